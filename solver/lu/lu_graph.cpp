@@ -3,6 +3,10 @@
 // of the directed graph (Tarjan's algorithm). Together they bring a square
 // matrix to block triangular form.
 #include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <vector>
 
 #include "solver/lu/sparse_lu.h"
 
@@ -15,16 +19,17 @@ void mc21a(i32 N, const i32* ICN, i32 LICN, const i32* IP, const i32* LENR, i32*
   mc21b(N, ICN, LICN, IP, LENR, IPERM, NUMNZ, IW, IW + n, IW + 2 * n, IW + 3 * n);
 }
 
-// mc21b: maximum transversal. Each pass tries to match row JORD by a cheap
-// assignment scan (each entry looked at once over the whole run) and, failing
-// that, a depth-first search for an augmenting path; columns are marked with
-// the pass number so nothing is cleared between passes.
-void mc21b(i32 N, const i32* ICN, i32 /*LICN*/, const i32* IP, const i32* LENR, i32* IPERM,
-           i32& NUMNZ, i32* PR, i32* ARP, i32* CV, i32* OUT) {
-  if (N < 1) {
-    NUMNZ = 0;
-    return;
-  }
+namespace {
+
+// The search on the caller's four vectors, as the routine has always kept
+// them. Each pass tries to match row JORD by a cheap assignment scan (each
+// entry looked at once over the whole run) and, failing that, a depth-first
+// search for an augmenting path; columns are marked with the pass number so
+// nothing is cleared between passes. What it leaves in PR, ARP, CV and OUT
+// is part of its result where the matrix is structurally singular (the
+// caller keeps the vectors).
+void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ, i32* PR,
+                          i32* ARP, i32* CV, i32* OUT) {
   const i32* icn = ICN - 1;
   const i32* ip = IP - 1;
   const i32* lenr = LENR - 1;
@@ -33,10 +38,6 @@ void mc21b(i32 N, const i32* ICN, i32 /*LICN*/, const i32* IP, const i32* LENR, 
   i32* arp = ARP - 1;
   i32* cv = CV - 1;
   i32* out = OUT - 1;
-  if (N < 1) {
-    NUMNZ = 0;
-    return;
-  }
   for (i32 j = 1; j <= N; ++j) {
     arp[j] = lenr[j] - 1;
     cv[j] = 0;
@@ -117,6 +118,124 @@ void mc21b(i32 N, const i32* ICN, i32 /*LICN*/, const i32* IP, const i32* LENR, 
     if (arp[i] != 0) continue;
     iperm[out[++k]] = i;
   }
+}
+
+// The same search, pass for pass and entry for entry, on storage of its own
+// laid out for it, so it finds the same augmenting paths and so the same
+// transversal. Where the search spends its time (long augmenting paths and
+// subtrees that fail on matrices of full structural rank) every step is a
+// chain of dependent loads, so the layout puts what one step needs together:
+//   - each row is one block, [next cheap position, end, row number, its
+//     columns...], so the row's state and its first columns share a line;
+//   - MATCH(I) holds the block of the row matched to column I (0: free), so
+//     a step goes from column to row block without a lookup;
+//   - the path is an explicit stack of (row block, position after the
+//     column it was left through): backtracking pops it and the augmenting
+//     path is flipped by walking it in order, not through parent links.
+// Returns false, having written nothing of the caller's, when a pass leaves
+// its row unmatched or the storage cannot be had: the caller then runs
+// `transversal_in_place`, whose vectors a singular matrix leaves to it.
+bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ) {
+  constexpr i32 kHead = 3;  // cheap position, end, row number
+  std::int64_t total = 1 + static_cast<std::int64_t>(kHead) * N;
+  for (i32 j = 0; j < N; ++j) total += std::max<i32>(LENR[j], 0);
+  if (total >= std::numeric_limits<i32>::max()) return false;
+  struct Frame {
+    i32 row;  // block of the row
+    i32 pos;  // next position of its depth-first scan
+  };
+  std::vector<i32> blocks, stamp, match;
+  std::vector<Frame> path;
+  try {
+    blocks.resize(static_cast<std::size_t>(total));
+    stamp.assign(static_cast<std::size_t>(N) + 1, 0);
+    match.assign(static_cast<std::size_t>(N) + 1, 0);
+    path.resize(static_cast<std::size_t>(N) + 1);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  const i32* icn = ICN - 1;
+  i32* w = blocks.data();
+  i32* cv = stamp.data();
+  i32* mt = match.data();
+  Frame* st = path.data();
+  i32 o = 1;
+  for (i32 j = 1; j <= N; ++j) {
+    const i32 len = std::max<i32>(LENR[j - 1], 0);
+    w[o] = o + kHead;
+    w[o + 1] = o + kHead + len;
+    w[o + 2] = j;
+    std::copy(icn + IP[j - 1], icn + IP[j - 1] + len, w + o + kHead);
+    o += kHead + len;
+  }
+  i32 matched = 0;
+  i32 root = 1;  // block of row JORD: the blocks lie in row order
+  for (i32 jord = 1; jord <= N; root = w[root + 1], ++jord) {
+    // Cheap assignment of the row itself.
+    i32 p = w[root];
+    const i32 e = w[root + 1];
+    while (p < e && mt[w[p]] != 0) ++p;
+    if (p < e) {
+      mt[w[p]] = root;
+      w[root] = p + 1;
+      ++matched;
+      continue;
+    }
+    w[root] = e;
+    // Depth-first search from it; a column is reached once per pass.
+    i32 d = 0;
+    st[0] = {root, root + kHead};
+    bool found = false;
+    while (true) {
+      Frame& f = st[d];
+      i32 q = f.pos;
+      const i32 qe = w[f.row + 1];
+      while (q < qe && cv[w[q]] == jord) ++q;
+      if (q == qe) {
+        if (d == 0) break;  // row JORD stays unmatched
+        --d;
+        continue;
+      }
+      const i32 i = w[q];
+      f.pos = q + 1;
+      cv[i] = jord;
+      const i32 r = mt[i];
+      // Cheap assignment of the row reached, from where it last stopped.
+      i32 c = w[r];
+      const i32 ce = w[r + 1];
+      while (c < ce && mt[w[c]] != 0) ++c;
+      if (c < ce) {
+        // Augmenting path: every row on it moves to the column it was left through.
+        mt[w[c]] = r;
+        w[r] = c + 1;
+        ++matched;
+        for (i32 k = 0; k <= d; ++k) mt[w[st[k].pos - 1]] = st[k].row;
+        found = true;
+        break;
+      }
+      w[r] = ce;
+      st[++d] = {r, r + kHead};
+    }
+    if (!found) return false;
+  }
+  for (i32 i = 1; i <= N; ++i) IPERM[i - 1] = w[mt[i] + 2];
+  NUMNZ = matched;
+  return true;
+}
+
+}  // namespace
+
+// mc21b: maximum transversal. A matrix of full structural rank is searched
+// on storage of the search's own (`transversal_by_blocks`), which leaves the
+// four vectors as they were; any other is searched in them, from the start.
+void mc21b(i32 N, const i32* ICN, i32 /*LICN*/, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ, i32* PR,
+           i32* ARP, i32* CV, i32* OUT) {
+  if (N < 1) {
+    NUMNZ = 0;
+    return;
+  }
+  if (transversal_by_blocks(N, ICN, IP, LENR, IPERM, NUMNZ)) return;
+  transversal_in_place(N, ICN, IP, LENR, IPERM, NUMNZ, PR, ARP, CV, OUT);
 }
 
 // mc13d: splits the N by 3 work array into LOWL, NUMB and PREV.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "solver/lu/sparse_lu.h"
@@ -98,6 +100,175 @@ TEST(LuGraphTest, TransversalOrderOfEntriesChangesMatchingNotSize) {
   EXPECT_EQ(b.numnz, 2);
   EXPECT_EQ(a.iperm, (std::vector<i32>{1, 2}));
   EXPECT_EQ(b.iperm, (std::vector<i32>{2, 1}));
+}
+
+// The transversal search as it was written before its storage was laid out
+// for speed, kept here as the reference: same transversal, and where the
+// matrix is structurally singular the same four work vectors, which the
+// caller keeps.
+void reference_transversal(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ, i32* PR,
+                           i32* ARP, i32* CV, i32* OUT) {
+  NUMNZ = 0;
+  if (N < 1) return;
+  const i32* icn = ICN - 1;
+  const i32* ip = IP - 1;
+  const i32* lenr = LENR - 1;
+  i32* iperm = IPERM - 1;
+  i32* pr = PR - 1;
+  i32* arp = ARP - 1;
+  i32* cv = CV - 1;
+  i32* out = OUT - 1;
+  for (i32 j = 1; j <= N; ++j) {
+    arp[j] = lenr[j] - 1;
+    cv[j] = 0;
+    iperm[j] = 0;
+  }
+  NUMNZ = 0;
+  for (i32 jord = 1; jord <= N; ++jord) {
+    i32 j = jord;
+    pr[j] = -1;
+    i32 i = 0;   // column of the new assignment
+    i32 ii = 0;  // its position in row j
+    bool assigned = false;
+    while (!assigned) {
+      // Cheap assignment: the first unmatched column of row j not yet looked at.
+      if (arp[j] >= 0) {
+        const i32 in2 = ip[j] + lenr[j] - 1;
+        for (ii = in2 - arp[j]; ii <= in2; ++ii) {
+          i = icn[ii];
+          if (iperm[i] == 0) {
+            assigned = true;
+            break;
+          }
+        }
+        if (assigned) break;
+        arp[j] = -1;
+      }
+      // Depth-first search, backtracking through PR.
+      out[j] = lenr[j] - 1;
+      bool descended = false;
+      while (true) {
+        const i32 od = out[j];
+        if (od >= 0) {
+          const i32 in2 = ip[j] + lenr[j] - 1;
+          for (ii = in2 - od; ii <= in2; ++ii) {
+            i = icn[ii];
+            if (cv[i] != jord) {
+              const i32 j1 = j;
+              j = iperm[i];
+              cv[i] = jord;
+              pr[j] = j1;
+              out[j1] = in2 - ii - 1;
+              descended = true;
+              break;
+            }
+          }
+        }
+        if (descended) break;
+        j = pr[j];
+        if (j == -1) break;
+      }
+      if (!descended) break;  // row jord stays unmatched
+    }
+    if (!assigned) continue;
+    // Augmenting path: every row on it moves to the column it was left through.
+    iperm[i] = j;
+    arp[j] = ip[j] + lenr[j] - 1 - ii - 1;
+    ++NUMNZ;
+    while (true) {
+      j = pr[j];
+      if (j == -1) break;
+      const i32 pos = ip[j] + lenr[j] - out[j] - 2;
+      iperm[icn[pos]] = j;
+    }
+  }
+  if (NUMNZ == N) return;
+  // Structurally singular: give the unmatched rows the unmatched positions.
+  for (i32 k = 1; k <= N; ++k) arp[k] = 0;
+  i32 k = 0;
+  for (i32 i = 1; i <= N; ++i) {
+    if (iperm[i] == 0) {
+      out[++k] = i;
+    } else {
+      arp[iperm[i]] = i;
+    }
+  }
+  k = 0;
+  for (i32 i = 1; i <= N; ++i) {
+    if (arp[i] != 0) continue;
+    iperm[out[++k]] = i;
+  }
+}
+
+// Seeded patterns of every kind the search meets: full structural rank
+// (a hidden permuted diagonal under random entries, so that augmenting
+// paths run long and subtrees fail), duplicates within rows, and singular
+// ones (empty rows, rows confined to a few columns, a column left out).
+TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
+  std::mt19937 rng(20261229u);
+  auto below = [&](i32 m) { return static_cast<i32>(rng() % static_cast<std::uint32_t>(m)); };
+  i32 full = 0, singular = 0;
+  for (i32 trial = 0; trial < 400; ++trial) {
+    const i32 n = std::vector<i32>{1, 2, 3, 7, 40, 300, 2000}[static_cast<std::size_t>(trial % 7)];
+    const i32 extra = 1 + trial % 5;  // random entries per row beside the diagonal's
+    const i32 kind = (trial / 7) % 5;  // 0-2 full rank, 3 singular rows, 4 a column left out
+    std::vector<i32> perm = iota1(n);
+    for (i32 k = n - 1; k > 0; --k) std::swap(perm[static_cast<std::size_t>(k)], perm[static_cast<std::size_t>(below(k + 1))]);
+    std::vector<std::vector<i32>> rows(static_cast<std::size_t>(n));
+    const i32 band = kind == 1 ? std::min(n, 4) : n;  // narrow band: long paths along the band
+    for (i32 r = 0; r < n; ++r) {
+      auto& row = rows[static_cast<std::size_t>(r)];
+      const i32 cnt = below(extra + 1);
+      for (i32 k = 0; k < cnt; ++k) {
+        const i32 c = kind == 1 ? 1 + (r + below(band)) % n : 1 + below(n);
+        if (kind == 4 && c == n) continue;
+        row.push_back(c);
+        if (kind == 2 && below(3) == 0) row.push_back(c);  // a duplicate
+      }
+      const i32 diag = perm[static_cast<std::size_t>(r)];
+      if (kind == 3 && below(6) == 0) {
+        row.clear();  // an empty row
+      } else if (kind == 3 && below(5) == 0) {
+        row.assign({1 + below(std::min(n, 2))});  // rows fighting over two columns
+      } else if (!(kind == 4 && diag == n)) {
+        row.insert(row.begin() + below(static_cast<i32>(row.size()) + 1), diag);
+      }
+    }
+    const Pattern pat(rows);
+    std::vector<i32> iperm(static_cast<std::size_t>(n) + 1, -7), iw(static_cast<std::size_t>(4 * n) + 1, -5);
+    std::vector<i32> ref_iperm(iperm), ref_iw(iw);
+    i32 numnz = -1, ref_numnz = -1;
+    mc21a(n, pat.icn.data(), static_cast<i32>(pat.icn.size()), pat.ip.data(), pat.lenr.data(), iperm.data(), numnz,
+          iw.data());
+    reference_transversal(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), ref_iperm.data(), ref_numnz, ref_iw.data(),
+                          ref_iw.data() + n, ref_iw.data() + 2 * n, ref_iw.data() + 3 * n);
+    SCOPED_TRACE("trial " + std::to_string(trial) + " n " + std::to_string(n) + " kind " + std::to_string(kind));
+    ASSERT_EQ(numnz, ref_numnz);
+    ASSERT_EQ(iperm, ref_iperm);
+    if (numnz < n) {
+      ++singular;
+      ASSERT_EQ(iw, ref_iw);  // the caller keeps them
+    } else {
+      ++full;
+    }
+  }
+  EXPECT_GT(full, 150);
+  EXPECT_GT(singular, 50);
+}
+
+// A chain whose augmenting paths run through every row: row J holds columns
+// J and J+1, the last row only column 1, so the last pass walks all of them.
+TEST(LuGraphTest, TransversalFollowsAPathThroughEveryRow) {
+  const i32 n = 5000;
+  std::vector<std::vector<i32>> rows(static_cast<std::size_t>(n));
+  for (i32 j = 1; j < n; ++j) rows[static_cast<std::size_t>(j - 1)] = {j, j + 1};
+  rows[static_cast<std::size_t>(n - 1)] = {1};
+  const auto t = Pattern(rows).transversal();
+  EXPECT_EQ(t.numnz, n);
+  std::vector<i32> want(static_cast<std::size_t>(n));
+  want[0] = n;  // column 1 goes to the last row, every other row moves one column on
+  for (i32 i = 2; i <= n; ++i) want[static_cast<std::size_t>(i - 1)] = i - 1;
+  EXPECT_EQ(t.iperm, want);
 }
 
 TEST(LuGraphTest, ComponentCases) {

@@ -49,7 +49,11 @@ work=$1 out=$2
 map="$work/map.txt"
 log="$out/steps.log"
 n=0
-say() { echo "$*" >> "$log"; }
+# How often a wait looks, 0.2 s apart, for what a step brings: generous, as
+# a machine under load may take long to draw a window (the map is written
+# every 200 ms by the program, which may itself get little time).
+long=150
+say() { echo "$(date +%T) $*" >> "$log"; }
 fail() { say "FAILED: $*"; echo "FAILED: $*" >&2; shot failure; cp "$map" "$out/map-at-failure.txt" 2>/dev/null || true; exit 1; }
 # The map's line of a thing: kind and name (or, for widgets, text).
 find() { awk -F '\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print; exit }' "$map"; }
@@ -57,7 +61,7 @@ findtext() { awk -F '\t' -v k="$1" -v t="$2" '$1 == k && $7 == t { print; exit }
 centre() { echo "$1" | awk -F '\t' '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2 }'; }
 # Waits until the map has the line, then clicks its middle.
 clickline() {
-  for _k in $(seq 1 50); do
+  for _k in $(seq 1 $long); do
     line=$($1 "$2" "$3")
     [ -n "$line" ] && break
     sleep 0.2
@@ -71,7 +75,7 @@ click() { clickline find "$1" "$2"; }
 clicktext() { clickline findtext "$1" "$2"; }
 # Waits until a top-level window of that title is on the screen.
 window() {
-  for _k in $(seq 1 50); do
+  for _k in $(seq 1 $long); do
     awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
     sleep 0.2
   done
@@ -79,7 +83,7 @@ window() {
 }
 # Only the main window on the screen (a dialog that closed is gone).
 nodialog() {
-  for _k in $(seq 1 50); do
+  for _k in $(seq 1 $long); do
     awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { f = 1 } END { exit f }' "$map" && return 0
     sleep 0.2
   done
@@ -90,7 +94,7 @@ opens() {
   for _try in 1 2 3; do
     nodialog
     click control "$1"
-    for _k in $(seq 1 25); do
+    for _k in $(seq 1 50); do
       awk -F '\t' -v t="$2" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
       sleep 0.2
     done
@@ -106,7 +110,7 @@ menu() {
   for _try in 1 2 3; do
     nodialog
     click menu "$1"
-    for _k in $(seq 1 25); do
+    for _k in $(seq 1 50); do
       [ -n "$(find menuitem "$2")" ] && break 2
       sleep 0.2
     done
@@ -123,7 +127,7 @@ dialogs() { awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please W
 # Waits for a box besides the main window that says the text (given
 # whole, or a part of it), keeps a picture and clicks its button.
 answer() {
-  for _k in $(seq 1 75); do
+  for _k in $(seq 1 $long); do
     [ -n "$(dialogs)" ] && grep -qF -- "$1" "$map" && break
     sleep 0.2
   done
@@ -135,10 +139,35 @@ answer() {
   say "\"$1\" ($_title): $2"
   sleep 0.3
 }
+# The middle of the chooser's name field: the first line edit among the
+# widgets of the last window besides the main one (the map lists each
+# window's widgets after its line; the main window's own list holds its
+# dialogs' widgets too, and line edits of its own that the dialog covers).
+namefield() {
+  awk -F '\t' '$1 == "window" { d = $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/; if (d) at = ""; next }
+    d && at == "" && $1 == "widget" && $2 == "QLineEdit" { at = sprintf("%d %d", $3 + $5 / 2, $4 + $6 / 2) }
+    END { if (at != "") print at }' "$map"
+}
 # A file chooser's name typed, then its button clicked. A click into the
-# name field first closes the list of completions the typing opened.
+# name field first closes the list of completions the typing opened. Keys
+# typed while a chooser that has just opened does not yet have the focus
+# (a machine under load) are lost: the name is then typed again into the
+# name field, clicked first and emptied.
 choose() {
   typename "$1"
+  for _try in 1 2 3; do
+    for _k in $(seq 1 25); do
+      [ -n "$(findtext widget "$1")" ] && break 2
+      sleep 0.2
+    done
+    at=$(namefield)
+    [ -n "$at" ] || fail "no name field in the chooser"
+    say "the name \"$1\" is not in the chooser's name field: typed again"
+    xdotool mousemove $at click 1
+    sleep 0.5
+    xdotool key ctrl+a BackSpace
+    typename "$1"
+  done
   sleep 0.5
   clicktext widget "$1"
   clicktext widget "$2"
@@ -153,7 +182,7 @@ shot() {
 }
 # Waits until the map holds the text.
 waitfor() {
-  for _k in $(seq 1 50); do
+  for _k in $(seq 1 $long); do
     grep -qF "$1" "$map" && return 0
     sleep 0.2
   done
@@ -163,21 +192,34 @@ shown() { awk -F '\t' '$1 == "tab" && $8 == "*" { print $2 }' "$map"; }
 page() {
   nodialog
   click tab "TabbedNotebook1:$1"
+  for _k in $(seq 1 $long); do
+    [ "$(shown)" = "TabbedNotebook1:$1" ] && break
+    sleep 0.2
+  done
   [ "$(shown)" = "TabbedNotebook1:$1" ] || fail "page $1 not shown after a click on its tab (shown: $(shown))"
   say "page $1 shown"
 }
 # The X window's size is the laid-out window's, and the pages and the
 # bottom panel span it.
 mainwin() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map"; }
-sizes() {
+# The layout follows a change of size 300 ms after it, and the map shows it
+# at its next writing: on a loaded machine that may take a while.
+laidout() {
   win=$(mainwin)
   eval "$(xdotool getwindowgeometry --shell "$win")"
   m=$(awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $5 "x" $6; exit }' "$map")
-  [ "${WIDTH}x${HEIGHT}" = "$m" ] || fail "X window ${WIDTH}x${HEIGHT}, laid out $m"
+  [ "${WIDTH}x${HEIGHT}" = "$m" ] || { why="X window ${WIDTH}x${HEIGHT}, laid out $m"; return 1; }
   for c in TabbedNotebook1 BottomPanel; do
     w=$(find control "$c" | cut -f5)
-    [ "$w" = "$WIDTH" ] || fail "$c is $w wide in a window $WIDTH wide"
+    [ "$w" = "$WIDTH" ] || { why="$c is $w wide in a window $WIDTH wide"; return 1; }
   done
+}
+sizes() {
+  for _k in $(seq 1 $long); do
+    laidout && break
+    sleep 0.2
+  done
+  laidout || fail "$why"
   say "window ${WIDTH}x${HEIGHT} drawn whole"
 }
 
@@ -194,7 +236,13 @@ trap 'kill $pid 2>/dev/null || true' EXIT
 window Dravolin
 sleep 2
 shot start
-# The first start asks whether to load an archive: No.
+# The first start asks whether to load an archive (no options file yet): No.
+# The question comes with the first tick of the program's timer, which on a
+# loaded machine may be late.
+for _k in $(seq 1 $long); do
+  awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ { f = 1 } END { exit !f }' "$map" && break
+  sleep 0.2
+done
 while awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ { f = 1 } END { exit !f }' "$map"; do
   say "at start: $(awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ { print $7; exit }' "$map")"
   if [ -n "$(findtext control '&No')" ]; then clicktext control "&No"; else clicktext control OK; fi
@@ -213,7 +261,11 @@ line_no=0
 for f in fid98.har par.har; do
   # The line's popup, by the right button, then its first entry.
   BUTTON=3 click control "FirstYearInputFilesListBox:$line_no"
-  item=$(awk -F '\t' '$1 == "menuitem" && $2 ~ /Select or change/ { print; exit }' "$map")
+  for _k in $(seq 1 $long); do
+    item=$(awk -F '\t' '$1 == "menuitem" && $2 ~ /Select or change/ { print; exit }' "$map")
+    [ -n "$item" ] && break
+    sleep 0.2
+  done
   [ -n "$item" ] || fail "the list's popup did not open"
   set -- $(centre "$item")
   xdotool mousemove "$1" "$2" click 1
@@ -237,7 +289,7 @@ say "three periods, sim names typed"
 # Save the sim details, then load them back, through the File menu.
 menu "&File" "Save Simulation Details &As..." "Save Sim Details"
 choose mysim.ds1 "&Save"
-for _k in $(seq 1 50); do [ -f "$work/sims/mysim.ds1" ] && break; sleep 0.2; done
+for _k in $(seq 1 $long); do [ -f "$work/sims/mysim.ds1" ] && break; sleep 0.2; done
 [ -f "$work/sims/mysim.ds1" ] || fail "mysim.ds1 was not saved"
 say "sim details saved"
 menu "&File" "&Load Simulation Details..." "Choose Sim Details file to load"
@@ -257,7 +309,10 @@ say "results map chosen"
 opens ChangeSolButton "Choose Solution Method"
 click control "MethodRG:1"
 clicktext control "OK"
-sleep 0.5
+for _k in $(seq 1 $long); do
+  find control SolMethodLabel2 | cut -f7 | grep -q "^Euler" && break
+  sleep 0.2
+done
 find control SolMethodLabel2 | cut -f7 | grep -q "^Euler" || fail "the solution method did not change"
 say "solution method: $(find control SolMethodLabel2 | cut -f7)"
 shot method
@@ -281,7 +336,7 @@ labels() {
 # Run the Base: the Results page comes forward at the end.
 nodialog
 click control RunBaseCasePanel
-for i in $(seq 1 200); do
+for i in $(seq 1 600); do
   labels
   # The wait windows have no buttons: they close themselves.
   dlg=$(awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { print $7; exit }' "$map")
@@ -306,10 +361,10 @@ shot results
 # The accuracy summaries (View menu): the Base's first period, its legend
 # shown while the "Click and hold" image is held down.
 menu "&View" "&Accuracy Summaries"
-for _k in $(seq 1 50); do [ -n "$(find control Face1_1)" ] && break; sleep 0.2; done
+for _k in $(seq 1 $long); do [ -n "$(find control Face1_1)" ] && break; sleep 0.2; done
 shot accuracy
 click control Face1_1
-for _k in $(seq 1 50); do [ -n "$(find control ShowImage)" ] && break; sleep 0.2; done
+for _k in $(seq 1 $long); do [ -n "$(find control ShowImage)" ] && break; sleep 0.2; done
 [ -n "$(find control ShowImage)" ] || fail "no accuracy summary of the Base's first period"
 shot summary
 set -- $(centre "$(find control ShowImage)")

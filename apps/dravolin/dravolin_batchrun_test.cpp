@@ -375,9 +375,12 @@ TEST_F(DravolinBatchRun, SecondCopyWhileOneRunsIsRefused) {
   auto first = Spawn({"base", "all", "sim.ds1"}, fd);
   ::close(fd);
   ASSERT_EQ(first.error, 0) << first.message;
-  // The first copy runs its job once a stand-in has started.
-  for (int i = 0; i < 400 && app_test::ReadFile(path("trace.txt")).find("start") == std::string::npos; ++i)
+  // The first copy runs its job once a stand-in has started (on a loaded
+  // machine the start of the program alone may take several seconds).
+  for (int i = 0; i < 2400 && app_test::ReadFile(path("trace.txt")).find("start") == std::string::npos; ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_NE(app_test::ReadFile(path("trace.txt")).find("start"), std::string::npos)
+      << "the first copy started no stand-in\n" << app_test::ReadFile(firstOut);
   extraEnv.clear();
   EXPECT_EQ(Run({"base", "all", "sim.ds1"}), 1);
   EXPECT_NE(out.find("Cannot run in batch mode since another copy of Dravolin is already running."),

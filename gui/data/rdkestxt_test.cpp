@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -140,16 +141,20 @@ TEST_F(TextDataTest, DamagedFilesNameLineAndCause) {
   }
   EXPECT_FALSE(ReadKesTextFile(file("2 real;\n1 2\n3 real;\n1 2\n"), hd, lines, false, e));
   EXPECT_EQ(e.rfind("Near line 4 of file: " + (dir / "d.txt").string() + "\r\nLast Header read OK=N", 0), 0u) << e;
-  // A ".csv" file is read from a copy that does not stay behind.
-  auto copies = [] {
-    int n = 0;
-    for (auto& f : fs::directory_iterator(fs::temp_directory_path()))
-      if (f.path().filename().string().rfind("kxcsv", 0) == 0) ++n;
-    return n;
-  };
-  const int before = copies();
-  ASSERT_TRUE(ReadKesTextFile(file("2 real;\n1,2\n", "p.CSV"), hd, lines, false, e)) << e;
-  EXPECT_EQ(copies(), before);
+  // A ".csv" file is read from a copy that does not stay behind. The copy
+  // goes to a temporary folder of this test's own: in the shared one, the
+  // copies of other tests running beside it would come and go.
+  const fs::path own = fs::path(dir) / "tmp";
+  fs::create_directories(own);
+  const char* was = std::getenv("TMPDIR");
+  const std::string before = was ? was : "";
+  ::setenv("TMPDIR", own.c_str(), 1);
+  const fs::path used = fs::temp_directory_path();
+  const bool read = ReadKesTextFile(file("2 real;\n1,2\n", "p.CSV"), hd, lines, false, e);
+  was ? (void)::setenv("TMPDIR", before.c_str(), 1) : (void)::unsetenv("TMPDIR");
+  ASSERT_EQ(used, own);
+  ASSERT_TRUE(read) << e;
+  EXPECT_TRUE(fs::is_empty(own));
   ASSERT_TRUE(ReadKesTextFile(file("! only comments\n\n"), hd, lines, false, e));
   EXPECT_EQ(hd->HeadCount(), 0);
 }

@@ -12,6 +12,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/ssa/ssa.h"
 #include "platform/power/power.h"
+#include "platform/process/process_test_support.h"
 #include "solver/base/process_exit.h"
 
 namespace {
@@ -437,7 +438,10 @@ TEST_F(SchedulerTest, PartsOfASensitivityAnalysisEndingTogetherAreHandledInOneTi
       const std::vector<std::string> args = k < 3 ? std::vector<std::string>{} : std::vector<std::string>{"--sleep", "20000"};
       ASSERT_TRUE(qmutil::KXShellExecute("", 0, KX_TEST_CHILD, args, w, 7, j.Handle, true));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Slots 1 and 2 have ended (left for the routine to reap) before the tick.
+    for (int k = 1; k <= 2; ++k)
+      ASSERT_TRUE(proc_test::ended_unreaped(static_cast<pid_t>(d.CurrentDosJobsArray[k].Handle.dwProcessId)))
+          << "slot " << k << " did not end";
     SetJobTimer(true);
     DosJobTimerTimer();
     EXPECT_FALSE(d.CurrentDosJobsArray[1].Running) << inSSA;

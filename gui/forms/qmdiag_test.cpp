@@ -47,6 +47,9 @@ class Diagnostics : public kit_test::KitTest {
 
 TEST_F(Diagnostics, ReportSectionsAndTheTranslatorsReport) {
   setenv("KX_STUB_RELEASE", "1.1-002>", 1);
+  // The report waits a second for the translator, which on a loaded
+  // machine may take longer than that just to start: here it has a minute.
+  qmdiag::NimroWaitRounds = 600;
   std::string temp41 = "/" + std::string(40, 'a');
   std::string r = qmdiag::GetDiagString(1.5f, "Dravolin", temp41, t.str("keep"), "", false);
   std::vector<std::string> lines = Lines(r);

@@ -407,9 +407,14 @@ namespace {
 // A change of size is laid out 300 ms after the last of a series: the
 // pages follow the window; a font step does the same.
 TEST_F(DravolinFormTest, TheWindowFollowsItsSize) {
-  auto settle = [] {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
-    while (std::chrono::steady_clock::now() < until) wnd::ProcessMessages();
+  // At least 700 ms of events, and on a loaded machine on until the layout
+  // has been done (within a generous limit).
+  auto settle = [&] {
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::milliseconds(700), limit = start + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until ||
+           (form->ResizePending() && std::chrono::steady_clock::now() < limit))
+      wnd::ProcessMessages();
   };
   settle();
   ASSERT_FALSE(form->ResizePending());

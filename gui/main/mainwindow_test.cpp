@@ -320,16 +320,37 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
     }
     // On X the screen as the server shows it, cut to the window; elsewhere
     // the window's own picture.
-    wnd::TBitmap shot = wnd::GrabWindow(onX ? wnd::kDesktopWnd : form->Handle());
-    ASSERT_FALSE(shot.Empty());
-    const wnd::TRect r = onX ? wnd::WindowRect(form->Handle()) : wnd::Bounds(0, 0, shot.Width(), shot.Height());
+    wnd::TBitmap shot;
     std::vector<std::uint32_t> px;
     std::set<std::uint32_t> colours;
-    for (int y = std::max(0, r.Top); y < std::min(shot.Height(), r.Bottom); y += 3)
-      for (int x = std::max(0, r.Left); x < std::min(shot.Width(), r.Right); x += 3) {
-        px.push_back(shot.Pixel(x, y));
-        colours.insert(shot.Pixel(x, y));
+    auto grab = [&] {
+      shot = wnd::GrabWindow(onX ? wnd::kDesktopWnd : form->Handle());
+      const wnd::TRect r = onX ? wnd::WindowRect(form->Handle()) : wnd::Bounds(0, 0, shot.Width(), shot.Height());
+      px.clear();
+      colours.clear();
+      for (int y = std::max(0, r.Top); y < std::min(shot.Height(), r.Bottom); y += 3)
+        for (int x = std::max(0, r.Left); x < std::min(shot.Width(), r.Right); x += 3) {
+          px.push_back(shot.Pixel(x, y));
+          colours.insert(shot.Pixel(x, y));
+        }
+    };
+    grab();
+    // The server draws the page in its own time: on a loaded machine the
+    // screen may still show the page before, or a page half drawn. The
+    // picture counts once two grabs a while apart agree and it is not that
+    // of a page before (within a generous limit).
+    if (onX) {
+      const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      for (;;) {
+        const std::vector<std::uint32_t> last = px;
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        grab();
+        if ((px == last && colours.size() > 2 && !pictures.count(px)) || std::chrono::steady_clock::now() >= limit)
+          break;
       }
+    }
+    ASSERT_FALSE(shot.Empty());
     EXPECT_GT(colours.size(), 2u) << "page " << page << " is blank";
     EXPECT_TRUE(pictures.insert(px).second) << "page " << page << " looks like another page";
     if (keep) {

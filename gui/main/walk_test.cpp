@@ -68,7 +68,7 @@ class WalkTest : public app_test::StandInWindowTest {
       choose();
       // A job the item started (a closure check, a run) goes to its end,
       // as the user would wait for it.
-      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
       while (runeng::JobTimerOn() && !runeng::engine.BigJobDetails.Running &&
              std::chrono::steady_clock::now() < until) {
         wnd::ProcessMessages();

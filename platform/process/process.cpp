@@ -275,6 +275,31 @@ bool terminate(handle_t h, std::uint32_t code) {
   return true;
 }
 
+namespace {
+
+// The end of a group after its grace: whether the leader ended by itself is
+// looked at before the group is killed (a look afterwards would find the
+// leader ended by the kill and keep 128 + SIGKILL instead of `code`). A
+// leader that has ended keeps its own code; its members left behind are
+// killed all the same. A leader that ends by itself between the look and
+// the kill keeps its own code too. False when the leader cannot be reaped.
+// Caller holds mu.
+bool kill_and_reap(entry& e, std::uint32_t code) {
+  const bool ended = look(e) == wait_state::ended;
+  kill(-e.pid, SIGKILL);
+  if (ended) return true;
+  int st = 0;
+  pid_t r;
+  do {
+    r = waitpid(e.pid, &st, 0);
+  } while (r < 0 && errno == EINTR);
+  e.ended = true;
+  e.code = r == e.pid && !(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) ? decode_status(st) : code;
+  return r == e.pid;
+}
+
+}  // namespace
+
 bool terminate_group(handle_t h, std::uint32_t code, int grace_ms) {
   table& t = tab();
   pid_t pid = 0;
@@ -288,20 +313,14 @@ bool terminate_group(handle_t h, std::uint32_t code, int grace_ms) {
     if (kill(-pid, SIGTERM) != 0 && errno != ESRCH) return false;
   }
   // The lock is not held while waiting, so that other handles stay usable.
-  bool ended = wait(h, grace_ms) == wait_state::ended;
+  (void)wait(h, grace_ms);
   std::lock_guard<std::mutex> lock(t.mu);
-  kill(-pid, SIGKILL);
   auto it = t.entries.find(h);
-  if (it == t.entries.end()) return true;
-  entry& e = it->second;
-  if (ended || look(e) == wait_state::ended) return true;
-  int st = 0;
-  pid_t r;
-  do {
-    r = waitpid(e.pid, &st, 0);
-  } while (r < 0 && errno == EINTR);
-  e.ended = true;
-  e.code = code;
+  if (it == t.entries.end()) {
+    kill(-pid, SIGKILL);
+    return true;
+  }
+  kill_and_reap(it->second, code);
   return true;
 }
 
@@ -333,19 +352,12 @@ bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int g
   bool ok = true;
   std::lock_guard<std::mutex> lock(t.mu);
   for (const auto& [h, pid] : groups) {
-    kill(-pid, SIGKILL);
     auto it = t.entries.find(h);
-    if (it == t.entries.end()) continue;
-    entry& e = it->second;
-    if (look(e) == wait_state::ended) continue;
-    int st = 0;
-    pid_t r;
-    do {
-      r = waitpid(e.pid, &st, 0);
-    } while (r < 0 && errno == EINTR);
-    if (r < 0) ok = false;
-    e.ended = true;
-    e.code = code;
+    if (it == t.entries.end()) {
+      kill(-pid, SIGKILL);
+      continue;
+    }
+    if (!kill_and_reap(it->second, code)) ok = false;
   }
   return ok;
 }

@@ -1,4 +1,5 @@
 #include "platform/process/process.h"
+#include "platform/process/process_test_support.h"
 
 #include <gtest/gtest.h>
 #include <chrono>
@@ -90,9 +91,13 @@ TEST_F(ProcessTest, WaitsInSlicesUntilTheEnd) {
   spawn_result s = spawn(r);
   ASSERT_EQ(s.error, 0);
   int slices = 0;
+  const auto start = std::chrono::steady_clock::now();
   while (wait(s.handle, 50) == wait_state::running) ++slices;
+  const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(slices, 3);
-  EXPECT_LE(slices, 20);
+  // Each slice that found the program running waited its 50 ms (on a loaded
+  // machine the program may take far longer than its 300 ms to end).
+  EXPECT_LE(slices, took / std::chrono::milliseconds(50) + 1) << "slices shorter than 50 ms";
   std::uint32_t code = 0;
   EXPECT_TRUE(exit_code(s.handle, code));
   EXPECT_EQ(code, 3u);
@@ -188,7 +193,8 @@ TEST_F(ProcessTest, ClosedRunningProgramGoesOnAndIsReaped) {
   ASSERT_EQ(s.error, 0);
   close_handle(s.handle);
   EXPECT_EQ(kill(s.pid, 0), 0);  // still running
-  usleep(400000);
+  // Once it has ended (on a loaded machine its start alone may take a while)
+  ASSERT_TRUE(proc_test::ended_unreaped(s.pid)) << "the program did not end";
   // Any later call reaps it; then the pid no longer exists.
   spawn_request q;
   q.program = KX_TEST_CHILD;

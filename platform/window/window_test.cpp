@@ -4,8 +4,11 @@
 #include <chrono>
 #include <cstdio>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -270,7 +273,8 @@ TEST_F(WindowLayer, CloseQueryKeepsAFormOpenAndEscapeNeverClosesTheMainWindow) {
 TEST_F(WindowLayer, PicturesAreSavedByTheirExtension) {
   wnd::TBitmap b(4, 3);
   b.SetPixel(1, 1, 0xff123456u);
-  const std::string base = ::testing::TempDir() + "/wnd_picture";
+  // Named after the process: test programs of other runs share the folder.
+  const std::string base = ::testing::TempDir() + "/wnd_picture_" + std::to_string(::getpid());
   ASSERT_TRUE(b.SaveToFile(base + ".PNG"));
   ASSERT_TRUE(b.SaveToFile(base + ".bmp"));
   auto head = [](const std::string& f) {

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "solver/base/unit_io.h"
 
@@ -163,7 +167,8 @@ namespace {
 
 TEST(KxOutputUnitTest, FileUnitsAreWrittenThroughTheUnitLayer) {
   kx_testing::fresh_run run;
-  const std::string name = testing::TempDir() + "kx_output_unit.txt";
+  // Named after the process: test programs of other runs share the folder.
+  const std::string name = testing::TempDir() + "kx_output_unit_" + std::to_string(::getpid()) + ".txt";
   ASSERT_TRUE(rt::open_unit(61, {.name = name, .status = rt::open_status::replace}).ok());
   rt::errmes_t e;
   kxslog(true, 61, "b", e);
@@ -175,6 +180,8 @@ TEST(KxOutputUnitTest, FileUnitsAreWrittenThroughTheUnitLayer) {
   all << in.rdbuf();
   EXPECT_EQ(all.str(), " to log\ndirect\n");
   EXPECT_EQ(run.out(), " to log\n");
+  in.close();
+  std::remove(name.c_str());
 
   // A unit that is not open: the line goes to the error stream, not nowhere.
   kx_output::kx_to_out_1('f', 62, std::string_view("lost?"));

@@ -5,7 +5,6 @@
 // and nonzeros. With COLUMNS.txt it also writes, a line per endogenous
 // column, its variable and component (to read a singular vector by name).
 // A test tool, never installed.
-#include <cstdlib>
 #include <exception>
 #include <fstream>
 #include <iostream>
@@ -30,16 +29,6 @@ int main(int argc, char** argv) {
         out << m.variables[v] << " " << component << "\n";
       }
       if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[4]);
-      if (std::getenv("KX_EXPORT_ALL") != nullptr) {
-        const auto en = voskuv7_dv::synth::endogenous_columns(argv[2], m);
-        std::ofstream all(std::string(argv[4]) + ".all");
-        all << m.rows << " " << m.columns << "\n";
-        for (std::int32_t j = 1; j <= m.columns; ++j) {
-          const auto [v, component] = m.variable_of(j);
-          all << "c " << m.variables[v] << " " << component << " " << (en[j] ? 1 : 0) << "\n";
-          for (std::int32_t k = m.ptr[j - 1]; k < m.ptr[j]; ++k) all << m.irn[k - 1] << " " << m.a[k - 1] << "\n";
-        }
-      }
     }
     std::cout << "rows " << lhs.rows << " columns " << lhs.endogenous_columns.size() << " nonzeros "
               << lhs.nonzeros() << " (of " << lhs.columns << " columns and " << lhs.file_entries

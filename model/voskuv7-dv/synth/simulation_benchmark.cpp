@@ -16,12 +16,16 @@
 //     backsolve, update and the whole step;
 //   - the LU's share of the first pass and of a later one.
 //
-// Beyond tiny (which CI checks) it checks what the tests check there: the
-// Johansen and Gragg runs end with exit 0 and Status "ok"; with every shock
-// 0 every result is exactly 0 and the updated data equal the base (bit for
-// bit after Johansen and Euler, 1E-6 relative after Gragg); Johansen with
-// every shock doubled doubles every result (1E-6 relative). A failed check
-// is printed and makes the exit code 1.
+// At every size it checks what the CI tests check at tiny: the Johansen
+// and Gragg runs end with exit 0 and Status "ok"; with every shock 0 every
+// result is exactly 0 and the updated data equal the base (bit for bit
+// after Johansen and Euler, 1E-6 relative after Gragg); Johansen with
+// every shock doubled doubles every result (1E-6 relative); Euler's
+// distance to Gragg shrinks by 1.5 to 2.5 from 2 to 4 and from 4 to 8
+// steps; Gragg with two and three subintervals under automatic accuracy
+// gives a sufficient verdict per subinterval (the orchestrator's reader of
+// the log's summaries). It prints the largest result of Johansen and
+// Gragg. A failed check is printed and makes the exit code 1.
 //
 // With --lu the exported matrices go through the LU's timing driver
 // (`lu_benchmark --peers lu_peers`, when built) beside the presets of the

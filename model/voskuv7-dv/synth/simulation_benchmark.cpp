@@ -16,12 +16,16 @@
 //     backsolve, update and the whole step;
 //   - the LU's share of the first pass and of a later one.
 //
-// Beyond tiny (which CI checks) it checks what the tests check there: the
-// Johansen and Gragg runs end with exit 0 and Status "ok"; with every shock
-// 0 every result is exactly 0 and the updated data equal the base (bit for
-// bit after Johansen and Euler, 1E-6 relative after Gragg); Johansen with
-// every shock doubled doubles every result (1E-6 relative). A failed check
-// is printed and makes the exit code 1.
+// At every size it checks what the CI tests check at tiny: the Johansen
+// and Gragg runs end with exit 0 and Status "ok"; with every shock 0 every
+// result is exactly 0 and the updated data equal the base (bit for bit
+// after Johansen and Euler, 1E-6 relative after Gragg); Johansen with
+// every shock doubled doubles every result (1E-6 relative); Euler's
+// distance to Gragg shrinks by 1.5 to 2.5 from 2 to 4 and from 4 to 8
+// steps; Gragg with two and three subintervals under automatic accuracy
+// gives a sufficient verdict per subinterval (the orchestrator's reader of
+// the log's summaries). It prints the largest result of Johansen and
+// Gragg. A failed check is printed and makes the exit code 1.
 //
 // With --lu the exported matrices go through the LU's timing driver
 // (`lu_benchmark --peers lu_peers`, when built) beside the presets of the
@@ -44,10 +48,12 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/data/dvaccsum.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
 #include "model/voskuv7-dv/synth/export_lhs.h"
@@ -214,6 +220,24 @@ void print_share(const char* which, const pass_figures* p) {
 
 // ---- the runs -------------------------------------------------------------------
 
+// The largest result in size of a run and how many exceed 10 and 100.
+std::string result_sizes(const fs::path& dir, const std::string& cmf) {
+  std::string emes;
+  const auto x = results(dir / files_of(dir, cmf).solution, emes);
+  if (x.empty()) return "no results (" + emes + ")";
+  double largest = 0;
+  std::size_t above10 = 0, above100 = 0;
+  for (double v : x) {
+    largest = std::max(largest, std::fabs(v));
+    above10 += std::fabs(v) > 10;
+    above100 += std::fabs(v) > 100;
+  }
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "largest |result| %.4g, %zu above 10 and %zu above 100 of %zu", largest, above10,
+                above100, x.size());
+  return buf;
+}
+
 // ---- the checks -----------------------------------------------------------------
 
 struct checker {
@@ -280,6 +304,75 @@ void check_doubling(checker& c, const fs::path& dir) {
   }
   c.report(detail.empty() && largest > 0, "johansen-double.cmf doubles every result (1E-6)",
            detail.empty() && largest == 0 ? "every result 0" : detail);
+  std::printf("  johansen.cmf: %s\n", result_sizes(dir, "johansen.cmf").c_str());
+}
+
+// Euler 2, 4 and 8 against Gragg 2-4-6: the Euclidean distance over the
+// components whose Gragg result exceeds 0.01 shrinks by 1.5 to 2.5 with
+// each doubling of the steps.
+void check_euler(checker& c, const fs::path& dir, const std::string& gragg_cmf) {
+  std::string emes;
+  const auto gragg = results(dir / files_of(dir, gragg_cmf).solution, emes);
+  if (gragg.empty()) return c.report(false, "Euler against Gragg", "no Gragg results (" + emes + ")");
+  std::vector<double> distance;
+  for (const char* cmf : {"euler2.cmf", "euler4.cmf", "euler8.cmf"}) {
+    const run_result r = run(dir, cmf);
+    if (!ran_ok(c, cmf, r)) return;
+    const auto x = results(dir / files_of(dir, cmf).solution, emes);
+    if (x.size() != gragg.size()) return c.report(false, cmf, "results of another length than Gragg's");
+    double d = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (std::fabs(gragg[i]) > 0.01) d += (x[i] - gragg[i]) * (x[i] - gragg[i]);
+    }
+    distance.push_back(std::sqrt(d));
+  }
+  for (std::size_t k = 0; k + 1 < distance.size(); ++k) {
+    const double shrink = distance[k + 1] > 0 ? distance[k] / distance[k + 1] : 0;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "distances %.4g to %.4g, ratio %.3g", distance[k], distance[k + 1], shrink);
+    c.report(shrink >= 1.5 && shrink <= 2.5,
+             "Euler " + std::to_string(2 << k) + " to " + std::to_string(4 << k) + " steps: shrinks by 1.5 to 2.5", buf);
+  }
+}
+
+// Gragg with subintervals under automatic accuracy: the orchestrator's
+// reader of the log's accuracy summaries gives a verdict (results counted,
+// a face from 0 to 10) for every subinterval the log begins, each of which
+// the log finds sufficient.
+void check_subintervals(checker& c, const fs::path& dir) {
+  for (const char* cmf : {"gragg-sub2.cmf", "gragg-sub3.cmf"}) {
+    const run_result r = run(dir, cmf);
+    if (!ran_ok(c, cmf, r)) continue;
+    const std::string log = slurp(dir / (sy::runs::stem_of(cmf) + ".log"));
+    std::set<std::int32_t> sufficient;
+    std::int32_t done = 0;
+    for (const std::string& line : lines_of(log)) {
+      std::smatch m;
+      if (std::regex_search(line, m, std::regex(R"(\+\+\+>  Beginning subinterval number (\d+)\.)"))) {
+        done = std::max(done, std::stoi(m[1].str()));
+      } else if (std::regex_search(line, m, std::regex(R"(Accuracy for subinterval (\d+) is sufficient)"))) {
+        sufficient.insert(std::stoi(m[1].str()));
+      }
+    }
+    dvaccsum::TAccSummary acc;
+    std::string e;
+    const bool read = dvaccsum::GetAccSummary((dir / (sy::runs::stem_of(cmf) + ".log")).string(),
+                                              static_cast<std::int32_t>(files_of(dir, cmf).updated.size()), true, &acc, e);
+    std::string detail = read ? "" : "summaries not read: " + e;
+    if (read && (done < 2 || acc.NSubInt != done + 1 || !acc.IsOverallSummary)) {
+      detail = std::to_string(done) + " subintervals begun, " + std::to_string(acc.NSubInt) + " summaries";
+    }
+    for (std::int32_t k = 1; read && detail.empty() && k <= done + 1; ++k) {
+      std::int32_t counted = 0;
+      for (std::int32_t n : acc.DecPlaces[static_cast<std::size_t>(k)][dvaccsum::tstVars]) counted += n;
+      const std::int32_t face = acc.TheFaceNo[static_cast<std::size_t>(k)][dvaccsum::tstVars];
+      if ((k <= done && sufficient.count(k) == 0) || counted == 0 || face < 0 || face > 10) {
+        detail = "summary " + std::to_string(k) + ": no sufficient verdict or no results counted";
+      }
+    }
+    c.report(detail.empty(), std::string(cmf) + ": a verdict per subinterval",
+             detail.empty() ? std::to_string(done) + " subintervals, " + result_sizes(dir, cmf) : detail);
+  }
 }
 
 // ---- the sizes ------------------------------------------------------------------
@@ -402,7 +495,8 @@ int main(int argc, char** argv) {
     const std::string cmf = timing_command_file(dir);
     const run_result g = run(dir, cmf);
     std::printf("  %s: exit %d, Status %s, %.1f s in all\n", cmf.c_str(), g.exit_code, g.status.c_str(), g.wall);
-    if (size != "tiny" && checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
+    if (checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
+    std::printf("  %s: %s\n", cmf.c_str(), result_sizes(dir, cmf).c_str());
     for (const std::string& line : lines_of(g.log)) {
       if (line.find("(Total number of endogenous variables is") != std::string::npos ||
           line.find("in the left hand side matrix is") != std::string::npos) {
@@ -441,11 +535,13 @@ int main(int argc, char** argv) {
     print_share("a later pass", later);
     std::fflush(stdout);
 
-    if (checks && size != "tiny") {
+    if (checks) {
       check_doubling(c, dir);
       check_zero_shocks(c, dir, "johansen-zero.cmf", 0.0);
       check_zero_shocks(c, dir, "euler2-zero.cmf", 0.0);
       check_zero_shocks(c, dir, "gragg-zero.cmf", 1e-6);
+      check_euler(c, dir, cmf);
+      check_subintervals(c, dir);
     }
     std::fflush(stdout);
   }

@@ -355,14 +355,21 @@ closure_plan write_simulation(const std::string& folder, const sizes& z, std::ui
                               const coefficient_values& cvl, const std::string& program, const spoilt_data& spoil) {
   check_set_table(h, routines());
   const std::filesystem::path dir(folder);
-  const condensed_system sys = build_condensed_system(h, routines(), cvl, seed);
+  condensed_system sys = build_condensed_system(h, routines(), cvl, seed);
   aux_files(h, routines(), sys).write((dir / "voskuv7-dv").string());
   write_base_data((dir / "basedata.har").string(), h, z, seed, spoil);
   std::ofstream((dir / "voskuv7-dv.cmf").string(), std::ios::binary) << command_file();
   // The left-hand side's pattern from an Equations file the program writes.
   std::ofstream((dir / "equations.cmf").string(), std::ios::binary) << equations_command_file();
-  const int code = run_in(program, dir, "equations");
+  int code = run_in(program, dir, "equations");
   if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
+  // The own variables' constants weighed against their rows' entries, then
+  // the files and the Equations file again (the pattern is the same).
+  if (weigh_own_constants(sys, z, read_lhs_pattern((dir / "equations.eq4").string())) > 0) {
+    aux_files(h, routines(), sys).write((dir / "voskuv7-dv").string());
+    code = run_in(program, dir, "equations");
+    if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
+  }
   const closure_plan c = find_closure(sys, z, read_lhs_pattern((dir / "equations.eq4").string()));
   std::ofstream((dir / "closure-pairs.txt").string(), std::ios::binary) << pairs_text(c);
   for (const simulation_kind& k : simulation_kinds()) {

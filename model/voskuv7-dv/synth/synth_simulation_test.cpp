@@ -111,8 +111,11 @@ class Voskuv7DvSimulation : public testing::Test {
 std::string first_pass(const std::string& log) { return log.substr(0, log.find("Beginning the backsolve")); }
 
 // Johansen and Gragg 2-4-6 run to their end: exit 0, Status "ok", every
-// result finite, and no assertion fails in the first pass (later passes
-// start from updated data that need not keep the model's identities).
+// result finite and of a sensible size (the 5 per cent shocks move no
+// result by more than five times that: with the own variables' constants
+// at 1 the largest was 40 per cent), and no assertion fails in the first
+// pass (later passes start from updated data that need not keep the
+// model's identities).
 TEST_F(Voskuv7DvSimulation, JohansenAndGraggEndOkWithoutAssertionWarningsInTheFirstPass) {
   const sy::closure_plan c = generate();
   EXPECT_EQ(c.rows + c.exogenous_count, c.columns);
@@ -124,11 +127,14 @@ TEST_F(Voskuv7DvSimulation, JohansenAndGraggEndOkWithoutAssertionWarningsInTheFi
     const auto r = results(stem);
     ASSERT_GT(static_cast<std::int32_t>(r.size()), c.rows) << stem;  // with the backsolved components
     bool moved = false;
+    double largest = 0.0;
     for (double x : r) {
       EXPECT_TRUE(std::isfinite(x)) << stem;
       moved = moved || x != 0.0;
+      largest = std::max(largest, std::fabs(x));
     }
     EXPECT_TRUE(moved) << stem << ": the shocks moved nothing";
+    EXPECT_LE(largest, 25.0) << stem << ": the largest result";
   }
 }
 

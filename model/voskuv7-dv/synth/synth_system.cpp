@@ -498,6 +498,73 @@ std::int64_t product(const std::vector<std::int32_t>& sets, const std::map<std::
 
 }  // namespace
 
+std::int32_t weigh_own_constants(condensed_system& s, const sizes& z, const lhs_pattern& p) {
+  const auto size = set_sizes(z);
+  std::map<std::int32_t, std::int64_t> colbf, ncol;
+  std::int64_t columns = 0;
+  for (const auto& [v, x] : s.variables) {
+    colbf[v] = columns;
+    ncol[v] = product(x.sets, size);
+    columns += ncol[v];
+  }
+  std::vector<std::int64_t> rowbf;
+  std::int64_t rows = 0;
+  for (const auto& e : s.equations) {
+    rowbf.push_back(rows);
+    rows += product(e.sets, size);
+  }
+  if (p.rows != rows || static_cast<std::int64_t>(p.column_start.size()) != columns) {
+    throw std::runtime_error("own constants: the Equations file has " + std::to_string(p.rows) + " rows and " +
+                             std::to_string(p.column_start.size()) + " columns, the system " + std::to_string(rows) +
+                             " and " + std::to_string(columns));
+  }
+  // Per row the sum of its entries' sizes, and of those in each equation's
+  // own columns.
+  std::vector<double> row_sum(static_cast<std::size_t>(rows), 0.0), own_sum(static_cast<std::size_t>(rows), 0.0);
+  std::vector<std::int32_t> eq_of_row(static_cast<std::size_t>(rows), 0);
+  for (std::size_t k = 0; k < s.equations.size(); ++k) {
+    const std::int64_t end = k + 1 < rowbf.size() ? rowbf[k + 1] : rows;
+    for (std::int64_t r = rowbf[k]; r < end; ++r) eq_of_row[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(k);
+  }
+  std::map<std::int32_t, std::int32_t> var_of_col;  // colbf -> VCNO
+  for (const auto& [v, b] : colbf) var_of_col[static_cast<std::int32_t>(b)] = v;
+  for (std::int64_t col = 0; col < columns; ++col) {
+    const std::int32_t v = std::prev(var_of_col.upper_bound(static_cast<std::int32_t>(col)))->second;
+    const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
+    const std::size_t to = col + 1 < columns ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
+                                             : p.row.size();
+    for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
+      const std::int32_t r = p.row[k] - 1;
+      if (r < 0 || r >= rows) throw std::runtime_error("own constants: a row number outside the Equations file's rows");
+      const double a = std::fabs(static_cast<double>(p.value[k]));
+      row_sum[static_cast<std::size_t>(r)] += a;
+      if (s.equations[static_cast<std::size_t>(eq_of_row[static_cast<std::size_t>(r)])].own == v) {
+        own_sum[static_cast<std::size_t>(r)] += a;
+      }
+    }
+  }
+  std::int32_t changed = 0;
+  for (std::size_t k = 0; k < s.equations.size(); ++k) {
+    const auto& e = s.equations[k];
+    for (auto& sm : s.sections[k]) {
+      if (!sm.routine.empty() || sm.vcno != e.own || sm.record.type != "rc") continue;
+      const std::int64_t end = k + 1 < rowbf.size() ? rowbf[k + 1] : rows;
+      double need = 1.0;
+      for (std::int64_t r = rowbf[k]; r < end; ++r) {
+        need = std::max(need, row_sum[static_cast<std::size_t>(r)] - own_sum[static_cast<std::size_t>(r)]);
+      }
+      char text[32];
+      std::snprintf(text, sizeof text, "%.6g", need);
+      for (auto& r : s.records) {
+        if (r.eqno == sm.record.eqno && r.vnum == sm.record.vnum && r.type == "rc") r.constant = text;
+      }
+      sm.record.constant = text;
+      ++changed;
+    }
+  }
+  return changed;
+}
+
 closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_pattern& p) {
   const auto size = set_sizes(z);
   const auto elements = element_names(z);

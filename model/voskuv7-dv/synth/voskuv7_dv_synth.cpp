@@ -5,6 +5,7 @@
 // REGIONS/COMMODITIES/ACTIVITIES ("10/10/10"). Test content: never
 // installed, and never run beside the built or installed program.
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <string>
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
   try {
     // The formula-only run takes a copy of the program beside the tiny
     // files of a scratch folder; the files of the simulations follow.
-    voskuv7_dv::synth::write_simulation(argv[3], z, seed, KX_VOSKUV7_DV);
+    // (runs start in the folder, so a relative name is made absolute first).
+    voskuv7_dv::synth::write_simulation(std::filesystem::absolute(argv[3]).string(), z, seed, KX_VOSKUV7_DV);
   } catch (const std::exception& e) {
     std::cerr << "voskuv7_dv_synth: " << e.what() << "\n";
     return 1;

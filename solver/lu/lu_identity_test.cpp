@@ -14,6 +14,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/lu/lu_paths.h"
+#include "solver/lu/sparse_lu.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
@@ -34,15 +35,25 @@ TEST(LuIdentity, EveryPhaseMatchesTheRecordedDigests) {
       bool changed;
       std::int32_t room;
     };
-    for (const Case& c : {Case{"original 8", false, 8}, Case{"original 3", false, 3}, Case{"changed 2", true, 2}}) {
-      kx_testing::file_run run;
-      ngdebg::debg.fill(0);
-      const std::string key = std::string(matrix) + " " + c.name;
-      SCOPED_TRACE(key);
-      const auto it = expected.find(key);
-      ASSERT_NE(it, expected.end());
-      EXPECT_EQ(lu_paths::fingerprint(t, c.changed, c.room), it->second);
-      ngmnz::reset();
+    // Each also with every column update that can take one through the
+    // column's row table.
+    for (const bool tables : {false, true}) {
+      const lu_column_tables_t saved = lu_column_tables;
+      if (tables) {
+        lu_column_tables.min_length = 1;
+        lu_column_tables.ratio = 0;
+      }
+      for (const Case& c : {Case{"original 8", false, 8}, Case{"original 3", false, 3}, Case{"changed 2", true, 2}}) {
+        kx_testing::file_run run;
+        ngdebg::debg.fill(0);
+        const std::string key = std::string(matrix) + " " + c.name;
+        SCOPED_TRACE(key + (tables ? " tables" : ""));
+        const auto it = expected.find(key);
+        ASSERT_NE(it, expected.end());
+        EXPECT_EQ(lu_paths::fingerprint(t, c.changed, c.room), it->second);
+        ngmnz::reset();
+      }
+      lu_column_tables = saved;
     }
   }
   openblas_set_num_threads(threads);

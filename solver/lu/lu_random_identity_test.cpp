@@ -276,14 +276,7 @@ std::vector<std::pair<std::string, std::string>> all_lines() {
   return lines;
 }
 
-TEST(LuRandomIdentity, EveryPhaseMatchesTheRecordedDigests) {
-  const auto lines = all_lines();
-  if (const char* path = std::getenv("KX_LU_RECORD")) {
-    std::ofstream out(path);
-    for (const auto& [key, line] : lines) out << key << ": " << line << "\n";
-    ASSERT_TRUE(out.good());
-    return;
-  }
+void expect_recorded(const std::vector<std::pair<std::string, std::string>>& lines) {
   const auto expected = lu_paths::recorded_lines(std::string(KX_TESTDATA_DIR) + "/lu_random_identity.txt");
   ASSERT_EQ(expected.size(), lines.size());
   for (const auto& [key, line] : lines) {
@@ -292,6 +285,30 @@ TEST(LuRandomIdentity, EveryPhaseMatchesTheRecordedDigests) {
     ASSERT_NE(it, expected.end());
     EXPECT_EQ(line, it->second);
   }
+}
+
+TEST(LuRandomIdentity, EveryPhaseMatchesTheRecordedDigests) {
+  const auto lines = all_lines();
+  if (const char* path = std::getenv("KX_LU_RECORD")) {
+    std::ofstream out(path);
+    for (const auto& [key, line] : lines) out << key << ": " << line << "\n";
+    ASSERT_TRUE(out.good());
+    return;
+  }
+  expect_recorded(lines);
+}
+
+// Every column update that can take one looks up the pivot column's rows
+// through the column's row table (built at its first update, kept through
+// moves, compressions, fill-ins and the entries taken out, built again
+// after a storage request): the same digests.
+TEST(LuRandomIdentity, RowTablesOfTheColumnsLeaveTheSameDigests) {
+  const lu_column_tables_t saved = lu_column_tables;
+  lu_column_tables.min_length = 1;
+  lu_column_tables.ratio = 0;
+  const auto lines = all_lines();
+  lu_column_tables = saved;
+  expect_recorded(lines);
 }
 
 // The work count: NE, plus (LENC(JPIV) - 1) * (LENR(IPIV) - 1) for each

@@ -8,6 +8,7 @@
 #include <cblas.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -179,6 +180,47 @@ struct Ma50a {
   const i32* HITT = nullptr;
   const i32* HITOFF = nullptr;
   void plan_rows();
+
+  // Row tables of the long columns: for a column much longer than the
+  // pivot columns that update it (`use_table`), an open-addressed table
+  // from row to the entry's place in the column relative to IQ(J), so the
+  // update looks up the pivot column's rows instead of scanning the whole
+  // column. The place relative to the column's start stays right when the
+  // column moves or is compressed (a column keeps its order); the table
+  // follows the entry taken out of the column (and the last one moved into
+  // its place) and each fill-in. Built when first used, kept while the
+  // object lives (a resumed analysis builds them again), given up when the
+  // column leaves the reduced matrix; not used with drops (CNTL(3) > 0),
+  // which move entries within a column.
+  struct ColTable {
+    std::vector<std::uint64_t> slots;  // row in the low half (0: empty), place in the high half
+    i32 shift = 0, size = 0;
+  };
+  std::vector<ColTable> ctab;
+  std::int64_t table_bytes = 0;
+  static std::uint32_t slot_of(i32 r, i32 shift) { return (static_cast<std::uint32_t>(r) * 0x9E3779B1u) >> shift; }
+  bool has_table(i32 j) const { return !ctab.empty() && !ctab[j].slots.empty(); }
+  bool use_table(i32 j) const {
+    return !(CNTL[3] > 0.0f) && LENC[j] >= lu_column_tables.min_length &&
+           static_cast<std::int64_t>(LENC[j]) > static_cast<std::int64_t>(lu_column_tables.ratio) * LENPIV;
+  }
+  void build_table(i32 j, std::size_t cap);
+  void table_put(i32 j, i32 r, i32 off);
+  void table_erase(i32 j, i32 r);
+  i32 table_find(i32 j, i32 r) const {
+    const ColTable& t = ctab[j];
+    const std::uint32_t mask = static_cast<std::uint32_t>(t.slots.size()) - 1;
+    for (std::uint32_t h = slot_of(r, t.shift);; h = (h + 1) & mask) {
+      const std::uint64_t v = t.slots[h];
+      if (v == 0) return -1;
+      if (static_cast<i32>(static_cast<std::uint32_t>(v)) == r) return static_cast<i32>(v >> 32);
+    }
+  }
+  void drop_table(i32 j) {
+    if (!has_table(j)) return;
+    table_bytes -= static_cast<std::int64_t>(8 * ctab[j].slots.capacity());
+    ctab[j] = ColTable{};
+  }
 
   void allocate_indexes(bool resumed = false);
   void grow_indexes(i32 upto);
@@ -521,7 +563,7 @@ void Ma50a::note_index_bytes() const {
   } else {
     ints += met_store.capacity() + org_store.capacity() + corg_store.capacity();
   }
-  const auto bytes = static_cast<std::int64_t>(4 * ints + 2 * at_store.capacity());
+  const auto bytes = static_cast<std::int64_t>(4 * ints + 2 * at_store.capacity()) + table_bytes;
   lu_analysis_work.index_bytes = std::max(lu_analysis_work.index_bytes, bytes);
 }
 
@@ -765,6 +807,91 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
   return true;
 }
 
+// Column j's row table, for its entries as they stand, with cap slots
+// (a power of 2 at least twice the entries).
+void Ma50a::build_table(i32 j, std::size_t cap) {
+  try {
+    if (ctab.empty()) ctab.resize(static_cast<std::size_t>(N) + 1);
+    ColTable fresh;
+    fresh.slots.assign(cap, 0);
+    fresh.shift = 32 - std::countr_zero(cap);
+    drop_table(j);
+    ctab[j] = std::move(fresh);
+  } catch (const std::bad_alloc&) {
+    index_storage_stop();
+  }
+  table_bytes += static_cast<std::int64_t>(8 * cap);
+  const i32 beg = IQ[j];
+  for (i32 k = beg; k < beg + LENC[j]; ++k) table_put(j, IRN[k], k - beg);
+  note_index_bytes();
+}
+
+// Row r of column j at place off (its place changed, or a new entry).
+void Ma50a::table_put(i32 j, i32 r, i32 off) {
+  ColTable* t = &ctab[j];
+  if (2 * static_cast<std::size_t>(t->size + 1) > t->slots.size()) {
+    // Grown from the entries of the table itself: the column may hold an
+    // entry not yet in it (the fill-in being placed).
+    std::vector<std::uint64_t> old;
+    old.swap(t->slots);
+    table_bytes -= static_cast<std::int64_t>(8 * old.capacity());
+    try {
+      t->slots.assign(2 * old.size(), 0);
+    } catch (const std::bad_alloc&) {
+      index_storage_stop();
+    }
+    table_bytes += static_cast<std::int64_t>(8 * t->slots.size());
+    t->shift = 32 - std::countr_zero(t->slots.size());
+    t->size = 0;
+    for (const std::uint64_t v : old) {
+      if (v != 0) table_put(j, static_cast<i32>(static_cast<std::uint32_t>(v)), static_cast<i32>(v >> 32));
+    }
+    note_index_bytes();
+  }
+  const std::uint32_t mask = static_cast<std::uint32_t>(t->slots.size()) - 1;
+  const std::uint64_t v = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(off)) << 32) | static_cast<std::uint32_t>(r);
+  for (std::uint32_t h = slot_of(r, t->shift);; h = (h + 1) & mask) {
+    const std::uint64_t s = t->slots[h];
+    if (s == 0) {
+      t->slots[h] = v;
+      ++t->size;
+      return;
+    }
+    if (static_cast<i32>(static_cast<std::uint32_t>(s)) == r) {
+      t->slots[h] = v;
+      return;
+    }
+  }
+}
+
+// Row r out of column j's table (later entries of its probe run shift back).
+void Ma50a::table_erase(i32 j, i32 r) {
+  ColTable& t = ctab[j];
+  const std::uint32_t mask = static_cast<std::uint32_t>(t.slots.size()) - 1;
+  std::uint32_t i = slot_of(r, t.shift);
+  while (true) {
+    const std::uint64_t s = t.slots[i];
+    if (s == 0) return;
+    if (static_cast<i32>(static_cast<std::uint32_t>(s)) == r) break;
+    i = (i + 1) & mask;
+  }
+  std::uint32_t k = i;
+  while (true) {
+    k = (k + 1) & mask;
+    const std::uint64_t s = t.slots[k];
+    if (s == 0) break;
+    const std::uint32_t home = slot_of(static_cast<i32>(static_cast<std::uint32_t>(s)), t.shift);
+    // The entry at k may fill the hole at i unless its home lies
+    // cyclically in (i, k].
+    const bool stays = (i <= k) ? (home > i && home <= k) : (home > i || home <= k);
+    if (stays) continue;
+    t.slots[i] = s;
+    i = k;
+  }
+  t.slots[i] = 0;
+  --t.size;
+}
+
 // Column j updated by the pivot column (eliminates row IPIV from it).
 bool Ma50a::update_column(i32 j, i32 prow) {
   if (STAMP == std::numeric_limits<i32>::max()) {
@@ -775,11 +902,18 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
   const i32 known = col_place(prow);
-  const i32 kpos = known != 0 ? known : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
+  const bool tabled = has_table(j);
+  const i32 kpos = known != 0 ? known
+                   : tabled   ? jbeg + table_find(j, IPIV)
+                              : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
   AMULT = -A[kpos] / A[PIVBEG];
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
+  if (tabled) {
+    table_erase(j, IPIV);
+    if (kpos != jend) table_put(j, IRN[kpos], kpos - jbeg);
+  }
   if (kpos != jend) col_moved(jend, kpos, j);
   unlink_col(jend);
   unlink_row(prow);
@@ -806,6 +940,17 @@ bool Ma50a::update_column(i32 j, i32 prow) {
         const i32 p = ORG[IRN[PIVBEG + at]] + HITOFF[h];
         const i32 k = CORG[j] + CPOS[p];
         a[k] += amult * piv[at];
+        met[at] = stamp;
+        ++iop;
+      }
+    } else if (use_table(j)) {
+      // The pivot column's rows looked up in the long column.
+      if (!has_table(j)) build_table(j, std::bit_ceil(static_cast<std::size_t>(2 * LENC[j]) + 2));
+      const i32* const prow_of = IRN + PIVBEG;
+      for (i32 at = 1; at <= LENPIV; ++at) {
+        const i32 off = table_find(j, prow_of[at]);
+        if (off < 0) continue;
+        a[jbeg + off] += amult * piv[at];
         met[at] = stamp;
         ++iop;
       }
@@ -908,6 +1053,7 @@ bool Ma50a::fill_column(Fill from) {
     const i32 next = IQ[j] + NEXTOFS;
     A[next] = value;
     IRN[next] = i;
+    if (!ctab.empty() && !ctab[j].slots.empty()) table_put(j, i, NEXTOFS);
     ++NEXTOFS;
     KOFS = k - PIVBEG;
     RI = i;
@@ -998,6 +1144,7 @@ void Ma50a::settle_info3() {
 // rows and columns out of their chains, mark the pivot column's rows.
 void Ma50a::begin_step() {
   LMAXOK = false;
+  drop_table(JPIV);
   PIVBEG = IQ[JPIV];
   PIVEND = PIVBEG + LENC[JPIV] - 1;
   NEFACT += LENC[JPIV];
@@ -1082,8 +1229,9 @@ void Ma50a::end_step() {
       if (LENC[j] > 0) {
         col_chain_add(j);
         MINC = std::min(MINC, LENC[j]);
-      } else if (ICNTL[7] != 2) {
-        IQ[j] = -order_column(j, true);
+      } else {
+        drop_table(j);
+        if (ICNTL[7] != 2) IQ[j] = -order_column(j, true);
       }
     }
     LENR[IPIV] = 0;

@@ -54,6 +54,17 @@ struct lu_analysis_work_t {
 };
 inline lu_analysis_work_t lu_analysis_work;
 
+// When the one-block analysis looks up the pivot column's rows in an
+// updated column through a row table instead of scanning it: the column
+// has at least min_length entries and more than `ratio` times the pivot
+// column's other entries (a lookup misses the cache where a scan streams;
+// tests lower both to take every update through a table).
+struct lu_column_tables_t {
+  std::int32_t min_length = 64;
+  std::int32_t ratio = 64;
+};
+inline lu_column_tables_t lu_column_tables;
+
 // Statistics of the last factorisation by blocks.
 struct ngma48b1_t {
   std::int32_t totnzludiag = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "solver/lu/sparse_lu.h"
+#include "solver/lu/lu_graph_search.h"
 
 using i32 = std::int32_t;
 
@@ -18,8 +19,6 @@ void mc21a(i32 N, const i32* ICN, i32 LICN, const i32* IP, const i32* LENR, i32*
   const i32 n = std::max<i32>(N, 0);
   mc21b(N, ICN, LICN, IP, LENR, IPERM, NUMNZ, IW, IW + n, IW + 2 * n, IW + 3 * n);
 }
-
-namespace {
 
 // The search on the caller's four vectors, as the routine has always kept
 // them. Each pass tries to match row JORD by a cheap assignment scan (each
@@ -119,6 +118,8 @@ void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR,
     iperm[out[++k]] = i;
   }
 }
+
+namespace {
 
 // The same search, pass for pass and entry for entry, on storage of its own
 // laid out for it, so it finds the same augmenting paths and so the same

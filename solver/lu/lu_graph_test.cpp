@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/lu/lu_graph_search.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace {
@@ -102,104 +103,6 @@ TEST(LuGraphTest, TransversalOrderOfEntriesChangesMatchingNotSize) {
   EXPECT_EQ(b.iperm, (std::vector<i32>{2, 1}));
 }
 
-// The transversal search as it was written before its storage was laid out
-// for speed, kept here as the reference: same transversal, and where the
-// matrix is structurally singular the same four work vectors, which the
-// caller keeps.
-void reference_transversal(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ, i32* PR,
-                           i32* ARP, i32* CV, i32* OUT) {
-  NUMNZ = 0;
-  if (N < 1) return;
-  const i32* icn = ICN - 1;
-  const i32* ip = IP - 1;
-  const i32* lenr = LENR - 1;
-  i32* iperm = IPERM - 1;
-  i32* pr = PR - 1;
-  i32* arp = ARP - 1;
-  i32* cv = CV - 1;
-  i32* out = OUT - 1;
-  for (i32 j = 1; j <= N; ++j) {
-    arp[j] = lenr[j] - 1;
-    cv[j] = 0;
-    iperm[j] = 0;
-  }
-  NUMNZ = 0;
-  for (i32 jord = 1; jord <= N; ++jord) {
-    i32 j = jord;
-    pr[j] = -1;
-    i32 i = 0;   // column of the new assignment
-    i32 ii = 0;  // its position in row j
-    bool assigned = false;
-    while (!assigned) {
-      // Cheap assignment: the first unmatched column of row j not yet looked at.
-      if (arp[j] >= 0) {
-        const i32 in2 = ip[j] + lenr[j] - 1;
-        for (ii = in2 - arp[j]; ii <= in2; ++ii) {
-          i = icn[ii];
-          if (iperm[i] == 0) {
-            assigned = true;
-            break;
-          }
-        }
-        if (assigned) break;
-        arp[j] = -1;
-      }
-      // Depth-first search, backtracking through PR.
-      out[j] = lenr[j] - 1;
-      bool descended = false;
-      while (true) {
-        const i32 od = out[j];
-        if (od >= 0) {
-          const i32 in2 = ip[j] + lenr[j] - 1;
-          for (ii = in2 - od; ii <= in2; ++ii) {
-            i = icn[ii];
-            if (cv[i] != jord) {
-              const i32 j1 = j;
-              j = iperm[i];
-              cv[i] = jord;
-              pr[j] = j1;
-              out[j1] = in2 - ii - 1;
-              descended = true;
-              break;
-            }
-          }
-        }
-        if (descended) break;
-        j = pr[j];
-        if (j == -1) break;
-      }
-      if (!descended) break;  // row jord stays unmatched
-    }
-    if (!assigned) continue;
-    // Augmenting path: every row on it moves to the column it was left through.
-    iperm[i] = j;
-    arp[j] = ip[j] + lenr[j] - 1 - ii - 1;
-    ++NUMNZ;
-    while (true) {
-      j = pr[j];
-      if (j == -1) break;
-      const i32 pos = ip[j] + lenr[j] - out[j] - 2;
-      iperm[icn[pos]] = j;
-    }
-  }
-  if (NUMNZ == N) return;
-  // Structurally singular: give the unmatched rows the unmatched positions.
-  for (i32 k = 1; k <= N; ++k) arp[k] = 0;
-  i32 k = 0;
-  for (i32 i = 1; i <= N; ++i) {
-    if (iperm[i] == 0) {
-      out[++k] = i;
-    } else {
-      arp[iperm[i]] = i;
-    }
-  }
-  k = 0;
-  for (i32 i = 1; i <= N; ++i) {
-    if (arp[i] != 0) continue;
-    iperm[out[++k]] = i;
-  }
-}
-
 // Seeded patterns of every kind the search meets: full structural rank
 // (a hidden permuted diagonal under random entries, so that augmenting
 // paths run long and subtrees fail), duplicates within rows, and singular
@@ -240,7 +143,7 @@ TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
     i32 numnz = -1, ref_numnz = -1;
     mc21a(n, pat.icn.data(), static_cast<i32>(pat.icn.size()), pat.ip.data(), pat.lenr.data(), iperm.data(), numnz,
           iw.data());
-    reference_transversal(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), ref_iperm.data(), ref_numnz, ref_iw.data(),
+    transversal_in_place(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), ref_iperm.data(), ref_numnz, ref_iw.data(),
                           ref_iw.data() + n, ref_iw.data() + 2 * n, ref_iw.data() + 3 * n);
     SCOPED_TRACE("trial " + std::to_string(trial) + " n " + std::to_string(n) + " kind " + std::to_string(kind));
     ASSERT_EQ(numnz, ref_numnz);

@@ -48,6 +48,16 @@ std::uint32_t decode_status(int status) {
   return kUnknownExitCode;
 }
 
+// Waits for the program's end and reaps it, again where a signal breaks
+// the wait off.
+pid_t wait_for(pid_t pid, int& st) {
+  pid_t r;
+  do {
+    r = waitpid(pid, &st, 0);
+  } while (r < 0 && errno == EINTR);
+  return r;
+}
+
 // Reaps programs whose handles were closed while they ran. Caller holds mu.
 void reap_detached(table& t) {
   std::vector<pid_t> still;
@@ -266,10 +276,7 @@ bool terminate(handle_t h, std::uint32_t code) {
   if (look(e) == wait_state::ended) return true;
   if (kill(e.pid, SIGKILL) != 0 && errno != ESRCH) return false;
   int st = 0;
-  pid_t r;
-  do {
-    r = waitpid(e.pid, &st, 0);
-  } while (r < 0 && errno == EINTR);
+  (void)wait_for(e.pid, st);
   e.ended = true;
   e.code = code;
   return true;
@@ -289,10 +296,7 @@ bool kill_and_reap(entry& e, std::uint32_t code) {
   kill(-e.pid, SIGKILL);
   if (ended) return true;
   int st = 0;
-  pid_t r;
-  do {
-    r = waitpid(e.pid, &st, 0);
-  } while (r < 0 && errno == EINTR);
+  const pid_t r = wait_for(e.pid, st);
   e.ended = true;
   e.code = r == e.pid && !(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) ? decode_status(st) : code;
   return r == e.pid;

@@ -82,7 +82,16 @@ Ma48bWork::Result Ma48bWork::run() {
   // Values into the permuted structure.
   if (JCN[1] > 0) {
     for (i32 k = 1; k <= NE; ++k) a[NE + k] = a[k];
-    for (i32 k = 1; k <= NE; ++k) a[JCN[k]] = a[NE + k];
+    // The stores scatter over the whole permuted structure: their lines are
+    // asked for well ahead so that the stores do not wait for them in turn.
+    constexpr i32 ahead = 32;
+    const i32 last = NE - ahead;
+    i32 k = 1;
+    for (; k <= last; ++k) {
+      __builtin_prefetch(&a[JCN[k + ahead]], 1);
+      a[JCN[k]] = a[NE + k];
+    }
+    for (; k <= NE; ++k) a[JCN[k]] = a[NE + k];
   } else {
     for (i32 k = 1; k <= NE; ++k) {
       a[NE + k] = a[k];

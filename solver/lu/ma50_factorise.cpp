@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma50_internal.h"
@@ -329,14 +333,147 @@ bool Ma50bWork::column_bounds() {
 
 namespace {
 
+// Groups of consecutive columns of L with nested rows, found once per call
+// from the structure the first factorisation left: column j+1 follows j
+// when j+1's pivot row is among j's rows below its pivot and j+1's rows
+// below its pivot are all among j's. Within a group c..d the rows are put in
+// one list such that each member's rows below its pivot are a tail of it:
+// first the rows of c that c+1 lacks (c+1's pivot row among them), then
+// those of c+1 that c+2 lacks, and so on, then the rows of d. Each member's
+// values are kept in that list's order beside FACT (written as the member
+// is stored). A run of members a..b that a column's U part uses one after
+// the other takes its multipliers in turn, each member updating at once its
+// rows before b's tail (the later members' pivot rows among them, before
+// their multipliers are taken), and then updates each row of b's tail once
+// with all the run's multipliers in member order: every entry gets the same
+// updates in the same order as one column at a time.
+struct Job2Groups {
+  std::vector<i32> last;      // last column of j's group, 0 if j is alone
+  std::vector<i32> rowbase;   // where j's rows start in rows
+  std::vector<i64> valbase;   // where j's values start in vals
+  std::vector<std::uint16_t> rows;
+  std::vector<float> vals;
+  std::vector<i32> stamp;
+  std::vector<const float*> base;  // a run's members' values, by row of its tail
+  std::vector<float> mult;         // a run's multipliers
+};
+
+// Builds the groups; false when there are none.
+bool build_job2_groups(const Ma50bWork& s, Job2Groups& g) {
+  const i32 N = s.N, M = s.M, NP = s.NP;
+  const i32* irnf = s.IRNF;
+  const i32* iptru = s.IPTRU;
+  const i32* iptrl = s.IPTRL;
+  g.last.assign(static_cast<std::size_t>(N) + 2, 0);
+  g.rowbase.resize(static_cast<std::size_t>(N) + 2);
+  g.valbase.resize(static_cast<std::size_t>(N) + 2);
+  g.stamp.assign(static_cast<std::size_t>(M) + 1, 0);
+  g.rows.clear();
+  // len(j): entries of column j of L below its pivot, -1 without a pivot.
+  auto len = [&](i32 j) { return j <= NP ? iptrl[j] - iptru[j] - 1 : -1; };
+  // Stamps j's rows below its pivot with j (each column is stamped once).
+  auto follows = [&](i32 j) {
+    const i32 a = len(j), b = len(j + 1);
+    if (a < 1 || b < 0 || b > a - 1) return false;
+    for (i32 q = iptru[j + 1] + 1; q <= iptrl[j + 1]; ++q) {
+      if (g.stamp[irnf[q]] != j) return false;
+    }
+    return true;
+  };
+  i64 grouped = 0, nval = 0;
+  i32 j = 1;
+  while (j < NP) {
+    if (len(j) >= 1) {
+      for (i32 q = iptru[j] + 2; q <= iptrl[j]; ++q) g.stamp[irnf[q]] = j;
+    }
+    i32 d = j;
+    while (d < NP && follows(d)) {
+      ++d;
+      for (i32 q = iptru[d] + 2; q <= iptrl[d]; ++q) g.stamp[irnf[q]] = d;
+    }
+    if (d > j) {
+      // Each row's stamp is now the last member holding it; a member's rows
+      // that the next one lacks are those stamped with the member.
+      i32 at = static_cast<i32>(g.rows.size());
+      for (i32 k = j; k <= d; ++k) {
+        g.last[k] = d;
+        g.rowbase[k] = at;
+        g.valbase[k] = nval;
+        nval += len(k);
+        grouped += len(k);
+        for (i32 q = iptru[k] + 2; q <= iptrl[k]; ++q) {
+          if (g.stamp[irnf[q]] == k) g.rows.push_back(static_cast<std::uint16_t>(irnf[q]));
+        }
+        at = static_cast<i32>(g.rows.size());
+      }
+    }
+    j = d + 1;
+  }
+  if (grouped == 0) return false;
+  if (g.vals.size() < static_cast<std::size_t>(nval)) g.vals.resize(static_cast<std::size_t>(nval));
+  return true;
+}
+
+// The rows shared by a run of members (each row once, every member's
+// update in member order: the same sum, term by term, as one column at a
+// time). `base[k]` points at member k's values so that base[k][t] is its
+// value in shared row t.
+inline void add_group_run(float* __restrict w, const std::uint16_t* __restrict rows, i32 n,
+                          const float* const* __restrict base, const float* __restrict mult, i32 s) {
+  i32 t = 0;
+#if defined(__SSE2__)
+  // Sixteen rows at a time in four independent sums of four lanes: each lane
+  // is one row's sum, with the same single-precision multiply and add as the
+  // scalar loop.
+  for (; t + 15 < n; t += 16) {
+    const std::uint16_t* r = rows + t;
+    __m128 v0 = _mm_setr_ps(w[r[0]], w[r[1]], w[r[2]], w[r[3]]);
+    __m128 v1 = _mm_setr_ps(w[r[4]], w[r[5]], w[r[6]], w[r[7]]);
+    __m128 v2 = _mm_setr_ps(w[r[8]], w[r[9]], w[r[10]], w[r[11]]);
+    __m128 v3 = _mm_setr_ps(w[r[12]], w[r[13]], w[r[14]], w[r[15]]);
+    for (i32 k = 0; k < s; ++k) {
+      const __m128 a = _mm_set1_ps(mult[k]);
+      const float* b = base[k] + t;
+      v0 = _mm_add_ps(v0, _mm_mul_ps(a, _mm_loadu_ps(b)));
+      v1 = _mm_add_ps(v1, _mm_mul_ps(a, _mm_loadu_ps(b + 4)));
+      v2 = _mm_add_ps(v2, _mm_mul_ps(a, _mm_loadu_ps(b + 8)));
+      v3 = _mm_add_ps(v3, _mm_mul_ps(a, _mm_loadu_ps(b + 12)));
+    }
+    alignas(16) float out[16];
+    _mm_store_ps(out, v0);
+    _mm_store_ps(out + 4, v1);
+    _mm_store_ps(out + 8, v2);
+    _mm_store_ps(out + 12, v3);
+    for (int q = 0; q < 16; ++q) w[r[q]] = out[q];
+  }
+  for (; t + 3 < n; t += 4) {
+    const std::uint16_t* r = rows + t;
+    __m128 v0 = _mm_setr_ps(w[r[0]], w[r[1]], w[r[2]], w[r[3]]);
+    for (i32 k = 0; k < s; ++k) {
+      v0 = _mm_add_ps(v0, _mm_mul_ps(_mm_set1_ps(mult[k]), _mm_loadu_ps(base[k] + t)));
+    }
+    alignas(16) float out[4];
+    _mm_store_ps(out, v0);
+    for (int q = 0; q < 4; ++q) w[r[q]] = out[q];
+  }
+#endif
+  for (; t < n; ++t) {
+    const i32 r = rows[t];
+    float v = w[r];
+    for (i32 k = 0; k < s; ++k) v = v + mult[k] * base[k][t];
+    w[r] = v;
+  }
+}
+
 // The column loop of job 2 (see Ma50bWork::job2). `idx` holds the row
 // indices of the columns of L the updates read: IRNF itself, or a two-byte
 // copy of them (kCopy) written as each column of L is stored, so that the
 // updates, bound by the reading of the columns of L, read six bytes an
-// entry instead of eight. Each entry gets the same operations in the same
-// order either way. Returns false after an error return.
+// entry instead of eight. With `groups` (two-byte rows only) runs of a
+// group's members are taken together. Each entry gets the same operations
+// in the same order either way. Returns false after an error return.
 template <typename Idx, bool kCopy>
-bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out) {
+bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out, Job2Groups* groups) {
   float* __restrict const w = s.W;
   float* __restrict const fact = s.FACT;
   const i32* __restrict const irnf = s.IRNF;
@@ -345,10 +482,24 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out) {
   const float* __restrict const aa = s.AA;
   const i32* __restrict const irna = s.IRNA;
   const i32 N = s.N, NP = s.NP, NE = s.NE;
+  const i32* const glast = groups ? groups->last.data() : nullptr;
+  const i32* const growbase = groups ? groups->rowbase.data() : nullptr;
+  const i64* const gvalbase = groups ? groups->valbase.data() : nullptr;
+  const std::uint16_t* const grows = groups ? groups->rows.data() : nullptr;
+  float* const gvals = groups ? groups->vals.data() : nullptr;
   if constexpr (kCopy) {
     // Columns of L the call does not refactorise (ICNTL(6)) are read as kept.
     for (i32 k = 1; k <= s.JLAST; ++k) {
       for (i32 q = iptru[k] + 1; q <= iptrl[k]; ++q) idx[q] = static_cast<Idx>(irnf[q]);
+      if (glast && glast[k] != 0) {
+        // Their values in the shared row order, through W (zero here).
+        for (i32 q = iptru[k] + 2; q <= iptrl[k]; ++q) w[irnf[q]] = fact[q];
+        float* gv = gvals + gvalbase[k];
+        const std::uint16_t* gr = grows + growbase[k];
+        const i32 n = iptrl[k] - iptru[k] - 1;
+        for (i32 t = 0; t < n; ++t) gv[t] = w[gr[t]];
+        for (i32 q = iptru[k] + 2; q <= iptrl[k]; ++q) w[irnf[q]] = 0.0f;
+      }
     }
   }
   // RINFO is a reference that a store into W or FACT could alias, so the
@@ -372,6 +523,44 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out) {
       i32 pu = iptru[jp];
       i32 e = iptrl[jp];
       for (;; --ii) {
+        if (glast && glast[jp] > jp && ii - 1 >= il2 + 1 && irnf[ii - 1] == jp + 1) {
+          // A run jp..b of one group's members, eliminated one after the
+          // other: multipliers in turn, each updating the later members'
+          // pivot rows before their multipliers are taken, then the rows
+          // below the run's last pivot with every multiplier per row.
+          i32 b = jp + 1;
+          while (b < glast[jp] && ii - (b + 1 - jp) >= il2 + 1 && irnf[ii - (b + 1 - jp)] == b + 1) ++b;
+          const i32 nrun = b - jp + 1;
+          Job2Groups& g = *groups;
+          if (static_cast<i32>(g.mult.size()) < nrun) {
+            g.mult.resize(static_cast<std::size_t>(nrun));
+            g.base.resize(static_cast<std::size_t>(nrun));
+          }
+          float* const mult = g.mult.data();
+          const float** const base = g.base.data();
+          for (i32 c = jp; c <= b; ++c, --ii) {
+            const i32 pc = iptru[c];
+            const i32 ec = iptrl[c];
+            const i32 i = idx[pc + 1];
+            const float amult = -w[i] * fact[pc + 1];
+            w[i] = 0.0f;
+            fact[ii] = amult;
+            const std::uint16_t* gr = grows + growbase[c];
+            const float* gv = gvals + gvalbase[c];
+            const i32 ahead = growbase[b] - growbase[c];
+            for (i32 t = 0; t < ahead; ++t) w[gr[t]] += amult * gv[t];
+            mult[c - jp] = amult;
+            base[c - jp] = gv + ahead;
+            rinfo += static_cast<float>(1 + 2 * (ec - pc - 1));
+          }
+          ++ii;  // the loop's own step moves past the run
+          add_group_run(w, grows + growbase[b], iptrl[b] - iptru[b] - 1, base, mult, nrun);
+          if (ii - 1 < il2 + 1) break;
+          jp = irnf[ii - 1];
+          pu = iptru[jp];
+          e = iptrl[jp];
+          continue;
+        }
         const bool more = ii - 1 >= il2 + 1;
         const i32 jpn = more ? irnf[ii - 1] : jp;
         const i32 pun = iptru[jpn];
@@ -387,6 +576,7 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out) {
         add_l_column(w, idx, fact, pu + 2, e, amult);
         rinfo += static_cast<float>(1 + 2 * (e - pu - 1));
         if (!more) break;
+        jp = jpn;
         pu = pun;
         e = en;
       }
@@ -409,6 +599,12 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out) {
       continue;
     }
     const i32 pl = iptrl[K];
+    if (glast && glast[K] != 0) {
+      float* gv = gvals + gvalbase[K];
+      const std::uint16_t* gr = grows + growbase[K];
+      const i32 n = pl - iptru[K] - 1;
+      for (i32 t = 0; t < n; ++t) gv[t] = w[gr[t]];
+    }
     for (i32 q = iptru[K] + 1; q <= pl; ++q) {
       const i32 r = irnf[q];
       if constexpr (kCopy) idx[q] = static_cast<Idx>(r);
@@ -452,13 +648,15 @@ void Ma50bWork::job2() {
   bool done = false;
   float rinfo = RINFO;
   if (M <= 65535 && N <= 65535 && F >= 1) {
-    // The two-byte copy of the row indices lives beside the call's arrays
-    // (work space kept by the thread, grown as needed).
+    // The two-byte copy of the row indices and the groups live beside the
+    // call's arrays (work space kept by the thread, grown as needed).
     static thread_local std::vector<std::uint16_t> rows16;
+    static thread_local Job2Groups groups;
     if (rows16.size() < static_cast<std::size_t>(F) + 1) rows16.resize(static_cast<std::size_t>(F) + 1);
-    done = job2_columns<std::uint16_t, true>(*this, rows16.data(), rinfo);
+    const bool grouped = build_job2_groups(*this, groups);
+    done = job2_columns<std::uint16_t, true>(*this, rows16.data(), rinfo, grouped ? &groups : nullptr);
   } else {
-    done = job2_columns<const i32, false>(*this, IRNF, rinfo);
+    done = job2_columns<const i32, false>(*this, IRNF, rinfo, nullptr);
   }
   RINFO = rinfo;
   if (!done) return;

@@ -301,4 +301,45 @@ TEST(Ma50Test, RefactorisationOfTheSameValuesGivesTheSameFactors) {
   }
 }
 
+// A sparse random block whose fill makes its last columns of L long, with
+// nested rows, each column's U part using several of them one after the
+// other: JOB 2 takes such runs together, row by row, over tails of more
+// than sixteen rows (sixteen and four rows at a time and one by one), and
+// must still give JOB 1's factors bit for bit, also when the first columns
+// are kept (ICNTL(6)).
+TEST(Ma50Test, RefactorisationTakesNestedColumnsTogetherWithTheSameFactors) {
+  const i32 n = 160;
+  std::vector<std::vector<std::pair<i32, float>>> cols(static_cast<std::size_t>(n));
+  std::uint32_t seed = 4242;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const auto value = [&next] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
+  for (i32 j = 1; j <= n; ++j) {
+    std::vector<i32> rows = {j};
+    for (int t = 0; t < 4; ++t) rows.push_back(static_cast<i32>(next() % n) + 1);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (i32 r : rows) cols[static_cast<std::size_t>(j - 1)].push_back({r, r == j ? 2.0f + value() : value()});
+  }
+  for (i32 last : {0, 60}) {
+    SCOPED_TRACE(last);
+    DenseBlock b(n, n, cols);
+    b.cntl[0] = 1.0f;
+    b.analyse();
+    ASSERT_GE(b.info[0], 0);
+    b.factorise(1);
+    ASSERT_EQ(b.info[0], 0);
+    const std::vector<float> fact1 = b.fact;
+    const std::vector<i32> irnf1 = b.irnf;
+    b.icntl[5] = last;
+    std::thread([&b] { b.factorise(2); }).join();
+    ASSERT_GE(b.info[0], 0);
+    EXPECT_EQ(b.irnf, irnf1);
+    ASSERT_EQ(b.fact.size(), fact1.size());
+    EXPECT_EQ(std::memcmp(b.fact.data(), fact1.data(), fact1.size() * sizeof(float)), 0);
+  }
+}
+
 }  // namespace

@@ -111,9 +111,15 @@ void Ma48aWork::run() {
   i32* mark = IW + 2 * N;        // mark[i]: last column that met row i
   i32* mpos = IW + 2 * N + M;    // mpos[i]: where that column placed row i
 
-  // Link the entries by columns; out-of-range entries are left out.
+  // Link the entries by columns; out-of-range entries are left out. Where
+  // every column's entries lie together (the step's matrix comes sorted by
+  // columns), column j's list is simply the positions from head_[j] down to
+  // cfirst[j], and the passes over the columns below run down them instead
+  // of following the links, one dependent load after another.
+  std::vector<i32> cfirst(static_cast<std::size_t>(N) + 1, 0);
+  bool together = true;
   for (i32 j = 1; j <= N; ++j) head_[j] = 0;
-  for (i32 k = 1; k <= NE; ++k) {
+  for (i32 k = 1, lastj = 0; k <= NE; ++k) {
     const i32 i = IRN[k], j = JCN[k];
     if (i < 1 || i > M || j < 1 || j > N) {
       ++INFO[12];
@@ -123,11 +129,30 @@ void Ma48aWork::run() {
              lu_fmt_int(j, 6));
       }
       JCN[k] = 0;
+      together = false;
       continue;
+    }
+    if (j != lastj) {
+      if (head_[j] != 0) together = false;  // column j met again after another
+      cfirst[j] = k;
+      lastj = j;
     }
     JCN[k] = head_[j];
     head_[j] = k;
   }
+  // Column j's entries, k by k in its list's order (f may overwrite JCN(k)).
+  auto each_entry = [&](i32 j, auto&& f) {
+    if (together) {
+      if (head_[j] == 0) return;
+      for (i32 k = head_[j]; k >= cfirst[j]; --k) f(k);
+    } else {
+      for (i32 k = head_[j]; k > 0;) {
+        const i32 next = JCN[k];
+        f(k);
+        k = next;
+      }
+    }
+  };
 
   bool dups_counted = false;
   i32 NB = 1;
@@ -141,17 +166,17 @@ void Ma48aWork::run() {
     i32 pos = 0;
     for (i32 j = 1; j <= N; ++j) {
       start[j] = pos + 1;
-      for (i32 k = head_[j]; k > 0; k = JCN[k]) {
+      each_entry(j, [&](i32 k) {
         const i32 i = IRN[k];
         if (mark[i] == j) {
           ++INFO[11];
           if (hooks) hooks->duplicate(*this, k, i, j);
           duplicate_message(k, i, j);
-          continue;
+          return;
         }
         mark[i] = j;
         IRN[NE + (++pos)] = i;
-      }
+      });
       count[j] = pos + 1 - start[j];
     }
     i32 numnz = 0;
@@ -293,8 +318,7 @@ void Ma48aWork::run() {
         diag_pos = up;
       }
       const i32 col = KEEP[M + j];
-      for (i32 k = head_[col]; k > 0;) {
-        const i32 next = JCN[k];
+      each_entry(col, [&](i32 k) {
         const i32 r = KEEP[IRN[k]];
         if (mark[r] == j) {
           if (tri && r == j && !diag_met) {
@@ -305,8 +329,7 @@ void Ma48aWork::run() {
           }
           JCN[k] = mpos[r];
           A[NE + mpos[r]] += A[k];
-          k = next;
-          continue;
+          return;
         }
         mark[r] = j;
         i32 p;
@@ -319,8 +342,7 @@ void Ma48aWork::run() {
         IRN[NE + p] = r;
         A[NE + p] = A[k];
         JCN[k] = p;
-        k = next;
-      }
+      });
       (void)diag_pos;
     }
   }

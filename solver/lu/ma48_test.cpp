@@ -473,3 +473,65 @@ TEST_F(Ma48Test, SolveRefusesAnEmptyMatrix) {
 }
 
 }  // namespace
+
+// The analysis walks a column down its positions when every column's
+// entries lie together and follows the links otherwise: the same matrix
+// given column by column and with its columns interleaved (each column's
+// entries in the same relative order, so the same lists) must leave the
+// same analysis, duplicates summed in the same order.
+TEST_F(Ma48Test, ColumnsTogetherOrInterleavedGiveTheSameAnalysis) {
+  triplet_matrix t = read_matrix_market(std::string(KX_TESTDATA_DIR) + "/cge_small_seed2.mtx");
+  // Column by column, each column's entries in input order, and a
+  // duplicate of every seventh entry just after it.
+  std::vector<std::vector<std::size_t>> cols(static_cast<std::size_t>(t.n) + 1);
+  for (std::size_t k = 0; k < t.val.size(); ++k) cols[static_cast<std::size_t>(t.col[k])].push_back(k);
+  std::vector<float> v;
+  std::vector<i32> r, c;
+  std::vector<std::vector<std::size_t>> at(cols.size());  // the entries' places in the sorted input
+  for (std::size_t j = 1; j < cols.size(); ++j) {
+    for (const std::size_t k : cols[j]) {
+      const int copies = k % 7 == 0 ? 2 : 1;
+      for (int d = 0; d < copies; ++d) {
+        at[j].push_back(v.size());
+        v.push_back(d == 0 ? t.val[k] : 0.5f * t.val[k]);
+        r.push_back(t.row[k]);
+        c.push_back(t.col[k]);
+      }
+    }
+  }
+  // Interleaved: the first entry of every column, then the second, ...
+  std::vector<std::size_t> order;  // order[q]: the sorted input's entry at place q
+  for (std::size_t round = 0; order.size() < v.size(); ++round) {
+    for (std::size_t j = 1; j < at.size(); ++j) {
+      if (round < at[j].size()) order.push_back(at[j][round]);
+    }
+  }
+  std::vector<float> v2;
+  std::vector<i32> r2, c2;
+  for (const std::size_t q : order) {
+    v2.push_back(v[q]);
+    r2.push_back(r[q]);
+    c2.push_back(c[q]);
+  }
+  Ma48System together(t.m, t.n, v, r, c), interleaved(t.m, t.n, v2, r2, c2);
+  together.analyse();
+  interleaved.analyse();
+  ASSERT_GE(together.info[0], 0);
+  EXPECT_GT(together.info[10], 0);  // the duplicates were met
+  EXPECT_EQ(std::vector<i32>(together.info, together.info + 12),
+            std::vector<i32>(interleaved.info, interleaved.info + 12));
+  EXPECT_EQ(together.rinfo, interleaved.rinfo);
+  EXPECT_EQ(together.keep, interleaved.keep);
+  EXPECT_EQ(together.irn, interleaved.irn);
+  const auto ne = static_cast<std::size_t>(together.ne);
+  EXPECT_TRUE(std::equal(together.a.begin() + static_cast<std::ptrdiff_t>(ne), together.a.end(),
+                         interleaved.a.begin() + static_cast<std::ptrdiff_t>(ne)));
+  for (std::size_t q = 0; q < ne; ++q) {
+    ASSERT_EQ(std::abs(interleaved.jcn[q]), std::abs(together.jcn[order[q]])) << q;
+  }
+  together.factorise(1);
+  interleaved.factorise(1);
+  ASSERT_EQ(together.info[0], 0);
+  EXPECT_TRUE(std::equal(together.a.begin() + static_cast<std::ptrdiff_t>(ne), together.a.end(),
+                         interleaved.a.begin() + static_cast<std::ptrdiff_t>(ne)));
+}

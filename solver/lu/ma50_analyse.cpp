@@ -151,6 +151,12 @@ struct Ma50a {
   // (rebuilt from the pivot column when a step is resumed); a pivot column
   // longer than it can hold is scanned through IW.
   static constexpr i32 kAtMax = 0xFFFF;
+  // Pivot columns of at most this many other rows have each row looked for
+  // in the updated column (`lu_find_index`) instead of a scan or a row
+  // table: a column of a few hundred entries is compared eight indices at
+  // a time, and a table built for so few lookups costs more in its upkeep
+  // (every later fill-in of the column) than the scans it saves.
+  static constexpr i32 kKeySearch = 2;
   std::vector<std::uint16_t> at_store;
   std::uint16_t* AT = nullptr;
   void allocate_at();
@@ -943,13 +949,26 @@ bool Ma50a::update_column(i32 j, i32 prow) {
         met[at] = stamp;
         ++iop;
       }
-    } else if (use_table(j)) {
+    } else if (use_table(j) && (has_table(j) || LENPIV > kKeySearch)) {
       // The pivot column's rows looked up in the long column.
       if (!has_table(j)) build_table(j, std::bit_ceil(static_cast<std::size_t>(2 * LENC[j]) + 2));
       const i32* const prow_of = IRN + PIVBEG;
       for (i32 at = 1; at <= LENPIV; ++at) {
         const i32 off = table_find(j, prow_of[at]);
         if (off < 0) continue;
+        a[jbeg + off] += amult * piv[at];
+        met[at] = stamp;
+        ++iop;
+      }
+    } else if (LENPIV <= kKeySearch) {
+      // A pivot column of one or two other rows: each looked for in the
+      // column by a vector compare of its indices, the column read in order
+      // with no lookup per entry.
+      const i32 len = jend - jbeg + 1;
+      const i32* const prow_of = IRN + PIVBEG;
+      for (i32 at = 1; at <= LENPIV; ++at) {
+        const i32 off = lu_find_index(irn + jbeg, len, prow_of[at]);
+        if (off == len) continue;
         a[jbeg + off] += amult * piv[at];
         met[at] = stamp;
         ++iop;

@@ -259,6 +259,30 @@ TEST(Ma50Test, FactoriseErrors) {
 
 namespace {
 
+// JOB 1 on the columns, then JOB 2 on the same values (ICNTL(6) = LAST, on
+// a thread of its own, so that no work space an earlier call left helps
+// it): the same factors bit for bit.
+void ExpectRefactorisationGivesTheFirstFactors(i32 n, const std::vector<std::vector<std::pair<i32, float>>>& cols,
+                                               float density, i32 last) {
+  SCOPED_TRACE(density);
+  SCOPED_TRACE(last);
+  DenseBlock b(n, n, cols);
+  b.cntl[0] = density;
+  b.analyse();
+  ASSERT_GE(b.info[0], 0);
+  b.factorise(1);
+  ASSERT_EQ(b.info[0], 0);
+  const std::vector<float> fact1 = b.fact;
+  const std::vector<i32> irnf1 = b.irnf;
+  b.icntl[5] = last;
+  std::thread([&b] { b.factorise(2); }).join();
+  // INFO(5) counts the refactorised columns' pivots only.
+  ASSERT_GE(b.info[0], 0);
+  EXPECT_EQ(b.irnf, irnf1);
+  ASSERT_EQ(b.fact.size(), fact1.size());
+  EXPECT_EQ(std::memcmp(b.fact.data(), fact1.data(), fact1.size() * sizeof(float)), 0);
+}
+
 // JOB 2 on the values of JOB 1 gives JOB 1's factors bit for bit, whether
 // it refactorises every column or only the last ones (ICNTL(6)), which then
 // read the kept columns of L through the refactorisation's own copy of
@@ -278,27 +302,8 @@ TEST(Ma50Test, RefactorisationOfTheSameValuesGivesTheSameFactors) {
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (i32 r : rows) cols[static_cast<std::size_t>(j - 1)].push_back({r, r == j ? 0.5f + value() : value()});
   }
-  for (float density : {1.0f, 0.4f}) {
-    for (i32 last : {0, 5, 25}) {
-      SCOPED_TRACE(density);
-      SCOPED_TRACE(last);
-      DenseBlock b(n, n, cols);
-      b.cntl[0] = density;
-      b.analyse();
-      ASSERT_GE(b.info[0], 0);
-      b.factorise(1);
-      ASSERT_EQ(b.info[0], 0);
-      const std::vector<float> fact1 = b.fact;
-      const std::vector<i32> irnf1 = b.irnf;
-      b.icntl[5] = last;
-      std::thread([&b] { b.factorise(2); }).join();
-      // INFO(5) counts the refactorised columns' pivots only.
-      ASSERT_GE(b.info[0], 0);
-      EXPECT_EQ(b.irnf, irnf1);
-      ASSERT_EQ(b.fact.size(), fact1.size());
-      EXPECT_EQ(std::memcmp(b.fact.data(), fact1.data(), fact1.size() * sizeof(float)), 0);
-    }
-  }
+  for (float density : {1.0f, 0.4f})
+    for (i32 last : {0, 5, 25}) ExpectRefactorisationGivesTheFirstFactors(n, cols, density, last);
 }
 
 // A sparse random block whose fill makes its last columns of L long, with
@@ -323,23 +328,7 @@ TEST(Ma50Test, RefactorisationTakesNestedColumnsTogetherWithTheSameFactors) {
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     for (i32 r : rows) cols[static_cast<std::size_t>(j - 1)].push_back({r, r == j ? 2.0f + value() : value()});
   }
-  for (i32 last : {0, 60}) {
-    SCOPED_TRACE(last);
-    DenseBlock b(n, n, cols);
-    b.cntl[0] = 1.0f;
-    b.analyse();
-    ASSERT_GE(b.info[0], 0);
-    b.factorise(1);
-    ASSERT_EQ(b.info[0], 0);
-    const std::vector<float> fact1 = b.fact;
-    const std::vector<i32> irnf1 = b.irnf;
-    b.icntl[5] = last;
-    std::thread([&b] { b.factorise(2); }).join();
-    ASSERT_GE(b.info[0], 0);
-    EXPECT_EQ(b.irnf, irnf1);
-    ASSERT_EQ(b.fact.size(), fact1.size());
-    EXPECT_EQ(std::memcmp(b.fact.data(), fact1.data(), fact1.size() * sizeof(float)), 0);
-  }
+  for (i32 last : {0, 60}) ExpectRefactorisationGivesTheFirstFactors(n, cols, 1.0f, last);
 }
 
 }  // namespace

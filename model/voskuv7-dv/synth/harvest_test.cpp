@@ -1,6 +1,7 @@
 // The harvest of voskuv7-dv's formula phase: what the database must supply
 // follows from the routines' own look-ups.
 #include "model/voskuv7-dv/synth/harvest.h"
+#include "model/voskuv7-dv/synth/synth_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,7 @@
 
 namespace {
 
-const voskuv7_dv::synth::harvest& harvested() {
-  static const voskuv7_dv::synth::harvest h = voskuv7_dv::synth::harvest_formula_phase(voskuv7_dv::routines());
-  return h;
-}
+const voskuv7_dv::synth::harvest& harvested() { return voskuv7_dv::synth::harvested_for_tests(); }
 
 // The coefficients used before any routine makes them are the model's data:
 // its flows, parameters and elasticities, each read before its first use.

@@ -1,6 +1,7 @@
 // The hand-kept table of set statements agrees with what the program's
 // code shows: sets, subsets and built-in sizes.
 #include "model/voskuv7-dv/synth/set_table.h"
+#include "model/voskuv7-dv/synth/synth_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +11,7 @@ namespace {
 
 namespace sy = voskuv7_dv::synth;
 
-const sy::harvest& harvested() {
-  static const sy::harvest h = sy::harvest_formula_phase(voskuv7_dv::routines());
-  return h;
-}
+const voskuv7_dv::synth::harvest& harvested() { return voskuv7_dv::synth::harvested_for_tests(); }
 
 TEST(Voskuv7DvSetTable, TheRowsAgreeWithTheHarvest) {
   EXPECT_NO_THROW(sy::check_set_table(harvested(), voskuv7_dv::routines()));

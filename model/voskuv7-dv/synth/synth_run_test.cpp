@@ -19,6 +19,7 @@
 #include "gui/data/kxdyndim.h"
 #include "gui/data/kxheader.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/synth/synth_test_support.h"
 #include "model/voskuv7-dv/synth/synth_files.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
@@ -33,10 +34,7 @@ using ::testing::Not;
 
 std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
 
-const sy::harvest& harvested() {
-  static const sy::harvest h = sy::harvest_formula_phase(voskuv7_dv::routines());
-  return h;
-}
+const voskuv7_dv::synth::harvest& harvested() { return voskuv7_dv::synth::harvested_for_tests(); }
 
 class Voskuv7DvSynthRun : public testing::Test {
  protected:

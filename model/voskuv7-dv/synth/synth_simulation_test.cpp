@@ -27,6 +27,7 @@
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/synth/synth_test_support.h"
 #include "model/voskuv7-dv/synth/synth_files.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
@@ -41,10 +42,7 @@ using ::testing::Not;
 
 std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
 
-const sy::harvest& harvested() {
-  static const sy::harvest h = sy::harvest_formula_phase(voskuv7_dv::routines());
-  return h;
-}
+const voskuv7_dv::synth::harvest& harvested() { return voskuv7_dv::synth::harvested_for_tests(); }
 
 // The tiny size's coefficient values, from a formula-only run made once.
 const sy::coefficient_values& tiny_values() {

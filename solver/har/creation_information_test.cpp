@@ -91,6 +91,7 @@ struct HeaderFile : testing::Test {
     un = open_file("c.har", rt::open_status::replace, rt::access_mode::stream, rt::form_kind::unformatted);
     har_files::ensure_har_file_index(un);
   }
+  ~HeaderFile() override { har_files::remove_har_file_index(un); }
   void reopen() {
     har_test_units::reopen_har(un, "c.har");
   }
@@ -134,6 +135,7 @@ TEST_F(HeaderFile, WithoutDateOrWithoutCreationInformation) {
   run.clear();
   rcrepw(none, "header", true, 0, errmes);
   EXPECT_THAT(run.out(), HasSubstr("!  (There is no CREATION information on this file.)"));
+  har_files::remove_har_file_index(none);
 }
 
 

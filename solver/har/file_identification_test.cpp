@@ -176,6 +176,7 @@ struct NewFile : testing::Test {
     un = file_identification_open_file("new.har", rt::open_status::replace, rt::access_mode::stream);
     har_files::ensure_har_file_index(un);
   }
+  ~NewFile() override { har_files::remove_har_file_index(un); }
   void reopen() {
     har_test_units::reopen_har(un, "new.har");
   }

@@ -1110,10 +1110,20 @@ bool Ma50a::fill_column(Fill from) {
     // a time) and stops after the last instead of walking the whole pivot
     // column.
     i32 left = IFILL;
-    for (i32 t = first_unmet(MET, kfrom - PIVBEG, LENPIV, STAMP); left > 0 && t <= LENPIV;
-         t = first_unmet(MET, t + 1, LENPIV, STAMP)) {
+    i32 t = left > 0 ? first_unmet(MET, kfrom - PIVBEG, LENPIV, STAMP) : LENPIV + 1;
+    while (t <= LENPIV) {
       --left;
+      const i32 tn = left > 0 ? first_unmet(MET, t + 1, LENPIV, STAMP) : LENPIV + 1;
+      // The next fill-in's row: the places after its end that its room
+      // reads and its index writes, fetched while this one is placed.
+      if (tn <= LENPIV) {
+        const i32 r = IRN[PIVBEG + tn];
+        const i32 e = IP[r] + LENR[r];
+        __builtin_prefetch(&JCN[e]);
+        if (indexed) __builtin_prefetch(&CPOS[e]);
+      }
       if (!place(PIVBEG + t)) return false;
+      t = tn;
     }
   } else {
     for (i32 k = kfrom; k <= PIVEND; ++k) {

@@ -97,6 +97,24 @@ struct Ma50agExt {
   }
 };
 
+// The first t from `from` to `last` whose mark is not `stamp`, last + 1
+// when every one is.
+i32 first_unmet(const i32* met, i32 from, i32 last, i32 stamp) {
+  i32 t = from;
+#ifdef __SSE2__
+  const __m128i key = _mm_set1_epi32(stamp);
+  for (; t + 3 <= last; t += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(met + t));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi32(v, key)));
+    if (same != 0xFFFFu) return t + (std::countr_one(same) >> 2);
+  }
+#endif
+  for (; t <= last; ++t) {
+    if (met[t] != stamp) return t;
+  }
+  return last + 1;
+}
+
 struct Ma50a {
   // Arguments, shifted for 1-based use.
   i32 M, N, NE, LA;
@@ -157,6 +175,8 @@ struct Ma50a {
   // a time, and a table built for so few lookups costs more in its upkeep
   // (every later fill-in of the column) than the scans it saves.
   static constexpr i32 kKeySearch = 2;
+  // The most entries of the next updated column fetched ahead of its update.
+  static constexpr i32 kPrefetchMax = 1024;
   std::vector<std::uint16_t> at_store;
   std::uint16_t* AT = nullptr;
   void allocate_at();
@@ -1060,14 +1080,14 @@ bool Ma50a::fill_column(Fill from) {
     LMAXOK = true;
   }
   const i32 lmax = LMAX;
-  for (i32 k = kfrom; k <= PIVEND; ++k) {
+  // The fill-in of the pivot column's entry k (a row column UJ did not
+  // have); false when the row's room asked for storage.
+  auto place = [&](i32 k) {
     const i32 i = IRN[k];
-    if (!fast) INFO[3] = std::max(INFO[3], NERED + LENR[i] + 1);
-    if (MET[k - PIVBEG] == STAMP) continue;
     const float value = AMULT * A[k];
     if (std::fabs(value) < CNTL[3]) {
       ++IDROP;
-      continue;
+      return true;
     }
     const i32 next = IQ[j] + NEXTOFS;
     A[next] = value;
@@ -1082,6 +1102,35 @@ bool Ma50a::fill_column(Fill from) {
     link(next, LASTP);
     ++LENR[i];
     LMAX = std::max(LMAX, LENR[i]);
+    return true;
+  };
+  if (fast) {
+    // Without drops each of the IFILL rows the column did not meet is a
+    // fill-in: the loop goes from one to the next (four marks compared at
+    // a time) and stops after the last instead of walking the whole pivot
+    // column.
+    i32 left = IFILL;
+    i32 t = left > 0 ? first_unmet(MET, kfrom - PIVBEG, LENPIV, STAMP) : LENPIV + 1;
+    while (t <= LENPIV) {
+      --left;
+      const i32 tn = left > 0 ? first_unmet(MET, t + 1, LENPIV, STAMP) : LENPIV + 1;
+      // The next fill-in's row: the places after its end that its room
+      // reads and its index writes, fetched while this one is placed.
+      if (tn <= LENPIV) {
+        const i32 r = IRN[PIVBEG + tn];
+        const i32 e = IP[r] + LENR[r];
+        __builtin_prefetch(&JCN[e]);
+        if (indexed) __builtin_prefetch(&CPOS[e]);
+      }
+      if (!place(PIVBEG + t)) return false;
+      t = tn;
+    }
+  } else {
+    for (i32 k = kfrom; k <= PIVEND; ++k) {
+      INFO[3] = std::max(INFO[3], NERED + LENR[IRN[k]] + 1);
+      if (MET[k - PIVBEG] == STAMP) continue;
+      if (!place(k)) return false;
+    }
   }
   if (fast && kfrom <= PIVEND) INFO[3] = std::max(INFO[3], NERED + lmax + 1);
   INFO[6] += IDROP;
@@ -1197,6 +1246,29 @@ void Ma50a::begin_step() {
     for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) AT[IRN[k]] = static_cast<std::uint16_t>(k - PIVBEG);
   }
   for (i32 k = PIVBEG; k <= PIVEND; ++k) {
+    // The rows lie anywhere in the row file: their counts, starts and
+    // origins are fetched 16 rows ahead, and from them the places each
+    // row's removal reads and writes (its last entry and the pivot
+    // column's entry, with their column places) 8 rows ahead.
+    if (k + 16 <= PIVEND) {
+      const i32 r = IRN[k + 16];
+      __builtin_prefetch(&LENR[r]);
+      __builtin_prefetch(&IP[r]);
+      __builtin_prefetch(&ORG[r]);
+    }
+    if (k + 8 <= PIVEND) {
+      const i32 r = IRN[k + 8];
+      const i32 e = IP[r] + LENR[r] - 1;
+      __builtin_prefetch(&JCN[e]);
+      if (indexed) {
+        __builtin_prefetch(&CPOS[e]);
+        if (RPOS[k + 8] != kNone) {
+          const i32 q = ORG[r] + RPOS[k + 8];
+          __builtin_prefetch(&JCN[q]);
+          __builtin_prefetch(&CPOS[q]);
+        }
+      }
+    }
     const i32 i = IRN[k];
     --LENR[i];
     const i32 rend = IP[i] + LENR[i];
@@ -1218,14 +1290,23 @@ bool Ma50a::continue_step(i32 from) {
   if (IPIV != 0) {
     for (JJ = from; JJ < NEPR; ++JJ) {
       const i32 p = IP[IPIV] + JJ;
-      // The next column's pivot-row entry (the multiplier) and start come
-      // from anywhere in the file: fetch them while this column is updated.
+      // The next column's pivot-row entry (the multiplier) and its entries
+      // come from anywhere in the file: fetch them while this column is
+      // updated. Its indices and values are fetched whole (up to
+      // kPrefetchMax entries): a column of a few hundred entries is read
+      // in a few hundred nanoseconds, too short for the processor's own
+      // prefetch to get ahead of it.
       if (JJ + 1 < NEPR) {
         const i32 jn = JCN[p + 1];
-        if (col_place(p + 1) != 0) __builtin_prefetch(&A[col_place(p + 1)]);
-        if (IQ[jn] > 0) {
-          __builtin_prefetch(&IRN[IQ[jn]]);
-          __builtin_prefetch(&A[IQ[jn]]);
+        const i32 known = col_place(p + 1);
+        if (known != 0) __builtin_prefetch(&A[known]);
+        const i32 beg = IQ[jn];
+        if (beg > 0) {
+          const i32 len = std::max(1, std::min(LENC[jn], kPrefetchMax));
+          for (i32 o = 0; o < len; o += 16) {
+            __builtin_prefetch(&IRN[beg + o]);
+            __builtin_prefetch(&A[beg + o]);
+          }
         }
       }
       if (!update_column(JCN[p], p)) return false;

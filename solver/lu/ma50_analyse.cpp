@@ -1432,9 +1432,13 @@ void Ma50a::setup() {
 bool Ma50a::pivot_steps() {
   for (; PIVOT <= N; ++PIVOT) {
     if (ext && ext->on(122)) {
-      lu_unit_line(6, ((PIVOT == 1 ? std::string(" ") : std::string("+")) + " [MA50AG. Finding pivot number " +
-                       lu_fmt_int(PIVOT, 9) + " in block of size " + lu_fmt_int(N, 9) + ".]")
-                          .c_str());
+      std::string line(PIVOT == 1 ? " " : "+");
+      line += " [MA50AG. Finding pivot number ";
+      line += lu_fmt_int(PIVOT, 9);
+      line += " in block of size ";
+      line += lu_fmt_int(N, 9);
+      line += ".]";
+      lu_unit_line(6, line.c_str());
     }
     if (static_cast<float>(NERED) >= C1 * static_cast<float>(N - NORD) * static_cast<float>(M - MORD)) {
       // The changed entry keeps the full part within the size limit.

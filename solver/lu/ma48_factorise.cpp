@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -81,7 +82,8 @@ Ma48bWork::Result Ma48bWork::run() {
   float* a = A();
   // Values into the permuted structure.
   if (JCN[1] > 0) {
-    for (i32 k = 1; k <= NE; ++k) a[NE + k] = a[k];
+    // The copy and its source do not overlap: one block move.
+    std::memcpy(&a[NE + 1], &a[1], static_cast<std::size_t>(NE) * sizeof(float));
     // The stores scatter over the whole permuted structure: their lines are
     // asked for well ahead so that the stores do not wait for them in turn.
     constexpr i32 ahead = 32;

@@ -50,6 +50,34 @@ inline void add_l_column(float* __restrict w, const Idx* __restrict irnf, const 
   for (; q <= to; ++q) w[irnf[q]] += amult * fact[q];
 }
 
+// The same update in the refactorisation's column loop, four entries at a
+// time with SSE2: the four products in one multiply, the four rows of W
+// gathered into one register, one add, and the lanes stored back one by one.
+// Each lane is the scalar loop's single-precision multiply and add, so every
+// entry of W gets the same bits; the rows of a column of L are distinct, so
+// the gathered lanes never hold one entry twice.
+template <typename Idx>
+inline void add_l_column_job2(float* __restrict w, const Idx* __restrict irnf, const float* __restrict fact,
+                              i32 from, i32 to, float amult) {
+#if defined(__SSE2__)
+  i32 q = from;
+  const __m128 a = _mm_set1_ps(amult);
+  for (; q + 3 <= to; q += 4) {
+    const i32 r0 = static_cast<i32>(irnf[q]), r1 = static_cast<i32>(irnf[q + 1]), r2 = static_cast<i32>(irnf[q + 2]),
+              r3 = static_cast<i32>(irnf[q + 3]);
+    const __m128 p = _mm_mul_ps(a, _mm_loadu_ps(fact + q));
+    const __m128 v = _mm_add_ps(_mm_setr_ps(w[r0], w[r1], w[r2], w[r3]), p);
+    _mm_store_ss(w + r0, v);
+    _mm_store_ss(w + r1, _mm_shuffle_ps(v, v, 1));
+    _mm_store_ss(w + r2, _mm_movehl_ps(v, v));
+    _mm_store_ss(w + r3, _mm_shuffle_ps(v, v, 3));
+  }
+  for (; q <= to; ++q) w[irnf[q]] += amult * fact[q];
+#else
+  add_l_column(w, irnf, fact, from, to, amult);
+#endif
+}
+
 i32 clamp32(i64 v) {
   if (v > std::numeric_limits<i32>::max()) return std::numeric_limits<i32>::max();
   if (v < std::numeric_limits<i32>::min()) return std::numeric_limits<i32>::min();
@@ -573,7 +601,7 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out, Job
         const float amult = -w[i] * fact[pu + 1];
         w[i] = 0.0f;
         fact[ii] = amult;
-        add_l_column(w, idx, fact, pu + 2, e, amult);
+        add_l_column_job2(w, idx, fact, pu + 2, e, amult);
         rinfo += static_cast<float>(1 + 2 * (e - pu - 1));
         if (!more) break;
         jp = jpn;

@@ -331,4 +331,31 @@ TEST(Ma50Test, RefactorisationTakesNestedColumnsTogetherWithTheSameFactors) {
   for (i32 last : {0, 60}) ExpectRefactorisationGivesTheFirstFactors(n, cols, 1.0f, last);
 }
 
+// A block of more than 65535 rows, where JOB 2 reads the row indices of the
+// columns of L from IRNF itself (no two-byte copy, no runs): a sparse random
+// corner of 200 rows and columns spread over the whole order, rows past
+// 65535 among them, fills into columns of L of many entries, which the
+// refactorisation updates four at a time; the factors must be JOB 1's bit
+// for bit.
+TEST(Ma50Test, RefactorisationOfABlockOfMoreThan65535RowsGivesTheSameFactors) {
+  const i32 n = 70000, k = 200, step = 340;
+  std::vector<std::vector<std::pair<i32, float>>> cols(static_cast<std::size_t>(n));
+  std::uint32_t seed = 777;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const auto value = [&next] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
+  for (i32 j = 1; j <= n; ++j) {
+    std::vector<i32> rows = {j};
+    if ((j - 1) % step == 0 && (j - 1) / step < k) {
+      for (int t = 0; t < 4; ++t) rows.push_back(1 + static_cast<i32>(next() % k) * step);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (i32 r : rows) cols[static_cast<std::size_t>(j - 1)].push_back({r, r == j ? 2.0f + value() : value()});
+  }
+  for (i32 last : {0, 20}) ExpectRefactorisationGivesTheFirstFactors(n, cols, 1.0f, last);
+}
+
 }  // namespace

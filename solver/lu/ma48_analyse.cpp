@@ -562,9 +562,11 @@ void Ma48aWork::run() {
   KEEP[o.iptro + N + 1] = dlow;
   // Note: IPTRD+N+1 and IPTRO+1 share an element; IPTRO(1) = NE+1 is restored
   // from the copy of the old pointers in the final pattern step.
-  for (i32 p = 1; p <= NZD; ++p) IRN[p] = IRN[NE + p];
-  for (i32 p = NZD + 1; p < dlow; ++p) IRN[p] = 0;
-  for (i32 p = dlow; p <= NE; ++p) IRN[p] = IRN[NE + p];
+  // (Through std::copy and std::fill: a loop on the members would read
+  // them again after every store.)
+  std::copy(IRN + NE + 1, IRN + NE + NZD + 1, IRN + 1);
+  std::fill(IRN + NZD + 1, IRN + dlow, 0);
+  std::copy(IRN + NE + dlow, IRN + 2 * NE + 1, IRN + dlow);
 
   // The old pointers are needed again for the final pattern: keep a copy.
   std::vector<i32> optrd(static_cast<std::size_t>(N) + 2), optro(static_cast<std::size_t>(N) + 2);
@@ -600,7 +602,11 @@ void Ma48aWork::run() {
     const i32 first = optrd[k0 + 1];
     const i32 nzb = optrd[k0 + nr + 1] - first;
     const i32 rows = NB == 1 ? M : nr;
-    for (i32 p = first; p < first + nzb; ++p) IRN[NE + p] = IRN[p] - k0;
+    {
+      const i32* const from = IRN + first;
+      i32* const to = IRN + NE + first;
+      for (i32 p = 0; p < nzb; ++p) to[p] = from[p] - k0;
+    }
     for (i32 j = 1; j <= nr; ++j) colseq[k0 + j] = optrd[k0 + j] - first + 1;
     if (JOB == 2) {
       for (i32 i = 1; i <= rows; ++i) rowpos[k0 + i] = i;

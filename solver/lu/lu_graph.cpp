@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -119,56 +120,56 @@ void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR,
   }
 }
 
-namespace {
-
 // The same search, pass for pass and entry for entry, on storage of its own
 // laid out for it, so it finds the same augmenting paths and so the same
 // transversal. Where the search spends its time (long augmenting paths and
 // subtrees that fail on matrices of full structural rank) every step is a
 // chain of dependent loads, so the layout puts what one step needs together:
 //   - each row is one block, [next cheap position, end, row number, its
-//     columns...], so the row's state and its first columns share a line;
+//     columns...] (`transversal_rows`), so the row's state and its first
+//     columns share a line;
 //   - MATCH(I) holds the block of the row matched to column I (0: free), so
 //     a step goes from column to row block without a lookup;
 //   - the path is an explicit stack of (row block, position after the
 //     column it was left through): backtracking pops it and the augmenting
 //     path is flipped by walking it in order, not through parent links.
-// Returns false, having written nothing of the caller's, when a pass leaves
-// its row unmatched or the storage cannot be had: the caller then runs
-// `transversal_in_place`, whose vectors a singular matrix leaves to it.
-bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ) {
-  constexpr i32 kHead = 3;  // cheap position, end, row number
-  std::int64_t total = 1 + static_cast<std::int64_t>(kHead) * N;
-  for (i32 j = 0; j < N; ++j) total += std::max<i32>(LENR[j], 0);
-  if (total >= std::numeric_limits<i32>::max()) return false;
+// The storage is the thread's and is kept from call to call without being
+// cleared (every word of it is written before it is read), so an analysis
+// repeated on a matrix of the same size asks for no fresh pages.
+std::int32_t* transversal_rows(std::int64_t size) {
+  thread_local std::unique_ptr<i32[]> rows;
+  thread_local std::int64_t capacity = 0;
+  if (size < 1 || size >= std::numeric_limits<i32>::max()) return nullptr;
+  if (size > capacity) {
+    rows.reset();
+    capacity = 0;
+    const std::int64_t want = std::max<std::int64_t>(size, std::min<std::int64_t>(size + size / 8, INT32_MAX));
+    rows.reset(new (std::nothrow) i32[static_cast<std::size_t>(want)]);
+    if (!rows) return nullptr;
+    capacity = want;
+  }
+  return rows.get();
+}
+
+bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
+  constexpr i32 kHead = kTransversalHead;
   struct Frame {
     i32 row;  // block of the row
     i32 pos;  // next position of its depth-first scan
   };
-  std::vector<i32> blocks, stamp, match;
+  std::vector<i32> stamp, match;
   std::vector<Frame> path;
   try {
-    blocks.resize(static_cast<std::size_t>(total));
     stamp.assign(static_cast<std::size_t>(N) + 1, 0);
     match.assign(static_cast<std::size_t>(N) + 1, 0);
     path.resize(static_cast<std::size_t>(N) + 1);
   } catch (const std::bad_alloc&) {
     return false;
   }
-  const i32* icn = ICN - 1;
-  i32* w = blocks.data();
+  i32* w = W;
   i32* cv = stamp.data();
   i32* mt = match.data();
   Frame* st = path.data();
-  i32 o = 1;
-  for (i32 j = 1; j <= N; ++j) {
-    const i32 len = std::max<i32>(LENR[j - 1], 0);
-    w[o] = o + kHead;
-    w[o + 1] = o + kHead + len;
-    w[o + 2] = j;
-    std::copy(icn + IP[j - 1], icn + IP[j - 1] + len, w + o + kHead);
-    o += kHead + len;
-  }
   i32 matched = 0;
   i32 root = 1;  // block of row JORD: the blocks lie in row order
   for (i32 jord = 1; jord <= N; root = w[root + 1], ++jord) {
@@ -222,6 +223,32 @@ bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR
   for (i32 i = 1; i <= N; ++i) IPERM[i - 1] = w[mt[i] + 2];
   NUMNZ = matched;
   return true;
+}
+
+namespace {
+
+// The rows of (ICN, IP, LENR) copied into the search's own layout, then the
+// search. Returns false, having written nothing of the caller's, when a
+// pass leaves its row unmatched or the storage cannot be had: the caller
+// then runs `transversal_in_place`, whose vectors a singular matrix leaves
+// to it.
+bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ) {
+  constexpr i32 kHead = kTransversalHead;
+  std::int64_t total = 1 + static_cast<std::int64_t>(kHead) * N;
+  for (i32 j = 0; j < N; ++j) total += std::max<i32>(LENR[j], 0);
+  i32* w = transversal_rows(total);
+  if (w == nullptr) return false;
+  const i32* icn = ICN - 1;
+  i32 o = 1;
+  for (i32 j = 1; j <= N; ++j) {
+    const i32 len = std::max<i32>(LENR[j - 1], 0);
+    w[o] = o + kHead;
+    w[o + 1] = o + kHead + len;
+    w[o + 2] = j;
+    std::copy(icn + IP[j - 1], icn + IP[j - 1] + len, w + o + kHead);
+    o += kHead + len;
+  }
+  return transversal_search(N, w, IPERM, NUMNZ);
 }
 
 }  // namespace

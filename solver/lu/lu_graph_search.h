@@ -8,3 +8,15 @@
 void transversal_in_place(std::int32_t N, const std::int32_t* ICN, const std::int32_t* IP, const std::int32_t* LENR,
                           std::int32_t* IPERM, std::int32_t& NUMNZ, std::int32_t* PR, std::int32_t* ARP,
                           std::int32_t* CV, std::int32_t* OUT);
+
+// The faster search's rows: each row one block [next cheap position, end,
+// row number, its columns...], the blocks one after another in row order
+// from position 1 (position 0 unused), the end of one the start of the
+// next. `transversal_rows` gives the thread's storage for SIZE words (kept
+// for the next call and not cleared; nullptr when it cannot be had);
+// `transversal_search` runs the search on rows laid out so (their first
+// two words change) and returns false, leaving IPERM and NUMNZ as they
+// were, when a pass leaves its row unmatched.
+constexpr std::int32_t kTransversalHead = 3;
+std::int32_t* transversal_rows(std::int64_t size);
+bool transversal_search(std::int32_t N, std::int32_t* W, std::int32_t* IPERM, std::int32_t& NUMNZ);

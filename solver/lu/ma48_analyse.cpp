@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "solver/lu/lu_dumps.h"
+#include "solver/lu/lu_graph_search.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -19,10 +20,242 @@
 using i32 = std::int32_t;
 
 
+namespace {
+
+// The hot loops over the entries live in small functions of their own: in
+// the one long routine the compiler keeps their counters and places on the
+// stack (each entry then waits for the store of the one before).
+
+// The columns' lists of entries: where every column's entries lie together
+// (the step's matrix comes sorted by columns), column j's list is the
+// positions from head[j] down to first[j]; otherwise it follows the links
+// in jcn from head[j] (0 ends it). All 1-based.
+struct EntryLists {
+  const i32* head;
+  const i32* first;
+  const i32* jcn;
+  bool together;
+};
+
+// Column j's entries, k by k in its list's order (f may overwrite jcn[k]).
+template <class F>
+[[gnu::always_inline]] inline void for_each_entry(const EntryLists& l, i32 j, F&& f) {
+  if (l.together) {
+    const i32 h = l.head[j];
+    if (h == 0) return;
+    for (i32 k = h, e = l.first[j]; k >= e; --k) f(k);
+  } else {
+    for (i32 k = l.head[j]; k > 0;) {
+      const i32 next = l.jcn[k];
+      f(k);
+      k = next;
+    }
+  }
+}
+
+// Links the entries by columns (the links in jcn, heads in head, which
+// must be 0; first[j] where column j's run starts). An entry with an index
+// out of range is passed to `bad(k, lastj, lasth)` and left out (the caller
+// flushes the head it is given and sets jcn[k] = 0). The head of the
+// current column's list is kept in a local and stored when the column
+// changes. Returns whether every column's entries lie together.
+template <class Bad>
+[[gnu::noinline]] bool link_entries(i32 M, i32 N, i32 NE, const i32* irn, i32* jcn, i32* head, i32* first, Bad&& bad) {
+  bool together = true;
+  i32 lastj = 0, lasth = 0;
+  for (i32 k = 1; k <= NE; ++k) {
+    const i32 i = irn[k], j = jcn[k];
+    if (i < 1 || i > M || j < 1 || j > N) {
+      if (lastj != 0) head[lastj] = lasth;
+      bad(k, i, j);
+      jcn[k] = 0;
+      together = false;
+      continue;
+    }
+    if (j != lastj) {
+      if (lastj != 0) head[lastj] = lasth;
+      lasth = head[j];
+      if (lasth != 0) together = false;  // column j met again after another
+      first[j] = k;
+      lastj = j;
+    }
+    jcn[k] = lasth;
+    lasth = k;
+  }
+  if (lastj != 0) head[lastj] = lasth;
+  return together;
+}
+
+// The transversal's pattern, each column's distinct rows in its list's
+// order, laid out for the search from w[1] (`transversal_rows`): start[j]
+// and count[j] give column j's rows. A row met again in a column is a
+// duplicate, passed to `dup(k, i, j)`. mark(1:M) must hold no column number.
+template <class Dup>
+[[gnu::noinline]] void transversal_pattern(i32 N, const EntryLists& l, const i32* irn, i32* mark, i32* w, i32* start,
+                                           i32* count, Dup&& dup) {
+  constexpr i32 kHead = kTransversalHead;
+  i32 o = 1;
+  for (i32 j = 1; j <= N; ++j) {
+    const i32 b = o + kHead;
+    i32 q = b;
+    for_each_entry(l, j, [&](i32 k) __attribute__((always_inline)) {
+      const i32 i = irn[k];
+      if (mark[i] == j) {
+        dup(k, i, j);
+        return;
+      }
+      mark[i] = j;
+      w[q++] = i;
+    });
+    w[o] = b;
+    w[o + 1] = q;
+    w[o + 2] = j;
+    start[j] = b;
+    count[j] = q - b;
+    o = q;
+  }
+}
+
+// Sorts the entries into the permuted block structure: column j (input
+// column colperm[j]) gets its diagonal-block entries upwards from NE+1 and
+// the others downwards from 2NE (all of them upwards for a rectangular
+// matrix); a triangular block's column starts with its diagonal, a zero
+// where the matrix has none. Row r of the input goes to rperm[r]. Writes
+// IRN and A from NE+1, jcn[k] the place of entry k, iptrd[j] and iptro[j];
+// returns the last place upwards and the last downwards. A duplicate in a
+// column is summed into the first and passed to `dup(k, col)`.
+// mpos[r] is where row r was last placed, all 0 at the start: since a
+// column's places follow those of every earlier column (above them
+// upwards, below them downwards), row r is already in column j exactly
+// when mpos[r] lies strictly between the two places the column started
+// from, so one array tells both whether and where. Which way an entry goes
+// is taken without a branch: it is data (about a fifth of the step's
+// entries lie in the diagonal blocks).
+struct SortEnds {
+  i32 up, down;
+};
+template <class Dup>
+[[gnu::noinline]] SortEnds sort_entries(i32 M, i32 N, i32 NE, const EntryLists& l, const i32* rperm, const i32* colperm,
+                                        const i32* nblock, const i32* mblock, const float* a, const i32* irn, i32* jcn,
+                                        float* a2, i32* irn2, i32* mpos, i32* iptrd, i32* iptro, Dup&& dup) {
+  const i32 rect = M != N ? 1 : 0;
+  i32 up = 0, down = NE + 1;
+  i32 jb = 1, k0 = 0, nr = nblock[3];
+  for (i32 j = 1; j <= N; ++j) {
+    if (j > k0 + nr) {
+      k0 += nr;
+      ++jb;
+      nr = nblock[3 * jb];
+    }
+    const i32 ustart = up, dstart = down;
+    iptrd[j] = up + 1;
+    iptro[j] = down;
+    const bool tri = mblock[3 * jb] < 0;
+    bool diag_met = false;
+    if (tri) {
+      ++up;
+      irn2[up] = j;
+      a2[up] = 0.0f;
+      mpos[j] = up;
+    }
+    const i32 col = colperm[j];
+    const auto nru = static_cast<std::uint32_t>(nr);
+    if (l.together && j + 2 <= N) {
+      // The columns are taken in the permuted order, so each starts
+      // somewhere else in the entries: fetch the one after next ahead.
+      const i32 c2 = colperm[j + 2];
+      const i32 h2 = l.head[c2];
+      const i32 f2 = std::max<i32>(l.first[c2], h2 - 63);
+      for (i32 k = h2; k >= f2; k -= 16) {
+        __builtin_prefetch(irn + k);
+        __builtin_prefetch(a + k);
+        __builtin_prefetch(jcn + k, 1);
+      }
+    }
+    for_each_entry(l, col, [&](i32 k) __attribute__((always_inline)) {
+      const i32 r = rperm[irn[k]];
+      const i32 q = mpos[r];
+      if (q > ustart && q < dstart) {
+        if (tri && r == j && !diag_met) {
+          diag_met = true;  // the block's own diagonal entry
+        } else {
+          dup(k, col);
+        }
+        jcn[k] = q;
+        a2[q] += a[k];
+        return;
+      }
+      const i32 in = static_cast<i32>(static_cast<std::uint32_t>(r - k0 - 1) < nru) | rect;
+      up += in;
+      down -= 1 - in;
+      const i32 p = in != 0 ? up : down;
+      mpos[r] = p;
+      irn2[p] = r;
+      a2[p] = a[k];
+      jcn[k] = p;
+    });
+  }
+  return {up, down};
+}
+
+// The final pattern: new column j is sorted column colseq[j], its entries
+// at optrd(c):optrd(c+1)-1 (diagonal block) and optro(c)-1 down to
+// optro(c+1) (the rest) of map, which holds the sorted rows on entry and
+// each place's final place on return; rows renumbered through rowpos.
+// Also each sorted column's two numbers of the map (final = p + dshift or
+// oshift - p), by its input column (colperm) where dshift is given.
+[[gnu::noinline]] void final_pattern(i32 N, i32 NZD, const i32* colseq, const i32* colperm, const i32* optrd,
+                                     const i32* optro, const i32* rowpos, i32* irn, i32* map, i32* iptrd, i32* iptro,
+                                     i32* dshift, i32* oshift) {
+  i32 nd = 0, no = NZD;
+  for (i32 j = 1; j <= N; ++j) {
+    const i32 c = colseq[j];
+    if (j + 2 <= N) {
+      // The columns come in the block analyses' order: fetch ahead.
+      const i32 c2 = colseq[j + 2];
+      __builtin_prefetch(map + optrd[c2], 1);
+      __builtin_prefetch(map + optro[c2] - 1, 1);
+    }
+    iptrd[j] = nd + 1;
+    iptro[j] = no + 1;
+    if (dshift != nullptr) {
+      const i32 col = colperm[c];
+      dshift[col] = nd + 1 - optrd[c];
+      oshift[col] = no + optro[c];
+    }
+    for (i32 p = optrd[c], e = optrd[c + 1]; p < e; ++p) {
+      irn[++nd] = rowpos[map[p]];
+      map[p] = nd;
+    }
+    for (i32 p = optro[c] - 1, e = optro[c + 1]; p >= e; --p) {
+      irn[++no] = rowpos[map[p]];
+      map[p] = no;
+    }
+  }
+  iptro[N + 1] = no + 1;
+}
+
+// Each entry's final place from its input column's two numbers, where
+// every column's entries lie together (columns last[col] = 0 are empty).
+[[gnu::noinline]] void final_map(i32 N, i32 NZD, const i32* first, const i32* last, const i32* dshift,
+                                 const i32* oshift, i32* jcn) {
+  for (i32 col = 1; col <= N; ++col) {
+    if (last[col] == 0) continue;
+    const i32 ds = dshift[col], os = oshift[col];
+    for (i32 k = first[col], e = last[col]; k <= e; ++k) {
+      const i32 p = jcn[k];
+      jcn[k] = p <= NZD ? p + ds : os - p;
+    }
+  }
+}
+
+}  // namespace
+
 void Ma48aWork::run() {
   LP = ICNTL[3] >= 1 ? ICNTL[1] : 0;
   MP = ICNTL[2];
   const std::string head = " Error return from MA48A/AD because ";
+  Ma48aPhaseClock clock;
   lu_analysis_work.work = NE;
   lu_analysis_work.index_bytes = 0;
   if (hooks) hooks->check_arguments(*this);
@@ -109,7 +342,7 @@ void Ma48aWork::run() {
   // IW(1:N) for the flagged-column step).
   i32* head_ = IW + N;           // head_[j]: first entry of column j's list
   i32* mark = IW + 2 * N;        // mark[i]: last column that met row i
-  i32* mpos = IW + 2 * N + M;    // mpos[i]: where that column placed row i
+  i32* mpos = IW + 2 * N + M;    // mpos[i]: where the sort last placed row i
 
   // Link the entries by columns; out-of-range entries are left out. Where
   // every column's entries lie together (the step's matrix comes sorted by
@@ -117,43 +350,24 @@ void Ma48aWork::run() {
   // cfirst[j], and the passes over the columns below run down them instead
   // of following the links, one dependent load after another.
   std::vector<i32> cfirst(static_cast<std::size_t>(N) + 1, 0);
-  bool together = true;
   for (i32 j = 1; j <= N; ++j) head_[j] = 0;
-  for (i32 k = 1, lastj = 0; k <= NE; ++k) {
-    const i32 i = IRN[k], j = JCN[k];
-    if (i < 1 || i > M || j < 1 || j > N) {
-      ++INFO[12];
-      if (hooks) hooks->out_of_range(*this, k, i, j);
-      if (INFO[12] <= 10) {
-        warn(" Message from MA48A/AD .. indices for entry " + lu_fmt_int(k, 7) + " are" + lu_fmt_int(i, 6) +
-             lu_fmt_int(j, 6));
-      }
-      JCN[k] = 0;
-      together = false;
-      continue;
+  const bool together = link_entries(M, N, NE, IRN, JCN, head_, cfirst.data(), [&](i32 k, i32 i, i32 j) {
+    ++INFO[12];
+    if (hooks) hooks->out_of_range(*this, k, i, j);
+    if (INFO[12] <= 10) {
+      warn(" Message from MA48A/AD .. indices for entry " + lu_fmt_int(k, 7) + " are" + lu_fmt_int(i, 6) +
+           lu_fmt_int(j, 6));
     }
-    if (j != lastj) {
-      if (head_[j] != 0) together = false;  // column j met again after another
-      cfirst[j] = k;
-      lastj = j;
-    }
-    JCN[k] = head_[j];
-    head_[j] = k;
-  }
+  });
+  const EntryLists lists{head_, cfirst.data(), JCN, together};
+  // Where the entries lie together, the last of column j's (0: none), for
+  // the final map (head_ lies in storage the block analyses reuse).
+  std::vector<i32> chead;
+  if (together) chead.assign(head_, head_ + N + 1);
   // Column j's entries, k by k in its list's order (f may overwrite JCN(k)).
-  auto each_entry = [&](i32 j, auto&& f) {
-    if (together) {
-      if (head_[j] == 0) return;
-      for (i32 k = head_[j]; k >= cfirst[j]; --k) f(k);
-    } else {
-      for (i32 k = head_[j]; k > 0;) {
-        const i32 next = JCN[k];
-        f(k);
-        k = next;
-      }
-    }
-  };
+  auto each_entry = [&](i32 j, auto&& f) { for_each_entry(lists, j, f); };
 
+  clock.mark(lu_analysis_phases_t::link);
   bool dups_counted = false;
   i32 NB = 1;
   bool btf = MINBLK < N && M == N && JOB == 1;
@@ -163,24 +377,66 @@ void Ma48aWork::run() {
     i32* iperm = IW + 4 * N + M;
     i32* ib = IW + 5 * N + M;
     for (i32 i = 1; i <= M; ++i) mark[i] = 0;
-    i32 pos = 0;
-    for (i32 j = 1; j <= N; ++j) {
-      start[j] = pos + 1;
-      each_entry(j, [&](i32 k) {
-        const i32 i = IRN[k];
-        if (mark[i] == j) {
-          ++INFO[11];
-          if (hooks) hooks->duplicate(*this, k, i, j);
-          duplicate_message(k, i, j);
-          return;
-        }
-        mark[i] = j;
-        IRN[NE + (++pos)] = i;
+    // The pattern of the transversal (each column's distinct rows) is
+    // written straight into the search's own layout (`transversal_rows`),
+    // which the strong components then read too. IRN(NE+1:) is given the
+    // pattern as well only where something can still see it there: a
+    // structurally singular matrix (searched in place on it, and the sort
+    // leaves part of it behind) and a matrix with duplicates or indices
+    // out of range (the sort then leaves part of it behind).
+    constexpr i32 kHead = kTransversalHead;
+    i32* const w = transversal_rows(1 + static_cast<std::int64_t>(kHead) * N + NE - INFO[12]);
+    auto pattern_into_irn = [&] {
+      i32 pos = 0;
+      for (i32 j = 1; j <= N; ++j) {
+        const i32 b = start[j];
+        start[j] = pos + 1;
+        for (i32 q = b; q < b + count[j]; ++q) IRN[NE + (++pos)] = w[q];
+      }
+    };
+    if (w != nullptr) {
+      transversal_pattern(N, lists, IRN, mark, w, start, count, [&](i32 k, i32 i, i32 j) {
+        ++INFO[11];
+        if (hooks) hooks->duplicate(*this, k, i, j);
+        duplicate_message(k, i, j);
       });
-      count[j] = pos + 1 - start[j];
+    } else {
+      i32 pos = 0;
+      for (i32 j = 1; j <= N; ++j) {
+        start[j] = pos + 1;
+        each_entry(j, [&](i32 k) {
+          const i32 i = IRN[k];
+          if (mark[i] == j) {
+            ++INFO[11];
+            if (hooks) hooks->duplicate(*this, k, i, j);
+            duplicate_message(k, i, j);
+            return;
+          }
+          mark[i] = j;
+          IRN[NE + (++pos)] = i;
+        });
+        count[j] = pos + 1 - start[j];
+      }
     }
     i32 numnz = 0;
-    mc21a(N, IRN + NE + 1, LA - NE, start + 1, count + 1, iperm + 1, numnz, KEEP + 2 * M + 1);
+    clock.mark(lu_analysis_phases_t::pattern);
+    const i32* pattern = IRN + NE + 1;  // where the strong components read it
+    if (w == nullptr) {
+      mc21a(N, pattern, LA - NE, start + 1, count + 1, iperm + 1, numnz, KEEP + 2 * M + 1);
+    } else if (transversal_search(N, w, iperm + 1, numnz)) {
+      pattern = w + 1;
+      if (INFO[11] > 0 || INFO[12] > 0) {
+        pattern_into_irn();
+        pattern = IRN + NE + 1;
+      }
+    } else {
+      // As mc21a does when its faster search fails: the search in its four
+      // vectors, from the start, on the pattern in IRN.
+      pattern_into_irn();
+      i32* const v = KEEP + 2 * M + 1;
+      transversal_in_place(N, pattern, start + 1, count + 1, iperm + 1, numnz, v, v + N, v + 2 * N, v + 3 * N);
+    }
+    clock.mark(lu_analysis_phases_t::transversal);
     INFO[10] = numnz;
     dups_counted = true;
     if (numnz < N) {
@@ -203,7 +459,7 @@ void Ma48aWork::run() {
       }
       i32 num = 0;
       i32* ior = KEEP + M;
-      mc13d(N, IRN + NE + 1, LA - NE, start + 1, count + 1, ior + 1, ib + 1, num, KEEP + 2 * M + 1);
+      mc13d(N, pattern, LA - NE, start + 1, count + 1, ior + 1, ib + 1, num, KEEP + 2 * M + 1);
       // Triangular runs of blocks of order one, then merging of small blocks.
       std::vector<i32> vals;
       vals.reserve(static_cast<std::size_t>(num));
@@ -291,70 +547,26 @@ void Ma48aWork::run() {
   }
   KEEP[o.kblock + 3] = NB;
 
-  // Sort the entries into the permuted block structure: diagonal-block
-  // entries upwards from NE+1, the others downwards from 2NE.
-  for (i32 i = 1; i <= M; ++i) mark[i] = 0;
-  i32 up = 0;
-  i32 down = NE + 1;
-  {
-    i32 jb = 1, k0 = 0, nr = KEEP[o.nblock + 3];
-    for (i32 j = 1; j <= N; ++j) {
-      if (j > k0 + nr) {
-        k0 += nr;
-        ++jb;
-        nr = KEEP[o.nblock + 3 * jb];
-      }
-      KEEP[o.iptrd + j] = up + 1;
-      KEEP[o.iptro + j] = down;
-      const bool tri = KEEP[o.mblock + 3 * jb] < 0;
-      i32 diag_pos = 0;
-      bool diag_met = false;
-      if (tri) {
-        ++up;
-        IRN[NE + up] = j;
-        A[NE + up] = 0.0f;
-        mark[j] = j;
-        mpos[j] = up;
-        diag_pos = up;
-      }
-      const i32 col = KEEP[M + j];
-      each_entry(col, [&](i32 k) {
-        const i32 r = KEEP[IRN[k]];
-        if (mark[r] == j) {
-          if (tri && r == j && !diag_met) {
-            diag_met = true;  // the block's own diagonal entry
-          } else if (!dups_counted) {
-            ++INFO[11];
-            duplicate_message(k, IRN[k], col);
-          }
-          JCN[k] = mpos[r];
-          A[NE + mpos[r]] += A[k];
-          return;
-        }
-        mark[r] = j;
-        i32 p;
-        if ((r > k0 && r <= k0 + nr) || M != N) {
-          p = ++up;
-        } else {
-          p = --down;
-        }
-        mpos[r] = p;
-        IRN[NE + p] = r;
-        A[NE + p] = A[k];
-        JCN[k] = p;
-      });
-      (void)diag_pos;
-    }
-  }
-  const i32 NZD = up;
+  clock.mark(lu_analysis_phases_t::components);
+  // Sort the entries into the permuted block structure (`sort_entries`).
+  for (i32 i = 1; i <= M; ++i) mpos[i] = 0;
+  const SortEnds ends = sort_entries(M, N, NE, lists, KEEP, KEEP + M, KEEP + o.nblock, KEEP + o.mblock, A, IRN, JCN,
+                                     A + NE, IRN + NE, mpos, KEEP + o.iptrd, KEEP + o.iptro, [&](i32 k, i32 col) {
+                                       if (dups_counted) return;
+                                       ++INFO[11];
+                                       duplicate_message(k, IRN[k], col);
+                                     });
+  const i32 NZD = ends.up;
   KEEP[o.iptrd + N + 1] = NZD + 1;
-  const i32 dlow = down;
+  const i32 dlow = ends.down;
   KEEP[o.iptro + N + 1] = dlow;
   // Note: IPTRD+N+1 and IPTRO+1 share an element; IPTRO(1) = NE+1 is restored
   // from the copy of the old pointers in the final pattern step.
-  for (i32 p = 1; p <= NZD; ++p) IRN[p] = IRN[NE + p];
-  for (i32 p = NZD + 1; p < dlow; ++p) IRN[p] = 0;
-  for (i32 p = dlow; p <= NE; ++p) IRN[p] = IRN[NE + p];
+  // (Through std::copy and std::fill: a loop on the members would read
+  // them again after every store.)
+  std::copy(IRN + NE + 1, IRN + NE + NZD + 1, IRN + 1);
+  std::fill(IRN + NZD + 1, IRN + dlow, 0);
+  std::copy(IRN + NE + dlow, IRN + 2 * NE + 1, IRN + dlow);
 
   // The old pointers are needed again for the final pattern: keep a copy.
   std::vector<i32> optrd(static_cast<std::size_t>(N) + 2), optro(static_cast<std::size_t>(N) + 2);
@@ -367,6 +579,7 @@ void Ma48aWork::run() {
   optro[N + 1] = dlow;
   // optro[1] was overwritten by IPTRD+N+1; the first column started at NE+1.
 
+  clock.mark(lu_analysis_phases_t::sort);
   // Analyse the blocks from the last to the first.
   i32* rowpos = IW;      // IW(1:M): row positions
   i32* colseq = IW + M;  // IW(M+1:M+N): column starts, then the column sequence
@@ -389,7 +602,11 @@ void Ma48aWork::run() {
     const i32 first = optrd[k0 + 1];
     const i32 nzb = optrd[k0 + nr + 1] - first;
     const i32 rows = NB == 1 ? M : nr;
-    for (i32 p = first; p < first + nzb; ++p) IRN[NE + p] = IRN[p] - k0;
+    {
+      const i32* const from = IRN + first;
+      i32* const to = IRN + NE + first;
+      for (i32 p = 0; p < nzb; ++p) to[p] = from[p] - k0;
+    }
     for (i32 j = 1; j <= nr; ++j) colseq[k0 + j] = optrd[k0 + j] - first + 1;
     if (JOB == 2) {
       for (i32 i = 1; i <= rows; ++i) rowpos[k0 + i] = i;
@@ -468,6 +685,7 @@ void Ma48aWork::run() {
     rows_of[static_cast<std::size_t>(nanalysed)] = rows;
     if (INFO[1] < 0 && INFO[1] != -3) return;
   }
+  clock.mark(lu_analysis_phases_t::blocks);
   if (INFO[1] == -3) {
     error(head + "LA is" + lu_fmt_int(LA, 10), " and must be at least" + lu_fmt_int(INFO[3], 10));
     return;
@@ -482,35 +700,34 @@ void Ma48aWork::run() {
     INFO[4] = static_cast<i32>(std::min<long long>(best, 2147483647LL));
   }
 
-  // Final pattern in the order the block analyses chose.
-  for (i32 p = 1; p <= NE; ++p) IRN[NE + p] = IRN[p];
-  {
-    i32 nd = 0, no = NZD;
-    for (i32 j = 1; j <= N; ++j) {
-      const i32 c = colseq[j];
-      KEEP[o.iptrd + j] = nd + 1;
-      for (i32 p = optrd[c]; p < optrd[c + 1]; ++p) {
-        IRN[++nd] = rowpos[IRN[NE + p]];
-        IRN[NE + p] = nd;
-      }
-      KEEP[o.iptro + j] = no + 1;
-      for (i32 p = optro[c] - 1; p >= optro[c + 1]; --p) {
-        IRN[++no] = rowpos[IRN[NE + p]];
-        IRN[NE + p] = no;
-      }
-    }
-    KEEP[o.iptro + N + 1] = no + 1;
+  // Final pattern in the order the block analyses chose; IRN(NE+p) then
+  // maps each sorted place p to its final one. A column's places in a
+  // diagonal block all move by one shift and those off the diagonal blocks
+  // are reflected (they were stored downwards), so two numbers per column
+  // give the map too (final = p + dshift or oshift - p), kept by the
+  // column's number in the input where its entries lie together.
+  std::vector<i32> dshift, oshift;
+  if (together) {
+    dshift.resize(static_cast<std::size_t>(N) + 1);
+    oshift.resize(static_cast<std::size_t>(N) + 1);
   }
+  std::copy(IRN + 1, IRN + NE + 1, IRN + NE + 1);
+  final_pattern(N, NZD, colseq, KEEP + M, optrd.data(), optro.data(), rowpos, IRN, IRN + NE, KEEP + o.iptrd,
+                KEEP + o.iptro, together ? dshift.data() : nullptr, oshift.data());
   for (i32 i = 1; i <= M; ++i) KEEP[i] = rowpos[KEEP[i]];
   {
     std::vector<i32> oldcol(static_cast<std::size_t>(N) + 1);
     for (i32 j = 1; j <= N; ++j) oldcol[j] = KEEP[M + j];
     for (i32 j = 1; j <= N; ++j) KEEP[M + j] = oldcol[colseq[j]];
   }
-  const i32 saved = IRN[NE];
-  IRN[NE] = NE;
-  for (i32 k = 1; k <= NE; ++k) JCN[k] = IRN[NE + JCN[k]];
-  IRN[NE] = saved;
+  if (together) {
+    final_map(N, NZD, cfirst.data(), chead.data(), dshift.data(), oshift.data(), JCN);
+  } else {
+    const i32 saved = IRN[NE];
+    IRN[NE] = NE;
+    for (i32 k = 1; k <= NE; ++k) JCN[k] = IRN[NE + JCN[k]];
+    IRN[NE] = saved;
+  }
 
   if (INFO[11] > 0 || INFO[12] > 0) {
     INFO[1] += 1;
@@ -536,6 +753,7 @@ void Ma48aWork::run() {
       if (d > 0) st2.totnzoffdiagonal += d;
     }
   }
+  clock.mark(lu_analysis_phases_t::final_pattern);
   if (MP > 0 && ICNTL[3] >= 3) ma48a_exit_dump(MP, ICNTL[3], M, N, NE, ICNTL + 1, INFO + 1, RINFO, IRN + 1, JCN + 1, KEEP + 1);
 }
 

@@ -3,6 +3,7 @@
 // step, enlarges them when a block runs short and reports by debug switch).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -104,6 +105,31 @@ struct Ma48aBlockFilter {
   virtual void record(Ma48aWork&, std::int32_t /*JB*/, std::int32_t /*rows*/, std::int32_t /*nr*/,
                       std::int32_t /*nzb*/, const std::int32_t* /*iq*/, const std::int32_t* /*ip*/,
                       std::int32_t /*np*/, const std::int32_t* /*info5*/, float /*rinfo5*/) {}
+};
+
+// Wall time of each phase of the last analysis by blocks (the analysis
+// benchmark prints them): a handful of clock reads per call.
+struct lu_analysis_phases_t {
+  enum Phase { link, pattern, transversal, components, sort, blocks, final_pattern, count };
+  static constexpr const char* names[count] = {"link", "pattern", "mc21a", "mc13d", "sort", "blocks", "final"};
+  double seconds[count] = {};
+};
+inline lu_analysis_phases_t lu_analysis_phases;
+
+// Adds the time since the last mark to a phase.
+class Ma48aPhaseClock {
+ public:
+  Ma48aPhaseClock() : last_(std::chrono::steady_clock::now()) {
+    for (double& s : lu_analysis_phases.seconds) s = 0.0;
+  }
+  void mark(lu_analysis_phases_t::Phase p) {
+    const auto t = std::chrono::steady_clock::now();
+    lu_analysis_phases.seconds[p] += std::chrono::duration<double>(t - last_).count();
+    last_ = t;
+  }
+
+ private:
+  std::chrono::steady_clock::time_point last_;
 };
 
 struct Ma48aWork {

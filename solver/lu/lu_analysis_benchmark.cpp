@@ -1,0 +1,107 @@
+// Times the analysis by blocks alone, phase by phase (linking the entries,
+// the transversal's pattern, the transversal, the strong components and
+// blocks, the sort into the permuted structure, the block analyses, the
+// final pattern), on the default path (changed analysis on the step's
+// arrays of 4 NE) and, with --original, on the original one (caller arrays
+// of 4 NE, enlarged as the benchmark of the whole LU does). Best of R for
+// the whole analysis and, apart, of each phase; --loop K runs K
+// analyses per repeat (for a profiler) and prints the digest of the
+// analysis's state, so that two builds can be compared.
+//   lu_analysis_benchmark [--repeats R] [--loop K] [--original] FILE.mtx...
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver/base/test_support.h"
+#include "solver/lu/lu_paths.h"
+#include "solver/lu/ma48_internal.h"
+
+namespace {
+
+using i32 = std::int32_t;
+
+double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+struct Best {
+  double total = 1e300;
+  lu_analysis_phases_t phases;
+  std::string digest;
+  std::int64_t work = 0;
+};
+
+std::ostringstream sink;  // the analysis's terminal lines
+
+Best run(const triplet_matrix& t, bool changed, int repeats, int loop) {
+  Best b;
+  for (double& s : b.phases.seconds) s = 1e300;
+  for (int r = 0; r < repeats; ++r) {
+    for (int k = 0; k < loop; ++k) {
+      lu_paths::solver_run s(t, changed);
+      s.load(4 * t.ne());
+      double t0 = now();
+      s.analyse();
+      while (!changed && s.info[0] == -3) {
+        s.load(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[2], 2LL * s.la))));
+        t0 = now();
+        s.analyse();
+      }
+      const double t1 = now();
+      sink.str("");
+      for (int p = 0; p < lu_analysis_phases_t::count; ++p) {
+        b.phases.seconds[p] = std::min(b.phases.seconds[p], lu_analysis_phases.seconds[p]);
+      }
+      if (t1 - t0 < b.total) {
+        b.total = t1 - t0;
+        b.work = lu_analysis_work.work;
+        b.digest = lu_paths::hex(s.state_digest());
+      }
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  kx_testing::reset_base_state();
+  ngdebg::debg.fill(0);
+  kx_output::state.terminal = &sink;
+  int repeats = 5, loop = 1;
+  bool original = false;
+  std::vector<std::string> files;
+  for (int a = 1; a < argc; ++a) {
+    const std::string arg = argv[a];
+    if (arg == "--repeats" && a + 1 < argc) {
+      repeats = std::max(1, std::atoi(argv[++a]));
+    } else if (arg == "--loop" && a + 1 < argc) {
+      loop = std::max(1, std::atoi(argv[++a]));
+    } else if (arg == "--original") {
+      original = true;
+    } else {
+      files.push_back(arg);
+    }
+  }
+  std::printf("best of %d; times in seconds, share of the analysis in %%\n%-14s %-9s %8s", repeats, "matrix", "path",
+              "analyse");
+  for (const char* name : lu_analysis_phases_t::names) std::printf(" %14s", name);
+  std::printf(" %12s  %s\n", "W", "digest");
+  for (const std::string& file : files) {
+    const triplet_matrix t = read_matrix_market(file);
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mtx") == 0) name.resize(name.size() - 4);
+    for (int path = 0; path < (original ? 2 : 1); ++path) {
+      const Best b = run(t, path == 0, repeats, loop);
+      std::printf("%-14s %-9s %8.4f", name.c_str(), path == 0 ? "default" : "original", b.total);
+      for (double s : b.phases.seconds) std::printf(" %7.4f %5.1f%%", s, 100.0 * s / b.total);
+      std::printf(" %12lld  %s\n", static_cast<long long>(b.work), b.digest.c_str());
+    }
+  }
+  return 0;
+}

@@ -108,13 +108,14 @@ struct Ma48aBlockFilter {
 };
 
 // Wall time of each phase of the last analysis by blocks (the analysis
-// benchmark prints them): a handful of clock reads per call.
+// benchmark prints them, on the thread that ran it): a handful of clock
+// reads per call.
 struct lu_analysis_phases_t {
   enum Phase { link, pattern, transversal, components, sort, blocks, final_pattern, count };
   static constexpr const char* names[count] = {"link", "pattern", "mc21a", "mc13d", "sort", "blocks", "final"};
   double seconds[count] = {};
 };
-inline lu_analysis_phases_t lu_analysis_phases;
+inline thread_local lu_analysis_phases_t lu_analysis_phases;
 
 // Adds the time since the last mark to a phase.
 class Ma48aPhaseClock {

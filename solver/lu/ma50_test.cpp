@@ -306,6 +306,28 @@ TEST(Ma50Test, RefactorisationOfTheSameValuesGivesTheSameFactors) {
     for (i32 last : {0, 5, 25}) ExpectRefactorisationGivesTheFirstFactors(n, cols, density, last);
 }
 
+// A seeded random block for the refactorisation tests: column j holds its
+// diagonal (2 plus a value) and the rows `extra_rows(j, next, rows)` adds,
+// each drawn from `next`, duplicates merged; off-diagonal values within -1
+// to 1.
+template <typename ExtraRows>
+std::vector<std::vector<std::pair<i32, float>>> SeededBlock(i32 n, std::uint32_t seed, ExtraRows extra_rows) {
+  std::vector<std::vector<std::pair<i32, float>>> cols(static_cast<std::size_t>(n));
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  const auto value = [&next] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
+  for (i32 j = 1; j <= n; ++j) {
+    std::vector<i32> rows = {j};
+    extra_rows(j, next, rows);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (i32 r : rows) cols[static_cast<std::size_t>(j - 1)].push_back({r, r == j ? 2.0f + value() : value()});
+  }
+  return cols;
+}
+
 // A sparse random block whose fill makes its last columns of L long, with
 // nested rows, each column's U part using several of them one after the
 // other: JOB 2 takes such runs together, row by row, over tails of more
@@ -314,20 +336,9 @@ TEST(Ma50Test, RefactorisationOfTheSameValuesGivesTheSameFactors) {
 // are kept (ICNTL(6)).
 TEST(Ma50Test, RefactorisationTakesNestedColumnsTogetherWithTheSameFactors) {
   const i32 n = 160;
-  std::vector<std::vector<std::pair<i32, float>>> cols(static_cast<std::size_t>(n));
-  std::uint32_t seed = 4242;
-  const auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 8;
-  };
-  const auto value = [&next] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
-  for (i32 j = 1; j <= n; ++j) {
-    std::vector<i32> rows = {j};
+  const auto cols = SeededBlock(n, 4242, [n](i32, const auto& next, std::vector<i32>& rows) {
     for (int t = 0; t < 4; ++t) rows.push_back(static_cast<i32>(next() % n) + 1);
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (i32 r : rows) cols[static_cast<std::size_t>(j - 1)].push_back({r, r == j ? 2.0f + value() : value()});
-  }
+  });
   for (i32 last : {0, 60}) ExpectRefactorisationGivesTheFirstFactors(n, cols, 1.0f, last);
 }
 
@@ -339,22 +350,11 @@ TEST(Ma50Test, RefactorisationTakesNestedColumnsTogetherWithTheSameFactors) {
 // for bit.
 TEST(Ma50Test, RefactorisationOfABlockOfMoreThan65535RowsGivesTheSameFactors) {
   const i32 n = 70000, k = 200, step = 340;
-  std::vector<std::vector<std::pair<i32, float>>> cols(static_cast<std::size_t>(n));
-  std::uint32_t seed = 777;
-  const auto next = [&seed] {
-    seed = seed * 1103515245u + 12345u;
-    return seed >> 8;
-  };
-  const auto value = [&next] { return static_cast<float>(next() % 2001) / 1000.0f - 1.0f; };
-  for (i32 j = 1; j <= n; ++j) {
-    std::vector<i32> rows = {j};
+  const auto cols = SeededBlock(n, 777, [](i32 j, const auto& next, std::vector<i32>& rows) {
     if ((j - 1) % step == 0 && (j - 1) / step < k) {
       for (int t = 0; t < 4; ++t) rows.push_back(1 + static_cast<i32>(next() % k) * step);
     }
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (i32 r : rows) cols[static_cast<std::size_t>(j - 1)].push_back({r, r == j ? 2.0f + value() : value()});
-  }
+  });
   for (i32 last : {0, 20}) ExpectRefactorisationGivesTheFirstFactors(n, cols, 1.0f, last);
 }
 

@@ -128,10 +128,17 @@ void kxflexst(std::string_view filename, bool& fileexists, rt::text_ref errmes) 
   kxjobs::kxfileexists(filename, knowresult, fileexists, errmes);
 }
 
+namespace {
+int last_tmn2_refusal = 0;
+}  // namespace
+
+int kxtmn2_refusal() { return last_tmn2_refusal; }
+
 void kxtmn2(std::string_view suffix, std::string_view nothis, rt::text_ref fname, rt::text_ref errmes) {
   static constexpr char kRname[] = "KXTMN2";
   kx_callinfo::scope ci(kRname);
   (void)errmes;
+  last_tmn2_refusal = 0;
   std::string suf(suffix);
   for (int k = 1; k <= 99; ++k) {
     std::string stem = "kxxxx";
@@ -153,7 +160,11 @@ void kxtmn2(std::string_view suffix, std::string_view nothis, rt::text_ref fname
       ::close(fd);
       return;
     }
-    if (errno != EEXIST) break;
+    if (errno != EEXIST) {
+      if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT || errno == ENOTDIR)
+        last_tmn2_refusal = errno;
+      break;
+    }
   }
   fname = "kxxxx" + suf;
 }

@@ -28,6 +28,11 @@ void kxflexst(std::string_view filename, bool& fileexists, rt::text_ref errmes);
 // exclusively, so that the name is this run's; when all 99 are taken (or a
 // creation fails for another reason) the name "kxxxx" + suffix is returned.
 void kxtmn2(std::string_view suffix, std::string_view nothis, rt::text_ref fname, rt::text_ref errmes);
+// Why the last `kxtmn2` could create no file: 0 when it created one or only
+// found names taken, else the error of the creation that failed where no
+// other name can do better (the folder refuses new files: no right to
+// write, a read-only file system, a folder that is gone).
+int kxtmn2_refusal();
 void kxtmpn(std::string_view suffix, rt::text_ref fname, rt::text_ref errmes);
 // Records the current folder and the running program's full path (once, at
 // start-up) and writes them.

@@ -1,5 +1,7 @@
 #include "solver/runctl/logs.h"
 
+#include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "solver/base/dates.h"
@@ -50,6 +52,16 @@ void kxtlog(std::string_view prognv, rt::text_ref errmes) {
   bool opened = false;
   for (int attempt = 0; attempt < kTempLogTries && !opened; ++attempt) {
     kxtmn2(suffix.trimmed(), previous.view(), name.ref(), errmes);
+    if (const int why = kxtmn2_refusal(); why != 0) {
+      // Every further try would fail the same way, each after its waits
+      // (minutes in all): say why and stop now.
+      std::error_code ec;
+      const std::string here = std::filesystem::current_path(ec).string();
+      kx_output::kx_to_out_1('t', 0,
+                             "No file can be created in the current folder" + (here.empty() ? "" : " " + here) + ": " +
+                                 std::strerror(why) + ".");
+      break;
+    }
     std::int32_t acrecl = 0;
     opseq(unit, name.view(), "nwk", "formatted", 0, acrecl, opened, errmes);
     previous = name.view();

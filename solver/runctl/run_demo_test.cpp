@@ -3,6 +3,9 @@
 // code, the log, the report file and what is left in the folder.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -157,3 +160,33 @@ TEST_F(RunDemoTest, ReportFileTellsHowTheRunEnded) {
 }
 
 }  // namespace
+
+// A folder that takes no new files (here one removed under the running
+// program, which refuses creation even to root; a folder without the right
+// to write does the same to other users): the temporary log cannot be
+// opened under any name, and the program says so and stops at once rather
+// than after 200 names' tries and their waits.
+TEST_F(RunDemoTest, AFolderThatTakesNoFilesStopsAtOnce) {
+  fs::create_directories(dir_ / "gone");
+  const std::string program = std::string(KX_BINARY_DIR) + "/apps/kx-run-demo/kx-run-demo";
+  const pid_t pid = kx_testing::start_program(
+      "/bin/sh", {"-c", "cd gone && rmdir ../gone && exec \"$0\" -sti run.sti", program}, dir_);
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  pid_t done = 0;
+  for (int tenths = 0; tenths < 600 && done == 0; ++tenths) {
+    done = ::waitpid(pid, &status, WNOHANG);
+    if (done == 0) ::usleep(100000);
+  }
+  if (done == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    FAIL() << "still trying after a minute";
+  }
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  const std::string out = slurp(dir_ / "terminal.out");
+  EXPECT_NE(out.find("No file can be created in the current folder"), std::string::npos) << out;
+  EXPECT_NE(out.find("No such file or directory."), std::string::npos) << out;
+  EXPECT_TRUE(has_line(out, " (E-Unable to open temporary log file)")) << out;
+}

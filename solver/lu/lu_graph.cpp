@@ -170,20 +170,24 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   i32* cv = stamp.data();
   i32* mt = match.data();
   Frame* st = path.data();
+  // The cheap assignment of row block r: the first free column from where
+  // the row's last cheap scan stopped; the scan's place moves past it (to
+  // the row's end when none is free). Returns its position, 0 for none.
+  const auto cheap = [w, mt](i32 r) -> i32 {
+    i32 p = w[r];
+    const i32 e = w[r + 1];
+    while (p < e && mt[w[p]] != 0) ++p;
+    w[r] = p < e ? p + 1 : e;
+    return p < e ? p : 0;
+  };
   i32 matched = 0;
   i32 root = 1;  // block of row JORD: the blocks lie in row order
   for (i32 jord = 1; jord <= N; root = w[root + 1], ++jord) {
-    // Cheap assignment of the row itself.
-    i32 p = w[root];
-    const i32 e = w[root + 1];
-    while (p < e && mt[w[p]] != 0) ++p;
-    if (p < e) {
+    if (const i32 p = cheap(root); p != 0) {
       mt[w[p]] = root;
-      w[root] = p + 1;
       ++matched;
       continue;
     }
-    w[root] = e;
     // Depth-first search from it; a column is reached once per pass.
     i32 d = 0;
     st[0] = {root, root + kHead};
@@ -202,20 +206,14 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
       f.pos = q + 1;
       cv[i] = jord;
       const i32 r = mt[i];
-      // Cheap assignment of the row reached, from where it last stopped.
-      i32 c = w[r];
-      const i32 ce = w[r + 1];
-      while (c < ce && mt[w[c]] != 0) ++c;
-      if (c < ce) {
+      if (const i32 c = cheap(r); c != 0) {
         // Augmenting path: every row on it moves to the column it was left through.
         mt[w[c]] = r;
-        w[r] = c + 1;
         ++matched;
         for (i32 k = 0; k <= d; ++k) mt[w[st[k].pos - 1]] = st[k].row;
         found = true;
         break;
       }
-      w[r] = ce;
       st[++d] = {r, r + kHead};
     }
     if (!found) return false;

@@ -413,10 +413,11 @@ for e in NumYearMaskEdit:3 SimAnameMaskEdit:BS1 SimBnameMaskEdit:BR1 SimCnameMas
   typename "${e#*:}"
 done
 sleep 0.5
-# The caption joins the sim names, bare or long (BS1B-BR1R-PL1P).
+# The caption begins with the model and the sim names, bare or long
+# (BS1B-BR1R-PL1P).
 caption_is() {
   for _k in $(seq 1 $long); do
-    awk -F '\t' -v a="$1" -v b="$2" '$1 == "window" && ($7 == a || $7 == b) { f = 1 } END { exit !f }' "$map" && return 0
+    awk -F '\t' -v a="$1" -v b="$2" '$1 == "window" && (index($7, a) == 1 || index($7, b) == 1) { f = 1 } END { exit !f }' "$map" && return 0
     sleep 0.2
   done
   return 1

@@ -4,13 +4,20 @@
 # Model / Data page, sets the periods and sim names, saves the sim details,
 # loads them back, changes the solution method, runs the Base, sees the
 # Results page come forward, resizes the window and sees the pages follow.
-# Keys are used only to type names. The program writes a map of every
+# Then, on the bundled example (model/minicge/dynamic) with its own model
+# program: its sim details loaded, a Base closure checked from the Closure /
+# Shock page's popup (passed, then refused with the model's reason when it
+# has one exogenous component too many), all Base closures checked from the
+# Tasks menu, and five periods whose fifth uses the alternative solution
+# method saved and loaded while the window shows three: the fifth keeps its
+# mark ("2025*"). Keys are used only to type names. The program writes a map of every
 # visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script
 # clicks from it, checks that the X window is as large as the laid-out
 # window, and keeps a picture of each top-level window by its id (xwd -id:
 # in a picture of the whole screen a modal box is black).
 #
 # Usage: scripts/drive-main-window.sh [build-folder] [picture-folder]
+# (EXAMPLE_ONLY=1 runs only the example's steps, right after the start.)
 # The pictures ("NN-what-window.xwd"; xwud -in FILE shows one) and a log of
 # the steps stay in the picture folder; the ctest test of gui/main keeps
 # them in build/gui/main/main-window-mouse.
@@ -24,6 +31,7 @@ for t in xvfb-run xdotool xwd; do
 done
 [ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
 [ -x "$standin" ] || { echo "no $standin: build the kx_standin target first" >&2; exit 1; }
+[ -x "$build/apps/minicge/minicge" ] || { echo "no $build/apps/minicge/minicge: build the minicge target first" >&2; exit 1; }
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 rm -f "$out"/*.xwd "$out"/steps.log "$out"/map-at-failure.txt
@@ -42,6 +50,13 @@ for s in RUN98.BSH RUN99.BSH RUN00.BSH; do printf 'shock x = 1 ;\r\n' > "$work/s
 echo "fid of 1997" > "$work/sims/fid98.har"
 echo "params" > "$work/sims/par.har"
 echo "map" > "$work/sims/results.map"
+# The bundled example as scripts/example-dynamic.sh lays it out: its files,
+# the first period's data and, in model/, the model program.
+root=$(cd "$(dirname "$0")/.." && pwd)
+mkdir -p "$work/example/model"
+cp "$root"/model/minicge/dynamic/* "$work/example/"
+cp "$build/apps/minicge/basedata.har" "$build/apps/minicge/params.har" "$work/example/"
+cp "$build/apps/minicge/minicge" "$build/apps/minicge/minicge.axs" "$build/apps/minicge/minicge.axt" "$work/example/model/"
 
 cat > "$work/drive.sh" <<'EOF'
 set -eu
@@ -189,6 +204,10 @@ waitfor() {
   return 1
 }
 shown() { awk -F '\t' '$1 == "tab" && $8 == "*" { print $2 }' "$map"; }
+caption() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $7; exit }' "$map"; }
+# A grid's cell ("Grid:col:row") of the text, clicked (BUTTON as for click).
+findcell() { awk -F '\t' -v g="$1:" -v t="$2" '$1 == "control" && index($2, g) == 1 && $7 == t { print; exit }' "$map"; }
+clickcell() { clickline findcell "$1" "$2"; }
 page() {
   nodialog
   click tab "TabbedNotebook1:$1"
@@ -223,6 +242,104 @@ sizes() {
   say "window ${WIDTH}x${HEIGHT} drawn whole"
 }
 
+# A sim-details file of the folder the load chooser shows, loaded whole.
+loadsim() {
+  menu "&File" "&Load Simulation Details..." "Choose Sim Details file to load"
+  pickds1 "$1"
+}
+# The same once the load chooser shows the file's folder.
+pickds1() {
+  clickcell Grid "$1"
+  clicktext control "Load"
+  window "File: $1. Which parts to load?"
+  shot "parts-$1"
+  clicktext control "OK"
+  for _k in $(seq 1 $long); do
+    [ -z "$(dialogs)" ] && break
+    # A question on the way (the run records of the loaded sim): acknowledged.
+    say "loading $1: $(dialogs | tail -n 1)"
+    shot "loading-$1"
+    if [ -n "$(findtext control '&No')" ]; then clicktext control "&No"; else clicktext control OK; fi
+    sleep 0.5
+  done
+  say "sim details $1 loaded: $(caption)"
+}
+# The Base closure cell of the first period: its popup's Check Closure.
+checkclosure() {
+  page 3
+  BUTTON=3 click control "CMFtable:1:4"
+  for _k in $(seq 1 $long); do [ -n "$(find menuitem 'Check &Closure')" ] && break; sleep 0.2; done
+  click menuitem "Check &Closure"
+}
+# The bundled example with its own model program (minicge).
+example_steps() {
+  menu "&File" "&Load Simulation Details..." "Choose Sim Details file to load"
+  click control ChangeButton
+  window "Choose folder"
+  choose "$work/example" "&Choose"
+  # The name's list of completions can hold on to the clicks: the Enter key
+  # takes the name from it, and the next one the folder.
+  for _try in 1 2 3; do
+    sleep 1
+    awk -F '\t' '$1 == "window" && $7 == "Choose folder" { f = 1 } END { exit !f }' "$map" || break
+    say "the folder chooser is still open: Enter"
+    xdotool key Return
+  done
+  pickds1 minicge-dyn.ds1
+  case "$(caption)" in "Dravolin - minicge "*) ;; *) fail "the example's model was not loaded (caption: $(caption))" ;; esac
+  page 3
+  shot example-closure-page
+  say "example loaded, Closure / Shock top line: $(find control CMFPageTopPanel | cut -f7)"
+  # The Base closure passes the model's check; with one exogenous component
+  # too many (all of a) the model refuses it and says what it needs.
+  checkclosure
+  answer "Closure is ok." OK closure-ok
+  cp "$work/example/base.cls" "$work/example/base.ok"
+  printf 'exogenous x y a p("agr") ;\nrest endogenous ;\n' > "$work/example/base.cls"
+  checkclosure
+  answer "You require 1 more endogenous." OK closure-refused
+  answer "Do you want to look at it now?" "&No" closure-log
+  mv "$work/example/base.ok" "$work/example/base.cls"
+  say "Base closure checked: passed, and refused with one exogenous too many"
+  menu "&Tasks" "Check all Base-case &Closures"
+  answer "Check of all base case closures completed.  Everything was OK." OK example-closures
+  # Five periods, the fifth with the alternative solution method, saved;
+  # the example's three periods loaded; then the five loaded back.
+  page 2
+  BUTTON="--repeat 3 1" click control NumYearMaskEdit
+  typename 5
+  page 3
+  for _k in $(seq 1 $long); do [ -n "$(find control CMFtable:0:8)" ] && break; sleep 0.2; done
+  BUTTON=3 click control "CMFtable:0:8"
+  for _k in $(seq 1 $long); do
+    [ -n "$(find menuitem 'Use the alternative solution method for THIS year')" ] && break
+    sleep 0.2
+  done
+  click menuitem "Use the alternative solution method for THIS year"
+  for _k in $(seq 1 10); do
+    [ -z "$(dialogs)" ] && break
+    say "alternative method: $(dialogs | tail -n 1)"
+    shot alternative
+    clicktext control OK
+    sleep 0.5
+  done
+  waitfor "2025*" || fail "the fifth period does not show the alternative method"
+  shot five-periods
+  menu "&File" "Save Simulation Details &As..." "Save Sim Details"
+  choose five.ds1 "&Save"
+  for _k in $(seq 1 $long); do [ -f "$work/example/five.ds1" ] && break; sleep 0.2; done
+  [ -f "$work/example/five.ds1" ] || fail "five.ds1 was not saved"
+  loadsim minicge-dyn.ds1
+  page 3
+  [ -z "$(find control CMFtable:0:8)" ] || fail "the example's three periods are not shown"
+  shot three-periods
+  loadsim five.ds1
+  page 3
+  waitfor "2025*" || fail "the fifth period lost its alternative method when loaded while three periods were shown"
+  say "five periods loaded while three were shown: the fifth keeps its mark ($(find control CMFtable:0:8 | cut -f7))"
+  shot five-loaded
+}
+
 cd "$work/sims"
 export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" DRAVOLIN_CONTROL_MAP="$map"
 # Each part of the job long enough for its label to be seen.
@@ -249,6 +366,11 @@ while awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ { f = 1 } END { exit !f }
   sleep 1
 done
 sizes
+if [ -n "${EXAMPLE_ONLY:-}" ]; then
+  example_steps
+  say "done"
+  exit 0
+fi
 
 # The model and its first-period data, by the mouse.
 page 1
@@ -257,6 +379,13 @@ choose "$work/model/vosk" "&Open"
 waitfor "Model (click for details): $work/model/vosk" || fail "the model was not loaded"
 say "model chosen"
 shot model
+# Right after the model is chosen: the window's caption and the Closure /
+# Shock page's top line, which names the working folder.
+page 3
+say "caption after the model: $(caption)"
+say "Closure / Shock top line after the model: $(find control CMFPageTopPanel | cut -f7)"
+shot model-closure-page
+page 1
 line_no=0
 for f in fid98.har par.har; do
   # The line's popup, by the right button, then its first entry.
@@ -284,8 +413,18 @@ for e in NumYearMaskEdit:3 SimAnameMaskEdit:BS1 SimBnameMaskEdit:BR1 SimCnameMas
   typename "${e#*:}"
 done
 sleep 0.5
-waitfor "Dravolin - vosk  BS1-BR1-PL1  [1997-2000]" || fail "the periods and sim names are not those typed"
-say "three periods, sim names typed"
+# The caption begins with the model and the sim names, bare or long
+# (BS1B-BR1R-PL1P).
+caption_is() {
+  for _k in $(seq 1 $long); do
+    awk -F '\t' -v a="$1" -v b="$2" '$1 == "window" && (index($7, a) == 1 || index($7, b) == 1) { f = 1 } END { exit !f }' "$map" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+caption_is "Dravolin - vosk  BS1-BR1-PL1  [1997-2000]" "Dravolin - vosk  BS1B-BR1R-PL1P  [1997-2000]" ||
+  fail "the periods and sim names are not those typed (caption: $(caption))"
+say "three periods, sim names typed: $(caption)"
 # Save the sim details, then load them back, through the File menu.
 menu "&File" "Save Simulation Details &As..." "Save Sim Details"
 choose mysim.ds1 "&Save"
@@ -430,6 +569,8 @@ icon "[No longer in Developer mode.]"
 answer "[No longer in Developer mode.]" OK developer
 clicktext control "&OK"
 nodialog
+
+example_steps
 
 # Resized, the window lays its pages out again.
 win=$(mainwin)

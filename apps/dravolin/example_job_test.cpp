@@ -9,18 +9,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "gui/engine/bigjob.h"
+#include "gui/engine/closurechecks.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
+#include "gui/main/cmfpage.h"
 #include "gui/state/dravol.h"
 #include "gui/main/form_test_support.h"
 #include "gui/main/resultspage.h"
 #include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
 #include "gui/ssa/harvec.h"
 #include "post/solution.h"
@@ -93,6 +99,17 @@ class ExampleJob : public app_test::AppTest {
     ASSERT_TRUE(simdet::LoadDynamicSimInfo((work / "minicge-dyn.ds1").string(), "all"));
     for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
   }
+  // The window's single jobs (closure checks), their job timer ticked until
+  // it stops.
+  void WaitForJobs() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
+      runeng::DosJobTimerTimer();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(runeng::JobTimerOn()) << "the check did not end";
+  }
+  std::string LastShown() const { return seam->Shown().empty() ? "" : seam->Shown().back().Text; }
   std::string Shown() const {
     std::string s;
     for (const wnd::DialogRecord& d : seam->Shown()) s += "[" + d.Caption + ": " + d.Text + "]\n";
@@ -182,6 +199,85 @@ TEST_F(ExampleJob, TheResultsPageOpensEachCsvOfTheJobWithNoQuestion) {
   EXPECT_EQ(seam->Shown()[0].Text.rfind("This file is not the one created during the last successful run.", 0),
             0u)
       << Shown();
+}
+
+// Check Closure on the Closure / Shock page and Tasks > "Check all Base-case
+// Closures" with the model program: the example's closures pass; a Base
+// closure with one exogenous component too many or too few is refused with
+// the model's own count of what is missing.
+TEST_F(ExampleJob, ClosureChecksPassTheExamplesClosuresAndRefuseAMiscountedOne) {
+  LayOut();
+  fs::create_directories(top / "keep");
+  Load();
+  ASSERT_TRUE(seam->Shown().empty()) << Shown();
+  seam->Answer(wnd::mrOk);
+  runeng::CheckClosureProcedure(1, 1, false, "");
+  WaitForJobs();
+  EXPECT_EQ(LastShown(), "Closure is ok.") << Shown();
+  seam->Answer(wnd::mrOk);
+  runeng::CheckClosureAndShocksProcedure(2, 4);  // the Policy closure with the Policy's extra labour
+  WaitForJobs();
+  EXPECT_EQ(LastShown(), "Closure and shocks are ok.") << Shown();
+  seam->Answer(wnd::mrOk);
+  runeng::CheckAllClosuresShocks(1);  // a job per period, then the summary
+  WaitForJobs();
+  EXPECT_EQ(LastShown(), "Check of all base case closures completed.\r\nEverything was OK.") << Shown();
+
+  const std::string ok = app_test::ReadFile((work / "base.cls").string());
+  struct Case {
+    std::string closure, want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"exogenous x y a p(\"agr\") ;\nrest endogenous ;\n", "(You require 1 more endogenous.)"},
+           {"exogenous x y a(\"man\") p(\"agr\") ;\nrest endogenous ;\n", "(You require 1 more exogenous.)"}}) {
+    SCOPED_TRACE(c.closure);
+    app_test::WriteFile((work / "base.cls").string(), c.closure);
+    seam->Answer(wnd::mrOk);  // the refusal
+    seam->Answer(wnd::mrNo);  // not now to the log
+    runeng::CheckClosureProcedure(1, 1, false, "");
+    WaitForJobs();
+    ASSERT_GE(seam->Shown().size(), 2u);
+    const std::string refusal = seam->Shown()[seam->Shown().size() - 2].Text;
+    EXPECT_EQ(refusal.rfind("Closure is NOT ok.\r\n\r\nThe model says:\r\n", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find(c.want), std::string::npos) << refusal;
+    EXPECT_EQ(LastShown().rfind("Look at LOG file", 0), 0u) << Shown();
+  }
+  app_test::WriteFile((work / "base.cls").string(), ok);
+}
+
+// The window shows the example's three periods; sim details of five
+// periods whose fifth uses the alternative solution method are loaded: the
+// fifth period keeps it (shown as "2025*") and is saved so.
+TEST_F(ExampleJob, LoadingMorePeriodsThanShownKeepsTheirSolutionMethods) {
+  LayOut();
+  fs::create_directories(top / "keep");
+  Load();
+  simdet::TSimRecord& r = R();
+  ASSERT_EQ(r.NumYear, 3);
+  r.NumYear = 5;
+  r.LengthPeriods[4] = r.LengthPeriods[5] = 1;
+  simdet::CalcDataYearForPeriod(r);
+  r.UseAlternativeSLMethodInYear.fill(false);
+  r.UseAlternativeSLMethodInYear[5] = true;
+  simdet::UpdateAlternativeSLMethodInUseValue();
+  const std::string five = (work / "five.ds1").string();
+  std::string err;
+  ASSERT_TRUE(simdet::WriteDynamicSimInfo(five, false, 0, err)) << err;
+  ASSERT_TRUE(simdet::LoadDynamicSimInfo((work / "minicge-dyn.ds1").string(), "all"));
+  ASSERT_EQ(r.NumYear, 3);
+  ASSERT_FALSE(r.UseAlternativeSLMethodInYear[5]);
+
+  ASSERT_TRUE(simdet::LoadDynamicSimInfo(five, "all"));
+  EXPECT_TRUE(seam->Shown().empty()) << Shown();
+  ASSERT_EQ(r.NumYear, 5);
+  EXPECT_TRUE(r.UseAlternativeSLMethodInYear[5]);
+  EXPECT_FALSE(r.UseAlternativeSLMethodInYear[4]);
+  EXPECT_EQ(dravol::CMFCellText(8, 0), "2025*");
+  // Saved again, the fifth period still has it.
+  ASSERT_TRUE(simdet::WriteDynamicSimInfo(five, false, 0, err)) << err;
+  ASSERT_TRUE(simdet::LoadDynamicSimInfo((work / "minicge-dyn.ds1").string(), "all"));
+  ASSERT_TRUE(simdet::LoadDynamicSimInfo(five, "all"));
+  EXPECT_TRUE(r.UseAlternativeSLMethodInYear[5]);
 }
 
 // The levels solution of one SSA sim, with efficiency elasticities el and

@@ -2,6 +2,7 @@
 #include "gui/engine/closurechecks.h"
 
 #include <algorithm>
+#include <fstream>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/cmfread.h"
@@ -189,6 +190,40 @@ bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const
   if (!SaveTextOut(bat, stem + ".bat", e)) return fail(e);
   JobFile = stem + ".bat";
   return true;
+}
+
+std::string ClosureCheckReason(const std::string& LogFile, const std::string& ReportFile) {
+  std::vector<std::string> lines;
+  {
+    std::ifstream f(LogFile, std::ios::binary);
+    for (std::string l; std::getline(f, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      lines.push_back(l);
+    }
+  }
+  std::size_t from = lines.size(), to = lines.size();
+  for (std::size_t i = lines.size(); i-- > 0;) {
+    const std::string t = rtl::Trim(lines[i]);
+    if (t.rfind("(ERROR RETURN FROM ROUTINE", 0) == 0) to = i;
+    if (t.rfind("%%", 0) == 0 && !rtl::SameText(t.substr(0, std::min<std::size_t>(t.size(), 3)), "%%W") && i < to) {
+      from = i;
+      break;
+    }
+  }
+  std::string reason;
+  // A long report is cut: its first lines say what is wrong.
+  constexpr int kMostLines = 16;
+  int n = 0;
+  for (std::size_t i = from; i < to && n < kMostLines; ++i) {
+    const std::string t = rtl::Trim(lines[i]);
+    if (t.empty()) continue;
+    reason += (n++ ? kNl : "") + t;
+  }
+  if (!reason.empty()) return reason;
+  bool found = false;
+  std::string error;
+  kxutil::GetErrorValueFromRPTFile(ReportFile, found, error);
+  return found ? rtl::Trim(error) : "";
 }
 
 bool AreCMFBitsOk2(int FirstCol, int LastCol, simdet::TSimRecord& R, bool SkipRerun, const std::array<int, 3>& First,

@@ -44,6 +44,12 @@ void CheckClosureSaveEnvironmentFile(int Row, int Col);
 void CheckClosureAndShocksProcedure(int Row, int Col);
 void LoadClosureShocksIntoTessary(int Row, int Col);
 
+// Why the model program refused a closure check: the lines of its log from
+// its last "%%" message (warnings left out) to the line of the routine that
+// returned the error, blank lines dropped; else the error of its report;
+// "" when neither says anything.
+std::string ClosureCheckReason(const std::string& LogFile, const std::string& ReportFile);
+
 // The column check: the first period from First to Last whose cells pass is
 // checked in a job; the job timer goes on with the next period.
 void CheckSomeClosuresShocks(int Col, int First, int Last);

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/closurechecks.h"
+#include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobio.h"
 #include "gui/engine/runrec.h"
@@ -521,7 +523,11 @@ void SingleJobEnded() {
       }
       return;
     }
-    workarea::KXMsgDlg(code == 11 || code == 13 ? "Closure is NOT ok." : "Closure and shocks are NOT ok.",
+    // The model program's own reason follows, so that the user need not
+    // open its log to learn what is wrong.
+    const std::string reason = ClosureCheckReason(log, rpt);
+    workarea::KXMsgDlg(std::string(code == 11 || code == 13 ? "Closure is NOT ok." : "Closure and shocks are NOT ok.") +
+                           (reason.empty() ? "" : std::string(kNl) + kNl + "The model says:" + kNl + reason),
                        wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 0);
     if (kxsysutils::FileExists(log)) errorLog = log;
   }

@@ -361,6 +361,7 @@ std::string GetDiagString(float Version, const std::string& ProgName, const std:
   AddDiagLine(Pad("Program Keep Dir:", 23) + "\t" + KeepDir);
   AddDiagLine(Pad("Program Ini Name:", 23) + "\t" + IniName);
   AddDiagLine(Pad("Program Temp Dir:", 23) + "\t" + TempDir);
+  for (const auto& [label, folder] : ProgramFolderLines) AddDiagLine(Pad(label, 23) + "\t" + folder);
   if (TempDir.size() > 40)
     AddDiagLine(std::string(kWarn) + "Temp Dir is rather long; suggest you set Windows TEMP and TMP environment to C:\\temp");
   if (TempDir.find(' ') != std::string::npos)

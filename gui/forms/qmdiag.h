@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/support/winext_process.h"
@@ -14,6 +15,10 @@ namespace qmdiag {
 // The report's lines while it is built (an item may hold line breaks).
 inline std::vector<std::string> DiagList;
 inline int SectionCounter = 0;
+// Further folders of the program for the report's folder lines, each a
+// label and the folder with a word on why it is the one (the program sets
+// them at start).
+inline std::vector<std::pair<std::string, std::string>> ProgramFolderLines;
 
 void AddDiagLine(const std::string& Text);
 void AddSec(const std::string& Title);

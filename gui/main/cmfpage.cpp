@@ -98,7 +98,9 @@ TCellLook CMFCellLook(int Row, int Col, bool Active) {
   if (Row == 3) l.Bold = true;
   const int p = Period(Row);
   if (!R.CMFbitsExist[p][Col]) {
-    l.Colour = kRgbRed;
+    // A fresh table's sample names are examples, not files the user lost:
+    // they keep the colour of an empty cell.
+    if (!simdet::IsSampleCMFBit(R, p, Col)) l.Colour = kRgbRed;
   } else {
     const std::string& e = R.CMFbits[p][Col];
     const std::string f = FullName(Row, Col);

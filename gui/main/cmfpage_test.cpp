@@ -121,6 +121,28 @@ TEST_F(CMFPageTest, CellFilesAreFoundWhateverTheirCase) {
   }
 }
 
+// A fresh record's sample names (RUN98.CLS, DEVMCA.CLS, MVEHTAR.PSH, ...)
+// are shown as samples, in the colour of an empty cell, not in red as lost
+// files; once the user sets a cell, those kept are names like any other.
+TEST_F(CMFPageTest, AFreshTablesSamplesAreNotShownAsMissingFiles) {
+  simdet::InitialiseSimRec(R());
+  simdet::SetSimRecordDefault(R(), path("work"), false);
+  simdet::CalcDataYearForPeriod(R());
+  ASSERT_TRUE(SetUpCMFtableRebuild());
+  ASSERT_EQ(CMFRowCount(), 8);
+  EXPECT_EQ(CMFCellText(4, 1), "RUN98.CLS");
+  EXPECT_EQ(CMFCellText(7, 2), "RUN01.BSH");
+  EXPECT_EQ(CMFCellText(5, 3), "DEVMCA.CLS");
+  EXPECT_EQ(CMFCellText(5, 4), "MVEHTAR.PSH");
+  for (int row = 4; row <= 7; ++row)
+    for (int c = 1; c <= 4; ++c) EXPECT_EQ(CMFCellLook(row, c, false).Colour, kRgbBlack) << row << "," << c;
+  R().CMFbits[0][1] = "mine";  // the user names a common closure
+  ASSERT_TRUE(SetUpCMFtableRebuild());
+  EXPECT_EQ(CMFCellLook(3, 1, false).Colour, kRgbRed);
+  EXPECT_EQ(CMFCellLook(4, 1, false).Colour, kRgbRed);
+  EXPECT_EQ(CMFCellLook(5, 4, false).Colour, kRgbRed);
+}
+
 TEST_F(CMFPageTest, SimNameChangesFollowThePattern) {
   R().CMFbits[1][1] = "BS1B2005";
   R().CMFbits[1][2] = "BS1B2006";

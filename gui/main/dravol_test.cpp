@@ -2,8 +2,12 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "gui/engine/runsettings.h"
@@ -15,6 +19,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/forms/waitform.h"
 #include "gui/sim/options.h"
+#include "gui/sim/restorezip.h"
 #include "platform/window/mouse.h"
 
 namespace {
@@ -331,3 +336,78 @@ TEST_F(DravolTest, CheckTemporaryDirectoryRunsATestProgram) {
 }
 
 }  // namespace
+
+// The zip archives' folder: "archive" with its "clos-sh" in the program's
+// folder where that can be made; otherwise (a system-wide installation,
+// here a file in the way, which stops root too, or a folder without the
+// right to write) "dravolin/archive" in the user's data folder,
+// $XDG_DATA_HOME or else ~/.local/share; the diagnostics' folder line says
+// which, and a closure and shocks archive restores beside it.
+TEST(ArchiveFolder, TheUsersDataFolderWhereTheProgramsFolderTakesNone) {
+  namespace fs = std::filesystem;
+  std::string base = fs::temp_directory_path().string() + "/archive_XXXXXX";
+  ASSERT_NE(mkdtemp(base.data()), nullptr);
+  const std::string saved_xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  struct Case {
+    std::string name;
+    std::function<void(const std::string&)> program;  // makes the program's folder
+    bool xdg;                                           // XDG_DATA_HOME set
+    std::string want;                                   // the archive folder under base
+  };
+  const std::vector<Case> cases = {
+      {"writable", [](const std::string& p) { fs::create_directories(p); }, true, "own/archive"},
+      {"archive is a file",
+       [](const std::string& p) {
+         fs::create_directories(p);
+         app_test::WriteFile(p + "/archive", "");
+       },
+       true, "xdg/dravolin/archive"},
+      {"no XDG_DATA_HOME",
+       [](const std::string& p) {
+         fs::create_directories(p);
+         app_test::WriteFile(p + "/archive", "");
+       },
+       false, "home/.local/share/dravolin/archive"},
+      {"read-only",
+       [](const std::string& p) {
+         fs::create_directories(p);
+         ::chmod(p.c_str(), 0555);
+       },
+       true, ::geteuid() == 0 ? "own/archive" : "xdg/dravolin/archive"},  // root writes anyway
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string own = base + "/" + c.name;
+    c.program(own + "/own");
+    ::setenv("HOME", (own + "/home").c_str(), 1);
+    if (c.xdg)
+      ::setenv("XDG_DATA_HOME", (own + "/xdg").c_str(), 1);
+    else
+      ::unsetenv("XDG_DATA_HOME");
+    dravol::state = dravol::State{};
+    dravol::state.ProgramFolder = own + "/own";
+    EXPECT_EQ(dravol::ArchiveFolder(), own + "/own/archive");  // before the choice
+    dravol::SetUpArchiveFolder();
+    EXPECT_EQ(dravol::ArchiveFolder(), own + "/" + c.want);
+    EXPECT_TRUE(fs::is_directory(dravol::ArchiveFolder() + "/clos-sh"));
+    const bool users = c.want.find("dravolin/archive") != std::string::npos;
+    EXPECT_EQ(dravol::state.ArchiveInUserDataFolder, users);
+    EXPECT_EQ(dravol::ArchiveFolderReport(),
+              dravol::ArchiveFolder() + (users ? " [in the user's data folder: the program's folder takes no new folder]"
+                                               : " [in the program's folder]"));
+    std::string refusal;
+    const std::string restored =
+        simdet::RestoreSuggestion(dravol::ArchiveFolder() + "/clos-sh/cl1.zip", false, true, refusal);
+    EXPECT_EQ(fs::path(restored).parent_path().string(), fs::path(dravol::ArchiveFolder()).parent_path().string());
+    ::chmod((own + "/own").c_str(), 0755);
+  }
+  if (saved_xdg.empty())
+    ::unsetenv("XDG_DATA_HOME");
+  else
+    ::setenv("XDG_DATA_HOME", saved_xdg.c_str(), 1);
+  ::setenv("HOME", saved_home.c_str(), 1);
+  dravol::ResetState();
+  std::error_code ec;
+  fs::remove_all(base, ec);
+}

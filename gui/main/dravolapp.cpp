@@ -15,6 +15,7 @@
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/appinstance.h"
 #include "gui/forms/kxguikit.h"
+#include "gui/forms/qmdiag.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"
@@ -108,12 +109,10 @@ void FormCreate(const std::vector<std::string>& Params) {
 
   // Folders.
   s.ProgramFolder = rtl::ExtractFileDir(plat::sys::program_file());
-  s.SaveZipArchiveFolder = kxsysutils::MakeFullFileName(s.ProgramFolder, "archive");
+  SetUpArchiveFolder();
+  qmdiag::ProgramFolderLines = {{"Program Archive Dir:", ArchiveFolderReport()}};
+  s.SaveZipArchiveFolder = ArchiveFolder();
   s.SaveClosureShockZipFolder = kxsysutils::MakeFullFileName(s.SaveZipArchiveFolder, "clos-sh");
-  {
-    std::error_code ec;
-    fs::create_directories(s.SaveClosureShockZipFolder, ec);
-  }
   s.LoadZipArchiveFolder = s.SaveZipArchiveFolder;
   s.LoadClosureShockZipFolder = s.SaveClosureShockZipFolder;
   s.SSAHelpFile = kxsysutils::MakeFullFileName(s.ProgramFolder, "ssa.chm");

@@ -820,6 +820,8 @@ bool TDravolinForm::SetUpCMFtableChangeYears() {
   return true;
 }
 
+void TDravolinForm::ForgetCMFtablePeriods() { cmfPage.PrevStartYear = cmfPage.PrevNumYear = -1; }
+
 std::string OtherFilesTableGetCellData(int Row, int Col) {
   static const char* titles[kOtherFilesColumns] = {"Logical Name", "Key", "Type", "InOut", "Upd", "Role", "Lag of"};
   static const char* roles[4] = {"Output only", "Updated input", "Lagged input", "Constant input"};

@@ -45,6 +45,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void SetupResultsPage() override;
   void SetupSimOverviewPage() override;
   bool SetUpCMFtableChangeYears() override;
+  void ForgetCMFtablePeriods() override;
   void SetUpOtherFilesTable() override;
   void ListAllLogWarnings() override;
   void UpdateLengthPeriodsStuff() override;

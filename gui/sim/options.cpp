@@ -357,7 +357,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     s.OutputsBeforeRunDelete1 = !s.OutputsBeforeRunMovetoSubdirectory1 && !s.OutputsBeforeRunDoNotMoveOrDelete1;
     s.IfSimJobCrashesStopImmediately1 = s.StopIfSimJobCrashes = ini.ReadString(kEnv, "If sim job crashes", "continue") == "stop";
     s.ContinueWithOtherPartsOfJobIfPossible1 = !s.IfSimJobCrashesStopImmediately1;
-    const std::string archive = kxsysutils::JoinPath(s.ProgramFolder, "archive");
+    const std::string archive = dravol::ArchiveFolder();
     const std::string clsh = kxsysutils::JoinPath(archive, "clos-sh");
     auto folder = [&](const char* key, const std::string& def, std::string& target) {
       const std::string v = rel.Fix(ini.ReadString(kEnv, key, def));

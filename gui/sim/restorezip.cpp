@@ -95,9 +95,8 @@ bool DirectoryHasNoDravolinFiles(const std::string& Folder) {
 
 std::string RestoreSuggestion(const std::string& ZipName, bool ZipNameGiven, bool ClShOnly, std::string& Refusal) {
   Refusal.clear();
-  const auto& s = dravol::state;
   const fs::path zipDir = fs::path(ZipName).parent_path();
-  const std::string archiveDir = kxsysutils::MakeFullFileName(s.ProgramFolder, "archive");
+  const std::string archiveDir = dravol::ArchiveFolder();
   const std::string clshDir = kxsysutils::MakeFullFileName(archiveDir, "clos-sh");
   const bool inArchive = SameFolder(zipDir.string(), archiveDir), inClSh = SameFolder(zipDir.string(), clshDir);
   if (!inArchive && !inClSh) {
@@ -109,7 +108,9 @@ std::string RestoreSuggestion(const std::string& ZipName, bool ZipNameGiven, boo
     }
     if (ClShOnly) return zipDir.string();
   }
-  const fs::path base = inClSh ? fs::path(s.ProgramFolder) : zipDir.parent_path();
+  // A closure and shocks archive restores beside the archive folder (the
+  // program's folder, or the user's data folder for the program).
+  const fs::path base = inClSh ? fs::path(archiveDir).parent_path() : zipDir.parent_path();
   return NewFolderIn(base, fs::path(ZipName).stem().string());
 }
 
@@ -288,6 +289,7 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
     CalcDataYearForPeriod(r);
     SetCMFbitsExist(r);
     dravol::Form().SetupSimOverviewPage();
+    dravol::Form().ForgetCMFtablePeriods();
     dravol::Form().SetUpCMFtableChangeYears();
     dravol::Form().SetupResultsPage();
     if (whole) {

@@ -447,6 +447,7 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
   if (loadSim || columnsOnly) {
     CalcDataYearForPeriod(R);
     dravol::Form().SetupSimOverviewPage();
+    dravol::Form().ForgetCMFtablePeriods();
     dravol::Form().SetUpCMFtableChangeYears();
     dravol::Form().SetupResultsPage();
   }

@@ -126,6 +126,28 @@ void GetDefaultUserFileRec(int FileNo, const TKESFileRec& K, TUserFileRec& U) {
   U.InputUsage = {FileNo, 1, 2, 3};
 }
 
+namespace {
+
+// The sample entries of a fresh record's four periods; null where it has
+// none.
+const char* SampleCMFBit(int Row, int Col) {
+  static const char* const runs[4] = {"run98", "run99", "run00", "run01"};
+  if (Row < 1 || Row > 4) return nullptr;
+  if (Col == 1 || Col == 2) return runs[Row - 1];
+  if (Col == 3) return "devmca";
+  if (Col == 4 && Row <= 2) return "mvehtar";
+  return nullptr;
+}
+
+// The entry a fresh record gives a cell of rows -1 to 999.
+std::string FreshCMFBit(int Row, int Col) {
+  if (Row == -1) return Col == 2 ? "N/A" : "";
+  if (const char* sample = SampleCMFBit(Row, Col)) return sample;
+  return Row > 4 && Col <= 3 ? "?" : "";
+}
+
+}  // namespace
+
 void SetSimRecordDefault(TSimRecord& R, const std::string& WorkDir, bool IsVoskDyn) {
   InitialiseYearToFromRowNumbers();
   R.TimeUnit = "year";
@@ -182,14 +204,9 @@ void SetSimRecordDefault(TSimRecord& R, const std::string& WorkDir, bool IsVoskD
   for (int c = 1; c <= 4; ++c) R.CMFbits[0][c] = "";
   for (int c = 1; c <= 4; ++c)
     for (int r = R.NumYear + 1; r <= kMaxYear; ++r) R.CMFbits[r][c] = c <= 3 ? "?" : "";
-  static const char* ex[4] = {"run98", "run99", "run00", "run01"};
-  for (int r = 1; r <= 4; ++r) {
-    R.CMFbits[r][1] = ex[r - 1];
-    R.CMFbits[r][2] = ex[r - 1];
-  }
-  for (int r = 1; r <= R.NumYear; ++r) R.CMFbits[r][3] = "devmca";
-  R.CMFbits[1][4] = "mvehtar";
-  R.CMFbits[2][4] = "mvehtar";
+  for (int r = 1; r <= 4; ++r)
+    for (int c = 1; c <= 4; ++c)
+      if (const char* sample = SampleCMFBit(r, c)) R.CMFbits[r][c] = sample;
   R.IsVoskDyn = IsVoskDyn;
   R.LengthPeriods.fill(1);
   R.AlternativeSLMethodInUse = false;
@@ -329,6 +346,16 @@ void SetCMFBitasPrevious(TSimRecord& R, int Row, int Col) {
 
 std::string CMFbitsFullFileName(const TSimRecord& R, int Row, int Col) {
   return kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, R.CMFbitsFileName[Row][Col]));
+}
+
+bool IsSampleCMFBit(const TSimRecord& R, int Row, int Col) {
+  if (Row < 1 || Row > R.NumYear || Col < 1 || Col > 4 || !SampleCMFBit(Row, Col)) return false;
+  // Only while the table is as a fresh record has it: once the user set a
+  // cell, the samples left are names the user kept.
+  for (int r = -1; r <= R.NumYear; ++r)
+    for (int c = 1; c <= 4; ++c)
+      if (!rtl::SameText(R.CMFbits[r][c], FreshCMFBit(r, c))) return false;
+  return true;
 }
 
 void SetCMFbitsExist(TSimRecord& R) {

@@ -151,6 +151,11 @@ bool LogicalNameToFileNo(const std::string& LogicalName, const TSimRecord& R, bo
 bool IsInputTied(const TSimRecord& R, const std::string& LogicalName, std::string& TiedTo);
 
 void SetCMFbitsExist(TSimRecord& R);
+// True when the cell is one of the sample entries of a fresh record (RUN98
+// to RUN01, DEVMCA, MVEHTAR in the first four periods) and every cell of
+// the table is still as a fresh record has it (any case): the table shows
+// such a cell as a sample, not as a missing file.
+bool IsSampleCMFBit(const TSimRecord& R, int Row, int Col);
 // The file a cell of the closures and shocks table names, in the working
 // folder, found whatever the case of its name on disk ("RUN98.CLS" is
 // "run98.cls" there); the name as derived when no such file exists.

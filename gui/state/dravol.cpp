@@ -1,5 +1,6 @@
 #include "gui/state/dravol.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -42,6 +43,51 @@ void ResetState() {
   simdet::InitialiseSimRec(SimRec());
   simdet::SetSimRecordDefault(SimRec(), state.ProgramFolder, false);
   simdet::CalcDataYearForPeriod(SimRec());
+}
+
+namespace {
+
+// True when Folder and its "clos-sh" exist (made when missing) and a file
+// can be made in "clos-sh".
+bool ArchiveFolderUsable(const std::string& Folder) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path clsh = fs::path(Folder) / "clos-sh";
+  fs::create_directories(clsh, ec);
+  if (ec || !fs::is_directory(clsh, ec)) return false;
+  return ::access(clsh.c_str(), W_OK | X_OK) == 0 && ::access(Folder.c_str(), W_OK | X_OK) == 0;
+}
+
+std::string UserDataFolder() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && *xdg == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  return std::string(home && *home ? home : "") + "/.local/share";
+}
+
+}  // namespace
+
+std::string ArchiveFolder() {
+  return state.ArchiveFolder.empty() ? kxsysutils::MakeFullFileName(state.ProgramFolder, "archive")
+                                     : state.ArchiveFolder;
+}
+
+void SetUpArchiveFolder() {
+  const std::string own = kxsysutils::MakeFullFileName(state.ProgramFolder, "archive");
+  state.ArchiveInUserDataFolder = !ArchiveFolderUsable(own);
+  state.ArchiveFolder = own;
+  if (state.ArchiveInUserDataFolder) {
+    state.ArchiveFolder = UserDataFolder() + "/dravolin/archive";
+    // Made when it can be; a folder that cannot be made is still the one
+    // offered, and the zip commands then say what failed.
+    (void)ArchiveFolderUsable(state.ArchiveFolder);
+  }
+}
+
+std::string ArchiveFolderReport() {
+  return ArchiveFolder() + (state.ArchiveInUserDataFolder
+                                ? " [in the user's data folder: the program's folder takes no new folder]"
+                                : " [in the program's folder]");
 }
 
 void AddToRecentFiles(const std::string& FileName) {

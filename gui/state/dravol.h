@@ -37,6 +37,10 @@ struct State {
   bool KeepFolderOk = false;
   bool WarnAboutTempFolderName = true;
   std::string SaveZipArchiveFolder, SaveClosureShockZipFolder, LoadZipArchiveFolder, LoadClosureShockZipFolder;
+  // The folder of the zip archives chosen at start (SetUpArchiveFolder);
+  // empty before, which means "archive" in the program's folder.
+  std::string ArchiveFolder;
+  bool ArchiveInUserDataFolder = false;
   std::string MainHelpFile, ContentsHelpFile, RationalExpectationsHelpFile, SSAHelpFile;
   std::string EditorProgram, SpreadsheetProgram, SOLViewerProgram, HARViewerProgram, TessaryProgram;
   std::string KestranProgramsFolder;
@@ -202,6 +206,17 @@ simdet::TSimRecord& SimRec();
 // filled with its defaults for the program's folder.
 void ResetState();
 
+// The folder of the zip archives: "archive" in the program's folder, or,
+// where that folder (with its "clos-sh") cannot be made or written, as in a
+// system-wide installation, "dravolin/archive" in the user's data folder
+// ($XDG_DATA_HOME, else ~/.local/share). SetUpArchiveFolder makes the
+// folder and its "clos-sh" and records the choice in the state;
+// ArchiveFolder gives it (the program's one before the choice).
+void SetUpArchiveFolder();
+std::string ArchiveFolder();
+// The line of the folder report that names the archive folder and why.
+std::string ArchiveFolderReport();
+
 // ---- Calls into the main window ------------------------------------------------------------
 
 class IDravolinForm {
@@ -215,6 +230,11 @@ class IDravolinForm {
   // False, with nothing changed, when the Sim Overview page's values are
   // refused (the page says why); menus and run buttons then go no further.
   virtual bool SetUpCMFtableChangeYears() = 0;
+  // The Closure / Shock table forgets the start year and number of periods
+  // of its last rebuild, so that the next rebuild takes the loaded periods'
+  // alternative-method marks as they are (after loading sim details or
+  // restoring an archive).
+  virtual void ForgetCMFtablePeriods() = 0;
   virtual void SetUpOtherFilesTable() = 0;
   virtual void ListAllLogWarnings() = 0;
   virtual void UpdateLengthPeriodsStuff() = 0;
@@ -242,6 +262,7 @@ class TRecordingForm : public IDravolinForm {
     Calls.push_back("SetUpCMFtableChangeYears");
     return true;
   }
+  void ForgetCMFtablePeriods() override { Calls.push_back("ForgetCMFtablePeriods"); }
   void SetUpOtherFilesTable() override { Calls.push_back("SetUpOtherFilesTable"); }
   void ListAllLogWarnings() override { Calls.push_back("ListAllLogWarnings"); }
   void UpdateLengthPeriodsStuff() override { Calls.push_back("UpdateLengthPeriodsStuff"); }

@@ -64,6 +64,7 @@
 #include <map>
 #include <set>
 
+#include "platform/window/lists.h"
 #include "platform/window/qtstring.h"
 
 namespace wnd {
@@ -1600,6 +1601,19 @@ std::vector<std::string> ControlMapLines() {
             lines.push_back(MapLine("control", c->Name + ":" + std::to_string(i), Global(lw->viewport(), r),
                                     S(lw->item(i)->text())));
         }
+      }
+      // A grid's cells shown, by column and row ("Name:col:row"), so that a
+      // script can click one; the heading rows have no place of their own.
+      if (auto* g = dynamic_cast<TStringGrid*>(c)) {
+        const QRect shown = c->Native()->rect();
+        for (int row = g->FixedRows(); row < g->RowCount(); ++row)
+          for (int col = 0; col < g->ColCount(); ++col) {
+            const TRect b = g->CellRect(col, row);
+            const QRect r(b.Left, b.Top, b.Width(), b.Height());
+            if (r.isEmpty() || !shown.intersects(r)) continue;
+            lines.push_back(MapLine("control", c->Name + ":" + std::to_string(col) + ":" + std::to_string(row),
+                                    Global(c->Native(), r), g->Cell(col, row)));
+          }
       }
       if (auto* rg = dynamic_cast<TRadioGroup*>(c)) {
         const std::vector<std::string> items = rg->Items();

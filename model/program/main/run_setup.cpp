@@ -129,8 +129,12 @@ step main_program::run_setup() {
       "Nimro \\\\n as described in the Information file\\\\n '" +
       std::string(v.inffil.trimmed()) + "'");
   say("\\\\n This run of the Nimro-generated program");
+  // A run without simulation whose Command file states a closure has that
+  // closure to check (the orchestrator's closure checks: "neq = yes" and
+  // closure statements); it is not a run with nothing to do.
+  const bool closure_to_check = iscmdf && l_.doclos;
   nbcdpd(0, v.neqpg, v.tnumce, nbngcom1::numeq, v.ndspg, v.nwrpg, v.naspg, nbngcom1::numtr, v.skpsmd, fvinc1::pgdsim,
-         true, errmes.ref());
+         !closure_to_check, errmes.ref());
   say("\\\\n++++++++++++++++++++++++++++++++++++++++++++++++++");
   // 8. Display settings.
   ngdspi.dspcpn = 1;

@@ -1,5 +1,6 @@
 #include "gui/forms/qmabout.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,6 +78,18 @@ TqmAboutBox::TqmAboutBox() {
   Label5 = new wnd::TLabel(Panel3);
   Label5->SetBounds(8, 4, 490, 16);
   HelpBtn->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(HelpContext); };
+  Label1->OnClick = [this](wnd::TLabel&) { Label1Click(); };
+  Label2->OnClick = [this](wnd::TLabel&) { Label2Click(); };
+  Label2->SetCursor(-21);  // the hand: a link
+  // The form sees the keys before its controls: Escape closes it, Ctrl+C
+  // copies its texts.
+  OnKeyPress = [this](wnd::TForm&, char& key) {
+    if (key == 27) {
+      key = 0;
+      FormKeyPress(27);
+    }
+  };
+  OnKeyUp = [this](wnd::TForm&, int key, bool ctrl) { FormKeyUp(static_cast<char>(key), ctrl); };
   DefaultResult = wnd::mrOk;
 }
 
@@ -98,7 +111,18 @@ void TqmAboutBox::Label1Click() {
   // The name steps down 48 pixels, or back up on the next click.
   int step = Label1->Tag == 0 ? 3 : -3;
   Label1->Tag = Label1->Tag == 0 ? 1 : 0;
-  for (int i = 0; i < 16; ++i) Label1->SetTop(Label1->Top() + step);
+  // Maroon, green, olive, white, fuchsia, red, yellow, navy, aqua, purple,
+  // lime, blue, teal, gray, silver, black.
+  static const std::uint32_t colours[16] = {0x800000, 0x008000, 0x808000, 0xFFFFFF, 0xFF00FF, 0xFF0000,
+                                            0xFFFF00, 0x000080, 0x00FFFF, 0x800080, 0x00FF00, 0x0000FF,
+                                            0x008080, 0x808080, 0xC0C0C0, 0x000000};
+  for (std::uint32_t c : colours) {
+    Label1->SetTextColour(c);
+    wnd::ProcessMessages();
+    // Only a person watching needs the pause.
+    if (!wnd::BatchMode()) rt::clocks().sleep_ms(300);
+    Label1->SetTop(Label1->Top() + step);
+  }
 }
 
 void TqmAboutBox::ProgramIconClick() {

@@ -438,6 +438,14 @@ TEST_F(DravolinFormTest, TheWindowFollowsItsSize) {
   EXPECT_GT(form->Units().U, u);
   EXPECT_EQ(form->MaxWidth, workarea::WorkAreaRect(form->Handle()).Width());
   EXPECT_GE(form->MinWidth, std::min(53 * form->Units().U, form->MaxWidth));
+  // Five steps below the first font: the least width follows the font
+  // down, and the window can be made that narrow.
+  const int wide = form->MinWidth;
+  for (int i = 0; i < 6; ++i) form->SpinButton1DownClick();
+  settle();
+  EXPECT_LT(form->Units().U, u);
+  EXPECT_LT(form->MinWidth, wide);
+  EXPECT_GE(form->MinWidth, std::min(53 * form->Units().U, form->MaxWidth));
 }
 
 }  // namespace

@@ -742,9 +742,17 @@ void TDravolinForm::SetMainFormCaption(bool WithSim) {
   const auto& R = SimRec();
   if (!simdet::model.ModelName.empty()) c += " - " + simdet::model.ModelName;
   if (WithSim) {
-    // The sims' long file-name pattern: "BS1B-BR1R-PL1P".
-    c += "  " + simdet::LongFilePattern(R, -2, 3, state.DoNotRerunBaseWithPolClosures) + "  [" +
-         R.StringDescForPeriod[0] + "-" +
+    // The sims' long file-name pattern, "BS1B-BR1R-PL1P". Short names have
+    // no pattern without a period: the sim names are joined as they are.
+    std::string names;
+    if (R.DravolinFileNames.LongFileNames) {
+      names = simdet::LongFilePattern(R, -2, 3, state.DoNotRerunBaseWithPolClosures);
+    } else {
+      for (int t = 1; t <= 3; ++t)
+        if (t != 2 || !state.DoNotRerunBaseWithPolClosures)
+          names += (names.empty() ? "" : R.DravolinFileNames.SeparatorString) + R.SimName[t];
+    }
+    c += "  " + names + "  [" + R.StringDescForPeriod[0] + "-" +
          (R.NumYear >= 0 && R.NumYear <= simdet::kMaxYear ? R.StringDescForPeriod[R.NumYear] : std::string()) +
          "]  " + R.SimDir;
   }

@@ -555,7 +555,10 @@ TRadioGroup::TRadioGroup(TControl* parent) : TControl(parent, new RadioFrame), d
   });
 }
 TRadioGroup::~TRadioGroup() { static_cast<RadioFrame*>(w_)->relayout = nullptr; }
-void TRadioGroup::SetCaption(const std::string& c) { static_cast<QGroupBox*>(w_)->setTitle(Q(c)); }
+void TRadioGroup::SetCaption(const std::string& c) {
+  static_cast<QGroupBox*>(w_)->setTitle(Q(c));
+  static_cast<RadioFrame*>(w_)->relayout();
+}
 std::string TRadioGroup::Caption() const { return S(static_cast<QGroupBox*>(w_)->title()); }
 std::vector<std::string> TRadioGroup::Items() const { return d->items; }
 void TRadioGroup::SetItems(const std::vector<std::string>& items) {
@@ -600,12 +603,21 @@ bool TRadioGroup::ItemEnabled(int item) const {
   return item >= 0 && item < static_cast<int>(d->buttons.size()) &&
          d->buttons[static_cast<std::size_t>(item)]->isEnabled();
 }
+int TRadioGroup::CaptionRoom() const {
+  return static_cast<QGroupBox*>(w_)->title().isEmpty() ? 4 : QFontMetrics(w_->font()).height() + 2;
+}
+int TRadioGroup::NeededHeight() const {
+  const int n = std::max(1, static_cast<int>(d->items.size()));
+  const int cols = std::min(d->columns, n), rows = (n + cols - 1) / cols;
+  return CaptionRoom() + rows * (QFontMetrics(w_->font()).height() + 6) + 4;
+}
 TRect TRadioGroup::ItemBounds(int item) const {
   const int n = static_cast<int>(d->items.size());
   if (item < 0 || item >= n) return {};
-  // Inside the frame: below the caption, a small margin on each side.
+  // Inside the frame: below the caption (when there is one), a small margin
+  // on each side.
   QFontMetrics fm(w_->font());
-  const int top = fm.height() + 2, side = 8, bottom = 4;
+  const int top = CaptionRoom(), side = 8, bottom = 4;
   const int cols = std::min(d->columns, std::max(1, n));
   const int rows = (n + cols - 1) / cols;
   const int col_w = std::max(1, (w_->width() - 2 * side) / cols);

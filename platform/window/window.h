@@ -429,9 +429,12 @@ class TRadioGroup : public TControl {
   bool ItemEnabled(int item) const;
   // The place of an item's button inside the group.
   TRect ItemBounds(int item) const;
+  // The height that shows every row of items whole inside the frame.
+  int NeededHeight() const;
   const char* ClassName() const override { return "TRadioGroup"; }
 
  private:
+  int CaptionRoom() const;
   struct Impl;
   std::unique_ptr<Impl> d;
 };

@@ -400,9 +400,10 @@ TEST_F(DravolinFormTest, DialogsShowTheirLinesWhole) {
         for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
           lines.push_back(text.substr(0, at));
         lines.push_back(text);
-        if (!l->WordWrap)
+        if (!l->WordWrap) {
           for (const std::string& line : lines)
             EXPECT_LE(wnd::TextWidth(l->Font(), line), l->Width()) << name << ": " << line;
+        }
         EXPECT_LE(static_cast<int>(lines.size()) * wnd::TextHeight(l->Font()), l->Height() + 1)
             << name << ": " << l->Caption();
         // Labels below the visible part (the accuracy legend row, shown
@@ -422,21 +423,10 @@ TEST_F(DravolinFormTest, DialogsShowTheirLinesWhole) {
   qmabout::SHowQMAboutBox(4.5f, "Dravolin", path("temp"), path("keep"), path("keep/Dravolin.ini"), nullptr, 0, true);
   look("calculator");
   dravol::ShowChangeCalcForm();
-  dvaccsum::TAccSummary one;
-  one.NSubInt = 1;
-  one.IsSomeDataHere[1] = true;
-  one.TheFaceNo[1] = {7, 0};
-  one.DecPlaces[1][dvaccsum::tstVars] = {0, 0, 0, 0, 2, 3, 5};
+  const dvaccsum::TAccSummary one = app_test::OneSolutionOfFaceSeven();
   look("accuracy-summary");
   dravol::ShowAccSummary2(one, true, "", 7115);
-  dravol::TAccRunsTable t;
-  t.Reset(3, 3);
-  for (int p = 1; p <= 3; ++p) {
-    dravol::TAccCell& c = t.Cells[static_cast<std::size_t>(dravol::TagNumber(1, p))];
-    c.IsSomeDataHere = true;
-    c.TheFaceNo = {p + 4, 0};
-    c.TheScore = {static_cast<float>(p), 0};
-  }
+  const dravol::TAccRunsTable t = app_test::ThreePeriodsOfBaseFaces();
   look("accuracy-of-all-runs");
   dravol::ShowAccRunsWindow(t, true, 7115);
   {

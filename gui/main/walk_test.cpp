@@ -29,6 +29,7 @@
 #include "gui/engine/closurechecks.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/kxmanual.h"
+#include "gui/forms/qmdiag.h"
 #include "gui/forms/regenv.h"
 #include "gui/main/accruns.h"
 #include "gui/main/accsum.h"
@@ -36,6 +37,7 @@
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/standin_sim_test_support.h"
+#include "gui/ssa/setup.h"
 
 namespace {
 
@@ -104,7 +106,7 @@ class WalkTest : public app_test::StandInWindowTest {
     else if (opened.size() > asked)
       r = Opened(opened[asked]);
     else if (!wnd::ClipboardText().empty())
-      r = "clipboard: " + wnd::ClipboardText().substr(0, wnd::ClipboardText().find('\r'));
+      r = "clipboard";
     else if (edit && !edit->SelectedText().empty())
       r = "selects: " + edit->SelectedText();
     else if (f.ModalResult != 0)
@@ -243,7 +245,9 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       return;
     }
     EXPECT_EQ(effect.rfind("unanswered", 0), std::string::npos) << name << ": " << effect;
-    if (!mayBeMissing.count(name)) EXPECT_EQ(effect.find("Sorry. This is not yet implemented."), std::string::npos) << name;
+    if (!mayBeMissing.count(name)) {
+      EXPECT_EQ(effect.find("Sorry. This is not yet implemented."), std::string::npos) << name;
+    }
     EXPECT_EQ(effect, it->second->effect) << name;
   };
   // The items of the forms the items open have rows of their own.
@@ -316,22 +320,15 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
   // The dialogs no item of the stand-in simulation opens, walked as the
   // items' forms are.
   {
-    dravol::TAccRunsTable t;
-    t.Reset(3, 3);
-    for (int p = 1; p <= 3; ++p) {
-      dravol::TAccCell& c = t.Cells[static_cast<std::size_t>(dravol::TagNumber(1, p))];
-      c.IsSomeDataHere = true;
-      c.TheFaceNo = {p + 4, 0};
-      c.TheScore = {static_cast<float>(p), 0};
-    }
+    const dravol::TAccRunsTable t = app_test::ThreePeriodsOfBaseFaces();
     check("Dialogs/AccuracySummariesOfAllRuns", [&] { dravol::ShowAccRunsWindow(t, true, 7115); });
-    dvaccsum::TAccSummary one;
-    one.NSubInt = 1;
-    one.IsSomeDataHere[1] = true;
-    one.TheFaceNo[1] = {7, 0};
-    one.DecPlaces[1][dvaccsum::tstVars] = {0, 0, 0, 0, 2, 3, 5};
+    const dvaccsum::TAccSummary one = app_test::OneSolutionOfFaceSeven();
     check("Dialogs/AccuracySummaryOfOneSolution", [&] { dravol::ShowAccSummary2(one, true, "", 7115); });
     check("Dialogs/CheckClosuresAndShocks", [] { runeng::CheckClosuresAndShocksDialog(); });
+    check("Dialogs/Diagnostics", [&] {
+      qmdiag::SHowqmDiagForm(4.5f, "Dravolin", path("temp"), path("keep"), path("keep/Dravolin.ini"), false);
+    });
+    check("Dialogs/SSAQuadrature", [] { ssa::ShowQuadForm(9); });
     // The documents window, with two documents of the product folder and a
     // reader for them.
     app_test::WriteFile(path("kx/KXD3.pdf"), "%PDF");

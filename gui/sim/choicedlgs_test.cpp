@@ -44,7 +44,7 @@ TEST_F(ChoiceDialogTest, PartsToLoadEnableTheColumnsOnlyForTheLastChoice) {
 // However many lines the explanation takes, it stays above the choices and
 // every control stays inside the dialog.
 TEST_F(ChoiceDialogTest, PartsToLoadExplanationStaysAboveTheChoices) {
-  for (const std::string text : {std::string("One line."),
+  for (const std::string& text : {std::string("One line."),
                                  std::string(6, ' ') + "Please indicate which parts to load.\r\nClick on the Help button "
                                      "if you are unsure about the consequences of the various choices.\r\nNote that, "
                                      "in all cases, the record of Times and Dates of previous runs relating to the new "

@@ -10,6 +10,7 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/runsettings.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
@@ -470,6 +471,7 @@ class TCheckClosureF : public wnd::TForm {
     CancelBtn = button("CancelBtn", "Cancel", 92);
     CancelBtn->ModalResult = wnd::mrCancel;
     HelpBtn = button("HelpBtn", "&Help", 176);
+    HelpBtn->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(HelpContext); };
     CloseOnlyByButton = true;
     DefaultResult = wnd::mrCancel;
   }

@@ -1,7 +1,15 @@
 #include "gui/forms/kxhelp.h"
 
-#include "gui/support/kxutil.h"
+#include <algorithm>
+#include <array>
+#include <filesystem>
+
+#include "gui/forms/workarea.h"
 #include "platform/process/process.h"
+#include "platform/system/system.h"
+#include "platform/window/window.h"
+
+namespace fs = std::filesystem;
 
 namespace kxhelp {
 
@@ -17,12 +25,117 @@ void OpenDocument(const std::string& target) {
   if (s.error == 0) plat::proc::close_handle(s.handle);
 }
 
-std::string HelpTarget(int help_context) {
-  std::string dir = kxutil::GetKestranDir();
-  std::string manual = (dir.empty() ? std::string(".") : dir) + "/kxmanual.htm";
-  return manual + "#ctx" + std::to_string(help_context);
+namespace {
+
+struct TContextRow {
+  int Context;
+  int Page;  // index into kPages
+};
+
+// The pages, one per window page, menu and dialog kind.
+constexpr std::array<THelpPage, 21> kPages = {{
+    {"index.md", "Contents"},                       // 0
+    {"introduction.md", "Introduction page"},       // 1
+    {"model-data.md", "Model / Data page"},         // 2
+    {"sim-overview.md", "Sim Overview page"},       // 3
+    {"closure-shock.md", "Closure / Shock page"},   // 4
+    {"results.md", "Results page"},                 // 5
+    {"file-menu.md", "File menu"},                  // 6
+    {"zip-menu.md", "Zip menu"},                    // 7
+    {"tasks-menu.md", "Tasks menu"},                // 8
+    {"view-menu.md", "View menu"},                  // 9
+    {"options-menu.md", "Options menu"},            // 10
+    {"run-preferences.md", "Run Preferences menu"},  // 11
+    {"rational-expectations.md", "Rational expectations"},  // 12
+    {"solution-methods.md", "Solution methods"},    // 13
+    {"closure-checks.md", "Checking closures and shocks"},  // 14
+    {"running-jobs.md", "Running jobs"},            // 15
+    {"accuracy.md", "Accuracy summaries"},          // 16
+    {"calculator.md", "Percentage-change calculator"},  // 17
+    {"sensitivity.md", "Systematic sensitivity analysis"},  // 18
+    {"whats-new.md", "What's new"},                 // 19
+    {"other-files.md", "Other files page"},         // 20
+}};
+
+// Every help context the program asks for, in increasing order.
+constexpr TContextRow kContexts[] = {
+    {102, 12},   {108, 12},   {599, 0},    {5432, 2},   {7000, 0},   {7002, 4},   {7003, 10},  {7006, 2},
+    {7007, 2},   {7009, 3},   {7012, 20},  {7015, 4},   {7017, 4},   {7018, 4},   {7019, 15},  {7021, 5},
+    {7022, 6},   {7030, 6},   {7031, 6},   {7032, 7},   {7033, 7},   {7034, 7},   {7035, 7},   {7037, 8},
+    {7038, 14},  {7039, 14},  {7041, 9},   {7042, 10},  {7043, 10},  {7044, 11},  {7046, 11},  {7047, 10},
+    {7049, 2},   {7058, 2},   {7065, 15},  {7067, 0},   {7073, 0},   {7079, 2},   {7080, 4},   {7082, 15},
+    {7083, 5},   {7084, 5},   {7085, 1},   {7087, 0},   {7088, 19},  {7090, 9},   {7092, 7},   {7093, 5},
+    {7094, 11},  {7095, 15},  {7101, 11},  {7102, 15},  {7103, 11},  {7105, 8},   {7106, 7},   {7107, 15},
+    {7108, 8},   {7109, 8},   {7110, 10},  {7112, 10},  {7114, 15},  {7115, 16},  {7116, 11},  {7117, 15},
+    {7118, 15},  {7120, 6},   {7121, 0},   {7122, 0},   {7124, 11},  {7126, 15},  {7127, 15},  {7128, 5},
+    {7129, 7},   {7130, 7},   {7131, 7},   {7132, 7},   {7133, 3},   {7134, 15},  {7135, 7},   {7136, 11},
+    {7137, 13},  {7138, 15},  {7139, 15},  {7140, 7},   {7142, 11},  {7143, 11},  {7144, 7},   {7145, 11},
+    {7146, 5},   {7147, 11},  {7148, 11},  {7153, 10},  {7154, 2},   {7155, 6},   {7156, 7},   {7157, 9},
+    {7158, 7},   {7159, 11},  {7161, 6},   {7162, 6},   {7171, 18},  {7172, 18},  {7173, 18},  {7174, 18},
+    {7180, 11},  {7181, 9},   {7182, 14},  {7185, 17},  {9001, 18},  {9007, 18},  {9016, 18},  {9017, 18},
+    {9033, 18},  {9399, 15},  {10029, 6},  {65609, 13},
+};
+
+}  // namespace
+
+THelpPage HelpPageOf(int help_context) {
+  const auto* end = std::end(kContexts);
+  const auto* it = std::lower_bound(std::begin(kContexts), end, help_context,
+                                    [](const TContextRow& r, int c) { return r.Context < c; });
+  if (it == end || it->Context != help_context) return {nullptr, nullptr};
+  return kPages[static_cast<std::size_t>(it->Page)];
 }
 
-void ShowHelpContext(int help_context) { OpenDocument(HelpTarget(help_context)); }
+std::vector<int> KnownHelpContexts() {
+  std::vector<int> r;
+  for (const TContextRow& c : kContexts) r.push_back(c.Context);
+  return r;
+}
+
+std::vector<std::string> HelpFolders() {
+  if (!HelpFoldersOverride.empty()) return HelpFoldersOverride;
+  const fs::path dir = fs::path(plat::sys::program_file()).parent_path();
+  return {(dir / "help").string(), (dir.parent_path() / "share" / "dravolin" / "help").string()};
+}
+
+namespace {
+// The page's file in the first folder that has it; "" when none has.
+std::string FindPage(const char* file) {
+  std::error_code ec;
+  for (const std::string& d : HelpFolders()) {
+    const fs::path p = fs::path(d) / file;
+    if (fs::is_regular_file(p, ec)) return p.string();
+  }
+  return "";
+}
+}  // namespace
+
+std::string HelpTarget(int help_context) {
+  const std::string anchor = "#ctx" + std::to_string(help_context);
+  const THelpPage page = HelpPageOf(help_context);
+  if (!page.File) return anchor;
+  std::string found = FindPage(page.File);
+  return (found.empty() ? std::string(page.File) : found) + anchor;
+}
+
+void ShowHelpContext(int help_context) {
+  if (Opener) {
+    Opener(HelpTarget(help_context));
+    return;
+  }
+  const THelpPage page = HelpPageOf(help_context);
+  std::string where;
+  for (const std::string& d : HelpFolders()) where += "\r\n  " + d;
+  std::string text;
+  if (!page.File) {
+    text = "Sorry, there is no help page for help context " + std::to_string(help_context) + ".";
+  } else {
+    const std::string found = FindPage(page.File);
+    if (!found.empty() && wnd::ShowHelpPage(found, page.Title)) return;
+    text = "Sorry, cannot find the help page \"" + std::string(page.File) + "\" (" + page.Title + ", help context " +
+           std::to_string(help_context) + ").";
+  }
+  workarea::KXMsgDlg(text + "\r\nLooked in:" + where, wnd::mtInformation, wnd::Btns(wnd::mbOK), 0);
+}
 
 }  // namespace kxhelp

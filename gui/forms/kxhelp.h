@@ -1,9 +1,11 @@
 // Help contexts and documents. Every help request and every document or web
-// page the kit opens goes through `OpenDocument`, which tests replace.
+// page the kit opens goes through `OpenDocument` or `ShowHelpContext`, which
+// tests replace with `Opener`.
 #pragma once
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kxhelp {
 
@@ -11,9 +13,29 @@ namespace kxhelp {
 // ("xdg-open", started with an argument vector, never a shell).
 inline std::function<void(const std::string&)> Opener;
 void OpenDocument(const std::string& target);
-// The product's HTML manual at the anchor of a help context:
-// <product folder>/kxmanual.htm#ctx<n>.
+
+// The help pages: Markdown files installed in a folder "help" beside the
+// program (or, for an installation under a prefix, in
+// <prefix>/share/dravolin/help). Each help context of the program belongs
+// to one page, a window page, a menu or a dialog kind.
+struct THelpPage {
+  const char* File;   // the page's file name in the help folder
+  const char* Title;  // what the help window's title says
+};
+// The page of a help context; File is null for a context without one.
+THelpPage HelpPageOf(int help_context);
+// Every context the table knows, in increasing order (for the tests).
+std::vector<int> KnownHelpContexts();
+// The folders searched for the pages, in order.
+std::vector<std::string> HelpFolders();
+// Replaces the folders searched (tests; empty: the usual ones).
+inline std::vector<std::string> HelpFoldersOverride;
+// What a help request shows: the page's path with the context's anchor,
+// "<folder>/<page>#ctx<n>", or "#ctx<n>" when the context has no page.
 std::string HelpTarget(int help_context);
+// Shows the page of a help context in the program's help window. When no
+// page can be found, a message says which page (or context) was looked for
+// and where.
 void ShowHelpContext(int help_context);
 
 }  // namespace kxhelp

@@ -135,6 +135,7 @@ void ListKXdocs(wnd::TForm* Owner) {
       }
     };
     auto* b = new wnd::TButton(&f);
+    b->Name = "View" + std::to_string(n);
     b->SetCaption("View");
     b->SetBounds(spacer, top, bw, bh);
     b->Tag = n;
@@ -146,6 +147,9 @@ void ListKXdocs(wnd::TForm* Owner) {
     l->SetBounds(2 * spacer + bw, top, label_w, 1);
     l->SetCaption("KXD-" + std::to_string(n) + ":  " + KXDocTitle(n));
     l->Tag = n;
+    // The title is a link to its document, as the button is.
+    l->SetCursor(-21);
+    l->OnClick = [b](wnd::TLabel&) { b->Click(); };
     top += l->Height() + 2 * spacer;
   }
   f.SetClientSize(bw + label_w + 3 * spacer, top + spacer);

@@ -1,5 +1,8 @@
 #include "gui/forms/qmabout.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -77,7 +80,63 @@ TqmAboutBox::TqmAboutBox() {
   Label5 = new wnd::TLabel(Panel3);
   Label5->SetBounds(8, 4, 490, 16);
   HelpBtn->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(HelpContext); };
+  Label1->OnClick = [this](wnd::TLabel&) { Label1Click(); };
+  Label2->OnClick = [this](wnd::TLabel&) { Label2Click(); };
+  Label2->SetCursor(-21);  // the hand: a link
+  // The form sees the keys before its controls: Escape closes it, Ctrl+C
+  // copies its texts.
+  OnKeyPress = [this](wnd::TForm&, char& key) {
+    if (key == 27) {
+      key = 0;
+      FormKeyPress(27);
+    }
+  };
+  OnKeyUp = [this](wnd::TForm&, int key, bool ctrl) { FormKeyUp(static_cast<char>(key), ctrl); };
   DefaultResult = wnd::mrOk;
+}
+
+void TqmAboutBox::LayOutLines() {
+  // As wide as the longest line needs (within the screen), at least as
+  // designed.
+  int widest = 0;
+  for (const wnd::TLabel* l : {Label1, ProductName, Copyright, Label2, Label3, Label4}) {
+    std::string text = l->Caption();
+    for (std::size_t at = 0, next; at <= text.size(); at = next + 1) {
+      next = text.find('\n', at);
+      if (next == std::string::npos) next = text.size();
+      widest = std::max(widest, wnd::TextWidth(l->Font(), text.substr(at, next - at)));
+    }
+  }
+  const int panelW = std::clamp(widest + 40, 509, std::max(509, wnd::ScreenWidth() * 9 / 10));
+  const int labelW = panelW - 29;
+  // The name and the lines under it, each as high as its font draws it.
+  int y = 6;
+  for (wnd::TLabel* l : {Label1, ProductName, Copyright, Label2, Label3}) {
+    const int h = wnd::TextHeight(l->Font()) + 2;
+    l->SetBounds(16, y, labelW, h);
+    y += h + (l == Label1 ? 6 : 0);
+  }
+  Panel1->SetBounds(4, 4, panelW, y + 6);
+  // The file and build, and the product details: as many lines as they take.
+  for (wnd::TLabel* l : {Label4, Label5}) {
+    l->WordWrap = true;
+    l->AutoSize = true;
+    l->SetBounds(8, 4, labelW, 1);
+    l->AdjustSize();
+  }
+  Panel2->SetBounds(4, Panel1->Top() + Panel1->Height() + 9, panelW, Label4->Height() + 8);
+  Panel3->SetBounds(4, Panel2->Top() + Panel2->Height() + 7, panelW, Label5->Height() + 8);
+  // The buttons as wide as their captions need, in a row below.
+  const int buttons = Panel3->Top() + Panel3->Height() + 5;
+  int left = 5;
+  for (wnd::TButton* b : {OKButton, HelpBtn, DiagBtn}) {
+    std::string caption = b->Caption();
+    caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+    const int h = std::max(27, wnd::TextHeight(b->Font()) + 8);
+    b->SetBounds(left, buttons, std::max(b->Width(), wnd::TextWidth(b->Font(), caption) + 20), h);
+    if (b->Visible()) left += b->Width() + 9;
+  }
+  SetClientSize(panelW + 10, buttons + OKButton->Height() + 3);
 }
 
 void TqmAboutBox::DiagBtnMouseUp(bool right_button) {
@@ -98,7 +157,18 @@ void TqmAboutBox::Label1Click() {
   // The name steps down 48 pixels, or back up on the next click.
   int step = Label1->Tag == 0 ? 3 : -3;
   Label1->Tag = Label1->Tag == 0 ? 1 : 0;
-  for (int i = 0; i < 16; ++i) Label1->SetTop(Label1->Top() + step);
+  // Maroon, green, olive, white, fuchsia, red, yellow, navy, aqua, purple,
+  // lime, blue, teal, gray, silver, black.
+  static const std::uint32_t colours[16] = {0x800000, 0x008000, 0x808000, 0xFFFFFF, 0xFF00FF, 0xFF0000,
+                                            0xFFFF00, 0x000080, 0x00FFFF, 0x800080, 0x00FF00, 0x0000FF,
+                                            0x008080, 0x808080, 0xC0C0C0, 0x000000};
+  for (std::uint32_t c : colours) {
+    Label1->SetTextColour(c);
+    wnd::ProcessMessages();
+    // Only a person watching needs the pause.
+    if (!wnd::BatchMode()) rt::clocks().sleep_ms(300);
+    Label1->SetTop(Label1->Top() + step);
+  }
 }
 
 void TqmAboutBox::ProgramIconClick() {
@@ -157,6 +227,15 @@ void SHowQMAboutBox(float Version, const std::string& AppName, const std::string
   wnd::TFont font = f.Font();
   formfont::SetKXDefaultFont(font);
   f.SetFont(font);
+  // The name large and bold; the authors' link navy and a little larger.
+  wnd::TFont name = font;
+  name.Height = -31;
+  name.Bold = true;
+  f.Label1->SetFont(name);
+  wnd::TFont link = font;
+  link.SetSize(static_cast<int>(std::lround(font.Size() * 1.1)));
+  f.Label2->SetFont(link);
+  f.Label2->SetTextColour(0x000080);
   if (KxStyle) f.Label2->SetCaption("the KESTRAN developers");
   f.SetCaption(" About " + AppName);
   f.IconClick = std::move(IconClick);
@@ -173,6 +252,7 @@ void SHowQMAboutBox(float Version, const std::string& AppName, const std::string
   f.Label5->WordWrap = true;
   f.Label5->SetCaption(getKXdetails());
   f.DialogText = f.Label5->Caption();
+  f.LayOutLines();
   if (wnd::TForm* m = wnd::MainForm()) f.OwnerWnd = m->Handle();
   workarea::formpos(&f, f.OwnerWnd);
   f.ShowModal();

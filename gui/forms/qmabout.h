@@ -41,6 +41,9 @@ class TqmAboutBox : public wnd::TForm {
   // The icon shakes: 30 times two pixels left and back.
   void ProgramIconClick();
   std::string GetDialogAsString() const;
+  // Places the lines as the font draws them, every line whole: the labels
+  // as high as their text, the panels around them, the buttons below.
+  void LayOutLines();
 };
 
 std::string getKXdetails();

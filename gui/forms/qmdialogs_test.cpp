@@ -53,7 +53,7 @@ TEST_F(KitDialogs, ErrDlgButtonsCopyHelpAndClose) {
   ErrDlg("Oops", 42);
   ASSERT_EQ(opened.size(), 1u);
   EXPECT_EQ(opened[0], kxhelp::HelpTarget(42));
-  EXPECT_NE(opened[0].find("kxmanual.htm#ctx42"), std::string::npos);
+  EXPECT_NE(opened[0].find("#ctx42"), std::string::npos);
 }
 
 TEST_F(KitDialogs, ErrorBoxShowsTheInfoPartAloneOrTheProgramError) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 
+#include "gui/forms/kxhelp.h"
 #include "gui/main/accfaces.h"
 #include "gui/main/accruns.h"
 #include "gui/main/accsum.h"
@@ -64,6 +65,7 @@ class TAccRunsF : public wnd::TForm {
     HelpBtn->Name = "HelpBtn";
     HelpBtn->SetCaption("&Help");
     HelpBtn->SetBounds(ClientWidth() - 75 - d, DMeaningLabel->Top(), 75, 25);
+    HelpBtn->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(HelpContext); };
     OKBtn = new wnd::TButton(this);
     OKBtn->Name = "OKBtn";
     OKBtn->SetCaption("OK");
@@ -138,6 +140,13 @@ class TAccRunsF : public wnd::TForm {
         n->SetVisible(v.LabelVisible);
         n->SetCaption(v.Label);
         n->SetHint(v.Clickable ? "Click on number to see details" : "");
+        // The row's worst period reads red; a number opens its summary as
+        // its face does.
+        n->SetTextColour(v.Red ? 0xFF0000 : 0x000000);
+        if (v.Clickable)
+          n->OnClick = [this](wnd::TLabel& l) { CellClick(l.Tag); };
+        else
+          n->OnClick = nullptr;
       }
     NoDataLabel->SetVisible(noData);
     SetCaption(AccRunsCaption(ShowingOverall, ShowWhat));

@@ -231,7 +231,11 @@ class TAccSummaryDlg : public wnd::TForm {
   void RefreshSummary() {
     const auto len = View.BarLengths();
     const auto counts = View.Counts();
-    const int x0 = R(12), gap = R(3), h = R(17), y0 = R(25);
+    // The figures column stands inside the dialog: the bars start right of
+    // its widest figure, R(4) from the edge, when R(12) leaves no room.
+    int figures = 0;
+    for (const wnd::TLabel* f : FigLabels) figures = std::max(figures, f->Width());
+    const int x0 = std::max(R(12), R(4) + figures + R(4)), gap = R(3), h = R(17), y0 = R(25);
     wnd::TBitmap pic(std::max(1, kBarMaxLength + 1), 7 * (gap + h));
     for (int y = 0; y < pic.Height(); ++y)
       for (int x = 0; x < pic.Width(); ++x) pic.SetPixel(x, y, 0x00000000u);

@@ -133,12 +133,16 @@ bool SetUpCMFtableRebuild() {
   g.Titles[4] = "Policy Shocks [" + R.SimName[3] + "]";
   g.PrevStartYear = R.StartYear;
   g.PrevNumYear = R.NumYear;
-  g.TopPanelCaption = "All files here must be in directory: " + state.WorkDirLabel;
+  g.TopPanelCaption = CMFTopPanelCaption();
   for (int c = 1; c <= 4; ++c)
     g.Pattern[static_cast<std::size_t>(c)] =
         simdet::FilePattern(R, simdet::kNoPeriod, g.CMFColumnSimType[static_cast<std::size_t>(c)]) + CMFColumnSuffix(c);
   return true;
 }
+
+// The working folder as the Sim Overview page shows it (its label shows the
+// simulation's folder), whether a simulation was loaded or a model chosen.
+std::string CMFTopPanelCaption() { return "All files here must be in directory: " + SimRec().SimDir; }
 
 void SetUpCMFtableChangeNames(int SimType, const std::string& OldName, const std::string& NewName) {
   auto& R = SimRec();

@@ -70,5 +70,8 @@ void CheckFilesNamedHere1Click(int Row, int Col);
 void EditFilesSelectedCells1Click(const TCMFSelection& Sel);
 // The Options menu's two items about sim-name patterns.
 void UsePatternsWhenChangeSimNames1Click(bool Use);
+// The top line of the page: "All files here must be in directory: " and the
+// working folder.
+std::string CMFTopPanelCaption();
 
 }  // namespace dravol

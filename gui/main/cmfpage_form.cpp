@@ -136,6 +136,8 @@ void TCMFPageView::Repaint() {
       const TCellLook look = CMFCellLook(r, c, r == curRow && c == curCol);
       CMFtable->SetCellLook(c, r, look.Colour, look.Bold);
     }
+  // The folder may have come with a model chosen since the table was set up.
+  cmfPage.TopPanelCaption = CMFTopPanelCaption();
   CMFPageTopPanel->SetCaption(cmfPage.TopPanelCaption);
   FitColumns();
 }

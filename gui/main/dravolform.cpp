@@ -18,6 +18,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace dravol {
@@ -217,7 +218,8 @@ void TDravolinForm::CreateControls() {
   ModelHelpBitBtn = Button(md, "ModelHelpBitBtn", "&Help (Models) ");
   ModelHelpBitBtn->OnClick = [](wnd::TButton&) { kxhelp::ShowHelpContext(7006); };
   InputFilesLabel = Label(md, "InputFilesLabel", "Input files for First Period of Base Case:");
-  InputFilesLabel2 = Label(md, "InputFilesLabel2", "");
+  // The list's commands are on its popup menu: the line below says so.
+  InputFilesLabel2 = Label(md, "InputFilesLabel2", kInputFilesHint);
   FirstYearInputFilesListBox = Make<wnd::TListBox>(md, "FirstYearInputFilesListBox");
   FirstYearInputFilesListBox->SetItems({"file ??? = ?? ;"});
   FirstYearInputFilesListBox->OnKeyPress = [this](wnd::TListBox&, char& k) { FirstYearInputFilesListBoxKeyPress(k); };
@@ -408,7 +410,10 @@ void TDravolinForm::SetFormConstraints() {
   const int menuH = menuHeight_;
   MaxWidth = area.Width();
   MaxHeight = area.Height();
-  MinWidth = std::min(std::max(l.MinWidth, neededWidth_), area.Width());
+  // The contents' width of the last layout holds for its font only: at
+  // another font the least width is 53U until the next layout measures.
+  const int needed = neededWidthU_ == U ? neededWidth_ : 0;
+  MinWidth = std::min(std::max(l.MinWidth, needed), area.Width());
   MinHeight = std::min(l.MinHeight + menuH, area.Height());
   ApplyConstraints();
 }
@@ -432,9 +437,10 @@ void TDravolinForm::SetSizesAtPlace() {
   // within the work area.
   const int need = NeededWidth();
   const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  neededWidth_ = std::min(need, area.Width());
+  neededWidthU_ = units_.U;
   if (need > MinWidth) {
-    const int wanted = std::min(need, area.Width());
-    neededWidth_ = wanted;
+    const int wanted = neededWidth_;
     MinWidth = wanted;
     ApplyConstraints();
     if (ClientWidth() < wanted) SetClientSize(wanted, ClientHeight());
@@ -442,6 +448,9 @@ void TDravolinForm::SetSizesAtPlace() {
     if (ClientWidth() != laidOutWidth_ || ClientHeight() != laidOutHeight_) LayOut();
     MinWidth = wanted;
     ApplyConstraints();
+  } else if (need < MinWidth) {
+    // A smaller font: the window may be made narrower again.
+    SetFormConstraints();
   }
 }
 
@@ -733,10 +742,15 @@ void TDravolinForm::SetMainFormCaption(bool WithSim) {
   const auto& R = SimRec();
   if (!simdet::model.ModelName.empty()) c += " - " + simdet::model.ModelName;
   if (WithSim) {
+    // The sims' long file-name pattern, "BS1B-BR1R-PL1P". Short names have
+    // no pattern without a period: the sim names are joined as they are.
     std::string names;
-    for (int t = 1; t <= 3; ++t) {
-      if (t == 2 && state.DoNotRerunBaseWithPolClosures) continue;
-      names += (names.empty() ? "" : R.DravolinFileNames.SeparatorString) + R.SimName[t];
+    if (R.DravolinFileNames.LongFileNames) {
+      names = simdet::LongFilePattern(R, -2, 3, state.DoNotRerunBaseWithPolClosures);
+    } else {
+      for (int t = 1; t <= 3; ++t)
+        if (t != 2 || !state.DoNotRerunBaseWithPolClosures)
+          names += (names.empty() ? "" : R.DravolinFileNames.SeparatorString) + R.SimName[t];
     }
     c += "  " + names + "  [" + R.StringDescForPeriod[0] + "-" +
          (R.NumYear >= 0 && R.NumYear <= simdet::kMaxYear ? R.StringDescForPeriod[R.NumYear] : std::string()) +

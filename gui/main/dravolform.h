@@ -25,6 +25,11 @@ namespace dravol {
 // A popup menu's entry by name; none for an unknown name.
 wnd::TMenuItem* PopupItem(wnd::TPopupMenu& Menu, const std::string& Name);
 
+// The line under the first-period input files' caption: their commands are
+// on the list's popup menu.
+inline constexpr const char* kInputFilesHint =
+    "(Right-click on a file to select, view, clear or find out more about it.)";
+
 // Limits of the main window's font size.
 inline constexpr int kMinFontSize = 8, kMaxFontSize = 25;
 
@@ -238,6 +243,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   int pageW_ = 0;  // the page before a change
   int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the client size of the last layout
   int neededWidth_ = 0;  // the width the pages' contents needed at the last layout
+  int neededWidthU_ = 0;  // and the unit it was measured at
   bool layingOut_ = false;
   int menuHeight_ = 0;  // the menu bar's height at the last layout
   TLayoutUnits units_;

@@ -19,6 +19,11 @@
 #include "gui/main/form_test_support.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/resultspage.h"
+#include "gui/main/accruns.h"
+#include "gui/main/accsum.h"
+#include "gui/main/pctcalc.h"
+#include "gui/forms/qmabout.h"
+#include "gui/sim/choicedlgs.h"
 
 namespace {
 
@@ -46,6 +51,45 @@ class DravolinFormTest : public app_test::AppTest {
   }
   std::shared_ptr<dravol::TDravolinForm> form;
 };
+
+// The caption joins the sims' long file-name pattern, the periods and the
+// working folder.
+TEST_F(DravolinFormTest, CaptionNamesTheSimsByTheirLongPattern) {
+  R().SimName[1] = "BS1";
+  R().SimName[2] = "BR1";
+  R().SimName[3] = "PL1";
+  R().DravolinFileNames.LongFileNames = true;
+  R().DravolinFileNames.IncludeSimTypeCh = true;
+  R().DravolinFileNames.SeparatorString = "-";
+  R().SimDir = path("work");
+  R().StringDescForPeriod[0] = "2004";
+  R().StringDescForPeriod[3] = "2007";
+  dravol::state.DoNotRerunBaseWithPolClosures = false;
+  form->SetMainFormCaption(true);
+  EXPECT_EQ(form->Caption(), "Dravolin - mymodel  BS1B-BR1R-PL1P  [2004-2007]  " + path("work"));
+  dravol::state.DoNotRerunBaseWithPolClosures = true;
+  form->SetMainFormCaption(true);
+  EXPECT_EQ(form->Caption(), "Dravolin - mymodel  BS1B-PL1P  [2004-2007]  " + path("work"));
+}
+
+// The Results page's row of sim types keeps its buttons whole inside its
+// frame, and the lists below it, at every font size.
+TEST_F(DravolinFormTest, ResultsSimTypeRowStaysInsideItsFrameAtEveryFontSize) {
+  for (int size : {dravol::kMinFontSize, 13, 19, dravol::kMaxFontSize}) {
+    dravol::state.FontSize = size;
+    form->SetSizes();
+    const wnd::TRadioGroup* g = form->ResultsPage->YearsRadioGroup;
+    const int text = wnd::TextHeight(g->Font());
+    for (int i = 0; i < 3; ++i) {
+      const wnd::TRect r = g->ItemBounds(i);
+      EXPECT_GE(r.Top, 2) << size;
+      EXPECT_LE(r.Top + r.Height(), g->Height() - 2) << size;
+      EXPECT_GE(r.Height(), text) << size;
+    }
+    EXPECT_LE(g->Top() + g->Height(), form->ResultsPage->YearsListBox1->Top()) << size;
+  }
+  dravol::state.FontSize = 13;
+}
 
 TEST_F(DravolinFormTest, PagesShowTheState) {
   EXPECT_EQ(form->Caption().rfind("Dravolin - mymodel  ", 0), 0u) << form->Caption();
@@ -332,6 +376,77 @@ TEST_F(DravolinFormTest, EveryPageIsLaidOutAndDrawn) {
   }
 }
 
+// The dialogs as drawn: every line of their labels whole inside the label
+// and the label inside its parent; with DRAVOLIN_PAGE_SHOTS a picture of
+// each ("dialog-<kind>.png").
+TEST_F(DravolinFormTest, DialogsShowTheirLinesWhole) {
+  const char* keep = std::getenv("DRAVOLIN_PAGE_SHOTS");
+  auto look = [&](const std::string& name) {
+    wnd::DialogAnswer a;
+    a.ModalResult = wnd::mrCancel;
+    a.Inspect = [&, name](wnd::TForm& f) {
+      f.Show();
+      for (int i = 0; i < 20; ++i) wnd::ProcessMessages();
+      for (wnd::TControl* c : f.AllControls()) {
+        if (auto* b = dynamic_cast<wnd::TButton*>(c); b && b->Visible() && !b->Caption().empty()) {
+          std::string text = b->Caption();
+          text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
+          EXPECT_LE(wnd::TextWidth(b->Font(), text), b->Width()) << name << ": " << text;
+        }
+        auto* l = dynamic_cast<wnd::TLabel*>(c);
+        if (!l || !l->Visible() || l->Caption().empty()) continue;
+        std::vector<std::string> lines;
+        std::string text = l->Caption();
+        for (std::size_t at; (at = text.find("\r\n")) != std::string::npos; text.erase(0, at + 2))
+          lines.push_back(text.substr(0, at));
+        lines.push_back(text);
+        if (!l->WordWrap) {
+          for (const std::string& line : lines)
+            EXPECT_LE(wnd::TextWidth(l->Font(), line), l->Width()) << name << ": " << line;
+        }
+        EXPECT_LE(static_cast<int>(lines.size()) * wnd::TextHeight(l->Font()), l->Height() + 1)
+            << name << ": " << l->Caption();
+        // Labels below the visible part (the accuracy legend row, shown
+        // while its button is held) are not looked at.
+        if (const wnd::TControl* p = l->Parent(); p && l->Top() < p->ClientHeight()) {
+          EXPECT_GE(l->Left(), 0) << name << ": " << l->Caption();
+          EXPECT_LE(l->Left() + l->Width(), p->ClientWidth()) << name << ": " << l->Caption();
+          EXPECT_LE(l->Top() + l->Height(), p->ClientHeight()) << name << ": " << l->Caption();
+        }
+      }
+      if (keep) wnd::GrabWindow(f.Handle()).SaveToFile(std::string(keep) + "/dialog-" + name + ".png");
+      f.Hide();
+    };
+    seam->Answer(a);
+  };
+  look("about");
+  qmabout::SHowQMAboutBox(4.5f, "Dravolin", path("temp"), path("keep"), path("keep/Dravolin.ini"), nullptr, 0, true);
+  look("calculator");
+  dravol::ShowChangeCalcForm();
+  const dvaccsum::TAccSummary one = app_test::OneSolutionOfFaceSeven();
+  look("accuracy-summary");
+  dravol::ShowAccSummary2(one, true, "", 7115);
+  const dravol::TAccRunsTable t = app_test::ThreePeriodsOfBaseFaces();
+  look("accuracy-of-all-runs");
+  dravol::ShowAccRunsWindow(t, true, 7115);
+  {
+    simdet::TLoadSimF f;
+    f.SetCaption("File: two.ds1. " + f.Caption());
+    f.SetExplanation(
+        "Please indicate which parts to load.\r\nClick on the Help button if you are unsure about the consequences "
+        "of the various choices.\r\nNote that, in all cases, the record of Times and Dates of previous runs relating "
+        "to the new Sim Names will be loaded.");
+    look("parts-to-load");
+    f.ShowModal();
+  }
+  // The help window with the calculator's page.
+  seam.reset();
+  ASSERT_TRUE(wnd::ShowHelpPage(std::string(KX_HELP_SOURCE) + "/calculator.md", "Percentage-change calculator"));
+  for (int i = 0; i < 20; ++i) wnd::ProcessMessages();
+  if (keep && !wnd::BatchMode()) wnd::GrabWindow(wnd::kDesktopWnd).SaveToFile(std::string(keep) + "/dialog-help.png");
+  seam = std::make_unique<wnd::DialogSeam>();
+}
+
 // The menu bar across the top with an opened menu drawn over the pages.
 TEST_F(DravolinFormTest, MenuBarAndAnOpenMenuAreDrawn) {
   ASSERT_NE(form->MainMenu1, nullptr);
@@ -437,6 +552,14 @@ TEST_F(DravolinFormTest, TheWindowFollowsItsSize) {
   settle();
   EXPECT_GT(form->Units().U, u);
   EXPECT_EQ(form->MaxWidth, workarea::WorkAreaRect(form->Handle()).Width());
+  EXPECT_GE(form->MinWidth, std::min(53 * form->Units().U, form->MaxWidth));
+  // Five steps below the first font: the least width follows the font
+  // down, and the window can be made that narrow.
+  const int wide = form->MinWidth;
+  for (int i = 0; i < 6; ++i) form->SpinButton1DownClick();
+  settle();
+  EXPECT_LT(form->Units().U, u);
+  EXPECT_LT(form->MinWidth, wide);
   EXPECT_GE(form->MinWidth, std::min(53 * form->Units().U, form->MaxWidth));
 }
 

@@ -16,6 +16,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
+#include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/dravolicon.h"
 #include "gui/main/reports.h"
@@ -286,9 +287,9 @@ void TDravolinForm::CreateMenus() {
   AddItem(o, "SpecifyTemporaryDirectory1", "Specify &Temporary Directory", SpecifyTemporaryDirectory1Click);
   Sep(o);
   AddItem(o, "UsePatternsWhenChangeSimNames1", "Use Patterns when Change Sim Names",
-          [] { state.UsePatternsWhenChangeSimNames = true; });
+          [] { UsePatternsWhenChangeSimNames1Click(true); });
   AddItem(o, "IgnorePatternsWhenChangeSimNames1", "Ignore Patterns when Change Sim Names",
-          [] { state.UsePatternsWhenChangeSimNames = false; });
+          [] { UsePatternsWhenChangeSimNames1Click(false); });
   Sep(o);
   auto* del = AddItem(o, "DelTempDirFilesWhenExit0", "Delete Temp Dir Files when Exit ?");
   AddItem(del, "DelTempDirFileswhenExit1", "Delete Temp Dir Files when Exit", DelTempDirFileswhenExit1Click);
@@ -423,7 +424,7 @@ void TDravolinForm::CreateMenus() {
   AddItem(h, "WhatsNew1", "What's &New", [this] { WhatsNew1Click(); });
   Sep(h);
   auto* about = AddItem(h, "AboutDiag1", "&About Dravolin/Diagnostics", [this] { AboutDiag1Click(); });
-  kxmanual::AddHelpMenuItems(h, h->IndexOf(about), this, true);
+  kxmanual::AddHelpMenuItems(h, h->IndexOf(about), this, false);
   about->Caption = "&About Dravolin/Diagnostics";
   // The SSA help stands just above the about box, below the manuals.
   auto* ssaHelp = new wnd::TMenuItem;

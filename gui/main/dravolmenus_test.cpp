@@ -2,14 +2,18 @@
 // commands behind its items, help and the Introduction page.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "gui/engine/bigjob.h"
 #include "gui/forms/kxhelp.h"
+#include "gui/forms/quots.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/form_test_support.h"
 #include "gui/main/dravolform.h"
 #include "gui/sim/ziphelp.h"
 #include "platform/window/mouse.h"
 #include "gui/ssa/ssa.h"
+#include "platform/system/system.h"
 
 namespace {
 
@@ -343,6 +347,22 @@ TEST_F(MainMenuRulesTest, AboutBoxIconSwitchesDeveloperMode) {
 }
 
 // The SSA and help items the menus add, and where they stand.
+// The main window's Help menu has no quotations entry, even with the
+// store of quotations beside the program.
+TEST_F(MainMenuRulesTest, HelpMenuWithoutTheQuotations) {
+  const std::string store =
+      (std::filesystem::path(plat::sys::program_file()).parent_path() / quots::kStoreName).string();
+  const bool made = !std::filesystem::exists(store);
+  if (made) app_test::WriteFile(store, "");
+  form.reset();
+  dravol::RegisterForm(nullptr);
+  form = app_test::ShowMainForm();
+  if (made) std::filesystem::remove(store);
+  wnd::TMenuItem* help = I("Help1");
+  for (int k = 0; k < help->Count(); ++k) EXPECT_NE(help->Item(k)->Caption, "Wisdom");
+  EXPECT_GE(help->IndexOf(I("AboutDiag1")), 0);
+}
+
 TEST_F(MainMenuRulesTest, SensitivityResultsAndHelpItems) {
   wnd::TMenuItem* tasks = I("Tasks1");
   EXPECT_EQ(tasks->IndexOf(I("ViewSSAResults1")), tasks->IndexOf(I("SSAwrtParameters1")) + 1);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/standin_sim_test_support.h"
 #include "gui/sim/simhelpers.h"
@@ -131,6 +132,23 @@ TEST_F(ModelDataTest, ChangeModelChoosesChecksAndLoads) {
   EXPECT_EQ(items[0], "File FID = ?? ; ! the base data");
   EXPECT_EQ(items[1], "File PARAMS = ?? ; ! parameters");
   EXPECT_FALSE(form->SaveDataFilesButton->Enabled());
+}
+
+// Right after a model is chosen the Closure / Shock page names the working
+// folder its files must be in, as after a load.
+TEST_F(ModelDataTest, ChoosingAModelNamesTheWorkingFolderOnTheClosureShockPage) {
+  simdet::ClearModel();
+  dravol::state.WorkDirLabel.clear();
+  dravol::cmfPage.TopPanelCaption.clear();
+  form->CMFPage->CMFPageTopPanel->SetCaption("");
+  dravol::SimRec().SimDir = path("work");
+  Pick(path("model/vosk"));
+  form->ChangeModelButton->Click();
+  ASSERT_EQ(simdet::model.ModelFileName, path("model/vosk"));
+  form->TabbedNotebook1->ClickTab(dravol::TDravolinForm::kClosureShockPage);
+  ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), dravol::TDravolinForm::kClosureShockPage) << Last().Text;
+  EXPECT_EQ(form->CMFPage->CMFPageTopPanel->Caption(), "All files here must be in directory: " + path("work"));
+  EXPECT_EQ(form->WorkDirLabel->Caption(), path("work"));
 }
 
 TEST_F(ModelDataTest, ListLineFileWithShortNamesAndPartners) {

@@ -1,10 +1,13 @@
 // The percentage-change calculator: the rules of its cells and its dialog.
 #include "gui/main/pctcalc.h"
 
+#include "gui/forms/kxhelp.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 
 namespace dravol {
@@ -235,6 +238,14 @@ TChangeCalcForm::TChangeCalcForm() {
         Calc.Text(r + 1, c + 1) = ed.Text();
         ShowMarks();
       };
+      // Once a cell has been left, the first click back into it selects
+      // its whole text; later clicks place the caret.
+      e->OnExit = [](wnd::TEdit& ed) {
+        ed.OnClick = [](wnd::TEdit& clicked) {
+          clicked.SelectAll();
+          clicked.OnClick = nullptr;
+        };
+      };
       E[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = e;
     }
   }
@@ -260,6 +271,7 @@ TChangeCalcForm::TChangeCalcForm() {
   CloseBtn = button("CloseBtn", "Close", 200);
   CloseBtn->ModalResult = wnd::mrOk;
   HelpBtn = button("HelpBtn", "Help", 310);
+  HelpBtn->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(HelpContext); };
   DefaultResult = wnd::mrOk;
   ShowTexts();
 }

@@ -165,8 +165,12 @@ void TResultsPageView::LayOut(int Width, int Height, int U) {
   const int y2 = topH + U;
   const int bottomH = std::max(0, Height - y2 - gap);
   IndividualYearsGroupBox->SetBounds(U, y2, w, bottomH);
+  // The row of sim types as high as its font needs, so that it stays
+  // inside its frame at every font size.
   YearsRadioGroup->SetBounds(U, h, std::max(0, w - 2 * U), h + gap);
-  const int listTop = 2 * h + U, listH = std::max(0, bottomH - listTop - 3 * h - U);
+  YearsRadioGroup->SetHeight(std::max(h + gap, YearsRadioGroup->NeededHeight()));
+  const int listTop = std::max(2 * h + U, YearsRadioGroup->Top() + YearsRadioGroup->Height() + gap);
+  const int listH = std::max(0, bottomH - listTop - 3 * h - U);
   // " for year " between the two lists, as wide as it needs.
   const int forW = std::max(4 * U, wnd::TextWidth(YearsLabel1->Font(), YearsLabel1->Caption()) + U / 2);
   const int lw = std::max(0, (w - 4 * U - forW) / 3);

@@ -3,6 +3,7 @@
 
 #include "gui/engine/jobfiles.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/formsaver.h"
 #include "gui/sim/simnames.h"
@@ -112,7 +113,7 @@ class TChSEQF : public wnd::TForm {
     };
     button("OKBtn", "&OK", 8, wnd::mrOk)->Default = true;
     button("CancelBtn", "&Cancel", 108, wnd::mrCancel);
-    button("HelpBtn", "&Help", 208, 0);
+    button("HelpBtn", "&Help", 208, 0)->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(HelpContext); };
     StartYearListBox->SetItems(S.Periods);
     EndYearListBox->SetItems(S.Periods);
     WhichTypeRadioGroup->SetItems(S.Types);

@@ -6,6 +6,14 @@
 // Introduction page's two buttons, without their text files, may answer
 // "Sorry. This is not yet implemented.".
 //
+// Every form an item opens is walked in its turn, before it is cancelled:
+// its buttons, clickable labels and pictures, the first click into an edit
+// once left, and the keys the form itself takes (Escape, Ctrl+C), each a
+// row "<item> > <control>". A button that neither runs a routine nor closes
+// its dialog fails as unconnected. The dialogs no item of the stand-in
+// simulation opens (the accuracy grids, the check-closures dialog, the
+// documents window) are opened directly and walked the same way.
+//
 // Set DRAVOLIN_WALK_TABLE=1 to print the rows as they are found.
 #include <gtest/gtest.h>
 
@@ -18,10 +26,18 @@
 #include <set>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/closurechecks.h"
 #include "gui/forms/kxhelp.h"
+#include "gui/forms/kxmanual.h"
+#include "gui/forms/qmdiag.h"
+#include "gui/forms/regenv.h"
+#include "gui/main/accruns.h"
+#include "gui/main/accsum.h"
+#include "platform/window/mouse.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/standin_sim_test_support.h"
+#include "gui/ssa/setup.h"
 
 namespace {
 
@@ -49,17 +65,126 @@ class WalkTest : public app_test::StandInWindowTest {
     kxhelp::Opener = nullptr;
     StandInWindowTest::TearDown();
   }
+  // A dialog record in one line: its kind and text (or caption, for forms),
+  // the test's own folder named "<dir>".
+  std::string Describe(const wnd::DialogRecord& d) const {
+    std::string text = d.Kind == "message" || d.Kind == "input" ? d.Text : d.Caption;
+    for (std::size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "<dir>");
+    const std::size_t nl = text.find_first_of("\r\n");
+    if (nl != std::string::npos) text.resize(nl);
+    if (text.size() > 60) text.resize(60);
+    return d.Kind + ": " + text;
+  }
+  std::string Opened(const std::string& target) const {
+    const std::size_t hash = target.find("#ctx");
+    if (hash != std::string::npos) {
+      // Every help context the program asks for has its page.
+      const int ctx = std::atoi(target.c_str() + hash + 4);
+      EXPECT_NE(kxhelp::HelpPageOf(ctx).File, nullptr) << "no help page for context " << ctx;
+      return "help: " + target.substr(hash);
+    }
+    std::string t = target;
+    for (std::size_t at; (at = t.find(dir)) != std::string::npos;) t.replace(at, dir.size(), "<dir>");
+    return "opens: " + t;
+  }
+
+  // What acting on one control of a dialog did: the first dialog it
+  // opened, the help or document it asked for, the clipboard it filled, the
+  // selection it made, or that it closes the dialog; "-" for nothing seen.
+  std::string ItemEffect(wnd::TForm& f, const std::function<void()>& act, wnd::TEdit* edit = nullptr) {
+    const std::size_t shown = seam->Shown().size(), asked = opened.size();
+    wnd::ClipboardSetText("");
+    f.ModalResult = 0;
+    try {
+      act();
+    } catch (const wnd::UnansweredDialog& e) {
+      return std::string("unanswered: ") + e.what();
+    }
+    std::string r = "-";
+    if (seam->Shown().size() > shown)
+      r = Describe(seam->Shown()[shown]);
+    else if (opened.size() > asked)
+      r = Opened(opened[asked]);
+    else if (!wnd::ClipboardText().empty())
+      r = "clipboard";
+    else if (edit && !edit->SelectedText().empty())
+      r = "selects: " + edit->SelectedText();
+    else if (f.ModalResult != 0)
+      r = "closes";
+    f.ModalResult = 0;
+    return r;
+  }
+
+  static bool ShownInForm(const wnd::TControl* c) {
+    for (; c && c->Parent(); c = c->Parent())
+      if (!c->Visible()) return false;
+    return true;
+  }
+
+  // Walks the items of a form (see the top of the file); `report` takes
+  // each item's name and effect.
+  void WalkForm(wnd::TForm& f, const std::function<void(const std::string&, const std::string&)>& report) {
+    walking = true;
+    std::vector<std::pair<std::string, std::function<void()>>> closing;
+    for (wnd::TControl* c : f.AllControls()) {
+      if (!ShownInForm(c) || !c->Enabled()) continue;
+      if (auto* b = dynamic_cast<wnd::TButton*>(c)) {
+        std::string name = c->Name;
+        if (name.empty()) {
+          name = b->Caption();
+          name.erase(std::remove(name.begin(), name.end(), '&'), name.end());
+          name = "[" + name + "]";
+        }
+        if (!b->OnClick && b->ModalResult == 0) {
+          ADD_FAILURE() << f.Caption() << ": button " << name << " is connected to nothing";
+          continue;
+        }
+        // The buttons that close the dialog come last.
+        if (b->ModalResult != 0 && !b->OnClick)
+          closing.emplace_back(name, [b] { b->Click(); });
+        else
+          report(name, ItemEffect(f, [b] { b->Click(); }));
+      } else if (auto* l = dynamic_cast<wnd::TLabel*>(c)) {
+        if (l->OnClick) report(c->Name.empty() ? "[" + l->Caption() + "]" : c->Name, ItemEffect(f, [l] { l->Click(); }));
+      } else if (auto* i = dynamic_cast<wnd::TClickImage*>(c)) {
+        if (i->OnClick) report(c->Name, ItemEffect(f, [i] { i->Click(); }));
+      } else if (auto* e = dynamic_cast<wnd::TEdit*>(c)) {
+        // Once left, the first click into it.
+        if (e->OnExit || e->OnClick)
+          report(c->Name + " first click", ItemEffect(f, [e] {
+                   e->Exit();
+                   e->Click();
+                 }, e));
+      }
+    }
+    if (f.OnKeyUp) report("key Ctrl+C", ItemEffect(f, [&f] { wnd::TypeKey(f, 'C', 3, true); }));
+    if (f.OnKeyPress) report("key Escape", ItemEffect(f, [&f] { wnd::TypeKey(f, 27, 27); }));
+    for (auto& [name, act] : closing) report(name, ItemEffect(f, act));
+    walking = false;
+  }
+
   // Runs one item with every dialog cancelled; the first dialog's kind and
-  // text (or caption, for forms) in one line.
-  std::string Effect(const std::function<void()>& choose, const std::string& popupEntry = "") {
+  // text (or caption, for forms) in one line. The first form it opens is
+  // walked (its rows go to `inner`) before it is cancelled.
+  std::string Effect(const std::function<void()>& choose, const std::string& popupEntry = "",
+                     const std::function<void(const std::string&, const std::string&)>& inner = nullptr) {
     seam.reset();
     seam = std::make_unique<wnd::DialogSeam>();
     // A popup entry is chosen from its popup, opened as the user opens it.
     if (!popupEntry.empty()) seam->Click(popupEntry);
+    bool walked = false;
     for (int i = 0; i < 40; ++i) {
       wnd::DialogAnswer a;
       a.ModalResult = wnd::mrCancel;
       a.Accept = false;
+      a.Inspect = [this, inner, &walked](wnd::TForm& f) {
+        if (walked || walking || !inner) return;
+        walked = true;
+        static const std::set<std::string> plain = {"message", "input", "popup"};
+        std::size_t dialogs = 0;
+        for (const auto& d : seam->Shown()) dialogs += d.Kind != "popup";
+        if (dialogs == 1 && !plain.count(f.DialogKind)) WalkForm(f, inner);
+      };
       seam->Answer(a);
     }
     opened.clear();
@@ -86,16 +211,9 @@ class WalkTest : public app_test::StandInWindowTest {
     auto first = seam->Shown().begin();
     while (first != seam->Shown().end() && first->Kind == "popup" && !popupEntry.empty()) ++first;
     if (first != seam->Shown().end()) {
-      const wnd::DialogRecord& d = *first;
-      std::string text = d.Kind == "message" || d.Kind == "input" ? d.Text : d.Caption;
-      // The test's own folder is named "<dir>".
-      for (std::size_t at; (at = text.find(dir)) != std::string::npos;) text.replace(at, dir.size(), "<dir>");
-      const std::size_t nl = text.find_first_of("\r\n");
-      if (nl != std::string::npos) text.resize(nl);
-      if (text.size() > 60) text.resize(60);
-      r = d.Kind + ": " + text;
+      r = Describe(*first);
     } else if (!opened.empty()) {
-      r = "help: " + opened.front().substr(opened.front().find('#') == std::string::npos ? 0 : opened.front().find('#'));
+      r = Opened(opened.front());
     } else if (dravol::state.LauncherCalls.size() > launched) {
       r = "program: " + dravol::state.LauncherCalls[launched].substr(0, dravol::state.LauncherCalls[launched].find('('));
     } else {
@@ -104,6 +222,7 @@ class WalkTest : public app_test::StandInWindowTest {
     return r;
   }
   std::vector<std::string> opened;
+  bool walking = false;
 };
 
 TEST_F(WalkTest, EveryItemReachesItsCommand) {
@@ -113,8 +232,7 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
   std::set<std::string> seen;
   // Only the Introduction page's two buttons may say so, without their files.
   const std::set<std::string> mayBeMissing = {"ModelTextButton", "ContactOrganisationButton"};
-  auto check = [&](const std::string& name, const std::function<void()>& choose, const std::string& entry = "") {
-    const std::string effect = Effect(choose, entry);
+  auto rowOf = [&](const std::string& name, const std::string& effect) {
     seen.insert(name);
     if (print) {
       std::string quoted;
@@ -127,8 +245,16 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       return;
     }
     EXPECT_EQ(effect.rfind("unanswered", 0), std::string::npos) << name << ": " << effect;
-    if (!mayBeMissing.count(name)) EXPECT_EQ(effect.find("Sorry. This is not yet implemented."), std::string::npos) << name;
+    if (!mayBeMissing.count(name)) {
+      EXPECT_EQ(effect.find("Sorry. This is not yet implemented."), std::string::npos) << name;
+    }
     EXPECT_EQ(effect, it->second->effect) << name;
+  };
+  // The items of the forms the items open have rows of their own.
+  auto check = [&](const std::string& name, const std::function<void()>& choose, const std::string& entry = "") {
+    const std::string effect =
+        Effect(choose, entry, [&](const std::string& item, const std::string& e) { rowOf(name + " > " + item, e); });
+    rowOf(name, effect);
   };
 
   // In this order: the popups on the simulation as made, the pages'
@@ -190,6 +316,32 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
     }
   };
   walk(&form->MainMenu1->Items, "");
+
+  // The dialogs no item of the stand-in simulation opens, walked as the
+  // items' forms are.
+  {
+    const dravol::TAccRunsTable t = app_test::ThreePeriodsOfBaseFaces();
+    check("Dialogs/AccuracySummariesOfAllRuns", [&] { dravol::ShowAccRunsWindow(t, true, 7115); });
+    const dvaccsum::TAccSummary one = app_test::OneSolutionOfFaceSeven();
+    check("Dialogs/AccuracySummaryOfOneSolution", [&] { dravol::ShowAccSummary2(one, true, "", 7115); });
+    check("Dialogs/CheckClosuresAndShocks", [] { runeng::CheckClosuresAndShocksDialog(); });
+    check("Dialogs/Diagnostics", [&] {
+      qmdiag::SHowqmDiagForm(4.5f, "Dravolin", path("temp"), path("keep"), path("keep/Dravolin.ini"), false);
+    });
+    check("Dialogs/SSAQuadrature", [] { ssa::ShowQuadForm(9); });
+    // The documents window, with two documents of the product folder and a
+    // reader for them.
+    app_test::WriteFile(path("kx/KXD3.pdf"), "%PDF");
+    app_test::WriteFile(path("kx/KXD7.pdf"), "%PDF");
+    app_test::WriteFile(path("kx/mime.types"), "application/pdf\t\tpdf\n");
+    ::setenv("KXDIR", path("kx").c_str(), 1);
+    extassoc::MimeTypesFile = path("kx/mime.types");
+    extassoc::DefaultApp = [](const std::string&) { return std::string("viewer.desktop"); };
+    check("Dialogs/OlderDocuments", [&] { kxmanual::ListKXdocs(form.get()); });
+    extassoc::MimeTypesFile.clear();
+    extassoc::DefaultApp = nullptr;
+    ::unsetenv("KXDIR");
+  }
 
   // The last: "Exit" closes the window.
   check("File1/Exit1", [&] { form->MainMenu1->Choose(form->MenuItem("Exit1")); });

@@ -157,6 +157,15 @@ TLoadSimF::TLoadSimF(wnd::HWND Owner) {
 
 void TLoadSimF::SynchRadioButtons(int Number) { Choice->SetItemIndex(Number - 1); }
 
+void TLoadSimF::SetExplanation(const std::string& Text) {
+  Label1->SetCaption(Text);
+  const int delta = Label1->Top() + Label1->Height() + 8 - Choice->Top();
+  if (delta == 0) return;
+  for (wnd::TControl* c : Controls())
+    if (c != Label1) c->SetTop(c->Top() + delta);
+  SetClientHeight(ClientHeight() + delta);
+}
+
 void TLoadSimF::EnableDisableCheckBoxes(bool Enabled) {
   for (wnd::TCheckBox* b : {BaseCLSCheckBox, BaseSHKCheckBox, PolicyCLSCheckBox, PolicySHKCheckBox}) {
     b->SetEnabled(Enabled);

@@ -32,6 +32,9 @@ class TLoadSimF : public wnd::TForm {
   wnd::TButton *OKBtn, *CancelBtn, *HelpBtn;
   void SynchRadioButtons(int Number);
   void EnableDisableCheckBoxes(bool Enabled);
+  // The explanation above the choices: the controls below it move down to
+  // make room for as many lines as it takes.
+  void SetExplanation(const std::string& Text);
   // The radio button checked, 1 to 4.
   int Chosen() const { return Choice->ItemIndex() + 1; }
 };

@@ -41,6 +41,24 @@ TEST_F(ChoiceDialogTest, PartsToLoadEnableTheColumnsOnlyForTheLastChoice) {
   }
 }
 
+// However many lines the explanation takes, it stays above the choices and
+// every control stays inside the dialog.
+TEST_F(ChoiceDialogTest, PartsToLoadExplanationStaysAboveTheChoices) {
+  for (const std::string& text : {std::string("One line."),
+                                 std::string(6, ' ') + "Please indicate which parts to load.\r\nClick on the Help button "
+                                     "if you are unsure about the consequences of the various choices.\r\nNote that, "
+                                     "in all cases, the record of Times and Dates of previous runs relating to the new "
+                                     "Sim Names will be loaded."}) {
+    TLoadSimF f;
+    f.SetExplanation(text);
+    EXPECT_LE(f.Label1->Top() + f.Label1->Height(), f.Choice->Top()) << text;
+    EXPECT_GE(f.Label1->Height(), wnd::TextHeight(f.Font()));
+    for (wnd::TControl* c : f.Controls()) EXPECT_LE(c->Top() + c->Height(), f.ClientHeight()) << c->Name;
+    EXPECT_LT(f.OKBtn->Top(), f.ClientHeight());
+    EXPECT_GT(f.OKBtn->Top(), f.PolicySHKCheckBox->Top());
+  }
+}
+
 TEST_F(ChoiceDialogTest, OmittedPeriodsNameTheFirstKeptData) {
   TChYearsF f;
   for (int i = 1; i <= 5; ++i) f.ChYearsStringDescForPeriod[i] = std::to_string(1997 + i);

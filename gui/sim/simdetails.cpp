@@ -306,12 +306,12 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
     wnd::TCheckBox* boxes[5] = {nullptr, d.BaseCLSCheckBox, d.BaseSHKCheckBox, d.PolicyCLSCheckBox,
                                 d.PolicySHKCheckBox};
     if (!clsh) {
-      d.Label1->SetCaption(
+      d.SetExplanation(
           "Please indicate which parts to load.\r\nClick on the Help button if you are unsure about the consequences "
           "of the various choices.\r\nNote that, in all cases, the record of Times and Dates of previous runs relating "
           "to the new Sim Names will be loaded.");
     } else {
-      d.Label1->SetCaption(
+      d.SetExplanation(
           "Please indicate which parts you wish to load from the sim details stored in the Closure/Shocks ZIP archive "
           "you are restoring from.\r\nClick on the Help button if you are unsure about the consequences of the "
           "various choices.\r\nIf you do not want to load any parts, click on the Cancel button.");

@@ -31,7 +31,10 @@
 #include <QToolButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextBrowser>
 #include <QTextDocument>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QPointer>
 #include <QNativeGestureEvent>
 #include <QWheelEvent>
@@ -383,7 +386,7 @@ int TControl::ZOrder() const {
 }
 void TControl::SetCursor(int c) {
   cursor_ = c;
-  w_->setCursor(c == -11 ? Qt::WaitCursor : Qt::ArrowCursor);
+  w_->setCursor(c == -11 ? Qt::WaitCursor : c == -21 ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
 
 namespace {
@@ -553,7 +556,10 @@ TRadioGroup::TRadioGroup(TControl* parent) : TControl(parent, new RadioFrame), d
   });
 }
 TRadioGroup::~TRadioGroup() { static_cast<RadioFrame*>(w_)->relayout = nullptr; }
-void TRadioGroup::SetCaption(const std::string& c) { static_cast<QGroupBox*>(w_)->setTitle(Q(c)); }
+void TRadioGroup::SetCaption(const std::string& c) {
+  static_cast<QGroupBox*>(w_)->setTitle(Q(c));
+  static_cast<RadioFrame*>(w_)->relayout();
+}
 std::string TRadioGroup::Caption() const { return S(static_cast<QGroupBox*>(w_)->title()); }
 std::vector<std::string> TRadioGroup::Items() const { return d->items; }
 void TRadioGroup::SetItems(const std::vector<std::string>& items) {
@@ -598,12 +604,21 @@ bool TRadioGroup::ItemEnabled(int item) const {
   return item >= 0 && item < static_cast<int>(d->buttons.size()) &&
          d->buttons[static_cast<std::size_t>(item)]->isEnabled();
 }
+int TRadioGroup::CaptionRoom() const {
+  return static_cast<QGroupBox*>(w_)->title().isEmpty() ? 4 : QFontMetrics(w_->font()).height() + 2;
+}
+int TRadioGroup::NeededHeight() const {
+  const int n = std::max(1, static_cast<int>(d->items.size()));
+  const int cols = std::min(d->columns, n), rows = (n + cols - 1) / cols;
+  return CaptionRoom() + rows * (QFontMetrics(w_->font()).height() + 6) + 4;
+}
 TRect TRadioGroup::ItemBounds(int item) const {
   const int n = static_cast<int>(d->items.size());
   if (item < 0 || item >= n) return {};
-  // Inside the frame: below the caption, a small margin on each side.
+  // Inside the frame: below the caption (when there is one), a small margin
+  // on each side.
   QFontMetrics fm(w_->font());
-  const int top = fm.height() + 2, side = 8, bottom = 4;
+  const int top = CaptionRoom(), side = 8, bottom = 4;
   const int cols = std::min(d->columns, std::max(1, n));
   const int rows = (n + cols - 1) / cols;
   const int col_w = std::max(1, (w_->width() - 2 * side) / cols);
@@ -782,31 +797,60 @@ TUpDown::TUpDown(TControl* parent) : TControl(parent, new QWidget) {
 }
 
 namespace {
-// Tells an edit that it took the focus.
-class FocusInWatcher : public QObject {
+// Tells an edit that it took or lost the focus.
+class FocusWatcher : public QObject {
  public:
-  FocusInWatcher(QObject* parent, std::function<void()> entered) : QObject(parent), entered_(std::move(entered)) {}
+  FocusWatcher(QObject* parent, std::function<void(bool in)> changed) : QObject(parent), changed_(std::move(changed)) {}
   bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn) entered_();
+    if (e->type() == QEvent::FocusIn) changed_(true);
+    if (e->type() == QEvent::FocusOut) changed_(false);
     return false;
   }
 
  private:
-  std::function<void()> entered_;
+  std::function<void(bool)> changed_;
+};
+// A line edit that tells a click once it has placed its caret, so that the
+// handler's own selection stays.
+class EditWidget : public QLineEdit {
+ public:
+  std::function<void()> clicked;
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    QLineEdit::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked) clicked();
+  }
 };
 }  // namespace
 
-TEdit::TEdit(TControl* parent) : TControl(parent, new QLineEdit) {
+TEdit::TEdit(TControl* parent) : TControl(parent, new EditWidget) {
   QObject::connect(static_cast<QLineEdit*>(w_), &QLineEdit::textChanged, [this] {
     if (OnChange) OnChange(*this);
   });
-  w_->installEventFilter(new FocusInWatcher(w_, [this] {
-    if (OnEnter) OnEnter(*this);
+  w_->installEventFilter(new FocusWatcher(w_, [this](bool in) {
+    if (in && OnEnter) OnEnter(*this);
+    if (!in && OnExit) OnExit(*this);
   }));
+  static_cast<EditWidget*>(w_)->clicked = [this] {
+    if (OnClick) OnClick(*this);
+  };
 }
 void TEdit::Enter() {
   if (w_->isEnabled() && OnEnter) OnEnter(*this);
 }
+void TEdit::Exit() {
+  if (w_->isEnabled() && OnExit) OnExit(*this);
+}
+void TEdit::Click() {
+  if (!w_->isEnabled()) return;
+  const QPointF p(w_->width() / 2.0, w_->height() / 2.0);
+  QMouseEvent press(QEvent::MouseButtonPress, p, w_->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w_, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, p, w_->mapToGlobal(p), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+  QApplication::sendEvent(w_, &release);
+}
+void TEdit::SelectAll() { static_cast<QLineEdit*>(w_)->selectAll(); }
+std::string TEdit::SelectedText() const { return S(static_cast<QLineEdit*>(w_)->selectedText()); }
 std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
 void TEdit::SetText(const std::string& t) {
   QSignalBlocker quiet(w_);
@@ -1127,6 +1171,17 @@ bool SendKey(HWND h, int virtual_key, bool release) {
   QApplication::sendEvent(f->Native(), &e);
   return true;
 }
+void TypeKey(TForm& f, int key, char ch, bool ctrl) {
+  QWidget* target = f.Native()->focusWidget();
+  if (!target) target = f.Native();
+  const int qt_key = key == 27 ? Qt::Key_Escape : key == 13 ? Qt::Key_Return : key;
+  const Qt::KeyboardModifiers m = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+  const QString text = ch ? QString(QChar(ch)) : QString();
+  QKeyEvent press(QEvent::KeyPress, qt_key, m, text);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, qt_key, m, text);
+  QApplication::sendEvent(target, &release);
+}
 bool SendMouse(HWND h, int button, bool release) {
   TForm* f = FormOf(h);
   if (!f) return false;
@@ -1143,6 +1198,7 @@ class WheelRules : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
     if (e->type() == QEvent::NativeGesture) return Zoom(o, static_cast<QNativeGestureEvent*>(e));
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) return Key(o, static_cast<QKeyEvent*>(e));
     if (e->type() != QEvent::Wheel) return false;
     auto* w = qobject_cast<QWidget*>(o);
     if (!w) return false;
@@ -1165,6 +1221,43 @@ class WheelRules : public QObject {
       return true;
     }
     return false;
+  }
+
+  // Keys go to the form before its controls, once per event (the event
+  // travels up to the parents of a control that ignored it).
+  bool Key(QObject* o, QKeyEvent* k) {
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w) return false;
+    auto it = st().by_widget.find(w->window());
+    if (it == st().by_widget.end()) return false;
+    TForm* f = it->second;
+    if (k == last_key_ && last_key_w_ && w != last_key_w_ && w->isAncestorOf(last_key_w_)) return false;
+    last_key_ = k;
+    last_key_w_ = w;
+    const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
+    if (k->type() == QEvent::KeyRelease) {
+      if (f->OnKeyUp && !k->isAutoRepeat()) f->OnKeyUp(*f, KeyCode(k->key()), ctrl);
+      return false;
+    }
+    if (!f->OnKeyPress) return false;
+    char ch = k->key() == Qt::Key_Escape ? '\x1b' : k->text().size() == 1 && k->text()[0].unicode() < 128
+                                                          ? static_cast<char>(k->text()[0].unicode())
+                                                          : 0;
+    if (ch == 0) return false;
+    f->OnKeyPress(*f, ch);
+    if (ch != 0) return false;
+    k->accept();
+    return true;
+  }
+  static int KeyCode(int qt_key) {
+    switch (qt_key) {
+      case Qt::Key_Escape: return 27;
+      case Qt::Key_Return:
+      case Qt::Key_Enter: return 13;
+      case Qt::Key_Tab: return 9;
+      case Qt::Key_Backspace: return 8;
+      default: return qt_key < 0x100 ? qt_key : 0;
+    }
   }
 
   // A zoom gesture goes to the form once, as the distance of the fingers:
@@ -1202,6 +1295,8 @@ class WheelRules : public QObject {
  private:
   const QEvent* last_ = nullptr;
   QPointer<QWidget> last_w_;
+  const QEvent* last_key_ = nullptr;
+  QPointer<QWidget> last_key_w_;
   const QEvent* last_zoom_ = nullptr;
   QPointer<QWidget> last_zoom_w_;
   double scale_ = 1.0;
@@ -1508,6 +1603,72 @@ DialogSeam::DialogSeam() {
   st().seam = this;
 }
 DialogSeam::~DialogSeam() { st().seam = nullptr; }
+namespace {
+struct HelpWindow {
+  std::unique_ptr<TForm> form;
+  QTextBrowser* browser = nullptr;
+  std::string file;
+};
+HelpWindow& help_window() {
+  static HelpWindow h;
+  return h;
+}
+}  // namespace
+
+bool ShowHelpPage(const std::string& file, const std::string& title) {
+  const QFileInfo info(Q(file));
+  if (!info.isFile() || !info.isReadable()) return false;
+  HelpWindow& h = help_window();
+  h.file = file;
+  const std::string caption = ApplicationTitle() + " Help: " + title;
+  if (DialogSeam* seam = st().seam) {
+    DialogRecord r;
+    r.Kind = "help";
+    r.Caption = caption;
+    r.Text = file;
+    seam->Record(r);
+    return true;
+  }
+  if (!h.form) {
+    h.form = std::make_unique<TForm>();
+    h.form->DialogKind = "help";
+    h.browser = new QTextBrowser(h.form->Native());
+    h.browser->setObjectName("HelpText");
+    // Pages link to each other by relative names; web addresses go to the
+    // desktop's browser.
+    h.browser->setOpenLinks(true);
+    h.browser->setOpenExternalLinks(true);
+    QObject::connect(h.browser, &QTextBrowser::sourceChanged, [](const QUrl& u) {
+      if (u.isLocalFile()) help_window().file = S(u.toLocalFile());
+    });
+    h.form->OnResize = [](TForm& f) {
+      if (QTextBrowser* b = help_window().browser) b->setGeometry(0, 0, f.ClientWidth(), f.ClientHeight());
+    };
+    const int fh = std::max(12, QFontMetrics(h.form->Native()->font()).height());
+    h.form->SetClientSize(std::min(ScreenWidth() * 3 / 4, 52 * fh), std::min(ScreenHeight() * 3 / 4, 40 * fh));
+    h.browser->setGeometry(0, 0, h.form->ClientWidth(), h.form->ClientHeight());
+  }
+  h.form->SetCaption(caption);
+  h.browser->setSearchPaths({info.absolutePath()});
+  h.browser->setSource(QUrl::fromLocalFile(info.absoluteFilePath()), QTextDocument::MarkdownResource);
+  if (BatchMode()) {
+    const std::string line = "[help] " + caption + ": " + file;
+    std::cerr << line << std::endl;
+    if (st().batch_log) st().batch_log(line);
+    return true;
+  }
+  if (TForm* modal = ActiveModalForm(); modal && modal != h.form.get()) {
+    h.form->CentreOn(modal->Handle());
+    static_cast<QDialog*>(h.form->Native())->exec();
+    return true;
+  }
+  h.form->Show();
+  h.form->Native()->raise();
+  h.form->Native()->activateWindow();
+  return true;
+}
+std::string HelpPageShown() { return help_window().file; }
+
 DialogSeam* DialogSeam::Active() { return st().seam; }
 void DialogSeam::Answer(int modal_result) {
   DialogAnswer a;

@@ -202,7 +202,8 @@ class TControl {
   // (higher is in front).
   void BringToFront();
   int ZOrder() const;
-  // Cursor shown over the control (0 default, -11 hour-glass, as the framework numbers them).
+  // Cursor shown over the control (0 default, -11 hour-glass, -21 pointing
+  // hand, as the framework numbers them).
   int Cursor() const { return cursor_; }
   void SetCursor(int c);
   virtual const char* ClassName() const { return "TControl"; }
@@ -334,6 +335,18 @@ class TEdit : public TControl {
   std::function<void(TEdit&)> OnEnter;
   // Enters the field as the user does: OnEnter runs.
   void Enter();
+  // The field lost the keyboard focus.
+  std::function<void(TEdit&)> OnExit;
+  // Leaves the field as the user does: OnExit runs.
+  void Exit();
+  // A click into the field (the left button released over it), told after
+  // the field has placed its caret.
+  std::function<void(TEdit&)> OnClick;
+  // Clicks into the middle of the field as the user does (the window
+  // system's own press and release).
+  void Click();
+  void SelectAll();
+  std::string SelectedText() const;
   const char* ClassName() const override { return "TEdit"; }
 };
 
@@ -416,9 +429,12 @@ class TRadioGroup : public TControl {
   bool ItemEnabled(int item) const;
   // The place of an item's button inside the group.
   TRect ItemBounds(int item) const;
+  // The height that shows every row of items whole inside the frame.
+  int NeededHeight() const;
   const char* ClassName() const override { return "TRadioGroup"; }
 
  private:
+  int CaptionRoom() const;
   struct Impl;
   std::unique_ptr<Impl> d;
 };
@@ -533,6 +549,12 @@ class TForm : public TControl {
   // The form's client area changed its size (by the user, the window
   // system or the program).
   std::function<void(TForm&)> OnResize;
+  // The keys typed into the form reach it before the control that has the
+  // focus: OnKeyPress with the character typed (Escape is 27; setting it
+  // to 0 takes the key from the control), OnKeyUp with the released key
+  // (letters as capitals, Escape 27, Enter 13) and whether Ctrl was held.
+  std::function<void(TForm&, char&)> OnKeyPress;
+  std::function<void(TForm&, int key, bool ctrl)> OnKeyUp;
   // Ends a modal showing with this result (a button without a result of
   // its own calls it once its checks pass).
   void EndModal(int result);
@@ -577,6 +599,10 @@ TBitmap GrabWindow(HWND h);
 // Posts or sends a key press and release, or a mouse click, to a window of
 // this program; false for anything else.
 bool SendKey(HWND h, int virtual_key, bool release);
+// Presses and releases a key as the user does, into the control of the form
+// that has the focus (the form itself when none has): `key` as OnKeyUp
+// tells it, `ch` the character it types (0: none), with or without Ctrl.
+void TypeKey(TForm& f, int key, char ch, bool ctrl = false);
 bool SendMouse(HWND h, int button, bool release);
 // Turns the mouse wheel over a control as the user does; false when the
 // control's form or the control took no notice of it.
@@ -709,6 +735,20 @@ std::vector<std::string> ControlMapLines();
 // Writes the map to `file` now and then every 200 ms while the program runs
 // (a new file each time, renamed over the old one).
 void StartControlMap(const std::string& file);
+
+// ---- Help window ---------------------------------------------------------------------
+
+// Shows a Markdown page in the program's help window (one window, shown
+// again for each page and raised), with the title "<application title>
+// Help: " + `title`. Links to other pages of its folder open in the same
+// window, web addresses with the desktop's opener. Asked from inside a modal
+// dialog the window is modal itself, so it can be read and closed. False,
+// showing nothing, when the file cannot be read. Under the test seam the
+// page is recorded as a dialog of kind "help" (caption: the title, text:
+// the file) and not shown; in batch mode it is written to the batch log.
+bool ShowHelpPage(const std::string& file, const std::string& title);
+// The page the help window shows now ("" before the first).
+std::string HelpPageShown();
 
 // ---- Test seam ----------------------------------------------------------------------
 

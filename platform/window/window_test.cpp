@@ -320,6 +320,51 @@ TEST_F(WindowLayer, WheelReachesTheFormBeforeItsControls) {
   f.Hide();
 }
 
+// The keys typed into a form reach the form first: a key it takes never
+// reaches the control; Escape reaches it before the dialog's own closing.
+TEST_F(WindowLayer, KeysReachTheFormBeforeItsControls) {
+  wnd::TForm f;
+  auto* edit = new wnd::TEdit(&f);
+  f.SetClientSize(200, 100);
+  edit->SetBounds(10, 10, 80, 24);
+  f.Show();
+  edit->SetFocus();
+  std::vector<std::string> seen;
+  f.OnKeyPress = [&](wnd::TForm&, char& k) {
+    seen.push_back(std::string("press ") + (k == 27 ? "Esc" : std::string(1, k)));
+    if (k == 'x' || k == 27) k = 0;
+  };
+  f.OnKeyUp = [&](wnd::TForm&, int key, bool ctrl) { seen.push_back("up " + std::to_string(key) + (ctrl ? " ctrl" : "")); };
+  wnd::TypeKey(f, 'A', 'a');
+  wnd::TypeKey(f, 'X', 'x');
+  wnd::TypeKey(f, 27, 27);
+  wnd::TypeKey(f, 'C', 3, true);
+  EXPECT_EQ(edit->Text(), "a");  // "x" was taken by the form
+  EXPECT_TRUE(wnd::IsWindowVisible(f.Handle()));  // and Escape too
+  EXPECT_EQ(seen, (std::vector<std::string>{"press a", "up 65", "press x", "up 88", "press Esc", "up 27",
+                                            "press \x03", "up 67 ctrl"}));
+  f.Hide();
+}
+
+// An edit tells when it is left and clicked into, the click once its caret
+// is placed: a handler's selection stays.
+TEST_F(WindowLayer, EditTellsLeavingAndClicksAfterPlacingItsCaret) {
+  wnd::TForm f;
+  auto* edit = new wnd::TEdit(&f);
+  edit->SetBounds(10, 10, 80, 24);
+  edit->SetText("12.5");
+  int left = 0;
+  edit->OnExit = [&](wnd::TEdit&) { ++left; };
+  edit->OnClick = [](wnd::TEdit& e) { e.SelectAll(); };
+  edit->Exit();
+  edit->Click();
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(edit->SelectedText(), "12.5");
+  edit->OnClick = nullptr;
+  edit->Click();
+  EXPECT_EQ(edit->SelectedText(), "");
+}
+
 // A button hides the underline of its accelerator letter and shows it
 // again; its caption, and so its accelerator, stays as it was.
 TEST_F(WindowLayer, ButtonHidesAndShowsItsAcceleratorUnderline) {

@@ -1,0 +1,102 @@
+// The help pages: every help context the program asks for has its page,
+// the pages that ship are all reached and link only to pages that ship, a
+// page is shown in the help window, and a page that cannot be found is
+// reported with what was looked for.
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+
+#include "gui/forms/kit_test_support.h"
+#include "gui/forms/kxhelp.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HelpPages : public kit_test::KitTest {
+ protected:
+  void SetUp() override {
+    KitTest::SetUp();
+    kxhelp::Opener = nullptr;
+  }
+  void TearDown() override {
+    kxhelp::HelpFoldersOverride.clear();
+    KitTest::TearDown();
+  }
+};
+
+TEST_F(HelpPages, EveryContextHasAShippedPageAndEveryPageIsReached) {
+  const fs::path shipped = KX_HELP_SOURCE;
+  std::set<std::string> reached;
+  // The contexts of the window pages, the menus and the dialogs.
+  for (int c : {599, 5432, 7006, 7007, 7009, 7012, 7015, 7021, 7022, 7037, 7038, 7041, 7042, 7083, 7084, 7085, 7088,
+                7115, 7135, 7136, 7137, 7153, 7185, 102})
+    EXPECT_NE(kxhelp::HelpPageOf(c).File, nullptr) << c;
+  const std::vector<int> known = kxhelp::KnownHelpContexts();
+  EXPECT_TRUE(std::is_sorted(known.begin(), known.end()));
+  for (int c : known) {
+    const kxhelp::THelpPage p = kxhelp::HelpPageOf(c);
+    ASSERT_NE(p.File, nullptr) << c;
+    EXPECT_TRUE(fs::is_regular_file(shipped / p.File)) << c << ": " << p.File;
+    reached.insert(p.File);
+  }
+  EXPECT_EQ(kxhelp::HelpPageOf(1).File, nullptr);
+  EXPECT_EQ(kxhelp::HelpPageOf(7186).File, nullptr);
+  // Every page ships reached from a context or from a link of the contents,
+  // and its links name pages beside it.
+  const std::regex link(R"(\]\(([^)#:]+\.md)\))");
+  std::set<std::string> linked;
+  for (const auto& e : fs::directory_iterator(shipped)) {
+    const std::string text = kit_test::ReadFile(e.path().string());
+    for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m) {
+      const std::string target = (*m)[1];
+      linked.insert(target);
+      const bool beside = fs::is_regular_file(shipped / target) || target == "dynamic-job.md" || target == "example.md";
+      EXPECT_TRUE(beside) << e.path().filename() << " links to " << target;
+    }
+  }
+  for (const auto& e : fs::directory_iterator(shipped)) {
+    const std::string name = e.path().filename().string();
+    EXPECT_TRUE(reached.count(name) || linked.count(name)) << name << " is reached by nothing";
+  }
+}
+
+TEST_F(HelpPages, APageShowsInTheHelpWindowAndAMissingOneIsReported) {
+  kit_test::TempDir t;
+  kit_test::WriteFile(t.str("help/calculator.md"), "# Calculator\n\nText.\n");
+  kxhelp::HelpFoldersOverride = {t.str("help"), t.str("share/help")};
+  EXPECT_EQ(kxhelp::HelpTarget(7185), t.str("help/calculator.md") + "#ctx7185");
+  kxhelp::ShowHelpContext(7185);
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Kind, "help");
+  EXPECT_EQ(Dialog(0).Caption, wnd::ApplicationTitle() + " Help: Percentage-change calculator");
+  EXPECT_EQ(Dialog(0).Text, t.str("help/calculator.md"));
+
+  // A page that is not there, and a context without a page: each says what
+  // it looked for, and where.
+  seam->Answer(wnd::mrOk);
+  kxhelp::ShowHelpContext(7115);
+  ASSERT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(Dialog(1).Kind, "message");
+  EXPECT_EQ(Dialog(1).Text, "Sorry, cannot find the help page \"accuracy.md\" (Accuracy summaries, help context 7115).\r\n"
+                            "Looked in:\r\n  " + t.str("help") + "\r\n  " + t.str("share/help"));
+  seam->Answer(wnd::mrOk);
+  kxhelp::ShowHelpContext(4242);
+  ASSERT_EQ(seam->Shown().size(), 3u);
+  EXPECT_EQ(Dialog(2).Text.substr(0, Dialog(2).Text.find('\r')),
+            "Sorry, there is no help page for help context 4242.");
+}
+
+TEST_F(HelpPages, TheHelpWindowShowsAReadablePageOnly) {
+  kit_test::TempDir t;
+  kit_test::WriteFile(t.str("help/a.md"), "# Page A\n\nSee [B](b.md).\n");
+  kit_test::WriteFile(t.str("help/b.md"), "# Page B\n");
+  seam.reset();
+  ASSERT_TRUE(wnd::ShowHelpPage(t.str("help/a.md"), "A"));
+  EXPECT_EQ(wnd::HelpPageShown(), t.str("help/a.md"));
+  EXPECT_FALSE(wnd::ShowHelpPage(t.str("help/none.md"), "none"));
+  seam = std::make_unique<wnd::DialogSeam>();
+}
+
+}  // namespace

@@ -880,7 +880,7 @@ void TDravolinForm::ShowOrHideTolmekRE() {
   const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
   // The menu bar is drawn from the tree: it shows or hides the menu only
   // when drawn again.
-  if (auto* re = MenuItem("TolmekRE1"); re && re->Visible != shown) {
+  if (auto* re = menus_.TolmekRE1; re && re->Visible != shown) {
     re->Visible = shown;
     if (MainMenu1) MainMenu1->Rebuild();
   }

@@ -106,7 +106,8 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   wnd::TPopupMenu AlternativeSLMethodPopupMenu;
 
   // ---- Menus (dravolmenus.cpp) ----------------------------------------------------------
-  // The item of that name ("File1", "RunAll1", ...); none for an unknown name.
+  // The item of that name ("File1", "RunAll1", ...). An unknown name is a
+  // defect of the caller: it throws std::out_of_range naming it.
   wnd::TMenuItem* MenuItem(const std::string& Name) const;
   // The menu-open rules of the top-level menus.
   void File1Click();
@@ -225,6 +226,23 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   bool MenuOpening(wnd::TMenuItem* Top, int HelpContext);
   void SetUpRecentFiles();
   std::map<std::string, wnd::TMenuItem*> menuItems_;
+  // The items the menu rules set, kept as AddItem handed them back: a rule
+  // names its item by handle, so a misspelt item does not compile.
+  struct TMenuHandles {
+    wnd::TMenuItem *DelTempDirFilesWhenExit0 = nullptr, *EditCMFSTARTfiles1 = nullptr, *EditDynamicInfoFile1 = nullptr,
+    *File1 = nullptr, *HideRationalExpectations1 = nullptr, *IfSimJobCrashes1 = nullptr,
+    *JobsLogFile1 = nullptr, *JustOneSolveNo11 = nullptr, *JustOneSolveNo21 = nullptr, *LastErrorLog1 = nullptr,
+    *MRUSeparator1 = nullptr, *MainNIMROfile1 = nullptr, *Options1 = nullptr, *OutputsBeforeRun1 = nullptr,
+    *REBaseandBaseRerun1 = nullptr, *REBasetoPolicy1 = nullptr, *RERerunBaseandRunPolicy1 = nullptr,
+    *RerunofBaseDoExtraIterations1 = nullptr, *RunBaseToPolicy1 = nullptr,
+    *RunPartBaseAllPartsBaseRerun1 = nullptr, *RunPartBaseAllPartsOthers1 = nullptr,
+    *RunPartBaseRerunAllPartsPolicy1 = nullptr, *RunPartBaseSamePartsOthers1 = nullptr,
+    *RunPreferences1 = nullptr, *RunSingleJobThenConcurrent1 = nullptr, *SaveIngredientsExceptExe1 = nullptr,
+    *SepBeforeUseBat1 = nullptr, *SepHideRE1 = nullptr, *SepSingleJob1 = nullptr, *SepUseBatOptions1 = nullptr,
+    *ShelltoDosinKeepDir1 = nullptr, *SummaryOfCurrentJob1 = nullptr, *Tasks1 = nullptr, *TolmekRE1 = nullptr,
+    *UseBatJobsforConcurrentSolves1 = nullptr, *UseBatJobsforConcurrentSolvesOptions1 = nullptr,
+    *View1 = nullptr, *ViewCondensationFile1 = nullptr, *ViewJobsLogFile1 = nullptr, *ZipTopMenu1 = nullptr;
+  } menus_;
   const mruitems::TMRUItems* mru_ = nullptr;  // the recent-files list set up on the File menu
   void LayoutSimOverview();
   // Shows the rational-expectations state in its group.

@@ -4,6 +4,7 @@
 // (runprefs.cpp, programs.cpp, the run engine, ...).
 #include <algorithm>
 #include <filesystem>
+#include <stdexcept>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/closurechecks.h"
@@ -77,7 +78,8 @@ wnd::TMenuItem* TDravolinForm::AddItem(wnd::TMenuItem* Parent, const std::string
 
 wnd::TMenuItem* TDravolinForm::MenuItem(const std::string& Name) const {
   auto it = menuItems_.find(Name);
-  return it == menuItems_.end() ? nullptr : it->second;
+  if (it == menuItems_.end()) throw std::out_of_range("The main menu has no item named \"" + Name + "\"");
+  return it->second;
 }
 
 void TDravolinForm::CreateMenus() {
@@ -89,7 +91,7 @@ void TDravolinForm::CreateMenus() {
   };
 
   // File
-  auto* f = AddItem(root, "File1", "&File");
+  auto* f = menus_.File1 = AddItem(root, "File1", "&File");
   f->OnClick = [this](wnd::TMenuItem&) { File1Click(); };
   AddItem(f, "LoadSimulationDetails1", "&Load Simulation Details...", [this] { LoadSimDetailsBtnClick(); });
   AddItem(f, "SaveSimulationDetailsAs1", "Save Simulation Details &As...", [this] { SaveSimDetailsBtnClick(); });
@@ -117,10 +119,11 @@ void TDravolinForm::CreateMenus() {
           [] { (void)simdet::CopyScenariosFromChooser(); });
   AddItem(f, "CleanupWorkingDirectory1", "Clean up Working Directory", [] { (void)simdet::CleanupWorkdir(); });
   Sep(f);
-  AddItem(f, "EditDynamicInfoFile1", "Edit Dynamic Info File", [this] { EditDINFile1Click(); });
+  menus_.EditDynamicInfoFile1 =
+      AddItem(f, "EditDynamicInfoFile1", "Edit Dynamic Info File", [this] { EditDINFile1Click(); });
   // Editing a CMFSTART file from here is not settled: the items do nothing
   // and their menu stays hidden.
-  auto* cmfstart = AddItem(f, "EditCMFSTARTfiles1", "Edit CMFSTART file(s)");
+  auto* cmfstart = menus_.EditCMFSTARTfiles1 = AddItem(f, "EditCMFSTARTfiles1", "Edit CMFSTART file(s)");
   AddItem(cmfstart, "CMFSTARTB1", "CMFSTARTB (Base)", [this] { EditCMFSTART(1); });
   AddItem(cmfstart, "CMFSTARTR1", "CMFSTARTR (Rerun)", [this] { EditCMFSTART(2); });
   AddItem(cmfstart, "CMFSTARTP1", "CMFSTARTP (Policy)", [this] { EditCMFSTART(3); });
@@ -129,16 +132,17 @@ void TDravolinForm::CreateMenus() {
   AddItem(cmfstart, "HelpaboutCMFSTARTfiles1", "Help about CMFSTART files", Help(7080));
   Sep(f);
   AddItem(f, "ShelltoDOS1", "CM&D prompt in Work Dir", ShelltoDOS1Click)->ShortCut = "Ctrl+Alt+C";
-  AddItem(f, "ShelltoDosinKeepDir1", "CMD prompt in &Keep Dir", ShelltoDosinKeepDir1Click);
+  menus_.ShelltoDosinKeepDir1 =
+      AddItem(f, "ShelltoDosinKeepDir1", "CMD prompt in &Keep Dir", ShelltoDosinKeepDir1Click);
   AddItem(f, "ShelltoDosinTempDir1", "CMD prompt in &Temp Dir", ShelltoDosinTempDir1Click);
   AddItem(f, "ExplorerInWorkDir1", "Explorer in &Work Dir", ExplorerInWorkDir1Click);
   Sep(f);
-  Sep(f, "MRUSeparator1");
+  menus_.MRUSeparator1 = Sep(f, "MRUSeparator1");
   AddItem(f, "HelpaboutFilemenu1", "Help about File menu", Help(7022));
   AddItem(f, "Exit1", "E&xit", [this] { Exit1Click(); });
 
   // Zip
-  auto* z = AddItem(root, "ZipTopMenu1", "Zip");
+  auto* z = menus_.ZipTopMenu1 = AddItem(root, "ZipTopMenu1", "Zip");
   z->OnClick = [this](wnd::TMenuItem&) { ZipTopMenu1Click(); };
   AddItem(z, "SaveIngredientsZip1", "&Save Ingredients as ZIP archive", SaveIngredientsAsZip1Click)->HelpContext =
       7034;
@@ -151,8 +155,9 @@ void TDravolinForm::CreateMenus() {
   Sep(z);
   AddItem(z, "RestoreClShFromClShZip1", "Restore Closure/Shocks files from Closure/Shocks ZIP",
           RestoreClosureShocksfilesfromClosureShocksZIP1Click);
-  AddItem(z, "SaveIngredientsExceptExe1", "Save Ingredients, Except Model EXE Files, as ZIP archive",
-          SaveZipExceptEXEAux1Click);
+  menus_.SaveIngredientsExceptExe1 =
+      AddItem(z, "SaveIngredientsExceptExe1", "Save Ingredients, Except Model EXE Files, as ZIP archive",
+              SaveZipExceptEXEAux1Click);
   // The closure/shock archives: which parts, then of which sim types.
   const struct {
     const char *name, *caption, *what, *prefix;
@@ -199,29 +204,32 @@ void TDravolinForm::CreateMenus() {
   AddItem(z, "HelpaboutZipmenu1", "Help about Zip menu", Help(7135));
 
   // Tasks
-  auto* t = AddItem(root, "Tasks1", "&Tasks");
+  auto* t = menus_.Tasks1 = AddItem(root, "Tasks1", "&Tasks");
   t->OnClick = [this](wnd::TMenuItem&) { Tasks1Click(); };
   AddItem(t, "RunPartBaseCase1", "Run part of &Base Case", PartBaseCase1Click);
   AddItem(t, "DoPartOfRerun1", "Do part of R&e-run of base case with policy closures", PartReRunBaseCase1Click);
   AddItem(t, "DoPartPolicy1", "Do just part of the &Policy Sims run", PartPolicySims1Click);
   Sep(t);
-  AddItem(t, "RunBaseToPolicy1", "Run Base, Base Rerun and Policy", RunBaseToPolicy1Click);
+  menus_.RunBaseToPolicy1 = AddItem(t, "RunBaseToPolicy1", "Run Base, Base Rerun and Policy", RunBaseToPolicy1Click);
   AddItem(t, "DoBaseAndBaseRerun1", "Do Base and Base Rerun", DoBaseandBaseRerun1Click);
   AddItem(t, "RerunBaseAndRunPolicy1", "Rerun Base and Run Policy", RerunBaseandRunPolicy1Click);
-  AddItem(t, "RunPartBaseSamePartsOthers1", "Run Part Base, Same Part BaseRerun and Policy",
-          RunPartBaseSamePartsOthers1Click);
+  menus_.RunPartBaseSamePartsOthers1 =
+      AddItem(t, "RunPartBaseSamePartsOthers1", "Run Part Base, Same Part BaseRerun and Policy",
+              RunPartBaseSamePartsOthers1Click);
   AddItem(t, "RunPartBaseSamePartBaseRerun1", "Run Part Base, Same Part BaseRerun",
           RunPartBaseSamePartsBaseRerun1Click);
   AddItem(t, "RunPartBaseRerunSamePartPolicy1", "Run Part BaseRerun, Same Part Policy",
           RunPartBaseRerunSamePartsPolicy1Click);
-  AddItem(t, "RunPartBaseAllPartsOthers1", "Complete Base, Do All Parts BaseRerun and Policy",
-          RunPartBaseAllPartsOthers1Click);
-  AddItem(t, "RunPartBaseAllPartsBaseRerun1", "Complete Base, Do All Parts BaseRerun",
-          RunPartBaseAllPartsBaseRerun1Click);
-  AddItem(t, "RunPartBaseRerunAllPartsPolicy1", "Complete BaseRerun, Do All Parts Policy",
-          RunPartBaseRerunAllPartsPolicy1Click);
+  menus_.RunPartBaseAllPartsOthers1 =
+      AddItem(t, "RunPartBaseAllPartsOthers1", "Complete Base, Do All Parts BaseRerun and Policy",
+              RunPartBaseAllPartsOthers1Click);
+  menus_.RunPartBaseAllPartsBaseRerun1 = AddItem(
+      t, "RunPartBaseAllPartsBaseRerun1", "Complete Base, Do All Parts BaseRerun", RunPartBaseAllPartsBaseRerun1Click);
+  menus_.RunPartBaseRerunAllPartsPolicy1 =
+      AddItem(t, "RunPartBaseRerunAllPartsPolicy1", "Complete BaseRerun, Do All Parts Policy",
+              RunPartBaseRerunAllPartsPolicy1Click);
   Sep(t);
-  AddItem(t, "SummaryOfCurrentJob1", "Summary of Current Job", SummaryOfCurrentJob1Click);
+  menus_.SummaryOfCurrentJob1 = AddItem(t, "SummaryOfCurrentJob1", "Summary of Current Job", SummaryOfCurrentJob1Click);
   Sep(t);
   AddItem(t, "WhereToStart1", "Where to Start?  Results Be the Same if Run Again",
           WheretoStartResultsSameifRunAgainClick);
@@ -241,8 +249,9 @@ void TDravolinForm::CreateMenus() {
   AddItem(t, "RunSSJobsSelectedYears1", "Run SS Jobs for Selected Years", [] { runeng::RunSSJobsForSomeYears(true); });
   AddItem(t, "WriteSEQFileforBrintel1", "Write SEQ File for Brintel", WriteSEQFileforBrintel1Click);
   AddItem(t, "RunSimsSelectedYears1", "Run Simulations for Selected Years", RunSimulationsforSelectedYears1Click);
-  Sep(t, "SepSingleJob1");
-  AddItem(t, "RunSingleJobThenConcurrent1", "Run Single Job, then Concurrent", RunSingleConcurrent1Click);
+  menus_.SepSingleJob1 = Sep(t, "SepSingleJob1");
+  menus_.RunSingleJobThenConcurrent1 =
+      AddItem(t, "RunSingleJobThenConcurrent1", "Run Single Job, then Concurrent", RunSingleConcurrent1Click);
   Sep(t);
   AddItem(t, "SSAwrtParameters1", "SSA wrt Parameters",
           [] { (void)ssa::StartSSAForDravolin(state.LastErrorMessage); });
@@ -251,19 +260,21 @@ void TDravolinForm::CreateMenus() {
   AddItem(t, "HelpaboutTasksmenu1", "Help about Tasks menu", Help(7037));
 
   // View
-  auto* v = AddItem(root, "View1", "&View");
+  auto* v = menus_.View1 = AddItem(root, "View1", "&View");
   v->OnClick = [this](wnd::TMenuItem&) { View1Click(); };
   AddItem(v, "ViewHeaderArrayfile1", "&Header Array file...", ViewHeaderArrayfile1Click);
   AddItem(v, "ViewTextfile1", "&Text file...", ViewTextfile1Click);
   AddItem(v, "Solutionfiles1", "&Solution files...", Solutionfiles1Click);
   AddItem(v, "Spreadsheetfile1", "S&preadsheet file...", Spreadsheetfile1Click);
   Sep(v);
-  AddItem(v, "MainNIMROfile1", "&Main NIMRO file", DoViewMainNIMROfile);
-  AddItem(v, "ViewCondensationFile1", "NIMRO STI (&Condensation) file", DoViewCondensationFile);
+  menus_.MainNIMROfile1 = AddItem(v, "MainNIMROfile1", "&Main NIMRO file", DoViewMainNIMROfile);
+  menus_.ViewCondensationFile1 =
+      AddItem(v, "ViewCondensationFile1", "NIMRO STI (&Condensation) file", DoViewCondensationFile);
   Sep(v);
-  AddItem(v, "LastErrorLog1", "Last &Error Log",
-          [] { RunEditor2(kxsysutils::MakeFullFileName(state.KeepFolder, "lasterr.log"), true); });
-  AddItem(v, "JobsLogFile1", "&Jobs Log File", ViewJobsLogFile);
+  menus_.LastErrorLog1 = AddItem(v, "LastErrorLog1", "Last &Error Log", [] {
+    RunEditor2(kxsysutils::MakeFullFileName(state.KeepFolder, "lasterr.log"), true);
+  });
+  menus_.JobsLogFile1 = AddItem(v, "JobsLogFile1", "&Jobs Log File", ViewJobsLogFile);
   AddItem(v, "AccuracySummaries1", "&Accuracy Summaries", AccuracySummaries1Click);
   Sep(v);
   AddItem(v, "ChangeCalculator1", "%Change Calculator", ChangeCalculator1Click);
@@ -271,7 +282,7 @@ void TDravolinForm::CreateMenus() {
   AddItem(v, "HelpaboutViewmenu1", "Help about View menu", Help(7041));
 
   // Options
-  auto* o = AddItem(root, "Options1", "&Options");
+  auto* o = menus_.Options1 = AddItem(root, "Options1", "&Options");
   o->OnClick = [this](wnd::TMenuItem&) { Options1Click(); };
   AddItem(o, "SpecifySpreadsheetProgram1", "Specify &Spreadsheet program", SpecifySpreadsheetProgram);
   AddItem(o, "ChangeEditor1", "Change &Editor", ChangeEditor);
@@ -291,23 +302,26 @@ void TDravolinForm::CreateMenus() {
   AddItem(o, "IgnorePatternsWhenChangeSimNames1", "Ignore Patterns when Change Sim Names",
           [] { UsePatternsWhenChangeSimNames1Click(false); });
   Sep(o);
-  auto* del = AddItem(o, "DelTempDirFilesWhenExit0", "Delete Temp Dir Files when Exit ?");
+  auto* del = menus_.DelTempDirFilesWhenExit0 =
+      AddItem(o, "DelTempDirFilesWhenExit0", "Delete Temp Dir Files when Exit ?");
   AddItem(del, "DelTempDirFileswhenExit1", "Delete Temp Dir Files when Exit", DelTempDirFileswhenExit1Click);
   AddItem(del, "DoNotDelTempDirFileswhenExit1", "Do Not Delete Temp Dir Files when Exit",
           DoNotDelTempDirFileswhenExit1Click);
   Sep(del);
   AddItem(del, "HelpAboutDelTempDirFiles1", "Help", HelpAboutDelTempDirFiles1Click);
   AddItem(o, "FewerMessagesandQuestions1", "Fewer Messages and Questions", FewerMessagesandQuestions1Click);
-  Sep(o, "SepHideRE1");
-  AddItem(o, "HideRationalExpectations1", "Hide Rational Expectations", HideRationalExpectations1Click);
-  Sep(o, "SepUseBatOptions1");
-  AddItem(o, "UseBatJobsforConcurrentSolvesOptions1", "Use Bat Jobs for Concurrent Solves",
-          UseBatJobsforConcurrentSolves1Click);
+  menus_.SepHideRE1 = Sep(o, "SepHideRE1");
+  menus_.HideRationalExpectations1 =
+      AddItem(o, "HideRationalExpectations1", "Hide Rational Expectations", HideRationalExpectations1Click);
+  menus_.SepUseBatOptions1 = Sep(o, "SepUseBatOptions1");
+  menus_.UseBatJobsforConcurrentSolvesOptions1 =
+      AddItem(o, "UseBatJobsforConcurrentSolvesOptions1", "Use Bat Jobs for Concurrent Solves",
+              UseBatJobsforConcurrentSolves1Click);
   Sep(o);
   AddItem(o, "HelpaboutOptions1", "Help about Options", Help(7042));
 
   // Run Preferences
-  auto* r = AddItem(root, "RunPreferences1", "Run Preferences");
+  auto* r = menus_.RunPreferences1 = AddItem(root, "RunPreferences1", "Run Preferences");
   r->OnClick = [this](wnd::TMenuItem&) { RunPreferences1Click(); };
   AddItem(r, "DoRerunBaseWithPolClosures1", "Do Rerun Base Case with &Policy Closures", [this] {
     DoRerunBaseWithPolClosures1Click();
@@ -328,7 +342,7 @@ void TDravolinForm::CreateMenus() {
   AddItem(r, "UseSOLfilesforShocks", "Use &SOL files for Shocks", UseSOLfilesforShocksClick);
   AddItem(r, "CompleteBaseFirst1", "Complete &Base First", CompleteBaseFirst1Click);
   Sep(r, "SepBeforeOutputs1");
-  auto* outs = AddItem(r, "OutputsBeforeRun1", "Move/Delete &Outputs Before Run ?");
+  auto* outs = menus_.OutputsBeforeRun1 = AddItem(r, "OutputsBeforeRun1", "Move/Delete &Outputs Before Run ?");
   AddItem(outs, "OutputsBeforeRunMovetoSubdirectory1", "Move to Subdirectory",
           OutputsBeforeRunMovetoSubdirectory1Click);
   AddItem(outs, "OutputsBeforeRunDelete1", "Delete", OutputsBeforeRunDelete1Click);
@@ -336,7 +350,7 @@ void TDravolinForm::CreateMenus() {
   Sep(outs);
   AddItem(outs, "OutputsBeforeRunHelp", "Help", OutputsBeforeRunHelpClick);
   Sep(r, "SepAfterOutputs1");
-  auto* crash = AddItem(r, "IfSimJobCrashes1", "If sim job crashes?");
+  auto* crash = menus_.IfSimJobCrashes1 = AddItem(r, "IfSimJobCrashes1", "If sim job crashes?");
   AddItem(crash, "ContinueWithOtherPartsOfJobIfPossible1", "Continue with other parts of job if possible",
           ContinueWithOtherPartsOfJobIfPossible1Click);
   AddItem(crash, "IfSimJobCrashesStopImmediately1", "Stop immediately", IfSimJobCrashesStopImmediately1Click);
@@ -345,17 +359,17 @@ void TDravolinForm::CreateMenus() {
   Sep(r, "SepAfterCrash1");
   AddItem(r, "AddtoJobsLogFile1", "Add to Jobs Log File", AddtoJobsLogFile1Click);
   AddItem(r, "RestartJobsLogFile1", "Restart Jobs Log File", RestartJobsLogFile1Click);
-  AddItem(r, "ViewJobsLogFile1", "View Jobs Log File", ViewJobsLogFile);
+  menus_.ViewJobsLogFile1 = AddItem(r, "ViewJobsLogFile1", "View Jobs Log File", ViewJobsLogFile);
   AddItem(r, "RestartBatchJobsLogFile1", "Restart Batch Jobs Log File", RestartBatchJobsLogFile1Click);
   AddItem(r, "ViewBatchJobsLogFile1", "View Batch Jobs Log File", ViewBatchJobsLogFile);
   Sep(r, "SepAfterJobsLog1");
   AddItem(r, "Allow2ConcurrentSolves1", "Allow 2 Concurrent Solves", Allow2ConcurrentSolves1Click);
   AddItem(r, "Allow3ConcurrentSolves1", "Allow 3 Concurrent Solves", Allow3ConcurrentSolves1Click);
-  AddItem(r, "JustOneSolveNo11", "Just One Solve (no. 1)", JustOneSolveNo1Click);
-  AddItem(r, "JustOneSolveNo21", "Just One Solve (no. 2)", JustOneSolveNo2Click);
-  Sep(r, "SepBeforeUseBat1");
-  AddItem(r, "UseBatJobsforConcurrentSolves1", "Use Bat Jobs for Concurrent Solves",
-          UseBatJobsforConcurrentSolves1Click);
+  menus_.JustOneSolveNo11 = AddItem(r, "JustOneSolveNo11", "Just One Solve (no. 1)", JustOneSolveNo1Click);
+  menus_.JustOneSolveNo21 = AddItem(r, "JustOneSolveNo21", "Just One Solve (no. 2)", JustOneSolveNo2Click);
+  menus_.SepBeforeUseBat1 = Sep(r, "SepBeforeUseBat1");
+  menus_.UseBatJobsforConcurrentSolves1 = AddItem(
+      r, "UseBatJobsforConcurrentSolves1", "Use Bat Jobs for Concurrent Solves", UseBatJobsforConcurrentSolves1Click);
   AddItem(r, "NeverUseBatJobforSims1", "Never Use Bat Job for Simulations", NeverUseBatJobforSims1Click);
   Sep(r);
   AddItem(r, "VisibleLOGfiles1", "Log Files &Visible During Run", VisibleLOGfiles1Click);
@@ -368,18 +382,21 @@ void TDravolinForm::CreateMenus() {
   AddItem(r, "HelpaboutRunPreferencesmenu1", "&Help about Run Preferences menu", Help(7136));
 
   // Rational Expectations (shown with the rational-expectations controls)
-  auto* re = AddItem(root, "TolmekRE1", "&Rational Expectations");
+  auto* re = menus_.TolmekRE1 = AddItem(root, "TolmekRE1", "&Rational Expectations");
   re->OnClick = [this](wnd::TMenuItem&) { RationalExpectations1Click(); };
   using runeng::TREOption;
   using runeng::TRERun;
-  AddItem(re, "REBasetoPolicy1", "Run Base to Policy", [] { runeng::RERunCommand(TRERun::BaseToPolicy); });
-  AddItem(re, "REBaseandBaseRerun1", "Do Base and Base Rerun", [] { runeng::RERunCommand(TRERun::BaseAndRerun); });
-  AddItem(re, "RERerunBaseandRunPolicy1", "Rerun Base and Run Policy",
-          [] { runeng::RERunCommand(TRERun::RerunAndPolicy); });
+  menus_.REBasetoPolicy1 =
+      AddItem(re, "REBasetoPolicy1", "Run Base to Policy", [] { runeng::RERunCommand(TRERun::BaseToPolicy); });
+  menus_.REBaseandBaseRerun1 =
+      AddItem(re, "REBaseandBaseRerun1", "Do Base and Base Rerun", [] { runeng::RERunCommand(TRERun::BaseAndRerun); });
+  menus_.RERerunBaseandRunPolicy1 = AddItem(re, "RERerunBaseandRunPolicy1", "Rerun Base and Run Policy",
+                                            [] { runeng::RERunCommand(TRERun::RerunAndPolicy); });
   Sep(re);
   AddItem(re, "BaseDoExtraIterations1", "Base - Do Extra Iterations", runeng::BaseDoExtraIterationsProcedure);
-  AddItem(re, "RerunofBaseDoExtraIterations1", "Rerun of Base - Do Extra Iterations",
-          runeng::RerunofBaseDoExtraIterationsProcedure);
+  menus_.RerunofBaseDoExtraIterations1 =
+      AddItem(re, "RerunofBaseDoExtraIterations1", "Rerun of Base - Do Extra Iterations",
+              runeng::RerunofBaseDoExtraIterationsProcedure);
   AddItem(re, "PolicyDoExtraIterations1", "Policy - Do Extra Iterations", runeng::PolicyDoExtraIterationsProcedure);
   Sep(re);
   AddItem(re, "RunSelectedTolmekRESSJobs1", "Run Selected SS Jobs", [] { runeng::RunSSJobsForSomeYears(false); });
@@ -449,16 +466,14 @@ bool TDravolinForm::MenuOpening(wnd::TMenuItem* Top, int HelpContext) {
 }
 
 namespace {
-void Check(const TDravolinForm& f, const char* name, bool on) {
-  if (auto* i = f.MenuItem(name)) i->Checked = on;
-}
+void Check(const TDravolinForm& f, const char* name, bool on) { f.MenuItem(name)->Checked = on; }
 }  // namespace
 
 void TDravolinForm::SetUpRecentFiles() {
   // The recent simulations go before their separator; choosing one loads it.
   state.MRUItems = std::make_shared<mruitems::TMRUItems>();
   state.MRUItems->SetUp(
-      MenuItem("File1"), MenuItem("MRUSeparator1"), 15,
+      menus_.File1, menus_.MRUSeparator1, 15,
       [this](wnd::TMenuItem& i) {
         const std::string file = mruitems::TMRUItems::GetFullName(&i);
         if (!simdet::LoadDynamicSimInfo(file, "all")) return;
@@ -474,7 +489,7 @@ void TDravolinForm::File1Click() {
   // Set up once the keep folder is known, as the menu first opens.
   if (!state.MRUItems || state.MRUItems.get() != mru_) SetUpRecentFiles();
   state.MRUItems->UpdateMenu();
-  if (!MenuOpening(MenuItem("File1"), 7022)) return;
+  if (!MenuOpening(menus_.File1, 7022)) return;
   const bool idle = !JobRunning();
   for (const char* n :
        {"LoadSimulationDetails1", "SaveSimulationDetailsAs1", "OmitSomePeriodsAtStart1", "MakePolicyTheBase1",
@@ -483,14 +498,14 @@ void TDravolinForm::File1Click() {
         "ReviewSimDescriptions1", "DeleteSelectedScenarios1", "CopyScenariosToAnotherFolder1",
         "CleanupWorkingDirectory1"})
     MenuItem(n)->Enabled = idle;
-  MenuItem("EditDynamicInfoFile1")->Enabled =
+  menus_.EditDynamicInfoFile1->Enabled =
       idle && !simdet::model.ModelFileName.empty() && kxsysutils::FileExists(simdet::model.ModelFileName);
-  MenuItem("EditCMFSTARTfiles1")->Visible = false;
-  MenuItem("ShelltoDosinKeepDir1")->Visible = state.DeveloperMode;
+  menus_.EditCMFSTARTfiles1->Visible = false;
+  menus_.ShelltoDosinKeepDir1->Visible = state.DeveloperMode;
 }
 
 void TDravolinForm::ZipTopMenu1Click() {
-  if (!MenuOpening(MenuItem("ZipTopMenu1"), 7135)) return;
+  if (!MenuOpening(menus_.ZipTopMenu1, 7135)) return;
   // Looking into archives stays possible while a job runs; saving,
   // restoring and the results and folder commands do not.
   for (const char* name :
@@ -499,11 +514,11 @@ void TDravolinForm::ZipTopMenu1Click() {
         "SaveClosureShocksZip1", "SaveJustClosureZip1", "SaveJustShocksZip1", "ZipAllResults1", "ZipSelectedResults1",
         "RestoreResultsZip1", "DeleteAllResults1", "ZipTempDir1", "ZipKeepDir1"})
     MenuItem(name)->Enabled = !JobRunning();
-  MenuItem("SaveIngredientsExceptExe1")->Caption = "Save Ingredients, Except Model EXE Files, as ZIP archive";
+  menus_.SaveIngredientsExceptExe1->Caption = "Save Ingredients, Except Model EXE Files, as ZIP archive";
 }
 
 void TDravolinForm::Tasks1Click() {
-  if (!MenuOpening(MenuItem("Tasks1"), 7037)) return;
+  if (!MenuOpening(menus_.Tasks1, 7037)) return;
   SetupPolStartYearNo(1);
   const bool rerun = !state.DoNotRerunBaseWithPolClosures;
   const bool idle = !JobRunning();
@@ -511,15 +526,15 @@ void TDravolinForm::Tasks1Click() {
        {"DoPartOfRerun1", "DoBaseAndBaseRerun1", "RerunBaseAndRunPolicy1", "RunPartBaseSamePartBaseRerun1",
         "RunPartBaseRerunSamePartPolicy1", "RunPartBaseAllPartsBaseRerun1", "RunPartBaseRerunAllPartsPolicy1"})
     MenuItem(n)->Visible = rerun;
-  MenuItem("RunBaseToPolicy1")->Caption = rerun ? "Run Base, Base Rerun and Policy" : "Run Base and Policy";
-  MenuItem("RunPartBaseSamePartsOthers1")->Caption =
+  menus_.RunBaseToPolicy1->Caption = rerun ? "Run Base, Base Rerun and Policy" : "Run Base and Policy";
+  menus_.RunPartBaseSamePartsOthers1->Caption =
       rerun ? "Run Part Base, Same Part BaseRerun and Policy" : "Run Part Base, Same Part Policy";
-  MenuItem("RunPartBaseAllPartsOthers1")->Caption =
+  menus_.RunPartBaseAllPartsOthers1->Caption =
       rerun ? "Complete Base, Do All Parts BaseRerun and Policy" : "Complete Base, Do All Parts Policy";
-  MenuItem("RunPartBaseAllPartsBaseRerun1")->Caption = "Complete Base, Do All Parts BaseRerun";
-  MenuItem("RunPartBaseRerunAllPartsPolicy1")->Caption = "Complete BaseRerun, Do All Parts Policy";
-  MenuItem("SummaryOfCurrentJob1")->Visible = true;
-  MenuItem("SummaryOfCurrentJob1")->Enabled = !idle;
+  menus_.RunPartBaseAllPartsBaseRerun1->Caption = "Complete Base, Do All Parts BaseRerun";
+  menus_.RunPartBaseRerunAllPartsPolicy1->Caption = "Complete BaseRerun, Do All Parts Policy";
+  menus_.SummaryOfCurrentJob1->Visible = true;
+  menus_.SummaryOfCurrentJob1->Enabled = !idle;
   for (const char* n : {"RunPartBaseCase1",
                         "DoPartOfRerun1",
                         "DoPartPolicy1",
@@ -549,34 +564,33 @@ void TDravolinForm::Tasks1Click() {
     MenuItem(n)->Enabled = idle;
   for (const char* n : {"RunSSJobsSelectedYears1", "RunSimsSelectedYears1", "SepSelectedYears1"})
     MenuItem(n)->Visible = true;
-  MenuItem("RunSingleJobThenConcurrent1")->Visible = state.DeveloperMode;
-  MenuItem("SepSingleJob1")->Visible = state.DeveloperMode;
+  menus_.RunSingleJobThenConcurrent1->Visible = state.DeveloperMode;
+  menus_.SepSingleJob1->Visible = state.DeveloperMode;
 }
 
 void TDravolinForm::View1Click() {
-  if (!MenuOpening(MenuItem("View1"), 7041)) return;
-  MenuItem("LastErrorLog1")->Enabled =
-      kxsysutils::FileExists(kxsysutils::MakeFullFileName(state.KeepFolder, "lasterr.log"));
+  if (!MenuOpening(menus_.View1, 7041)) return;
+  menus_.LastErrorLog1->Enabled = kxsysutils::FileExists(kxsysutils::MakeFullFileName(state.KeepFolder, "lasterr.log"));
   const bool model = !simdet::model.ModelName.empty() && !JobRunning();
-  MenuItem("MainNIMROfile1")->Enabled = model;
-  MenuItem("ViewCondensationFile1")->Enabled = model;
-  MenuItem("JobsLogFile1")->Enabled = state.AddtoJobsLogFile1;
+  menus_.MainNIMROfile1->Enabled = model;
+  menus_.ViewCondensationFile1->Enabled = model;
+  menus_.JobsLogFile1->Enabled = state.AddtoJobsLogFile1;
 }
 
 void TDravolinForm::Options1Click() {
-  if (!MenuOpening(MenuItem("Options1"), 7042)) return;
+  if (!MenuOpening(menus_.Options1, 7042)) return;
   const bool idle = !JobRunning();
-  MenuItem("UseBatJobsforConcurrentSolvesOptions1")->Visible = false;
-  MenuItem("SepUseBatOptions1")->Visible = false;
-  MenuItem("HideRationalExpectations1")->Visible = state.RationalExpectationsAvailable;
-  MenuItem("SepHideRE1")->Visible = state.RationalExpectationsAvailable;
+  menus_.UseBatJobsforConcurrentSolvesOptions1->Visible = false;
+  menus_.SepUseBatOptions1->Visible = false;
+  menus_.HideRationalExpectations1->Visible = state.RationalExpectationsAvailable;
+  menus_.SepHideRE1->Visible = state.RationalExpectationsAvailable;
   Check(*this, "UsePatternsWhenChangeSimNames1", state.UsePatternsWhenChangeSimNames);
   Check(*this, "IgnorePatternsWhenChangeSimNames1", !state.UsePatternsWhenChangeSimNames);
   for (const char* n :
        {"UsualMethodforfindingKESTRANprograms1", "SpecifyDirKESTRANprograms1", "CheckTemporaryDirectory1",
         "SpecifyTemporaryDirectory1", "UsePatternsWhenChangeSimNames1", "IgnorePatternsWhenChangeSimNames1"})
     MenuItem(n)->Enabled = idle;
-  MenuItem("DelTempDirFilesWhenExit0")->Caption =
+  menus_.DelTempDirFilesWhenExit0->Caption =
       std::string("Delete Temp Dir Files when Exit ?      ") + (state.DeleteTempFilesOnExit ? "[Yes]" : "[No]");
   // The check marks show the settings.
   Check(*this, "UsualMethodforfindingKESTRANprograms1", state.KestranProgramsFolder.empty());
@@ -596,11 +610,11 @@ void TDravolinForm::RationalExpectationsChecks() {
 }
 
 void TDravolinForm::RationalExpectations1Click() {
-  if (!MenuOpening(MenuItem("TolmekRE1"), 102)) return;
+  if (!MenuOpening(menus_.TolmekRE1, 102)) return;
   const runeng::TREMenuState m = runeng::RationalExpectationsMenuState();
-  MenuItem("REBasetoPolicy1")->Caption = m.BaseToPolicyCaption;
-  MenuItem("REBaseandBaseRerun1")->Visible = m.BaseAndRerunVisible;
-  MenuItem("RERerunBaseandRunPolicy1")->Visible = m.RerunAndPolicyVisible;
+  menus_.REBasetoPolicy1->Caption = m.BaseToPolicyCaption;
+  menus_.REBaseandBaseRerun1->Visible = m.BaseAndRerunVisible;
+  menus_.RERerunBaseandRunPolicy1->Visible = m.RerunAndPolicyVisible;
   MenuItem("ViewREHARFile1")->Enabled = m.ViewHeaderArrayEnabled;
   MenuItem("ViewRECSVFile1")->Enabled = m.ViewCSVEnabled;
   MenuItem("ViewREROREXTFile1")->Enabled = m.ViewROREXTEnabled;
@@ -610,14 +624,14 @@ void TDravolinForm::RationalExpectations1Click() {
                         "PreserveREROREXTFiles1", "PreserveRECSVFiles1", "CarryOutStandardTolmekREChecks1",
                         "NROFileAllowsSeveralREIterationsonRerun1"})
     MenuItem(n)->Enabled = m.RunCommandsEnabled;
-  MenuItem("RerunofBaseDoExtraIterations1")->Visible = m.RerunExtraVisible;
-  MenuItem("RerunofBaseDoExtraIterations1")->Enabled = m.RerunExtraEnabled;
+  menus_.RerunofBaseDoExtraIterations1->Visible = m.RerunExtraVisible;
+  menus_.RerunofBaseDoExtraIterations1->Enabled = m.RerunExtraEnabled;
   MenuItem("NROFileAllowsSeveralREIterationsonRerun1")->Visible = m.SeveralRerunOptionVisible;
   RationalExpectationsChecks();
 }
 
 void TDravolinForm::RunPreferences1Click() {
-  if (!MenuOpening(MenuItem("RunPreferences1"), 7136)) return;
+  if (!MenuOpening(menus_.RunPreferences1, 7136)) return;
   const bool idle = !JobRunning();
   for (const char* n :
        {"DoRerunBaseWithPolClosures1", "DoNotRerunBaseWithPolClosures1", "AbbreviatedSSJobs1", "DoNotRunSSJobs1",
@@ -626,23 +640,23 @@ void TDravolinForm::RunPreferences1Click() {
         "JustOneSolveNo11", "JustOneSolveNo21", "IfSimJobCrashes1", "CheckJobPrerequisites1",
         "AccumulateSubtotalsResults1", "NeverUseBatJobforSims1", "ManageMMNZ1"})
     MenuItem(n)->Enabled = idle;
-  MenuItem("UseBatJobsforConcurrentSolves1")->Visible = false;
+  menus_.UseBatJobsforConcurrentSolves1->Visible = false;
   for (const char* n :
        {"CompleteBaseFirst1", "SepBeforeOutputs1", "OutputsBeforeRun1", "IfSimJobCrashes1", "AddtoJobsLogFile1",
         "RestartJobsLogFile1", "ViewJobsLogFile1", "Allow2ConcurrentSolves1", "Allow3ConcurrentSolves1",
         "NeverUseBatJobforSims1", "SepAfterOutputs1", "SepAfterCrash1", "SepAfterJobsLog1"})
     MenuItem(n)->Visible = true;
-  MenuItem("SepBeforeUseBat1")->Visible = state.DeveloperMode;
-  MenuItem("JustOneSolveNo11")->Visible = state.DeveloperMode;
-  MenuItem("JustOneSolveNo21")->Visible = state.DeveloperMode;
+  menus_.SepBeforeUseBat1->Visible = state.DeveloperMode;
+  menus_.JustOneSolveNo11->Visible = state.DeveloperMode;
+  menus_.JustOneSolveNo21->Visible = state.DeveloperMode;
   const char* outs = state.OutputsBeforeRunMovetoSubdirectory1  ? "[Move]"
                      : state.OutputsBeforeRunDelete1            ? "[Delete]"
                      : state.OutputsBeforeRunDoNotMoveOrDelete1 ? "[Neither]"
                                                                 : "";
-  MenuItem("OutputsBeforeRun1")->Caption = std::string("Move/Delete Outputs Before Run ?      ") + outs;
-  MenuItem("IfSimJobCrashes1")->Caption =
+  menus_.OutputsBeforeRun1->Caption = std::string("Move/Delete Outputs Before Run ?      ") + outs;
+  menus_.IfSimJobCrashes1->Caption =
       std::string("If sim job crashes?    ") + (state.StopIfSimJobCrashes ? "[Stop]" : "[Continue if possible]");
-  MenuItem("ViewJobsLogFile1")->Enabled = state.AddtoJobsLogFile1;
+  menus_.ViewJobsLogFile1->Enabled = state.AddtoJobsLogFile1;
   // The check marks show the settings.
   Check(*this, "DoRerunBaseWithPolClosures1", state.DoRerunBaseWithPolClosures1);
   Check(*this, "DoNotRerunBaseWithPolClosures1", state.DoNotRerunBaseWithPolClosures1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <stdexcept>
 
 #include "gui/engine/bigjob.h"
 #include "gui/forms/kxhelp.h"
@@ -381,3 +382,31 @@ TEST_F(MainMenuRulesTest, SensitivityResultsAndHelpItems) {
 }
 
 }  // namespace
+
+// Every rule of every top-level menu runs in each state the rules tell
+// apart, so a rule that names an item the menus do not have fails here
+// rather than in a user's hands; the lookup itself refuses an unknown name.
+TEST_F(MainMenuRulesTest, EveryMenuOpensInEveryStateAndUnknownNamesAreRefused) {
+  state.RationalExpectationsAvailable = true;
+  state.HideRationalExpectations1 = false;
+  form->ShowOrHideTolmekRE();
+  const wnd::TMenuItem& top = form->MainMenu1->Items;
+  for (const bool developer : {false, true})
+    for (const bool running : {false, true})
+      for (const bool noRerun : {false, true}) {
+        dravol::SetDeveloperMode(developer);
+        runeng::engine.BigJobDetails.Running = running;
+        state.DoNotRerunBaseWithPolClosures = noRerun;
+        for (int i = 0; i < top.Count(); ++i) {
+          SCOPED_TRACE(top.Item(i)->Name + (developer ? " developer" : "") + (running ? " running" : "") +
+                       (noRerun ? " no rerun" : ""));
+          EXPECT_NO_THROW(form->MainMenu1->Open(top.Item(i)));
+        }
+      }
+  try {
+    form->MenuItem("RunAllSimz1");
+    ADD_FAILURE() << "an unknown item was found";
+  } catch (const std::out_of_range& e) {
+    EXPECT_STREQ(e.what(), "The main menu has no item named \"RunAllSimz1\"");
+  }
+}

@@ -119,6 +119,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
         struct F {
           std::string kind, name;
           Check check;
+          std::string shown;  // the name in messages; empty: that of the file looked for
         };
         std::vector<F> files;
         const std::string start = simdet::CMFStartFile(R, c <= 2 ? 1 : c == 3 ? 2 : 3);
@@ -132,7 +133,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
           files.push_back({closure ? "Period-specific closure" : "Period-specific shocks",
                            closure ? simdet::ClosureFile(R, y, c == 1 ? 1 : 3)
                                    : (c == 2 ? simdet::ShockFile(R, y, 1) : simdet::ExtraShockFile(R, y, false)),
-                           closure ? Check::PeriodClosure : Check::Shocks});
+                           closure ? Check::PeriodClosure : Check::Shocks, simdet::CellAsWritten(R, y, c)});
         for (const F& f : files) {
           if (f.name.empty()) continue;
           const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, f.name));
@@ -140,7 +141,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
           if (std::find(checked.begin(), checked.end(), key) != checked.end()) continue;
           checked.push_back(key);
           if (!kxsysutils::FileExists(full))
-            return Essential(f.kind + " file " + rtl::ExtractFileName(full) +
+            return Essential(f.kind + " file " + (f.shown.empty() ? rtl::ExtractFileName(full) : f.shown) +
                                  " (see the Closure/Shocks page) does not exist." + nl +
                                  "This makes it IMPOSSIBLE to carry out the " + desc,
                              7015, kClosureShockPage);

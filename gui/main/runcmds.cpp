@@ -312,7 +312,9 @@ void StartBatchBigJob() {
   // A batch run never waits for a person: a job that did not start (or
   // ended at once without its end) ends the run with an error.
   if (!batch.Closing && (!started || !runeng::engine.BigJobDetails.Running))
-    Form().CloseInBatchMode(true, "The job could not be started.");
+    Form().CloseInBatchMode(true, "The job could not be started." + (runeng::bigjob.StartFailure.empty()
+                                                                          ? std::string()
+                                                                          : "\r\n" + runeng::bigjob.StartFailure));
 }
 
 }  // namespace dravol

@@ -562,7 +562,8 @@ TEST_F(DravolinBatchRun, AWorkingFolderThatTakesNoFilesSaysWhyTheJobCouldNotStar
   std::string log;
   for (const auto& e : fs::recursive_directory_iterator(top + "/keep"))
     if (e.path().filename() == "BatchJobs.log") log = app_test::ReadFile(e.path().string());
-  const std::string why = "Job finished with error: The job could not be started.\r\nCannot create file " + work + "/";
+  const std::string why = "Job finished with error: The job could not be started.\r\nSorry, problem starting new "
+                          "job.\r\n  [Emes is \"Cannot create file " + work + "/";
   const std::size_t at = log.find(why);
   EXPECT_NE(at, std::string::npos) << log;
   if (at != std::string::npos) {

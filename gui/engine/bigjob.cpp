@@ -244,7 +244,6 @@ bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, 
   dravol::State& st = dravol::state;
   simdet::TSimRecord& R = dravol::SimRec();
   TBigJobDetails& d = engine.BigJobDetails;
-  bigjob.StartFailure.clear();
   if (!simdet::AnotherCheckShortNamesFirstYearInputFiles(st.FirstYearInputFilesListBox, false)) return false;
   if (d.Running) {
     workarea::KXMsgDlg("Is already a big job running. Cannot start another.", wnd::mtInformation,
@@ -838,7 +837,6 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
   };
   auto startFailure = [&](const std::string& Err) {
     ClearWaitFormIfShowing();
-    bigjob.StartFailure = Err;
     workarea::KXMsgDlg(Err.empty() ? std::string("Sorry, problem starting new job.")
                                    : "Sorry, problem starting new job.\r\n  [Emes is \"" + Err + "\"]",
                        wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);

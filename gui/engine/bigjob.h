@@ -55,10 +55,6 @@ struct BigJobState {
   int TessaryColumn = 0;      // the column a preparation for the results program runs for
   std::string PolicyAnalyseJobFile;  // the Policy job of a Base-then-Policy preparation
   bool PendingBatchRun = false;
-  // Why the parts of the last job started could not be started (the
-  // message shown with "Sorry, problem starting new job."); empty when they
-  // were, or no reason was given. A batch run's log says it.
-  std::string StartFailure;
   // The first start and the end of the whole job.
   double JobStartTime = 0;  // local date-time
   bool NoREQuestion = false;  // set by the spreadsheet-jobs command before it starts a job

@@ -509,6 +509,23 @@ TEST_F(DravolinBatchRun, MissingShocksFileEndsTheRunNamingIt) {
     EXPECT_NE(out.find("Period-specific shocks file " + cell), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(w + "/bs1b-1998.sl4")) << Report();
   }
+  // A common file that is missing is named too, before any part runs (the
+  // common row's cells follow "#FILES", the two lengths and the CMFSTART row).
+  fs::copy_file(w + "/RUN98.BSH", w + "/RUN99.BSH");
+  const std::size_t files = ds2.find("\r\n#FILES\r\n");
+  ASSERT_NE(files, std::string::npos);
+  std::size_t at = files + 2;
+  for (int i = 0; i < 8; ++i) at = ds2.find("\r\n", at) + 2;
+  ASSERT_EQ(ds2.compare(at, 2, "\r\n"), 0) << "the common Base shocks cell is empty";
+  ds2.insert(at, "Common");
+  Work("sim.ds2", ds2);
+  EXPECT_EQ(Run({"base", "all", "sim.ds1"}), 1) << Report();
+  EXPECT_NE(BatchLog().find("Job finished with error: Common shocks file Common.BSH (see the Closure/Shocks page) "
+                            "does not exist.\r\nThis makes it IMPOSSIBLE to carry out the simulation for year 1998 "
+                            "(period number 1) of the Base"),
+            std::string::npos)
+      << BatchLog();
+  EXPECT_FALSE(fs::exists(w + "/bs1b-1998.sl4")) << Report();
 }
 
 // A working folder that takes no new files: the job cannot start, and the

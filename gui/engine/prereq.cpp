@@ -124,11 +124,15 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
         std::vector<F> files;
         const std::string start = simdet::CMFStartFile(R, c <= 2 ? 1 : c == 3 ? 2 : 3);
         if (!start.empty()) files.push_back({"CMFStart", start, Check::CMFStart});
-        if (Named(R.CMFbits[0][c]))
+        if (Named(R.CMFbits[0][c])) {
+          // The common file's name is that of the file found; none found,
+          // the cell's, so that the check below says it does not exist.
+          const std::string common = closure ? simdet::CommonClosureFileName(R, c == 1 ? 1 : 3)
+                                             : simdet::CommonShocksFileName(R, c == 2 ? 1 : 3);
           files.push_back({closure ? "Common closure" : "Common shocks",
-                           closure ? simdet::CommonClosureFileName(R, c == 1 ? 1 : 3)
-                                   : simdet::CommonShocksFileName(R, c == 2 ? 1 : 3),
-                           closure ? Check::CommonClosure : Check::Shocks});
+                           common.empty() ? simdet::CellAsWritten(R, 0, c) : common,
+                           closure ? Check::CommonClosure : Check::Shocks, simdet::CellAsWritten(R, 0, c)});
+        }
         if (Named(R.CMFbits[y][c]))
           files.push_back({closure ? "Period-specific closure" : "Period-specific shocks",
                            closure ? simdet::ClosureFile(R, y, c == 1 ? 1 : 3)

@@ -141,7 +141,7 @@ std::vector<result_row> select_results(const solution& s, const std::vector<map_
 std::unique_ptr<kxhar::THarData> results_form(const solution& s, std::vector<std::string>* missing) {
   std::unique_ptr<kxhar::THarData> hd;
   std::string emes;
-  if (!kxhar::NewHarFile(hd, "post", "", false, emes)) throw std::runtime_error(emes);
+  if (!kxhar::NewHarFile(hd, "post", creation_date_text(), false, emes)) throw std::runtime_error(emes);
   for (std::size_t v = 0; v < s.vars.size(); ++v) {
     const variable& x = s.vars[v];
     if (x.sets.size() > 7) fail("Variable " + x.name + " has more than 7 arguments: no header can hold it");

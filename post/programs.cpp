@@ -8,6 +8,7 @@
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
 #include "post/forms.h"
+#include "post/run.h"
 #include "post/solution.h"
 
 namespace post {
@@ -91,7 +92,7 @@ void add_missing(kxhar::THarData& hd, const std::vector<std::string>& missing) {
 std::unique_ptr<kxhar::THarData> new_file() {
   std::unique_ptr<kxhar::THarData> hd;
   std::string emes;
-  if (!kxhar::NewHarFile(hd, "post", "", false, emes)) throw std::runtime_error(emes);
+  if (!kxhar::NewHarFile(hd, "post", creation_date_text(), false, emes)) throw std::runtime_error(emes);
   return hd;
 }
 

@@ -15,6 +15,7 @@
 
 #include "gui/data/hardata.h"
 #include "gui/data/harrecords.h"
+#include "platform/rtl/datetime.h"
 
 namespace post {
 
@@ -201,10 +202,12 @@ void outputs::text(const std::string& target, const std::string& content) {
   if (::close(fd) != 0 || !ok) fail("Cannot write the output " + target + ": " + why);
 }
 
+std::string creation_date_text() { return rtl::DateTimeToStr(rtl::Now()); }
+
 void outputs::har(const std::string& target, kxhar::THarData& data, const std::string& program) {
   const std::string tmp = stage(target);
   std::string lost, emes;
-  if (!data.WriteHarFile(tmp, program, "", lost, emes)) fail("Cannot write the output " + target + ": " + emes);
+  if (!data.WriteHarFile(tmp, program, creation_date_text(), lost, emes)) fail("Cannot write the output " + target + ": " + emes);
 }
 
 void outputs::commit() {

@@ -94,6 +94,11 @@ std::string stem(const std::string& name);
 // C-locale text of a real with `digits` significant digits, shortest form.
 std::string number_text(double v, int digits);
 
+// The creation date a Header Array output carries (header XXCD, after
+// "at "): the current date and time as text, as the orchestrator's own
+// writers give it.
+std::string creation_date_text();
+
 // The outputs of one run. Each is written at once to a file of its own made
 // exclusively beside its target; all are renamed over their targets only by
 // commit(), so a run that fails leaves none of them.

@@ -5,6 +5,7 @@
 // writers. No dialog is waited on; the exit code, the batch jobs log, the
 // run records and the outputs tell how the run went.
 #include <fcntl.h>
+#include <pwd.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,21 +68,25 @@ class DravolinBatchRun : public app_test::AppTest {
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     return env;
   }
-  plat::proc::spawn_result Spawn(const std::vector<std::string>& args, int fd) const {
+  plat::proc::spawn_result Spawn(const std::vector<std::string>& args, int fd, int errFd = -1) const {
     plat::proc::spawn_request rq;
     rq.program = path("prog/dravolin");
     rq.args = args;
     rq.working_dir = w;
-    rq.stdout_fd = rq.stderr_fd = fd;
+    rq.stdout_fd = fd;
+    rq.stderr_fd = errFd < 0 ? fd : errFd;
     rq.environment = Env();
     return plat::proc::spawn(rq);
   }
-  // Runs dravolin to its end; the exit code, and what it wrote in `out`.
+  // Runs dravolin to its end; the exit code, and what it wrote in `out`
+  // (its standard output alone when stdoutOnly).
   int Run(const std::vector<std::string>& args) {
     const std::string outName = path("out.txt");
     int fd = ::open(outName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    auto r = Spawn(args, fd);
+    int errFd = stdoutOnly ? ::open("/dev/null", O_WRONLY) : -1;
+    auto r = Spawn(args, fd, errFd);
     ::close(fd);
+    if (errFd >= 0) ::close(errFd);
     EXPECT_EQ(r.error, 0) << r.message;
     EXPECT_EQ(plat::proc::wait(r.handle, 300000), plat::proc::wait_state::ended);
     std::uint32_t code = 99;
@@ -115,6 +120,7 @@ class DravolinBatchRun : public app_test::AppTest {
 
   std::string w, out;
   std::vector<std::string> extraEnv;
+  bool stdoutOnly = false;
 };
 
 // The most parts the stand-ins' trace shows running at once.
@@ -427,6 +433,18 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
   for (const char* d : {"noise", "nomodel"}) fs::copy_file(w + "/sim.ds2", w + "/" + d + ".ds2");
   fs::copy_file(w + "/sim.ds1", w + "/junkds2.ds1");
   Work("junkds2.ds2", "junk\r\n");
+  // A period more on line 1 than the table below it has lines: the line
+  // after the table is not "#FILES".
+  fs::copy_file(w + "/sim.ds1", w + "/count.ds1");
+  std::string count = app_test::ReadFile(w + "/sim.ds2");
+  ASSERT_EQ(count.substr(0, 2), "3 ");
+  count[0] = '4';
+  Work("count.ds2", count);
+  const std::size_t filesAt = count.find("\r\n#FILES\r\n");
+  ASSERT_NE(filesAt, std::string::npos);
+  const std::string countWhere = "File " + w + "/count.ds2, line " +
+                                 std::to_string(std::count(count.begin(), count.begin() + filesAt, '\n') + 3) +
+                                 ": expected \"#FILES\" after the 4 notice lines";
   struct Case {
     std::vector<std::string> args;
     std::string error;  // how the error text of the end block begins
@@ -439,6 +457,7 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
       {{"base", "all", "none.ds1"}, "DS1 file: " + w + "/none.ds1 does not exist\r\n"},
       // The record reader's own message, whatever it says.
       {{"base", "all", "junkds2.ds1"}, ""},
+      {{"base", "all", "count.ds1"}, "Unexpected FirstLine for NewNewStyle : 9\r\n" + countWhere},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -457,20 +476,122 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
     for (const auto& e : fs::recursive_directory_iterator(dir))
       EXPECT_NE(e.path().filename().string().rfind("batchjob", 0), 0u) << e.path();
   }
+  // The terminal is told too, on standard output: the file and its line.
+  stdoutOnly = true;
+  EXPECT_EQ(Run({"all", "all", "count.ds1"}), 1);
+  EXPECT_NE(out.find("Job finished with error: Unexpected FirstLine for NewNewStyle : 9\n" + countWhere),
+            std::string::npos)
+      << out;
 }
 
 // A shocks file missing in batch mode ends the run before any period runs,
-// naming the period, the sim type and the file.
+// naming the period, the sim type and the file. The file is named as its
+// cell was written: the program finds it whatever the case of its name, so
+// an upper-cased name would send the user looking for a file no one named.
 TEST_F(DravolinBatchRun, MissingShocksFileEndsTheRunNamingIt) {
   fs::remove(w + "/RUN99.BSH");
+  std::string ds2 = app_test::ReadFile(w + "/sim.ds2");
+  ASSERT_NE(ds2.find("\r\nrun99\r\nrun99\r\n"), std::string::npos) << ds2;
+  for (const std::string cell : {"run99", "RUN99"}) {
+    SCOPED_TRACE(cell);
+    for (std::size_t at = ds2.find("\r\nrun99\r\n"); at != std::string::npos;
+         at = ds2.find("\r\nrun99\r\n", at + 2))
+      ds2.replace(at + 2, 5, cell);
+    Work("sim.ds2", ds2);
+    EXPECT_EQ(Run({"base", "all", "sim.ds1"}), 1) << Report();
+    const std::string log = BatchLog();
+    EXPECT_NE(log.find("Job finished with error: Period-specific shocks file " + cell +
+                       (cell == "run99" ? ".bsh" : ".BSH") +
+                       " (see the Closure/Shocks page) does not exist.\r\nThis makes it IMPOSSIBLE to carry out the "
+                       "simulation for year 1999 (period number 2) of the Base\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(out.find("Period-specific shocks file " + cell), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(w + "/bs1b-1998.sl4")) << Report();
+  }
+  // A common file that is missing is named too, before any part runs (the
+  // common row's cells follow "#FILES", the two lengths and the CMFSTART row).
+  fs::copy_file(w + "/RUN98.BSH", w + "/RUN99.BSH");
+  const std::size_t files = ds2.find("\r\n#FILES\r\n");
+  ASSERT_NE(files, std::string::npos);
+  std::size_t at = files + 2;
+  for (int i = 0; i < 8; ++i) at = ds2.find("\r\n", at) + 2;
+  ASSERT_EQ(ds2.compare(at, 2, "\r\n"), 0) << "the common Base shocks cell is empty";
+  ds2.insert(at, "Common");
+  Work("sim.ds2", ds2);
   EXPECT_EQ(Run({"base", "all", "sim.ds1"}), 1) << Report();
-  const std::string log = BatchLog();
-  EXPECT_NE(log.find("Job finished with error: Period-specific shocks file RUN99.BSH (see the Closure/Shocks page) "
-                     "does not exist.\r\nThis makes it IMPOSSIBLE to carry out the simulation for year 1999 (period "
-                     "number 2) of the Base\r\n"),
+  EXPECT_NE(BatchLog().find("Job finished with error: Common shocks file Common.BSH (see the Closure/Shocks page) "
+                            "does not exist.\r\nThis makes it IMPOSSIBLE to carry out the simulation for year 1998 "
+                            "(period number 1) of the Base"),
             std::string::npos)
-      << log;
+      << BatchLog();
   EXPECT_FALSE(fs::exists(w + "/bs1b-1998.sl4")) << Report();
+}
+
+// A working folder that takes no new files: the job cannot start, and the
+// batch jobs log says why, not only that. Root writes everywhere, so as
+// root the run goes to another user (as the model program's read-only test
+// does), in a folder of the system's temporary folder that user can reach.
+TEST_F(DravolinBatchRun, AWorkingFolderThatTakesNoFilesSaysWhyTheJobCouldNotStart) {
+  const bool root = ::geteuid() == 0;
+  std::string setpriv;
+  for (const char* p : {"/usr/bin/setpriv", "/bin/setpriv"})
+    if (fs::exists(p)) setpriv = p;
+  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
+  if (root && (setpriv.empty() || other == nullptr))
+    GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the program as another user";
+  std::string top = dir;
+  if (root) {
+    std::string tmpl = "/tmp/dravolin-readonly-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
+    top = tmpl;
+    ::chmod(top.c_str(), 0755);
+    for (const char* d : {"prog", "model", "keep", "temp", "run", "work"}) fs::create_directories(top + "/" + d);
+    CopyProgram(KX_DRAVOLIN, top + "/prog/dravolin");
+    app_test::MakeThreePeriodSim(top, top + "/work", KX_STANDIN);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(::chown(top.c_str(), other->pw_uid, other->pw_gid), 0);
+    for (const auto& e : fs::recursive_directory_iterator(top))
+      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
+    for (const char* d : {"keep", "temp", "run"}) ::chmod((top + "/" + d).c_str(), 0700);
+  }
+  const std::string work = top + "/work";
+  ASSERT_EQ(::chmod(work.c_str(), 0555), 0);
+  plat::proc::spawn_request rq;
+  rq.program = root ? setpriv : top + "/prog/dravolin";
+  if (root)
+    rq.args = {"--reuid=" + std::to_string(other->pw_uid), "--regid=" + std::to_string(other->pw_gid),
+               "--clear-groups", top + "/prog/dravolin"};
+  for (const char* a : {"all", "all", "sim.ds1"}) rq.args.push_back(a);
+  rq.working_dir = work;
+  rq.environment = {"KXKEEP=" + top + "/keep", "KXTEMP=" + top + "/temp", "XDG_RUNTIME_DIR=" + top + "/run",
+                    "HOME=" + top, "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen"};
+  const int fd = ::open("/dev/null", O_WRONLY);
+  rq.stdout_fd = rq.stderr_fd = fd;
+  auto r = plat::proc::spawn(rq);
+  ::close(fd);
+  ASSERT_EQ(r.error, 0) << r.message;
+  EXPECT_EQ(plat::proc::wait(r.handle, 300000), plat::proc::wait_state::ended);
+  std::uint32_t code = 99;
+  EXPECT_TRUE(plat::proc::exit_code(r.handle, code));
+  plat::proc::close_handle(r.handle);
+  EXPECT_EQ(code, 1u);
+  std::string log;
+  for (const auto& e : fs::recursive_directory_iterator(top + "/keep"))
+    if (e.path().filename() == "BatchJobs.log") log = app_test::ReadFile(e.path().string());
+  const std::string why = "Job finished with error: The job could not be started.\r\nSorry, problem starting new "
+                          "job.\r\n  [Emes is \"Cannot create file " + work + "/";
+  const std::size_t at = log.find(why);
+  EXPECT_NE(at, std::string::npos) << log;
+  if (at != std::string::npos) {
+    EXPECT_NE(log.substr(at, log.find("\r\n", at + why.size()) - at).find("(Permission denied)"), std::string::npos)
+        << log;
+  }
+  ::chmod(work.c_str(), 0755);
+  if (root) {
+    std::error_code ec;
+    fs::remove_all(top, ec);
+  }
 }
 
 // After a whole run whose logs carry accuracy summaries and warnings: the

@@ -136,4 +136,107 @@ TEST_F(ExampleDynamic, WithSolFileShocksTheJobIsTheSame) {
               HasSubstr("shock x = select from file\n"));
 }
 
+// A job of a user's own, set up from docs/dynamic-job.md alone: the
+// example's .ds1 and closures, a .ds2 written line by line by the layout
+// the page gives (not copied), four periods, a period-specific Base shocks
+// file named in lower case, and Policy shocks of both kinds the page
+// describes: in 2023 capital gets an ashock of 3 on the Base's 10, in 2024 a
+// tshock of 15. Run in batch mode as the page says; its results against
+// the levels solution.
+TEST_F(ExampleDynamic, AFourPeriodJobSetUpFromThePage) {
+  const fs::path root = (fs::path(KX_TESTDATA_DIR) / ".." / ".." / "..").lexically_normal();
+  const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
+  const fs::path w = dir / "job";
+  fs::create_directories(w / "model");
+  for (const char* d : {"keep", "temp", "run", "config"}) {
+    fs::create_directories(dir / d);
+    fs::permissions(dir / d, fs::perms::owner_all);
+  }
+  const fs::path example = root / "model" / "minicge" / "dynamic";
+  fs::copy_file(example / "minicge-dyn.ds1", w / "job4.ds1");
+  for (const char* f : {"base.cls", "base.bsh", "policy.cls", "cmfstart.txt", "results.map"})
+    fs::copy_file(example / f, w / f);
+  for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(bin / "minicge" / f, w / f);
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt"}) fs::copy_file(bin / "minicge" / f, w / "model" / f);
+  std::ofstream(w / "base3.bsh") << "shock x(\"lab\") = 1 ;\n";
+  std::ofstream(w / "lab.psh") << "ashock x(\"lab\") = 2 ;\n";
+  std::ofstream(w / "cap3.psh") << "ashock x(\"cap\") = 3 ;\n";
+  std::ofstream(w / "cap4.psh") << "tshock x(\"cap\") = 15 ;\n";
+
+  // The .ds2, by the page's table.
+  struct file {
+    const char *name, *flags, *label, *key, *userflags, *purpose;
+  };
+  const file files[] = {{"BASEDATA", "TTF", "Base data: factor payments", "BAS", "TT", "1"},
+                        {"SHARES", "FFF", "Cost shares of the base data", "SHA", "FF", "0"},
+                        {"SUMMARY", "FFF", "Totals of the updated data", "SUM", "FF", "0"},
+                        {"PARAMS", "TFF", "Parameters: efficiency elasticities", "PAR", "TF", "3"}};
+  std::vector<std::string> l{"4 2021", "BS1", "BR1", "PL1", "4"};
+  for (const file& f : files) l.insert(l.end(), {f.name, f.flags, "har", f.label});
+  l.push_back("4");
+  int number = 0;
+  for (const file& f : files)
+    l.insert(l.end(), {f.name, "HAR", f.key, f.userflags, f.label, f.purpose, "0", std::to_string(++number), "1", "2",
+                       "3"});
+  l.insert(l.end(), {"This____!sim_____!requires|newer___|", "version_|of______|this____|software|",
+                     "Contact_|Kestran_|Contact_|Kestran_|", "Contact_|Kestran_|Contact_|Kestran_|"});
+  l.insert(l.end(), {"#FILES", "9", "4", "cmfstart.txt", "N/A", "cmfstart.txt", "cmfstart.txt"});
+  l.insert(l.end(), {"base", "base", "policy", ""});  // common
+  l.insert(l.end(), {"", "", "", ""});                // 2021
+  l.insert(l.end(), {"", "", "", "lab"});             // 2022: the Rerun and the Policy start
+  l.insert(l.end(), {"", "base3", "", "cap3"});       // 2023
+  l.insert(l.end(), {"", "", "", "cap4"});            // 2024
+  l.push_back("FFF");
+  {
+    std::ofstream ds2(w / "job4.ds2");
+    for (const std::string& line : l) ds2 << line << "\n";
+  }
+  const int code = kx_testing::run_program(
+      "/usr/bin/env",
+      {"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+       "XDG_RUNTIME_DIR=" + (dir / "run").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+       "QT_QPA_PLATFORM=offscreen", (bin / "dravolin" / "dravolin").string(), "all", "all", "job4.ds1"},
+      w);
+  const std::string log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
+  ASSERT_EQ(code, 0) << log;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+  // The .ds1 says 3 periods; the .ds2's 4 run. The temporary folder is
+  // emptied at the end.
+  ASSERT_TRUE(fs::exists(w / "bs1b-br1r-pl1p-2024.sl4"));
+  EXPECT_TRUE(fs::is_empty(dir / "temp" / "KXTEMP" / "Dravolintemp"));
+
+  // The levels: Y = A X(lab)^0.75 X(cap)^0.25; the Base has y up 5 and
+  // capital up 10 every period, labour up 1 in 2023 (its own file, with the
+  // common one); the Policy follows the Base's A.
+  const double xl[] = {1, 1, 1, 1.01, 1}, xcp[] = {1, 1.1, 1.1, 1.1 * 1.03, 1.15};
+  double yb = 1, ab = 1, yp = 1, labb = 1, labp = 1, capb = 1, capp = 1;
+  for (int t = 1; t <= 4; ++t) {
+    const std::string year = std::to_string(2020 + t);
+    SCOPED_TRACE(year);
+    labb *= xl[t], capb *= 1.1;
+    const double ny = yb * 1.05, na = ny / (std::pow(labb, 0.75) * std::pow(capb, 0.25));
+    const post::solution base = post::read_solution((w / ("bs1b-" + year + ".sl4")).string());
+    EXPECT_NEAR(result(base, "x", 1), 100 * (xl[t] - 1), 1E-5);
+    EXPECT_NEAR(result(base, "y", 1), 5, 1E-5);
+    EXPECT_NEAR(result(base, "a", 1), 100 * (na / ab - 1), 1E-5);
+    yb = ny;
+    if (t >= 2) {
+      // The Policy's own shocks: labour up 2 on the Base's 0 in 2022, the
+      // Base's 1 in 2023; capital 10 and 3 compounded in 2023, 15 in 2024.
+      const double lp = t == 2 ? 1.02 : xl[t];
+      labp *= lp, capp *= xcp[t];
+      const double nyp = na * std::pow(labp, 0.75) * std::pow(capp, 0.25);
+      const post::solution pol = post::read_solution((w / ("bs1b-br1r-pl1p-" + year + ".sl4")).string());
+      EXPECT_NEAR(result(pol, "x", 1), 100 * (lp - 1), 1E-5);
+      EXPECT_NEAR(result(pol, "x", 2), 100 * (xcp[t] - 1), 1E-5);
+      EXPECT_NEAR(result(pol, "y", 1), 100 * (nyp / yp - 1), 1E-5);
+      yp = nyp;
+    } else {
+      labp = labb, capp = capb, yp = ny;
+    }
+    ab = na;
+  }
+  EXPECT_NEAR(100 * (xcp[3] - 1), 13.3, 1E-9);
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -51,6 +52,22 @@ std::string solve_text(const fs::path& dir, const std::string& name, const std::
          " ; ! updated input\nFile PARAMS = " + (dir / "params.har").string() + " ;\nFile SHARES = " + name + "-shares.har ; ! output\nFile SUMMARY = " + name +
          "-summary.har ; ! output\nupdated file BASEDATA = " + name + "-upd.har;\n" + closure + tail;
 }
+// The creation date a Header Array output carries (header XXCD): "at "
+// and the date and time it was made, this year's.
+void expect_dated(const std::string& file) {
+  std::unique_ptr<kxhar::THarData> hd;
+  bool bad = false;
+  std::string emes, created;
+  ASSERT_TRUE(kxhar::ReadHarFile(file, hd, false, kxhar::hfbhError, bad, emes)) << emes;
+  hd->GetCreationDetails(created, emes);
+  const std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  EXPECT_THAT(created, ::testing::StartsWith("\r\nCreated at ")) << file;
+  EXPECT_THAT(created.substr(0, created.find("\r\nby program")), HasSubstr(std::to_string(1900 + tm.tm_year)))
+      << file << ": " << created;
+}
+
 const char* kBaseClosure = "exogenous x y a(\"man\") a(\"ser\") p(\"agr\") ;\nrest endogenous ;\n";
 const char* kPolicyClosure = "exogenous x a p(\"agr\") ;\nrest endogenous ;\n";
 
@@ -141,6 +158,7 @@ TEST_F(PostPrograms, ConversionAfterASimWritesTheInformationAndResultsForms) {
   ix[7] = 2, ix[6] = 2;
   EXPECT_EQ(h8->RealMat.GetValueNx(ix), s.result(s.find("f"), 4));
   EXPECT_EQ(slurp(dir / "st7.map").substr(0, 14), "0001 p\n0002 q\n");
+  expect_dated(p("minicge.sol"));
 }
 
 // Each component of every variable of two solutions agrees within 1E-5.
@@ -273,6 +291,7 @@ TEST_F(PostPrograms, FusilorAccumulatesDifferencesAndCombinesPeriodFiles) {
   EXPECT_NEAR(value(p("cum.rsl"), "0009", 1), 2 * slack, 1E-6);
   EXPECT_NEAR(value(p("dev.rsl"), "0005", 1), y, 1E-4);
   EXPECT_NEAR(value(p("cum.rsl"), "0004", 2), 21, 1E-4);
+  expect_dated(p("cum.rsl"));
 
   // Period files: their real headers with a last dimension over the labels.
   ASSERT_EQ(run("fusilora", "fus.sti",
@@ -369,6 +388,7 @@ TEST_F(PostPrograms, TheSsaReportingProgramMakesASolutionFileOfTheResults) {
     }
   EXPECT_EQ(mean.verbal, (std::vector<std::string>{"Year-on-year SSA results from 2021 (year number 1) of the Base.",
                                                    "", "Means of the SSA results as parameters vary."}));
+  expect_dated(p("base-ssa-mn.sl4"));
 }
 
 }  // namespace

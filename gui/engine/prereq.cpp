@@ -119,20 +119,25 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
         struct F {
           std::string kind, name;
           Check check;
+          std::string shown;  // the name in messages; empty: that of the file looked for
         };
         std::vector<F> files;
         const std::string start = simdet::CMFStartFile(R, c <= 2 ? 1 : c == 3 ? 2 : 3);
         if (!start.empty()) files.push_back({"CMFStart", start, Check::CMFStart});
-        if (Named(R.CMFbits[0][c]))
+        if (Named(R.CMFbits[0][c])) {
+          // The common file's name is that of the file found; none found,
+          // the cell's, so that the check below says it does not exist.
+          const std::string common = closure ? simdet::CommonClosureFileName(R, c == 1 ? 1 : 3)
+                                             : simdet::CommonShocksFileName(R, c == 2 ? 1 : 3);
           files.push_back({closure ? "Common closure" : "Common shocks",
-                           closure ? simdet::CommonClosureFileName(R, c == 1 ? 1 : 3)
-                                   : simdet::CommonShocksFileName(R, c == 2 ? 1 : 3),
-                           closure ? Check::CommonClosure : Check::Shocks});
+                           common.empty() ? simdet::CellAsWritten(R, 0, c) : common,
+                           closure ? Check::CommonClosure : Check::Shocks, simdet::CellAsWritten(R, 0, c)});
+        }
         if (Named(R.CMFbits[y][c]))
           files.push_back({closure ? "Period-specific closure" : "Period-specific shocks",
                            closure ? simdet::ClosureFile(R, y, c == 1 ? 1 : 3)
                                    : (c == 2 ? simdet::ShockFile(R, y, 1) : simdet::ExtraShockFile(R, y, false)),
-                           closure ? Check::PeriodClosure : Check::Shocks});
+                           closure ? Check::PeriodClosure : Check::Shocks, simdet::CellAsWritten(R, y, c)});
         for (const F& f : files) {
           if (f.name.empty()) continue;
           const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, f.name));
@@ -140,7 +145,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
           if (std::find(checked.begin(), checked.end(), key) != checked.end()) continue;
           checked.push_back(key);
           if (!kxsysutils::FileExists(full))
-            return Essential(f.kind + " file " + rtl::ExtractFileName(full) +
+            return Essential(f.kind + " file " + (f.shown.empty() ? rtl::ExtractFileName(full) : f.shown) +
                                  " (see the Closure/Shocks page) does not exist." + nl +
                                  "This makes it IMPOSSIBLE to carry out the " + desc,
                              7015, kClosureShockPage);

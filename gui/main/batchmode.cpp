@@ -6,6 +6,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runsettings.h"
@@ -571,6 +572,11 @@ void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
   }
   if (HasBeenError) {
     lines.push_back(ErrorMessage.empty() ? "Job finished with error." : "Job finished with error: " + ErrorMessage);
+    // Whoever started the run from a terminal or a script sees why it
+    // ended without looking for the log in the keep folder.
+    std::string shown = lines.back();
+    shown.erase(std::remove(shown.begin(), shown.end(), '\r'), shown.end());
+    std::cout << shown << std::endl;
     lines.push_back(Now());
   } else {
     lines.push_back("Job ended successfully " + Now());

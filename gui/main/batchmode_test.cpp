@@ -189,7 +189,12 @@ TEST_F(BatchModeTest, OptionsChangeTheSimulationAndEndWithoutError) {
 TEST_F(BatchModeTest, LogBlocksAndBatchJobFiles) {
   DialogsTakeDefaults();
   EXPECT_TRUE(Run({"policy", "2005-2010"}));  // no model: the job cannot start
-  EXPECT_EQ(AllErrorText(), "The job could not be started.");
+  // The log says why, as the messages on the way said it.
+  EXPECT_EQ(AllErrorText(),
+            "The job could not be started.\r\nThere are no policy shocks, so period to start Policy run (or Rerun) "
+            "is not well defined. For policy run, shocks in the Common row are only applied in those years where the "
+            "shock cell has either Common or a shock file selected.\r\nSimulation will not be run\r\nCannot run this "
+            "simulation because of problems reported.");
   EXPECT_TRUE(Run({"-maxconcssa", "4"}) == false);
   // Third run: the sim details are saved as number 3.
   EXPECT_FALSE(Run({"-savesim", "mysim"}));

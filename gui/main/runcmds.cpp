@@ -308,11 +308,18 @@ TJobRequest BatchJobRequest() {
 void StartBatchBigJob() {
   NoRationalExpectations();
   const TJobRequest r = BatchJobRequest();
+  const std::size_t told = wnd::BatchAnsweredTexts().size();
   const bool started = runeng::StartBigSimJob(r.SimStart, r.SimEnd, r.SSStart, r.SSEnd, r.SSDoSpreon);
   // A batch run never waits for a person: a job that did not start (or
-  // ended at once without its end) ends the run with an error.
-  if (!batch.Closing && (!started || !runeng::engine.BigJobDetails.Running))
-    Form().CloseInBatchMode(true, "The job could not be started.");
+  // ended at once without its end) ends the run with an error, and the log
+  // says what the messages on the way said (a working folder that takes no
+  // files, no policy shocks), not only that.
+  if (!batch.Closing && (!started || !runeng::engine.BigJobDetails.Running)) {
+    std::string why;
+    const std::vector<std::string>& texts = wnd::BatchAnsweredTexts();
+    for (std::size_t i = told; i < texts.size(); ++i) why += "\r\n" + texts[i];
+    Form().CloseInBatchMode(true, "The job could not be started." + why);
+  }
 }
 
 }  // namespace dravol

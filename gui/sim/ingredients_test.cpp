@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
@@ -169,11 +170,13 @@ TEST_F(IngredientsTest, NamesThatClimbOutOfTheTargetAreRefused) {
   struct Case {
     const char* What;
     std::string Entry, From, To, Error;
+    std::string Where;  // the line named after the error, in the extracted file
   } cases[] = {
       {"model name", "app.ds1", "Model Name=vosk\r\n", "Model Name=../../evil\r\n",
-       "Model name \"../../evil\" must be a file name without a folder"},
+       "Model name \"../../evil\" must be a file name without a folder", ""},
       {"sim name", "app.ds2", "\r\n" + R().SimName[1] + "\r\n", "\r\n../../evil\r\n",
-       "Sim name \"../../evil\" may hold only letters, digits and \"_\""},
+       "Sim name \"../../evil\" may hold only letters, digits and \"_\"",
+       "/app.ds2, line 2: expected the Base's sim name (letters, digits and \"_\")."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -195,7 +198,13 @@ TEST_F(IngredientsTest, NamesThatClimbOutOfTheTargetAreRefused) {
     ASSERT_TRUE(o.Commit(err));
     TRestoreInfo info;
     EXPECT_FALSE(RestoreIngredientsInto(root + "/sim.zip", root + "/a/b/target", true, true, true, info));
-    EXPECT_EQ(info.Error, c.Error);
+    if (c.Where.empty()) {
+      EXPECT_EQ(info.Error, c.Error);
+    } else {
+      EXPECT_EQ(info.Error.substr(0, c.Error.size() + 7), c.Error + "\r\nFile ") << info.Error;
+      EXPECT_EQ(info.Error.substr(info.Error.size() - std::min(info.Error.size(), c.Where.size())), c.Where)
+          << info.Error;
+    }
     EXPECT_TRUE(fs::is_empty(root + "/a/b/target"));
     for (const auto& e : fs::recursive_directory_iterator(root))
       EXPECT_TRUE(e.is_directory() || e.path() == root + "/sim.zip") << e.path();

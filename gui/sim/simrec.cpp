@@ -1,5 +1,7 @@
 #include "gui/sim/simrec.h"
 
+#include <algorithm>
+
 #include <filesystem>
 
 #include "gui/forms/workarea.h"
@@ -231,6 +233,7 @@ void CopySimRecord(const TSimRecord& S, TSimRecord& T) {
   T.UserFileDetails = S.UserFileDetails;
   T.CMFbits = S.CMFbits;
   T.CMFbitsFileName = S.CMFbitsFileName;
+  T.CMFbitsAsWritten = S.CMFbitsAsWritten;
   T.CMFbitsExist = S.CMFbitsExist;
   T.CMFStartSuffixes = S.CMFStartSuffixes;
   T.PerformSim = S.PerformSim;
@@ -368,6 +371,13 @@ void SetCMFbitsExist(TSimRecord& R) {
       R.CMFbitsExist[r][c] = cell.empty() || cell == "?" || kxsysutils::FileExists(CMFbitsFullFileName(R, r, c));
     }
   R.CMFbitsExist[-1][2] = true;
+}
+
+std::string CellAsWritten(const TSimRecord& R, int Row, int Col) {
+  const std::string& written = R.CMFbitsAsWritten[Row][Col];
+  const std::string& cell = rtl::SameText(written, R.CMFbits[Row][Col]) ? written : R.CMFbits[Row][Col];
+  const bool capitals = std::any_of(cell.begin(), cell.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return cell + (capitals ? ColumnSuffix(Col) : rtl::LowerCase(ColumnSuffix(Col)));
 }
 
 void UpdateCMFBitsFileNames(TSimRecord& R) {

@@ -114,6 +114,10 @@ struct TSimRecord {
   TCells CMFbits;
   TRange<std::string, 1, 4> CMFStartSuffixes;
   TCells CMFbitsFileName;
+  // The cells of rows 0 on as the simulation record file gave them: the
+  // table keeps its cells in upper case, messages name a file as the user
+  // wrote it (CellAsWritten).
+  TCells CMFbitsAsWritten;
   TRange<bool, 1, 3> PerformSim;
   std::string OrgSimDir;
   std::string SimDir;
@@ -156,6 +160,11 @@ void SetCMFbitsExist(TSimRecord& R);
 // the table is still as a fresh record has it (any case): the table shows
 // such a cell as a sample, not as a missing file.
 bool IsSampleCMFBit(const TSimRecord& R, int Row, int Col);
+// The file a cell of row 0 on names, as the user wrote it: the cell as read
+// from the record file while it still names that file (the same name
+// ignoring case), with the column's suffix, in lower case beside a stem
+// without capitals.
+std::string CellAsWritten(const TSimRecord& R, int Row, int Col);
 // The file a cell of the closures and shocks table names, in the working
 // folder, found whatever the case of its name on disk ("RUN98.CLS" is
 // "run98.cls" there); the name as derived when no such file exists.

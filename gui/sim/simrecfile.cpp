@@ -36,28 +36,43 @@ class Writer {
 struct ReadError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// The file as a whole is of another kind: no line of it is at fault.
+struct NotARecord : ReadError {
+  using ReadError::ReadError;
+};
+
+// Where a reader stands in a file and what it looked for there: the line a
+// hand-written file went wrong on, and what belongs on it.
+std::string LineExpected(const std::string& FileName, std::size_t LineNo, const std::string& What) {
+  return "File " + FileName + ", line " + std::to_string(LineNo) + ": expected " + What + ".";
+}
 
 class Reader {
  public:
   Reader(std::vector<std::string> lines, std::string name) : lines_(std::move(lines)), name_(std::move(name)) {}
   const std::string& Name() const { return name_; }
-  bool AtEnd() const { return pos_ >= lines_.size(); }
-  std::string Line() {
-    if (AtEnd()) throw ReadError("Unexpected end of file " + name_);
+  // The line last read (or looked for past the end) and what it should hold.
+  std::string Where() const { return LineExpected(name_, line_, what_); }
+  // What the next lines hold, for a fault found after they were read.
+  void Expect(std::string What) { what_ = std::move(What); }
+  std::string Line(std::string What) {
+    what_ = std::move(What);
+    line_ = pos_ + 1;
+    if (pos_ >= lines_.size()) throw ReadError("Unexpected end of file");
     return lines_[pos_++];
   }
-  std::int32_t Int() {
-    const std::string l = rtl::Trim(Line());
+  std::int32_t Int(const std::string& What) {
+    const std::string raw = Line(What + " (a whole number)");
+    const std::string l = rtl::Trim(raw);
     std::size_t n = 0;
     if (!l.empty() && (l[0] == '-' || l[0] == '+')) n = 1;
     while (n < l.size() && std::isdigit(static_cast<unsigned char>(l[n]))) ++n;
     std::int32_t v = 0;
-    if (!rtl::TryStrToInt(l.substr(0, n), v))
-      throw ReadError("Invalid numeric input in file " + name_ + " at line " + std::to_string(pos_));
+    if (!rtl::TryStrToInt(l.substr(0, n), v)) throw ReadError("Invalid numeric input \"" + raw + "\"");
     return v;
   }
-  void Bools(std::initializer_list<bool*> b) {
-    const std::string l = Line();
+  void Bools(const std::string& What, std::initializer_list<bool*> b) {
+    const std::string l = Line(What);
     std::size_t i = 0;
     for (bool* x : b) {
       *x = i < l.size() && l[i] == 'T';
@@ -68,7 +83,8 @@ class Reader {
  private:
   std::vector<std::string> lines_;
   std::string name_;
-  std::size_t pos_ = 0;
+  std::size_t pos_ = 0, line_ = 0;
+  std::string what_;
 };
 
 bool ReadAllLines(const std::string& FileName, std::vector<std::string>& Out, std::string& Err) {
@@ -167,9 +183,9 @@ void WriteRecord(const TSimRecord& R, Writer& w) {
   w.Bools({R.PerformSim[1], R.PerformSim[2], R.PerformSim[3]});
 }
 
-// Why the first line holds no counts: a file written as other text than the
-// plain text the writer makes says so, rather than that a number is bad.
-std::string FirstLineFault(const std::string& Line, const std::string& FileName) {
+// A file written as other text than the plain text the writer makes says
+// so, rather than that a number is bad; empty for plain text.
+std::string FileKindFault(const std::string& Line, const std::string& FileName) {
   auto starts = [&](const char* b) { return Line.rfind(b, 0) == 0; };
   if (starts("\xEF\xBB\xBF"))
     return "File " + FileName + " begins with a byte-order mark: a simulation record is plain text without one";
@@ -178,16 +194,57 @@ std::string FirstLineFault(const std::string& Line, const std::string& FileName)
     return "File " + FileName + " is UTF-16 text: a simulation record is plain text";
   if (Line.find('\0') != std::string::npos)
     return "File " + FileName + " holds a NUL byte in its first line: it is not a simulation record";
-  return "Invalid numeric input in the first line of file " + FileName;
+  return "";
 }
 
-// Reads the file into R; false with ErrorText (empty after the too-many-files message).
+const char* const kHeadExpected = "the number of periods and the first period's year, as \"3 2021\"";
+
+std::string SimNameExpected(int SimType) {
+  static const char* const kind[] = {"", "Base", "Rerun", "Policy"};
+  return std::string("the ") + kind[SimType] + "'s sim name (letters, digits and \"_\")";
+}
+
+// Line 1: the number of periods and the first period's year.
+void ReadHead(Reader& rd, long long& NumYear, long long& StartYear) {
+  const std::string first = rd.Line(kHeadExpected);
+  std::istringstream head(first);
+  if (head >> NumYear >> StartYear) return;
+  const std::string kind = FileKindFault(first, rd.Name());
+  if (!kind.empty()) throw NotARecord(kind);
+  throw ReadError("Invalid numeric input \"" + first + "\"");
+}
+
+// Runs Read, which reads with rd and returns false with ErrorText for a
+// fault of the line it stands on; a fault of a line names the line and what
+// belongs there.
+template <class Body>
+bool ReadGuarded(Reader& rd, std::string& ErrorText, Body Read) {
+  try {
+    if (Read()) return true;
+    if (!ErrorText.empty()) ErrorText += "\r\n" + rd.Where();
+  } catch (const NotARecord& e) {
+    ErrorText = e.what();
+  } catch (const ReadError& e) {
+    ErrorText = std::string(e.what()) + "\r\n" + rd.Where();
+  }
+  return false;
+}
+
+// The notice lines that stand for the table older versions read, one a
+// period, as the writer makes them.
+std::string NoticeLinesExpected(int NumYear) {
+  const std::string first = NumYear == 1   ? FourCells({"Update__", "Software", "Contact_", kProductFamilyCell}, true)
+                            : NumYear == 2 ? "This____!Requires!Newer___|Software|"
+                                           : "This____!sim_____!requires|newer___|";
+  return "\"#FILES\" or the first of " + std::to_string(NumYear) + " notice lines (one a period), \"" + first + "\"";
+}
+
+// Reads the file into R; false with ErrorText (empty after the too-many-files
+// message). A fault found on a line leaves the reader on that line.
 bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorText) {
   {
-    const std::string first = rd.Line();
-    std::istringstream head(first);
     long long n = 0, s = 0;
-    if (!(head >> n >> s)) throw ReadError(FirstLineFault(first, rd.Name()));
+    ReadHead(rd, n, s);
     if (n < 1 || n > kMaxYear) {
       ErrorText = "Number of periods " + std::to_string(n) + " is outside 1 to 999";
       return false;
@@ -201,11 +258,11 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
   }
   R.StartDataYear = R.StartYear - 1;
   for (int t = 1; t <= 3; ++t) {
-    R.SimName[t] = rd.Line();
+    R.SimName[t] = rd.Line(SimNameExpected(t));
     ErrorText = SimNameRefusal(R.SimName[t]);
     if (!ErrorText.empty()) return false;
   }
-  R.NumKESfiles = rd.Int();
+  R.NumKESfiles = rd.Int("the number of the model's logical files");
   if (R.NumKESfiles > kMaxFiles) {
     TooManyFiles(R.NumKESfiles);
     ErrorText.clear();
@@ -218,39 +275,46 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
   for (int i = 1; i <= R.NumKESfiles; ++i) {
     if (!R.KesFileDetails[i]) R.KesFileDetails[i] = std::make_unique<TKESFileRec>();
     TKESFileRec& k = *R.KesFileDetails[i];
-    k.KESLogName = rd.Line();
-    rd.Bools({&k.IsInput, &k.IsUpdated, &k.IsSystem});
-    k.KesFileType = rd.Line();
-    k.KesLabellingInfo = rd.Line();
+    const std::string of = " of model file " + std::to_string(i) + " of " + std::to_string(R.NumKESfiles);
+    k.KESLogName = rd.Line("the logical name" + of);
+    rd.Bools("its flags input, updated, system, as \"TTF\"", {&k.IsInput, &k.IsUpdated, &k.IsSystem});
+    k.KesFileType = rd.Line("the file type" + of + ", as \"har\"");
+    k.KesLabellingInfo = rd.Line("the label" + of);
   }
-  R.NumUserFiles = rd.Int();
+  R.NumUserFiles = rd.Int("the number of user files (the model's logical files again, " +
+                          std::to_string(R.NumKESfiles) + " of them, after their " +
+                          std::to_string(4 * R.NumKESfiles) + " lines)");
   if (R.NumUserFiles < 0 || R.NumUserFiles > kMaxFiles) {
     ErrorText = "Number of user files " + std::to_string(R.NumUserFiles) + " is outside 0 to 50";
     return false;
   }
   for (int i = 1; i <= R.NumUserFiles; ++i) {
     TUserFileRec& u = R.UserFileDetails[i];
-    u.LogicalName = rd.Line();
-    u.FilTyp = rd.Line();
-    u.KeyName = rd.Line();
-    rd.Bools({&u.IsInput, &u.IsUpdated});
-    u.LabellingInfo = rd.Line();
-    u.KesFilePurpose = rd.Int();
-    u.LagFile = rd.Int();
-    for (int j = 0; j < 4; ++j) u.InputUsage[static_cast<std::size_t>(j)] = rd.Int();
+    const std::string of = " of user file " + std::to_string(i) + " of " + std::to_string(R.NumUserFiles);
+    u.LogicalName = rd.Line("the logical name" + of);
+    u.FilTyp = rd.Line("the file type" + of + ", as \"HAR\"");
+    u.KeyName = rd.Line("the key" + of + " (the stem its updated files begin with)");
+    rd.Bools("its flags input, updated, as \"TT\"", {&u.IsInput, &u.IsUpdated});
+    u.LabellingInfo = rd.Line("the label" + of);
+    u.KesFilePurpose = rd.Int("the purpose" + of + ": 0 output, 1 updated input, 2 lagged input, 3 constant input");
+    u.LagFile = rd.Int("the number of the file" + of + " lags, 0 for none");
+    u.InputUsage[0] = rd.Int("the number" + of + " itself");
+    for (int j = 1; j <= 3; ++j)
+      u.InputUsage[static_cast<std::size_t>(j)] = rd.Int("the input usage " + std::to_string(j) + of + ": " +
+                                                         std::to_string(j));
     // Numbers of other files index the record later: they must name a user file.
-    if (u.LagFile < 0 || u.LagFile > R.NumUserFiles || u.InputUsage[0] < 1 || u.InputUsage[0] > R.NumUserFiles ||
-        u.KesFilePurpose < 0 || u.KesFilePurpose > 3) {
+    rd.Expect("the last 4 of the 11 lines" + of + ": its own number 1 to " + std::to_string(R.NumUserFiles) +
+              " and the input usages 1, 2 and 3");
+    bool bad = u.LagFile < 0 || u.LagFile > R.NumUserFiles || u.InputUsage[0] < 1 ||
+               u.InputUsage[0] > R.NumUserFiles || u.KesFilePurpose < 0 || u.KesFilePurpose > 3;
+    for (int j = 1; j <= 3; ++j)
+      bad = bad || u.InputUsage[static_cast<std::size_t>(j)] < 1 || u.InputUsage[static_cast<std::size_t>(j)] > 3;
+    if (bad) {
       ErrorText = "Details of user file " + std::to_string(i) + " are outside their bounds";
       return false;
     }
-    for (int j = 1; j <= 3; ++j)
-      if (u.InputUsage[static_cast<std::size_t>(j)] < 1 || u.InputUsage[static_cast<std::size_t>(j)] > 3) {
-        ErrorText = "Details of user file " + std::to_string(i) + " are outside their bounds";
-        return false;
-      }
   }
-  std::string first = rd.Line();
+  std::string first = rd.Line(NoticeLinesExpected(R.NumYear));
   if (first.size() > 36) first.resize(36);
   std::string padded = first + std::string(36 - first.size(), ' ');
   auto at = [&](int col) { return padded[static_cast<std::size_t>(col - 1)]; };
@@ -260,9 +324,10 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
   } else if (at(9) == '|' && at(18) == '|' && at(27) == '|') {
     // The old form: the first line is period row 1.
     for (int r = 1; r <= R.NumYear; ++r) {
-      std::string l = r == 1 ? first : rd.Line();
+      std::string l = r == 1 ? first : rd.Line("the closure and shocks cells of period " + std::to_string(r));
       l += std::string(36, ' ');
-      for (int c = 1; c <= 4; ++c) R.CMFbits[r][c] = WithoutBlanks(l.substr(static_cast<std::size_t>((c - 1) * 9), 8));
+      for (int c = 1; c <= 4; ++c)
+        R.CMFbits[r][c] = R.CMFbitsAsWritten[r][c] = WithoutBlanks(l.substr(static_cast<std::size_t>((c - 1) * 9), 8));
     }
     for (int c = 1; c <= 4; ++c) R.CMFbits[0][c].clear();
     static const int cols[] = {1, 3, 4};
@@ -279,8 +344,11 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
     }
     UpdateCMFBitsFileNames(R);
   } else if (at(9) == '!' && at(18) == '!' && (at(27) == '|' || at(26) == '|')) {
-    for (int i = 0; i < R.NumYear - 1; ++i) (void)rd.Line();
-    const std::string l = rd.Line();
+    for (int i = 0; i < R.NumYear - 1; ++i)
+      (void)rd.Line("notice line " + std::to_string(i + 2) + " of " + std::to_string(R.NumYear) + " (one a period)");
+    const std::string l = rd.Line("\"#FILES\" after the " + std::to_string(R.NumYear) +
+                                  " notice lines (one a period; the first line gives " + std::to_string(R.NumYear) +
+                                  " periods)");
     if (l.rfind("#FILES", 0) != 0) {
       ErrorText = "Unexpected FirstLine for NewNewStyle : " + l;
       return false;
@@ -291,14 +359,20 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
     return false;
   }
   if (filesSection) {
-    const int l1 = rd.Int(), l2 = rd.Int();
+    const int l1 = rd.Int("the length of a CMF start file's stem, 9"), l2 = rd.Int("the length of its suffix, 4");
     if (l1 < 0 || l2 < 0 || l1 > 1000 || l2 > 1000) {
       ErrorText = "Unexpected lengths of CMF start file names: " + std::to_string(l1) + " " + std::to_string(l2);
       return false;
     }
+    static const char* const column[] = {"", "Base closure", "Base shocks", "Policy closure", "Policy shocks"};
     for (int r = -1; r <= R.NumYear; ++r)
       for (int c = 1; c <= 4; ++c) {
-        const std::string l = rd.Line();
+        const std::string row = r == -1  ? "the CMFSTART row (the Base's, \"N/A\", the Rerun's, the Policy's file)"
+                                : r == 0 ? "the common row"
+                                         : "the row of period " + std::to_string(r);
+        const std::string l = rd.Line("cell " + std::to_string(c) + " (" + column[c] + ") of " + row +
+                                      "; rows CMFSTART, common, then periods 1 to " + std::to_string(R.NumYear) +
+                                      ", 4 lines each");
         if (r == -1) {
           R.CMFbitsFileName[-1][c] = l;
           if (c == 2 || (c == 3 && DoNotRerun)) {
@@ -311,11 +385,13 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
           }
         } else {
           R.CMFbits[r][c] = r == 0 && l == "?" ? "" : l;
+          R.CMFbitsAsWritten[r][c] = R.CMFbits[r][c];
           R.CMFbitsFileName[r][c] = R.CMFbits[r][c] + ColumnSuffix(c);
         }
       }
   }
-  rd.Bools({&R.PerformSim[1], &R.PerformSim[2], &R.PerformSim[3]});
+  rd.Bools("the last line: which of Base, Rerun, Policy are performed, as \"TTT\"",
+           {&R.PerformSim[1], &R.PerformSim[2], &R.PerformSim[3]});
   return true;
 }
 
@@ -366,12 +442,8 @@ bool ReadWriteSimRecordToFile(TSimRecord& R, bool Read, const std::string& FileN
   InitialiseSimRec(*scratch);
   CopySimRecord(R, *scratch);
   Reader rd(std::move(lines), FileName);
-  try {
-    if (!ReadRecord(*scratch, rd, DoNotRerunBaseWithPolClosures, ErrorText)) return false;
-  } catch (const ReadError& e) {
-    ErrorText = e.what();
+  if (!ReadGuarded(rd, ErrorText, [&] { return ReadRecord(*scratch, rd, DoNotRerunBaseWithPolClosures, ErrorText); }))
     return false;
-  }
   CopySimRecord(*scratch, R);
   return true;
 }
@@ -381,22 +453,21 @@ bool ReadYearsAndSimNames(const std::string& FileName, int& NumYear, int& StartY
   ErrorText.clear();
   std::vector<std::string> lines;
   if (!ReadAllLines(FileName, lines, ErrorText)) return false;
-  if (lines.size() < 4) {
-    ErrorText = "Unexpected end of file " + FileName;
-    return false;
-  }
-  std::istringstream head(lines[0]);
-  if (!(head >> NumYear >> StartYear)) {
-    ErrorText = FirstLineFault(lines[0], FileName);
-    return false;
-  }
-  for (int t = 1; t <= 3; ++t) {
-    // The names make file names: they pass the check the full reader makes.
-    ErrorText = SimNameRefusal(lines[static_cast<std::size_t>(t)]);
-    if (!ErrorText.empty()) return false;
-    SimNames[t] = lines[static_cast<std::size_t>(t)];
-  }
-  return true;
+  Reader rd(std::move(lines), FileName);
+  return ReadGuarded(rd, ErrorText, [&] {
+    long long n = 0, s = 0;
+    ReadHead(rd, n, s);
+    NumYear = static_cast<int>(n);
+    StartYear = static_cast<int>(s);
+    for (int t = 1; t <= 3; ++t) {
+      // The names make file names: they pass the check the full reader makes.
+      const std::string name = rd.Line(SimNameExpected(t));
+      ErrorText = SimNameRefusal(name);
+      if (!ErrorText.empty()) return false;
+      SimNames[t] = name;
+    }
+    return true;
+  });
 }
 
 }  // namespace simdet

@@ -168,21 +168,29 @@ TEST_F(SimRecFileTest, RefusedFilesLeaveTheRecord) {
   struct Case {
     std::function<void(std::vector<std::string>&)> damage;
     std::string message;
+    std::size_t line;      // the line at fault, as the message names it
+    std::string expected;  // how what belongs there begins
   };
   const std::size_t t = TableStart(good);
   const std::vector<Case> cases = {
-      {[](auto& l) { l[1] = "../x"; }, "Sim name \"../x\" may hold only letters, digits and \"_\""},
-      {[](auto& l) { l[2] = "B R"; }, "Sim name \"B R\" may hold only letters, digits and \"_\""},
-      {[](auto& l) { l[0] = "0 1998"; }, "Number of periods 0 is outside 1 to 999"},
-      {[](auto& l) { l[0] = "1000 1998"; }, "Number of periods 1000 is outside 1 to 999"},
-      {[&](auto& l) { l[t - 1 - 11 * 11] = "51"; }, "Number of user files 51 is outside 0 to 50"},
-      {[&](auto& l) { l[t] = "garbage"; }, "Unexpected FirstLine: garbage"},
+      {[](auto& l) { l[1] = "../x"; }, "Sim name \"../x\" may hold only letters, digits and \"_\"", 2,
+       "the Base's sim name"},
+      {[](auto& l) { l[2] = "B R"; }, "Sim name \"B R\" may hold only letters, digits and \"_\"", 3,
+       "the Rerun's sim name"},
+      {[](auto& l) { l[0] = "0 1998"; }, "Number of periods 0 is outside 1 to 999", 1, "the number of periods"},
+      {[](auto& l) { l[0] = "1000 1998"; }, "Number of periods 1000 is outside 1 to 999", 1, "the number of periods"},
+      {[&](auto& l) { l[t - 1 - 11 * 11] = "51"; }, "Number of user files 51 is outside 0 to 50", t - 11 * 11,
+       "the number of user files"},
+      {[&](auto& l) { l[t] = "garbage"; }, "Unexpected FirstLine: garbage", t + 1,
+       "\"#FILES\" or the first of 4 notice lines (one a period), \"This____!sim_____!requires|newer___|\""},
       {[&](auto& l) { l[t] = "x       !y       !z       |w       |", l[t + 4] = "nofiles"; },
-       "Unexpected FirstLine for NewNewStyle : nofiles"},
-      {[](auto& l) { l[4] = "x"; }, "Invalid numeric input in file " + std::string() },
-      {[](auto& l) { l.resize(20); }, "Unexpected end of file "},
+       "Unexpected FirstLine for NewNewStyle : nofiles", t + 5, "\"#FILES\" after the 4 notice lines"},
+      {[](auto& l) { l[4] = "x"; }, "Invalid numeric input \"x\"", 5,
+       "the number of the model's logical files (a whole number)"},
+      {[](auto& l) { l.resize(20); }, "Unexpected end of file", 21, ""},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
     auto l = good;
     c.damage(l);
     std::string text;
@@ -191,7 +199,10 @@ TEST_F(SimRecFileTest, RefusedFilesLeaveTheRecord) {
     auto back = Fresh();
     back->CMFbits[1][1] = "kept";
     EXPECT_FALSE(ReadWriteSimRecordToFile(*back, true, f, false, err));
-    EXPECT_EQ(err.substr(0, c.message.size()), c.message);
+    const std::string where = c.message + "\r\nFile " + f + ", line " + std::to_string(c.line) + ": expected " +
+                              c.expected;
+    EXPECT_EQ(err.substr(0, where.size()), where);
+    EXPECT_EQ(err.back(), '.') << err;
     EXPECT_EQ(back->CMFbits[1][1], "kept");
     EXPECT_EQ(back->SimName[1], "BS1");
   }
@@ -225,7 +236,9 @@ TEST_F(SimRecFileTest, FilesOfAnotherKindAreNamedAndDescribed) {
       {dir + "/utf16.ds2", "File " + dir + "/utf16.ds2 is UTF-16 text: a simulation record is plain text"},
       {dir + "/nul.ds2", "File " + dir + "/nul.ds2 holds a NUL byte in its first line: it is not a simulation record"},
       {path("work/folder.ds2"), "Unable to open file " + path("work/folder.ds2") + ": it is a folder"},
-      {dir + "/traversal-name.ds2", "Sim name \"../../outside\" may hold only letters, digits and \"_\""},
+      {dir + "/traversal-name.ds2", "Sim name \"../../outside\" may hold only letters, digits and \"_\"\r\nFile " +
+                                          dir + "/traversal-name.ds2, line 2: expected the Base's sim name "
+                                                "(letters, digits and \"_\")."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);

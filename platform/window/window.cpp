@@ -81,6 +81,7 @@ struct LayerState {
   int clipboard_busy = 0;
   std::string title = "Dravolin";
   std::function<void(const std::string&)> batch_log;
+  std::vector<std::string> batch_answered;
   TForm* main_form = nullptr;
   std::set<const TForm*> forms;
   std::map<const QWidget*, TForm*> by_widget;
@@ -113,6 +114,7 @@ std::string StripAmp(const std::string& c) {
 void BatchAnswer(const DialogRecord& r, const std::string& answer) {
   std::string line = DescribeDialog(r) + " -> " + answer;
   std::cerr << line << std::endl;
+  st().batch_answered.push_back(r.Text);
   if (st().batch_log) st().batch_log(line);
 }
 
@@ -192,6 +194,7 @@ void Start() {
 bool Started() { return st().started; }
 bool BatchMode() { return st().batch; }
 void SetBatchMode(bool on) { st().batch = on; }
+const std::vector<std::string>& BatchAnsweredTexts() { return st().batch_answered; }
 void SetBatchLog(std::function<void(const std::string&)> log) { st().batch_log = std::move(log); }
 void ProcessMessages() {
   if (!st().started) return;

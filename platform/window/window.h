@@ -82,6 +82,9 @@ void SetBatchMode(bool on);
 // Where batch mode writes each dialog it answered (the kit points it at the
 // audit log); standard error gets the lines too.
 void SetBatchLog(std::function<void(const std::string&)> log);
+// The texts of the dialogs batch mode has answered so far, in order: what
+// a batch run was told, for its own log to say.
+const std::vector<std::string>& BatchAnsweredTexts();
 // Handles the window system's pending events. An exception that a timer's
 // handler threw (a fatal stop of the program) is thrown here, by the
 // outermost call outside every modal loop, once the toolkit's event

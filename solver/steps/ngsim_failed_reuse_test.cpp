@@ -61,6 +61,19 @@ matrix lhs_at(int step) {
   return a;
 }
 
+// One pass of the step solver on the LHS in ngmnz's triplets (the
+// right-hand side in cumcol), as the test's model runs it; an error fails.
+void run_pass(std::int32_t kstepa, std::int32_t& lhsnz1, float& prevas, rt::errmes_t& errmes) {
+  ngrun1::kstep = kstepa;
+  rt::ftext<77> sbtdes;
+  bool use48 = true, scaleq = false;
+  std::int32_t newtcn = 0;
+  ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 4, newtcn, 1, false, 0.0, 1.0, false, 0,
+        lhsnz1, prevas, "", "", false, false, errmes.ref());
+  EXPECT_NE(errmes.view().front(), 'E') << "step " << kstepa << ": " << errmes.trimmed();
+  errmes = " ";
+}
+
 class NgsimFailedReuse : public ::testing::Test {
  protected:
   NgsimFailedReuse() {
@@ -95,15 +108,8 @@ class NgsimFailedReuse : public ::testing::Test {
         }
     ngmnz::eqnz = k;
     for (int i = 0; i < kFailedReuseN; ++i) fvinc5::cumcol(i + 1, 1) = static_cast<float>(b_[i]);
-    ngrun1::kstep = kstepa;
     run_.clear();
-    rt::ftext<77> sbtdes;
-    bool use48 = true, scaleq = false;
-    std::int32_t newtcn = 0;
-    ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 4, newtcn, 1, false, 0.0, 1.0,
-          false, 0, lhsnz1_, prevas_, "", "", false, false, errmes_.ref());
-    EXPECT_NE(errmes_.view().front(), 'E') << "step " << kstepa << ": " << errmes_.trimmed();
-    errmes_ = " ";
+    run_pass(kstepa, lhsnz1_, prevas_, errmes_);
     std::vector<double> rhs(b_);
     for (double& v : rhs) v = -v;
     const std::vector<double> x = kx_testing::dense_solve(a, rhs);
@@ -179,15 +185,8 @@ steps_run run_steps(const triplet_matrix& t, const std::vector<std::vector<float
     }
     ngmnz::eqnz = ne;
     for (std::int32_t i = 1; i <= n; ++i) fvinc5::cumcol(i, 1) = static_cast<float>(1 + (i - 1) % 7);
-    ngrun1::kstep = kstepa;
     run.clear();
-    rt::ftext<77> sbtdes;
-    bool use48 = true, scaleq = false;
-    std::int32_t newtcn = 0;
-    ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 4, newtcn, 1, false, 0.0, 1.0,
-          false, 0, lhsnz1, prevas, "", "", false, false, errmes.ref());
-    EXPECT_NE(errmes.view().front(), 'E') << "step " << kstepa << ": " << errmes.trimmed();
-    errmes = " ";
+    run_pass(kstepa, lhsnz1, prevas, errmes);
   }
   for (std::int32_t i = 1; i <= n; ++i) r.x.push_back(fvinc5::cumcol(i, 1));
   r.keep.assign(&fvinc5::ikeep1(1), &fvinc5::ikeep1(1) + 6 * n + 5);

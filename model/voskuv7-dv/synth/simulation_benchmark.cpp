@@ -107,6 +107,7 @@ struct pass_figures {
   figure formulas, equations, both, organising, analysis, factorisation, decomposition, simulation, backsolve, update,
       step;
   reuse pivots = reuse::none;
+  bool other_pattern = false;  // the by-blocks path found entries the kept pattern lacks
   double turned_down_cpu = 0;  // an unsuccessful refactorisation's CPU (by-blocks path)
 };
 
@@ -175,6 +176,10 @@ std::vector<pass_figures> read_passes(const std::vector<std::string>& log) {
       p.pivots = reuse::partly;
     } else if (line.find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos) {
       p.pivots = reuse::kept;
+    } else if (line.find("partial reuse of pivots") != std::string::npos) {
+      p.pivots = reuse::partly;
+    } else if (line.find("(Unable to reuse pivots") != std::string::npos) {
+      p.other_pattern = true;
     } else if (line.find("reusing pivots unsuccessful") != std::string::npos) {
       p.pivots = reuse::turned_down;
     } else if (const auto cpu = cpu_after(line, "[CPU time for (unsuccessful) MA48B is ")) {
@@ -266,7 +271,7 @@ void print_share(const char* which, const pass_figures* p) {
 // How often the passes that factorised analysed afresh and what their
 // analyses cost, beside the passes that kept earlier pivots.
 void print_reanalysis(const std::vector<pass_figures>& passes) {
-  int factorised = 0, fresh = 0, turned_down = 0, kept = 0, partly = 0;
+  int factorised = 0, fresh = 0, turned_down = 0, other_pattern = 0, kept = 0, partly = 0;
   double fresh_cpu = 0, kept_cpu = 0, step_cpu = 0, unsuccessful_cpu = 0;
   for (std::size_t k = 0; k < passes.size(); ++k) {
     const pass_figures& p = passes[k];
@@ -285,12 +290,13 @@ void print_reanalysis(const std::vector<pass_figures>& passes) {
       ++fresh;
       fresh_cpu += a;
       turned_down += p.pivots == reuse::turned_down;
+      other_pattern += p.other_pattern;
     }
   }
   std::printf("  analyses: %d of the %d passes that factorised analysed afresh (%d after the kept pivots were turned "
-              "down), %.2f s CPU of analysis (%.0f%% of those passes' steps' %.2f s)%s; %d kept every earlier pivot "
+              "down, %d for entries outside the kept pattern), %.2f s CPU of analysis (%.0f%% of the factorising passes' %.2f s)%s; %d kept every earlier pivot "
               "and %d some, %.2f s CPU of analysis\n",
-              fresh, factorised, turned_down, fresh_cpu + unsuccessful_cpu,
+              fresh, factorised, turned_down, other_pattern, fresh_cpu + unsuccessful_cpu,
               step_cpu > 0 ? 100.0 * (fresh_cpu + unsuccessful_cpu) / step_cpu : 0.0, step_cpu,
               unsuccessful_cpu > 0 ? (" with " + std::to_string(unsuccessful_cpu) + " s of unsuccessful refactorisations").c_str()
                                    : "",
@@ -595,6 +601,7 @@ int main(int argc, char** argv) {
     } else if (a == "--log" && k + 1 < argc) {
       const auto passes = read_passes(lines_of(slurp(argv[++k])));
       print_passes(passes);
+      print_reanalysis(passes);
       return passes.empty() ? 1 : 0;
     } else if (a == "--data" && k + 1 < argc) {
       data = fs::absolute(argv[++k]);

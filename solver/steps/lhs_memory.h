@@ -64,6 +64,7 @@ class e2k_records {
     std::memcpy(bytes_.data() + at + 8, &c, 4);
   }
   bool empty() const { return bytes_.empty(); }
+  void clear() { bytes_.clear(); }
   // Writes the gathered records to `unit` and forgets them.
   rt::io_status flush(std::int32_t unit) {
     const rt::io_status st = rt::write_records(unit, bytes_, kSize);

@@ -117,7 +117,10 @@ void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float*
   std::int32_t* const rows = eqrow.data();
   std::int32_t* const cols = eqcol.data();
   const bool use2un = e2wk.use2un;
+  // Records of a row whose hand-over stopped the run are not this row's.
   row_records& out = pending();
+  out.e2k.clear();
+  out.shock_side.clear();
 
   const std::int32_t n = nz;
   if (!fvinc1::fmrhsc) {

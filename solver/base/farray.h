@@ -15,9 +15,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <initializer_list>
+#include <new>
 #include <stdexcept>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -100,6 +103,34 @@ class farray_view {
   std::array<std::int64_t, R> stride_{};
 };
 
+// The storage of an farray: memory from calloc, which the system hands over
+// zeroed, and default construction that leaves those zeros. A freshly
+// allocated array of numbers is then value-initialised without a pass over
+// it (large blocks come as pages that stay zero until written), where
+// filling it with zeros would write the whole block once more.
+template <class U>
+struct zeroed_allocator {
+  using value_type = U;
+  zeroed_allocator() = default;
+  template <class V>
+  zeroed_allocator(const zeroed_allocator<V>&) noexcept {}
+  U* allocate(std::size_t n) {
+    void* p = std::calloc(n == 0 ? 1 : n, sizeof(U));
+    if (p == nullptr) throw std::bad_alloc();
+    return static_cast<U*>(p);
+  }
+  void deallocate(U* p, std::size_t) noexcept { std::free(p); }
+  template <class V>
+  void construct(V* p) noexcept(std::is_nothrow_default_constructible_v<V>) {
+    if constexpr (!std::is_trivially_default_constructible_v<V>) ::new (static_cast<void*>(p)) V();
+  }
+  template <class V, class... A>
+  void construct(V* p, A&&... a) {
+    ::new (static_cast<void*>(p)) V(std::forward<A>(a)...);
+  }
+  friend bool operator==(const zeroed_allocator&, const zeroed_allocator&) noexcept { return true; }
+};
+
 template <class T, int R>
 class farray : public farray_view<T, R> {
   using base = farray_view<T, R>;
@@ -141,7 +172,14 @@ class farray : public farray_view<T, R> {
   void allocate(B... dims) {
     static_assert(sizeof...(B) == R, "one bound per dimension");
     this->shape({bounds(dims)...});
-    store_.assign(static_cast<std::size_t>(this->size_), cell{});
+    if constexpr (std::is_trivially_default_constructible_v<cell>) {
+      // A new block from calloc: its elements are zero (value-initialised).
+      store_type fresh;
+      fresh.resize(static_cast<std::size_t>(this->size_));
+      store_.swap(fresh);
+    } else {
+      store_.assign(static_cast<std::size_t>(this->size_), cell{});
+    }
     this->data_ = store_data();
     alloc_ = true;
   }
@@ -170,7 +208,8 @@ class farray : public farray_view<T, R> {
   };
   using cell = std::conditional_t<std::is_same_v<T, bool>, bool_cell, T>;
   T* store_data() noexcept { return reinterpret_cast<T*>(store_.data()); }
-  std::vector<cell> store_;
+  using store_type = std::vector<cell, zeroed_allocator<cell>>;
+  store_type store_;
   bool alloc_ = false;
 };
 

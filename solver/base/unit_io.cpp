@@ -549,6 +549,79 @@ io_status read_record(std::int32_t unit, std::span<std::byte> dest, std::int64_t
 
 io_status skip_record(std::int32_t unit) { return read_record(unit, std::span<std::byte>{}); }
 
+io_status write_records(std::int32_t unit, std::span<const std::byte> data, std::size_t size) {
+  if (size == 0 || data.size() % size != 0) return fail(iostat::bad_specifier, "Records of unequal length");
+  if (data.empty()) return {};
+  io_status st;
+  connection* c = lookup(io_op::write, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_write(*c); !e.ok()) return e;
+  if (auto e = check_form(*c, access_mode::sequential, form_kind::unformatted); !e.ok()) return e;
+  if (static_cast<std::int64_t>(size) > kMaxRecord)
+    return fail(iostat::record_too_long, "Record of " + std::to_string(size) + " bytes is longer than 2147483647");
+  if (auto e = begin_sequential_write(*c); !e.ok()) return e;
+  unsigned char marker[4];
+  store_le32(marker, static_cast<std::uint32_t>(size));
+  // Framed a block at a time: one system write for many records.
+  const std::size_t framed = size + 8, per_block = std::max<std::size_t>(1, (std::size_t{1} << 16) / framed);
+  std::vector<unsigned char> block(per_block * framed);
+  const std::size_t n = data.size() / size;
+  for (std::size_t first = 0; first < n; first += per_block) {
+    const std::size_t k = std::min(per_block, n - first);
+    unsigned char* out = block.data();
+    for (std::size_t j = 0; j < k; ++j, out += framed) {
+      std::memcpy(out, marker, 4);
+      std::memcpy(out + 4, data.data() + (first + j) * size, size);
+      std::memcpy(out + 4 + size, marker, 4);
+    }
+    if (auto e = raw_write(*c, block.data(), k * framed); !e.ok()) return e;
+  }
+  return {};
+}
+
+io_status read_records(std::int32_t unit, std::span<std::byte> dest, std::size_t size, std::int64_t& count) {
+  count = 0;
+  if (size == 0 || dest.size() % size != 0) return fail(iostat::bad_specifier, "Records of unequal length");
+  const std::size_t n = dest.size() / size;
+  if (n == 0) return {};
+  io_status st;
+  connection* c = lookup(io_op::read, unit, st);
+  if (!c) return st;
+  if (auto e = check_can_read(*c); !e.ok()) return e;
+  if (auto e = check_form(*c, access_mode::sequential, form_kind::unformatted); !e.ok()) return e;
+  const std::size_t framed = size + 8, per_block = std::max<std::size_t>(1, (std::size_t{1} << 16) / framed);
+  std::vector<unsigned char> block(per_block * framed);
+  std::size_t done = 0;
+  while (done < n) {
+    if (auto e = begin_sequential_read(*c); !e.ok()) return e;
+    // The whole records the file still holds, a block at a time; whatever
+    // does not frame as a record of this length goes through the one-record
+    // read below, which says what is wrong with it.
+    const std::int64_t left = std::max<std::int64_t>(0, c->size - c->pos);
+    const std::size_t k = std::min({per_block, n - done, static_cast<std::size_t>(left / static_cast<std::int64_t>(framed))});
+    std::size_t good = 0;
+    if (k > 0) {
+      const std::int64_t at = c->pos;
+      if (auto e = raw_read(*c, block.data(), k * framed); !e.ok()) return e;
+      const unsigned char* in = block.data();
+      for (; good < k; ++good, in += framed) {
+        if (load_le32(in) != size || load_le32(in + 4 + size) != size) break;
+        std::memcpy(dest.data() + (done + good) * size, in + 4, size);
+      }
+      done += good;
+      count = static_cast<std::int64_t>(done);
+      if (good == k) continue;
+      if (auto e = seek_to(*c, at + static_cast<std::int64_t>(good * framed)); !e.ok()) return e;
+    }
+    std::int64_t len = 0;
+    const std::span<std::byte> one = dest.subspan(done * size, size);
+    if (auto e = read_record(unit, one, &len); !e.ok()) return e;
+    if (len != static_cast<std::int64_t>(size)) return fail(iostat::corrupt_record, "Record of " + std::to_string(len) + " bytes where " + std::to_string(size) + " were expected");
+    count = static_cast<std::int64_t>(++done);
+  }
+  return {};
+}
+
 // The checks and positioning both stream reads share: the unit must be open
 // for unformatted stream reading, the position valid and the bytes asked for
 // inside the file (otherwise the unit is left at the end of the file).

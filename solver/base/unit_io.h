@@ -140,6 +140,16 @@ io_status read_record(std::int32_t unit, std::vector<std::byte>& data);
 io_status read_record(std::int32_t unit, std::span<std::byte> dest, std::int64_t* length = nullptr);
 // Passes over the next record.
 io_status skip_record(std::int32_t unit);
+// Many records of one length `size` at a time, for files of many short
+// records: `data` holds them back to back (its length a multiple of
+// `size`) and the file gets what as many write_record calls would write.
+io_status write_records(std::int32_t unit, std::span<const std::byte> data, std::size_t size);
+// Reads the next records of length `size` into `dest` (dest.size() / size of
+// them), `count` those read. It stops at the first record it cannot read,
+// with the status one read_record of `size` bytes would give for it
+// (end_of_file, read_past_record for a shorter one) or corrupt_record for
+// a longer one; the records before it are in `dest`.
+io_status read_records(std::int32_t unit, std::span<std::byte> dest, std::size_t size, std::int64_t& count);
 
 // Stream transfer at the 1-based byte position `pos` (0: the current one).
 // A read that would go past the end of the file reads nothing and gives

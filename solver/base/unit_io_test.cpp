@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -180,6 +181,57 @@ TEST_F(UnitIo, UnformattedRecordsAreFramedByLittleEndianLengths) {
   EXPECT_EQ(st.code, ios::read_past_record);
   EXPECT_EQ(st.message, "Attempted to read more data than exists in a record");
   EXPECT_TRUE(rt::skip_record(55).end_of_file());
+}
+
+TEST_F(UnitIo, ManyRecordsAtATimeAreTheRecordsOneAtATime) {
+  // More records than one block holds, written at once and one by one:
+  // the same bytes; read back at once, in pieces that end inside a block.
+  constexpr std::size_t kSize = 12, kRecords = 12000;
+  std::vector<std::byte> data(kSize * kRecords);
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<std::byte>((i * 7 + i / 13) & 0xff);
+  const std::string many = path("many.bin"), single = path("single.bin");
+  ASSERT_TRUE(rt::open_unit(56, spec(many, open_status::new_file, access_mode::sequential, form_kind::unformatted)).ok());
+  ASSERT_TRUE(rt::write_records(56, std::span<const std::byte>(data).first(kSize * 5000), kSize).ok());
+  ASSERT_TRUE(rt::write_records(56, std::span<const std::byte>(data).subspan(kSize * 5000), kSize).ok());
+  ASSERT_TRUE(rt::close_unit(56).ok());
+  ASSERT_TRUE(rt::open_unit(57, spec(single, open_status::new_file, access_mode::sequential, form_kind::unformatted)).ok());
+  for (std::size_t k = 0; k < kRecords; ++k)
+    ASSERT_TRUE(rt::write_record(57, std::span<const std::byte>(data).subspan(k * kSize, kSize)).ok());
+  ASSERT_TRUE(rt::close_unit(57).ok());
+  EXPECT_EQ(bytes_of(many), bytes_of(single));
+  EXPECT_EQ(rt::write_records(56, std::span<const std::byte>(data).first(5), kSize).code, ios::bad_specifier);
+
+  ASSERT_TRUE(rt::open_unit(56, spec(many, open_status::old, access_mode::sequential, form_kind::unformatted)).ok());
+  std::vector<std::byte> back(data.size());
+  std::int64_t count = 0;
+  ASSERT_TRUE(rt::read_records(56, std::span<std::byte>(back).first(kSize * 7777), kSize, count).ok());
+  EXPECT_EQ(count, 7777);
+  ASSERT_TRUE(rt::read_records(56, std::span<std::byte>(back).subspan(kSize * 7777), kSize, count).ok());
+  EXPECT_EQ(count, static_cast<std::int64_t>(kRecords - 7777));
+  EXPECT_EQ(back, data);
+  // Past the last record: end of file, with the records before it read.
+  ASSERT_TRUE(rt::rewind_unit(56).ok());
+  std::vector<std::byte> more(kSize * (kRecords + 3));
+  EXPECT_TRUE(rt::read_records(56, more, kSize, count).end_of_file());
+  EXPECT_EQ(count, static_cast<std::int64_t>(kRecords));
+  EXPECT_TRUE(std::equal(data.begin(), data.end(), more.begin()));
+  ASSERT_TRUE(rt::close_unit(56).ok());
+
+  // A record of another length among them stops the read there: a shorter
+  // one as a read of the longer length would, a longer one as damaged.
+  for (const std::size_t odd : {std::size_t{8}, std::size_t{20}}) {
+    const std::string mixed = path("mixed.bin");
+    ASSERT_TRUE(rt::open_unit(58, spec(mixed, open_status::replace, access_mode::sequential, form_kind::unformatted)).ok());
+    ASSERT_TRUE(rt::write_records(58, std::span<const std::byte>(data).first(kSize * 3), kSize).ok());
+    ASSERT_TRUE(rt::write_record(58, std::span<const std::byte>(data).first(odd)).ok());
+    ASSERT_TRUE(rt::write_records(58, std::span<const std::byte>(data).first(kSize * 2), kSize).ok());
+    ASSERT_TRUE(rt::rewind_unit(58).ok());
+    std::vector<std::byte> got(kSize * 6);
+    const rt::io_status st = rt::read_records(58, got, kSize, count);
+    EXPECT_EQ(st.code, odd < kSize ? ios::read_past_record : ios::corrupt_record) << odd;
+    EXPECT_EQ(count, 3) << odd;
+    ASSERT_TRUE(rt::close_unit(58).ok());
+  }
 }
 
 TEST_F(UnitIo, FormOfTheTransferMustMatchTheConnection) {

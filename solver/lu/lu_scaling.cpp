@@ -1,19 +1,26 @@
 // Row and column scaling by the least-squares method of Curtis and Reid
 // (conjugate gradients on the logarithms of the entries), and a stable
 // counting sort of entries by columns.
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/lu/thread_use.h"
 
 using i32 = std::int32_t;
 
 namespace {
 
 constexpr float kSmin = 0.1f;
+// Entries a thread of the sort takes at least.
+constexpr i32 kSortStretch = 1 << 18;
 constexpr int kMaxit = 100;
 
 // The iteration shared by both scaling routines (steps 4 to 12 of the
@@ -207,6 +214,13 @@ void bdmc19() { mc19b.lp = 6; }
 
 // mc20a: sorts the entries by columns, keeping the order within a column,
 // and returns the column starts. Column of entry K is JNUM(K)+JDISP.
+//
+// A large sort (the whole system's entries, sorted once by rows and once by
+// columns before the first step) runs on the threads thread_use gives a
+// system of its size: each thread counts the columns of one stretch of
+// the entries, the stretches' places follow in order within each column,
+// and each thread moves its own stretch in order. Every entry lands where
+// the one-thread sort puts it.
 void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i32 JDISP) {
   float* a = A - 1;
   i32* inum = INUM - 1;
@@ -214,24 +228,66 @@ void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i3
   const i32* jnum = JNUM - 1;
   const i32 nc = NC > 0 ? NC : 0;
   const i32 maxa = MAXA > 0 ? MAXA : 0;
+  const i32 threads = std::max<i32>(1, std::min<i32>(thread_use::for_system(nc, maxa), maxa / kSortStretch));
   std::vector<float> mya;
   std::vector<i32> myi, myptr;
+  std::vector<i32> place;  // threads > 1: place(t * nc + j - 1), the next place of stretch t in column j
   try {
-    mya.assign(a + 1, a + 1 + maxa);
-    myi.assign(inum + 1, inum + 1 + maxa);
+    if (threads <= 1) {
+      mya.assign(a + 1, a + 1 + maxa);
+      myi.assign(inum + 1, inum + 1 + maxa);
+    } else {
+      mya.resize(static_cast<std::size_t>(maxa));
+      myi.resize(static_cast<std::size_t>(maxa));
+    }
     myptr.assign(static_cast<std::size_t>(nc) + 1, 0);
+    if (threads > 1) place.assign(static_cast<std::size_t>(threads) * static_cast<std::size_t>(nc), 0);
   } catch (const std::bad_alloc&) {
     lu_error_stop("MC20A", "E-Allocation of the sort's copies failed", 24200);
   }
   for (i32 j = 1; j <= nc; ++j) jptr[j] = 0;
-  for (i32 k = 1; k <= maxa; ++k) ++jptr[jnum[k] + JDISP];
-  if (nc >= 1) myptr[1] = 1;
-  for (i32 j = 1; j <= nc - 1; ++j) myptr[j + 1] = myptr[j] + jptr[j];
-  for (i32 k = 1; k <= maxa; ++k) {
-    const i32 j = jnum[k] + JDISP;
-    const i32 l = myptr[j]++;
-    inum[l] = myi[k - 1];
-    a[l] = mya[k - 1];
+  if (threads <= 1) {
+    for (i32 k = 1; k <= maxa; ++k) ++jptr[jnum[k] + JDISP];
+    if (nc >= 1) myptr[1] = 1;
+    for (i32 j = 1; j <= nc - 1; ++j) myptr[j + 1] = myptr[j] + jptr[j];
+    for (i32 k = 1; k <= maxa; ++k) {
+      const i32 j = jnum[k] + JDISP;
+      const i32 l = myptr[j]++;
+      inum[l] = myi[k - 1];
+      a[l] = mya[k - 1];
+    }
+  } else {
+#pragma omp parallel num_threads(threads)
+    {
+      // The team may be smaller than asked (a sort inside a parallel region).
+      const i32 team = omp_get_num_threads(), t = omp_get_thread_num();
+      const i32 lo = static_cast<i32>(static_cast<std::int64_t>(maxa) * t / team) + 1;
+      const i32 hi = static_cast<i32>(static_cast<std::int64_t>(maxa) * (t + 1) / team);
+      i32* mine = place.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(nc) - 1;
+      std::copy(a + lo, a + hi + 1, mya.begin() + (lo - 1));
+      std::copy(inum + lo, inum + hi + 1, myi.begin() + (lo - 1));
+      for (i32 k = lo; k <= hi; ++k) ++mine[jnum[k] + JDISP];
+#pragma omp barrier
+#pragma omp single
+      {
+        i32 next = 1;
+        for (i32 j = 1; j <= nc; ++j) {
+          for (i32 u = 0; u < team; ++u) {
+            i32& p = place[static_cast<std::size_t>(u) * static_cast<std::size_t>(nc) + static_cast<std::size_t>(j - 1)];
+            const i32 cnt = p;
+            jptr[j] += cnt;
+            p = next;
+            next += cnt;
+          }
+        }
+      }
+      for (i32 k = lo; k <= hi; ++k) {
+        const i32 l = mine[jnum[k] + JDISP]++;
+        inum[l] = myi[k - 1];
+        a[l] = mya[k - 1];
+      }
+    }
+    thread_use::release(threads);
   }
   i32 start = 1;
   for (i32 j = 1; j <= nc; ++j) {

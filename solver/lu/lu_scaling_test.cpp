@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <vector>
 
 #include "solver/base/test_support.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/lu/thread_use.h"
 
 namespace {
 
@@ -90,6 +95,50 @@ TEST(LuScalingTest, SortByColumnsIsStable) {
   EXPECT_EQ(a, (std::vector<float>{2, 4, 5, 1, 3}));
   EXPECT_EQ(inum, (std::vector<i32>{20, 40, 50, 10, 30}));
   EXPECT_EQ(jptr, (std::vector<i32>{1, 4, 4, 6}));  // column 2 and 4 empty
+}
+
+TEST(LuScalingTest, ALargeSortOnSeveralThreadsIsTheStableSort) {
+  // A system's worth of entries (several threads' stretches), columns with
+  // many entries from every stretch, some empty; as a stable sort by
+  // columns orders them, on several threads and inside a parallel region
+  // (a team of one).
+  constexpr i32 kNc = 30011, kMaxa = 1 << 20;
+  std::vector<i32> jnum(kMaxa);
+  std::uint64_t x = 12345;
+  for (i32& j : jnum) {
+    x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+    j = static_cast<i32>((x >> 33) % (kNc / 2)) * 2 + 1 - 5;  // even columns empty, JDISP 5
+  }
+  std::vector<i32> order(kMaxa);
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&](i32 p, i32 q) { return jnum[p] < jnum[q]; });
+  ASSERT_GT(thread_use::for_system(kNc, kMaxa), 0);
+  const int saved = omp_get_max_threads();
+  omp_set_num_threads(4);
+  for (const bool nested : {false, true}) {
+    std::vector<float> a(kMaxa);
+    std::vector<i32> inum(kMaxa), jptr(kNc);
+    for (i32 k = 0; k < kMaxa; ++k) a[k] = static_cast<float>(k), inum[k] = -k;
+    if (nested) {
+#pragma omp parallel num_threads(2)
+      {
+#pragma omp single
+        mc20a(kNc, kMaxa, a.data(), inum.data(), jptr.data(), jnum.data(), 5);
+      }
+    } else {
+      mc20a(kNc, kMaxa, a.data(), inum.data(), jptr.data(), jnum.data(), 5);
+    }
+    i32 wrong = 0;
+    for (i32 k = 0; k < kMaxa; ++k) wrong += a[k] != static_cast<float>(order[k]) || inum[k] != -order[k];
+    EXPECT_EQ(wrong, 0) << nested;
+    for (i32 j = 1; j <= kNc; ++j) {
+      const auto first = std::lower_bound(order.begin(), order.end(), j - 5,
+                                          [&](i32 p, i32 col) { return jnum[p] < col; });
+      EXPECT_EQ(jptr[j - 1], static_cast<i32>(first - order.begin()) + 1) << j;
+      if (HasFailure()) break;
+    }
+  }
+  omp_set_num_threads(saved);
 }
 
 }  // namespace

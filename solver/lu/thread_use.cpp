@@ -63,6 +63,10 @@ void rest() {
   let_blas_workers_go();
 }
 
+void release(std::int32_t threads) {
+  if (threads > 1) (void)omp_pause_resource_all(omp_pause_soft);
+}
+
 void reported(std::int32_t threads) { state.reported = threads; }
 
 }  // namespace thread_use

@@ -50,6 +50,9 @@ void settle(std::int64_t rows, std::int64_t nonzeros, rt::text_ref errmes);
 // After a factorisation or parallel region: the workers are let go, so
 // none spins.
 void rest();
+// After a parallel region that ran on `threads` threads of its own
+// choosing (within for_system's count): its workers are let go.
+void release(std::int32_t threads);
 // Notes the count the log gave (the start-up report).
 void reported(std::int32_t threads);
 

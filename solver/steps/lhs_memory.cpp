@@ -37,10 +37,15 @@ void memory_report(std::string_view text, rt::text_ref errmes) {
   kxhmem(text, rmbyte, errmes);
 }
 
-// Triplets lo..hi of ngmnz as records (value, row, column) on the E2K file.
+// Triplets lo..hi of ngmnz as records (value, row, column) on the E2K file,
+// a block of records at a time.
 void write_triplets(i32 unit, i32 lo, i32 hi, rt::text_ref errmes) {
-  for (i32 k = lo; k <= hi; ++k) {
-    const rt::io_status st = e2k_put(unit, ngmnz::eqcoef(k), ngmnz::eqrow(k), ngmnz::eqcol(k));
+  constexpr i32 kBlock = 1 << 16;
+  e2k_records out;
+  for (i32 first = lo; first <= hi; first += kBlock) {
+    const i32 last = std::min(hi, first + kBlock - 1);
+    for (i32 k = first; k <= last; ++k) out.add(ngmnz::eqcoef(k), ngmnz::eqrow(k), ngmnz::eqcol(k));
+    const rt::io_status st = out.flush(unit);
     if (!st.ok()) {
       errmes = "E-Error writing nonzeros to E2K file";
       termination::error_stop(kLhsMemoryName, errmes.view(), termination::write_err_id, st.code, unit);
@@ -49,16 +54,29 @@ void write_triplets(i32 unit, i32 lo, i32 hi, rt::text_ref errmes) {
   }
 }
 
-// Reads records into triplets lo..hi. The file comes from this run but its
-// records are still checked: a short record or one past the arrays would
-// put entries that are not on the file into the matrix.
+// Reads records into triplets lo..hi, a block of records at a time. The
+// file comes from this run but its records are still checked: a short
+// record or one past the arrays would put entries that are not on the file
+// into the matrix.
 void read_triplets(i32 unit, i32 lo, i32 hi, rt::text_ref errmes) {
   if (hi > ngmnz::minmmnz) {
     stop_may_return(kLhsMemoryName, errmes, "E-Nonzeros on the E2K file do not fit the arrays",
                     termination::prog_err_id);
   }
-  for (i32 k = lo; k <= hi; ++k) {
-    const rt::io_status st = e2k_get(unit, ngmnz::eqcoef(k), ngmnz::eqrow(k), ngmnz::eqcol(k));
+  constexpr i32 kBlock = 1 << 16;
+  std::vector<std::byte> block(static_cast<std::size_t>(kBlock) * e2k_records::kSize);
+  for (i32 first = lo; first <= hi; first += kBlock) {
+    const i32 want = std::min(kBlock, hi - first + 1);
+    std::int64_t got = 0;
+    const rt::io_status st =
+        rt::read_records(unit, std::span<std::byte>(block.data(), static_cast<std::size_t>(want) * e2k_records::kSize),
+                         e2k_records::kSize, got);
+    for (i32 j = 0; j < static_cast<i32>(got); ++j) {
+      const std::byte* rec = block.data() + static_cast<std::size_t>(j) * e2k_records::kSize;
+      std::memcpy(&ngmnz::eqcoef(first + j), rec, 4);
+      std::memcpy(&ngmnz::eqrow(first + j), rec + 4, 4);
+      std::memcpy(&ngmnz::eqcol(first + j), rec + 8, 4);
+    }
     if (st.code == rt::iostat::end_of_file) {
       kxeofe(unit, errmes);
       termination::error_stop(kLhsMemoryName, errmes.view(), termination::user_err_id);

@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
@@ -48,3 +50,29 @@ void nbinz(std::string_view type, std::int32_t mainun, bool iswkun, std::int32_t
 // length reads as a damaged record.
 rt::io_status e2k_put(std::int32_t unit, float x, std::int32_t r, std::int32_t c);
 rt::io_status e2k_get(std::int32_t unit, float& x, std::int32_t& r, std::int32_t& c);
+
+// Entries bound for the E2K work file (or the shock-side entries file),
+// gathered as records and written a block at a time: a file of millions of
+// records is not written one system call per record.
+class e2k_records {
+ public:
+  void add(float x, std::int32_t r, std::int32_t c) {
+    const std::size_t at = bytes_.size();
+    bytes_.resize(at + kSize);
+    std::memcpy(bytes_.data() + at, &x, 4);
+    std::memcpy(bytes_.data() + at + 4, &r, 4);
+    std::memcpy(bytes_.data() + at + 8, &c, 4);
+  }
+  bool empty() const { return bytes_.empty(); }
+  void clear() { bytes_.clear(); }
+  // Writes the gathered records to `unit` and forgets them.
+  rt::io_status flush(std::int32_t unit) {
+    const rt::io_status st = rt::write_records(unit, bytes_, kSize);
+    bytes_.clear();
+    return st;
+  }
+  static constexpr std::size_t kSize = 12;
+
+ private:
+  std::vector<std::byte> bytes_;
+};

@@ -11,6 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/steps/e2wk.h"
+#include "solver/steps/lhs_memory.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/runctl/named_settings.h"
@@ -30,11 +31,20 @@ const T& need(const T* p, std::string_view what) {
   return *p;
 }
 
-// One record of the E2K or shock-side entries file: value, LHS row, column.
-void write_entry(std::int32_t unit, float x, std::int32_t r, std::int32_t col, std::int32_t totnz,
-                 rt::text_ref errmes) {
-  const rt::io_status st =
-      rt::write_record(unit, {rt::as_record_bytes(x), rt::as_record_bytes(r), rt::as_record_bytes(col)});
+// The records of one row's entries for the E2K or shock-side entries file
+// (value, LHS row, column), written together when the row is done: the
+// first pass of a large model sends millions of entries to the E2K file.
+struct row_records {
+  e2k_records e2k, shock_side;
+};
+row_records& pending() {
+  thread_local row_records r;
+  return r;
+}
+
+void write_entries(std::int32_t unit, e2k_records& records, std::int32_t totnz, rt::text_ref errmes) {
+  if (records.empty()) return;
+  const rt::io_status st = records.flush(unit);
   if (st.ok()) return;
   kx_output::kx_to_out_3('t', 0, "At write error, TOTNZ=", m_str::str_from_int(totnz),
                          " (may not be quite up-to-date)");
@@ -107,6 +117,10 @@ void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float*
   std::int32_t* const rows = eqrow.data();
   std::int32_t* const cols = eqcol.data();
   const bool use2un = e2wk.use2un;
+  // Records of a row whose hand-over stopped the run are not this row's.
+  row_records& out = pending();
+  out.e2k.clear();
+  out.shock_side.clear();
 
   const std::int32_t n = nz;
   if (!fvinc1::fmrhsc) {
@@ -121,13 +135,15 @@ void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float*
         rows[tot - 1] = r;
         cols[tot - 1] = col;
       } else if (use2un) {
-        write_entry(e2wk.e2kun, x, r, col, tot, errmes);
+        out.e2k.add(x, r, col);
       }
       if (strhs && nonzero && need(side.shenv, "shenv")(col, 1) == 's') {
-        write_entry(ewkun, x, r, col, tot, errmes);
+        out.shock_side.add(x, r, col);
         ++strhnz;
       }
     }
+    write_entries(e2wk.e2kun, out.e2k, tot, errmes);
+    write_entries(ewkun, out.shock_side, tot, errmes);
     totnz = tot;
     smnz += tot - t0;
     nz = 0;
@@ -157,17 +173,19 @@ void nganz2(std::int32_t mment, std::int32_t& nz, std::int32_t row, const float*
         rows[tot - 1] = r;
         cols[tot - 1] = lcol;
       } else if (use2un) {
-        write_entry(e2wk.e2kun, x, r, lcol, tot, errmes);
+        out.e2k.add(x, r, lcol);
       }
     } else if (status == 's' && nonzero) {
       ++nrhs;
       nganz2_add_shock_side(side, cumcol, r, col, x, sol2, sol3, nsubto);
       if (strhs) {
-        write_entry(ewkun, x, r, col, tot, errmes);
+        out.shock_side.add(x, r, col);
         ++strhnz;
       }
     }
   }
+  write_entries(e2wk.e2kun, out.e2k, tot, errmes);
+  write_entries(ewkun, out.shock_side, tot, errmes);
   totnz = tot;
   smnz += tot - t0;
   rhsnz += nrhs;

@@ -2,9 +2,11 @@
 // multi-step solution: the step solver restores the step's LHS, analyses it
 // afresh and solves the step all the same; later steps keep the new pivots.
 // (The failure of the kernel itself is covered by the phase's own tests.)
+#include <cblas.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iostream>
 #include <span>
@@ -16,6 +18,7 @@
 #include "solver/cmf/ngun1.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/dense_solve_fixture.h"
+#include "solver/lu/lu_paths.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
@@ -58,6 +61,19 @@ matrix lhs_at(int step) {
   return a;
 }
 
+// One pass of the step solver on the LHS in ngmnz's triplets (the
+// right-hand side in cumcol), as the test's model runs it; an error fails.
+void run_pass(std::int32_t kstepa, std::int32_t& lhsnz1, float& prevas, rt::errmes_t& errmes) {
+  ngrun1::kstep = kstepa;
+  rt::ftext<77> sbtdes;
+  bool use48 = true, scaleq = false;
+  std::int32_t newtcn = 0;
+  ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 4, newtcn, 1, false, 0.0, 1.0, false, 0,
+        lhsnz1, prevas, "", "", false, false, errmes.ref());
+  EXPECT_NE(errmes.view().front(), 'E') << "step " << kstepa << ": " << errmes.trimmed();
+  errmes = " ";
+}
+
 class NgsimFailedReuse : public ::testing::Test {
  protected:
   NgsimFailedReuse() {
@@ -92,15 +108,8 @@ class NgsimFailedReuse : public ::testing::Test {
         }
     ngmnz::eqnz = k;
     for (int i = 0; i < kFailedReuseN; ++i) fvinc5::cumcol(i + 1, 1) = static_cast<float>(b_[i]);
-    ngrun1::kstep = kstepa;
     run_.clear();
-    rt::ftext<77> sbtdes;
-    bool use48 = true, scaleq = false;
-    std::int32_t newtcn = 0;
-    ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 4, newtcn, 1, false, 0.0, 1.0,
-          false, 0, lhsnz1_, prevas_, "", "", false, false, errmes_.ref());
-    EXPECT_NE(errmes_.view().front(), 'E') << "step " << kstepa << ": " << errmes_.trimmed();
-    errmes_ = " ";
+    run_pass(kstepa, lhsnz1_, prevas_, errmes_);
     std::vector<double> rhs(b_);
     for (double& v : rhs) v = -v;
     const std::vector<double> x = kx_testing::dense_solve(a, rhs);
@@ -139,6 +148,94 @@ TEST_F(NgsimFailedReuse, AFailedRefactorisationIsRedoneFromScratch) {
   out = step(4, lhs_at(4));
   EXPECT_THAT(out, Contains(" (Calculating the LU decomposition reusing pivots.)"));
   EXPECT_THAT(out, Not(Contains(HasSubstr("reusing pivots unsuccessful"))));
+}
+
+// What a run of steps through the step solver leaves after its last step:
+// the step's solution, the keep array of its factors, and its lines.
+struct steps_run {
+  std::vector<float> x;
+  std::vector<std::int32_t> keep;
+  std::vector<std::string> lines;
+};
+
+// A fresh run (every state of the step solver set up anew) of one step per
+// set of values on the pattern of `t`, each step's right-hand side
+// b = (1 + i mod 7).
+steps_run run_steps(const triplet_matrix& t, const std::vector<std::vector<float>>& values) {
+  rt::errmes_t errmes;
+  const std::int32_t n = t.n, ne = t.ne();
+  kx_testing::file_run run;
+  ngsim_kx_testing::install_model(n, errmes.ref());
+  ngsim_kx_testing::size_arrays(n, 8 * ne, errmes.ref());
+  ngsim_kx_testing::start_ngsim_run(static_cast<std::int32_t>(values.size()));
+  ngpf1.uma28 = 0.1F;
+  ngpf1.rupiv = true;
+  ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
+  ngun1.pwkun = ngsim_kx_testing::open_step_work_file("pwk");
+  ngsim_kx_testing::write_shock_total(ngun1.swkun, 0.5F, errmes.ref());
+  std::int32_t lhsnz1 = 0;
+  float prevas = 0.0F;
+  steps_run r;
+  for (std::size_t s = 0; s < values.size(); ++s) {
+    const auto kstepa = static_cast<std::int32_t>(s + 1);
+    for (std::int32_t k = 1; k <= ne; ++k) {
+      ngmnz::eqcoef(k) = values[s][static_cast<std::size_t>(k - 1)];
+      ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
+      ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
+    }
+    ngmnz::eqnz = ne;
+    for (std::int32_t i = 1; i <= n; ++i) fvinc5::cumcol(i, 1) = static_cast<float>(1 + (i - 1) % 7);
+    run.clear();
+    run_pass(kstepa, lhsnz1, prevas, errmes);
+  }
+  for (std::int32_t i = 1; i <= n; ++i) r.x.push_back(fvinc5::cumcol(i, 1));
+  r.keep.assign(&fvinc5::ikeep1(1), &fvinc5::ikeep1(1) + 6 * n + 5);
+  for (auto& l : run.out_lines()) r.lines.push_back(l.empty() ? l : l.substr(1));
+  fvinc5::reset_state();
+  ngmnz::reset();
+  fvinc1::reset_condensed_tables();
+  ngpf1 = {};
+  return r;
+}
+
+TEST(NgsimTurnedDownReuse, KeptPivotsTurnedDownAreAnalysedAsAFreshRunAnalyses) {
+  // A CGE-shaped matrix whose values move by up to 30 % from one step to
+  // the next: the kept pivots no longer serve (the check after the
+  // refactorisation turns them down), and the step analysed afresh must
+  // give the factors and the solution a run that met these values first
+  // gives, bit for bit.
+  std::string dir = KX_TESTDATA_DIR;
+  dir = dir.substr(0, dir.rfind("/steps/testdata")) + "/lu/testdata";
+  triplet_matrix t = read_matrix_market(dir + "/cge_small_seed2.mtx");
+  {
+    // In the order a run hands the LHS over: by columns, by rows within.
+    std::vector<std::size_t> order(t.row.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t p, std::size_t q) {
+      return t.col[p] != t.col[q] ? t.col[p] < t.col[q] : t.row[p] < t.row[q];
+    });
+    triplet_matrix s = t;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+      s.row[k] = t.row[order[k]];
+      s.col[k] = t.col[order[k]];
+      s.val[k] = t.val[order[k]];
+    }
+    t = s;
+  }
+  const std::vector<float> moved = lu_paths::moved_values(t, 1, 0.3);
+  const int threads = openblas_get_num_threads();
+  openblas_set_num_threads(1);
+  const steps_run reused = run_steps(t, {t.val, moved});
+  EXPECT_THAT(reused.lines, Contains(" (Calculating the LU decomposition reusing pivots.)"));
+  EXPECT_THAT(reused.lines, Contains(" (For information only - reusing pivots unsuccessful. INFO(1) = -7.)"));
+  const steps_run fresh = run_steps(t, {moved});
+  openblas_set_num_threads(threads);
+  EXPECT_THAT(fresh.lines, Not(Contains(HasSubstr("reusing pivots"))));
+  EXPECT_EQ(reused.keep, fresh.keep);
+  ASSERT_EQ(reused.x.size(), fresh.x.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < fresh.x.size(); ++i) differ += reused.x[i] != fresh.x[i];
+  EXPECT_EQ(differ, 0u) << "of " << fresh.x.size();
 }
 
 }  // namespace

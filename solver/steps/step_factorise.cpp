@@ -251,6 +251,14 @@ void restore_lhs(i32 n, i32 lhsnzpivot, rt::text_ref errmes) {
   for (i32 k = 1; k <= lhsnzpivot; ++k)
     if (ngmnz::eqcol(k) < 1 || ngmnz::eqcol(k) > n)
       stop(kStepFactoriseRoutine, "E-Arrays too small to restore the LHS", termination::prog_err_id, errmes);
+  // The factors hold each column's entries in the order of the factorised
+  // rows; the step analyses afresh what a fresh pass analyses, a matrix in
+  // column order with the rows ascending in each column (as the passes hand
+  // their entries over): by rows first, then by columns, both stable.
+  mc20a(n, lhsnzpivot, ngmnz::eqcoef.data(), ngmnz::eqcol.data(), fvinc5::colptr.data(), ngmnz::eqrow.data(), 0);
+  fvinc5::colptr(n + 1) = lhsnzpivot + 1;
+  for (i32 i = 1; i <= n; ++i)
+    for (i32 k = fvinc5::colptr(i); k < fvinc5::colptr(i + 1); ++k) ngmnz::eqrow(k) = i;
   mc20a(n, lhsnzpivot, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
   fvinc5::colptr(n + 1) = lhsnzpivot + 1;
   for (i32 j = 1; j <= n; ++j)

@@ -14,7 +14,19 @@
 //     LU analysis and factorisation (their "CPU time for" lines), the LU
 //     decomposition, the solve (the rest of "[CPU for simulation is"),
 //     backsolve, update and the whole step;
-//   - the LU's share of the first pass and of a later one.
+//   - the LU's share of the first pass and of a later one;
+//   - how many passes analysed afresh (and how many of them after the
+//     pivots kept from an earlier pass were turned down) against those
+//     that kept earlier pivots, with the CPU their analyses took.
+//
+// With --before PROGRAM a copy of an earlier build's voskuv7-dv runs the
+// same simulation first (its own Command file, every file it writes named
+// "before-..."), and the two pass tables follow side by side with a check
+// that both builds give the same results and updated data bit for bit.
+// With --data DIR the files of each size are made once in DIR/SIZE and
+// used again by later runs (SIZE with "-" for "/"); --by-blocks runs the
+// by-blocks step solver ("KestranLU = no ;") instead of the system's own
+// LU path.
 //
 // At every size it checks what the CI tests check at tiny: the Johansen
 // and Gragg runs end with exit 0 and Status "ok"; with every shock 0 every
@@ -34,6 +46,7 @@
 //
 //   voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N]
 //                                   [--no-checks] [--sizes tiny,R/C/A,...]
+//                                   [--data DIR] [--before PROGRAM] [--by-blocks]
 //   voskuv7_dv_simulation_benchmark --log FILE   (the table of a log kept)
 #include <sys/stat.h>
 #include <unistd.h>
@@ -82,10 +95,20 @@ struct figure {
   bool seen() const { return cpu >= 0; }
 };
 
+// What a pass did with the pivots kept from an earlier one: nothing kept
+// to try (the first pass, or a pattern other than the kept one), kept them
+// all, kept them for some blocks only, or turned them down and analysed
+// afresh.
+enum class reuse { none, kept, partly, turned_down };
+
 // The figures of one pass, from the line announcing it to the next.
 struct pass_figures {
   std::string title;  // "pass 2 of 3" (", subinterval 1")
-  figure formulas, equations, both, analysis, factorisation, decomposition, simulation, backsolve, update, step;
+  figure formulas, equations, both, organising, analysis, factorisation, decomposition, simulation, backsolve, update,
+      step;
+  reuse pivots = reuse::none;
+  bool other_pattern = false;  // the by-blocks path found entries the kept pattern lacks
+  double turned_down_cpu = 0;  // an unsuccessful refactorisation's CPU (by-blocks path)
 };
 
 // The seconds of a "[CPU ... is X seconds.]" line after `lead`.
@@ -142,6 +165,29 @@ std::vector<pass_figures> read_passes(const std::vector<std::string>& log) {
     }
     if (passes.empty()) continue;
     pass_figures& p = passes.back();
+    // The own path's analysis says whether it kept the earlier pivots; the
+    // by-blocks path tries them in its refactorisation and says when that
+    // failed and the step was analysed afresh.
+    if (line.find(" Reusing strong connect permutations") != std::string::npos) {
+      p.pivots = reuse::turned_down;  // unless the analysis says it kept some
+    } else if (line.find(" ReUse of pivots successful") != std::string::npos) {
+      p.pivots = reuse::kept;
+    } else if (line.find(" Only part of previous pivots have been reused") != std::string::npos) {
+      p.pivots = reuse::partly;
+    } else if (line.find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos) {
+      p.pivots = reuse::kept;
+    } else if (line.find("partial reuse of pivots") != std::string::npos) {
+      p.pivots = reuse::partly;
+    } else if (line.find("(Unable to reuse pivots") != std::string::npos) {
+      p.other_pattern = true;
+    } else if (line.find("reusing pivots unsuccessful") != std::string::npos) {
+      p.pivots = reuse::turned_down;
+    } else if (const auto cpu = cpu_after(line, "[CPU time for (unsuccessful) MA48B is ")) {
+      p.turned_down_cpu += *cpu;
+    } else if (const auto cpu = cpu_after(line, "[CPU for organising equations is ")) {
+      p.organising.cpu = (p.organising.seen() ? p.organising.cpu : 0.0) + *cpu;
+      p.organising.elapsed = "-";
+    }
     for (const rule& r : rules) {
       figure& f = p.*(r.slot);
       if (const auto cpu = cpu_after(line, r.cpu)) {
@@ -180,8 +226,9 @@ std::string cell(const figure& f) {
 }
 
 void print_passes(const std::vector<pass_figures>& passes) {
-  std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", "CPU s/elapsed", "formulas",
-              "submatrices", "both", "LU analyse", "factorise", "LU", "solve", "backsolve", "update", "step", "LU %");
+  std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", "CPU s/elapsed", "formulas",
+              "submatrices", "both", "organising", "LU analyse", "factorise", "LU", "solve", "backsolve", "update",
+              "step", "LU %");
   for (const pass_figures& p : passes) {
     figure solve;
     if (p.simulation.seen()) {
@@ -196,8 +243,11 @@ void print_passes(const std::vector<pass_figures>& passes) {
     }
     std::string solve_cell = solve.seen() ? cell(solve) : "-";
     if (solve.seen()) solve_cell = solve_cell.substr(0, solve_cell.find('/'));
-    std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", p.title.c_str(),
-                cell(p.formulas).c_str(), cell(p.equations).c_str(), cell(p.both).c_str(), cell(p.analysis).c_str(), cell(p.factorisation).c_str(),
+    std::string organising = p.organising.seen() ? cell(p.organising) : "-";
+    organising = organising.substr(0, organising.find('/'));
+    std::printf("  %-28s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %11s %6s\n", p.title.c_str(),
+                cell(p.formulas).c_str(), cell(p.equations).c_str(), cell(p.both).c_str(), organising.c_str(),
+                cell(p.analysis).c_str(), cell(p.factorisation).c_str(),
                 cell(p.decomposition).c_str(), solve_cell.c_str(), cell(p.backsolve).c_str(), cell(p.update).c_str(),
                 cell(p.step).c_str(), share.c_str());
   }
@@ -216,6 +266,69 @@ void print_share(const char* which, const pass_figures* p) {
               "backsolve %.0f%%, update %.0f%%)\n",
               which, p->title.c_str(), pct(p->decomposition), step, pct(p->formulas), pct(p->equations),
               pct(p->backsolve), pct(p->update));
+}
+
+// How often the passes that factorised analysed afresh and what their
+// analyses cost, beside the passes that kept earlier pivots.
+void print_reanalysis(const std::vector<pass_figures>& passes) {
+  int factorised = 0, fresh = 0, turned_down = 0, other_pattern = 0, kept = 0, partly = 0;
+  double fresh_cpu = 0, kept_cpu = 0, step_cpu = 0, unsuccessful_cpu = 0;
+  for (std::size_t k = 0; k < passes.size(); ++k) {
+    const pass_figures& p = passes[k];
+    if (!p.decomposition.seen()) continue;
+    ++factorised;
+    step_cpu += p.step.seen() ? p.step.cpu : 0.0;
+    const double a = p.analysis.seen() ? p.analysis.cpu : 0.0;
+    unsuccessful_cpu += p.turned_down_cpu;
+    if (p.pivots == reuse::kept) {
+      ++kept;
+      kept_cpu += a;
+    } else if (p.pivots == reuse::partly) {
+      ++partly;
+      kept_cpu += a;
+    } else {
+      ++fresh;
+      fresh_cpu += a;
+      turned_down += p.pivots == reuse::turned_down;
+      other_pattern += p.other_pattern;
+    }
+  }
+  std::printf("  analyses: %d of the %d passes that factorised analysed afresh (%d after the kept pivots were turned "
+              "down, %d for entries outside the kept pattern), %.2f s CPU of analysis (%.0f%% of the factorising passes' %.2f s)%s; %d kept every earlier pivot "
+              "and %d some, %.2f s CPU of analysis\n",
+              fresh, factorised, turned_down, other_pattern, fresh_cpu + unsuccessful_cpu,
+              step_cpu > 0 ? 100.0 * (fresh_cpu + unsuccessful_cpu) / step_cpu : 0.0, step_cpu,
+              unsuccessful_cpu > 0 ? (" with " + std::to_string(unsuccessful_cpu) + " s of unsuccessful refactorisations").c_str()
+                                   : "",
+              kept, partly, kept_cpu);
+}
+
+// Before and after, pass by pass: the step and the parts the set-up and the
+// LU take, the earlier build's figure first.
+void print_side_by_side(const std::vector<pass_figures>& before, const std::vector<pass_figures>& after) {
+  const auto cpu = [](const figure& f) {
+    if (!f.seen()) return std::string("-");
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", f.cpu);
+    return std::string(buf);
+  };
+  const auto both = [&](const figure& b, const figure& a) { return cpu(b) + " -> " + cpu(a); };
+  std::printf("  %-28s %16s %16s %16s %16s %16s %16s\n", "CPU s, before -> after", "submatrices", "organising",
+              "LU analyse", "factorise", "LU", "step");
+  for (std::size_t k = 0; k < std::max(before.size(), after.size()); ++k) {
+    static const pass_figures none;
+    const pass_figures& b = k < before.size() ? before[k] : none;
+    const pass_figures& a = k < after.size() ? after[k] : none;
+    std::printf("  %-28s %16s %16s %16s %16s %16s %16s\n", (k < after.size() ? a.title : b.title).c_str(),
+                both(b.equations, a.equations).c_str(), both(b.organising, a.organising).c_str(),
+                both(b.analysis, a.analysis).c_str(), both(b.factorisation, a.factorisation).c_str(),
+                both(b.decomposition, a.decomposition).c_str(), both(b.step, a.step).c_str());
+  }
+  double sb = 0, sa = 0;
+  for (const auto& p : before) sb += p.step.seen() ? p.step.cpu : 0.0;
+  for (const auto& p : after) sa += p.step.seen() ? p.step.cpu : 0.0;
+  std::printf("  %-28s %16s %16s %16s %16s %16s %16s\n", "all passes", "", "", "", "", "",
+              (cpu(figure{sb, {}}) + " -> " + cpu(figure{sa, {}})).c_str());
 }
 
 // ---- the runs -------------------------------------------------------------------
@@ -391,7 +504,7 @@ std::string folder_name(std::string size) {
 
 // gragg.cmf, asking where it does not for the CPU lines, the Equations file
 // and the Environment file (in a copy of its own).
-std::string timing_command_file(const fs::path& dir) {
+std::string timing_command_file(const fs::path& dir, bool by_blocks) {
   const std::string text = slurp(dir / "gragg.cmf");
   bool cpu = false, eq = false, env = false;
   for (const std::string& s : statements(text)) {
@@ -400,13 +513,52 @@ std::string timing_command_file(const fs::path& dir) {
     eq = eq || std::regex_match(l, std::regex(R"(equations\s+file\s*=.*)"));
     env = env || std::regex_match(l, std::regex(R"(save\s+environment\s+file.*)"));
   }
-  if (cpu && eq && env) return "gragg.cmf";
+  if (cpu && eq && env && !by_blocks) return "gragg.cmf";
   std::ofstream out(dir / "bench-gragg.cmf");
   out << text << "\n";
+  if (by_blocks) out << "KestranLU = no ;\n";
   if (!cpu) out << "CPU = yes ;\n";
   if (!eq) out << "equations file = bench-gragg ;\n";
   if (!env) out << "save environment file bench-gragg ;\n";
   return "bench-gragg.cmf";
+}
+
+// A copy of the timing Command file for the earlier build: every file it
+// writes (Solution, updated data, Equations and Environment files) under a
+// name of its own, "before-" in front. Line by line, each such statement
+// on a line of its own (as the generator and timing_command_file write
+// them); names with <cmf> follow the copy's name by themselves.
+std::string before_command_file(const fs::path& dir, const std::string& cmf) {
+  static const std::regex written(
+      R"(^(\s*(updated\s+file\s+\w+\s*=|equations\s+file\s*=|save\s+environment\s+file|solution\s+file\s*=)\s*)([^\s;]+)(\s*;.*)$)",
+      std::regex::icase);
+  std::ofstream out(dir / ("before-" + cmf));
+  for (const std::string& line : lines_of(slurp(dir / cmf))) {
+    std::smatch m;
+    const bool named = std::regex_match(line, m, written) && m[3].str().find("<cmf>") == std::string::npos;
+    out << (named ? m[1].str() + "before-" + m[3].str() + m[4].str() : line) << "\n";
+  }
+  return "before-" + cmf;
+}
+
+// The earlier build and this one give the same results and updated data,
+// bit for bit.
+void check_same_results(checker& c, const fs::path& dir, const std::string& before_cmf, const std::string& cmf) {
+  std::string emes;
+  const auto fb = files_of(dir, before_cmf), fa = files_of(dir, cmf);
+  const auto xb = results(dir / fb.solution, emes), xa = results(dir / fa.solution, emes);
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < std::min(xb.size(), xa.size()); ++i) differ += xb[i] != xa[i];
+  c.report(!xa.empty() && xa.size() == xb.size() && differ == 0, "the earlier build's results bit for bit",
+           xa.empty() || xa.size() != xb.size() ? "results of " + std::to_string(xb.size()) + " and " +
+                                                      std::to_string(xa.size()) + " components"
+                                                : std::to_string(differ) + " differ");
+  for (const auto& [logical, name] : fa.updated) {
+    const auto b = fb.updated.find(logical);
+    if (b == fb.updated.end()) continue;
+    const std::string d = sy::runs::data_difference(dir / b->second, dir / name, 0.0);
+    c.report(d.empty(), "the earlier build's " + name + " bit for bit", d);
+  }
 }
 
 void run_lu_benchmark(const fs::path& dir, const fs::path& mtx) {
@@ -431,8 +583,9 @@ void run_lu_benchmark(const fs::path& dir, const fs::path& mtx) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> sizes = {"tiny", "10/10/10", "20/20/20"};
-  bool large = false, lu = false, keep = false, checks = true;
+  bool large = false, lu = false, keep = false, checks = true, by_blocks = false;
   std::string seed = "1";
+  fs::path data, before;
   for (int k = 1; k < argc; ++k) {
     const std::string a = argv[k];
     if (a == "--large") {
@@ -441,12 +594,19 @@ int main(int argc, char** argv) {
       lu = true;
     } else if (a == "--keep") {
       keep = true;
+    } else if (a == "--by-blocks") {
+      by_blocks = true;
     } else if (a == "--no-checks") {
       checks = false;
     } else if (a == "--log" && k + 1 < argc) {
       const auto passes = read_passes(lines_of(slurp(argv[++k])));
       print_passes(passes);
+      print_reanalysis(passes);
       return passes.empty() ? 1 : 0;
+    } else if (a == "--data" && k + 1 < argc) {
+      data = fs::absolute(argv[++k]);
+    } else if (a == "--before" && k + 1 < argc) {
+      before = fs::absolute(argv[++k]);
     } else if (a == "--seed" && k + 1 < argc) {
       seed = argv[++k];
     } else if (a == "--sizes" && k + 1 < argc) {
@@ -455,7 +615,8 @@ int main(int argc, char** argv) {
       for (std::string s; std::getline(in, s, ',');) sizes.push_back(s);
     } else {
       std::cerr << "usage: voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N] [--no-checks]\n"
-                   "                                       [--sizes tiny,R/C/A,...]\n"
+                   "                                       [--sizes tiny,R/C/A,...] [--data DIR] [--before PROGRAM]\n"
+                   "                                       [--by-blocks]\n"
                    "       voskuv7_dv_simulation_benchmark --log FILE\n";
       return 2;
     }
@@ -468,7 +629,14 @@ int main(int argc, char** argv) {
     }
   }
 
-  const fs::path root = fs::temp_directory_path() / ("voskuv7-dv-simulation-" + std::to_string(::getpid()));
+  if (!before.empty() && !fs::exists(before)) {
+    std::cerr << "voskuv7_dv_simulation_benchmark: no program " << before << "\n";
+    return 2;
+  }
+  // Files kept in a folder of the caller's are made once and run again.
+  const fs::path root =
+      data.empty() ? fs::temp_directory_path() / ("voskuv7-dv-simulation-" + std::to_string(::getpid())) : data;
+  if (!data.empty()) keep = true;
   fs::create_directories(root);
   ::chmod(root.c_str(), 0700);
   checker c;
@@ -478,21 +646,46 @@ int main(int argc, char** argv) {
     fs::create_directories(dir);
     std::printf("\n== %s (seed %s) ==\n", size.c_str(), seed.c_str());
     std::fflush(stdout);
-    const auto t0 = std::chrono::steady_clock::now();
-    const int made = kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {size, seed, dir.string()}, dir);
-    const double make_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    if (made != 0) {
-      c.report(false, "voskuv7_dv_synth " + size, "exit " + std::to_string(made) + ": " + slurp(dir / "terminal.out"));
-      continue;
+    const fs::path made_mark = dir / ("made-with-seed-" + seed);
+    if (data.empty() || !fs::exists(made_mark)) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const int made = kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {size, seed, dir.string()}, dir);
+      const double make_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+      if (made != 0) {
+        c.report(false, "voskuv7_dv_synth " + size, "exit " + std::to_string(made) + ": " + slurp(dir / "terminal.out"));
+        continue;
+      }
+      std::printf("  files made in %.1f s\n", make_s);
+      if (!data.empty()) std::ofstream(made_mark) << size << "\n";
+    } else {
+      std::printf("  files made earlier in %s\n", dir.c_str());
     }
-    std::printf("  files made in %.1f s\n", make_s);
-    // The generator leaves the copy of the program it ran beside the files.
-    if (!fs::exists(dir / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv");
+    // The program under test beside the files (the generator leaves the
+    // copy it ran, which a folder made earlier may hold from another build).
+    fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv", fs::copy_options::overwrite_existing);
     if (!fs::exists(dir / "gragg.cmf")) {
       c.report(false, "gragg.cmf", "the generator wrote none");
       continue;
     }
-    const std::string cmf = timing_command_file(dir);
+    const std::string cmf = timing_command_file(dir, by_blocks);
+    // The earlier build first, on a copy of the Command file whose output
+    // files have names of their own.
+    std::vector<pass_figures> earlier;
+    std::string before_cmf;
+    if (!before.empty()) {
+      // The program finds its auxiliary files by its own name.
+      fs::copy_file(before, dir / "voskuv7-dv-before", fs::copy_options::overwrite_existing);
+      for (const char* suffix : {".axs", ".axt"}) {
+        if (fs::exists(dir / ("voskuv7-dv" + std::string(suffix))))
+          fs::copy_file(dir / ("voskuv7-dv" + std::string(suffix)), dir / ("voskuv7-dv-before" + std::string(suffix)),
+                        fs::copy_options::overwrite_existing);
+      }
+      before_cmf = before_command_file(dir, cmf);
+      const run_result b = run(dir, before_cmf, "voskuv7-dv-before");
+      std::printf("  %s (earlier build): exit %d, Status %s, %.1f s in all\n", before_cmf.c_str(), b.exit_code,
+                  b.status.c_str(), b.wall);
+      earlier = read_passes(lines_of(b.log));
+    }
     const run_result g = run(dir, cmf);
     std::printf("  %s: exit %d, Status %s, %.1f s in all\n", cmf.c_str(), g.exit_code, g.status.c_str(), g.wall);
     if (checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
@@ -524,6 +717,14 @@ int main(int argc, char** argv) {
     }
     const auto passes = read_passes(lines_of(g.log));
     print_passes(passes);
+    print_reanalysis(passes);
+    if (!before.empty()) {
+      std::printf("  the earlier build (%s):\n", before.c_str());
+      print_passes(earlier);
+      print_reanalysis(earlier);
+      print_side_by_side(earlier, passes);
+      check_same_results(c, dir, before_cmf, cmf);
+    }
     // The first pass factorises afresh; a later pass of the same
     // multi-step calculation refactorises with the pivots kept.
     const pass_figures* first = passes.empty() ? nullptr : &passes.front();

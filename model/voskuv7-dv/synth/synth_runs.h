@@ -59,14 +59,15 @@ struct run_result {
 
 inline std::string stem_of(const std::string& cmf) { return fs::path(cmf).stem().string(); }
 
-// Runs the program `dir`/voskuv7-dv on the Command file `cmf` of `dir`.
-inline run_result run(const fs::path& dir, const std::string& cmf) {
+// Runs the program `dir`/`program` (the copy beside the files) on the
+// Command file `cmf` of `dir`.
+inline run_result run(const fs::path& dir, const std::string& cmf, const std::string& program = "voskuv7-dv") {
   const std::string stem = stem_of(cmf);
   std::ofstream(dir / (stem + ".sti")) << "bat\nrpt\n" << stem << ".rpt\ncmf\n" << cmf << "\n";
   run_result r;
   const auto t0 = std::chrono::steady_clock::now();
   r.exit_code =
-      kx_testing::run_program((dir / "voskuv7-dv").string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir);
+      kx_testing::run_program((dir / program).string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir);
   r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.log = slurp(dir / (stem + ".log"));
   const std::string report = slurp(dir / (stem + ".rpt"));

@@ -34,10 +34,10 @@ fuzz_build fuzz-axt "${targets[@]}"
 # A damaged file ends in an error stop, which ends the run, so what the
 # readers hold at that moment is not a leak: leak detection is off.
 run_target() {
-  local target=$1 corpus=$2
+  local target=$1 corpus=$2 max_len=$3
   echo "fuzz-axt: running $target for ${seconds}s with ${jobs} job(s)"
   ASAN_OPTIONS=detect_leaks=0 "$build/solver/model/$target" "$corpus" \
-    -max_total_time="$seconds" -max_len=262144 -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
+    -max_total_time="$seconds" -max_len="$max_len" -timeout=10 -rss_limit_mb=2048 -detect_leaks=0 \
     -jobs="$jobs" -workers="$jobs" -print_final_stats=1
 }
 
@@ -47,7 +47,7 @@ for target in "${targets[@]}"; do
     corpus="$build/axt-fuzz-corpus"
     mkdir -p "$corpus"
     KX_AXT_WRITE_SEEDS="$corpus" "$build/solver/model/axt_read_fuzz"
-    run_target axt_read_fuzz "$corpus"
+    run_target axt_read_fuzz "$corpus" 65536
   else
     normal="${NORMAL_BUILD_DIR:-$root/build}"
     synth="$normal/model/voskuv7-dv/synth/voskuv7_dv_synth"
@@ -64,6 +64,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus"
     export KX_AXT_STATEMENTS="$tiny/voskuv7-dv.axs"
     KX_AXT_WRITE_SEEDS="$corpus" "$build/solver/model/voskuv7_dv_axt_fuzz"
-    run_target voskuv7_dv_axt_fuzz "$corpus"
+    # The tiny table file is some 400 KB: room for it and a little more.
+    run_target voskuv7_dv_axt_fuzz "$corpus" $(($(stat -c %s "$tiny/voskuv7-dv.axt") + 4096))
   fi
 done

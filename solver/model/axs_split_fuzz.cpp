@@ -57,6 +57,8 @@ struct scratch {
     path = (dir / "m.axs").string();
     table = (dir / "m.axt").string();
     ::setenv("TEMP", dir.c_str(), 1);
+    // The Header Array writer needs a run state of its own.
+    kx_testing::quiet_fresh_state();
     kx_testing::aux_fixture fx;
     fx.use_model(kx_testing::realistic_model());
     fx.write_axt(table);
@@ -118,14 +120,8 @@ void one_input(const std::uint8_t* data, std::size_t size) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (const char* seeds = std::getenv("KX_AXS_WRITE_SEEDS")) {
-    std::filesystem::create_directories(seeds);
     kx_testing::quiet_fresh_state();
-    kx_testing::aux_fixture fx;
-    fx.use_model(kx_testing::realistic_model());
-    fx.write_axs((std::filesystem::path(seeds) / "realistic.axs").string());
-    kx_testing::aux_fixture empty;
-    empty.use_model(kx_testing::empty_model());
-    empty.write_axs((std::filesystem::path(seeds) / "empty.axs").string());
+    kx_testing::write_fixture_seeds(seeds, ".axs");
     std::printf("axs_split_fuzz: seeds written to %s\n", seeds);
     std::fflush(stdout);
     std::_Exit(0);

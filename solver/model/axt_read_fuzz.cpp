@@ -156,17 +156,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::printf("voskuv7_dv_axt_fuzz: seed written to %s\n", seeds);
     std::fflush(stdout);
     std::_Exit(0);
-#endif
+#else
     kx_testing::quiet_fresh_state();
-    kx_testing::aux_fixture fx;
-    fx.use_model(kx_testing::realistic_model());
-    fx.write_axt((std::filesystem::path(seeds) / "realistic.axt").string());
-    kx_testing::aux_fixture empty;
-    empty.use_model(kx_testing::empty_model());
-    empty.write_axt((std::filesystem::path(seeds) / "empty.axt").string());
+    kx_testing::write_fixture_seeds(seeds, ".axt");
     std::printf("axt_read_fuzz: seeds written to %s\n", seeds);
     std::fflush(stdout);
     std::_Exit(0);
+#endif
   }
   return 0;
 }

@@ -6,7 +6,8 @@
 #
 # Builds the libFuzzer target solver/model/axs_split_fuzz.cpp with clang and
 # the address and undefined-behaviour sanitizers in its own build folder
-# (FUZZ_BUILD_DIR, default build-fuzz) and runs it. A crash, hang or
+# (FUZZ_BUILD_DIR, default build-fuzz), seeds the corpus with the statement
+# files of the empty and the realistic fixture model and runs it. A crash, hang or
 # sanitizer report leaves its input in the build folder and makes the script
 # fail. Not part of CI.
 set -euo pipefail
@@ -20,6 +21,7 @@ fuzz_build fuzz-axs axs_split_fuzz
 corpus="$build/axs-fuzz-corpus"
 mkdir -p "$corpus"
 cd "$build"
+KX_AXS_WRITE_SEEDS="$corpus" "$build/solver/model/axs_split_fuzz"
 # A damaged file ends in an error stop, which ends the run, so what the
 # readers hold at that moment is not a leak: leak detection is off.
 echo "fuzz-axs: running for ${seconds}s with ${jobs} job(s)"

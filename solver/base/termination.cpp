@@ -1,5 +1,6 @@
 #include "solver/base/termination.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -347,6 +348,8 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
 
   // The report of this kind of error.
   rt::errmes_t werr(working.substr(0, 70));
+  // Room for the longest message of the memory reports.
+  rt::ftext<100> memory_report(working);
   std::int32_t ios = iostatus.value_or(0);
   std::int32_t un = unit_nr.value_or(0);
   switch (error_type) {
@@ -369,9 +372,15 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     case kEndOfFile: kxeofe(un, werr); break;
     case kWriteError: kxwerr(un, ios, werr); break;
     case kReadError: kxrerr(un, ios, werr); break;
-    case kAllocationError: kxaerr(ios, werr); break;
-    case kDeallocationError: kxderr(ios, werr); break;
+    case kAllocationError: kxaerr(ios, memory_report); break;
+    case kDeallocationError: kxderr(ios, memory_report); break;
     default: break;
+  }
+  // A failed allocation whose caller had nothing to say (its message buffer
+  // blank) ends with what the memory report said, not with an empty "E-".
+  if ((error_type == kAllocationError || error_type == kDeallocationError) && rt::trim(working) == "E-") {
+    working = std::string(memory_report.trimmed());
+    working.resize(std::max(working.size(), errmes.size() + 6), ' ');
   }
 
   // The end of the run handles its own files; every other registered file

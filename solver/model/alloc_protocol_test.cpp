@@ -71,6 +71,16 @@ TEST_F(AllocProtocol, FallsBackToMinimumOnResizeButNotOnFirstAllocation) {
   EXPECT_EQ(kx_testing::exit_code_of([&] { ap::keeping_resize("NBALYY", "p", 100, 20, cap2, errmes, fresh); }),
             rt::kExitError);
   EXPECT_THAT(run.out(), HasSubstr("(IOSTAT value is 5014.)"));
+  // The caller's buffer was blank: the stop says what the memory report said.
+  EXPECT_THAT(run.out(), HasSubstr("(ERROR RETURN FROM ROUTINE:NBALYY)"));
+  EXPECT_THAT(run.out(), HasSubstr("(E-Insufficient memory, or, trying to allocate something already allocated)"));
+  // A caller's own message stands.
+  run.clear();
+  rt::farray<std::int32_t, 1> other;
+  errmes = "E-Own words";
+  EXPECT_EQ(kx_testing::exit_code_of([&] { ap::keeping_resize("NBALYY", "p", 100, 20, cap2, errmes, other); }),
+            rt::kExitError);
+  EXPECT_THAT(run.out(), HasSubstr("(E-Own words)"));
 }
 
 TEST_F(AllocProtocol, Stops) {

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <string>
 #include <vector>
 
@@ -317,6 +319,42 @@ void ngraxs(std::int32_t axsun, std::int32_t rqvno, axs_values& v, rt::text_ref 
   v.dowro = v.pgdowr;
   v.doaso = v.pgdoas;
   if (v.numcp == 0) v.pgdocp = false;
+}
+
+void check_axs_counts_fit(const axs_values& v, std::int32_t axsun, std::int32_t axtun) {
+  struct count {
+    const std::int32_t axs_values::*value;
+    const char* name;
+    const char* group;
+    int record;
+  };
+  static constexpr count counts[] = {
+      {&axs_values::numcvc, "NUMCVC", "BENF", 1},       {&axs_values::xcvcsn, "XCVCSN", "BENF", 1},
+      {&axs_values::numbvc, "NUMBVC", "BENF", 1},       {&axs_values::xbvcsn, "XBVCSN", "BENF", 1},
+      {&axs_values::numig, "NUMIG", "BENF", 2},         {&axs_values::tcsrig, "TCSRIG", "BENF", 2},
+      {&axs_values::tcsmvc, "TCSMVC", "BENF", 2},       {&axs_values::numin, "NUMIN", "BENF", 3},
+      {&axs_values::numfm, "NUMFM", "BENF", 4},         {&axs_values::topeqoccinfo, "TOPEQOCCINFO", "BENF", 5},
+      {&axs_values::topvcoccinfo, "TOPVCOCCINFO", "BENF", 5}, {&axs_values::numcs, "NUMCS", "BPNF", 2},
+      {&axs_values::numvc, "NUMVC", "BPNF", 2},         {&axs_values::numeq, "NUMEQ", "BPNF", 2},
+      {&axs_values::numfl, "NUMFL", "BPNF", 2},         {&axs_values::numst, "NUMST", "BPNF", 2},
+      {&axs_values::numss, "NUMSS", "BPNF", 2},         {&axs_values::numrd, "NUMRD", "BPNF", 2},
+      {&axs_values::numwr, "NUMWR", "BPNF", 2},         {&axs_values::numds, "NUMDS", "BPNF", 2},
+      {&axs_values::nvcstn, "NVCSTN", "BPNF", 2},       {&axs_values::neqstn, "NEQSTN", "BPNF", 2},
+      {&axs_values::ncsstn, "NCSSTN", "BPNF", 2},       {&axs_values::numas, "NUMAS", "BPNF", 2},
+      {&axs_values::numtr, "NUMTR", "BPNF", 2},         {&axs_values::numcp, "NUMCP", "BPNF", 2},
+  };
+  const std::string table = unit_file(axtun);
+  std::error_code ec;
+  const auto bytes = std::filesystem::file_size(table, ec);
+  const std::int64_t room = ec ? 0 : static_cast<std::int64_t>(bytes);
+  for (const count& c : counts) {
+    const std::int32_t n = v.*c.value;
+    if (n <= room) continue;
+    axs_splitting::report_damaged("NGRAXS", unit_file(axsun),
+                                  "the count " + std::string(c.name) + " in record " + std::to_string(c.record) +
+                                      " of " + c.group + " is " + std::to_string(n) + ", more than the " +
+                                      std::to_string(room) + " bytes of the table file " + table + " can hold");
+  }
 }
 
 void ngcaxd(std::string_view caller, std::string_view datexs, rt::text_ref datext, std::int32_t axtun,

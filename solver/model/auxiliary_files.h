@@ -51,6 +51,11 @@ inline constexpr std::int32_t kAxsVersion = 62;
 void ngoaxf(std::string_view caller, rt::text_ref axsfil, rt::text_ref axtfil, std::int32_t& axsun,
             std::int32_t& axtun, bool& axsop, bool& axtop, bool iscmdf, rt::text_ref errmes);
 void ngraxs(std::int32_t axsun, std::int32_t rqvno, axs_values& v, rt::text_ref errmes);
+// Every table count of the statement file counts entries that the table file
+// holds, each taking at least one of its bytes: a count larger than the table
+// file on `axtun` is damage of the statement file on `axsun` (15500, naming
+// the count, its group and record), found before any table is allocated.
+void check_axs_counts_fit(const axs_values& v, std::int32_t axsun, std::int32_t axtun);
 void ngcaxd(std::string_view caller, std::string_view datexs, rt::text_ref datext, std::int32_t axtun,
             std::string_view datepg, rt::text_ref errmes);
 void ngcgrn(std::int32_t axtun, rt::text_ref errmes);

@@ -37,6 +37,16 @@ void ngrxt2(std::int32_t axtun, std::string_view caller, bool pgdoeq, bool pgdsi
 
 namespace auxiliary_tables {
 
+// Once every table of the file is read (ngrxt1, the updates and mappings,
+// ngrxt2 when `pgdoeq`): each number a table holds into another table (a
+// statement's entry in the table of its kind, coefficient, set, file,
+// variable and equation numbers, loop records and their matching ends,
+// argument counts, starts in a pool) must name an entry that is there;
+// otherwise the file on `axtun` is damaged and the run stops with 15500
+// naming the header and the entry. The code that runs the statements
+// indexes the tables by these numbers without checking them again.
+void check_references(std::int32_t axtun, bool pgdoeq, rt::text_ref errmes);
+
 // The most entries of the table-write list (`cvwritetable`).
 inline constexpr std::int32_t max_write_table_entries = 10000;
 

@@ -98,6 +98,7 @@ struct StartUp : ::testing::Test {
     // The option statements; the statement file's version and counts.
     ngopcf("ng", opts, errmes);
     ngraxs(axsun, kAxsVersion, v, errmes);
+    check_axs_counts_fit(v, axsun, axtun);
     model_startup::copy_counts(v);
     model_startup::allocate_model_tables(kx_testing::spare_capacities(v, spare), errmes);
     // Creation times, release and compiler.
@@ -108,6 +109,7 @@ struct StartUp : ::testing::Test {
     ngrxt1(axtun, "ng", datext, v.pgdoeq, numucs, errmes);
     model_startup::read_mappings(axtun, errmes);
     if (v.pgdoeq || v.pgdost) ngrxt2(axtun, "ng", v.pgdoeq, v.pgdsim, errmes);
+    auxiliary_tables::check_references(axtun, v.pgdoeq, errmes);
     ngsnz("ng", opts.use48, stmnz, stmnz1, stmnz2, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen,
           kxcm::ncm, errmes);
   }
@@ -526,6 +528,25 @@ TEST_F(StartUp, SpoiledFixtures) {
        {"model.axt\" at header \"CSRT\": expected 2 strings of 1 characters, found 1 of 1)"}, rt::kExitError},
       {"complementarity integers of another shape", header("CPIN", [](axt_header& h) { h.rows = 10; h.ints.pop_back(); }),
        {"model.axt\" at header \"CPIN\": expected an integer matrix of 11 by 1, found 10 by 1)"}, rt::kExitError},
+      // Numbers of one table that name no entry of another.
+      {"a formula statement past the formulas", header("IGTN", [](axt_header& h) { h.ints[6] = 3; }),
+       {"model.axt\" at header \"IGTN\": entry 7 is 3, not one of the 2 formulas)"}, rt::kExitError},
+      {"a display of a coefficient that is not there", header("DSCN", [](axt_header& h) { h.ints[0] = 6; }),
+       {"model.axt\" at header \"DSCN\": entry 1 is 6, not one of the 5 coefficients)"}, rt::kExitError},
+      {"a display of a variable that is not there", header("DSCN", [](axt_header& h) { h.ints[0] = -6; }),
+       {"model.axt\" at header \"DSCN\": entry 1 is -6, minus a number that is not one of the 5 variables)"}, rt::kExitError},
+      {"levels from a coefficient that is not there", header("VCLV", [](axt_header& h) { h.ints[1] = 9; }),
+       {"model.axt\" at header \"VCLV\": entry 2 is 9, not one of the 5 coefficients)"}, rt::kExitError},
+      {"a loop end matching a statement after it", header("LPMI", [](axt_header& h) { h.ints[2] = 10; }),
+       {"model.axt\" at header \"LPMI\": entry 3 is 10, outside 1 to 8)"}, rt::kExitError},
+      {"a subset of a set that is not there", header("SSBS", [](axt_header& h) { h.ints[0] = 7; }),
+       {"model.axt\" at header \"SSBS\": entry 1 is 7, not one of the 6 sets)"}, rt::kExitError},
+      {"a read argument fixed in a set that is not there", header("RDEI", [](axt_header& h) { h.ints[1] = 0; }),
+       {"model.axt\" at header \"RDEI\": entry 2 is 0, not one of the 6 sets)"}, rt::kExitError},
+      // A count of the statement file that its table file cannot hold.
+      {"a count larger than its table file", [](aux_fixture& f) { f.v.numss = 922746881; },
+       {"the count NUMSS in record 2 of BPNF is 922746881, more than the", " (E-Damaged Auxiliary Statement file)"},
+       rt::kExitError},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -6,9 +6,16 @@
 //
 // Each input is the bytes of an Auxiliary Statement file. The splitter
 // copies it into loop files and the loop table is then given units; the
-// count reader reads its groups. A damaged file must end in an error stop
-// (`rt::ProcessExit`), caught here; a crash, a hang or an out-of-bounds
-// access found by the sanitizers is a fault.
+// count reader reads its groups, the counts are checked against the table
+// file of the realistic fixture model (which lies beside) and every model
+// table is allocated with them, as the main program does. A damaged file
+// must end in an error stop (`rt::ProcessExit`), caught here; a crash, a
+// hang, an out-of-bounds access found by the sanitizers or an allocation
+// past the fuzzer's memory limit is a fault.
+//
+// With KX_AXS_WRITE_SEEDS=<folder> the target writes the statement files of
+// the empty and the realistic fixture model there (a starting corpus) and
+// ends.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -29,9 +36,11 @@
 #include "solver/base/unit_io.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/axs_splitting.h"
+#include "solver/model/model_startup.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/fuzz_support.h"
+#include "solver/model/testsupport/model_startup.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
@@ -46,8 +55,15 @@ struct scratch {
     if (!::mkdtemp(name)) std::abort();
     dir = name;
     path = (dir / "m.axs").string();
+    table = (dir / "m.axt").string();
     ::setenv("TEMP", dir.c_str(), 1);
+    // The Header Array writer needs a run state of its own.
+    kx_testing::quiet_fresh_state();
+    kx_testing::aux_fixture fx;
+    fx.use_model(kx_testing::realistic_model());
+    fx.write_axt(table);
   }
+  std::string table;
   void put(const std::uint8_t* data, std::size_t size) const {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -84,6 +100,12 @@ void one_input(const std::uint8_t* data, std::size_t size) {
     if (ok) {
       axs_values v;
       ngraxs(axsun, kAxsVersion, v, errmes);
+      std::int32_t axtun = 0;
+      kxuni2("new", axtun, "AXTUN ", errmes);
+      opseq(axtun, file.table, "old", "unformatted", 0, acrecl, ok, errmes);
+      check_axs_counts_fit(v, axsun, axtun);
+      model_startup::copy_counts(v);
+      model_startup::allocate_model_tables(kx_testing::spare_capacities(v, 3), errmes);
     }
   } catch (const rt::ProcessExit&) {
     // A refused file: the expected end for damaged input.
@@ -95,6 +117,17 @@ void one_input(const std::uint8_t* data, std::size_t size) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  if (const char* seeds = std::getenv("KX_AXS_WRITE_SEEDS")) {
+    kx_testing::quiet_fresh_state();
+    kx_testing::write_fixture_seeds(seeds, ".axs");
+    std::printf("axs_split_fuzz: seeds written to %s\n", seeds);
+    std::fflush(stdout);
+    std::_Exit(0);
+  }
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   one_input(data, size);

@@ -251,6 +251,7 @@ void main_program::read_model_tables() {
   auto& v = l_.axs;
   v.pgdocp = l_.saved_pgdocp_choice;
   ngraxs(ngun1.axsun, model_.axs_version, v, errmes.ref());
+  check_axs_counts_fit(v, ngun1.axsun, ngun1.axtun);
   l_.pgdocp = v.pgdocp;
   model_startup::copy_counts(v);
   if (v.ucshm) stop("E-Expect UCSHM false", termination::kInternalError);
@@ -325,6 +326,7 @@ void main_program::read_model_tables() {
     nbngcom1::maxdimptrngprog = mxdp;
   }
   if (v.pgdoeq || v.pgdost) ngrxt2(ngun1.axtun, "ng", v.pgdoeq, v.pgdsim, errmes.ref());
+  auxiliary_tables::check_references(ngun1.axtun, v.pgdoeq, errmes.ref());
   fvinc3::ngaiinsvsk("p", 1, 1, errmes.ref());
   if (fvcomp::numcp > 0) {
     // No file describes how the runs treat complementarity states.

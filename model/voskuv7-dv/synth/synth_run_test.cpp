@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -234,7 +236,15 @@ TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
     std::string stamp;  // auxiliary files of another creation time
     std::vector<std::string> lines;
     std::string error;
+    std::function<void(kx_testing::aux_fixture&)> aux = {};  // the auxiliary files spoilt
   };
+  // The first formula statement, and one past the formulas.
+  const auto tables = sy::aux_files(harvested(), voskuv7_dv::routines());
+  const auto& statements = tables.model.statements;
+  const auto first_formula =
+      std::find_if(statements.begin(), statements.end(), [](const auto& st) { return st.igtp == "fm"; }) -
+      statements.begin();
+  const std::int32_t formulas = tables.model.count_of("fm");
   const std::vector<bad> cases = {
       {"set 19 of 5 elements",
        {.names = [](auto& n) { n[19].resize(5); }},
@@ -256,22 +266,46 @@ TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
        "at 10:00:00 on 20-FEB-2025",
        {"  Program was created at 09:50:17 on 19-FEB-2025 while"},
        "E-PG date problem"},
+      {"a formula statement's number past the formulas",
+       {},
+       "",
+       {"at header \"IGTN\": entry " + std::to_string(first_formula + 1) + " is " + std::to_string(formulas + 1) +
+        ", not one of the " + std::to_string(formulas) + " formulas)"},
+       "E-Damaged Header Array file",
+       [&](kx_testing::aux_fixture& fx) {
+         fx.spoil_axt = [&](std::vector<kx_testing::axt_header>& hs) {
+           kx_testing::header_named(hs, "IGTN").ints[static_cast<std::size_t>(first_formula)] = formulas + 1;
+         };
+       }},
+      {"a count of the statement file larger than the table file",
+       {},
+       "",
+       {"    the count NUMSS in record 2 of BPNF is 922746881, more than the"},
+       "E-Damaged Auxiliary Statement file",
+       [](kx_testing::aux_fixture& fx) { fx.v.numss = 922746881; }},
   };
   for (const bad& b : cases) {
     SCOPED_TRACE(b.what);
     const fs::path d = dir_ / std::to_string(&b - cases.data());
     fs::create_directories(d);
     sy::write_all(d.string(), {}, 1, harvested(), b.spoil);
-    if (!b.stamp.empty()) {
+    if (!b.stamp.empty() || b.aux) {
       auto fx = sy::aux_files(harvested(), voskuv7_dv::routines());
-      fx.datepg = b.stamp;
+      if (!b.stamp.empty()) fx.datepg = b.stamp;
+      if (b.aux) b.aux(fx);
       fx.write((d / "voskuv7-dv").string());
     }
     EXPECT_EQ(run(d), 1) << log_;
     EXPECT_THAT(report_, HasSubstr("Status = error"));
     const auto lines = kx_testing::lines_of(log_);
-    for (const std::string& l : b.lines)
-      EXPECT_THAT(lines, ::testing::Contains(l)) << log_.substr(log_.size() > 1500 ? log_.size() - 1500 : 0);
+    // The damaged-file lines name the files by their full paths: matched in part.
+    for (const std::string& l : b.lines) {
+      if (b.aux) {
+        EXPECT_THAT(log_, HasSubstr(l)) << log_.substr(log_.size() > 1500 ? log_.size() - 1500 : 0);
+      } else {
+        EXPECT_THAT(lines, ::testing::Contains(l)) << log_.substr(log_.size() > 1500 ? log_.size() - 1500 : 0);
+      }
+    }
     EXPECT_THAT(report_, HasSubstr("Error = " + b.error));
     EXPECT_THAT(log_, Not(HasSubstr("\\n"))) << "an escape left in the log";
   }

@@ -1,6 +1,7 @@
 #include "solver/model/testsupport/aux_fixture.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <numeric>
 
 namespace kx_testing {
@@ -478,6 +479,20 @@ void aux_fixture::use_model(const aux_model& m) {
   // A model with equations runs the submatrix phase in memory.
   v.pcshm = v.skpsmd = v.pgdoeq;
   statements = statement_records(m);
+}
+
+void write_fixture_seeds(const std::string& folder, std::string_view suffix) {
+  std::filesystem::create_directories(folder);
+  for (const auto& [name, model] : {std::pair{"empty", empty_model()}, {"realistic", realistic_model()}}) {
+    aux_fixture fx;
+    fx.use_model(model);
+    const std::string file = (std::filesystem::path(folder) / (std::string(name) + std::string(suffix))).string();
+    if (suffix == ".axt") {
+      fx.write_axt(file);
+    } else {
+      fx.write_axs(file);
+    }
+  }
 }
 
 }  // namespace kx_testing

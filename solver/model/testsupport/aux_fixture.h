@@ -170,4 +170,9 @@ struct aux_fixture {
   static void append(std::string& r, const std::string& x) { r += x; }
 };
 
+// A starting corpus for the fuzz targets: the statement files (".axs") or
+// the table files (".axt") of the empty and the realistic fixture model,
+// written into `folder` as empty<suffix> and realistic<suffix>.
+void write_fixture_seeds(const std::string& folder, std::string_view suffix);
+
 }  // namespace kx_testing

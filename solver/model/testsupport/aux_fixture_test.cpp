@@ -97,7 +97,7 @@ TEST_F(FixtureFile, RealisticModelShapesAndCounts) {
   EXPECT_EQ(fx.v.numcvc, 2);
   EXPECT_EQ(fx.v.xcvcsn, 3);
   EXPECT_EQ(fx.v.numas, 1);
-  EXPECT_EQ(fx.v.topeqoccinfo, 6);
+  EXPECT_EQ(fx.v.topeqoccinfo, 12);
   fx.write_axt(run.path("r.axt"));
   open(run.path("r.axt"));
   const struct {
@@ -106,7 +106,7 @@ TEST_F(FixtureFile, RealisticModelShapesAndCounts) {
   } cases[] = {
       {"IGTP", 17, 2}, {"CSRI", 13, 1}, {"FMLM", 3, 1}, {"LPIG", 4, 1},  {"CSTN", 5, 1},  {"CSRT", 2, 1},
       {"STTM", 6, 6},  {"SXPA", 3, 1},  {"SSGA", 1, 12}, {"FLUS", 4, 1}, {"RDAG", 2, 7},  {"WRCV", 3, 1},
-      {"WRTN", 2, 1},  {"VCLC", 5, 16}, {"CVTP", 2, 1}, {"EQNM", 3, 20}, {"VOSI", 3, 1}, {"CPIN", 11, 1},
+      {"WRTN", 2, 1},  {"VCLC", 5, 16}, {"CVTP", 2, 1}, {"EQNM", 3, 20}, {"VOSI", 5, 1}, {"CPIN", 11, 1},
       {"UDCV", 2, 1},  {"MFGT", 1, 1},  {"CSRC", 5, 1},
   };
   for (const auto& c : cases) {

@@ -142,9 +142,11 @@ aux_model realistic_model() {
       {.eqnam = "E_Y", .eqlb = "Backsolved price", .eqstat = 'b', .sets = {1}, .eqnsubmat = 1},
       {.eqnam = "E_V", .eqlb = "Accumulation", .eqstat = 'c', .sets = {3}, .eqnsubmat = 1},
   };
-  m.eqoccinfo = {1, 1, 5, 2, 2, 3};
-  m.vcoccinfo = {1, 3, 2};
-  m.vcoccsinfo = {1, 1, 1};
+  // Per equation, three numbers per variable in it (the variable, its
+  // occurrences, where its arguments are described in the two lists below).
+  m.eqoccinfo = {1, 1, 1, 2, 1, 3, 2, 1, 4, 5, 1, 5};
+  m.vcoccinfo = {1, 2, 1, 1, 1};
+  m.vcoccsinfo = {1, 2, 1, 1, 3};
   m.complementarities = {{.cpint = {1, 5, 0, 2, 1, 0, 3, 0, 0, 1, 4}, .cpchar = "COMP1 p_V lower bound 0"}};
   m.mappings = {{.mfdomain = 1, .mfcodomain = 5, .mfneededforngorfv = 'b'}};
   m.updates = {{.udtp = 'p', .udlscn = 2, .cvi = {1, 2}}};

@@ -21,10 +21,11 @@
 //   lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu]
 //                [--peers PATH] [--blas-threads T] [--step-repeats K]
 //                [--fingerprint] [--simulation-path [--spread S] [--seed N]]
-//                FILE.mtx...
+//                [--dense-store D] FILE.mtx...
 //
 // --step-repeats K times our refactorisation and refined solve K times in
-// each repeat (best of all).
+// each repeat (best of all). --dense-store D takes the analysis's late
+// reduced matrix into its dense store at density D instead of the default.
 //
 // Times in seconds; ratios are to KLU's figure in the same run. Accuracy on
 // the same right-hand side for everyone: the normwise backward error
@@ -539,6 +540,10 @@ int main(int argc, char** argv) {
       fingerprint = true;
     } else if (arg == "--step-repeats" && i + 1 < argc) {
       step_repeats = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--dense-store" && i + 1 < argc) {
+      // The density at which the analysis takes its late reduced matrix
+      // into the dense store (above 1: never).
+      lu_dense_store.density = static_cast<float>(std::atof(argv[++i]));
     } else if (arg == "--simulation-path") {
       sim_path = true;
     } else if (arg == "--seed" && i + 1 < argc) {

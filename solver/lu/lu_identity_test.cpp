@@ -38,24 +38,32 @@ TEST(LuIdentity, EveryPhaseMatchesTheRecordedDigests) {
       std::int32_t room;
     };
     // Each also with every column update that can take one through the
-    // column's row table.
-    for (const bool tables : {false, true}) {
+    // column's row table, and with the dense store.
+    for (const int way : {0, 1, 2}) {
+      const bool tables = way == 1;
       const lu_column_tables_t saved = lu_column_tables;
+      const lu_dense_store_t saved_store = lu_dense_store;
       if (tables) {
         lu_column_tables.min_length = 1;
         lu_column_tables.ratio = 0;
+      }
+      // Every block's analysis through the dense store from its first step.
+      if (way == 2) {
+        lu_dense_store.min_rows = 1;
+        lu_dense_store.density = 0.0f;
       }
       for (const Case& c : {Case{"original 8", false, 8}, Case{"original 3", false, 3}, Case{"changed 2", true, 2}}) {
         kx_testing::file_run run;
         ngdebg::debg.fill(0);
         const std::string key = std::string(matrix) + " " + c.name;
-        SCOPED_TRACE(key + (tables ? " tables" : ""));
+        SCOPED_TRACE(key + (tables ? " tables" : way == 2 ? " dense store" : ""));
         const auto it = expected.find(key);
         ASSERT_NE(it, expected.end());
         EXPECT_EQ(lu_paths::fingerprint(t, c.changed, c.room), it->second);
         ngmnz::reset();
       }
       lu_column_tables = saved;
+      lu_dense_store = saved_store;
     }
   }
   openblas_set_num_threads(threads);

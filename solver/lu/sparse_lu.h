@@ -65,6 +65,19 @@ struct lu_column_tables_t {
 };
 inline lu_column_tables_t lu_column_tables;
 
+// When the one-block analysis keeps the values of its late reduced matrix
+// in a dense store (a column of the store per active column, a row per
+// active row): once the active part holds at least `density` of its cells,
+// has at least `min_rows` rows and at most `max_cells` cells or as many as
+// the analysis's file has places, whichever is more. Tests lower
+// the first two to take every analysis through the store.
+struct lu_dense_store_t {
+  float density = 0.1f;
+  std::int32_t min_rows = 256;
+  std::int64_t max_cells = std::int64_t{1} << 24;
+};
+inline lu_dense_store_t lu_dense_store;
+
 // Statistics of the last factorisation by blocks.
 struct ngma48b1_t {
   std::int32_t totnzludiag = 0;

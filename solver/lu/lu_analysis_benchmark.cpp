@@ -89,7 +89,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--dense-store" && a + 1 < argc) {
       // The density at which the late reduced matrix goes to the dense
       // store (above 1: never).
-      lu_dense_store.density = static_cast<float>(std::atof(argv[++a]));
+      const std::string level = argv[++a];
+      lu_dense_store.density = static_cast<float>(std::atof(level.c_str()));
+      // D:CELLS also sets the most cells the store may have.
+      if (const auto colon = level.find(':'); colon != std::string::npos) {
+        lu_dense_store.max_cells = std::atoll(level.c_str() + colon + 1);
+      }
     } else {
       files.push_back(arg);
     }

@@ -543,7 +543,12 @@ int main(int argc, char** argv) {
     } else if (arg == "--dense-store" && i + 1 < argc) {
       // The density at which the analysis takes its late reduced matrix
       // into the dense store (above 1: never).
-      lu_dense_store.density = static_cast<float>(std::atof(argv[++i]));
+      const std::string level = argv[++i];
+      lu_dense_store.density = static_cast<float>(std::atof(level.c_str()));
+      // D:CELLS also sets the most cells the store may have.
+      if (const auto colon = level.find(':'); colon != std::string::npos) {
+        lu_dense_store.max_cells = std::atoll(level.c_str() + colon + 1);
+      }
     } else if (arg == "--simulation-path") {
       sim_path = true;
     } else if (arg == "--seed" && i + 1 < argc) {

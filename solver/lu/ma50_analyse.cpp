@@ -1156,8 +1156,7 @@ bool Ma50a::dense_due() const {
   const i32 rows = M - MORD, cols = N - NORD;
   if (rows < lu_dense_store.min_rows || cols < 1) return false;
   const double cells = static_cast<double>(rows) * static_cast<double>(cols);
-  // At most the column file's own length or max_cells, whichever is more.
-  if (cells > std::max(static_cast<double>(lu_dense_store.max_cells), static_cast<double>(LA))) return false;
+  if (cells > static_cast<double>(lu_dense_store.max_cells)) return false;
   return static_cast<double>(NERED) >= static_cast<double>(lu_dense_store.density) * cells;
 }
 

@@ -414,7 +414,7 @@ struct Ma50a {
   bool continue_step(i32 from);
   void end_step();
   bool update_column(i32 j, i32 prow);
-  bool update_dense(i32 j, i32 prow, i32 kpos, bool tabled);
+  bool update_dense(i32 j);
   enum class Fill { room, after_row, none };
   bool fill_column(Fill from);
   bool column_room(i32 j, i32 ifill);
@@ -977,8 +977,17 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   const i32 kpos = known != 0 ? known
                    : tabled   ? jbeg + table_find(j, IPIV)
                               : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
-  if (DENSE) return update_dense(j, prow, kpos, tabled);
-  AMULT = -A[kpos] / A[PIVBEG];
+  if (DENSE) {
+    // The store holds the values as they stand: the last entry's is left
+    // behind in its place as the files always had it.
+    const i32 rp = drow[IPIV];
+    const std::size_t c = static_cast<std::size_t>(dcol[j]);
+    AMULT = -dval[c * DLD + rp] / A[PIVBEG];
+    dbits[c * DWORDS + (rp >> 6)] &= ~(std::uint64_t{1} << (rp & 63));
+    A[jend] = dval[c * DLD + drow[IRN[jend]]];
+  } else {
+    AMULT = -A[kpos] / A[PIVBEG];
+  }
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
@@ -991,6 +1000,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   unlink_row(prow);
   --LENC[j];
   if (LENPIV == 0) return true;
+  if (DENSE) return update_dense(j);
   i32 iop = 0;
   if (LENC[j] > 0) {
     jbeg = IQ[j];
@@ -1094,35 +1104,13 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   return fill_column(Fill::room);
 }
 
-// update_column on the dense store: the pivot row's entry taken out of the
-// column as in the files (the last entry's value, as it stands, moved into
-// its place and left behind), then each row of the pivot column gets its
-// multiply-add in the store and is marked when the column already had it;
-// the fill-ins are placed in the files as before, with the value the store
-// holds for them.
-bool Ma50a::update_dense(i32 j, i32 prow, i32 kpos, bool tabled) {
-  const i32 jbeg = IQ[j];
-  const i32 jend = jbeg + LENC[j] - 1;
+// The rest of update_column on the dense store, the pivot row's entry
+// taken out: each row of the pivot column gets its multiply-add in the
+// store and is marked when the column already had it; the fill-ins are
+// placed in the files as before, with the value the store holds for them.
+bool Ma50a::update_dense(i32 j) {
   float* const dc = &dval[static_cast<std::size_t>(dcol[j]) * DLD];
   std::uint64_t* const bits = &dbits[static_cast<std::size_t>(dcol[j]) * DWORDS];
-  const i32* const dr = drow.data();
-  const i32 rp = dr[IPIV];
-  AMULT = -dc[rp] / A[PIVBEG];
-  bits[rp >> 6] &= ~(std::uint64_t{1} << (rp & 63));
-  const float last = dc[dr[IRN[jend]]];
-  A[kpos] = last;
-  A[jend] = last;
-  IRN[kpos] = IRN[jend];
-  IRN[jend] = 0;
-  if (tabled) {
-    table_erase(j, IPIV);
-    if (kpos != jend) table_put(j, IRN[kpos], kpos - jbeg);
-  }
-  if (kpos != jend) col_moved(jend, kpos, j);
-  unlink_col(jend);
-  unlink_row(prow);
-  --LENC[j];
-  if (LENPIV == 0) return true;
   dirty[j] = 1;
   const float amult = AMULT;
   const i32* const plr = dplr.data();

@@ -415,6 +415,7 @@ struct Ma50a {
   void end_step();
   bool update_column(i32 j, i32 prow);
   bool update_dense(i32 j);
+  bool fill_rest(i32 j, i32 iop);
   enum class Fill { room, after_row, none };
   bool fill_column(Fill from);
   bool column_room(i32 j, i32 ifill);
@@ -1096,6 +1097,12 @@ bool Ma50a::update_column(i32 j, i32 prow) {
       LENC[j] -= removed;
     }
   }
+  return fill_rest(j, iop);
+}
+
+// The fill-ins of column j after its update met `iop` rows of the pivot
+// column.
+bool Ma50a::fill_rest(i32 j, i32 iop) {
   IFILL = LENPIV - iop;
   NERED += IFILL;
   INFO[3] = std::max(INFO[3], NERED + LENC[j]);
@@ -1129,12 +1136,7 @@ bool Ma50a::update_dense(i32 j) {
     }
     w |= bit;
   }
-  IFILL = LENPIV - iop;
-  NERED += IFILL;
-  INFO[3] = std::max(INFO[3], NERED + LENC[j]);
-  if (IFILL == 0) return true;
-  UJ = j;
-  return fill_column(Fill::room);
+  return fill_rest(j, iop);
 }
 
 // Whether the active part is dense enough, large enough and small enough

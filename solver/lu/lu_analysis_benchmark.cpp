@@ -6,8 +6,10 @@
 // of 4 NE, enlarged as the benchmark of the whole LU does). Best of R for
 // the whole analysis and, apart, of each phase; --loop K runs K
 // analyses per repeat (for a profiler) and prints the digest of the
-// analysis's state, so that two builds can be compared.
-//   lu_analysis_benchmark [--repeats R] [--loop K] [--original] FILE.mtx...
+// analysis's state, so that two builds can be compared; --dense-store D
+// takes the late reduced matrix into the dense store at density D.
+//   lu_analysis_benchmark [--repeats R] [--loop K] [--original]
+//                         [--dense-store D] FILE.mtx...
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -84,6 +86,15 @@ int main(int argc, char** argv) {
       loop = std::max(1, std::atoi(argv[++a]));
     } else if (arg == "--original") {
       original = true;
+    } else if (arg == "--dense-store" && a + 1 < argc) {
+      // The density at which the late reduced matrix goes to the dense
+      // store (above 1: never).
+      const std::string level = argv[++a];
+      lu_dense_store.density = static_cast<float>(std::atof(level.c_str()));
+      // D:CELLS also sets the most cells the store may have.
+      if (const auto colon = level.find(':'); colon != std::string::npos) {
+        lu_dense_store.max_cells = std::atoll(level.c_str() + colon + 1);
+      }
     } else {
       files.push_back(arg);
     }

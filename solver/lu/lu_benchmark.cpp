@@ -21,21 +21,25 @@
 //   lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu]
 //                [--peers PATH] [--blas-threads T] [--step-repeats K]
 //                [--fingerprint] [--simulation-path [--spread S] [--seed N]]
-//                FILE.mtx...
+//                [--dense-store D] FILE.mtx...
 //
 // --step-repeats K times our refactorisation and refined solve K times in
-// each repeat (best of all).
+// each repeat (best of all). --dense-store D takes the analysis's late
+// reduced matrix into its dense store at density D instead of the default.
 //
 // Times in seconds; ratios are to KLU's figure in the same run. Accuracy on
 // the same right-hand side for everyone: the normwise backward error
 // ||b - A x|| / (||A|| ||x|| + ||b||) and ||b - A x|| / ||b|| in max norms,
 // against the refactorised matrix. Room is the length of the arrays the
-// factors finally lived in; memory is those arrays and the solver's work
-// arrays (ours, with the most the analysis held for its own position
-// indexes) or KLU's peak. W is the analysis's work (NE plus the entries
-// each packed pivot's elimination updates or creates) and ns/Wlg2N its time
-// per unit of W log2 N. --fingerprint prints the digests the identity
-// test keeps instead of timing. --simulation-path measures instead the
+// factors finally lived in, entries what they really hold (packed L and U,
+// the full part, the triangular diagonal blocks, the diagonal once; KLU's
+// L and U with its diagonal once), the figure the comparisons go by;
+// memory is those arrays and the solver's work arrays (ours, with the most
+// the analysis held for its own position indexes) or KLU's peak. W is the
+// analysis's work (NE plus the entries each packed pivot's elimination
+// updates or creates) and ns/Wlg2N its time per unit of W log2 N.
+// --fingerprint prints the digests the identity test keeps instead of
+// timing. --simulation-path measures instead the
 // accuracy of a later step (values scaled by seeded factors within S,
 // default 1 %): kept pivots refactorised, solved with the kernel's and the
 // LU driver's refinement, against a fresh factorisation of the same values,
@@ -88,6 +92,9 @@ struct Figures {
   // that succeeded (whose time is `analyse`).
   double short_tries = 0;
   long long room = 0;
+  // The entries the factors really hold (the diagonal once): the gate of
+  // the comparisons with KLU, where the room overstates ours.
+  long long entries = 0;
   // The analysis's work W and its time per unit of W log2 N (ns).
   long long work = 0;
   double per_work = 0;
@@ -204,6 +211,7 @@ Figures run_ours(const std::string& name, const triplet_matrix& t, bool changed,
       accuracy(t, val2, b, x, f);
     }
     f.room = s.room();
+    f.entries = s.factor_entries();
     const double work = 4.0 * (s.keep.size() + s.iw.size() + s.iwb.size() + s.iwc.size() + s.w.size() + s.wc.size());
     f.memory_mb =
         (12.0 * static_cast<double>(f.room) + work + static_cast<double>(lu_analysis_work.index_bytes)) / 1048576.0;
@@ -255,6 +263,8 @@ Figures run_klu(const triplet_matrix& t, int repeats) {
     f.solve = best_of(f.solve, t4 - t3);
     accuracy(t, val2, b, x, f);
     f.room = num->lnz + num->unz;
+    // KLU counts the diagonal in both L and U.
+    f.entries = static_cast<long long>(num->lnz) + num->unz - n;
     f.memory_mb = static_cast<double>(c.mempeak) / 1048576.0;
     klu_free_numeric(&num, &c);
     klu_free_symbolic(&sym, &c);
@@ -449,11 +459,11 @@ std::string ratio(double ours, double theirs) {
 }
 
 void print_header() {
-  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s | %8s %8s %10s %8s | %11s %6s %8s\n", "matrix",
-              "program", "analyse", "factor", "refact", "solve", "full", "step", "full/", "step/", "f/rf", "backward",
-              "|r|/|b|", "room", "mem MB", "W", "ns/", "short");
-  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s | %8s %8s %10s %8s | %11s %6s %8s\n", "", "", "", "",
-              "", "", "", "", "klu", "klu", "", "", "", "", "", "", "Wlg2N", "tries");
+  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s | %8s %8s %10s %10s %5s %8s | %11s %6s %8s\n",
+              "matrix", "program", "analyse", "factor", "refact", "solve", "full", "step", "full/", "step/", "f/rf",
+              "backward", "|r|/|b|", "room", "entries", "ent/", "mem MB", "W", "ns/", "short");
+  std::printf("%-12s %-14s %8s %8s %8s %8s %8s %8s | %5s %5s %5s | %8s %8s %10s %10s %5s %8s | %11s %6s %8s\n", "",
+              "", "", "", "", "", "", "", "klu", "klu", "", "", "", "", "", "klu", "", "", "Wlg2N", "tries");
 }
 
 void print_row(const std::string& matrix, const Figures& f, const Figures* klu) {
@@ -461,10 +471,12 @@ void print_row(const std::string& matrix, const Figures& f, const Figures* klu) 
     std::printf("%-12s %-14s failed: %s\n", matrix.c_str(), f.name.c_str(), f.failed.c_str());
     return;
   }
-  std::printf("%-12s %-14s %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f | %s %s %5.1f | %8.1e %8.1e %10lld %8.1f",
+  std::printf("%-12s %-14s %8.4f %8.4f %8.4f %8.4f %8.4f %8.4f | %s %s %5.1f | %8.1e %8.1e %10lld %10lld %s %8.1f",
               matrix.c_str(), f.name.c_str(), f.analyse, f.factorise, f.refactorise, f.solve, f.full(), f.step(),
               klu ? ratio(f.full(), klu->full()).c_str() : "    -", klu ? ratio(f.step(), klu->step()).c_str() : "    -",
-              f.factorise / f.refactorise, f.backward, f.residual, f.room, f.memory_mb);
+              f.factorise / f.refactorise, f.backward, f.residual, f.room, f.entries,
+              klu ? ratio(static_cast<double>(f.entries), static_cast<double>(klu->entries)).c_str() : "    -",
+              f.memory_mb);
   if (f.work > 0) {
     std::printf(" | %11lld %6.2f %8.4f\n", f.work, f.per_work, f.short_tries);
   } else {
@@ -528,6 +540,15 @@ int main(int argc, char** argv) {
       fingerprint = true;
     } else if (arg == "--step-repeats" && i + 1 < argc) {
       step_repeats = std::max(1, std::atoi(argv[++i]));
+    } else if (arg == "--dense-store" && i + 1 < argc) {
+      // The density at which the analysis takes its late reduced matrix
+      // into the dense store (above 1: never).
+      const std::string level = argv[++i];
+      lu_dense_store.density = static_cast<float>(std::atof(level.c_str()));
+      // D:CELLS also sets the most cells the store may have.
+      if (const auto colon = level.find(':'); colon != std::string::npos) {
+        lu_dense_store.max_cells = std::atoll(level.c_str() + colon + 1);
+      }
     } else if (arg == "--simulation-path") {
       sim_path = true;
     } else if (arg == "--seed" && i + 1 < argc) {

@@ -184,6 +184,37 @@ struct solver_run {
     return x;
   }
 
+  // The entries the factors really hold after a factorisation, not the room
+  // of the arrays they live in: per block, a triangular diagonal block's own
+  // entries (it is used as it stands), else the packed columns of L and U
+  // (each pivot once, at the head of its column of L) and the full part's
+  // dense MF x (NC - NP). The off-diagonal blocks, which stay the matrix's
+  // own entries, are left out, as a peer leaves out its own.
+  long long factor_entries() const {
+    const ma48_keep_offsets o(m, n);
+    const auto K = [&](i32 k) { return keep[static_cast<std::size_t>(k - 1)]; };
+    const i32* IRN = changed ? &ngmnz::eqrow(1) : irn.data();
+    const i32 nb = K(o.kblock + 3);
+    const i32 ptro_end = K(o.iptro + n + 1);
+    long long entries = 0;
+    i32 j2 = 0;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      const i32 nc = K(o.nblock + 3 * jb);
+      const i32 j1 = j2 + 1;
+      j2 += nc;
+      const i32 np = K(o.mblock + 3 * jb);
+      if (np < 0) {
+        entries += K(o.iptrd + j2 + 1) - K(o.iptrd + j1);
+        continue;
+      }
+      // FACT(1) of the block is A(ptro_end + KBLOCK - 1); IRNF(2) holds MF.
+      const i32 start = K(o.kblock + 3 * jb);
+      const long long mf = IRN[ptro_end + start - 1];
+      entries += static_cast<long long>(K(o.iptrl + j2)) - 2 + mf * (nc - np);
+    }
+    return entries;
+  }
+
   // KEEP, INFO, RINFO and the arrays the factors live in.
   std::uint64_t state_digest() const {
     digest d;

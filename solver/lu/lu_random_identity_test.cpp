@@ -311,6 +311,26 @@ TEST(LuRandomIdentity, RowTablesOfTheColumnsLeaveTheSameDigests) {
   expect_recorded(lines);
 }
 
+// Every analysis keeps its reduced matrix's values in the dense store from
+// its first pivot step (synced back into the files wherever they are read,
+// moved, compressed or left at the end, and given up at a storage request):
+// the same digests, with row tables for every column that can take one
+// or without.
+TEST(LuRandomIdentity, TheDenseStoreOfTheReducedMatrixLeavesTheSameDigests) {
+  const lu_dense_store_t saved = lu_dense_store;
+  lu_dense_store.min_rows = 1;
+  lu_dense_store.density = 0.0f;
+  const auto lines = all_lines();
+  const lu_column_tables_t tables = lu_column_tables;
+  lu_column_tables.min_length = 1;
+  lu_column_tables.ratio = 0;
+  const auto tabled = all_lines();
+  lu_column_tables = tables;
+  lu_dense_store = saved;
+  expect_recorded(lines);
+  expect_recorded(tabled);
+}
+
 // The work count: NE, plus (LENC(JPIV) - 1) * (LENR(IPIV) - 1) for each
 // packed pivot. A 3 by 3 cycle (diagonal and one entry to the right of it,
 // wrapping round) analysed with diagonal pivots and the switch to full at

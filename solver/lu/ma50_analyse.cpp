@@ -248,6 +248,43 @@ struct Ma50a {
     ctab[j] = ColTable{};
   }
 
+  // The dense store of the late reduced matrix (`lu_dense_store`): once
+  // taken, the values of the active part live in DVAL (column DCOL(J) of
+  // DLD cells, the cell of row I at DROW(I); -0.0 where the files hold no
+  // entry, so that a fill-in's first sum is the product itself, bit for
+  // bit) with the files' pattern in DBITS, and a column update is one
+  // multiply-add per row of the pivot column with no scan of the column.
+  // The files keep their pattern as before; their values are brought up to
+  // date from the store (`sync_column`) wherever they are read or left
+  // behind: the columns the pivot search reads, the pivot column, a column
+  // moved, the file compressed, and every column when the store is given up
+  // (at the end of the pivot steps, whatever ended them). Not taken with
+  // drops (CNTL(3) > 0), which look at every updated value.
+  bool DENSE = false;
+  i32 DLD = 0, DWORDS = 0;
+  std::vector<float> dval;
+  std::vector<std::uint64_t> dbits;
+  std::vector<i32> drow, dcol, dplr;
+  std::vector<float> dpv;
+  std::vector<std::uint8_t> dirty;
+  bool dense_due() const;
+  void enter_dense();
+  void leave_dense();
+  void sync_column(i32 j) {
+    if (!DENSE || !dirty[j]) return;
+    const float* const dc = &dval[static_cast<std::size_t>(dcol[j]) * DLD];
+    const i32* const dr = drow.data();
+    for (i32 k = IQ[j]; k < IQ[j] + LENC[j]; ++k) A[k] = dc[dr[IRN[k]]];
+    dirty[j] = 0;
+  }
+  void sync_all() {
+    if (!DENSE) return;
+    for (i32 j = 1; j <= N; ++j) {
+      if (dirty[j] && IQ[j] > 0) sync_column(j);
+    }
+  }
+  bool pivot_steps_sparse_or_dense();
+
   void allocate_indexes(bool resumed = false);
   void grow_indexes(i32 upto);
   [[noreturn]] static void index_storage_stop();
@@ -377,6 +414,8 @@ struct Ma50a {
   bool continue_step(i32 from);
   void end_step();
   bool update_column(i32 j, i32 prow);
+  bool update_dense(i32 j);
+  bool fill_rest(i32 j, i32 iop);
   enum class Fill { room, after_row, none };
   bool fill_column(Fill from);
   bool column_room(i32 j, i32 ifill);
@@ -434,6 +473,7 @@ Ma50a::Choice Ma50a::search() {
     for (i32 guard = 1; j > 0 && guard <= N; ++guard, j = NEXTC[j]) {
       if (ext && IQ[j] < 0) ext->stop("E-Expect IQ(J) positive here", 15300);
       if (j > JLAST) continue;
+      sync_column(j);
       const float maxent = column_max(j);
       if (maxent <= CNTL[4]) {
         JPIV = j;
@@ -481,6 +521,7 @@ Ma50a::Choice Ma50a::search() {
         if (jj > JLAST) continue;
         const float cost = alen * static_cast<float>(LENC[jj] - 1);
         if (cost >= CPIV) continue;
+        sync_column(jj);
         const float maxent = column_max(jj);
         const i32 known = col_place(p);
         const i32 kpos = known != 0 ? known : IQ[jj] + lu_find_index(&IRN[IQ[jj]], LENC[jj] - 1, i);
@@ -513,6 +554,7 @@ Ma50a::Choice Ma50a::given_sequence(i32 pivot) {
   JPIV = j;
   IPIV = 0;
   if (LENC[j] == 0) return Choice::pivot;
+  sync_column(j);
   const float maxent = column_max(j);
   if (maxent <= CNTL[4]) return Choice::pivot;
   const float au = acceptance(maxent);
@@ -664,6 +706,7 @@ bool Ma50a::compress_file(bool columns) {
   indexed = false;
   if (kept) kept->off = true;
   if (columns) {
+    sync_all();
     compress_lists(A, IRN, IQ, LENC, N, DISPC, true);
   } else {
     compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false);
@@ -821,6 +864,9 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     DISPC += LENC[j] + ifill;
     grow_indexes(DISPC);
   }
+  // The places left behind keep the values as they stand, as the files
+  // always had them.
+  sync_column(j);
   for (i32 k = 0; k < LENC[j]; ++k) {
     A[jnew + k] = A[jbeg + k];
     IRN[jnew + k] = IRN[jbeg + k];
@@ -932,7 +978,17 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   const i32 kpos = known != 0 ? known
                    : tabled   ? jbeg + table_find(j, IPIV)
                               : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
-  AMULT = -A[kpos] / A[PIVBEG];
+  if (DENSE) {
+    // The store holds the values as they stand: the last entry's is left
+    // behind in its place as the files always had it.
+    const i32 rp = drow[IPIV];
+    const std::size_t c = static_cast<std::size_t>(dcol[j]);
+    AMULT = -dval[c * DLD + rp] / A[PIVBEG];
+    dbits[c * DWORDS + (rp >> 6)] &= ~(std::uint64_t{1} << (rp & 63));
+    A[jend] = dval[c * DLD + drow[IRN[jend]]];
+  } else {
+    AMULT = -A[kpos] / A[PIVBEG];
+  }
   A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
@@ -945,6 +1001,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   unlink_row(prow);
   --LENC[j];
   if (LENPIV == 0) return true;
+  if (DENSE) return update_dense(j);
   i32 iop = 0;
   if (LENC[j] > 0) {
     jbeg = IQ[j];
@@ -1040,12 +1097,111 @@ bool Ma50a::update_column(i32 j, i32 prow) {
       LENC[j] -= removed;
     }
   }
+  return fill_rest(j, iop);
+}
+
+// The fill-ins of column j after its update met `iop` rows of the pivot
+// column.
+bool Ma50a::fill_rest(i32 j, i32 iop) {
   IFILL = LENPIV - iop;
   NERED += IFILL;
   INFO[3] = std::max(INFO[3], NERED + LENC[j]);
   if (IFILL == 0) return true;
   UJ = j;
   return fill_column(Fill::room);
+}
+
+// The rest of update_column on the dense store, the pivot row's entry
+// taken out: each row of the pivot column gets its multiply-add in the
+// store and is marked when the column already had it; the fill-ins are
+// placed in the files as before, with the value the store holds for them.
+bool Ma50a::update_dense(i32 j) {
+  float* const dc = &dval[static_cast<std::size_t>(dcol[j]) * DLD];
+  std::uint64_t* const bits = &dbits[static_cast<std::size_t>(dcol[j]) * DWORDS];
+  dirty[j] = 1;
+  const float amult = AMULT;
+  const i32* const plr = dplr.data();
+  const float* const pv = dpv.data();
+  i32* const met = MET;
+  const i32 stamp = STAMP;
+  i32 iop = 0;
+  for (i32 t = 1; t <= LENPIV; ++t) {
+    const i32 r = plr[t];
+    const std::uint64_t bit = std::uint64_t{1} << (r & 63);
+    std::uint64_t& w = bits[r >> 6];
+    dc[r] += amult * pv[t];
+    if (w & bit) {
+      met[t] = stamp;
+      ++iop;
+    }
+    w |= bit;
+  }
+  return fill_rest(j, iop);
+}
+
+// Whether the active part is dense enough, large enough and small enough
+// for the store.
+bool Ma50a::dense_due() const {
+  if (DENSE || CNTL[3] > 0.0f) return false;
+  const i32 rows = M - MORD, cols = N - NORD;
+  if (rows < lu_dense_store.min_rows || cols < 1) return false;
+  const double cells = static_cast<double>(rows) * static_cast<double>(cols);
+  if (cells > static_cast<double>(lu_dense_store.max_cells)) return false;
+  return static_cast<double>(NERED) >= static_cast<double>(lu_dense_store.density) * cells;
+}
+
+// The store taken from the files as they stand.
+void Ma50a::enter_dense() {
+  try {
+    drow.assign(static_cast<std::size_t>(M) + 1, 0);
+    dcol.assign(static_cast<std::size_t>(N) + 1, -1);
+    i32 rows = 0, cols = 0;
+    for (i32 i = 1; i <= M; ++i) {
+      if (IP[i] > 0) drow[i] = rows++;
+    }
+    for (i32 j = 1; j <= N; ++j) {
+      if (IQ[j] > 0) dcol[j] = cols++;
+    }
+    DLD = rows;
+    DWORDS = (rows + 63) / 64;
+    dval.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), -0.0f);
+    dbits.assign(static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols), 0);
+    dirty.assign(static_cast<std::size_t>(N) + 1, 0);
+    dplr.assign(static_cast<std::size_t>(rows) + 1, 0);
+    dpv.assign(static_cast<std::size_t>(rows) + 1, 0.0f);
+  } catch (const std::bad_alloc&) {
+    // Without the store's room the analysis goes on in the files alone.
+    drow = {};
+    dcol = {};
+    dval = {};
+    dbits = {};
+    return;
+  }
+  for (i32 j = 1; j <= N; ++j) {
+    if (dcol[j] < 0) continue;
+    float* const dc = &dval[static_cast<std::size_t>(dcol[j]) * DLD];
+    std::uint64_t* const bits = &dbits[static_cast<std::size_t>(dcol[j]) * DWORDS];
+    for (i32 k = IQ[j]; k < IQ[j] + LENC[j]; ++k) {
+      const i32 r = drow[IRN[k]];
+      dc[r] = A[k];
+      bits[r >> 6] |= std::uint64_t{1} << (r & 63);
+    }
+  }
+  DENSE = true;
+}
+
+// The files' values brought up to date and the store given up.
+void Ma50a::leave_dense() {
+  if (!DENSE) return;
+  sync_all();
+  DENSE = false;
+  dval = {};
+  dbits = {};
+  drow = {};
+  dcol = {};
+  dirty = {};
+  dplr = {};
+  dpv = {};
 }
 
 // The fill-ins of column UJ: room for IFILL entries after its end, then
@@ -1213,6 +1369,7 @@ void Ma50a::settle_info3() {
 void Ma50a::begin_step() {
   LMAXOK = false;
   drop_table(JPIV);
+  sync_column(JPIV);
   PIVBEG = IQ[JPIV];
   PIVEND = PIVBEG + LENC[JPIV] - 1;
   NEFACT += LENC[JPIV];
@@ -1242,6 +1399,12 @@ void Ma50a::begin_step() {
   }
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
   LENPIV = PIVEND - PIVBEG;
+  if (DENSE) {
+    for (i32 t = 1; t <= LENPIV; ++t) {
+      dplr[t] = drow[IRN[PIVBEG + t]];
+      dpv[t] = A[PIVBEG + t];
+    }
+  }
   if (LENPIV <= kAtMax) {
     for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) AT[IRN[k]] = static_cast<std::uint16_t>(k - PIVBEG);
   }
@@ -1286,7 +1449,7 @@ void Ma50a::begin_step() {
 // Updates the pivot row's columns from the `from`-th on, then ends the step.
 bool Ma50a::continue_step(i32 from) {
   ROWMODE = false;
-  if (IPIV != 0 && from == 0) plan_rows();
+  if (IPIV != 0 && from == 0 && !DENSE) plan_rows();
   if (IPIV != 0) {
     for (JJ = from; JJ < NEPR; ++JJ) {
       const i32 p = IP[IPIV] + JJ;
@@ -1296,7 +1459,7 @@ bool Ma50a::continue_step(i32 from) {
       // kPrefetchMax entries): a column of a few hundred entries is read
       // in a few hundred nanoseconds, too short for the processor's own
       // prefetch to get ahead of it.
-      if (JJ + 1 < NEPR) {
+      if (JJ + 1 < NEPR && !DENSE) {
         const i32 jn = JCN[p + 1];
         const i32 known = col_place(p + 1);
         if (known != 0) __builtin_prefetch(&A[known]);
@@ -1428,8 +1591,15 @@ void Ma50a::setup() {
   }
 }
 
-// The pivot steps from PIVOT on; false when a step ended the call.
+// The pivot steps from PIVOT on; false when a step ended the call. The
+// files hold every value as it stands whatever ended them.
 bool Ma50a::pivot_steps() {
+  const bool done = pivot_steps_sparse_or_dense();
+  leave_dense();
+  return done;
+}
+
+bool Ma50a::pivot_steps_sparse_or_dense() {
   for (; PIVOT <= N; ++PIVOT) {
     if (ext && ext->on(122)) {
       std::string line(PIVOT == 1 ? " " : "+");
@@ -1444,6 +1614,7 @@ bool Ma50a::pivot_steps() {
       // The changed entry keeps the full part within the size limit.
       if (!ext || M - MORD <= SIZELIMIT) break;
     }
+    if (dense_due()) enter_dense();
     const Choice c = ICNTL[7] == 2 ? given_sequence(PIVOT) : search();
     if (c == Choice::error) return false;
     if (c == Choice::no_pivot) {

@@ -65,6 +65,22 @@ struct lu_column_tables_t {
 };
 inline lu_column_tables_t lu_column_tables;
 
+// When the one-block analysis keeps the values of its late reduced matrix
+// in a dense store (a column of the store per active column, a row per
+// active row): once the active part holds at least `density` of its cells,
+// has at least `min_rows` rows and at most `max_cells` cells. Tests lower
+// the first two to take every analysis through the store. Measured on the
+// presets and the model's matrices: a store of more than 4 million cells
+// (16 MB) no longer stays in the caches and loses to the files' scan (medium
+// 102 half as slow again at 16 million), and taken at a twentieth full the
+// store's cache lines cost more than the scans it saves.
+struct lu_dense_store_t {
+  float density = 0.1f;
+  std::int32_t min_rows = 256;
+  std::int64_t max_cells = std::int64_t{1} << 22;
+};
+inline lu_dense_store_t lu_dense_store;
+
 // Statistics of the last factorisation by blocks.
 struct ngma48b1_t {
   std::int32_t totnzludiag = 0;

@@ -41,7 +41,8 @@
 //
 // With --lu the exported matrices go through the LU's timing driver
 // (`lu_benchmark --peers lu_peers`, when built) beside the presets of the
-// shared matrix generator (small and medium, seed 1), each in a folder of
+// shared matrix generator (small and medium, seed 1, and large, seed 3,
+// whose analysis has a late dense phase), each in a folder of
 // its own.
 //
 //   voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N]
@@ -749,13 +750,17 @@ int main(int argc, char** argv) {
 
   if (lu) {
     std::printf("\n== the LU on the exported matrices and the generator's presets ==\n");
-    for (const char* preset : {"small", "medium"}) {
-      const fs::path dir = root / (std::string("preset-") + preset);
+    // Large with seed 3 is the set's matrix with a late dense phase: its
+    // reduced matrix is a third full with a thousand rows left before the
+    // switch to full processing, so the analysis's late steps dominate.
+    for (const auto& [preset, seed] : {std::pair{"small", "1"}, std::pair{"medium", "1"}, std::pair{"large", "3"}}) {
+      const std::string stem = std::string(preset) + "_" + seed;
+      const fs::path dir = root / ("preset-" + stem);
       fs::create_directories(dir);
-      const fs::path mtx = dir / (std::string(preset) + "_1.mtx");
-      const int code = kx_testing::run_program("/usr/bin/python3", {KX_CGE_MATRIX, preset, "1", mtx.string()}, dir);
-      if (code == 0) matrices.emplace_back(preset, mtx);
-      else std::printf("  preset %s not made (exit %d)\n", preset, code);
+      const fs::path mtx = dir / (stem + ".mtx");
+      const int code = kx_testing::run_program("/usr/bin/python3", {KX_CGE_MATRIX, preset, seed, mtx.string()}, dir);
+      if (code == 0) matrices.emplace_back(stem, mtx);
+      else std::printf("  preset %s not made (exit %d)\n", stem.c_str(), code);
     }
     for (const auto& [name, mtx] : matrices) {
       const fs::path dir = mtx.parent_path() / "lu";

@@ -363,14 +363,19 @@ closure_plan write_simulation(const std::string& folder, const sizes& z, std::ui
   std::ofstream((dir / "equations.cmf").string(), std::ios::binary) << equations_command_file();
   int code = run_in(program, dir, "equations");
   if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
-  // The own variables' constants weighed against their rows' entries, then
-  // the files and the Equations file again (the pattern is the same).
-  if (weigh_own_constants(sys, z, read_lhs_pattern((dir / "equations.eq4").string())) > 0) {
-    aux_files(h, routines(), sys).write((dir / "voskuv7-dv").string());
-    code = run_in(program, dir, "equations");
-    if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
+  // The own variables' constants weighed against their rows' entries; the
+  // pattern is the same, and the closure is found on the entries as the
+  // new constants make them, without a second run. The Equations file,
+  // which holds the constants of 1, is removed.
+  const std::filesystem::path eq4 = dir / "equations.eq4";
+  closure_plan c;
+  {
+    lhs_pattern p = read_lhs_pattern(eq4.string());
+    const std::vector<lhs_addition> added = weigh_own_constants(sys, z, p);
+    if (!added.empty()) aux_files(h, routines(), sys).write((dir / "voskuv7-dv").string());
+    c = find_closure(sys, z, std::move(p), added);
   }
-  const closure_plan c = find_closure(sys, z, read_lhs_pattern((dir / "equations.eq4").string()));
+  std::filesystem::remove(eq4);
   std::ofstream((dir / "closure-pairs.txt").string(), std::ios::binary) << pairs_text(c);
   for (const simulation_kind& k : simulation_kinds()) {
     std::ofstream((dir / (k.name + ".cmf")).string(), std::ios::binary) << simulation_command_file(k, c, seed);

@@ -98,25 +98,32 @@ struct lhs_pattern {
 // when one cannot be read.
 lhs_pattern read_lhs_pattern(const std::string& file);
 
-// Weighs the "rc" record of each equation's own variable where no routine
-// reaches it (made with constant 1) against the routines' entries of the
-// same rows, as the Equations file `p` of the system built with constant 1
-// holds them: the constant becomes the largest, over the equation's rows,
-// of the sum of the row's other entries' sizes (at least 1), so that every
-// such row is diagonally dominant in its own variable. With 1 the own
-// entry shrank beside entries that grow with the data's flows (about 100
-// at 10/10/10): the matching then paired those rows with tax and shift
-// columns, and where it kept the own pair the variable's result carried
-// the sum of its row (a weighted sum, not an average). Only constants
-// change, so the pattern stays `p`'s. Returns the number of records
-// changed.
-std::int32_t weigh_own_constants(condensed_system& s, const sizes& z, const lhs_pattern& p);
+// An entry added to the left-hand side of an Equations file: what an own
+// constant adds at a row's own column (0-based row and column).
+struct lhs_addition {
+  std::int32_t row = 0, column = 0;
+  float value = 0.0f;
+};
+
+// Weighs the "rc" record of each equation's own variable (made with
+// constant 1) against the entries of the equation's rows, as the Equations
+// file `p` of the system built with constant 1 holds them: the constant
+// becomes four times the largest, over the equation's rows, of the sum of
+// the row's entries' sizes (plus 1). Every such row is then dominant in its
+// own column, its diagonal at least twice the sum of its other entries'
+// sizes (exogenous columns included), and stays so while no entry of the
+// row doubles in size, as the data are updated over a simulation. Only
+// constants change, so the pattern stays `p`'s; returns what the new
+// constants add to `p`'s entries (the left-hand side with them is `p` plus
+// these).
+std::vector<lhs_addition> weigh_own_constants(condensed_system& s, const sizes& z, const lhs_pattern& p);
 
 // Finds the closure: a matching of every row to a column on the pattern
 // (entries of value 0 left out) of greatest product of the entries, each
 // against its row's largest, the name convention's pairs counted as ten
 // times their size. Throws when a row stays unpaired.
-closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_pattern& p);
+closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern p,
+                          const std::vector<lhs_addition>& added = {});
 
 // The file of the generator's pairs (one line an equation, its variables
 // and the count of components, "*" marking a pair against the name

@@ -515,9 +515,13 @@ struct row_lists {
   }
 };
 
-// How many times the largest sum of a row's entries the own constant is:
-// twice for dominance with room, twice again for the data's update.
+// How many times the largest sum of a row's other entries the own
+// constant is: twice for dominance with room, twice again for the data's
+// update.
 constexpr double kOwnMargin = 4.0;
+// The made-up entries of a row against its routines' entries: at most a
+// tenth of their sizes' sum.
+constexpr double kMadeUpShare = 0.01;
 
 std::int64_t product(const std::vector<std::int32_t>& sets, const std::map<std::int32_t, std::int32_t>& size) {
   std::int64_t n = 1;
@@ -527,7 +531,7 @@ std::int64_t product(const std::vector<std::int32_t>& sets, const std::map<std::
 
 }  // namespace
 
-std::vector<lhs_addition> weigh_own_constants(condensed_system& s, const sizes& z, const lhs_pattern& p) {
+std::int32_t weigh_constants(condensed_system& s, const sizes& z, lhs_pattern& p) {
   const auto size = set_sizes(z);
   std::map<std::int32_t, std::int64_t> colbf;
   std::int64_t columns = 0;
@@ -542,65 +546,148 @@ std::vector<lhs_addition> weigh_own_constants(condensed_system& s, const sizes& 
     rows += product(e.sets, size);
   }
   if (p.rows != rows || static_cast<std::int64_t>(p.column_start.size()) != columns) {
-    throw std::runtime_error("own constants: the Equations file has " + std::to_string(p.rows) + " rows and " +
+    throw std::runtime_error("constants: the Equations file has " + std::to_string(p.rows) + " rows and " +
                              std::to_string(p.column_start.size()) + " columns, the system " + std::to_string(rows) +
                              " and " + std::to_string(columns));
   }
-  // Per row the sum of its entries' sizes, the constant 1 included.
-  std::vector<double> row_sum(static_cast<std::size_t>(rows), 0.0);
-  for (std::int64_t col = 0; col < columns; ++col) {
-    const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
+  const auto column_range = [&](std::int64_t col) {
+    const auto from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
     const std::size_t to = col + 1 < columns ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
                                              : p.row.size();
-    for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
+    return std::pair{from, std::min(to, p.row.size())};
+  };
+  // Per row the sum of its entries' sizes (the constants of 1 included).
+  std::vector<double> row_sum(static_cast<std::size_t>(rows), 0.0);
+  for (std::int64_t col = 0; col < columns; ++col) {
+    const auto [from, to] = column_range(col);
+    for (std::size_t k = from; k < to; ++k) {
       const std::int32_t r = p.row[k] - 1;
-      if (r < 0 || r >= rows) throw std::runtime_error("own constants: a row number outside the Equations file's rows");
+      if (r < 0 || r >= rows) throw std::runtime_error("constants: a row number outside the Equations file's rows");
       row_sum[static_cast<std::size_t>(r)] += std::fabs(static_cast<double>(p.value[k]));
     }
   }
-  std::vector<lhs_addition> added;
-  for (std::size_t k = 0; k < s.equations.size(); ++k) {
+  // Where a library record's entries stand in the Equations file (each
+  // the constant 1 with the record's sign): per row of its equation, one
+  // entry for each element of the further sets of the variable's
+  // arguments, in the column the arguments make.
+  const auto record_entries = [&](std::size_t k, std::int32_t v, auto&& take) {
     const auto& e = s.equations[k];
-    for (auto& sm : s.sections[k]) {
-      if (!sm.routine.empty() || sm.vcno != e.own || sm.record.type != "rc") continue;
-      const std::int64_t end = k + 1 < rowbf.size() ? rowbf[k + 1] : rows;
-      // The row's other entries (a routine's at the diagonal included)
-      // sum to at most its sum with the constant 1 plus 1.
-      double most = 0.0;
-      for (std::int64_t r = rowbf[k]; r < end; ++r) most = std::max(most, row_sum[static_cast<std::size_t>(r)] + 1.0);
-      const double need = kOwnMargin * most;
-      char text[32];
-      std::snprintf(text, sizeof text, "%.6g", need);
-      const double c = std::strtod(text, nullptr);
-      for (auto& r : s.records) {
-        if (r.eqno == sm.record.eqno && r.vnum == sm.record.vnum && r.type == "rc") r.constant = text;
+    const auto& vs = s.variables.at(v).sets;
+    const slots m = map_arguments(e.sets, vs);
+    std::vector<std::int64_t> stride(vs.size(), 1);
+    for (std::size_t a = 1; a < vs.size(); ++a) stride[a] = stride[a - 1] * size.at(vs[a - 1]);
+    std::vector<std::int64_t> eq_index(e.sets.size()), further(m.further.size());
+    const std::int64_t n = (k + 1 < rowbf.size() ? rowbf[k + 1] : rows) - rowbf[k];
+    for (std::int64_t r = 0; r < n; ++r) {
+      std::int64_t q = r;
+      for (std::size_t j = 0; j < e.sets.size(); ++j) {
+        eq_index[j] = q % size.at(e.sets[j]);
+        q /= size.at(e.sets[j]);
       }
-      sm.record.constant = text;
-      // Where the record's entries stand: row r's own column through the
-      // variable's arguments (each an equation's quantifier).
-      const auto& vs = s.variables.at(e.own).sets;
-      const slots m = map_arguments(e.sets, vs);
-      if (!m.further.empty()) throw fault("own variable of " + e.name + " runs over sets its equation does not");
-      std::vector<std::int64_t> stride(vs.size(), 1);
-      for (std::size_t a = 1; a < vs.size(); ++a) stride[a] = stride[a - 1] * size.at(vs[a - 1]);
-      for (std::int64_t r = 0; r < end - rowbf[k]; ++r) {
+      std::fill(further.begin(), further.end(), 0);
+      for (;;) {
         std::int64_t col = 0;
         for (std::size_t a = 0; a < vs.size(); ++a) {
-          const std::size_t j = e.sets.size() - static_cast<std::size_t>(m.vipos[a]);
-          std::int64_t q = r;
-          for (std::size_t b = 0; b < j; ++b) q /= size.at(e.sets[b]);
-          col += stride[a] * (q % size.at(e.sets[j]));
+          const std::int32_t code = m.vipos[a];
+          const std::int64_t i = code <= 4 ? eq_index[e.sets.size() - static_cast<std::size_t>(code)]
+                                           : further[static_cast<std::size_t>(code - 5)];
+          col += stride[a] * i;
         }
-        added.push_back({static_cast<std::int32_t>(rowbf[k] + r), static_cast<std::int32_t>(colbf.at(e.own) + col),
-                         static_cast<float>(c - 1.0)});
+        take(rowbf[k] + r, colbf.at(v) + col);
+        std::size_t f = 0;
+        while (f < further.size() && ++further[f] == size.at(m.further[f])) further[f++] = 0;
+        if (f == further.size()) break;
       }
     }
+  };
+  // The entry of a record at (row, column): found in the column's list.
+  const auto entry_at = [&](std::int64_t row, std::int64_t col) -> float& {
+    const auto [from, to] = column_range(col);
+    for (std::size_t k = from; k < to; ++k) {
+      if (p.row[k] - 1 == row) return p.value[k];
+    }
+    throw std::runtime_error("constants: no entry of a library record at row " + std::to_string(row + 1) +
+                             ", column " + std::to_string(col + 1));
+  };
+  const auto set_constant = [&](S::submatrix& sm, double c) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", c);
+    for (auto& r : s.records) {
+      if (r.eqno == sm.record.eqno && r.vnum == sm.record.vnum && r.type == "rc") r.constant = text;
+    }
+    sm.record.constant = text;
+    return std::strtod(text, nullptr);
+  };
+  std::int32_t changed = 0;
+  std::vector<double> made_up(static_cast<std::size_t>(rows), 0.0);  // per row, the made-up entries' sizes
+  for (std::size_t k = 0; k < s.equations.size(); ++k) {
+    const auto& e = s.equations[k];
+    const std::int64_t first = rowbf[k], end = k + 1 < rowbf.size() ? rowbf[k + 1] : rows;
+    // Per row of the equation its records' entries of 1 and so the sum of
+    // the routines' entries' sizes (the model's own).
+    // (`others` counts the made-up entries, `library` sums the sizes of
+    // every record's entries, its constant each).
+    std::vector<std::int32_t> others(static_cast<std::size_t>(end - first), 0);
+    std::vector<double> library(others.size(), 0.0);
+    for (auto& sm : s.sections[k]) {
+      if (!sm.routine.empty() || sm.record.type != "rc") continue;
+      const double c0 = std::fabs(std::strtod(sm.record.constant.c_str(), nullptr));
+      const bool made = sm.vcno != e.own;
+      record_entries(k, sm.vcno, [&](std::int64_t r, std::int64_t) {
+        others[static_cast<std::size_t>(r - first)] += made ? 1 : 0;
+        library[static_cast<std::size_t>(r - first)] += c0;
+      });
+    }
+    double least = 0.0;  // the least routine sum of a row, per made-up entry of it
+    bool any = false;
+    for (std::int64_t r = first; r < end; ++r) {
+      const auto i = static_cast<std::size_t>(r - first);
+      // (a row of library entries alone leaves only rounding)
+      const double routines = row_sum[static_cast<std::size_t>(r)] - library[i];
+      if (routines <= 1e-4 * library[i]) continue;
+      const double per = routines / std::max(others[i], 1);
+      least = any ? std::min(least, per) : per;
+      any = true;
+    }
+    if (!any) least = 1.0;
+    // The made-up entries first: each a tenth of the row's least routine
+    // entry sum per made-up entry, times the seed's factor (its 0.01 to
+    // 0.09 against 0.09).
+    for (auto& sm : s.sections[k]) {
+      if (!sm.routine.empty() || sm.record.type != "rc" || sm.vcno == e.own) continue;
+      const double c0 = std::strtod(sm.record.constant.c_str(), nullptr);
+      const double factor = std::clamp(c0 / 0.09, 0.01, 1.0);
+      const double c = set_constant(sm, kMadeUpShare * least * factor);
+      record_entries(k, sm.vcno, [&](std::int64_t r, std::int64_t col) {
+        float& x = entry_at(r, col);
+        x = static_cast<float>(static_cast<double>(x) / c0 * c);
+        made_up[static_cast<std::size_t>(r)] += std::fabs(static_cast<double>(x));
+      });
+      ++changed;
+    }
+    // Then the own variable's: kOwnMargin times the largest sum of a row's
+    // other entries.
+    for (auto& sm : s.sections[k]) {
+      if (!sm.routine.empty() || sm.record.type != "rc" || sm.vcno != e.own) continue;
+      double most = 1.0;
+      for (std::int64_t r = first; r < end; ++r) {
+        const auto i = static_cast<std::size_t>(r - first);
+        const double rest = row_sum[static_cast<std::size_t>(r)] - library[i] + made_up[static_cast<std::size_t>(r)];
+        most = std::max(most, rest);
+      }
+      const double c0 = std::strtod(sm.record.constant.c_str(), nullptr);
+      const double c = set_constant(sm, kOwnMargin * most);
+      record_entries(k, sm.vcno, [&](std::int64_t r, std::int64_t col) {
+        float& x = entry_at(r, col);
+        x = static_cast<float>(static_cast<double>(x) / c0 * c);
+      });
+      ++changed;
+    }
   }
-  return added;
+  return changed;
 }
 
-closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern p,
-                          const std::vector<lhs_addition>& added) {
+closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern p) {
   const auto size = set_sizes(z);
   const auto elements = element_names(z);
   closure_plan c;
@@ -655,12 +742,6 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
           take(r, col, p.value[k]);
         }
       }
-      for (const lhs_addition& e : added) {
-        if (e.row < 0 || e.row >= c.rows || e.column < 0 || e.column >= c.columns) {
-          throw std::runtime_error("closure: an own constant outside the system");
-        }
-        take(e.row, e.column, e.value);
-      }
     };
     each_entry([&](std::int32_t r, std::int32_t, float) { ++at[static_cast<std::size_t>(r) + 1]; });
     for (std::size_t r = 0; r < static_cast<std::size_t>(c.rows); ++r) at[r + 1] += at[r];
@@ -674,8 +755,8 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
         if (v != 0.0f) column_used[static_cast<std::size_t>(col)] = 1;
       });
     }
-    // Sorted by column within each row (the columns come in rising order
-    // but for the additions), entries of one position summed, compacted.
+    // Sorted by column within each row (the columns come in rising
+    // order), entries of one position summed, compacted.
     std::vector<std::pair<std::int32_t, float>> row;
     std::int64_t out = 0;
     for (std::size_t r = 0; r < static_cast<std::size_t>(c.rows); ++r) {

@@ -26,7 +26,8 @@
 // gives a sufficient verdict per subinterval (the orchestrator's reader of
 // the log's summaries). Beyond those, how the simulation behaves
 // (check_behaviour). It prints the largest result of Johansen and Gragg,
-// and the time and peak memory of the generator and of the runs timed. A failed check is printed and makes the exit code 1.
+// and the time and peak memory of the generator and of the runs timed. A
+// failed check is printed and makes the exit code 1.
 //
 // With --lu the exported matrices go through the LU's timing driver
 // (`lu_benchmark --peers lu_peers`, when built) beside the presets of the

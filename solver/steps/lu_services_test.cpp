@@ -15,6 +15,7 @@
 #include "solver/steps/lu_solve.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/sim/run_commons.h"
@@ -326,6 +327,10 @@ double relative_error(const std::vector<double>& got, const std::vector<double>&
   return e / s;
 }
 
+void clear_residual_ratios() {
+  ngbas1::maxresidrat1wholesim = ngbas1::maxresidrat2wholesim = ngbas1::maxresidrat3wholesim = 0.0F;
+}
+
 class StepSolve : public ::testing::Test {
  protected:
   kx_testing::fresh_run run;
@@ -333,11 +338,13 @@ class StepSolve : public ::testing::Test {
     ma48mod::reset();
     ngmnz::reset();
     zbwens = {};
+    clear_residual_ratios();
   }
   void TearDown() override {
     ma48mod::reset();
     ngmnz::reset();
     zbwens = {};
+    clear_residual_ratios();
   }
 };
 
@@ -570,3 +577,65 @@ TEST_F(FailureDiagnosis, WarningsAloneAreNoFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// The unfactorised entries in front of the factors times `factor`: the
+// solution x of A x = -b then leaves the residual -b - factor A x =
+// (factor - 1) b, whose ratio to b is known.
+void scale_unfactorised(lu_fixture::step_factors& f, float factor) {
+  const i32 nzperm = f.keep(5 * f.n + 1 + f.n + 1) - 1;
+  for (i32 p = 1; p <= nzperm; ++p) ngmnz::eqcoef(p) *= factor;
+}
+
+}  // namespace
+
+TEST_F(StepSolve, EachSolutionsLargestResidualRatioIsKeptForTheWholeSimulation) {
+  const triplets t = five_by_five();
+  const auto ratios = [] {
+    return std::vector<float>{ngbas1::maxresidrat1wholesim, ngbas1::maxresidrat2wholesim,
+                              ngbas1::maxresidrat3wholesim};
+  };
+  struct step {
+    const char* name;
+    float factor;
+    i32 kstepa, kmstsl, nmstsl;
+    bool itref, wrnens;
+    std::vector<float> want;  // the three ratios after the step
+  };
+  // One after the other, as the steps of a simulation raise them.
+  const step steps[] = {
+      {"solution 2, entries 1.5 times", 1.5f, 2, 2, 3, false, true, {0, 0.5f, 0}},
+      {"first pass of solution 1 solves all three, twice", 3.0f, 1, 1, 3, true, false, {2, 2, 2}},
+      {"a smaller ratio leaves the largest", 1.25f, 2, 3, 3, true, true, {2, 2, 2}},
+      {"without refinement and warnings no residual is formed", 9.0f, 2, 1, 1, false, false, {2, 2, 2}},
+  };
+  for (const step& k : steps) {
+    SCOPED_TRACE(k.name);
+    lu_fixture::step_factors f(t);
+    f.analyse_and_factorise();
+    scale_unfactorised(f, k.factor);
+    solve_call s(f, 1, k.nmstsl);
+    s.kstepa = k.kstepa, s.kmstsl = k.kmstsl, s.itref = k.itref, s.wrnens = k.wrnens;
+    for (i32 i = 1; i <= 5; ++i) {
+      // Column 2 (a subtotal) is far off, but only column 1 counts.
+      s.cumcol(i, 1) = static_cast<float>(i) - 2.5f;
+      s.cumcol(i, 2) = 1.0e6f;
+      for (i32 m = 2; m <= 3; ++m) s.mstsol(i, 1, m) = static_cast<float>(m * i);
+    }
+    s.run();
+    const std::vector<float> got = ratios();
+    for (std::size_t m = 0; m < 3; ++m) EXPECT_NEAR(got[m], k.want[m], 1e-5) << "solution " << m + 1;
+  }
+  // Matching entries: the ratio of a single-precision solution, small but
+  // not 0.
+  clear_residual_ratios();
+  lu_fixture::step_factors f(t);
+  f.analyse_and_factorise();
+  solve_call s(f, 0, 1);
+  s.itref = s.wrnens = true;
+  for (i32 i = 1; i <= 5; ++i) s.cumcol(i, 1) = static_cast<float>(i) - 2.5f;
+  s.run();
+  EXPECT_GT(ngbas1::maxresidrat1wholesim, 0.0F);
+  EXPECT_LT(ngbas1::maxresidrat1wholesim, 1e-6F);
+}

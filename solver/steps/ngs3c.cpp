@@ -23,6 +23,7 @@
 #include "solver/lu/lu_refinement.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/model/ngbas1.h"
 #include "solver/sim/run_commons.h"
 
 using i32 = std::int32_t;
@@ -147,8 +148,13 @@ struct column_options {
 
 // Solves for one right-hand side held in col(1..n) and leaves the solution
 // there. Returns the number of equations not satisfied accurately (counted
-// only when `check`).
-i32 solve_column(step_system& s, const column_options& o, float* col, bool check, rt::text_ref errmes) {
+// only when `check`). With `ratio`, sets it to the residual ratio the
+// solution as kept (rounded to single precision) achieves:
+// max_i |b_i - (A x)_i| / max_i |b_i| of the system as solved (scaled when
+// the equations are), in double; 0 when b is 0. Only with `check` or the
+// refinement is the unfactorised matrix there to form it.
+i32 solve_column(step_system& s, const column_options& o, float* col, bool check, double* ratio,
+                 rt::text_ref errmes) {
   const auto n = static_cast<std::size_t>(s.n);
   std::vector<double> c(n), y(n), r(n), sums;
   std::vector<float> bf(n), xf(n);
@@ -166,8 +172,19 @@ i32 solve_column(step_system& s, const column_options& o, float* col, bool check
         [&](const std::vector<double>& yy, std::vector<double>& rr) { s.residual(c, yy, rr, nullptr); });
   }
   i32 bad = 0;
+  if (check || ratio != nullptr) {
+    for (double& v : y) v = static_cast<float>(v);
+    s.residual(c, y, r, check ? &sums : nullptr);
+  }
+  if (ratio != nullptr) {
+    double rmax = 0.0, bmax = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+      rmax = std::max(rmax, std::fabs(r[i]));
+      bmax = std::max(bmax, std::fabs(c[i]));
+    }
+    *ratio = bmax > 0.0 ? rmax / bmax : 0.0;
+  }
   if (check) {
-    s.residual(c, y, r, &sums);
     for (std::size_t i = 0; i < n; ++i) {
       const double size = sums[i] + std::fabs(c[i]);
       if (std::fabs(r[i]) > kResidualShare * size) {
@@ -299,19 +316,28 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
   std::vector<float> column = work_vector<float>(static_cast<std::size_t>(n), errmes);
   i32 bad = 0;
   // Column 1 (all shocks) of each solution is the one whose equations are
-  // checked; the subtotal columns only add up to it.
-  auto solve_set = [&](auto&& element) {
+  // checked and whose residual ratio raises the whole simulation's largest
+  // for that multi-step solution; the subtotal columns only add up to it.
+  float* const largest[] = {&ngbas1::maxresidrat1wholesim, &ngbas1::maxresidrat2wholesim,
+                            &ngbas1::maxresidrat3wholesim};
+  const bool residual_known = itref || wrnens;
+  auto solve_set = [&](i32 solution, auto&& element) {
     for (i32 j = 1; j <= ncols; ++j) {
       for (i32 i = 1; i <= n; ++i) column[static_cast<std::size_t>(i - 1)] = element(i, j);
-      bad += solve_column(s, o, column.data(), wrnens && j == 1, errmes);
+      double ratio = 0.0;
+      const bool keep_ratio = residual_known && j == 1 && solution >= 1 && solution <= 3;
+      bad += solve_column(s, o, column.data(), wrnens && j == 1, keep_ratio ? &ratio : nullptr, errmes);
+      if (keep_ratio && static_cast<float>(ratio) > *largest[solution - 1]) {
+        *largest[solution - 1] = static_cast<float>(ratio);
+      }
       for (i32 i = 1; i <= n; ++i) element(i, j) = column[static_cast<std::size_t>(i - 1)];
     }
   };
-  solve_set([&](i32 i, i32 j) -> float& { return cumcol(i, j); });
+  solve_set(kmstsl, [&](i32 i, i32 j) -> float& { return cumcol(i, j); });
   kx_output::kx_to_out_1('t', 0, kObtained[0]);
   if (others) {
     for (i32 k = 2; k <= nmstsl; ++k) {
-      solve_set([&](i32 i, i32 j) -> float& { return mstsol(i, j, k); });
+      solve_set(k, [&](i32 i, i32 j) -> float& { return mstsol(i, j, k); });
       kx_output::kx_to_out_1('t', 0, kObtained[k - 1]);
     }
   }

@@ -33,11 +33,13 @@
 // result is exactly 0 and the updated data equal the base (bit for bit
 // after Johansen and Euler, 1E-6 relative after Gragg); Johansen with
 // every shock doubled doubles every result (1E-6 relative); Euler's
-// distance to Gragg shrinks by 1.5 to 2.5 from 2 to 4 and from 4 to 8
+// distance to Gragg shrinks by 1.6 to 2.4 from 2 to 4 and from 4 to 8
 // steps; Gragg with two and three subintervals under automatic accuracy
 // gives a sufficient verdict per subinterval (the orchestrator's reader of
-// the log's summaries). It prints the largest result of Johansen and
-// Gragg. A failed check is printed and makes the exit code 1.
+// the log's summaries). Beyond those, how the simulation behaves
+// (check_behaviour). It prints the largest result of Johansen and Gragg,
+// and the time and peak memory of the generator and of the runs timed. A
+// failed check is printed and makes the exit code 1.
 //
 // With --lu the exported matrices go through the LU's timing driver
 // (`lu_benchmark --peers lu_peers`, when built) beside the presets of the
@@ -418,35 +420,33 @@ void check_doubling(checker& c, const fs::path& dir) {
   }
   c.report(detail.empty() && largest > 0, "johansen-double.cmf doubles every result (1E-6)",
            detail.empty() && largest == 0 ? "every result 0" : detail);
-  std::printf("  johansen.cmf: %s\n", result_sizes(dir, "johansen.cmf").c_str());
+  std::printf("  johansen.cmf: %s; %.1f s, peak resident memory %.0f MB\n", result_sizes(dir, "johansen.cmf").c_str(),
+              one.wall, one.peak_mb);
 }
 
-// Euler 2, 4 and 8 against Gragg 2-4-6: the Euclidean distance over the
-// components whose Gragg result exceeds 0.01 shrinks by 1.5 to 2.5 with
-// each doubling of the steps.
-void check_euler(checker& c, const fs::path& dir, const std::string& gragg_cmf) {
-  std::string emes;
-  const auto gragg = results(dir / files_of(dir, gragg_cmf).solution, emes);
-  if (gragg.empty()) return c.report(false, "Euler against Gragg", "no Gragg results (" + emes + ")");
-  std::vector<double> distance;
-  for (const char* cmf : {"euler2.cmf", "euler4.cmf", "euler8.cmf"}) {
-    const run_result r = run(dir, cmf);
-    if (!ran_ok(c, cmf, r)) return;
-    const auto x = results(dir / files_of(dir, cmf).solution, emes);
-    if (x.size() != gragg.size()) return c.report(false, cmf, "results of another length than Gragg's");
-    double d = 0;
-    for (std::size_t i = 0; i < x.size(); ++i) {
-      if (std::fabs(gragg[i]) > 0.01) d += (x[i] - gragg[i]) * (x[i] - gragg[i]);
-    }
-    distance.push_back(std::sqrt(d));
-  }
-  for (std::size_t k = 0; k + 1 < distance.size(); ++k) {
-    const double shrink = distance[k + 1] > 0 ? distance[k] / distance[k + 1] : 0;
+// How the simulation behaves (runs::measure_behaviour): Euler 2, 4 and 8
+// approach Gragg 2-4-6 at first order (the distance over the components
+// whose Gragg result exceeds 0.01 shrinks by 1.6 to 2.4 per doubling),
+// Gragg with two subintervals under automatic accuracy ends within four
+// and agrees with one Gragg run to 1 per cent, and Gragg's largest result
+// is at most ten times the largest shock.
+void check_behaviour(checker& c, const fs::path& dir) {
+  const sy::runs::behaviour b = sy::runs::measure_behaviour(dir);
+  if (!b.failure.empty()) return c.report(false, "behaviour runs", b.failure);
+  for (std::size_t k = 0; k < b.euler_ratio.size(); ++k) {
     char buf[160];
-    std::snprintf(buf, sizeof buf, "distances %.4g to %.4g, ratio %.3g", distance[k], distance[k + 1], shrink);
-    c.report(shrink >= 1.5 && shrink <= 2.5,
-             "Euler " + std::to_string(2 << k) + " to " + std::to_string(4 << k) + " steps: shrinks by 1.5 to 2.5", buf);
+    std::snprintf(buf, sizeof buf, "distances %.4g to %.4g, ratio %.3g", b.euler_distance[k], b.euler_distance[k + 1],
+                  b.euler_ratio[k]);
+    c.report(b.euler_ratio[k] >= 1.6 && b.euler_ratio[k] <= 2.4,
+             "Euler " + std::to_string(2 << k) + " to " + std::to_string(4 << k) + " steps: shrinks by 1.6 to 2.4", buf);
   }
+  char buf[160];
+  std::snprintf(buf, sizeof buf, "%d subintervals, largest difference %.3g", b.subintervals, b.subinterval_difference);
+  c.report(b.subintervals >= 2 && b.subintervals <= 4 && b.subinterval_difference <= 0.01,
+           "gragg-sub2.cmf: within 4 subintervals, Gragg's results to 1%", buf);
+  std::snprintf(buf, sizeof buf, "largest result %.4g, largest shock %.4g", b.largest_result, b.largest_shock);
+  c.report(b.largest_shock > 0 && b.largest_result <= 10 * b.largest_shock,
+           "gragg.cmf: largest result at most 10 times the largest shock", buf);
 }
 
 // Gragg with subintervals under automatic accuracy: the orchestrator's
@@ -650,13 +650,15 @@ int main(int argc, char** argv) {
     const fs::path made_mark = dir / ("made-with-seed-" + seed);
     if (data.empty() || !fs::exists(made_mark)) {
       const auto t0 = std::chrono::steady_clock::now();
-      const int made = kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {size, seed, dir.string()}, dir);
+      double make_mb = 0;
+      const int made = sy::runs::run_measured(KX_VOSKUV7_DV_SYNTH, {size, seed, dir.string()}, dir, make_mb);
       const double make_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       if (made != 0) {
         c.report(false, "voskuv7_dv_synth " + size, "exit " + std::to_string(made) + ": " + slurp(dir / "terminal.out"));
         continue;
       }
-      std::printf("  files made in %.1f s\n", make_s);
+      std::printf("  files made in %.1f s, peak resident memory %.0f MB (the program's runs in it included)\n", make_s,
+                  make_mb);
       if (!data.empty()) std::ofstream(made_mark) << size << "\n";
     } else {
       std::printf("  files made earlier in %s\n", dir.c_str());
@@ -688,7 +690,8 @@ int main(int argc, char** argv) {
       earlier = read_passes(lines_of(b.log));
     }
     const run_result g = run(dir, cmf);
-    std::printf("  %s: exit %d, Status %s, %.1f s in all\n", cmf.c_str(), g.exit_code, g.status.c_str(), g.wall);
+    std::printf("  %s: exit %d, Status %s, %.1f s in all, peak resident memory %.0f MB\n", cmf.c_str(), g.exit_code,
+                g.status.c_str(), g.wall, g.peak_mb);
     if (checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
     std::printf("  %s: %s\n", cmf.c_str(), result_sizes(dir, cmf).c_str());
     for (const std::string& line : lines_of(g.log)) {
@@ -742,7 +745,7 @@ int main(int argc, char** argv) {
       check_zero_shocks(c, dir, "johansen-zero.cmf", 0.0);
       check_zero_shocks(c, dir, "euler2-zero.cmf", 0.0);
       check_zero_shocks(c, dir, "gragg-zero.cmf", 1e-6);
-      check_euler(c, dir, cmf);
+      check_behaviour(c, dir);
       check_subintervals(c, dir);
     }
     std::fflush(stdout);

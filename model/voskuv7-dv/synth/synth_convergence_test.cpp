@@ -319,4 +319,50 @@ TEST_F(Voskuv7DvSteps, ARowNoEndogenousColumnReachesEndsInTheStructuralSingulari
   EXPECT_THAT(r.log, Not(HasSubstr("Environment not ok")));
 }
 
+
+// At every seed the made-up half of the system behaves like a model's
+// linearisation: Euler 2, 4 and 8 approach Gragg 2-4-6 at first order (the
+// distance shrinks by 1.6 to 2.4 per doubling), Gragg with two
+// subintervals under automatic accuracy ends within four and agrees with
+// one Gragg run to 1 per cent, and the largest result of the 5 per cent
+// shocks is at most ten times the largest shock. The seeds were drawn once
+// from /dev/urandom (od -An -N20 -tu4 /dev/urandom) and written here
+// unseen by any run.
+class Voskuv7DvSeeds : public testing::TestWithParam<std::uint32_t> {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("voskuv7-dv-seed-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(GetParam()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    ASSERT_EQ(kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {"tiny", std::to_string(GetParam()), dir_.string()}, dir_),
+              0)
+        << runs::slurp(dir_ / "terminal.out");
+    if (!fs::exists(dir_ / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
+  }
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+  fs::path dir_;
+};
+
+TEST_P(Voskuv7DvSeeds, EulerConvergesAtFirstOrderAndGraggStaysNearTheShocks) {
+  const runs::behaviour b = runs::measure_behaviour(dir_);
+  ASSERT_EQ(b.failure, "");
+  ASSERT_EQ(b.euler_ratio.size(), 2u);
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_GE(b.euler_ratio[k], 1.6) << "from " << (2 << k) << " steps";
+    EXPECT_LE(b.euler_ratio[k], 2.4) << "from " << (2 << k) << " steps";
+  }
+  EXPECT_GE(b.subintervals, 2);
+  EXPECT_LE(b.subintervals, 4);
+  EXPECT_LE(b.subinterval_difference, 0.01);
+  EXPECT_GT(b.largest_shock, 0.0);
+  EXPECT_GT(b.largest_result, 0.0);
+  EXPECT_LE(b.largest_result, 10 * b.largest_shock);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawn, Voskuv7DvSeeds,
+                         testing::Values(3167561448u, 47769932u, 148614681u, 4293986159u, 719064414u));
+
 }  // namespace

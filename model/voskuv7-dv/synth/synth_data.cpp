@@ -5,8 +5,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "gui/data/hardata.h"
-#include "gui/data/kxheader.h"
 
 #include "model/voskuv7-dv/routines.h"
 #include "model/voskuv7-dv/synth/synth_files.h"
@@ -290,45 +288,6 @@ std::string simulation_command_file(const simulation_kind& k, const closure_plan
 
 namespace {
 
-// Every coefficient of a CVL file: headers of four digits.
-coefficient_values read_cvl(const std::filesystem::path& file, std::int32_t numcs) {
-  coefficient_values v;
-  for (std::int32_t c = 1; c <= numcs; ++c) {
-    char name[16];
-    std::snprintf(name, sizeof name, "%04d", c);
-    kxhar::PKXHeader hd;
-    std::string emes;
-    if (!kxhar::ReadHeaderFromHarFile(file.string(), name, hd, emes) || !hd) continue;
-    if (hd->RealMat.Root.IsEmpty()) continue;
-    std::vector<float> x;
-    hd->RealMat.ForEachRow(hd->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
-      for (std::int64_t i = 1; i <= hd->RealMat.DimLen[7]; ++i) x.push_back(static_cast<float>(row[i]));
-      return true;
-    });
-    v[c] = std::move(x);
-  }
-  return v;
-}
-
-}  // namespace
-
-coefficient_values formula_run_values(const std::string& program, const std::string& folder, std::uint32_t seed,
-                                      const harvest& h) {
-  const std::filesystem::path dir = std::filesystem::path(folder) / "formula-run";
-  std::filesystem::create_directories(dir);
-  write_all(dir.string(), {}, seed, h);
-  const std::filesystem::path copy = dir / "voskuv7-dv";
-  std::filesystem::copy_file(program, copy, std::filesystem::copy_options::overwrite_existing);
-  std::ofstream(dir / "run.sti") << "bat\nrpt\nrun.rpt\ncmf\nvoskuv7-dv.cmf\n";
-  const int code = kx_testing::run_program(copy.string(), {"-sti", "run.sti", "-los", "run.log"}, dir);
-  if (code != 0) throw std::runtime_error("the formula-only run in " + dir.string() + " ended with " + std::to_string(code));
-  coefficient_values v = read_cvl(dir / "voskuv7-dv.cvl", routines().storage->coefficients);
-  std::filesystem::remove_all(dir);
-  return v;
-}
-
-namespace {
-
 // Runs the program copied into `dir` on the Command file `stem`.cmf; its
 // exit code.
 int run_in(const std::string& program, const std::filesystem::path& dir, const std::string& stem) {
@@ -363,14 +322,18 @@ closure_plan write_simulation(const std::string& folder, const sizes& z, std::ui
   std::ofstream((dir / "equations.cmf").string(), std::ios::binary) << equations_command_file();
   int code = run_in(program, dir, "equations");
   if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
-  // The own variables' constants weighed against their rows' entries, then
-  // the files and the Equations file again (the pattern is the same).
-  if (weigh_own_constants(sys, z, read_lhs_pattern((dir / "equations.eq4").string())) > 0) {
-    aux_files(h, routines(), sys).write((dir / "voskuv7-dv").string());
-    code = run_in(program, dir, "equations");
-    if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
+  // The library records' constants weighed against their rows' entries;
+  // the pattern is the same, and the closure is found on the entries as
+  // the new constants make them, without a second run. The Equations
+  // file, which holds the constants before weighing, is removed.
+  const std::filesystem::path eq4 = dir / "equations.eq4";
+  closure_plan c;
+  {
+    lhs_pattern p = read_lhs_pattern(eq4.string());
+    if (weigh_constants(sys, z, p) > 0) aux_files(h, routines(), sys).write((dir / "voskuv7-dv").string());
+    c = find_closure(sys, z, std::move(p));
   }
-  const closure_plan c = find_closure(sys, z, read_lhs_pattern((dir / "equations.eq4").string()));
+  std::filesystem::remove(eq4);
   std::ofstream((dir / "closure-pairs.txt").string(), std::ios::binary) << pairs_text(c);
   for (const simulation_kind& k : simulation_kinds()) {
     std::ofstream((dir / (k.name + ".cmf")).string(), std::ios::binary) << simulation_command_file(k, c, seed);
@@ -380,8 +343,10 @@ closure_plan write_simulation(const std::string& folder, const sizes& z, std::ui
 
 closure_plan write_simulation(const std::string& folder, const sizes& z, std::uint32_t seed,
                               const std::string& program) {
+  // Every made-up record a constant weighed against its rows: no values
+  // of a formula run needed.
   const harvest h = harvest_formula_phase(routines());
-  return write_simulation(folder, z, seed, h, formula_run_values(program, folder, seed, h), program);
+  return write_simulation(folder, z, seed, h, {}, program);
 }
 
 }  // namespace voskuv7_dv::synth

@@ -103,27 +103,21 @@ std::vector<std::pair<std::string, std::int32_t>> shocked_components(const closu
 // The Command file of one simulation with the closure `c`.
 std::string simulation_command_file(const simulation_kind& k, const closure_plan& c, std::uint32_t seed);
 
-// Writes the tiny files into the scratch folder "formula-run" inside
-// `folder`, runs `program` (copied there) on them without simulation, reads
-// the coefficients back from its CVL file and removes the scratch folder.
-// Throws when the run fails.
-coefficient_values formula_run_values(const std::string& program, const std::string& folder, std::uint32_t seed,
-                                      const harvest& h);
-
 // The Command file of a run without simulation that writes the Equations
 // file "equations.eq4".
 std::string equations_command_file();
 
 // Writes the files of write_all with the condensed system's library
-// submatrices (coefficients chosen from `cvl`), runs `program` (copied into
-// `folder`) on "equations.cmf" for the left-hand side's pattern, and writes
-// the closure's pairs ("closure-pairs.txt") and one Command file per
-// simulation kind. Throws when a step fails.
+// submatrices (coefficients chosen from `cvl`; none, as the generator
+// passes, makes every made-up one a constant), runs `program` (copied into
+// `folder`) on "equations.cmf" for the left-hand side's pattern, weighs the
+// records' constants on it (weigh_constants), and writes the closure's
+// pairs ("closure-pairs.txt") and one Command file per simulation kind.
+// Throws when a step fails.
 closure_plan write_simulation(const std::string& folder, const sizes& z, std::uint32_t seed, const harvest& h,
                               const coefficient_values& cvl, const std::string& program,
                               const spoilt_data& spoil = {});
-// The same, with the coefficients of a formula-only run on the tiny files
-// of the same seed.
+// The same, every made-up record a weighed constant.
 closure_plan write_simulation(const std::string& folder, const sizes& z, std::uint32_t seed,
                               const std::string& program);
 

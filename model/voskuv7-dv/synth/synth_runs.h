@@ -9,6 +9,9 @@
 //   const auto x = runs::results(dir / f.solution);   // CUMS of the Solution file
 #pragma once
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -55,7 +58,22 @@ struct run_result {
   std::string status, error;  // the report file's "Status = " and "Error = "
   std::string log;
   double wall = 0;
+  double peak_mb = 0;  // the run's peak resident memory (its own children's included)
 };
+
+// Runs `program` in `dir` as kx_testing::run_program does; its exit code
+// (-1 when it did not end by itself) and its peak resident memory.
+inline int run_measured(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
+                        double& peak_mb) {
+  peak_mb = 0;
+  const pid_t pid = kx_testing::start_program(program, args, dir);
+  if (pid < 0) return -1;
+  int status = 0;
+  struct rusage ru {};
+  if (::wait4(pid, &status, 0, &ru) < 0) return -1;
+  peak_mb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 inline std::string stem_of(const std::string& cmf) { return fs::path(cmf).stem().string(); }
 
@@ -66,8 +84,8 @@ inline run_result run(const fs::path& dir, const std::string& cmf, const std::st
   std::ofstream(dir / (stem + ".sti")) << "bat\nrpt\n" << stem << ".rpt\ncmf\n" << cmf << "\n";
   run_result r;
   const auto t0 = std::chrono::steady_clock::now();
-  r.exit_code =
-      kx_testing::run_program((dir / program).string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir);
+  r.exit_code = run_measured((dir / program).string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir,
+                             r.peak_mb);
   r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.log = slurp(dir / (stem + ".log"));
   const std::string report = slurp(dir / (stem + ".rpt"));
@@ -212,6 +230,81 @@ inline std::string data_difference(const fs::path& base, const fs::path& updated
     ++compared;
   }
   return compared == 0 ? "no real header compared" : "";
+}
+
+
+// How a simulation on the synthetic files behaves, measured from runs of
+// the generator's Command files in `dir` (each read back from its Solution
+// file and log):
+//   - the Euclidean distances of Euler 2, 4 and 8 to Gragg 2-4-6 over the
+//     components whose Gragg result exceeds 0.01, and their ratios per
+//     doubling of the steps (2 at first order);
+//   - the subintervals Gragg begins with two asked under automatic accuracy
+//     ("gragg-sub2.cmf") and how far its results lie from one Gragg run:
+//     the largest |difference| / max(|Gragg's|, 1 % of Gragg's largest);
+//   - Gragg's largest result in size and the largest shock of its Command
+//     file ("shock V N = X").
+// `failure` names the first run that did not end with exit 0 and Status
+// "ok" or whose results could not be read (the figures after it are then
+// not set).
+struct behaviour {
+  std::vector<double> euler_distance, euler_ratio;
+  int subintervals = 0;
+  double subinterval_difference = 0;
+  double largest_result = 0, largest_shock = 0;
+  std::string failure;
+};
+inline behaviour measure_behaviour(const fs::path& dir) {
+  behaviour b;
+  const auto solved = [&](const std::string& cmf, std::vector<double>& x) {
+    const run_result r = run(dir, cmf);
+    std::string emes;
+    if (r.exit_code == 0 && r.status == "ok") x = results(dir / files_of(dir, cmf).solution, emes);
+    if (x.empty() && b.failure.empty()) {
+      b.failure = cmf + ": exit " + std::to_string(r.exit_code) + ", Status " + r.status + " " + emes;
+    }
+    return !x.empty();
+  };
+  std::vector<double> gragg;
+  if (!solved("gragg.cmf", gragg)) return b;
+  for (double v : gragg) b.largest_result = std::max(b.largest_result, std::fabs(v));
+  static const std::regex shock(R"(^shock\s+\S+\s+\S+\s*=\s*(\S+)$)", std::regex::icase);
+  for (const std::string& st : statements(slurp(dir / "gragg.cmf"))) {
+    std::smatch m;
+    if (std::regex_match(st, m, shock)) b.largest_shock = std::max(b.largest_shock, std::fabs(std::stod(m[1].str())));
+  }
+  for (const char* cmf : {"euler2.cmf", "euler4.cmf", "euler8.cmf"}) {
+    std::vector<double> x;
+    if (!solved(cmf, x)) return b;
+    if (x.size() != gragg.size()) {
+      b.failure = std::string(cmf) + ": results of another length than Gragg's";
+      return b;
+    }
+    double d = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      if (std::fabs(gragg[i]) > 0.01) d += (x[i] - gragg[i]) * (x[i] - gragg[i]);
+    }
+    b.euler_distance.push_back(std::sqrt(d));
+  }
+  for (std::size_t k = 0; k + 1 < b.euler_distance.size(); ++k) {
+    b.euler_ratio.push_back(b.euler_distance[k + 1] > 0 ? b.euler_distance[k] / b.euler_distance[k + 1] : 0.0);
+  }
+  std::vector<double> sub;
+  if (!solved("gragg-sub2.cmf", sub)) return b;
+  if (sub.size() != gragg.size()) {
+    b.failure = "gragg-sub2.cmf: results of another length than Gragg's";
+    return b;
+  }
+  for (std::size_t i = 0; i < sub.size(); ++i) {
+    const double scale = std::max(std::fabs(gragg[i]), 0.01 * b.largest_result);
+    if (scale > 0) b.subinterval_difference = std::max(b.subinterval_difference, std::fabs(sub[i] - gragg[i]) / scale);
+  }
+  static const std::regex begun(R"(\+\+\+>  Beginning subinterval number (\d+)\.)");
+  for (const std::string& line : lines_of(slurp(dir / "gragg-sub2.log"))) {
+    std::smatch m;
+    if (std::regex_search(line, m, begun)) b.subintervals = std::max(b.subintervals, std::stoi(m[1].str()));
+  }
+  return b;
 }
 
 }  // namespace voskuv7_dv::synth::runs

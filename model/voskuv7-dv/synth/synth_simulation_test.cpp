@@ -18,6 +18,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -43,18 +44,6 @@ using ::testing::Not;
 std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
 
 const voskuv7_dv::synth::harvest& harvested() { return voskuv7_dv::synth::harvested_for_tests(); }
-
-// The tiny size's coefficient values, from a formula-only run made once.
-const sy::coefficient_values& tiny_values() {
-  static const sy::coefficient_values v = [] {
-    const fs::path dir = fs::temp_directory_path() / ("voskuv7-dv-cvl-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    auto values = sy::formula_run_values(KX_VOSKUV7_DV, dir.string(), 1, harvested());
-    fs::remove_all(dir);
-    return values;
-  }();
-  return v;
-}
 
 // The values of one real header, first index fastest (empty when absent).
 std::vector<double> reals(const fs::path& file, const std::string& header) {
@@ -84,7 +73,7 @@ class Voskuv7DvSimulation : public testing::Test {
 
   // The tiny files and Command files of seed 1.
   sy::closure_plan generate(const sy::spoilt_data& spoil = {}) {
-    return sy::write_simulation(dir_.string(), {}, 1, harvested(), tiny_values(), KX_VOSKUV7_DV, spoil);
+    return sy::write_simulation(dir_.string(), {}, 1, harvested(), {}, KX_VOSKUV7_DV, spoil);
   }
 
   // Runs the program beside the files on `stem`.cmf; the log and the
@@ -133,7 +122,39 @@ TEST_F(Voskuv7DvSimulation, JohansenAndGraggEndOkWithoutAssertionWarningsInTheFi
     }
     EXPECT_TRUE(moved) << stem << ": the shocks moved nothing";
     EXPECT_LE(largest, 25.0) << stem << ": the largest result";
+    // The residual ratio the solves achieved: that of single-precision
+    // solutions, not the 0 of a line nothing sets.
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(log_, m, std::regex(R"(Maximum residual ratio across whole simulation is (\S+))")))
+        << stem;
+    const double ratio = std::stod(m[1].str());
+    EXPECT_GT(ratio, 0.0) << stem;
+    EXPECT_LT(ratio, 1e-5) << stem;
   }
+}
+
+
+// The generator weighs the library records' constants on the Equations
+// file of the system built with constants of 1 and finds the closure on
+// the entries as it sets them, without a second run: they are the entries
+// the program writes with the weighed constants, position by position.
+TEST_F(Voskuv7DvSimulation, TheWeighedEntriesAreThoseTheProgramWritesWithTheWeighedConstants) {
+  generate();
+  ASSERT_EQ(run("equations"), 0) << log_;
+  const sy::lhs_pattern weighed = sy::read_lhs_pattern((dir_ / "equations.eq4").string());
+  sy::condensed_system sys = sy::build_condensed_system(harvested(), voskuv7_dv::routines(), {}, 1);
+  sy::aux_files(harvested(), voskuv7_dv::routines(), sys).write((dir_ / "voskuv7-dv").string());
+  ASSERT_EQ(run("equations"), 0) << log_;
+  sy::lhs_pattern p = sy::read_lhs_pattern((dir_ / "equations.eq4").string());
+  EXPECT_GT(sy::weigh_constants(sys, {}, p), 0);
+  ASSERT_EQ(p.column_start, weighed.column_start);
+  ASSERT_EQ(p.row, weighed.row);
+  ASSERT_EQ(p.value.size(), weighed.value.size());
+  std::size_t differ = 0;
+  for (std::size_t k = 0; k < p.value.size(); ++k) {
+    differ += std::fabs(p.value[k] - weighed.value[k]) > 1e-6f * std::fabs(weighed.value[k]);
+  }
+  EXPECT_EQ(differ, 0u) << "of " << p.value.size();
 }
 
 }  // namespace
@@ -274,7 +295,7 @@ TEST_F(Voskuv7DvSimulation, TheCondensationInformationMatchingAgreesWithTheGener
 // one record too few at the end of the submatrix section.
 TEST_F(Voskuv7DvSimulation, BadLibraryRecordsStopTheRun) {
   generate();
-  const sy::condensed_system good = sy::build_condensed_system(harvested(), voskuv7_dv::routines(), tiny_values(), 1);
+  const sy::condensed_system good = sy::build_condensed_system(harvested(), voskuv7_dv::routines(), {}, 1);
   struct bad {
     std::string what;
     std::function<void(kx_testing::aux_fixture&)> spoil;

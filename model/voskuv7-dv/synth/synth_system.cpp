@@ -6,13 +6,20 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <span>
+#include <type_traits>
 #include <queue>
 #include <random>
 #include <sstream>
 #include <stdexcept>
 
-#include "gui/data/hardata.h"
-#include "gui/data/kxheader.h"
+#include "solver/base/fixed_text.h"
+#include "solver/har/classic_reads.h"
+#include "solver/har/how_much_data.h"
+#include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxopen.h"
+#include "solver/runctl/kxunit.h"
 #include "model/voskuv7-dv/synth/synth_files.h"
 
 #ifndef KX_VOSKUV7_DV_TABLES
@@ -352,7 +359,11 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
     const S::equation& e = s.equations[k];
     const auto& calls = sections[k].second;
     std::set<std::int32_t> in_eq(routine_vars[k].begin(), routine_vars[k].end());
-    const bool own_by_library = e.own != 0 && in_eq.count(e.own) == 0;
+    // The own variable takes a library call where no routine reaches it
+    // (the diagonal, whose constant makes the equation's rows dominant in
+    // it). Beside a routine's entries it would hold a second entry of the
+    // same positions, which the LU's analysis refuses.
+    const bool own_by_library = e.own != 0 && library_calls(k) > 0 && in_eq.count(e.own) == 0;
     if (own_by_library) in_eq.insert(e.own);
     // Gaps: runs of library calls between routines, with the VCNOs that
     // bound them.
@@ -490,6 +501,28 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
 
 namespace {
 
+// Rows' entries held row after row: row r's columns and values at
+// start[r] to start[r + 1].
+struct row_lists {
+  std::vector<std::int64_t> start;
+  std::vector<std::int32_t> col;
+  std::vector<float> val;
+  std::span<const std::int32_t> operator[](std::size_t r) const {
+    return {col.data() + start[r], static_cast<std::size_t>(start[r + 1] - start[r])};
+  }
+  std::span<float> values(std::size_t r) {
+    return {val.data() + start[r], static_cast<std::size_t>(start[r + 1] - start[r])};
+  }
+};
+
+// How many times the largest sum of a row's other entries the own
+// constant is: twice for dominance with room, twice again for the data's
+// update.
+constexpr double kOwnMargin = 4.0;
+// The made-up entries of a row against its routines' entries: at most a
+// tenth of their sizes' sum.
+constexpr double kMadeUpShare = 0.01;
+
 std::int64_t product(const std::vector<std::int32_t>& sets, const std::map<std::int32_t, std::int32_t>& size) {
   std::int64_t n = 1;
   for (std::int32_t x : sets) n *= size.at(x);
@@ -498,14 +531,13 @@ std::int64_t product(const std::vector<std::int32_t>& sets, const std::map<std::
 
 }  // namespace
 
-std::int32_t weigh_own_constants(condensed_system& s, const sizes& z, const lhs_pattern& p) {
+std::int32_t weigh_constants(condensed_system& s, const sizes& z, lhs_pattern& p) {
   const auto size = set_sizes(z);
-  std::map<std::int32_t, std::int64_t> colbf, ncol;
+  std::map<std::int32_t, std::int64_t> colbf;
   std::int64_t columns = 0;
   for (const auto& [v, x] : s.variables) {
     colbf[v] = columns;
-    ncol[v] = product(x.sets, size);
-    columns += ncol[v];
+    columns += product(x.sets, size);
   }
   std::vector<std::int64_t> rowbf;
   std::int64_t rows = 0;
@@ -514,58 +546,148 @@ std::int32_t weigh_own_constants(condensed_system& s, const sizes& z, const lhs_
     rows += product(e.sets, size);
   }
   if (p.rows != rows || static_cast<std::int64_t>(p.column_start.size()) != columns) {
-    throw std::runtime_error("own constants: the Equations file has " + std::to_string(p.rows) + " rows and " +
+    throw std::runtime_error("constants: the Equations file has " + std::to_string(p.rows) + " rows and " +
                              std::to_string(p.column_start.size()) + " columns, the system " + std::to_string(rows) +
                              " and " + std::to_string(columns));
   }
-  // Per row the sum of its entries' sizes, and of those in each equation's
-  // own columns.
-  std::vector<double> row_sum(static_cast<std::size_t>(rows), 0.0), own_sum(static_cast<std::size_t>(rows), 0.0);
-  std::vector<std::int32_t> eq_of_row(static_cast<std::size_t>(rows), 0);
-  for (std::size_t k = 0; k < s.equations.size(); ++k) {
-    const std::int64_t end = k + 1 < rowbf.size() ? rowbf[k + 1] : rows;
-    for (std::int64_t r = rowbf[k]; r < end; ++r) eq_of_row[static_cast<std::size_t>(r)] = static_cast<std::int32_t>(k);
-  }
-  std::map<std::int32_t, std::int32_t> var_of_col;  // colbf -> VCNO
-  for (const auto& [v, b] : colbf) var_of_col[static_cast<std::int32_t>(b)] = v;
-  for (std::int64_t col = 0; col < columns; ++col) {
-    const std::int32_t v = std::prev(var_of_col.upper_bound(static_cast<std::int32_t>(col)))->second;
-    const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
+  const auto column_range = [&](std::int64_t col) {
+    const auto from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
     const std::size_t to = col + 1 < columns ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
                                              : p.row.size();
-    for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
+    return std::pair{from, std::min(to, p.row.size())};
+  };
+  // Per row the sum of its entries' sizes (the constants of 1 included).
+  std::vector<double> row_sum(static_cast<std::size_t>(rows), 0.0);
+  for (std::int64_t col = 0; col < columns; ++col) {
+    const auto [from, to] = column_range(col);
+    for (std::size_t k = from; k < to; ++k) {
       const std::int32_t r = p.row[k] - 1;
-      if (r < 0 || r >= rows) throw std::runtime_error("own constants: a row number outside the Equations file's rows");
-      const double a = std::fabs(static_cast<double>(p.value[k]));
-      row_sum[static_cast<std::size_t>(r)] += a;
-      if (s.equations[static_cast<std::size_t>(eq_of_row[static_cast<std::size_t>(r)])].own == v) {
-        own_sum[static_cast<std::size_t>(r)] += a;
-      }
+      if (r < 0 || r >= rows) throw std::runtime_error("constants: a row number outside the Equations file's rows");
+      row_sum[static_cast<std::size_t>(r)] += std::fabs(static_cast<double>(p.value[k]));
     }
   }
+  // Where a library record's entries stand in the Equations file (each
+  // the constant 1 with the record's sign): per row of its equation, one
+  // entry for each element of the further sets of the variable's
+  // arguments, in the column the arguments make.
+  const auto record_entries = [&](std::size_t k, std::int32_t v, auto&& take) {
+    const auto& e = s.equations[k];
+    const auto& vs = s.variables.at(v).sets;
+    const slots m = map_arguments(e.sets, vs);
+    std::vector<std::int64_t> stride(vs.size(), 1);
+    for (std::size_t a = 1; a < vs.size(); ++a) stride[a] = stride[a - 1] * size.at(vs[a - 1]);
+    std::vector<std::int64_t> eq_index(e.sets.size()), further(m.further.size());
+    const std::int64_t n = (k + 1 < rowbf.size() ? rowbf[k + 1] : rows) - rowbf[k];
+    for (std::int64_t r = 0; r < n; ++r) {
+      std::int64_t q = r;
+      for (std::size_t j = 0; j < e.sets.size(); ++j) {
+        eq_index[j] = q % size.at(e.sets[j]);
+        q /= size.at(e.sets[j]);
+      }
+      std::fill(further.begin(), further.end(), 0);
+      for (;;) {
+        std::int64_t col = 0;
+        for (std::size_t a = 0; a < vs.size(); ++a) {
+          const std::int32_t code = m.vipos[a];
+          const std::int64_t i = code <= 4 ? eq_index[e.sets.size() - static_cast<std::size_t>(code)]
+                                           : further[static_cast<std::size_t>(code - 5)];
+          col += stride[a] * i;
+        }
+        take(rowbf[k] + r, colbf.at(v) + col);
+        std::size_t f = 0;
+        while (f < further.size() && ++further[f] == size.at(m.further[f])) further[f++] = 0;
+        if (f == further.size()) break;
+      }
+    }
+  };
+  // The entry of a record at (row, column): found in the column's list.
+  const auto entry_at = [&](std::int64_t row, std::int64_t col) -> float& {
+    const auto [from, to] = column_range(col);
+    for (std::size_t k = from; k < to; ++k) {
+      if (p.row[k] - 1 == row) return p.value[k];
+    }
+    throw std::runtime_error("constants: no entry of a library record at row " + std::to_string(row + 1) +
+                             ", column " + std::to_string(col + 1));
+  };
+  const auto set_constant = [&](S::submatrix& sm, double c) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.6g", c);
+    for (auto& r : s.records) {
+      if (r.eqno == sm.record.eqno && r.vnum == sm.record.vnum && r.type == "rc") r.constant = text;
+    }
+    sm.record.constant = text;
+    return std::strtod(text, nullptr);
+  };
   std::int32_t changed = 0;
+  std::vector<double> made_up(static_cast<std::size_t>(rows), 0.0);  // per row, the made-up entries' sizes
   for (std::size_t k = 0; k < s.equations.size(); ++k) {
     const auto& e = s.equations[k];
+    const std::int64_t first = rowbf[k], end = k + 1 < rowbf.size() ? rowbf[k + 1] : rows;
+    // Per row of the equation its records' entries of 1 and so the sum of
+    // the routines' entries' sizes (the model's own).
+    // (`others` counts the made-up entries, `library` sums the sizes of
+    // every record's entries, its constant each).
+    std::vector<std::int32_t> others(static_cast<std::size_t>(end - first), 0);
+    std::vector<double> library(others.size(), 0.0);
     for (auto& sm : s.sections[k]) {
-      if (!sm.routine.empty() || sm.vcno != e.own || sm.record.type != "rc") continue;
-      const std::int64_t end = k + 1 < rowbf.size() ? rowbf[k + 1] : rows;
-      double need = 1.0;
-      for (std::int64_t r = rowbf[k]; r < end; ++r) {
-        need = std::max(need, row_sum[static_cast<std::size_t>(r)] - own_sum[static_cast<std::size_t>(r)]);
+      if (!sm.routine.empty() || sm.record.type != "rc") continue;
+      const double c0 = std::fabs(std::strtod(sm.record.constant.c_str(), nullptr));
+      const bool made = sm.vcno != e.own;
+      record_entries(k, sm.vcno, [&](std::int64_t r, std::int64_t) {
+        others[static_cast<std::size_t>(r - first)] += made ? 1 : 0;
+        library[static_cast<std::size_t>(r - first)] += c0;
+      });
+    }
+    double least = 0.0;  // the least routine sum of a row, per made-up entry of it
+    bool any = false;
+    for (std::int64_t r = first; r < end; ++r) {
+      const auto i = static_cast<std::size_t>(r - first);
+      // (a row of library entries alone leaves only rounding)
+      const double routines = row_sum[static_cast<std::size_t>(r)] - library[i];
+      if (routines <= 1e-4 * library[i]) continue;
+      const double per = routines / std::max(others[i], 1);
+      least = any ? std::min(least, per) : per;
+      any = true;
+    }
+    if (!any) least = 1.0;
+    // The made-up entries first: each a tenth of the row's least routine
+    // entry sum per made-up entry, times the seed's factor (its 0.01 to
+    // 0.09 against 0.09).
+    for (auto& sm : s.sections[k]) {
+      if (!sm.routine.empty() || sm.record.type != "rc" || sm.vcno == e.own) continue;
+      const double c0 = std::strtod(sm.record.constant.c_str(), nullptr);
+      const double factor = std::clamp(c0 / 0.09, 0.01, 1.0);
+      const double c = set_constant(sm, kMadeUpShare * least * factor);
+      record_entries(k, sm.vcno, [&](std::int64_t r, std::int64_t col) {
+        float& x = entry_at(r, col);
+        x = static_cast<float>(static_cast<double>(x) / c0 * c);
+        made_up[static_cast<std::size_t>(r)] += std::fabs(static_cast<double>(x));
+      });
+      ++changed;
+    }
+    // Then the own variable's: kOwnMargin times the largest sum of a row's
+    // other entries.
+    for (auto& sm : s.sections[k]) {
+      if (!sm.routine.empty() || sm.record.type != "rc" || sm.vcno != e.own) continue;
+      double most = 1.0;
+      for (std::int64_t r = first; r < end; ++r) {
+        const auto i = static_cast<std::size_t>(r - first);
+        const double rest = row_sum[static_cast<std::size_t>(r)] - library[i] + made_up[static_cast<std::size_t>(r)];
+        most = std::max(most, rest);
       }
-      char text[32];
-      std::snprintf(text, sizeof text, "%.6g", need);
-      for (auto& r : s.records) {
-        if (r.eqno == sm.record.eqno && r.vnum == sm.record.vnum && r.type == "rc") r.constant = text;
-      }
-      sm.record.constant = text;
+      const double c0 = std::strtod(sm.record.constant.c_str(), nullptr);
+      const double c = set_constant(sm, kOwnMargin * most);
+      record_entries(k, sm.vcno, [&](std::int64_t r, std::int64_t col) {
+        float& x = entry_at(r, col);
+        x = static_cast<float>(static_cast<double>(x) / c0 * c);
+      });
       ++changed;
     }
   }
   return changed;
 }
 
-closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_pattern& p) {
+closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern p) {
   const auto size = set_sizes(z);
   const auto elements = element_names(z);
   closure_plan c;
@@ -600,41 +722,75 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
                              std::to_string(c.rows) + " and " + std::to_string(c.columns));
   }
   // Per row its columns (rising) and the size of each entry against the
-  // row's largest (entries of one position summed first).
-  std::vector<std::vector<std::int32_t>> adj(static_cast<std::size_t>(c.rows));
-  std::vector<std::vector<float>> share(static_cast<std::size_t>(c.rows));
+  // row's largest (entries of one position summed first), held row after
+  // row in two arrays (8 bytes an entry, as the pattern's).
+  row_lists adj;
   std::vector<char> column_used(static_cast<std::size_t>(c.columns), 0);
   {
-    std::vector<std::vector<std::pair<std::int32_t, float>>> entries(static_cast<std::size_t>(c.rows));
-    for (std::int32_t col = 0; col < c.columns; ++col) {
-      const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
-      const std::size_t to = col + 1 < c.columns
-                                 ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
-                                 : p.row.size();
-      for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
-        if (p.value[k] == 0.0f) continue;
-        const std::int32_t r = p.row[k] - 1;
-        if (r < 0 || r >= c.rows) throw std::runtime_error("closure: a row number outside the Equations file's rows");
-        entries[static_cast<std::size_t>(r)].push_back({col, p.value[k]});
-        column_used[static_cast<std::size_t>(col)] = 1;
-      }
-    }
-    for (std::size_t r = 0; r < entries.size(); ++r) {
-      auto& e = entries[r];
-      std::sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-      float largest = 0.0f;
-      for (std::size_t k = 0; k < e.size(); ++k) {
-        if (!adj[r].empty() && adj[r].back() == e[k].first) {
-          share[r].back() += e[k].second;
-        } else {
-          adj[r].push_back(e[k].first);
-          share[r].push_back(e[k].second);
+    std::vector<std::int64_t>& at = adj.start;
+    at.assign(static_cast<std::size_t>(c.rows) + 1, 0);
+    const auto each_entry = [&](auto&& take) {
+      for (std::int32_t col = 0; col < c.columns; ++col) {
+        const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
+        const std::size_t to = col + 1 < c.columns
+                                   ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
+                                   : p.row.size();
+        for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
+          if (p.value[k] == 0.0f) continue;
+          const std::int32_t r = p.row[k] - 1;
+          if (r < 0 || r >= c.rows) throw std::runtime_error("closure: a row number outside the Equations file's rows");
+          take(r, col, p.value[k]);
         }
       }
-      for (float& x : share[r]) largest = std::max(largest, x = std::fabs(x));
-      for (float& x : share[r]) x = largest > 0.0f ? x / largest : 0.0f;
+    };
+    each_entry([&](std::int32_t r, std::int32_t, float) { ++at[static_cast<std::size_t>(r) + 1]; });
+    for (std::size_t r = 0; r < static_cast<std::size_t>(c.rows); ++r) at[r + 1] += at[r];
+    adj.col.resize(static_cast<std::size_t>(at.back()));
+    adj.val.resize(static_cast<std::size_t>(at.back()));
+    {
+      std::vector<std::int64_t> fill(at.begin(), at.end() - 1);
+      each_entry([&](std::int32_t r, std::int32_t col, float v) {
+        const auto k = static_cast<std::size_t>(fill[static_cast<std::size_t>(r)]++);
+        adj.col[k] = col, adj.val[k] = v;
+        if (v != 0.0f) column_used[static_cast<std::size_t>(col)] = 1;
+      });
     }
+    // Sorted by column within each row (the columns come in rising
+    // order), entries of one position summed, compacted.
+    std::vector<std::pair<std::int32_t, float>> row;
+    std::int64_t out = 0;
+    for (std::size_t r = 0; r < static_cast<std::size_t>(c.rows); ++r) {
+      const std::int64_t from = at[r], to = at[r + 1];
+      row.clear();
+      for (std::int64_t k = from; k < to; ++k) row.push_back({adj.col[static_cast<std::size_t>(k)], adj.val[static_cast<std::size_t>(k)]});
+      std::sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      at[r] = out;
+      const std::int64_t first = out;
+      for (const auto& [col, v] : row) {
+        if (out > first && adj.col[static_cast<std::size_t>(out) - 1] == col) {
+          adj.val[static_cast<std::size_t>(out) - 1] += v;
+        } else {
+          adj.col[static_cast<std::size_t>(out)] = col, adj.val[static_cast<std::size_t>(out)] = v;
+          ++out;
+        }
+      }
+      float largest = 0.0f;
+      for (std::int64_t k = first; k < out; ++k) {
+        float& x = adj.val[static_cast<std::size_t>(k)];
+        largest = std::max(largest, x = std::fabs(x));
+      }
+      for (std::int64_t k = first; k < out; ++k) {
+        float& x = adj.val[static_cast<std::size_t>(k)];
+        x = largest > 0.0f ? x / largest : 0.0f;
+      }
+    }
+    at.back() = out;
+    adj.col.resize(static_cast<std::size_t>(out));
+    adj.val.resize(static_cast<std::size_t>(out));
+    adj.col.shrink_to_fit();
+    adj.val.shrink_to_fit();
   }
+  p = {};  // the rows' lists hold all the matching needs
   struct follow {
     std::int32_t slot = -1;
     bool same = true;
@@ -662,7 +818,7 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
   // Per row the column the convention names (-1 none, or not on the pattern).
   std::vector<std::int32_t> named(static_cast<std::size_t>(c.rows), -1);
   const auto name_pair = [&](std::int32_t r, std::int32_t col) {
-    const auto& a = adj[static_cast<std::size_t>(r)];
+    const auto a = adj[static_cast<std::size_t>(r)];
     if (std::binary_search(a.begin(), a.end(), col)) named[static_cast<std::size_t>(r)] = col;
   };
   std::map<std::string, std::int32_t> var_by_name;
@@ -718,19 +874,21 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
   // column potentials, a heap), one from each row left unpaired after a
   // first pass that pairs rows with a free column of least cost.
   const double kNameBonus = std::log(10.0);
-  std::vector<std::vector<double>> cost(static_cast<std::size_t>(c.rows));
-  for (std::size_t r = 0; r < adj.size(); ++r) {
-    cost[r].resize(adj[r].size());
-    for (std::size_t k = 0; k < adj[r].size(); ++k) {
-      const double sh = std::max(static_cast<double>(share[r][k]), 1e-30);
-      cost[r][k] = -std::log(sh) + (adj[r][k] == named[r] ? 0.0 : kNameBonus);
+  // The costs replace the shares, entry by entry.
+  for (std::size_t r = 0; r < static_cast<std::size_t>(c.rows); ++r) {
+    const auto a = adj[r];
+    const auto sh = adj.values(r);
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      sh[k] = static_cast<float>(-std::log(std::max(static_cast<double>(sh[k]), 1e-30)) +
+                                 (a[k] == named[r] ? 0.0 : kNameBonus));
     }
   }
+  const auto cost = [&](std::size_t r) { return adj.values(r); };
   std::vector<std::int32_t> match_col(static_cast<std::size_t>(c.columns), -1);
   c.row_column.assign(static_cast<std::size_t>(c.rows), -1);
   std::vector<double> row_pot(static_cast<std::size_t>(c.rows), 0.0), col_pot(static_cast<std::size_t>(c.columns), 0.0);
   for (std::int32_t r = 0; r < c.rows; ++r) {
-    const auto& cr = cost[static_cast<std::size_t>(r)];
+    const auto cr = cost(static_cast<std::size_t>(r));
     if (cr.empty()) throw std::runtime_error("closure: row " + std::to_string(r + 1) + " finds no column");
     const auto k = static_cast<std::size_t>(std::min_element(cr.begin(), cr.end()) - cr.begin());
     row_pot[static_cast<std::size_t>(r)] = cr[k];
@@ -752,8 +910,8 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
       finished.clear();
       // Reduced costs are not negative: c - row_pot - col_pot >= 0, 0 on the pairs.
       const auto relax = [&](std::int32_t r, double base) {
-        const auto& a = adj[static_cast<std::size_t>(r)];
-        const auto& cr = cost[static_cast<std::size_t>(r)];
+        const auto a = adj[static_cast<std::size_t>(r)];
+        const auto cr = cost(static_cast<std::size_t>(r));
         for (std::size_t k = 0; k < a.size(); ++k) {
           const auto j = static_cast<std::size_t>(a[k]);
           const double d = base + std::max(0.0, cr[k] - row_pot[static_cast<std::size_t>(r)] - col_pot[j]);
@@ -795,9 +953,9 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
       }
       for (std::int32_t j : finished) {
         const std::int32_t r = match_col[static_cast<std::size_t>(j)];
-        const auto& a = adj[static_cast<std::size_t>(r)];
+        const auto a = adj[static_cast<std::size_t>(r)];
         const auto k = static_cast<std::size_t>(std::lower_bound(a.begin(), a.end(), j) - a.begin());
-        row_pot[static_cast<std::size_t>(r)] = cost[static_cast<std::size_t>(r)][k] - col_pot[static_cast<std::size_t>(j)];
+        row_pot[static_cast<std::size_t>(r)] = cost(static_cast<std::size_t>(r))[k] - col_pot[static_cast<std::size_t>(j)];
       }
     }
   }
@@ -858,33 +1016,50 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_p
 }
 
 lhs_pattern read_lhs_pattern(const std::string& file) {
-  const auto header = [&](const char* name) {
-    kxhar::PKXHeader h;
-    std::string emes;
-    if (!kxhar::ReadHeaderFromHarFile(file, name, h, emes) || !h) {
-      throw std::runtime_error(file + ": no header " + name + " (" + emes + ")");
+  // The solver's own readers, straight into the pattern's arrays: the
+  // orchestrator's reader holds a header as a labelled matrix of doubles,
+  // about a hundred bytes per entry at 30/40/40 (42 million entries).
+  rt::errmes_t errmes;
+  std::int32_t unit = 0;
+  kxuni2("new", unit, "EQPUN ", errmes);
+  bool ok = false;
+  opflpn(unit, file, "old", "header", ok, errmes);
+  if (!ok || errmes.starts_with('E')) throw std::runtime_error(file + ": cannot be opened (" + std::string(errmes.trimmed()) + ")");
+  const auto size_of = [&](const char* name) {
+    char found = ' ';
+    std::int32_t ndim = 0, len = 0;
+    std::int64_t sizes[15] = {}, total = 0;
+    kxbas1_variables::tphabasicinfo info;
+    hahmdv3(unit, name, true, false, false, ' ', found, ndim, sizes, total, info, len, errmes);
+    if (errmes.starts_with('E') || total < 0 || total > std::numeric_limits<std::int32_t>::max()) {
+      throw std::runtime_error(file + ": no header " + name + " (" + std::string(errmes.trimmed()) + ")");
     }
-    return h;
+    return static_cast<std::int32_t>(total);
   };
-  const auto ints = [&](const char* name) {
-    const kxhar::PKXHeader h = header(name);
-    std::vector<std::int32_t> v;
-    const std::int64_t rows = h->OrigDims[6], cols = h->OrigDims[7];
-    for (std::int64_t r = 1; r <= rows; ++r)
-      for (std::int64_t c = 1; c <= cols; ++c) v.push_back(h->GetIntArrElm(r, c));
-    return v;
+  const auto read = [&](const char* name, auto& v) {
+    const std::int32_t n = size_of(name);
+    v.assign(static_cast<std::size_t>(std::max(n, 1)), {});
+    rt::ftext<70> lname;
+    std::int32_t nr = 0, nc = 0;
+    if constexpr (std::is_same_v<std::decay_t<decltype(v)>, std::vector<float>>) {
+      getrvn(unit, name, std::span<float>(v), std::max(n, 1), 1, nr, nc, lname.ref(), errmes);
+    } else {
+      getivn(unit, name, std::span<std::int32_t>(v), std::max(n, 1), 1, nr, nc, lname.ref(), errmes);
+    }
+    if (errmes.starts_with('E') || static_cast<std::int64_t>(nr) * nc != n) {
+      throw std::runtime_error(file + ": header " + name + " not read (" + std::string(errmes.trimmed()) + ")");
+    }
+    v.resize(static_cast<std::size_t>(n));
   };
   lhs_pattern p;
-  const auto nrow = ints("NROW");
+  std::vector<std::int32_t> nrow;
+  read("NROW", nrow);
   if (nrow.empty()) throw std::runtime_error(file + ": NROW is empty");
   p.rows = nrow.front();
-  p.column_start = ints("CPTR");
-  p.row = ints("RPOS");
-  const kxhar::PKXHeader nz = header("NONZ");
-  nz->RealMat.ForEachRow(nz->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
-    for (std::int64_t i = 1; i <= nz->RealMat.DimLen[7]; ++i) p.value.push_back(static_cast<float>(row[i]));
-    return true;
-  });
+  read("CPTR", p.column_start);
+  read("RPOS", p.row);
+  read("NONZ", p.value);
+  clseq(unit, "keep", errmes);
   if (p.value.size() != p.row.size()) throw std::runtime_error(file + ": NONZ and RPOS differ in length");
   return p;
 }

@@ -98,25 +98,30 @@ struct lhs_pattern {
 // when one cannot be read.
 lhs_pattern read_lhs_pattern(const std::string& file);
 
-// Weighs the "rc" record of each equation's own variable where no routine
-// reaches it (made with constant 1) against the routines' entries of the
-// same rows, as the Equations file `p` of the system built with constant 1
-// holds them: the constant becomes the largest, over the equation's rows,
-// of the sum of the row's other entries' sizes (at least 1), so that every
-// such row is diagonally dominant in its own variable. With 1 the own
-// entry shrank beside entries that grow with the data's flows (about 100
-// at 10/10/10): the matching then paired those rows with tax and shift
-// columns, and where it kept the own pair the variable's result carried
-// the sum of its row (a weighted sum, not an average). Only constants
-// change, so the pattern stays `p`'s. Returns the number of records
-// changed.
-std::int32_t weigh_own_constants(condensed_system& s, const sizes& z, const lhs_pattern& p);
+// Weighs the "rc" records of the library submatrices (made with constant
+// 1, or 0.01 to 0.09 for the seed's factor) against the routines' entries
+// of the same rows, as the Equations file `p` of the system built with
+// them holds them, and sets `p`'s entries to what the new constants give
+// (the pattern stays, so no second run is needed):
+//   - a made-up record (not the equation's own variable) takes a tenth of
+//     the least, over the equation's rows, of the routines' entries' sizes
+//     summed per made-up entry of the row, times its seed's factor, so
+//     that the made-up entries of each row sum to at most a tenth of the
+//     model's own entries there (and follow the data's size);
+//   - an own variable's record where no routine reaches it takes four
+//     times the largest, over the equation's rows, of the sum of the row's
+//     other entries' sizes (at least 1): each such row's diagonal is at
+//     least four times the sum of its other entries' sizes (exogenous
+//     columns included), and at least twice while no entry of the row
+//     doubles in size as the data are updated over a simulation.
+// Returns the number of records changed.
+std::int32_t weigh_constants(condensed_system& s, const sizes& z, lhs_pattern& p);
 
 // Finds the closure: a matching of every row to a column on the pattern
 // (entries of value 0 left out) of greatest product of the entries, each
 // against its row's largest, the name convention's pairs counted as ten
 // times their size. Throws when a row stays unpaired.
-closure_plan find_closure(const condensed_system& s, const sizes& z, const lhs_pattern& p);
+closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern p);
 
 // The file of the generator's pairs (one line an equation, its variables
 // and the count of components, "*" marking a pair against the name

@@ -100,8 +100,9 @@ std::vector<map_line> exogenous_map(const std::vector<closure_variable>& closure
   for (const auto& v : closure) {
     map_line m{v.name, {}};
     std::int32_t n = 0;
-    for (std::int32_t k = 1; k <= v.ncomp; ++k)
-      if (v.exogenous[static_cast<std::size_t>(k - 1)]) ++n, m.components.push_back(k);
+    // 64-bit counters: a variable may have 2^31-1 components.
+    for (std::int64_t k = 1; k <= v.ncomp; ++k)
+      if (v.exogenous[static_cast<std::size_t>(k - 1)]) ++n, m.components.push_back(static_cast<std::int32_t>(k));
     if (n == 0) continue;
     if (n == v.ncomp) m.components.clear();
     out.push_back(std::move(m));
@@ -124,7 +125,7 @@ std::vector<result_row> select_results(const solution& s, const std::vector<map_
     const variable& x = s.vars[static_cast<std::size_t>(v)];
     std::vector<std::int32_t> comps = m.components;
     if (comps.empty())
-      for (std::int32_t k = 1; k <= x.ncomp; ++k) comps.push_back(k);
+      for (std::int64_t k = 1; k <= x.ncomp; ++k) comps.push_back(static_cast<std::int32_t>(k));
     for (auto k : comps) {
       if (k < 1 || k > x.ncomp)
         fail("Variable " + x.name + " has " + std::to_string(x.ncomp) + " components, not " + std::to_string(k));
@@ -166,7 +167,8 @@ std::unique_ptr<kxhar::THarData> results_form(const solution& s, std::vector<std
     }
     if (nd > 0) h->HasSetLabels = true;
     h->SetCoeffName(x.name.substr(0, std::min<std::size_t>(12, x.name.size())));
-    for (std::int32_t c = 1; c <= x.ncomp; ++c) {
+    for (std::int64_t c64 = 1; c64 <= x.ncomp; ++c64) {
+      const auto c = static_cast<std::int32_t>(c64);
       kxhar::TDims ix;
       kxdyndim::ResetDimIx(ix, 1);
       std::int32_t rest = c - 1;
@@ -256,13 +258,13 @@ std::string information_form(const solution& s) {
     if (nexog > 0 && nexog < x.ncomp) {
       // The exogenous components as runs "from to", closed by "0 0".
       raw(fi(nexog, 9));
-      std::int32_t k = 1;
+      std::int64_t k = 1;
       while (k <= x.ncomp) {
         if (x.closure[static_cast<std::size_t>(k - 1)] != 'x') {
           ++k;
           continue;
         }
-        std::int32_t to = k;
+        std::int64_t to = k;
         while (to < x.ncomp && x.closure[static_cast<std::size_t>(to)] == 'x') ++to;
         raw(fi(k, 9) + fi(to, 9));
         k = to + 1;

@@ -4,15 +4,22 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "post/forms.h"
+#include "post/post_fixtures.h"
 #include "post/programs.h"
 #include "post/run.h"
+#include "post/solution.h"
 
 namespace {
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
@@ -125,3 +132,53 @@ TEST(Arithmetic, AccumulationAndDeviationsByChangeType) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file of the given bytes in a folder of its own.
+std::string fixture_file(const std::string& leaf, const std::string& bytes) {
+  static const std::string dir = [] {
+    std::string t = (std::filesystem::temp_directory_path() / "kx_post_fixtures_XXXXXX").string();
+    if (!::mkdtemp(t.data())) std::abort();
+    return t;
+  }();
+  const std::string f = dir + "/" + leaf;
+  std::ofstream(f, std::ios::binary) << bytes;
+  return f;
+}
+
+}  // namespace
+
+// The hand-built files read as written: a sound Solution file gives its
+// closure, shocks and results; a sound Environment file its closure.
+TEST(SolutionAndEnvironmentFiles, TheHandBuiltFilesReadAsWritten) {
+  const post::solution s = post::read_solution(fixture_file("sound.sl4", post_fixtures::solution()));
+  ASSERT_EQ(s.vars.size(), 2u);
+  EXPECT_EQ(s.component_name(0, 2), "x(b)");
+  EXPECT_EQ(s.vars[0].closure, (std::vector<char>{'n', 'x'}));
+  EXPECT_EQ(s.result(0, 1), 1.25);
+  EXPECT_EQ(s.result(0, 2), 2.5);
+  EXPECT_EQ(s.result(1, 1), -3.0);
+  const auto e = post::read_environment(fixture_file("sound.en4", post_fixtures::environment()));
+  ASSERT_EQ(e.size(), 2u);
+  EXPECT_EQ(e[0].exogenous, (std::vector<char>{0, 1, 0}));
+  EXPECT_EQ(e[1].exogenous, (std::vector<char>{1}));
+}
+
+// Counts that ask for far more than the file holds end in the programs'
+// error naming the file and the header, before anything of that size is
+// made: a string header of 2^31-1 strings, a variable of 2^31-1 components
+// (every one of them exogenous, so that no list needs to hold them).
+TEST(SolutionAndEnvironmentFiles, HugeCountsAreRefusedNamingTheFileAndTheHeader) {
+  const std::string strings = fixture_file(
+      "strings.sl4", post_fixtures::solution(har_damaged::name_rec("STNM") +
+                                             har_damaged::desc_rec("1C", "FULL", {2, 2147483647, 0}) +
+                                             har_damaged::strings_rec({"COM"}, 12)));
+  EXPECT_THAT([&] { post::read_solution(strings); },
+              ThrowsMessage<post::input_error>(AllOf(HasSubstr(strings), HasSubstr("ReadHeaderData:STNM"),
+                                                     HasSubstr("cannot hold them"))));
+  const std::string comps = fixture_file("comps.en4", post_fixtures::environment(2147483647));
+  EXPECT_THAT([&] { post::read_environment(comps); },
+              ThrowsMessage<post::input_error>(AllOf(HasSubstr("Insufficient Memory to read HAR file " + comps),
+                                                     HasSubstr("header \"VNCP\""))));
+}

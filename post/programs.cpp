@@ -243,7 +243,7 @@ void morfex(context& c) {
         std::vector<std::int32_t> comps = m.components;
         std::vector<double> values;
         if (comps.empty()) {
-          for (std::int32_t k = 1; k <= x.ncomp; ++k) values.push_back(s.result(v, k));
+          for (std::int64_t k = 1; k <= x.ncomp; ++k) values.push_back(s.result(v, static_cast<std::int32_t>(k)));
         } else {
           for (auto k : comps) {
             if (k < 1 || k > x.ncomp)

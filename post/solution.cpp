@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <limits>
 
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
+#include "gui/support/memstat.h"
 #include "post/run.h"
 
 namespace post {
@@ -113,6 +115,25 @@ std::vector<std::vector<char>> pointer_list(const reader& r, const std::string& 
   return out;
 }
 
+// What the programs hold per component of a variable: its closure and
+// result flags and value as read, and its row (its name and result) in the
+// forms they write.
+constexpr std::int64_t kBytesPerComponent = 64;
+
+// The variables' components must fit in memory before a flag of each is
+// made: a count from a damaged file (2^31-1 in a file of some hundred bytes)
+// is refused here, with the reader's message for a file too large.
+void components_fit(const reader& r, const std::string& head, const std::vector<std::int32_t>& ncomp) {
+  std::int64_t total = 0;
+  for (const std::int32_t n : ncomp) total += std::max(n, 0);
+  const std::uint64_t need_mb = static_cast<std::uint64_t>(total) * kBytesPerComponent / 1048576;
+  const std::uint64_t free_mb = memstat::MemFreeMb();
+  if (need_mb > free_mb)
+    fail("Insufficient Memory to read HAR file " + r.file + "\r\n  required:" + std::to_string(need_mb) +
+         "MB  available:" + std::to_string(free_mb) + "MB, for the " + std::to_string(total) +
+         " components of the variables of header \"" + head + "\"");
+}
+
 }  // namespace
 
 std::int32_t variable::nexog() const {
@@ -183,7 +204,8 @@ solution read_solution(const std::string& name) {
   }
 
   // The argument sets of entry t of the variable table; its number of
-  // components.
+  // components (the product saturates: sets of a damaged file may give more
+  // than 2^63).
   auto argument_sets = [&](std::size_t t, const std::string& name, std::vector<std::int32_t>& sets) {
     std::int64_t comps = 1;
     for (std::int32_t a = 0; a < vcni[t]; ++a) {
@@ -194,7 +216,9 @@ solution read_solution(const std::string& name) {
       if (set < 1 || set > static_cast<std::int32_t>(s.sets.size()))
         r.damaged("VCSN", "set number " + std::to_string(set) + " of " + name + " is out of range");
       sets.push_back(set - 1);
-      comps *= std::max(s.sets[static_cast<std::size_t>(set - 1)].size, 0);
+      const std::int64_t size = std::max(s.sets[static_cast<std::size_t>(set - 1)].size, 0);
+      comps = size > 0 && comps > std::numeric_limits<std::int64_t>::max() / size ? std::numeric_limits<std::int64_t>::max()
+                                                                                   : comps * size;
     }
     return comps;
   };
@@ -206,7 +230,10 @@ solution read_solution(const std::string& name) {
     o.name = vcnm[t];
     o.label = t < vcl0.size() ? vcl0[t] : "";
     o.status = st;
-    o.ncomp = static_cast<std::int32_t>(argument_sets(t, o.name, o.sets));
+    const std::int64_t comps = argument_sets(t, o.name, o.sets);
+    if (comps > std::numeric_limits<std::int32_t>::max())
+      r.damaged("VCSN", "the sets of " + o.name + " give it " + std::to_string(comps) + " components");
+    o.ncomp = static_cast<std::int32_t>(comps);
     s.others.push_back(std::move(o));
   }
 
@@ -233,6 +260,7 @@ solution read_solution(const std::string& name) {
   }
   std::vector<std::int32_t> ncomp;
   for (const auto& x : s.vars) ncomp.push_back(x.ncomp);
+  components_fit(r, "VNCP", ncomp);
 
   // Closure, shocks and cumulative results.
   const auto exog = pointer_list(r, "OREX", "OREL", ncomp);
@@ -318,6 +346,7 @@ std::vector<closure_variable> read_environment(const std::string& name) {
   r.size_is("VNCP", vncp.size(), vars.size());
   for (std::size_t v = 0; v < vars.size(); ++v)
     if (vncp[v] < 0) r.damaged("VNCP", "variable " + vars[v] + " has a negative size");
+  components_fit(r, "VNCP", vncp);
   const auto exog = pointer_list(r, "OREX", "OREL", vncp);
   std::vector<closure_variable> out;
   for (std::size_t v = 0; v < vars.size(); ++v) out.push_back({vars[v], vncp[v], exog[v]});

@@ -7,10 +7,12 @@
 # Readers: simrec (the simulation record, ".ds2"), options (the options file
 # and the ".ds1"), runrec (the run records), jobfiles (the files of a job
 # besides its Command file: ".MIN", ".DIN", a job's report and log) and cmfread (the
-# closure, shocks and CMFSTART parts of a Command file).
+# closure, shocks and CMFSTART parts of a Command file) and harfile (the
+# Header Array reader, as the post-processing programs read Solution and
+# Environment files with it).
 #
 # Builds the libFuzzer targets beside the readers (gui/sim/*_fuzz.cpp,
-# gui/engine/*_fuzz.cpp) with clang and the address and undefined-behaviour
+# gui/engine/*_fuzz.cpp, post/post_read_fuzz.cpp) with clang and the address and undefined-behaviour
 # sanitizers in their own build folder (FUZZ_BUILD_DIR, default build-fuzz),
 # seeds each with the tests' fixtures of its kind and the files the
 # program's writers make, and runs them. A crash (an exception that escapes a
@@ -23,16 +25,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-300}"
 shift || true
 readers=("$@")
-[ ${#readers[@]} -gt 0 ] || readers=(simrec options runrec jobfiles cmfread)
+[ ${#readers[@]} -gt 0 ] || readers=(simrec options runrec jobfiles cmfread harfile)
 
 declare -A target=([simrec]=gui/sim/simrec_fuzz [options]=gui/sim/options_fuzz [runrec]=gui/engine/runrec_fuzz
-                   [jobfiles]=gui/sim/jobfiles_fuzz [cmfread]=gui/engine/cmfread_fuzz)
+                   [jobfiles]=gui/sim/jobfiles_fuzz [cmfread]=gui/engine/cmfread_fuzz
+                   [harfile]=post/post_read_fuzz)
 # The fixtures of the tests that each reader takes as seeds.
 declare -A fixtures=([simrec]="gui/sim/testdata/*.ds2"
                      [options]="gui/sim/testdata/*.ds1 gui/sim/testdata/*.ini gui/support/testdata/*.ini"
                      [runrec]="gui/engine/testdata/*.ini"
                      [jobfiles]="gui/sim/testdata/*.MIN gui/sim/testdata/*.DIN gui/ssa/testdata/*.MIN gui/engine/testdata/*.rpt gui/data/testdata/*.log"
-                     [cmfread]="gui/engine/testdata/*.cls gui/engine/testdata/*.shk gui/engine/testdata/*.cmf")
+                     [cmfread]="gui/engine/testdata/*.cls gui/engine/testdata/*.shk gui/engine/testdata/*.cmf"
+                     [harfile]="")
 
 source "$root/scripts/fuzz-common.sh"
 names=()

@@ -42,6 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const fs::path kProgram = fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge";
 const fs::path kProgramDir = kProgram.parent_path();
@@ -938,7 +939,8 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
 // Text written on another system: a Command file and a stored-input file
 // saved with a byte-order mark run as without it; a folder given for either
 // is named as a folder; a Command file whose first line begins with "CREI"
-// is an ordinary Command file, its line refused as any unknown keyword.
+// is an ordinary Command file, its line refused as any unknown keyword, also
+// when it has too few lines to be taken for creation information.
 TEST_F(MinicgeRun, CommandAndStoredInputFilesFromAnotherSystem) {
   const std::string bom = "\xEF\xBB\xBF";
   struct text_case {
@@ -947,11 +949,15 @@ TEST_F(MinicgeRun, CommandAndStoredInputFilesFromAnotherSystem) {
     bool cmf_folder = false, sti_folder = false;
     int exit_code;
     std::vector<std::string> messages;
+    bool whole = false;  // cmf_prefix is the whole Command file
   };
+  const std::vector<std::string> unknown_crei{"  %% Unknown keyword 'CREI'", "E-Error in command file input"};
   const text_case cases[] = {
       {"marks on both files", bom, bom, false, false, 0, {"(The program has completed without error.)"}},
-      {"a first line of CREI", "CREI is how this line begins\n", "", false, false, 1,
-       {"  %% Unknown keyword 'CREI'", "E-Error in command file input"}},
+      {"a first line of CREI", "CREI is how this line begins\n", "", false, false, 1, unknown_crei},
+      {"a Command file of one line, CREI", "CREI\n", "", false, false, 1, unknown_crei, true},
+      {"a Command file of two lines, the first CREI", "CREI is how this line begins\nmethod = euler ;\n", "", false,
+       false, 1, unknown_crei, true},
       {"a Command file that is a folder", "", "", true, false, 1,
        {"  %% UNABLE TO OPEN FILE 'minicge.cmf'.", "   This name is the name of a folder, not of a file."}},
       {"a stored-input file that is a folder", "", "", false, true, 1,
@@ -963,13 +969,14 @@ TEST_F(MinicgeRun, CommandAndStoredInputFilesFromAnotherSystem) {
     SCOPED_TRACE(c.what);
     fresh_folder("text" + std::to_string(++k));
     if (c.cmf_folder) fs::create_directory(dir_ / "minicge.cmf");
-    else command_file([&](const std::string& cmf) { return c.cmf_prefix + cmf; });
+    else command_file([&](const std::string& cmf) { return c.whole ? c.cmf_prefix : c.cmf_prefix + cmf; });
     if (c.sti_folder) fs::create_directory(dir_ / "minicge.sti");
     else std::ofstream(dir_ / "minicge.sti") << c.sti_prefix << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
     const int code = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "run.log"}, dir_);
     const std::string log = slurp(dir_ / "run.log");
     EXPECT_EQ(code, c.exit_code) << log;
     for (const auto& m : c.messages) EXPECT_THAT(log, HasSubstr(m));
+    EXPECT_THAT(log, Not(HasSubstr("CREATION INFORMATION")));
     if (c.exit_code == 0) {
       EXPECT_EQ(file_reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
     }

@@ -22,6 +22,7 @@
 #include "gui/data/solinfo.h"
 #include "gui/ssa/ssarun.h"
 #include "post/forms.h"
+#include "post/post_fixtures.h"
 #include "post/solution.h"
 #include "solver/runctl/process_test_support.h"
 
@@ -320,6 +321,12 @@ TEST_F(PostPrograms, BadInputEndsWithStatusErrorAndLeavesNoOutput) {
   put(dir / "damaged.sl4", slurp(dir / "base.sl4").substr(0, 3000));
   put(dir / "zero.csv", "Variable,B1\ny,-100\n");
   put(dir / "ten.csv", "Variable,P1\ny,10\n");
+  // A string count and a component count of 2^31-1 in files of a few
+  // hundred bytes.
+  put(dir / "strings.sl4", post_fixtures::solution(har_damaged::name_rec("STNM") +
+                                                   har_damaged::desc_rec("1C", "FULL", {2, 2147483647, 0}) +
+                                                   har_damaged::strings_rec({"COM"}, 12)));
+  put(dir / "comps.en4", post_fixtures::environment(2147483647));
   struct Case {
     const char* prog;
     std::string sti;
@@ -337,6 +344,10 @@ TEST_F(PostPrograms, BadInputEndsWithStatusErrorAndLeavesNoOutput) {
                       p("bad-out.csv") + "\n",
        "Arithmetic problem at y in column P1"},
       {"glimpexa", "bat\nrpt\nbad.rpt\n \ne\n" + p("nosuch") + "\ns\n" + p("bad-out.csv") + "\nx\n", "nosuch.en4"},
+      {"morfexa", csvHead + p("strings") + "\n" + csvTail, "strings.sl4"},
+      {"morfexa", csvHead + p("strings") + "\n" + csvTail, "[ReadHeaderData:STNM]"},
+      {"glimpexa", "bat\nrpt\nbad.rpt\n \ne\n" + p("comps") + "\ns\n" + p("bad-out.csv") + "\nx\n",
+       "components of the variables of header \"VNCP\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.prog) + ": " + c.error);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <random>
 
 #include "platform/rtl/encoding.h"
@@ -872,10 +873,20 @@ bool GetHarStrings(THarStream& F, kxdyndim::TKXDim1<std::string>& V, std::int64_
   if (!V.IsEmpty()) return fail("Expected Nil Pointer");
   if (NStrings < 0 || StrLen < 0) return fail("Cannot read " + std::to_string(NStrings) + " strings length " +
                                               std::to_string(StrLen));
-  if (NStrings * StrLen >= MaxHarBuf + 1)
+  // The sizes of a version-3 header are 64-bit: the total saturates.
+  const std::int64_t total = StrLen > 0 && NStrings > std::numeric_limits<std::int64_t>::max() / StrLen
+                                 ? std::numeric_limits<std::int64_t>::max()
+                                 : NStrings * StrLen;
+  if (total > MaxHarBuf)
     return fail("Cannot read " + std::to_string(NStrings) + " strings length " + std::to_string(StrLen) +
-                " (total size " + std::to_string(NStrings * StrLen) +
-                ") since buffer size MaxHarBuf is set to just 88000000");
+                " (total size " + std::to_string(total) + ") since buffer size MaxHarBuf is set to just 88000000");
+  // Every string takes at least one byte of the file (a string record of
+  // strings of no length cannot be read), so a count larger than what is
+  // left of the file is damage, refused before the list is sized.
+  const std::int64_t left = F.BytesLeft();
+  if (left >= 0 && NStrings > left / std::max<std::int64_t>(StrLen, 1))
+    return fail("Cannot read " + std::to_string(NStrings) + " strings length " + std::to_string(StrLen) + ": the " +
+                std::to_string(left) + " bytes left of the file cannot hold them");
   if (NStrings > 0) V.SetLength(NStrings + 1);
   std::int64_t stored = 0;
   TRecView r;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "gui/data/kxdynstrucs.h"
 
@@ -104,9 +105,16 @@ std::string RevDimRep(const TDims& Dims, const std::array<std::string, 7>& Names
   return out;
 }
 
+// Saturates instead of overflowing: the lengths of a damaged description
+// may multiply to more than 2^63.
 std::int64_t CalcElemCount(const TDims& Dims) {
   std::int64_t p = 1;
-  for (int i = 1; i <= 7; ++i) p *= Dims[i];
+  for (int i = 1; i <= 7; ++i) {
+    std::int64_t next = 0;
+    if (__builtin_mul_overflow(p, Dims[i], &next))
+      return (p < 0) != (Dims[i] < 0) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+    p = next;
+  }
   return p;
 }
 

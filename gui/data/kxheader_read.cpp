@@ -640,8 +640,9 @@ bool TKXHeader::TransferV3Data(const std::string& V1Type, std::string& Emes) {
   if (V1Type == "2I") {
     const std::int64_t rows = OrigDims[6], cols = OrigDims[7];
     IntMat = TKXMatBase<std::int32_t>{};
-    if (!kxdynstrucs::AllocLongIntArr(IntMat, rows, cols, Emes)) return fail(Emes);
     const std::int64_t have = PIntVec.IsEmpty() ? 0 : PIntVec.High();
+    if (rows > 0 && cols > 0 && (rows > have || cols > have / rows)) return fail("Too few values");
+    if (!kxdynstrucs::AllocLongIntArr(IntMat, rows, cols, Emes)) return fail(Emes);
     TDims ix = ones();
     for (ix[6] = 1; ix[6] <= rows; ++ix[6])
       for (ix[7] = 1; ix[7] <= cols; ++ix[7]) {
@@ -651,9 +652,12 @@ bool TKXHeader::TransferV3Data(const std::string& V1Type, std::string& Emes) {
     return true;
   }
   OrigDims = S;
+  const std::int64_t have = PSingleVec3.IsEmpty() ? 0 : PSingleVec3.High();
+  // The values read are all there is: sizes that ask for more are refused
+  // before the array is made.
+  if (elem_count(S) > have) return fail("Too few values");
   auto r = RealMat.AllocMat(S);
   if (!r.OK) return fail(r.Msg);
-  const std::int64_t have = PSingleVec3.IsEmpty() ? 0 : PSingleVec3.High();
   bool short_data = false;
   RealMat.ForEachRow(S, [&](const TKXDim1<double>& row, const TDims&) {
     for (std::int64_t i = 1; i <= S[7]; ++i) {

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "gui/data/harhelp.h"
+#include "gui/data/kxdyndim.h"
 
 namespace solfile {
 
@@ -89,6 +90,19 @@ bool GetSetSubsetDataFromPHarData(const kxhar::THarData& HD, const std::string& 
     sr.SetLen = ssz[static_cast<std::size_t>(i)];
     if (sr.SetLen < 0) return Emes = "Set size below 0 for set " + sr.SetName, fail();
     sr.ElmsKnown = elst[static_cast<std::size_t>(i)] == letter;
+    // The elements of a set that has them lie in "STEL", so the file bounds
+    // its size; those of a set without them are made up here, and must fit.
+    if (sr.ElmsKnown && sr.SetLen > 0) {
+      const std::int64_t first = elad[static_cast<std::size_t>(i)];
+      if (first < 1) return Emes = "StelPos<1", fail();
+      if (first - 1 + sr.SetLen > s) return Emes = "StelPos>NumStel", fail();
+    } else if (sr.SetLen > 0) {
+      kxdyndim::TDims d;
+      kxdyndim::ResetDimIx(d, 1);
+      d[7] = sr.SetLen;
+      std::string mem;
+      if (!kxdyndim::EnoughMem(d, 2, mem)) return Emes = "Set " + sr.SetName + " of size " + std::to_string(sr.SetLen) + ": " + mem, fail();
+    }
     if (sr.SetLen > 0) sr.SetElms.SetLength(sr.SetLen + 1);
     if (sr.ElmsKnown) {
       for (std::int64_t j = 1; j <= sr.SetLen; ++j) {

@@ -369,7 +369,7 @@ TEST_F(Voskuv7DvStorage, SourceArraysHoldSet20ToItsBuiltInSize) {
   for (const auto& [n, routine] : arrays) {
     for (std::int32_t size : {1, 3}) {
       t::ssz(20) = size;
-      EXPECT_EQ(stop_of([&] { ngal1c(n, errmes); }), routine) << n;
+      EXPECT_EQ(stop_of([&, n = n] { ngal1c(n, errmes); }), routine) << n;
       EXPECT_THAT(run.out_lines(), Contains("  %% Set SET20 has " + std::to_string(size) +
                                             " elements but this program was built for 2."))
           << n;

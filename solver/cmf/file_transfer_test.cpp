@@ -299,7 +299,7 @@ TEST(TransferClashes, CallerFaultsStop) {
        {std::tuple{0, "ab", 'w', "(E-Unexpected WRFLNO/WRHEAD)"}, std::tuple{1, "    ", 'w', "(E-Unexpected WRFLNO/WRHEAD)"},
         std::tuple{1, "ab", 'x', "(E-Unexpected WRFLTP)"}}) {
     bool notok = false;
-    EXPECT_EQ(kx_testing::exit_code_of([&] {
+    EXPECT_EQ(kx_testing::exit_code_of([&, fileno = fileno, header = header, kind = kind] {
                 nbswtr(fileno, header, kind, t::mmnwr, t::numwr, t::wrfln, t::wrhd, t::mmntr, t::numtr, t::trfln1,
                        t::trfln2, t::trhd, t::mmnrd, t::numrd, t::rdfln, t::rdhd, t::mmnfl, t::fllnam, 10, kxcm::mmcm,
                        kxcm::cmst, kxcm::cmen, 1, kxcm::mmcmch, kxcm::cmch, kxcm::cmen(1), true, notok, run.errmes);

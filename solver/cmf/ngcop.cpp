@@ -89,7 +89,7 @@ bool choose_command_file(ngcop_args& a, selection& s, rt::text_ref mes, rt::text
   if (v.cmfcml) {
     opcmfl(a.cmdfun, v.cmdfil.view(), openok, errmes);
   } else {
-    opfile(a.cmdfun, "old", "formatted", v.cmdfil.ref(), openok, errmes);
+    opcmfile(a.cmdfun, v.cmdfil.ref(), openok, errmes);
   }
   kxseci(true, errmes);
   if (openok) {

@@ -107,7 +107,7 @@ TEST_F(ReadBack, Refusals) {
   // Neither file type nor kind of values can be anything else.
   for (const auto& [type, kind, message] :
        {std::tuple{"x", "cs", "E-Unexpected FileType: x"}, std::tuple{"h", "zz", "E-Unexpected ACTP: zz"}}) {
-    EXPECT_NE(kx_testing::exit_code_of([&] {
+    EXPECT_NE(kx_testing::exit_code_of([&, type = type, kind = kind] {
                 ngrdpcu(unit, type, "0001", kind, 1, sets, elements, false, "wynn", false, txoo, errmes);
               }),
               -1);

@@ -119,7 +119,7 @@ TEST_F(ElementAccess, PositionsCarriedIntoTheBigSet) {
 
   for (const auto& [small, bigset, what] : {std::tuple{1, 5, "big into little"}, std::tuple{2, 1, "unrelated"}}) {
     run.clear();
-    EXPECT_NE(exit_code_of([&] { ngss2bs(1, small, bigset, t::numss, big, errmes.ref()); }), -1) << what;
+    EXPECT_NE(exit_code_of([&, small = small, bigset = bigset] { ngss2bs(1, small, bigset, t::numss, big, errmes.ref()); }), -1) << what;
     EXPECT_EQ(errmes.trimmed(), "E-Not a subset") << what;
   }
   EXPECT_THAT(run.out(), HasSubstr("Set \"REG\" is not a subset of set \"COM\"."));

@@ -372,8 +372,8 @@ void open_by_type(std::int32_t unit, std::string_view fname, std::string_view st
 }  // namespace
 
 void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
-            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, rt::text_ref errmes) {
-  open_by_type(unit, fname, status, ftype, dsrecl, acrecl, openok, true, errmes);
+            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, rt::text_ref errmes, bool creation) {
+  open_by_type(unit, fname, status, ftype, dsrecl, acrecl, openok, creation, errmes);
 }
 
 void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype, bool& openok,

@@ -46,8 +46,10 @@ inline kxcvnm_block kxcvnm;
 // `dsrecl` is the wanted line length of a text file (0 none); `acrecl` gets
 // the one used. A failed open is explained on the terminal and returns
 // `openok` false; bad arguments stop the run.
+// `creation` false opens the file without looking for creation information
+// (a Command file's first line is the user's).
 void opsfpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype,
-            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, rt::text_ref errmes);
+            std::int32_t dsrecl, std::int32_t& acrecl, bool& openok, rt::text_ref errmes, bool creation = true);
 void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, std::string_view ftype, bool& openok,
             rt::text_ref errmes);
 // Opens an existing Command file as opflpn does with "old" and "formatted".
@@ -77,10 +79,14 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
 void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_view status, std::string_view ftype,
            bool appsuf, std::string_view suffix, bool offdef, std::string_view defnm, std::int32_t dsrecl,
            std::int32_t& acrecl, rt::text_ref usnam, std::int32_t& lusnam, bool ftfail, bool& openok,
-           rt::text_ref errmes);
+           rt::text_ref errmes, bool creation = true);
 void opapps(std::int32_t unit, std::string_view status, std::string_view ftype, std::string_view suffix,
             rt::text_ref fname, bool& openok, rt::text_ref errmes);
 void opfile(std::int32_t unit, std::string_view status, std::string_view ftype, rt::text_ref fname, bool& openok,
             rt::text_ref errmes);
+// The Command file named through the dialogue (a stored-input file, the
+// terminal): opened as opfile opens an existing text file, and, as opcmfl,
+// never read for creation information.
+void opcmfile(std::int32_t unit, rt::text_ref fname, bool& openok, rt::text_ref errmes);
 void opflps(std::int32_t unit, std::string_view status, std::string_view ftype, std::string_view namexs,
             std::string_view suffix, rt::text_ref fname, bool& openok, rt::text_ref errmes);

@@ -29,7 +29,7 @@ bool kxopsfl_same_word(std::string_view given, std::string_view word) {
 void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_view status, std::string_view ftype,
            bool appsuf, std::string_view suffix, bool offdef, std::string_view defnm, std::int32_t dsrecl,
            std::int32_t& acrecl, rt::text_ref usnam, std::int32_t& lusnam, bool ftfail, bool& openok,
-           rt::text_ref errmes) {
+           rt::text_ref errmes, bool creation) {
   static constexpr char kRname[] = "OPSFL ";
   kx_callinfo::scope ci(kRname);
   usnam.blank();
@@ -115,7 +115,7 @@ void opsfl(std::int32_t unit, bool knownm, std::string_view name, std::string_vi
         return stop("E-Unexpected NLFNAM value", termination::prog_err_id);
       }
       opsfpn(unit, usnam.view().substr(0, static_cast<std::size_t>(lusnam)), status, ftype, dsrecl, acrecl, openok,
-             errmes);
+             errmes, creation);
       if (openok) return;
     }
 
@@ -145,6 +145,12 @@ void opfile(std::int32_t unit, std::string_view status, std::string_view ftype, 
             rt::text_ref errmes) {
   std::int32_t acrecl = 0, lusnam = 0;
   opsfl(unit, false, " ", status, ftype, false, " ", false, " ", 0, acrecl, fname, lusnam, false, openok, errmes);
+}
+
+void opcmfile(std::int32_t unit, rt::text_ref fname, bool& openok, rt::text_ref errmes) {
+  std::int32_t acrecl = 0, lusnam = 0;
+  opsfl(unit, false, " ", "old", "formatted", false, " ", false, " ", 0, acrecl, fname, lusnam, false, openok, errmes,
+        false);
 }
 
 void opflps(std::int32_t unit, std::string_view status, std::string_view ftype, std::string_view namexs,

@@ -59,7 +59,7 @@ template <class A, class B> double mul64(A, B) = delete;
 template <class A> double neg64(A) = delete;
 
 // Widening (exact) and the one rounding on store (to nearest, ties to even).
-constexpr double w64(float a) noexcept { return a; }
+constexpr double w64(float a) noexcept { return static_cast<double>(a); }
 constexpr float r32(double a) noexcept { return static_cast<float>(a); }
 template <class A> double w64(A) = delete;
 template <class A> float r32(A) = delete;

@@ -161,7 +161,7 @@ TEST(SbsetTest, InternalChecksOfTheWorkSpaceAndTheFlags) {
     rt::farray<std::int32_t, 1> fun(10), workin(5);
     std::int32_t tbigse = 0, tsubse = 0;
     rt::errmes_t e;
-    EXPECT_NE(kx_testing::exit_code_of([&] {
+    EXPECT_NE(kx_testing::exit_code_of([&, maxfun = maxfun, dmwork = dmwork] {
                 sbset(1, maxnum, bignum, 1, 0, list, subnum, 0, list, maxfun, dmwork, fun, tbigse, tsubse, workin, e);
               }),
               -1);

@@ -10,7 +10,9 @@
 # has one exogenous component too many), all Base closures checked from the
 # Tasks menu, and five periods whose fifth uses the alternative solution
 # method saved and loaded while the window shows three: the fifth keeps its
-# mark ("2025*"). Keys are used only to type names. The program writes a map of every
+# mark ("2025*"). The about box closes by Escape, the help window shows its
+# contents page, and the Results page is seen at the smallest and the
+# largest font. Keys are used only to type names and to press Escape. The program writes a map of every
 # visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script
 # clicks from it, checks that the X window is as large as the laid-out
 # window, and keeps a picture of each top-level window by its id (xwd -id:
@@ -567,8 +569,31 @@ icon "Going into Developer mode (be careful)."
 answer "Going into Developer mode (be careful)." OK developer
 icon "[No longer in Developer mode.]"
 answer "[No longer in Developer mode.]" OK developer
-clicktext control "&OK"
-nodialog
+# Escape closes it (pressed again when the box did not have the keys yet).
+escape() {
+  for _try in 1 2 3; do
+    xdotool key Escape
+    for _k in $(seq 1 25); do
+      awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit f }' "$map" && return 0
+      sleep 0.2
+    done
+    say "\"$1\" still open after Escape: again"
+  done
+  fail "Escape did not close \"$1\""
+}
+escape " About Dravolin"
+say "Escape closed the about box"
+
+# Help > Contents: the program's own help window, its contents page. A
+# click into its text gives it the keys; Escape closes it.
+menu "&Help" "&Contents" "Dravolin Help: Contents"
+sleep 1
+shot help-contents
+set -- $(awk -F '\t' '$1 == "window" && $7 == "Dravolin Help: Contents" { printf "%d %d\n", $3 + $5 - 30, $4 + $6 - 30; exit }' "$map")
+xdotool mousemove "$1" "$2" click 1
+sleep 0.3
+escape "Dravolin Help: Contents"
+say "help contents shown, closed by Escape"
 
 example_steps
 
@@ -579,6 +604,35 @@ xdotool windowsize "$win" $((WIDTH + 60)) $((HEIGHT + 40))
 sleep 1.5
 sizes
 shot resized
+
+# The Results page at the smallest and the largest font (the bottom
+# panel's up-down control, clicked until it beeps at its end): the frame of
+# the results for individual years holds its radio row at both.
+inframe() {
+  box=$(find control IndividualYearsGroupBox)
+  row=$(find control YearsRadioGroup)
+  [ -n "$box" ] && [ -n "$row" ] || { why="no results frame or radio row on the screen"; return 1; }
+  set -- $(echo "$box" | cut -f3-6) $(echo "$row" | cut -f3-6)
+  [ "$5" -ge "$1" ] && [ "$6" -ge "$2" ] && [ $(($5 + $7)) -le $(($1 + $3)) ] && [ $(($6 + $8)) -le $(($2 + $4)) ] ||
+    { why="the radio row ($(echo "$row" | cut -f3-6)) is outside its frame ($(echo "$box" | cut -f3-6))"; return 1; }
+}
+font() {
+  line=$(find control btnFontSize)
+  [ -n "$line" ] || fail "no font size control"
+  set -- $(echo "$line" | awk -F '\t' -v q="$1" '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 * q / 4 }')
+  xdotool mousemove "$1" "$2" click --repeat 20 --delay 150 1
+  sleep 1
+  sizes
+  for _k in $(seq 1 $long); do inframe && break; sleep 0.2; done
+  inframe || fail "$why"
+}
+page 4
+font 3
+shot results-smallest-font
+say "Results page at the smallest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"
+font 1
+shot results-largest-font
+say "Results page at the largest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"
 say "done"
 EOF
 xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out"

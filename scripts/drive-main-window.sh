@@ -41,6 +41,8 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 for d in keep temp run prog sims model; do mkdir -p "$work/$d"; chmod 700 "$work/$d"; done
 cp "$prog" "$work/prog/dravolin"
+# Its help pages beside it, as installed.
+cp -r "$build/apps/dravolin/help" "$work/prog/help"
 for p in glimpexa morfexa totvexa spreona fusilora; do cp "$standin" "$work/prog/$p"; done
 # The model: the solver's stand-in with its table of files.
 cp "$standin" "$work/model/vosk"
@@ -90,10 +92,12 @@ clickline() {
 }
 click() { clickline find "$1" "$2"; }
 clicktext() { clickline findtext "$1" "$2"; }
-# Waits until a top-level window of that title is on the screen.
+# A top-level window of that title is on the screen.
+hastitle() { awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map"; }
+# Waits until it is.
 window() {
   for _k in $(seq 1 $long); do
-    awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
+    hastitle "$1" && return 0
     sleep 0.2
   done
   fail "no window \"$1\""
@@ -112,7 +116,7 @@ opens() {
     nodialog
     click control "$1"
     for _k in $(seq 1 50); do
-      awk -F '\t' -v t="$2" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
+      hastitle "$2" && return 0
       sleep 0.2
     done
     say "no \"$2\" yet after a click on $1: again"
@@ -574,7 +578,7 @@ escape() {
   for _try in 1 2 3; do
     xdotool key Escape
     for _k in $(seq 1 25); do
-      awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit f }' "$map" && return 0
+      hastitle "$1" || return 0
       sleep 0.2
     done
     say "\"$1\" still open after Escape: again"
@@ -617,15 +621,27 @@ inframe() {
     { why="the radio row ($(echo "$row" | cut -f3-6)) is outside its frame ($(echo "$box" | cut -f3-6))"; return 1; }
 }
 font() {
-  line=$(find control btnFontSize)
-  [ -n "$line" ] || fail "no font size control"
-  set -- $(echo "$line" | awk -F '\t' -v q="$1" '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 * q / 4 }')
-  xdotool mousemove "$1" "$2" click --repeat 20 --delay 150 1
-  sleep 1
+  eval "$(xdotool getdisplaygeometry --shell)"
+  screen=$WIDTH
+  # One click at a time at the control's place of the moment: the bottom
+  # panel is laid out again after each, and a window grown past the
+  # screen's edge has it out of reach.
+  for _i in $(seq 1 20); do
+    line=$(find control btnFontSize)
+    [ -n "$line" ] || fail "no font size control"
+    at=$(echo "$line" | awk -F '\t' -v q="$1" '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 * q / 4 }')
+    [ "${at%% *}" -lt "$screen" ] || { say "the font size control is past the screen's edge"; break; }
+    xdotool mousemove $at click 1
+    sleep 0.4
+  done
+  [ -z "$(dialogs)" ] || fail "the clicks on the font size control opened $(dialogs | tail -n 1)"
   sizes
   for _k in $(seq 1 $long); do inframe && break; sleep 0.2; done
   inframe || fail "$why"
 }
+# The window back at the screen's corner, all of it in reach.
+xdotool windowmove "$(mainwin)" 0 0
+sleep 1
 page 4
 font 3
 shot results-smallest-font

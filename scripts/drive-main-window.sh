@@ -10,7 +10,9 @@
 # has one exogenous component too many), all Base closures checked from the
 # Tasks menu, and five periods whose fifth uses the alternative solution
 # method saved and loaded while the window shows three: the fifth keeps its
-# mark ("2025*"). Keys are used only to type names. The program writes a map of every
+# mark ("2025*"). The about box closes by Escape, the help window shows its
+# contents page, and the Results page is seen at the smallest and the
+# largest font. Keys are used only to type names and to press Escape. The program writes a map of every
 # visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script
 # clicks from it, checks that the X window is as large as the laid-out
 # window, and keeps a picture of each top-level window by its id (xwd -id:
@@ -39,6 +41,8 @@ work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 for d in keep temp run prog sims model; do mkdir -p "$work/$d"; chmod 700 "$work/$d"; done
 cp "$prog" "$work/prog/dravolin"
+# Its help pages beside it, as installed.
+cp -r "$build/apps/dravolin/help" "$work/prog/help"
 for p in glimpexa morfexa totvexa spreona fusilora; do cp "$standin" "$work/prog/$p"; done
 # The model: the solver's stand-in with its table of files.
 cp "$standin" "$work/model/vosk"
@@ -88,10 +92,12 @@ clickline() {
 }
 click() { clickline find "$1" "$2"; }
 clicktext() { clickline findtext "$1" "$2"; }
-# Waits until a top-level window of that title is on the screen.
+# A top-level window of that title is on the screen.
+hastitle() { awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map"; }
+# Waits until it is.
 window() {
   for _k in $(seq 1 $long); do
-    awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
+    hastitle "$1" && return 0
     sleep 0.2
   done
   fail "no window \"$1\""
@@ -110,7 +116,7 @@ opens() {
     nodialog
     click control "$1"
     for _k in $(seq 1 50); do
-      awk -F '\t' -v t="$2" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map" && return 0
+      hastitle "$2" && return 0
       sleep 0.2
     done
     say "no \"$2\" yet after a click on $1: again"
@@ -567,8 +573,31 @@ icon "Going into Developer mode (be careful)."
 answer "Going into Developer mode (be careful)." OK developer
 icon "[No longer in Developer mode.]"
 answer "[No longer in Developer mode.]" OK developer
-clicktext control "&OK"
-nodialog
+# Escape closes it (pressed again when the box did not have the keys yet).
+escape() {
+  for _try in 1 2 3; do
+    xdotool key Escape
+    for _k in $(seq 1 25); do
+      hastitle "$1" || return 0
+      sleep 0.2
+    done
+    say "\"$1\" still open after Escape: again"
+  done
+  fail "Escape did not close \"$1\""
+}
+escape " About Dravolin"
+say "Escape closed the about box"
+
+# Help > Contents: the program's own help window, its contents page. A
+# click into its text gives it the keys; Escape closes it.
+menu "&Help" "&Contents" "Dravolin Help: Contents"
+sleep 1
+shot help-contents
+set -- $(awk -F '\t' '$1 == "window" && $7 == "Dravolin Help: Contents" { printf "%d %d\n", $3 + $5 - 30, $4 + $6 - 30; exit }' "$map")
+xdotool mousemove "$1" "$2" click 1
+sleep 0.3
+escape "Dravolin Help: Contents"
+say "help contents shown, closed by Escape"
 
 example_steps
 
@@ -579,6 +608,47 @@ xdotool windowsize "$win" $((WIDTH + 60)) $((HEIGHT + 40))
 sleep 1.5
 sizes
 shot resized
+
+# The Results page at the smallest and the largest font (the bottom
+# panel's up-down control, clicked until it beeps at its end): the frame of
+# the results for individual years holds its radio row at both.
+inframe() {
+  box=$(find control IndividualYearsGroupBox)
+  row=$(find control YearsRadioGroup)
+  [ -n "$box" ] && [ -n "$row" ] || { why="no results frame or radio row on the screen"; return 1; }
+  set -- $(echo "$box" | cut -f3-6) $(echo "$row" | cut -f3-6)
+  [ "$5" -ge "$1" ] && [ "$6" -ge "$2" ] && [ $(($5 + $7)) -le $(($1 + $3)) ] && [ $(($6 + $8)) -le $(($2 + $4)) ] ||
+    { why="the radio row ($(echo "$row" | cut -f3-6)) is outside its frame ($(echo "$box" | cut -f3-6))"; return 1; }
+}
+font() {
+  eval "$(xdotool getdisplaygeometry --shell)"
+  screen=$WIDTH
+  # One click at a time at the control's place of the moment: the bottom
+  # panel is laid out again after each, and a window grown past the
+  # screen's edge has it out of reach.
+  for _i in $(seq 1 20); do
+    line=$(find control btnFontSize)
+    [ -n "$line" ] || fail "no font size control"
+    at=$(echo "$line" | awk -F '\t' -v q="$1" '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 * q / 4 }')
+    [ "${at%% *}" -lt "$screen" ] || { say "the font size control is past the screen's edge"; break; }
+    xdotool mousemove $at click 1
+    sleep 0.4
+  done
+  [ -z "$(dialogs)" ] || fail "the clicks on the font size control opened $(dialogs | tail -n 1)"
+  sizes
+  for _k in $(seq 1 $long); do inframe && break; sleep 0.2; done
+  inframe || fail "$why"
+}
+# The window back at the screen's corner, all of it in reach.
+xdotool windowmove "$(mainwin)" 0 0
+sleep 1
+page 4
+font 3
+shot results-smallest-font
+say "Results page at the smallest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"
+font 1
+shot results-largest-font
+say "Results page at the largest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"
 say "done"
 EOF
 xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out"

@@ -239,6 +239,8 @@ void GiveSummaryCurrentBigSimJob() {
     box.OverviewMemoHC = 7102;
     box.Label1->SetVisible(false);
     box.RefreshButton->SetVisible(true);
+    // The status can be kept: Save writes the lines shown.
+    box.SaveButton->SetVisible(true);
     box.OverviewMemo->SetLines(SummaryCurrentBigSimJobLines());
     if (box.ShowModal() != wnd::mrRetry) break;
   }

@@ -12,7 +12,10 @@
 // row "<item> > <control>". A button that neither runs a routine nor closes
 // its dialog fails as unconnected. The dialogs no item of the stand-in
 // simulation opens (the accuracy grids, the check-closures dialog, the
-// documents window) are opened directly and walked the same way.
+// documents window, the SSA details form, the job-status and convergence
+// overviews of a running job, an archive's item window and the chooser of
+// extra files) are opened directly, each from a small state of its own, and
+// walked the same way.
 //
 // Set DRAVOLIN_WALK_TABLE=1 to print the rows as they are found.
 #include <gtest/gtest.h>
@@ -27,6 +30,8 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/closurechecks.h"
+#include "gui/data/kxdyndim.h"
+#include "gui/engine/tolmekre.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/kxmanual.h"
 #include "gui/forms/qmdiag.h"
@@ -37,7 +42,12 @@
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/standin_sim_test_support.h"
+#include "gui/sim/ziplist.h"
+#include "gui/ssa/sensforms.h"
 #include "gui/ssa/setup.h"
+#include "gui/ssa/ssa.h"
+#include "gui/ssa/ssa_test_model.h"
+#include "platform/zip/zip.h"
 
 namespace {
 
@@ -189,6 +199,7 @@ class WalkTest : public app_test::StandInWindowTest {
     }
     opened.clear();
     const std::size_t launched = dravol::state.LauncherCalls.size();
+    const simdet::TZipListF* lastList = simdet::ziplists.Last;
     try {
       choose();
       // A job the item started (a closure check, a run) goes to its end,
@@ -212,6 +223,12 @@ class WalkTest : public app_test::StandInWindowTest {
     while (first != seam->Shown().end() && first->Kind == "popup" && !popupEntry.empty()) ++first;
     if (first != seam->Shown().end()) {
       r = Describe(*first);
+    } else if (simdet::ziplists.Last != lastList && simdet::ziplists.Last->Visible()) {
+      // A window shown without waiting: an archive's items.
+      wnd::DialogRecord d = wnd::RecordOf(*simdet::ziplists.Last);
+      d.Kind = "window";
+      r = Describe(d);
+      simdet::ResetZipListWindows();
     } else if (!opened.empty()) {
       r = Opened(opened.front());
     } else if (dravol::state.LauncherCalls.size() > launched) {
@@ -341,6 +358,69 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
     extassoc::MimeTypesFile.clear();
     extassoc::DefaultApp = nullptr;
     ::unsetenv("KXDIR");
+
+    // The SSA details form, for a model of five parameters, with a
+    // sensitivity information file to show.
+    ssa::ResetState();
+    ssa::SSAState.SSAWorkDir = ssa::SSAState.SSADetailsDir = path("ssa");
+    ssa::SSAState.SSAInfoFile = path("ssa/model.sti");
+    app_test::WriteFile(ssa::SSAState.SSAInfoFile, "P10 varies by commodity\r\n");
+    ssa::SSAState.SSAParInfo = ssa_test::ModelPars();
+    ssa::SSAState.SSASolInfo = ssa_test::ModelSets();
+    check("Dialogs/SSADetails", [] {
+      std::string msg;
+      ssa::ShowDetailsForm(msg);
+    });
+    // With a parameter chosen, its types of variation and of distribution
+    // show, each with its Help.
+    check("Dialogs/SSADetailsOfP10", [] {
+      ssa::TSensForm f;
+      std::string msg;
+      ASSERT_TRUE(f.InitForParams("Set up Parameter sensitivity calculation", ssa::SSAState.SSASolInfo,
+                                  ssa::SSAState.SSAParInfo, msg));
+      const std::vector<std::string> items = f.ExoVarComboBox->Items();
+      f.ExoVarComboBox->Select(static_cast<int>(std::find(items.begin(), items.end(), "P10") - items.begin()));
+      f.ShowModal();
+    });
+    ssa::ResetState();
+
+    // A job that runs: its status overview, and the convergence overview of
+    // a Base with rational expectations, 30 iterations over its periods.
+    check("Dialogs/JobStatusOverview", [] {
+      runeng::engine.BigJobDetails.Running = true;
+      runeng::GiveSummaryCurrentBigSimJob();
+      runeng::engine.BigJobDetails.Running = false;
+    });
+    {
+      auto& d = runeng::tolmekre.TolmekREConvergenceERORGData[1];
+      runeng::engine.REIterationsWanted[1] = 30;
+      runeng::engine.REFirstIterationNo[1] = 1;
+      d.NumIter = 3, d.NumYears = dravol::SimRec().NumYear, d.NumInd = 2, d.IsAllocated = true;
+      std::string e;
+      ASSERT_TRUE(kxdyndim::AllocMat3(d.Data, 3, d.NumYears, 2, e)) << e;
+      check("Dialogs/ConvergenceOverview", [] { runeng::CheckTolmekREConvergence(); });
+      d.IsAllocated = false;
+      runeng::engine.REIterationsWanted[1] = 0;
+    }
+
+    // An archive's items, in a window shown without waiting; and the
+    // chooser of the extra files an ingredients archive takes.
+    app_test::WriteFile(path("zipped/base.cls"), "exogenous x ;\n");
+    std::string e;
+    ASSERT_TRUE(plat::zip::ZipFolder(path("zipped"), path("ingr.zip"), e)) << e;
+    check("Dialogs/ZipItems", [&] {
+      simdet::ListFilesZipWithCaption(path("ingr.zip"), "Files in ZIP file " + path("ingr.zip"));
+      ASSERT_NE(simdet::ziplists.Last, nullptr);
+      const std::vector<std::string> items = simdet::ziplists.Last->ListBox1->Items();
+      ASSERT_EQ(items.size(), 1u);
+      EXPECT_EQ(items[0].rfind("BASE.CLS    ", 0), 0u) << items[0];
+    });
+    check("Dialogs/ExtraFilesChooser", [&] {
+      simdet::TChFilesF f;
+      f.SetCaption("Click on the Add button to select files (one or more) to add to Zip archive");
+      f.StartDir = dir;
+      f.ShowModal();
+    });
   }
 
   // The last: "Exit" closes the window.

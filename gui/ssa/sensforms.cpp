@@ -81,6 +81,11 @@ TSensForm::TSensForm() {
   DistTypeRadioGroup->SetCaption(" Type of distribution ");
   DistTypeRadioGroup->SetItems({"Triangular", "Uniform"});
   DistTypeRadioGroup->OnClick = [this](wnd::TRadioGroup&) { UpdateVariationLine(); };
+  // Each group explains its choices through its own Help button.
+  VaryTypeHelpBitBtn = Button(VaryTypeRadioGroup, "VaryTypeHelpBitBtn", "Help");
+  DistTypeHelpBitBtn = Button(DistTypeRadioGroup, "DistTypeHelpBitBtn", "Help");
+  for (wnd::TButton* b : {VaryTypeHelpBitBtn, DistTypeHelpBitBtn})
+    b->OnClick = [](wnd::TButton&) { kxhelp::ShowHelpContext(7176); };
   ShockLineLabel = Make<wnd::TLabel>(this, "ShockLineLabel");
   AddShockButton = Button(this, "AddShockButton", "Add to list");
   AddShockButton->OnClick = [this](wnd::TButton&) { AddShockButtonClick(); };
@@ -419,6 +424,9 @@ void TSensForm::ArrangeControls() {
   ShockValueEdit->SetBounds(col[1], y, c, r);
   VaryTypeRadioGroup->SetBounds(col[2], y, g + 2 * c, 4 * r);
   DistTypeRadioGroup->SetBounds(col[2], y + 4 * r + g, g + 2 * c, 4 * r);
+  // Each group's Help: 3g from the group's right edge, centred in its height.
+  for (wnd::TButton* help : {VaryTypeHelpBitBtn, DistTypeHelpBitBtn})
+    help->SetBounds(g + 2 * c - 3 * g - b, 2 * r - h / 2, b, h);
   ShockLineLabel->SetBounds(col[0], y + 2 * r + g, 2 * c + g, 4 * r);
   y += 8 * r + 3 * g;
   wnd::TButton* list[] = {AddShockButton, LoadShockFileButton, SaveShockFileButton, ClearShocksButton};

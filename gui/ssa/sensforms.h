@@ -25,6 +25,7 @@ class TSensForm : public wnd::TForm {
   std::array<wnd::TCheckBox*, 4> LockCheckBoxes{};        // 1..3
   wnd::TEdit* ShockValueEdit;
   wnd::TRadioGroup *VaryTypeRadioGroup, *DistTypeRadioGroup;
+  wnd::TButton *VaryTypeHelpBitBtn, *DistTypeHelpBitBtn;  // one in each group
   wnd::TLabel* ShockLineLabel;
   wnd::TButton *AddShockButton, *LoadShockFileButton, *SaveShockFileButton, *ClearShocksButton, *ViewSensInfoBtn;
   wnd::TMemo* ShockMemo;

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the include rules between layers, builds
+# Installs what is missing, checks the include rules between layers and that
+# no text cites a section number, builds
 # and runs the whole test suite; prints the wall time of the build and of
 # the tests at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/check-layers.sh"
+"$root/scripts/check-references.sh"
 build_start=$SECONDS
 "$root/scripts/build.sh"
 build_secs=$((SECONDS - build_start))

@@ -109,7 +109,7 @@ void main_program::delete_updated_value_files() {
   }
 }
 
-// 18.109 C: summaries of the simulation.
+// The summaries of the simulation.
 step main_program::summaries() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
@@ -166,7 +166,7 @@ step main_program::summaries() {
   return step::end_of_run;
 }
 
-// 18.109 D: the end of the run.
+// The end of the run: closing files, the report and the stop.
 step main_program::end_of_run() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;

@@ -227,7 +227,7 @@ step main_program::end_of_solution() {
   return step::solution_head;
 }
 
-// G and 18.108 C, D: the end of a subinterval, accept or redo.
+// The end of a subinterval: its verdict, accepted or redone.
 step main_program::end_of_subinterval() {
   auto& errmes = kxmain1::errmes;
   const bool last = ngrun1::ksint == ngrun1::nsint;
@@ -335,7 +335,7 @@ step main_program::end_of_subinterval() {
   return step::end_of_simulation;
 }
 
-// 18.108 D5 to D7: the end of the simulation and the post-simulation job.
+// The end of the simulation and the post-simulation job.
 step main_program::end_of_simulation() {
   auto& errmes = kxmain1::errmes;
   if (!psimmod1::postsimjob) {
@@ -351,7 +351,7 @@ step main_program::end_of_simulation() {
   return step::postsim_decision;
 }
 
-// 18.109 B: the post-simulation job starts or finishes.
+// The post-simulation job starts or finishes.
 step main_program::postsim_decision() {
   auto& errmes = kxmain1::errmes;
   if (!psimmod1::dopostsimpass1) return step::summaries;

@@ -31,7 +31,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "solver/lu/lu_refinement.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 using i32 = std::int32_t;
 

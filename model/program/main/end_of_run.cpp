@@ -50,13 +50,13 @@
 #include "solver/runctl/run_control.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/sim/ngface.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/sim/nglowacc.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 #include "solver/sim/run_checks.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 namespace model_program {
 

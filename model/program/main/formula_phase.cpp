@@ -55,14 +55,14 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog4.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
-#include "solver/sim/run_commons.h"
-#include "solver/sim/newtrptlog.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog4.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
+#include "solver/runstate/run_commons.h"
+#include "solver/runstate/newtrptlog.h"
 
 namespace model_program {
 

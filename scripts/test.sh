@@ -9,7 +9,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/check-layers.sh"
 "$root/scripts/check-references.sh"
 build_start=$SECONDS
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DKX_WERROR=ON
 build_secs=$((SECONDS - build_start))
 cd "${BUILD_DIR:-$root/build}"
 # Tests name their scratch folders after their process id; a temporary folder

@@ -215,8 +215,14 @@ std::string RegistryReport() {
                              "IFORT_COMPILER90", "INCLUDE", "LIB", "TEMP", "TMP"}) {
       std::string val;
       regenv::GetRegEnv(i, name, val, err);
-      r += kLineBreak + std::string("    ") + Pad(name, 23) + "\t" +
-           (val.empty() ? " is NOT set" : " is set to: " + val);
+      // Appended piece by piece: gcc 12 takes the chain of temporaries for
+      // a copy past the end of a short string (a false -Warray-bounds).
+      r += kLineBreak;
+      r += "    ";
+      r += Pad(name, 23);
+      r += "\t";
+      r += val.empty() ? " is NOT set" : " is set to: ";
+      r += val;
     }
     std::string path;
     regenv::GetRegPath(i, path, err);

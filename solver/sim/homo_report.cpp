@@ -67,7 +67,11 @@ void list_unspecified() {
 }
 
 void say_no_orig_level_heading() {
-  say(rule('-', 27) + " VARIABLE(CHANGE) without ORIG_LEVEL value " + rule('-', 27) + "\\\\n");
+  std::string line = rule('-', 27);  // appended in place, not a chain of temporaries
+  line += " VARIABLE(CHANGE) without ORIG_LEVEL value ";
+  line += rule('-', 27);
+  line += "\\\\n";
+  say(line);
 }
 
 std::pair<std::string, std::string> split_component(std::string_view text, std::int32_t len) {

@@ -3,6 +3,7 @@
 # no fast-math or host-specific code generation.
 option(KX_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 option(KX_BENCHMARKS "Build the benchmark programs" OFF)
+option(KX_WERROR "Treat warnings in the project's own code as errors (the test command sets it)" OFF)
 
 add_library(kx_options INTERFACE)
 # Test code is compiled with -O0: it computes nothing a result depends on
@@ -16,6 +17,11 @@ target_compile_options(kx_options INTERFACE
   # profiles, a third of the objects' size and of their compile time.
   $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 target_include_directories(kx_options INTERFACE ${PROJECT_SOURCE_DIR})
+# Third-party headers come in as system headers (-isystem), so this holds
+# only the project's own code to it.
+if(KX_WERROR)
+  target_compile_options(kx_options INTERFACE -Werror)
+endif()
 if(KX_SANITIZE)
   target_compile_options(kx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
@@ -155,10 +161,11 @@ function(kx_folder_test_program program)
   get_directory_property(offscreen KX_TEST_OFFSCREEN)
   if(offscreen)
     # Forms are drawn offscreen: the tests need no display.
-    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${program}
                          ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   else()
-    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600)
+    # The program's name is the tests' label: `ctest -L` runs one folder's.
+    gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${program})
   endif()
 endfunction()
 

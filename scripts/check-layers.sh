@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Checks the include rules between layers that the build cannot see (the
 # solver is one library, and a header needs no link):
+#   - each solver folder includes, of the other solver folders, only those
+#     in its row's "may include" column of the map in docs/architecture.md
+#     (tests, fuzz targets, benchmarks and their support headers aside);
 #   - solver/lu holds the sparse LU kernels: its files include, of the other
 #     solver folders, only solver/base, solver/manref and solver/runctl, and
 #     of the model layer only the nonzero arrays the kernels factorise in
@@ -36,6 +39,41 @@ includes_of() {
       }'
 }
 
+# Files that only tests, fuzz targets and benchmarks compile.
+test_side='(_test\.cpp|_fuzz\.cpp|_benchmark\.cpp|test_support\.(h|cpp))$'
+
+# The solver's folder order, as the map in docs/architecture.md writes it:
+# "folder<TAB>allowed folder ..." for every row whose folder is solver/<name>.
+solver_rules() {
+  awk -F'|' '
+    $2 ~ /^ *`solver\/[a-z]+\// {
+      f = $2; sub(/^ *`solver\//, "", f); sub(/\/.*/, "", f)
+      allowed = $5; gsub(/[ `]/, "", allowed); gsub(/,/, " ", allowed)
+      printf "%s\t%s\n", f, allowed
+    }' docs/architecture.md
+}
+declare -A solver_may=()
+while IFS=$'\t' read -r folder allowed; do solver_may[$folder]=" $allowed "; done < <(solver_rules)
+if ((${#solver_may[@]} == 0)); then
+  echo "check-layers: no solver rows in the map of docs/architecture.md" >&2
+  exit 1
+fi
+for dir in solver/*/; do
+  folder=$(basename "$dir")
+  if [[ -z "${solver_may[$folder]+x}" ]]; then
+    report "$dir" 0 "-" "solver/$folder has no row in the map of docs/architecture.md"
+    continue
+  fi
+  while IFS=$'\t' read -r file line target; do
+    [[ "$file" =~ $test_side || "$file" =~ /testsupport/ ]] && continue
+    [[ "$target" =~ ^solver/([a-z]+)/ ]] || continue
+    to=${BASH_REMATCH[1]}
+    if [[ "${solver_may[$folder]}" != *" $to "* ]]; then
+      report "$file" "$line" "$target" "solver/$folder may include only:${solver_may[$folder]}(docs/architecture.md)"
+    fi
+  done < <(includes_of "$dir")
+done
+
 lu_allowed_folder='^solver/(base|lu|manref|runctl)/'
 lu_allowed_header='^solver/model/(ngmnz|alloc_protocol|ngdebg)\.h$'
 while IFS=$'\t' read -r file line target; do
@@ -57,8 +95,6 @@ for folder in gui/support gui/data; do
   done < <(includes_of "$folder")
 done
 
-# Files that only tests, fuzz targets and benchmarks compile.
-test_side='(_test\.cpp|_fuzz\.cpp|_benchmark\.cpp|test_support\.h)$'
 for folder in gui/state gui/sim gui/engine gui/ssa; do
   while IFS=$'\t' read -r file line target; do
     [[ "$file" =~ $test_side ]] && continue

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the include rules between layers, builds
+# Installs what is missing, checks the include rules between layers and that
+# no text cites a section number, builds
 # and runs the whole test suite; prints the wall time of the build and of
 # the tests at the end.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/check-layers.sh"
+"$root/scripts/check-references.sh"
 build_start=$SECONDS
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DKX_WERROR=ON
 build_secs=$((SECONDS - build_start))
 cd "${BUILD_DIR:-$root/build}"
 # Tests name their scratch folders after their process id; a temporary folder

@@ -142,7 +142,7 @@ TEST_F(CmfReadTest, FileTablesAndNamedFiles) {
   for (const char* f : {"in put.har", "env1.en4", "lu1.lu4", "a.shk"}) app_test::WriteFile(path("work/") + f, "x");
   EXPECT_TRUE(FilesNamedCMFFileExist(path("work/part.cls"), false, true));
   EXPECT_TRUE(FilesNamedCMFFileExist(path("work/none.cls"), false, true));
-  for (const std::string& bad : {"../up.har", "sub/x.har", "c:x.har", "a\\b.har", ".hidden"})
+  for (const char* bad : {"../up.har", "sub/x.har", "c:x.har", "a\\b.har", ".hidden"})
     EXPECT_FALSE(OneFileExists(bad, path("work"), "p.cls", "shock", true, true)) << bad;
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(OneFileExists("sub/x.har", path("work"), "p.cls", "shock", false, true));

@@ -190,6 +190,12 @@ std::string BatchRunReport(const std::string& Folder) {
   return result;
 }
 
+// gcc 12 takes the inlined copies of the joined short strings below for
+// writes past a string's end (false -Warray-bounds and -Wstringop-overflow):
+// nothing is out of bounds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 std::string RegistryReport() {
   std::string r;
   std::int32_t v = 0;
@@ -226,6 +232,7 @@ std::string RegistryReport() {
   }
   return r;
 }
+#pragma GCC diagnostic pop
 
 std::string Dolibiomp5mdLine(const std::string& Label, const std::string& Folder) {
   std::string f = (fs::path(Folder) / "libiomp5md.dll").string();

@@ -38,9 +38,10 @@ bool IsPlainVisibleFile(const fs::directory_entry& e) {
 // ---------------------------------------------------------------- clean-up
 
 const std::vector<std::string>& DrvlDelMasks() {
+  // "\?" is a plain question mark: it keeps "??-" from reading as a trigraph.
   static const std::vector<std::string> kMasks = {
-      "???-????-*.har", "????-*.txt", "*.csv", "*.bot", "*.top", "*.rsl",   "*.sl4",
-      "*.slc",          "*.sli",      "*.sol", "*.udc", "*.bak", "*.log",   "????-*.cmf",
+      "??\?-???\?-*.har", "???\?-*.txt", "*.csv", "*.bot", "*.top", "*.rsl",   "*.sl4",
+      "*.slc",          "*.sli",      "*.sol", "*.udc", "*.bak", "*.log",   "???\?-*.cmf",
       "*.ds3",          "*.ds4",      "*.ds5", "*.aal", "*.xx",  "batchjob*.ds?", "*assert-arith-fail.har"};
   return kMasks;
 }
@@ -105,7 +106,7 @@ int CleanupWorkdir() {
   msg += std::string(kCrLf) + "These are listed in the file " + listfile + kCrLf + kCrLf +
          "If you press OK, those files will be DELETED." + kCrLf + "If in doubt, press CANCEL, then examine the file: " +
          kCrLf + "  " + listfile + kCrLf + kCrLf + "Please ensure that HAR files (eg, shock files) that you need to keep" +
-         kCrLf + " do NOT match the pattern ???-????-*.har." + kCrLf + kCrLf + "Click Help for more information.";
+         kCrLf + " do NOT match the pattern ??\?-???\?-*.har." + kCrLf + kCrLf + "Click Help for more information.";
   if (workarea::KXMsgDlg(msg, wnd::mtConfirmation, wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), kCleanupHelp) !=
       wnd::mrOk)
     return 0;

@@ -18,9 +18,9 @@ class WorkdirTest : public app_test::AppTest {};
 
 TEST_F(WorkdirTest, MasksText) {
   EXPECT_EQ(ListDrvlDelMasks(),
-            "  ???-????-*.har  ????-*.txt  *.csv  *.bot  *.top\r\n"
+            "  ??\?-???\?-*.har  ???\?-*.txt  *.csv  *.bot  *.top\r\n"  // "\?": no trigraph
             "  *.rsl  *.sl4  *.slc  *.sli  *.sol\r\n"
-            "  *.udc  *.bak  *.log  ????-*.cmf  *.ds3\r\n"
+            "  *.udc  *.bak  *.log  ???\?-*.cmf  *.ds3\r\n"
             "  *.ds4  *.ds5  *.aal  *.xx  batchjob*.ds?\r\n"
             "  *assert-arith-fail.har");
 }

@@ -9,7 +9,7 @@
 #include "model/program/frame/model_data.h"
 #include "model/program/frame/routine.h"
 #include "solver/model/range_checks.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace minicge {
 

@@ -24,7 +24,7 @@
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

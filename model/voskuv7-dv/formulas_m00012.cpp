@@ -16,7 +16,7 @@
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/kx_output.h"
 #include "solver/model/model_stops.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace voskuv7_dv {
 

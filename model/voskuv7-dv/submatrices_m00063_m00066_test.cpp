@@ -35,7 +35,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/model/testsupport/submatrix_records.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngcsm2.h"
 
 namespace {

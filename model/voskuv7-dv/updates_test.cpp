@@ -404,7 +404,7 @@ TEST_F(UpdateDirect, EveryUpdateRoutineRunsInItsFrameAndItsPlace) {
 
 TEST_F(UpdateDirect, TheSolutionMethodReachesOnlyTheNewValue) {
   constexpr std::int32_t kDwk = 63;
-  const std::string dwk = run.path("data.dwk");  // the spec keeps a view of the name
+  const std::string dwk = run.path("data.dwk");  // open_spec keeps a view of the name
   rt::open_spec spec{.name = dwk,
                      .status = rt::open_status::new_file,
                      .access = rt::access_mode::direct,

@@ -108,7 +108,7 @@ TEST_F(MouseEvents, ContextMenuKeyIsToldOncePerPress) {
   wnd::SetContextMenuKeyHandler(*g, [&](wnd::TStringGrid&) { ++told; });
   QWidget* w = g->Native();
   auto menuEvent = [&](QContextMenuEvent::Reason why) {
-    QContextMenuEvent e(why, QPoint(5, 5));
+    QContextMenuEvent e(why, QPoint(5, 5), w->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(w, &e);
   };
   auto key = [&](QEvent::Type t, int k, Qt::KeyboardModifiers m = Qt::NoModifier) {

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
+#include "solver/base/process_exit.h"
 #include "solver/base/warning_count.h"
 
 namespace termination {
@@ -52,6 +53,17 @@ inline constexpr std::int32_t dealloc_err_id = kDeallocationError;
 void error_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
                 std::optional<std::int32_t> iostatus = std::nullopt,
                 std::optional<std::int32_t> unit_nr = std::nullopt);
+
+// The error stop for errors no run survives (a read or write that failed, a
+// damaged record, a program defect): error_stop, and should it return
+// (unexpected input in recovery mode), the end of the process with the
+// error exit code all the same.
+[[noreturn]] inline void fatal_stop(std::string_view caller, std::string_view errmes, std::int32_t error_type,
+                                    std::optional<std::int32_t> iostatus = std::nullopt,
+                                    std::optional<std::int32_t> unit_nr = std::nullopt) {
+  error_stop(caller, errmes, error_type, iostatus, unit_nr);
+  rt::end_process(rt::kExitError);
+}
 
 // An empty line, "(ERROR RETURN FROM ROUTINE:" caller ")" and "(" message ")"
 // (mode 't', unit 0).

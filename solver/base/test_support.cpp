@@ -57,31 +57,31 @@
 #include "solver/model/ngcvsiz.h"
 #include "solver/model/memory_control.h"
 #include "solver/sim/pass_flags.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 // --- end ---
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
 // run state of the multi-step driver, post-simulation passes, /sh0x/
 #include "solver/model/sh0x.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 #include "solver/steps/ngcsm2.h"
-#include "solver/sim/cplog4.h"
+#include "solver/runstate/cplog4.h"
 // set mappings: the run-wide "Map Checks" record
 // set mappings: the run-wide "Map Checks" record and the terminal-data unit
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/sets/mapping_methods.h"
 // --- data files: later owners' state (/cplog1/, /cplog1a/, /dolevl/) ---
 #include "solver/model/dolevl.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 // --- end ---
 // --- data files d: debug options, servant state and run-file units ---
 #include "solver/cmf/ngun1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/mslave.h"
 #include "solver/output/ngslc.h"
-#include "solver/sim/ngaal.h"
+#include "solver/runstate/ngaal.h"
 // --- end data files d ---
 // closure and shocks
 #include "solver/closure/verbal_description.h"

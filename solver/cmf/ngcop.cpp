@@ -174,7 +174,11 @@ void ngcop(std::string_view caller, ngcop_args& a, rt::text_ref errmes) {
       kxincs(select.ref(), errmes);
       nbtrcs(select.ref(), "LOWER", errmes);
     }
-    if (select.view().substr(0, 3) == "?cr") select = std::string("cr") + std::string(select.view().substr(3));
+    if (select.view().substr(0, 3) == "?cr") {
+      std::string cr = "cr";  // appended in place, not a chain of temporaries
+      cr += select.view().substr(3);
+      select = cr;
+    }
     const std::string sel(select.view());
     if (select.trimmed().empty()) break;
     if (sel[0] == '/') {

@@ -34,9 +34,9 @@
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/newtrptlog.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/newtrptlog.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

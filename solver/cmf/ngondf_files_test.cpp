@@ -30,9 +30,9 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/newtrptlog.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/newtrptlog.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngrun1.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -30,8 +30,8 @@
 #include "solver/runctl/logs.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/newtrptlog.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/newtrptlog.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
 
 using ::testing::Contains;

@@ -68,8 +68,12 @@ header_info subheader(const header_index& hindex, const m_str::str& key) {
 }
 
 void bad_combination(std::string_view routine, char a, char b) {
-  termination::error_stop(routine, std::string("Bad combination '") + a + "' '" + b + "'",
-                          termination::kInternalError);
+  std::string message = "Bad combination '";  // appended in place, not a chain of temporaries
+  message += a;
+  message += "' '";
+  message += b;
+  message += '\'';
+  termination::error_stop(routine, message, termination::kInternalError);
 }
 
 // ---- Version 1 ------------------------------------------------------------

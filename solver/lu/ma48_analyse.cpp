@@ -769,8 +769,14 @@ void ma48a(i32 M, i32 N, i32 NE, i32 JOB, i32 LA, float* A, i32* IRN, i32* JCN, 
 
 void ma48a_filtered(Ma48aBlockFilter* filter, i32 M, i32 N, i32 NE, i32 JOB, i32 LA, float* A, i32* IRN, i32* JCN,
                     i32* KEEP, const float* CNTL, const i32* ICNTL, i32* IW, i32* INFO, float& RINFO) {
+  // The work indexes the callers' arrays from 1 through pointers one before
+  // them; gcc 12 flags the pointers made one before an array of fixed size
+  // (a false -Warray-bounds: nothing is read or written before the arrays).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
   Ma48aWork w{M,       N,        NE,       JOB,      LA,        A - 1,  IRN - 1,  JCN - 1,
               KEEP - 1, IW - 1,  INFO - 1, CNTL - 1, ICNTL - 1, RINFO, ngma48a1, ngma48a2};
+#pragma GCC diagnostic pop
   w.filter = filter;
   w.run();
 }

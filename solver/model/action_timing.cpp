@@ -12,7 +12,7 @@
 #include "solver/base/numfmt.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

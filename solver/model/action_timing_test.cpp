@@ -9,7 +9,7 @@
 #include "solver/base/clock.h"
 #include "solver/base/test_support.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

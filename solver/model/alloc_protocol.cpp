@@ -21,13 +21,11 @@ action parse_action(std::string_view text) {
 bool refused(std::int64_t bytes) { return state.refuse && state.refuse(bytes); }
 
 void allocation_failed(std::string_view routine, rt::text_ref errmes) {
-  termination::error_stop(routine, errmes.view(), termination::kAllocationError, 5014);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, errmes.view(), termination::kAllocationError, 5014);
 }
 
 void deallocation_failed(std::string_view routine, rt::text_ref errmes) {
-  termination::error_stop(routine, errmes.view(), termination::kDeallocationError, 1);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, errmes.view(), termination::kDeallocationError, 1);
 }
 
 bool frees_first(std::string_view routine, std::string_view code) {
@@ -37,8 +35,7 @@ bool frees_first(std::string_view routine, std::string_view code) {
 }
 
 void unexpected_action(std::string_view routine) {
-  termination::error_stop(routine, "E-Unexpected ACTION", termination::kInternalError);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, "E-Unexpected ACTION", termination::kInternalError);
 }
 
 }  // namespace alloc_protocol

@@ -466,6 +466,5 @@ void ngier(std::int32_t ier, std::int32_t axtun, rt::text_ref errmes) {
   say(R"(\\n    If you have a log file search for "Arithmetic error report" to locate the\\n    start of the report.)");
   say(R"(\\n    End of arithmetic error report\\n    ------------------------------)");
   errmes = p.errmsx;
-  termination::error_stop(kRname, errmes.view(), termination::user_err_id);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(kRname, errmes.view(), termination::user_err_id);
 }

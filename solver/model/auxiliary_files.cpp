@@ -66,8 +66,7 @@ class axs_record {
       : unit_(unit), group_(group), number_(number) {
     auto st = rt::read_record(unit, bytes_);
     if (st.end_of_file()) {
-      termination::error_stop("NGRAXS", errmes.view(), termination::end_in_read_err_id, st.code, unit);
-      rt::end_process(rt::kExitError);
+      termination::fatal_stop("NGRAXS", errmes.view(), termination::end_in_read_err_id, st.code, unit);
     }
     if (!st.ok()) fail(st.code, errmes);
     at_ = 4;
@@ -102,8 +101,7 @@ class axs_record {
     at_ += n;
   }
   [[noreturn]] void fail(std::int32_t status, rt::text_ref errmes) {
-    termination::error_stop("NGRAXS", errmes.view(), termination::read_err_id, status, unit_);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop("NGRAXS", errmes.view(), termination::read_err_id, status, unit_);
   }
   std::int32_t unit_;
   std::string group_;

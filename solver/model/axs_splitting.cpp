@@ -30,8 +30,7 @@ constexpr std::string_view kAxsSplittingName = "SPLIT_AXS_LOOPS";
 [[noreturn]] void stop(std::string_view routine, std::string_view message, std::int32_t code,
                        std::optional<std::int32_t> iostatus = std::nullopt,
                        std::optional<std::int32_t> unit = std::nullopt) {
-  termination::error_stop(routine, message, code, iostatus, unit);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, message, code, iostatus, unit);
 }
 
 [[noreturn]] void damaged(std::string_view axsfile, std::string_view what) {

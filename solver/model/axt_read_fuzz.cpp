@@ -50,7 +50,7 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/step_driver.h"
 
 namespace {

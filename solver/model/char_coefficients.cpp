@@ -22,8 +22,7 @@ namespace {
 namespace ap = alloc_protocol;
 
 [[noreturn]] void char_coefficients_stop(std::string_view routine, std::string_view message) {
-  termination::error_stop(routine, message, termination::kInternalError);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, message, termination::kInternalError);
 }
 
 // Whether coefficient cs lives in the post-simulation store. One test for
@@ -108,11 +107,10 @@ void lay_out_chcs(rt::text_ref errmes) {
     ngcvsizi8("cs", cs, chars, errmes);
     const std::int64_t start = top + 1;
     if (start > std::numeric_limits<std::int32_t>::max() || __builtin_add_overflow(top, chars, &top)) {
-      termination::error_stop("LayOutCHCS",
+      termination::fatal_stop("LayOutCHCS",
                               "E-String coefficient " + std::string(nbngcom1::csnam(cs).trimmed()) +
                                   " does not fit in its character store (over 2147483647 characters)",
                               termination::kError);
-      rt::end_process(rt::kExitError);
     }
     nbngcom1::cschwkst(cs) = static_cast<std::int32_t>(start);
   }

@@ -72,8 +72,7 @@ void ngapr1(bool prelim, bool& didpre, rt::text_ref errmes) {
 
   if (prelim) {
     if (t::mfvaluesarray.empty()) {
-      termination::error_stop(kApr1, errmes.view(), termination::dealloc_err_id, 1);
-      rt::end_process(rt::kExitError);
+      termination::fatal_stop(kApr1, errmes.view(), termination::dealloc_err_id, 1);
     }
     t::mfvaluesarray.deallocate();
   } else if (!psimmod1::postsimpass1) {

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace fvinc1 {
 // The preliminary pass runs; it has been set up.

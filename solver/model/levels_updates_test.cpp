@@ -27,7 +27,7 @@ class LevelsUpdate : public ::testing::Test {
 
   void SetUp() override {
     ngdebg::debg.fill(0);
-    data_path = run.path("data.dwk");  // the spec keeps a view of the name
+    data_path = run.path("data.dwk");  // open_spec keeps a view of the name
     rt::open_spec spec{.name = data_path, .status = rt::open_status::new_file,
                        .access = rt::access_mode::direct, .form = rt::form_kind::unformatted,
                        .recl = 20 + 180 * 8};

@@ -28,8 +28,8 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

@@ -57,8 +57,7 @@ void ngr2dnc(float inreal, std::string_view formattype, std::int32_t nfieldwidth
   }
   const auto field = format_as(kind, inreal, nfieldwidth, ndecimal, nexponent);
   if (!field || static_cast<std::int32_t>(field->size()) != nfieldwidth) {
-    termination::error_stop(kName, errmes.view(), termination::int_write_err_id, kFormatFailed);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop(kName, errmes.view(), termination::int_write_err_id, kFormatFailed);
   }
   charstring = rt::strip(*field);
   lencharstring = static_cast<std::int32_t>(rt::len_trim1(charstring.view()));

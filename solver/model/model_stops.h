@@ -15,8 +15,7 @@ namespace model_stops {
 [[noreturn]] inline void stop(std::string_view routine, rt::text_ref errmes, std::string_view message,
                               std::int32_t code) {
   errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, errmes.view(), code);
 }
 
 // Routines serving both the generated program ("ng") and the interpreting

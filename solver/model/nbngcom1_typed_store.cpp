@@ -38,8 +38,7 @@ void free_vector(std::int32_t c, rt::text_ref errmes) {
       alloc_protocol::free_or_stop(routine, fvcharvectargetarr(c).vec, errmes);
       break;
     default:
-      termination::error_stop(routine, errmes.view(), termination::kDeallocationError, -1);
-      rt::end_process(rt::kExitError);
+      termination::fatal_stop(routine, errmes.view(), termination::kDeallocationError, -1);
   }
 }
 

@@ -24,8 +24,7 @@ void ensure_postsim_column(std::int32_t numss, rt::text_ref errmes) {
   const std::int32_t n = std::max(numss, nbngcom1::mmnss);
   if (!alloc_protocol::try_allocate(nbngcom1::sspostsim, n)) {
     errmes = "Allocation would exceed memory limit";
-    termination::error_stop("NBSMNS", errmes.view(), termination::alloc_err_id, 5014);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop("NBSMNS", errmes.view(), termination::alloc_err_id, 5014);
   }
   nbngcom1::sspostsim.fill('n');
 }

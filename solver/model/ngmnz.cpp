@@ -24,7 +24,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace ngmnz {
 
@@ -40,8 +40,7 @@ constexpr i64 kMaxInt = std::numeric_limits<i32>::max();
 constexpr i32 kScratchRecl = 8000;
 
 [[noreturn]] void ngmnz_stop(std::string_view routine, std::string_view message, i32 code) {
-  termination::error_stop(routine, message, code);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, message, code);
 }
 
 std::string ngmnz_num(i64 v) { return rt::fmt_i(v, 0); }
@@ -79,8 +78,7 @@ struct ngmnz_scratch {
     if (quiet) kxsefo(true, errmes);
     if (!ok) {
       errmes = "E-Unable to open work file";
-      termination::error_stop(routine, errmes.view(), termination::kError);
-      rt::end_process(rt::kExitError);
+      termination::fatal_stop(routine, errmes.view(), termination::kError);
     }
   }
   void close(rt::text_ref errmes) {

@@ -22,8 +22,7 @@ using i32 = std::int32_t;
 
 [[noreturn]] void one_dim_records_stop(std::string_view routine, rt::text_ref errmes, i32 code, std::int32_t iostat,
                                        i32 unit) {
-  termination::error_stop(routine, errmes.view(), code, iostat, unit);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, errmes.view(), code, iostat, unit);
 }
 
 // The checks of these routines: the values compared are reported as the
@@ -34,16 +33,14 @@ void check_le(i32 n1, i32 n2, std::string_view code, std::string_view routine, r
   kx_output::kx_to_out_5('t', 0, R"(\\n %% One integer with value \\b)", rt::fmt_i(n1, 0),
                          R"(\\b  should not have been greater than )", rt::fmt_i(n2, 0), R"(.\\n)");
   dcdev(code, errmes);
-  termination::error_stop(routine, errmes.view(), termination::kError);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, errmes.view(), termination::kError);
 }
 void check_eq(i32 n1, i32 n2, std::string_view code, std::string_view routine, rt::text_ref errmes) {
   if (n1 == n2) return;
   kx_output::kx_to_out_5('t', 0, R"(\\n %% Two unequal integers should have been equal.\\n  Their values are )",
                          rt::fmt_i(n1, 0), " and ", rt::fmt_i(n2, 0), R"(.\\n)");
   dcdev(code, errmes);
-  termination::error_stop(routine, errmes.view(), termination::kError);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, errmes.view(), termination::kError);
 }
 
 // The element bytes of one record: `elem` bytes per element starting at

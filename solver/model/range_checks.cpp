@@ -6,7 +6,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/warning_count.h"
 #include "solver/model/ngbas1.h"
-#include "solver/sim/ngrcw.h"
+#include "solver/runstate/ngrcw.h"
 
 void ngirwa(rt::text_ref /*errmes*/) {
   ngrcw1.ninrw = ngrcw1.nudrw = ngrcw1.nexrw = 0;

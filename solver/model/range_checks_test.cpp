@@ -15,7 +15,7 @@
 #include "solver/model/nbngcom1_lists.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/testsupport/fake_storage.h"
-#include "solver/sim/ngrcw.h"
+#include "solver/runstate/ngrcw.h"
 
 namespace {
 

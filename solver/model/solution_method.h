@@ -55,6 +55,16 @@ constexpr bool two_step(std::string_view name) noexcept { return two_step(of(nam
 constexpr int extrapolation_power(kind k) noexcept { return two_step(k) ? 2 : 1; }
 constexpr int extrapolation_power(std::string_view name) noexcept { return extrapolation_power(of(name)); }
 
+// Where an n-step solution stands on the axis the extrapolation works on:
+// the step length 1/n, in the method's power (at least one step).
+constexpr double extrapolation_abscissa(kind k, std::int32_t nstep) noexcept {
+  const double h = 1.0 / static_cast<double>(nstep > 1 ? nstep : 1);
+  return extrapolation_power(k) == 2 ? h * h : h;
+}
+constexpr double extrapolation_abscissa(std::string_view name, std::int32_t nstep) noexcept {
+  return extrapolation_abscissa(of(name), nstep);
+}
+
 // The passes of an n-step solution: Gragg's method closes with one more.
 constexpr std::int32_t passes(kind k, std::int32_t nstep) noexcept { return k == kind::gragg ? nstep + 1 : nstep; }
 

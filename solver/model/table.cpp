@@ -230,7 +230,7 @@ void nbcdcuvn(std::string_view csvctp, std::int32_t csvcno, rt::text_ref outputs
   // them fills them with asterisks.
   std::string name(1, letter);
   name += csvcno > 99999 ? std::string(5, '*') : [&] {
-    char digits[8];
+    char digits[12];  // room for any int, though only five digits are kept
     std::snprintf(digits, sizeof digits, "%05d", static_cast<int>(csvcno));
     return std::string(digits);
   }();

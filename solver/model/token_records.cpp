@@ -191,15 +191,13 @@ void nbtio(std::int32_t unit, std::int32_t dim, std::string_view dname, rt::text
 void nbgtrc(std::int32_t unit, std::int64_t recno, rt::text_ref record, rt::text_ref errmes) {
   auto st = rt::direct_read(unit, recno, std::as_writable_bytes(std::span<char>(record.data(), record.size())));
   if (st.ok()) return;
-  termination::error_stop("NBGTRC", errmes.view(), termination::read_err_id, st.code, unit);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop("NBGTRC", errmes.view(), termination::read_err_id, st.code, unit);
 }
 
 void nbptrc(std::int32_t unit, std::int64_t recno, std::string_view record, rt::text_ref errmes) {
   auto st = rt::direct_write(unit, recno, rt::as_record_bytes(record));
   if (st.ok()) return;
-  termination::error_stop("NBPTRC", errmes.view(), termination::write_err_id, st.code, unit);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop("NBPTRC", errmes.view(), termination::write_err_id, st.code, unit);
 }
 
 namespace {

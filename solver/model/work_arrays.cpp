@@ -127,8 +127,7 @@ void ngacsall(std::string_view sumtype, std::int32_t numstrings, rt::text_ref er
   while (!sumtype.empty() && sumtype.back() == ' ') sumtype.remove_suffix(1);
   const bool var = sumtype == "v";
   if (!var && sumtype != "d") {
-    termination::error_stop(name, "E-Unexpected SumType", termination::kInternalError);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop(name, "E-Unexpected SumType", termination::kInternalError);
   }
   auto& lines = var ? varaccsumstrings : dataaccsumstrings;
   lines.deallocate();

@@ -31,7 +31,7 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/ngpf1.h"
+#include "solver/runstate/ngpf1.h"
 
 namespace closure_setup_fixture {
 

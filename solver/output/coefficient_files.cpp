@@ -24,8 +24,8 @@
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 
@@ -146,8 +146,7 @@ std::string ngwacv_header(std::int32_t csno, bool updated_slc, rt::text_ref errm
   }
   if (csno < 0 || csno > 9999) {
     errmes = "E-Internal write error";
-    termination::error_stop(kCoefficientFilesRoutine, errmes.view(), termination::int_write_err_id, kNameNotFormed);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop(kCoefficientFilesRoutine, errmes.view(), termination::int_write_err_id, kNameNotFormed);
   }
   return rt::fmt_i(csno, 4, 4);
 }

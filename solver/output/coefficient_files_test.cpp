@@ -21,8 +21,8 @@
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "solver/output/condensed_equations_info.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

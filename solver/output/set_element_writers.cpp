@@ -61,8 +61,7 @@ bool designated_elsewhere(std::string_view name, std::int32_t setno) {
 std::string four_digits(std::int64_t n, rt::text_ref errmes) {
   if (n < 0 || n > 9999) {
     errmes = "E-Internal write error";
-    termination::error_stop("NGWASE", errmes.view(), termination::int_write_err_id, kSetElementWritersNameNotFormed);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop("NGWASE", errmes.view(), termination::int_write_err_id, kSetElementWritersNameNotFormed);
   }
   return rt::fmt_i(n, 4, 4);
 }

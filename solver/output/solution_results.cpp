@@ -33,6 +33,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/named_settings.h"
+#include "solver/sim/extrapolation.h"
 
 namespace {
 
@@ -94,13 +95,8 @@ std::string solution_results_digits(std::int32_t n, rt::text_ref errmes) {
 
 // Solution vectors read from the ENS work file into `vec` (mbncol values).
 void read_subtotal_solution(std::int32_t ensun, std::int32_t j, rt::farray<float, 1>& vec, rt::text_ref errmes) {
-  if (read_lead_int(ensun, errmes) != j)
-    solution_results_stop("E-Unexepcted SubtNoRead (ENSUN)", termination::prog_err_id, errmes);
-  std::int32_t nread = 0;
-  rt::ftext<4> tfilpb;
-  r1r1bd(ensun, fvinc5::mbncol, "MBNCOL", solution_results_all_of(vec), 1, nread, kSolutionResultsFill, tfilpb.ref(),
-         errmes);
-  if (nread != fvinc5::tbcol) solution_results_stop("E-TBCOL problem after R1R1BD", termination::prog_err_id, errmes);
+  solution_records::read(ensun, j, fvinc5::mbncol, solution_results_all_of(vec), fvinc5::tbcol, kSolutionResultsName,
+                         errmes, {"E-Unexepcted SubtNoRead (ENSUN)", "E-TBCOL problem after R1R1BD"});
 }
 
 // Subtotal j of the subtotal work file: its description, its counts over

@@ -40,13 +40,13 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 #include "solver/sim/cpch1.h"
-#include "solver/sim/cplog2.h"
-#include "solver/sim/cplog4.h"
+#include "solver/runstate/cplog2.h"
+#include "solver/runstate/cplog4.h"
 #include "solver/sim/cpin1.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/sim/ngsubt1.h"
 
 namespace {

@@ -56,8 +56,8 @@
 #include "solver/runctl/run_control.h"
 #include "solver/sim/cpch1.h"
 #include "solver/sim/cpin1.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/ngpf1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/ngpf1.h"
 #include "solver/sim/ngsubt1.h"
 
 namespace {

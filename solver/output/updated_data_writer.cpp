@@ -31,7 +31,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 
@@ -128,9 +128,8 @@ void open_output(const file_pass& p, std::int32_t un, std::string_view prognv, s
 std::string number_header(std::int32_t csno, rt::text_ref errmes) {
   if (csno < 0 || csno > 9999) {
     errmes = "E-Internal write error";
-    termination::error_stop(kUpdatedDataWriterRoutine, errmes.view(), termination::int_write_err_id,
+    termination::fatal_stop(kUpdatedDataWriterRoutine, errmes.view(), termination::int_write_err_id,
                             kUpdatedDataWriterNameNotFormed);
-    rt::end_process(rt::kExitError);
   }
   return rt::fmt_i(csno, 4);
 }

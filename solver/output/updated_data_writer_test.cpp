@@ -23,7 +23,7 @@
 #include "solver/output/updated_data_files.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

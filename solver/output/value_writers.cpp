@@ -26,8 +26,8 @@
 #include "solver/output/array_text_io.h"
 #include "solver/output/display_file.h"
 #include "solver/runctl/named_settings.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "solver/model/fvinc4.h"
 #include "solver/model/ngrdpcu.h"
 #include "solver/model/ngdebg.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/sim/extrapolation.h"
-#include "solver/sim/ngrcw.h"
+#include "solver/runstate/ngrcw.h"
 
 namespace {
 

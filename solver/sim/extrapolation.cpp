@@ -44,11 +44,7 @@ namespace extrapolation {
 
 void weights(std::string_view method, std::span<const std::int32_t> steps, std::span<double> w) {
   const std::size_t m = std::min(steps.size(), w.size());
-  const bool squares = solution_method::extrapolation_power(method) == 2;
-  const auto x = [&](std::int32_t n) {
-    const double h = 1.0 / static_cast<double>(std::max(n, 1));
-    return squares ? h * h : h;
-  };
+  const auto x = [&](std::int32_t n) { return solution_method::extrapolation_abscissa(method, n); };
   for (std::size_t i = 0; i < m; ++i) {
     // A later solution with the same steps takes this one's place.
     bool repeated = false;
@@ -152,8 +148,7 @@ void write(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<con
   std::memcpy(lead.data(), kFill.data(), 4);
   std::memcpy(lead.data() + 4, &k, 4);
   if (const rt::io_status st = rt::write_record(unit, std::span<const std::byte>(lead)); !st.ok()) {
-    termination::error_stop(rname, errmes.view(), termination::write_err_id, st.code, unit);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop(rname, errmes.view(), termination::write_err_id, st.code, unit);
   }
   std::int32_t mmrlr = 0;
   kxbnf1("mmrlr", mmrlr, errmes);
@@ -161,24 +156,22 @@ void write(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<con
 }
 
 void read(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<float> values, std::int32_t total,
-          std::string_view rname, rt::text_ref errmes) {
+          std::string_view rname, rt::text_ref errmes, const read_messages& messages) {
   std::array<std::byte, 8> lead{};
   const rt::io_status st = rt::read_record(unit, std::span<std::byte>(lead));
   if (st.end_of_file()) {
-    termination::error_stop(rname, errmes.view(), termination::end_in_read_err_id, st.code, unit);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop(rname, errmes.view(), termination::end_in_read_err_id, st.code, unit);
   }
   if (!st.ok()) {
-    termination::error_stop(rname, errmes.view(), termination::read_err_id, st.code, unit);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop(rname, errmes.view(), termination::read_err_id, st.code, unit);
   }
   std::int32_t got = 0;
   std::memcpy(&got, lead.data() + 4, 4);
-  if (got != k) model_stops::stop(rname, errmes, "E-Unexpected subtotal number on a solution work file", termination::prog_err_id);
+  if (got != k) model_stops::stop(rname, errmes, messages.wrong_number, termination::prog_err_id);
   std::int32_t nread = 0;
   rt::ftext<4> tfilpb;
   r1r1bd(unit, mbncol, "MBNCOL", values, 1, nread, kFill, tfilpb.ref(), errmes);
-  if (nread != total) model_stops::stop(rname, errmes, "E-TBCOL problem on a solution work file", termination::prog_err_id);
+  if (nread != total) model_stops::stop(rname, errmes, messages.wrong_count, termination::prog_err_id);
 }
 
 }  // namespace solution_records

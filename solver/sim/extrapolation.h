@@ -67,9 +67,16 @@ void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> ds
 
 // Records of the solution work files (ENS, PNS): a lead record of a
 // 4-character fill and the subtotal number `k`, then the `total` values.
+// The one writer and the one reader of the format; a reader whose routine
+// has messages of its own for a record that is not the one expected passes
+// them.
 namespace solution_records {
+struct read_messages {
+  std::string_view wrong_number = "E-Unexpected subtotal number on a solution work file";
+  std::string_view wrong_count = "E-TBCOL problem on a solution work file";
+};
 void write(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<const float> values,
            std::int32_t total, std::string_view rname, rt::text_ref errmes);
 void read(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<float> values, std::int32_t total,
-          std::string_view rname, rt::text_ref errmes);
+          std::string_view rname, rt::text_ref errmes, const read_messages& messages = {});
 }  // namespace solution_records

@@ -157,11 +157,7 @@ judged judge(std::span<const std::int32_t> steps, std::string_view method, std::
   const bool monotonic = d1 * d2 >= 0.0;
   // How much the differences should shrink if the error goes as the
   // method's power of the step length.
-  const bool squares = solution_method::extrapolation_power(method) == 2;
-  const auto x = [&](std::int32_t n) {
-    const double h = 1.0 / std::max(n, 1);
-    return squares ? h * h : h;
-  };
+  const auto x = [&](std::int32_t n) { return solution_method::extrapolation_abscissa(method, n); };
   const double x1 = x(steps[0]), x2 = x(steps[1]), x3 = x(steps[2]);
   const double expected = x2 != x1 ? std::fabs((x3 - x2) / (x2 - x1)) : 1.0;
   const double ratio = d1 != 0.0 ? std::fabs(d2 / d1) : (d2 == 0.0 ? 0.0 : 2.0);
@@ -248,8 +244,7 @@ struct xac_file {
   rt::text_ref errmes;
   void line(std::string_view text) const {
     if (const rt::io_status st = rt::write_line(unit, text); !st.ok()) {
-      termination::error_stop(kExsl, errmes.view(), termination::write_err_id, st.code, unit);
-      rt::end_process(rt::kExitError);
+      termination::fatal_stop(kExsl, errmes.view(), termination::write_err_id, st.code, unit);
     }
   }
 };

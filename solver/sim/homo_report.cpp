@@ -52,6 +52,12 @@ std::string header_number(std::int32_t n) {
   return std::string(4 - s.size(), '0') + s;
 }
 
+// gcc 12 takes the inlined copies of the joined short strings below for
+// writes past a string's end (false -Warray-bounds and -Wstringop-overflow):
+// nothing is out of bounds.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#pragma GCC diagnostic ignored "-Wstringop-overflow"
 void list_unspecified() {
   bool any = false;
   for (std::int32_t v = 1; v <= t::numvc; ++v) {
@@ -69,6 +75,7 @@ void list_unspecified() {
 void say_no_orig_level_heading() {
   say(rule('-', 27) + " VARIABLE(CHANGE) without ORIG_LEVEL value " + rule('-', 27) + "\\\\n");
 }
+#pragma GCC diagnostic pop
 
 std::pair<std::string, std::string> split_component(std::string_view text, std::int32_t len) {
   const std::string_view whole = text.substr(0, std::clamp<std::size_t>(static_cast<std::size_t>(std::max(len, 0)), 0,

@@ -125,7 +125,10 @@ void write_report(const work& w, std::string_view prognv, rt::text_ref errmes) {
   rt::farray<rt::ftext<17>, 1> all(std::max(t::numvc, 1)), cond(std::max(t::numvc, 1));
   std::int32_t kcvc = 0;
   for (std::int32_t v = 1; v <= t::numvc; ++v) {
-    all(v) = std::string(t::vcnam(v).view()) + " " + t::vcvpqtype(v);
+    std::string name_type(t::vcnam(v).view());  // appended in place, not a chain of temporaries
+    name_type += ' ';
+    name_type += t::vcvpqtype(v);
+    all(v) = name_type;
     if (t::vcstat(v) == 'c') cond(++kcvc) = all(v).view();
   }
   if (kcvc != fvinc1::numcvc)

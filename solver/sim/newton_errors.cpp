@@ -10,7 +10,7 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/output/lhs_texts.h"
-#include "solver/sim/newtrptlog.h"
+#include "solver/runstate/newtrptlog.h"
 
 namespace {
 

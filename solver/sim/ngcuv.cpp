@@ -13,8 +13,8 @@
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
-#include "solver/sim/cplog4.h"
-#include "solver/sim/ngrcw.h"
+#include "solver/runstate/cplog4.h"
+#include "solver/runstate/ngrcw.h"
 
 namespace {
 

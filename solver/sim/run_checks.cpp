@@ -13,8 +13,8 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/sim/shock_steps.h"
 #include "solver/sim/sim_stops.h"
 

@@ -12,9 +12,9 @@
 #include "solver/model/fvinc.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/sim/newtrptlog.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/newtrptlog.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/sim/run_checks.h"
 
 namespace {

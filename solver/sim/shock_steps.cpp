@@ -16,7 +16,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/solution_method.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 #include "solver/sim/sim_stops.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 
 namespace {
 

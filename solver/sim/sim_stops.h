@@ -16,8 +16,7 @@ namespace sim_stops {
 [[noreturn]] inline void stop(std::string_view routine, rt::text_ref errmes, std::string_view message,
                               std::int32_t code = termination::prog_err_id) {
   errmes = message;
-  termination::error_stop(routine, errmes.view(), code);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(routine, errmes.view(), code);
 }
 
 // A service whose body is still to come.

@@ -8,7 +8,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/model/components/opptr.h"
 #include "solver/output/column_output.h"
 #include "solver/output/empty_rows_report.h"

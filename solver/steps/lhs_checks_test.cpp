@@ -13,7 +13,7 @@
 #include "solver/base/test_support.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/steps/test_arrays.h"
 
 namespace {

@@ -22,7 +22,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/runctl/kxbas1_variables.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 namespace {
 

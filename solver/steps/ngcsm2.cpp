@@ -42,12 +42,10 @@ class record {
   record(std::int32_t unit, std::string_view what, rt::text_ref errmes) : unit_(unit), what_(what) {
     const auto st = rt::read_record(unit, bytes_);
     if (st.end_of_file()) {
-      termination::error_stop(routine, errmes.view(), termination::end_in_read_err_id, st.code, unit);
-      rt::end_process(rt::kExitError);
+      termination::fatal_stop(routine, errmes.view(), termination::end_in_read_err_id, st.code, unit);
     }
     if (!st.ok()) {
-      termination::error_stop(routine, errmes.view(), termination::read_err_id, st.code, unit);
-      rt::end_process(rt::kExitError);
+      termination::fatal_stop(routine, errmes.view(), termination::read_err_id, st.code, unit);
     }
     text(4);  // the record's tag, not checked
   }

@@ -24,7 +24,7 @@
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngbas1.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 using i32 = std::int32_t;
 

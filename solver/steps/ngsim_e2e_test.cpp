@@ -17,7 +17,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/steps/step_systems_fixture.h"
 #include "solver/model/fvinc1_settings.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/sim/tiny_model_fixture.h"
 
 namespace {

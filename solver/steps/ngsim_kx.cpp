@@ -50,13 +50,13 @@
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog4.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog4.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/sim/shock_steps.h"
 
 namespace ngsim_kx {

@@ -26,13 +26,13 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
 #include "solver/steps/ngsim_kx_test_model.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/steps/step_state_fixture.h"
 
 namespace {

@@ -25,8 +25,8 @@
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_frame.h"
 
 using i32 = std::int32_t;

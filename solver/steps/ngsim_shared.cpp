@@ -16,7 +16,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/output/equations_file.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
 
 namespace ngsim_kx {

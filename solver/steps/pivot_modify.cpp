@@ -72,8 +72,7 @@ void ngsim3mi(i32 iptrd, i32 iptro, i32 mblock, i32 blockskipiww, i32 numbernewe
   const i32 n = totrow, l = lhsnzpivot, es = eqcolskipforeqrow;
   const auto fail = [&](std::string_view message) {
     errmes = message;
-    termination::error_stop(rn, errmes.view(), termination::prog_err_id);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop(rn, errmes.view(), termination::prog_err_id);
   };
   say("NGSIM3MI. LhsnzPivot=" + num(l));
   i32 last_to_use = numbernewentries;

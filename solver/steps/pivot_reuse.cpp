@@ -35,7 +35,7 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/steps/step_common.h"
 

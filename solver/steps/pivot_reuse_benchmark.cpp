@@ -50,8 +50,8 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

@@ -70,8 +70,7 @@ std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
 [[noreturn]] inline void stop(std::string_view rname, std::string_view message, std::int32_t code,
                               rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(rname, errmes.view(), code);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(rname, errmes.view(), code);
 }
 
 // As above with the internal-error code.
@@ -99,8 +98,7 @@ inline void stop_may_return(std::string_view rname, rt::text_ref errmes, std::st
 // with the error stop of `rname`.
 inline void stop_on_error(std::string_view rname, rt::text_ref errmes) {
   if (!errmes.view().empty() && errmes.view().front() == 'E') {
-    termination::error_stop(rname, errmes.view(), termination::user_err_id);
-    rt::end_process(rt::kExitError);
+    termination::fatal_stop(rname, errmes.view(), termination::user_err_id);
   }
 }
 
@@ -116,8 +114,7 @@ void say_and_check(std::string_view rname, rt::text_ref errmes, const S&... s) {
 [[noreturn]] inline void io_stop(std::string_view rname, std::string_view message, std::int32_t code,
                                  const rt::io_status& st, std::int32_t unit, rt::text_ref errmes) {
   errmes = message;
-  termination::error_stop(rname, errmes.view(), code, st.code, unit);
-  rt::end_process(rt::kExitError);
+  termination::fatal_stop(rname, errmes.view(), code, st.code, unit);
 }
 
 }  // namespace step_common

@@ -42,8 +42,8 @@
 #include "solver/runctl/kxunit.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/lu/thread_use.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
 
 using i32 = std::int32_t;
 

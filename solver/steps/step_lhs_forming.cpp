@@ -29,7 +29,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/steps/step_common.h"
 
 namespace {

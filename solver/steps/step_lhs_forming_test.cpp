@@ -15,7 +15,7 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/steps/ngsim_kx_test_model.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 namespace {
 

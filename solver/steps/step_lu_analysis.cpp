@@ -27,11 +27,11 @@
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/cplog4.h"
+#include "solver/runstate/cplog4.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/steps/step_common.h"
 
 namespace {

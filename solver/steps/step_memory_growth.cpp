@@ -23,7 +23,7 @@
 #include "solver/runctl/alloc_reports.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/step_common.h"
 
 namespace {

@@ -30,7 +30,7 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/steps/ngsim_kx_test_model.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "solver/output/column_output.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 #include "solver/sim/shock_steps.h"
 #include "solver/steps/step_common.h"
 

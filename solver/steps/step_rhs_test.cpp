@@ -10,7 +10,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/records_4b.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 #include "solver/steps/test_arrays.h"
 
 namespace {

@@ -23,14 +23,14 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngmnz.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog2.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog2.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/step_common.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 namespace {
 

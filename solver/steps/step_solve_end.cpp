@@ -18,12 +18,12 @@
 #include "solver/model/ngmnz.h"
 #include "solver/output/column_output.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
 #include "solver/steps/step_common.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 using i32 = std::int32_t;
 

@@ -39,12 +39,12 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/sim/cplog1.h"
+#include "solver/runstate/cplog1.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/steps/step_state_fixture.h"
 
 namespace step_systems_fixture {

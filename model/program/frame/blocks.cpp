@@ -20,7 +20,7 @@
 #include "solver/model/sets/mapping_methods.h"
 #include "solver/model/sets/ngniss.h"
 #include "solver/model/sets/ngst.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace frame {
 

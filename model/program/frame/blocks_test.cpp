@@ -14,7 +14,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc1_settings.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

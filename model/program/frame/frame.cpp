@@ -26,8 +26,8 @@
 #include "solver/model/nonzero_counts.h"
 #include "solver/model/sets/element_store.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/sim/psimmod1.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace frame {
 

@@ -21,7 +21,7 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxbas1_variables.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

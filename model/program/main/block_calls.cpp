@@ -8,8 +8,8 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/model/fvcomp.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 
 #include "model/program/frame/contexts.h"
 

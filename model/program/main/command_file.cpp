@@ -52,11 +52,11 @@
 #include "solver/runctl/named_settings.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/run_commons.h"
 
 namespace model_program {
 

@@ -26,15 +26,15 @@
 #include "solver/model/nbngcom1_sets.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/mslave.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog2.h"
-#include "solver/sim/cplog4.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog2.h"
+#include "solver/runstate/cplog4.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/sim/ngsubt1.h"
-#include "solver/sim/psimmod1.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/psimmod1.h"
+#include "solver/runstate/run_commons.h"
 
 namespace model_program {
 namespace {

@@ -50,13 +50,13 @@
 #include "solver/runctl/run_control.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/sim/ngface.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/sim/nglowacc.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 #include "solver/sim/run_checks.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 
 namespace model_program {
 
@@ -109,7 +109,7 @@ void main_program::delete_updated_value_files() {
   }
 }
 
-// 18.109 C: summaries of the simulation.
+// The summaries of the simulation.
 step main_program::summaries() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
@@ -166,7 +166,7 @@ step main_program::summaries() {
   return step::end_of_run;
 }
 
-// 18.109 D: the end of the run.
+// The end of the run: closing files, the report and the stop.
 step main_program::end_of_run() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;

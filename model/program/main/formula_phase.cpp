@@ -55,14 +55,14 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog4.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
-#include "solver/sim/run_commons.h"
-#include "solver/sim/newtrptlog.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog4.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
+#include "solver/runstate/run_commons.h"
+#include "solver/runstate/newtrptlog.h"
 
 namespace model_program {
 
@@ -287,7 +287,8 @@ void main_program::build_shock_environment() {
   kxrew(ngun1.sbtun, errmes.ref());
 }
 
-// 18.105 steps 1 to 9.
+// The formula phase of a pass: the formulas, reads and data actions of the
+// statement file, up to the extra statements.
 step main_program::formula_phase() {
   auto& errmes = kxmain1::errmes;
   rt::ftext<4> tempch;
@@ -349,7 +350,7 @@ void main_program::find_closure_and_shock_points() {
   l_.shock_in_model = in_model;
 }
 
-// 18.105 step 10: the replay of the extra statements; step 11.
+// The replay of the extra statements, then the end of the formula phase.
 step main_program::extra_replay() {
   auto& errmes = kxmain1::errmes;
   l_.this_actp = "1 ";
@@ -411,7 +412,7 @@ main_program::exs_record main_program::read_exs_record() {
   return r;
 }
 
-// 18.105 step 11: the end of the formula phase.
+// The end of the formula phase.
 step main_program::formula_end() {
   auto& errmes = kxmain1::errmes;
   if (l_.pgdoeq && ngrun1::fstpas) {
@@ -442,7 +443,7 @@ step main_program::formula_end() {
   return step::result_writes;
 }
 
-// 18.109 A: coefficient-value files after the formula phase.
+// Coefficient-value files after the formula phase.
 step main_program::result_writes() {
   auto& errmes = kxmain1::errmes;
   const std::int32_t ps = psimmod1::postsimpass1 ? 1 : psimmod1::postsimpass2 ? 2 : psimmod1::postsimpass3 ? 3 : 0;

@@ -11,7 +11,7 @@
 #include "model/program/main/main_internal.h"
 #include "model/program/main/main_program.h"
 #include "solver/sim/pass_flags.h"
-#include "solver/sim/ngaal.h"
+#include "solver/runstate/ngaal.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/base/dates.h"
 #include "solver/base/kx_output.h"
@@ -34,21 +34,21 @@
 #include "solver/output/variable_headers.h"
 #include "solver/runctl/mslave.h"
 #include "solver/sim/auto_accuracy.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog2.h"
-#include "solver/sim/cplog4.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog2.h"
+#include "solver/runstate/cplog4.h"
 #include "solver/sim/extrapolation.h"
 #include "solver/sim/homocheck.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/newtrptlog.h"
+#include "solver/runstate/newtrptlog.h"
 #include "solver/sim/ngface.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrcw.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrcw.h"
 #include "solver/sim/ngrjsl.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 #include "solver/sim/run_checks.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/sim/complementarity.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
@@ -227,7 +227,7 @@ step main_program::end_of_solution() {
   return step::solution_head;
 }
 
-// G and 18.108 C, D: the end of a subinterval, accept or redo.
+// The end of a subinterval: its verdict, accepted or redone.
 step main_program::end_of_subinterval() {
   auto& errmes = kxmain1::errmes;
   const bool last = ngrun1::ksint == ngrun1::nsint;
@@ -335,7 +335,7 @@ step main_program::end_of_subinterval() {
   return step::end_of_simulation;
 }
 
-// 18.108 D5 to D7: the end of the simulation and the post-simulation job.
+// The end of the simulation and the post-simulation job.
 step main_program::end_of_simulation() {
   auto& errmes = kxmain1::errmes;
   if (!psimmod1::postsimjob) {
@@ -351,7 +351,7 @@ step main_program::end_of_simulation() {
   return step::postsim_decision;
 }
 
-// 18.109 B: the post-simulation job starts or finishes.
+// The post-simulation job starts or finishes.
 step main_program::postsim_decision() {
   auto& errmes = kxmain1::errmes;
   if (!psimmod1::dopostsimpass1) return step::summaries;

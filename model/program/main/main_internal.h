@@ -16,7 +16,7 @@
 #include "solver/base/termination.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace model_program::detail {
 

@@ -29,15 +29,15 @@
 #include "solver/output/ngslc.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/startup.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog2.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog2.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/newtrptlog.h"
-#include "solver/sim/ngaal.h"
+#include "solver/runstate/newtrptlog.h"
+#include "solver/runstate/ngaal.h"
 #include "solver/sim/nglowacc.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
+#include "solver/runstate/run_commons.h"
 
 namespace model_program {
 

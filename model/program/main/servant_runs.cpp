@@ -32,7 +32,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/output/condensed_lists.h"
 #include "solver/output/ngslc.h"
-#include "solver/sim/ngrcw.h"
+#include "solver/runstate/ngrcw.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
@@ -44,12 +44,12 @@
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog4.h"
-#include "solver/sim/ngpf1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog4.h"
+#include "solver/runstate/ngpf1.h"
 #include "solver/sim/ngrjsl.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 #include "solver/sim/servants.h"
 #include "solver/sim/shock_steps.h"
 #include "solver/steps/step_driver.h"
@@ -101,7 +101,7 @@ bool main_program::master_checks_servants(bool wait) {
   return false;
 }
 
-// 18.110 P3 (18.108 A): master and servant synchronisation in the pass
+// Master and servant synchronisation in the pass
 // prologue. Returns pass_prologue to go on with the prologue.
 step main_program::servant_synchronisation() {
   auto& errmes = kxmain1::errmes;
@@ -148,7 +148,7 @@ void main_program::stop_running_servants() {
   ngmwsf(3, cplog4.autac0, false, muststop, reason.ref(), jumpto.ref(), contsi, rtsiok, errmes.ref());
 }
 
-// 18.106 step 9.1.1: after its first solve of the subinterval the master
+// After its first solve of the subinterval the master
 // fills every servant's folder and starts the servants.
 void main_program::start_servants() {
   auto& errmes = kxmain1::errmes;
@@ -165,7 +165,7 @@ void main_program::start_servants() {
     if (ms.dokmstslbyslave[static_cast<std::size_t>(k - 1)]) ngstsl(k, ngdebg::debg(179), errmes.ref());
 }
 
-// 18.110 P8.2: a servant's first pass of its own multi-step solution takes
+// A servant's first pass of its own multi-step solution takes
 // the closure and the shocks the master handed over instead of running the
 // formulas; it does not solve.
 step main_program::servant_first_pass() {
@@ -202,7 +202,7 @@ step main_program::servant_first_pass() {
   return step::servant_handover;
 }
 
-// 18.106 step 9.2: the rest of the servant's job: the first-step results of
+// The rest of the servant's job: the first-step results of
 // its solution and the master's nonzero capacities.
 void main_program::servant_reads_job_rest() {
   auto& errmes = kxmain1::errmes;
@@ -220,7 +220,7 @@ void main_program::servant_reads_job_rest() {
   l_.prevas = static_cast<float>(sum);
 }
 
-// 18.107 B6 and B7: before the update the master looks at its servants and
+// Before the update the master looks at its servants and
 // a servant at its master. Returns the step to go to, or update to go on.
 step main_program::servant_checks_before_update() {
   auto& errmes = kxmain1::errmes;
@@ -237,7 +237,7 @@ step main_program::servant_checks_before_update() {
   return step::update;
 }
 
-// 18.107 D3: a master about to redo a subinterval stops its servants first.
+// A master about to redo a subinterval stops its servants first.
 void main_program::stop_servants_for_redo() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;

@@ -15,7 +15,7 @@
 #include "solver/runctl/ioerr.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc_closure.h"
-#include "solver/sim/ngaal.h"
+#include "solver/runstate/ngaal.h"
 #include "solver/model/fvinc1_solution_top.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/base/termination_types.h"
@@ -52,18 +52,18 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog2.h"
-#include "solver/sim/cplog4.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog2.h"
+#include "solver/runstate/cplog4.h"
 #include "solver/sim/extrapolation.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/newtrptlog.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/newtrptlog.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
 #include "solver/sim/ngsubt1.h"
-#include "solver/sim/psimmod1.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/psimmod1.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/sim/step_results.h"
 #include "solver/sim/ngcmsf.h"
 #include "solver/runctl/dialogue.h"
@@ -72,7 +72,8 @@ namespace model_program {
 
 using namespace detail;
 
-// 18.106 steps 1 to 8.
+// The solve of a pass: the work files kept before it, the shocks of the
+// step and the equation system solved for its right-hand sides.
 step main_program::solve_point() {
   auto& errmes = kxmain1::errmes;
   l_.cpu_solve = cpu_now();
@@ -185,7 +186,7 @@ step main_program::solve_point() {
   return step::servant_handover;
 }
 
-// 18.106 step 9: master and servants on the first step of a solution.
+// Master and servants on the first step of a solution.
 step main_program::servant_handover() {
   const auto& ms = mslave::state;
   if (ngrun1::kstepa == 1 && ngrun1::kmstsl == 1 && !fvinc1::isextp && !cplog1.cpdoap) {
@@ -198,7 +199,7 @@ step main_program::servant_handover() {
   return step::servant_rest;
 }
 
-// 18.106 steps 9.2 to 12: the servant's job and the backsolve announcement.
+// The servant's job and the backsolve announcement.
 step main_program::servant_rest() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
@@ -250,7 +251,7 @@ step main_program::servant_rest() {
   return step::backsolve;
 }
 
-// 18.107 A: the backsolve loop over the solution columns.
+// The backsolve loop over the solution columns.
 step main_program::backsolve() {
   auto& errmes = kxmain1::errmes;
   bool first = true;
@@ -322,7 +323,8 @@ step main_program::backsolve() {
   return step::update;
 }
 
-// 18.107 A2 for the extrapolation pass and the pass after a lone solution.
+// One column's backsolve for the extrapolation pass and the pass after a
+// lone solution.
 void main_program::extrapolate_column(std::int32_t col) {
   auto& errmes = kxmain1::errmes;
   // The accuracy names cover every component of the full solution, in
@@ -390,7 +392,7 @@ void main_program::write_solutions(std::string_view where) {
   keep_solution_file();
 }
 
-// 18.107 B and C: between backsolve and update, the update chain.
+// Between backsolve and update, the update chain.
 step main_program::update() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
@@ -469,7 +471,7 @@ step main_program::update() {
   return step::after_update;
 }
 
-// 18.107 D ("8260").
+// After the update: the step's results kept and the next step chosen.
 step main_program::after_update() {
   auto& errmes = kxmain1::errmes;
   if (ngrun1::kstepa == ngrun1::npassa && (!cplog1.cpdoap || cplog7.cpskac)) {
@@ -500,7 +502,7 @@ step main_program::after_update() {
   return step::pass_decision;
 }
 
-// 18.107 E: the pass decision.
+// The pass decision: another step, another solution or the end.
 step main_program::pass_decision() {
   if (l_.contsi) {
     if (cplog1.cpdoap && approximate_run_ended(cplog2.cpvrsl, cpdbl2.cpsdon, ngrun1::kstep, ngrun1::npass) &&

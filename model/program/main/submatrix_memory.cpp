@@ -49,14 +49,14 @@
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
 #include "solver/sim/cpch1.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/cplog4.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/cplog4.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/ngpf1.h"
-#include "solver/sim/ngrcw.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
-#include "solver/sim/run_commons.h"
+#include "solver/runstate/ngpf1.h"
+#include "solver/runstate/ngrcw.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
+#include "solver/runstate/run_commons.h"
 #include "solver/sim/shock_steps.h"
 #include "solver/sim/servants.h"
 #include "solver/model/auxiliary_tables.h"
@@ -73,7 +73,8 @@ namespace model_program {
 
 using namespace detail;
 
-// 18.111 step 1.
+// After the result writes of a pass: the preliminary pass goes to its
+// memory set-up, a pass that solves to its submatrices.
 step main_program::after_result_writes() {
   auto& errmes = kxmain1::errmes;
   if (fvinc1::prelim) return step::memory_setup;
@@ -95,7 +96,7 @@ step main_program::after_result_writes() {
   return step::submatrix_phase;
 }
 
-// 18.111 step 1.6. The first allocation of the nonzero arrays; a failed
+// The first allocation of the nonzero arrays; a failed
 // allocation stops the run after its reports (the submatrix phase cannot
 // run on missing arrays).
 void main_program::preliminary_nonzero_allocation() {
@@ -134,7 +135,8 @@ void main_program::preliminary_nonzero_allocation() {
   if (failed) termination::error_stop(kProgram, errmes.view(), termination::kError);
 }
 
-// 18.111 step 2 (entry A0).
+// The submatrix phase: the pass's shocks, then the submatrices of the
+// left-hand side.
 step main_program::submatrix_phase() {
   auto& errmes = kxmain1::errmes;
   std::int32_t ntoread = 0;
@@ -185,7 +187,7 @@ step main_program::submatrix_phase() {
   return step::solve_point;
 }
 
-// 18.111 step 3: a run from an existing Equations file and BCV file.
+// A run from an existing Equations file and BCV file.
 step main_program::bcv_start() {
   using namespace nbngcom1;
   auto& errmes = kxmain1::errmes;
@@ -224,7 +226,7 @@ step main_program::bcv_coefficients() {
   return step::extra_replay;
 }
 
-// 18.111 step 4: the memory set-up of the preliminary pass.
+// The memory set-up of the preliminary pass.
 step main_program::memory_setup() {
   auto& errmes = kxmain1::errmes;
   // A servant takes the sets the master calculated.
@@ -354,7 +356,7 @@ void main_program::park_empty_multistep_solutions() {
   fvinc5::ngwdmstsol(fvinc5::tbcol, false, errmes.ref());
 }
 
-// 18.111 step 4.5: a run from an existing Equations file takes the sizes
+// A run from an existing Equations file takes the sizes
 // of its nonzero arrays from that file, which must describe the same
 // condensed system as the Auxiliary files.
 void main_program::use_equations_file_sizes() {

@@ -20,7 +20,7 @@
 #include "solver/model/levels_updates.h"
 #include "solver/model/memory_control.h"
 #include "solver/model/ngdebg.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

@@ -39,10 +39,10 @@
 #include "solver/output/updated_data_files.h"
 #include "solver/output/value_writers.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -29,10 +29,10 @@
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 
@@ -252,7 +252,7 @@ TEST_F(DataActions, LongNamesOfWritesToHeaderArrayFiles) {
     const char* label;
     const char* expected;
   };
-  for (const tcase c : {tcase{"given", 2, "Written V", "", "Label of V", "Written V"},
+  for (const tcase& c : {tcase{"given", 2, "Written V", "", "Label of V", "Written V"},
                         tcase{"blank asked for", 2, " % Blank long name %", "", "Label of V", ""},
                         tcase{"from an earlier read", 2, "", "Long name read", "Label of V", "Long name read"},
                         tcase{"label", 2, "", "", "Label of V", "Label of V"},
@@ -284,7 +284,7 @@ TEST_F(DataActions, StatementsActByPass) {
     char doig, rdinit;
     bool acts;
   };
-  for (const tcase c : {
+  for (const tcase& c : {
            tcase{"read, preliminary pass, rdinit", prelim, 1, 'y', 'y', true},
            tcase{"read, preliminary pass, no rdinit", prelim, 1, 'y', 'n', false},
            tcase{"read, preliminary pass, doig ?", prelim, 1, '?', 'y', true},
@@ -365,7 +365,7 @@ TEST_F(DataActions, Refusals) {
     std::int32_t igno;
     const char* message;
   };
-  for (const tcase c : {
+  for (const tcase& c : {
            tcase{"read without a coefficient", [] { nb::rdcsn(1) = 0; }, 1, "E-Expect CSNO positive for read"},
            tcase{"updated values of a read", [] {}, -1, "E-Expect write when IGNOPassedIn < 0"},
            tcase{"updated values of all sets", [] { nb::wrtp(1) = 'S'; }, -2,
@@ -517,7 +517,7 @@ TEST_F(DataActions, CommandFileStatements) {
   // A subset statement whose little set is of an unknown kind.
   nb::sstp(1) = 'n';
   nb::sttp(3) = 'x';
-  for (const tcase c : {tcase{"rd", true, "E-Cannot work when LOWMEM is true"},
+  for (const tcase& c : {tcase{"rd", true, "E-Cannot work when LOWMEM is true"},
                         tcase{"qq", false, "E-Unexpected ACTP: qq"},
                         tcase{"ss", false, "E-Unexpected SETTP: x"}}) {
     EXPECT_NE(kx_testing::exit_code_of([&] {

@@ -28,7 +28,7 @@
 #include "solver/runctl/run_control.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/solution_method.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 #include "solver/sim/ngrjsl.h"
 
 namespace ngoadf_detail {

@@ -24,7 +24,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -19,8 +19,8 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/column_output.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace pass_selection {
 namespace {

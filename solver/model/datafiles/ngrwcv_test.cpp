@@ -20,9 +20,9 @@
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace header_transfer {
 namespace {

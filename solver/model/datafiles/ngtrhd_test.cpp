@@ -17,9 +17,9 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/cplog1.h"
-#include "solver/sim/ngaal.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/cplog1.h"
+#include "solver/runstate/ngaal.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

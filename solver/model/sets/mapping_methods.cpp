@@ -29,7 +29,7 @@
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

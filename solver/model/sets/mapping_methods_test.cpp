@@ -25,7 +25,7 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "solver/model/sets/element_store.h"
 #include "solver/model/sets/mapping_methods.h"
 #include "solver/model/sets/ngssel.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

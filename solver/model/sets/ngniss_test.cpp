@@ -16,8 +16,8 @@
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -26,8 +26,8 @@
 #include "solver/model/sets/ngst_steps.h"
 #include "solver/model/sets/ngstexp.h"
 #include "solver/output/updated_data_files.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "solver/model/sets/ngst.h"
 #include "solver/model/sets/ngst_steps.h"
 #include "solver/model/updated_copies.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace ngst_steps {
 namespace {

@@ -22,8 +22,8 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -39,8 +39,8 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/run_control.h"
-#include "solver/sim/ngrun1.h"
-#include "solver/sim/psimmod1.h"
+#include "solver/runstate/ngrun1.h"
+#include "solver/runstate/psimmod1.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "solver/model/nonzero_counts.h"
 #include "solver/model/testsupport/statement_records.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/sim/ngrun1.h"
+#include "solver/runstate/ngrun1.h"
 
 namespace model_formula {
 

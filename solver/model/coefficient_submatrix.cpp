@@ -17,59 +17,19 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
+#include "solver/model/statement_record.h"
 #include "solver/runctl/kxbas1_variables.h"
 
 namespace {
 
 constexpr std::string_view kCoefficientSubmatrixName = "NGCSM2W";
 
-std::string coefficient_submatrix_unit_file(std::int32_t unit) {
-  rt::unit_info info;
-  (void)rt::inquire_unit(unit, info);
-  return info.name;
-}
-
-// One record of the statement file, its fields read in order after the
-// 4-character tag (kept in tfilpb). A record too short for its fields is a
-// damaged file.
-class record {
- public:
-  record(std::int32_t unit, std::string_view what, rt::text_ref errmes) : unit_(unit), what_(what) {
-    const auto st = rt::read_record(unit, bytes_);
-    if (st.end_of_file()) {
-      termination::fatal_stop(kCoefficientSubmatrixName, errmes.view(), termination::end_in_read_err_id, st.code, unit);
-    }
-    if (!st.ok()) {
-      termination::fatal_stop(kCoefficientSubmatrixName, errmes.view(), termination::read_err_id, st.code, unit);
-    }
-    kxbas1_variables::state.tfilpb = text(4);
+// A record of the statement file whose tag the run keeps in tfilpb.
+struct record : statement_record {
+  record(std::int32_t unit, std::string_view what, rt::text_ref errmes)
+      : statement_record(kCoefficientSubmatrixName, unit, what, errmes) {
+    kxbas1_variables::state.tfilpb = tag();
   }
-  std::string text(std::size_t n) {
-    need(n);
-    std::string s(reinterpret_cast<const char*>(bytes_.data()) + at_, n);
-    at_ += n;
-    return s;
-  }
-  std::int32_t integer() {
-    need(4);
-    std::int32_t v = 0;
-    std::memcpy(&v, bytes_.data() + at_, 4);
-    at_ += 4;
-    return v;
-  }
-  [[noreturn]] void damaged(const std::string& what) const {
-    axs_splitting::report_damaged(kCoefficientSubmatrixName, coefficient_submatrix_unit_file(unit_),
-                                  what + " in the " + std::string(what_) + " record");
-  }
-
- private:
-  void need(std::size_t n) const {
-    if (bytes_.size() - at_ < n) damaged("a field past the end");
-  }
-  std::int32_t unit_;
-  std::string_view what_;
-  std::vector<std::byte> bytes_;
-  std::size_t at_ = 0;
 };
 
 // The values of the holder of rank `pointerdim` as one block.

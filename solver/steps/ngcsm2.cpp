@@ -20,6 +20,7 @@
 #include "solver/model/components/kxcnta.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/model_stops.h"
+#include "solver/model/statement_record.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
@@ -35,52 +36,9 @@ std::string unit_file(std::int32_t unit) {
   return info.name;
 }
 
-// One record of the statement file, read field by field. A record that
-// ends before its fields, or a count that cannot be, is a damaged file.
-class record {
- public:
-  record(std::int32_t unit, std::string_view what, rt::text_ref errmes) : unit_(unit), what_(what) {
-    const auto st = rt::read_record(unit, bytes_);
-    if (st.end_of_file()) {
-      termination::fatal_stop(routine, errmes.view(), termination::end_in_read_err_id, st.code, unit);
-    }
-    if (!st.ok()) {
-      termination::fatal_stop(routine, errmes.view(), termination::read_err_id, st.code, unit);
-    }
-    text(4);  // the record's tag, not checked
-  }
-  std::string text(std::size_t n) {
-    need(n);
-    std::string s(reinterpret_cast<const char*>(bytes_.data()) + at_, n);
-    at_ += n;
-    return s;
-  }
-  std::int32_t integer() {
-    need(4);
-    std::int32_t v = 0;
-    std::memcpy(&v, bytes_.data() + at_, 4);
-    at_ += 4;
-    return v;
-  }
-  std::vector<std::int32_t> integers(std::int32_t n, std::string_view name) {
-    if (n < 0 || static_cast<std::size_t>(n) > (bytes_.size() - at_) / 4) damaged("the count " + std::string(name) +
-                                                                                   " is " + std::to_string(n));
-    std::vector<std::int32_t> v;
-    for (std::int32_t k = 0; k < n; ++k) v.push_back(integer());
-    return v;
-  }
-  [[noreturn]] void damaged(const std::string& what) {
-    axs_splitting::report_damaged(routine, unit_file(unit_), what + " in the " + std::string(what_) + " record");
-  }
-
- private:
-  void need(std::size_t n) {
-    if (bytes_.size() - at_ < n) damaged("a field past the end");
-  }
-  std::int32_t unit_;
-  std::string_view what_;
-  std::vector<std::byte> bytes_;
-  std::size_t at_ = 0;
+// A record of the statement file read for this routine (its tag not checked).
+struct record : statement_record {
+  record(std::int32_t unit, std::string_view what, rt::text_ref errmes) : statement_record(routine, unit, what, errmes) {}
 };
 
 }  // namespace

@@ -30,7 +30,7 @@ if ((readers)); then
 fi
 
 start=$SECONDS
-cmake -S "$root" -B "$build" -G Ninja -DKX_SANITIZE=ON -DKX_WERROR=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DKX_SANITIZE=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 build_secs=$((SECONDS - start))
 

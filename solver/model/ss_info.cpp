@@ -297,6 +297,11 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
   const auto n = static_cast<std::int32_t>(stmap.size());
   std::int32_t source = domain, target = codomain;
   ss_info_type* info = nullptr;
+  // A stop leaves by an exception: the holder is given up on that path too.
+  struct release_at_exit {
+    ss_info_type*& held;
+    ~release_at_exit() { ss_info_types::ss_info_type_release(held); }
+  } const release_info{info};
   rt::farray<std::int32_t, 1> v(size);
   for (std::int32_t i = 0; i <= n; ++i) {
     if (i < n) target = csmpdm(stmap(i + 1));
@@ -339,7 +344,6 @@ void get_map_from_to(std::int32_t domain, std::int32_t codomain, std::int32_t do
       target = codomain;
     }
   }
-  ss_info_types::ss_info_type_release(info);
 }
 
 }  // namespace ss_info

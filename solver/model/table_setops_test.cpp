@@ -108,9 +108,14 @@ TEST_F(TableSetOps, TakenNamesGiveSystemNames) {
   nb::stnam(8) = "sys2";
   table::nbaddsetint(3, 7, errmes);  // S3INTS7 is set 9's, SYS1 set 11's, SYS2 set 8's
   EXPECT_EQ(nb::stnam(12).trimmed(), "SYS3");
-  // Names are cut to twelve characters.
+  // Names are cut to twelve characters. The label names both sets, so the
+  // table must hold them.
+  nb::nbalst("d", 5678, 5678, errmes);
+  nb::stnam(1234) = "LONG1";
+  nb::stnam(5678) = "LONG2";
   table::nbaddsetint(1234, 5678, errmes);
   EXPECT_EQ(nb::stnam(13).trimmed(), "S1234INTS567");
+  EXPECT_EQ(nb::stlb(13).trimmed(), "Intersection of set 1234 \"LONG1\" and set 5678 \"LONG2\"");
 }
 
 TEST_F(TableSetOps, LabelsShowWholeAndBlankNames) {

@@ -27,18 +27,20 @@ using kx_testing::strings;
 constexpr std::int32_t kOut = 61;
 constexpr std::int32_t kIn = 62;
 
-// Sets: 1 REG (north, south, east), 2 COM (food, cars, oil, gas).
+// Sets: 1 REG (north, south, east), 2 COM (food, cars, oil, gas), 3 DIM
+// (element names unknown: the arguments past the second range over it).
 class ArrayTextTest : public kx_testing::TextFileTest {
  protected:
-  ArrayTextTest() : stnm_(2), stel_(7) {
+  ArrayTextTest() : stnm_(3), stel_(7) {
     stnm_(1) = "REG";
     stnm_(2) = "COM";
+    stnm_(3) = "DIM";
     const char* names[] = {"north", "south", "east", "food", "cars", "oil", "gas"};
     for (int i = 0; i < 7; ++i) stel_(i + 1) = names[i];
-    sets_.mmnst = 2;
+    sets_.mmnst = 3;
     sets_.stnm = rt::farray_view<rt::ftext<12>, 1>(stnm_);
-    sets_.stelst = rt::farray_view<char, 1>(stelst_, 2);
-    sets_.elad = rt::farray_view<std::int64_t, 1>(elad_, 2);
+    sets_.stelst = rt::farray_view<char, 1>(stelst_, 3);
+    sets_.elad = rt::farray_view<std::int64_t, 1>(elad_, 3);
     sets_.mmel = 7;
     sets_.lenstringsinstel = 12;
     sets_.stel = rt::farray_view<rt::ftext<12>, 1>(stel_);
@@ -94,11 +96,11 @@ class ArrayTextTest : public kx_testing::TextFileTest {
   subset_chains chains() { return kx_testing::chains_of(nssmap_, ssmpsk_, ssmp_, ssios_); }
 
   rt::farray<rt::ftext<12>, 1> stnm_, stel_;
-  char stelst_[2] = {'k', 'k'};
-  std::int64_t elad_[2] = {1, 4};
+  char stelst_[3] = {'k', 'k', 'u'};
+  std::int64_t elad_[3] = {1, 4, 8};
   layout_sets sets_;
   std::int64_t dim_[15], stpos_[15], hmt_[15], eltno_[15] = {};
-  std::int32_t setno_[15] = {1, 2};
+  std::int32_t setno_[15] = {1, 2, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
   std::int32_t csdim_ = 0;
   bool usesei_ = false;
   // Through rwrictxss with these chains (none unless a test sets them).

@@ -22,6 +22,7 @@
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog4.h"
 #include "solver/steps/lu_step_state.h"
+#include "solver/steps/ngmkow.h"
 #include "solver/runstate/ngpf1.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_frame.h"
@@ -41,6 +42,7 @@ inline void reset_step_solver_state() {
   cplog1 = {};
   cplog4 = {};
   ngdebg::debg.fill(0);
+  ngmkow = {};  // the comparison of the LU alternatives leaves Markowitz pivots on
 }
 
 // The run a test of the by-blocks step solver starts from: the state above,

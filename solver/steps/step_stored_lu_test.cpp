@@ -450,7 +450,9 @@ TEST_F(StoredLuTest, DamagedFirstStepSectionsStop) {
   for (const Case& c : cases) {
     assemble(60, false);
     const i32 un = run_.new_unit("BAD   ");
-    rt::open_spec spec{.name = std::string("bad") + std::to_string(&c - cases.data()), .status = rt::open_status::replace,
+    // The spec only views its name: the string must outlive the open.
+    const std::string name = "bad" + std::to_string(&c - cases.data());
+    rt::open_spec spec{.name = name, .status = rt::open_status::replace,
                        .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted};
     ASSERT_TRUE(rt::open_unit(un, spec).ok());
     put(un, c.section, errmes_.ref());

@@ -327,10 +327,10 @@ closure_plan write_simulation(const std::string& folder, const sizes& z, std::ui
   write_base_data((dir / "basedata.har").string(), h, z, seed, spoil);
   std::ofstream((dir / "voskuv7-dv.cmf").string(), std::ios::binary) << command_file();
   // The left-hand side's pattern from an Equations file the program writes.
-  // An eighth above the reckoned entries, which fall 2 per cent short at
-  // 30/40/40; an entry more costs the run 4 bytes.
+  // A sixteenth above the reckoned entries, which fall 2 per cent short
+  // at 30/40/40; an entry of room costs the run 4 bytes.
   std::ofstream((dir / "equations.cmf").string(), std::ios::binary)
-      << equations_command_file(lhs_entries_estimate(sys, h, z) / 8 * 9);
+      << equations_command_file(lhs_entries_estimate(sys, h, z) / 16 * 17);
   int code = run_in(program, dir, "equations");
   if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
   // The library records' constants weighed against their rows' entries;

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -301,13 +302,20 @@ int run_in(const std::string& program, const std::filesystem::path& dir, const s
 
 }  // namespace
 
-std::string equations_command_file() {
-  return "! A run of voskuv7-dv on synthetic data that writes the left-hand side of\n"
-         "! the condensed system to an Equations file, without simulation.\n"
-         "file BASEDATA = basedata.har ;\n"
-         "file WRITTEN = <cmf>-written.har ;\n"
-         "simulation = no ;\n"
-         "equations file = <cmf> ;\n";
+std::string equations_command_file(std::int64_t entries) {
+  std::string out =
+      "! A run of voskuv7-dv on synthetic data that writes the left-hand side of\n"
+      "! the condensed system to an Equations file, without simulation.\n"
+      "file BASEDATA = basedata.har ;\n"
+      "file WRITTEN = <cmf>-written.har ;\n"
+      "simulation = no ;\n"
+      "equations file = <cmf> ;\n";
+  // Nonzero arrays grown from the program's 50,000 entries cost the run
+  // most of its time at the larger sizes (16 s of 17 at 30/40/40).
+  if (entries > 0) {
+    out += "start with MMNZ = " + std::to_string(std::min<std::int64_t>(entries, std::numeric_limits<std::int32_t>::max())) + " ;\n";
+  }
+  return out;
 }
 
 closure_plan write_simulation(const std::string& folder, const sizes& z, std::uint32_t seed, const harvest& h,
@@ -319,7 +327,10 @@ closure_plan write_simulation(const std::string& folder, const sizes& z, std::ui
   write_base_data((dir / "basedata.har").string(), h, z, seed, spoil);
   std::ofstream((dir / "voskuv7-dv.cmf").string(), std::ios::binary) << command_file();
   // The left-hand side's pattern from an Equations file the program writes.
-  std::ofstream((dir / "equations.cmf").string(), std::ios::binary) << equations_command_file();
+  // A sixteenth above the reckoned entries, which fall 2 per cent short
+  // at 30/40/40; an entry of room costs the run 4 bytes.
+  std::ofstream((dir / "equations.cmf").string(), std::ios::binary)
+      << equations_command_file(lhs_entries_estimate(sys, h, z) / 16 * 17);
   int code = run_in(program, dir, "equations");
   if (code != 0) throw std::runtime_error("the Equations file run in " + folder + " ended with " + std::to_string(code));
   // The library records' constants weighed against their rows' entries;

@@ -104,8 +104,9 @@ std::vector<std::pair<std::string, std::int32_t>> shocked_components(const closu
 std::string simulation_command_file(const simulation_kind& k, const closure_plan& c, std::uint32_t seed);
 
 // The Command file of a run without simulation that writes the Equations
-// file "equations.eq4".
-std::string equations_command_file();
+// file "equations.eq4", its nonzero arrays started at `entries` (0: the
+// program's own start).
+std::string equations_command_file(std::int64_t entries = 0);
 
 // Writes the files of write_all with the condensed system's library
 // submatrices (coefficients chosen from `cvl`; none, as the generator

@@ -171,6 +171,20 @@ std::map<std::string, std::vector<double>> all_reals(const fs::path& file) {
 // Zero shocks: every result exactly 0 and the updated data equal the base
 // data, bit for bit after Johansen and Euler and within 1E-6 relative after
 // Gragg's extrapolation.
+// The generator's Equations-file run starts with nonzero arrays that hold
+// every entry (growing them from the program's own start cost most of
+// its time), and not many times more.
+TEST_F(Voskuv7DvSimulation, TheEquationsRunStartsWithRoomForEveryEntry) {
+  generate();
+  const std::string log = slurp(dir_ / "equations.log");
+  std::smatch start, total;
+  ASSERT_TRUE(std::regex_search(log, start, std::regex(R"(Starting with MMNZ=(\d+),)"))) << log;
+  ASSERT_TRUE(std::regex_search(log, total, std::regex(R"(total number of nonzero entries is (\d+))"))) << log;
+  const long long room = std::stoll(start[1].str()), entries = std::stoll(total[1].str());
+  EXPECT_GE(room, entries);
+  EXPECT_LE(room, 3 * entries);
+}
+
 TEST_F(Voskuv7DvSimulation, ZeroShocksLeaveResultsZeroAndTheDataAsTheyWere) {
   generate();
   const auto base = all_reals(dir_ / "basedata.har");

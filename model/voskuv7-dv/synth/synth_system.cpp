@@ -687,6 +687,52 @@ std::int32_t weigh_constants(condensed_system& s, const sizes& z, lhs_pattern& p
   return changed;
 }
 
+namespace {
+
+// The elements of an array over `sets` beyond a row's own indices (the
+// equation's sets, each taken once); a negative set is a built-in extent.
+std::int64_t beyond_row(std::vector<std::int32_t> sets, const std::vector<std::int32_t>& row_sets,
+                        const std::map<std::int32_t, std::int32_t>& size) {
+  for (std::int32_t e : row_sets) {
+    const auto at = std::find(sets.begin(), sets.end(), e);
+    if (at != sets.end()) sets.erase(at);
+  }
+  std::int64_t m = 1;
+  for (std::int32_t x : sets) m *= x > 0 ? size.at(x) : -x;
+  return m;
+}
+
+// The entries a routine's row is reckoned to reach: the variable's
+// components beyond the row's indices, and per array the routine reads
+// its elements beyond them; at most the variable's columns (a row holds a
+// column once).
+std::int64_t routine_row_entries(const harvest& h, const std::string& routine, const std::vector<std::int32_t>& eq_sets,
+                                 const std::vector<std::int32_t>& var_sets,
+                                 const std::map<std::int32_t, std::int32_t>& size) {
+  const auto st = std::find_if(h.later.begin(), h.later.end(), [&](const step& x) { return x.routine == routine; });
+  if (st == h.later.end()) throw std::runtime_error("no harvest of " + routine);
+  std::int64_t n = beyond_row(var_sets, eq_sets, size);
+  for (const lookup& l : st->lookups) n += beyond_row(l.sets, eq_sets, size);
+  return std::min(n, product(var_sets, size));
+}
+
+}  // namespace
+
+std::int64_t lhs_entries_estimate(const condensed_system& s, const harvest& h, const sizes& z) {
+  const auto size = set_sizes(z);
+  std::int64_t n = 0;
+  for (std::size_t k = 0; k < s.equations.size(); ++k) {
+    const auto& e = s.equations[k];
+    const std::int64_t rows = product(e.sets, size);
+    for (const condensed_system::submatrix& sm : s.sections[k]) {
+      // A library record makes one entry per turn of its loops.
+      n += sm.routine.empty() ? product(sm.record.allsn, size)
+                              : rows * routine_row_entries(h, sm.routine, e.sets, s.variables.at(sm.vcno).sets, size);
+    }
+  }
+  return n;
+}
+
 closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern p) {
   const auto size = set_sizes(z);
   const auto elements = element_names(z);

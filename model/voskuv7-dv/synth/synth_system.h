@@ -117,6 +117,16 @@ lhs_pattern read_lhs_pattern(const std::string& file);
 // Returns the number of records changed.
 std::int32_t weigh_constants(condensed_system& s, const sizes& z, lhs_pattern& p);
 
+// The entries the left-hand side of `s` has at sizes `z` as the program
+// writes them (before entries of one position are summed), reckoned from
+// the records (exactly) and the arrays the routines read (each routine's
+// row: the variable's components and every array's elements beyond the
+// row's indices, at most the variable's columns). Not a bound of every
+// submatrix, but above the whole count by 1.7 to 2.1 times at the sizes
+// measured; it sizes the nonzero arrays of the Equations-file run, which
+// grows them should it fall short.
+std::int64_t lhs_entries_estimate(const condensed_system& s, const harvest& h, const sizes& z);
+
 // Finds the closure: a matching of every row to a column on the pattern
 // (entries of value 0 left out) of greatest product of the entries, each
 // against its row's largest, the name convention's pairs counted as ten

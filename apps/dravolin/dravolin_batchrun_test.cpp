@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "apps/dravolin/process_test_support.h"
 #include "gui/data/hardata.h"
 #include "gui/ssa/harvec.h"
 #include "gui/main/app_test_support.h"
@@ -66,6 +67,7 @@ class DravolinBatchRun : public app_test::AppTest {
     std::vector<std::string> env{"KXKEEP=" + path("keep"), "KXTEMP=" + path("temp"), "XDG_RUNTIME_DIR=" + path("run"),
                                  "HOME=" + dir, "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    dravolin_test::AddSanitizerOptions(env);
     return env;
   }
   plat::proc::spawn_result Spawn(const std::vector<std::string>& args, int fd, int errFd = -1) const {
@@ -566,6 +568,7 @@ TEST_F(DravolinBatchRun, AWorkingFolderThatTakesNoFilesSaysWhyTheJobCouldNotStar
   rq.working_dir = work;
   rq.environment = {"KXKEEP=" + top + "/keep", "KXTEMP=" + top + "/temp", "XDG_RUNTIME_DIR=" + top + "/run",
                     "HOME=" + top, "PATH=/usr/bin:/bin", "QT_QPA_PLATFORM=offscreen"};
+  dravolin_test::AddSanitizerOptions(rq.environment);
   const int fd = ::open("/dev/null", O_WRONLY);
   rq.stdout_fd = rq.stderr_fd = fd;
   auto r = plat::proc::spawn(rq);

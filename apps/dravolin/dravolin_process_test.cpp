@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gui/forms/appinstance.h"
+#include "apps/dravolin/process_test_support.h"
 #include "platform/process/process.h"
 
 namespace {
@@ -53,6 +54,7 @@ class DravolinProcess : public ::testing::Test {
                                  "XDG_RUNTIME_DIR=" + (dir / "run").string(), "HOME=" + dir.string(),
                                  "PATH=/usr/bin:/bin"};
     if (display) env.push_back("QT_QPA_PLATFORM=offscreen");
+    dravolin_test::AddSanitizerOptions(env);
     return env;
   }
   // Runs dravolin with the parameters; the exit code, and its output in `out`.

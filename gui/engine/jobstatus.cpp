@@ -375,8 +375,11 @@ void TSystemCritical::SetIsCritical(bool Value) {
 void TSystemCritical::ApplyState(bool Value) { plat::power::layer().apply(Value); }
 
 TSystemCritical& SystemCritical() {
-  // Switched off when the program's statics end.
+  // Switched off when the program's statics end. The keep-awake layer is
+  // made before the holder so that it ends after it: the holder still
+  // releases the request through it at exit.
   struct Holder {
+    Holder() { plat::power::layer(); }
     TSystemCritical c;
     ~Holder() { c.SetIsCritical(false); }
   };

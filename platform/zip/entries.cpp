@@ -186,12 +186,16 @@ bool Writer::AddData(const std::string& stored_name, const std::string& data, Me
   }
   zip_t* z = Z(handle_);
   // libzip keeps the pointer until the archive is closed; hand it its own copy.
-  void* copy = std::malloc(data.empty() ? 1 : data.size());
-  if (!copy) {
-    error = "out of memory";
-    return false;
+  // An empty entry gets none: libzip drops an empty buffer without freeing it.
+  void* copy = nullptr;
+  if (!data.empty()) {
+    copy = std::malloc(data.size());
+    if (!copy) {
+      error = "out of memory";
+      return false;
+    }
+    std::memcpy(copy, data.data(), data.size());
   }
-  std::memcpy(copy, data.data(), data.size());
   zip_source_t* src = zip_source_buffer(z, copy, data.size(), 1);
   if (!src) std::free(copy);
   zip_int64_t idx = src ? zip_file_add(z, stored_name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;

@@ -97,6 +97,26 @@ TEST(ZipEntries, WritesListsAndExtractsWithFoldersModesAndMethods) {
   EXPECT_FALSE(fs::exists(t.p / "flat" / "sub"));
 }
 
+// Entries from memory, an empty one among them: each comes back as written
+// (and the sanitizer build sees that nothing of an empty one is left behind).
+TEST(ZipEntries, DataEntriesEmptyOrNotComeBackAsWritten) {
+  EntriesTempDir t;
+  plat::zip::Writer w;
+  std::string err;
+  ASSERT_TRUE(w.Open((t.p / "data.zip").string(), err)) << err;
+  ASSERT_TRUE(w.AddData("empty.txt", "", plat::zip::Method::Stored, err)) << err;
+  ASSERT_TRUE(w.AddData("full.txt", "data\n", plat::zip::Method::Deflated, err)) << err;
+  ASSERT_TRUE(w.AddData("also-empty.txt", "", plat::zip::Method::Deflated, err)) << err;
+  ASSERT_TRUE(w.Commit(err)) << err;
+  fs::create_directory(t.p / "dst");
+  auto r = plat::zip::ExtractEntries((t.p / "data.zip").string(), (t.p / "dst").string(), {});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(GetFile(t.p / "dst" / "empty.txt"), "");
+  EXPECT_EQ(GetFile(t.p / "dst" / "full.txt"), "data\n");
+  EXPECT_TRUE(fs::exists(t.p / "dst" / "also-empty.txt"));
+  EXPECT_EQ(fs::file_size(t.p / "dst" / "also-empty.txt"), 0u);
+}
+
 TEST(ZipEntries, OverwriteAnswersAbortAndEmptyArchive) {
   EntriesTempDir t;
   WriteRawZip(t.p / "two.zip", {Plain("x.txt", "new x"), Plain("y.txt", "new y")});

@@ -20,8 +20,10 @@ readers=0
 [ "${1:-}" = "--readers" ] && readers=1
 
 # Left out, by name, and why:
-#  - none so far.
-exclude='^$'
+#  - DravolinBatchRun.WholeRunThenWhereToStart counts how many stand-in
+#    solver runs overlap while each sleeps 100 ms; under the sanitizers the
+#    programs start too slowly to overlap, so the count says nothing there.
+exclude='^DravolinBatchRun\.WholeRunThenWhereToStart$'
 
 reader_programs=(solver_har_tests gui_data_tests post_tests)
 targets=()
@@ -35,7 +37,9 @@ cmake --build "$build" --parallel "$(nproc)" "${targets[@]}"
 build_secs=$((SECONDS - start))
 
 cd "$build"
-TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/kx-sanitize.XXXXXX")
+# The same length of name as the test command's folder: some tests compare
+# messages that carry a path and wrap at a fixed width.
+TMPDIR=$(mktemp -d "${TMPDIR:-/tmp}/kx-tests.XXXXXX")
 export TMPDIR
 trap 'rm -rf "$TMPDIR"' EXIT
 # A leak, a bad access or undefined behaviour ends the test with a failure

@@ -37,7 +37,7 @@ constexpr std::array<THelpPage, 21> kPages = {{
     {"index.md", "Contents"},                       // 0
     {"introduction.md", "Introduction page"},       // 1
     {"model-data.md", "Model / Data page"},         // 2
-    {"sim-overview.md", "Sim Overview page"},       // 3
+    {"sim-page.md", "Sim Overview page"},       // 3
     {"closure-shock.md", "Closure / Shock page"},   // 4
     {"results.md", "Results page"},                 // 5
     {"file-menu.md", "File menu"},                  // 6

@@ -287,7 +287,7 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
 
   const char* keep = std::getenv("DRAVOLIN_PAGE_SHOTS");
   std::set<std::vector<std::uint32_t>> pictures;
-  static const char* names[6] = {"introduction", "model-data", "sim-overview", "closure-shock", "results", "other-files"};
+  static const char* names[6] = {"introduction", "model-data", "sim-page", "closure-shock", "results", "other-files"};
   for (int page = 0; page < 6; ++page) {
     form->TabbedNotebook1->SetActivePageIndex(page);
     ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), page);

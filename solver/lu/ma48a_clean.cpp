@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <new>
@@ -57,6 +58,8 @@ struct kept_analysis {
   bool changed = false;
   i32 m = 0, n = 0, ne = 0;
   std::vector<i32> irn, jcn;  // the pattern as handed in
+  bool by_columns = false;    // that pattern by columns, rows rising in each
+  std::vector<i32> starts;    // and then where each column starts in it
   std::map<i32, block_choice> blocks;
   std::vector<i32> out_irn, out_jcn, out_keep;
   i32 info[12] = {};
@@ -548,6 +551,30 @@ std::vector<i32> dependent_set(i32 n, i32 ne, const float* a, const std::vector<
   return out;
 }
 
+// An entry outside the kept pattern at most this share of its column's
+// largest magnitude is below the rounding of that column's entries in
+// single precision: such entries come and go from pass to pass where a sum
+// that is zero on paper is computed (one rounding unit of its terms), and
+// taking them would stop every pass from trying the kept pivots.
+constexpr float kNegligible = 1.1920929e-07F;
+
+// Whether NE entries run by columns with their rows rising in each (no
+// position twice).
+bool by_columns(const i32* irn, const i32* jcn, i32 ne) {
+  for (i32 k = 1; k < ne; ++k)
+    if (jcn[k] < jcn[k - 1] || (jcn[k] == jcn[k - 1] && irn[k] <= irn[k - 1])) return false;
+  return true;
+}
+
+// Where each of the N columns starts among NE entries by columns: column
+// j's entries are at 0-based places start[j - 1] to start[j], exclusive.
+std::vector<i32> column_starts(const i32* jcn, i32 ne, i32 n) {
+  std::vector<i32> start(static_cast<std::size_t>(n) + 1, 0);
+  for (i32 k = 0; k < ne; ++k) ++start[static_cast<std::size_t>(jcn[k])];
+  for (std::size_t j = 1; j <= static_cast<std::size_t>(n); ++j) start[j] += start[j - 1];
+  return start;
+}
+
 }  // namespace
 
 namespace ma48mod {
@@ -653,6 +680,9 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     kept.ne = ne;
     kept.irn.swap(in_irn);
     kept.jcn.swap(in_jcn);
+    kept.by_columns = ne > 0 && kept.jcn.front() >= 1 && kept.jcn.back() <= n &&
+                      by_columns(kept.irn.data(), kept.jcn.data(), ne);
+    kept.starts = kept.by_columns ? column_starts(kept.jcn.data(), ne, n) : std::vector<i32>{};
     kept.blocks.swap(filter.now);
     if (!reuse) kept.lfact.clear();
     const ma48_keep_offsets o(m, n);
@@ -689,6 +719,137 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
       for (std::size_t k = 0; k < set.size(); ++k) lindepj(static_cast<std::int64_t>(k) + 1) = set[k];
     }
   }
+}
+
+alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
+                                 rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn) {
+  alignment_result out;
+  if (!m_ma50flo::attempt_reuse || !kept.valid || !kept.by_columns || kept.m != n || kept.n != n || ne < 1)
+    return out;
+  float* va = &a(1) - 1;  // 1-based views
+  i32* vi = &irn(1) - 1;
+  const i32* vj = &jcn(1) - 1;
+  if (vj[1] < 1 || vj[ne] > n || !by_columns(vi + 1, vj + 1, ne)) return out;
+  const std::vector<i32> start = column_starts(vj + 1, ne, n);  // 0-based: entry k + 1 at k
+  const std::vector<i32>& kstart = kept.starts;
+  const i32* ki = kept.irn.data();
+  const auto n1 = static_cast<std::size_t>(n);
+  // Per column: the entries written, and whether the column differs from
+  // the kept one.
+  std::vector<i32> written(n1 + 1);
+  std::vector<char> differs(n1 + 1, 0);
+  std::vector<float> bound(n1 + 1, 0.0F);  // of a negligible entry, in the columns that differ
+  std::int64_t count = 0;
+  i32 outside = 0;
+  for (std::size_t j = 1; j <= n1; ++j) {
+    const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
+    if (pe - ps == re - rs && std::equal(vi + ps + 1, vi + pe + 1, ki + rs)) {
+      written[j] = pe - ps;
+      count += written[j];
+      continue;
+    }
+    differs[j] = 1;
+    float largest = 0.0F;
+    for (i32 k = ps + 1; k <= pe; ++k) largest = std::max(largest, std::fabs(va[k]));
+    bound[j] = largest * kNegligible;
+    i32 w = 0;
+    for (i32 p = ps, r = rs; p < pe || r < re;) {
+      const i32 c = p == pe ? 1 : r == re ? -1 : vi[p + 1] < ki[r] ? -1 : vi[p + 1] > ki[r] ? 1 : 0;
+      if (c < 0 && std::fabs(va[p + 1]) <= bound[j]) {
+        ++out.left_out;
+      } else {
+        ++w;
+        outside += c < 0;
+      }
+      p += c <= 0;
+      r += c >= 0;
+    }
+    written[j] = w;
+    count += w;
+  }
+  if (count == kept.ne && outside == 0 && out.left_out == 0 && ne == kept.ne) {
+    out.how = alignment::same;
+    return out;
+  }
+  const std::int64_t room = std::min({a.extent(1), irn.extent(1), jcn.extent(1)});
+  if (2 * count > room) return {};
+  i32* wj = &jcn(1) - 1;
+  const auto move = [&](i32 from, i32 to, i32 len) {  // 1-based positions, overlap allowed
+    if (from == to || len == 0) return;
+    std::memmove(va + to, va + from, sizeof(float) * static_cast<std::size_t>(len));
+    std::memmove(vi + to, vi + from, sizeof(i32) * static_cast<std::size_t>(len));
+    std::memmove(wj + to, wj + from, sizeof(i32) * static_cast<std::size_t>(len));
+  };
+  // The negligible entries outside the kept pattern out, the rest moved
+  // forward column by column (runs of columns that match the kept ones at
+  // once).
+  std::vector<i32> now(start);  // where each column starts once they are out
+  if (out.left_out > 0) {
+    i32 w = 0;
+    for (std::size_t j = 1; j <= n1;) {
+      if (!differs[j]) {
+        std::size_t e = j;
+        while (e <= n1 && !differs[e]) ++e;
+        const i32 len = start[e - 1] - start[j - 1];
+        move(start[j - 1] + 1, w + 1, len);
+        for (std::size_t q = j; q < e; ++q) now[q - 1] = w + (start[q - 1] - start[j - 1]);
+        w += len;
+        j = e;
+        continue;
+      }
+      now[j - 1] = w;
+      const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
+      for (i32 p = ps, r = rs; p < pe; ++p) {
+        while (r < re && ki[r] < vi[p + 1]) ++r;
+        if ((r == re || ki[r] != vi[p + 1]) && std::fabs(va[p + 1]) <= bound[j]) continue;
+        ++w;
+        if (w != p + 1) {
+          va[w] = va[p + 1];
+          vi[w] = vi[p + 1];
+          wj[w] = wj[p + 1];
+        }
+      }
+      ++j;
+    }
+    now[n1] = w;
+  }
+  // Zeros at the kept positions the entries lack, column by column from
+  // the last: the place written is never before an entry still to be read.
+  i32 end = static_cast<i32>(count);  // the last place written so far
+  for (std::size_t j = n1; j >= 1;) {
+    if (!differs[j]) {
+      std::size_t b = j;
+      while (b >= 1 && !differs[b]) --b;
+      const i32 len = now[j] - now[b];
+      move(now[b] + 1, end - len + 1, len);
+      end -= len;
+      j = b;
+      continue;
+    }
+    const i32 rs = kstart[j - 1];
+    i32 p = now[j], r = kstart[j];
+    while (p > now[j - 1] || r > rs) {
+      const i32 c = p == now[j - 1] ? -1 : r == rs ? 1 : vi[p] < ki[r - 1] ? -1 : vi[p] > ki[r - 1] ? 1 : 0;
+      if (c < 0) {
+        va[end] = 0.0F;
+        vi[end] = ki[r - 1];
+        wj[end] = static_cast<i32>(j);
+        --r;
+        ++out.zeros;
+      } else {
+        va[end] = va[p];
+        vi[end] = vi[p];
+        wj[end] = wj[p];
+        --p;
+        r -= c == 0;
+      }
+      --end;
+    }
+    --j;
+  }
+  out.how = outside == 0 ? alignment::within : alignment::widened;
+  ne = static_cast<i32>(count);
+  return out;
 }
 
 void reset() {

@@ -57,6 +57,34 @@ struct repair_bounds {
 };
 inline repair_bounds repair_limits;
 
+// Entries that are zero at one point of a simulation's path are not at
+// another, so from pass to pass a left-hand side's pattern moves by a few
+// entries while the kept pivots would still serve. Before an analysis that
+// may reuse them (`m_ma50flo::attempt_reuse`, a kept analysis of an N by N
+// matrix), `align_with_kept` writes the NE entries a/irn/jcn (by columns,
+// rows rising in each, as the step forms them) out in the kept pattern: a
+// pattern within the kept one is given the kept pattern, with a zero at each
+// kept position it lacks, so the next analysis tries the kept pivots; a
+// pattern with entries the kept one lacks becomes the union of both (zeros
+// at the kept positions it lacks), which the next analysis analyses afresh
+// and keeps, so that the patterns of later passes fall within it. An entry
+// outside the kept pattern whose magnitude is at most single precision's
+// rounding unit times its column's largest is left out: such entries are
+// the rounding left of sums that are zero on paper and come and go from
+// pass to pass; leaving one out changes the matrix by less than rounding
+// its column's largest entry does. The other values are those handed in
+// (an added zero adds nothing to a sum), and NE becomes the count written. Nothing is changed when the arrays have
+// room for fewer than twice that count, when either pattern is not in that
+// order, or when there is nothing to reuse.
+enum class alignment { none, same, within, widened };
+struct alignment_result {
+  alignment how = alignment::none;
+  std::int32_t zeros = 0;     // zero entries written where the pattern handed in had none
+  std::int32_t left_out = 0;  // negligible entries outside the kept pattern left out
+};
+alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
+                                 rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn);
+
 // Forgets the kept analysis (tests, and a new model).
 void reset();
 

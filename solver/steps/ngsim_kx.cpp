@@ -312,6 +312,12 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
           ngsim2(mmdebg(), ngdebg::debg, fvinc5::mmnrow, fvinc1::totrow, lhsnz, fvinc5::dsimrw, ngmnz::mmnz,
                  ngmnz::mmnz1, ngmnz::mmnz2, kstepa, kmstsl, ksinta, fvinc5::dscal, fvinc5::rscal, fvinc5::cscal,
                  ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::simrw, errmes);
+        // Written out in the kept pattern (zeros where this pass lacks a
+        // kept entry, the rounding left of zero sums left out), the entries
+        // let the analysis try the kept pivots although the pattern moved.
+        if (ma48mod::align_with_kept(fvinc1::totrow, lhsnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol).how !=
+            ma48mod::alignment::none)
+          lhnzor = lhsnz;
         const std::int64_t twice = 2LL * lhsnz;
         if (twice > ngmnz::mmnz || twice > ngmnz::mmnz1 || twice > ngmnz::mmnz2)
           fail("E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, errmes);

@@ -50,6 +50,7 @@
 //   voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N]
 //                                   [--no-checks] [--sizes tiny,R/C/A,...]
 //                                   [--data DIR] [--before PROGRAM] [--by-blocks]
+//                                   [--tolerance REL]
 //   voskuv7_dv_simulation_benchmark --log FILE   (the table of a log kept)
 #include <sys/stat.h>
 #include <unistd.h>
@@ -542,23 +543,39 @@ std::string before_command_file(const fs::path& dir, const std::string& cmf) {
   return "before-" + cmf;
 }
 
-// The earlier build and this one give the same results and updated data,
-// bit for bit.
-void check_same_results(checker& c, const fs::path& dir, const std::string& before_cmf, const std::string& cmf) {
+// The earlier build and this one give the same results and updated data:
+// bit for bit (`rel` 0), or each result within `rel` of the largest
+// |result| and each datum within `rel` of the larger of its two values
+// (builds that choose other pivots round otherwise). The differences are
+// printed either way.
+void check_same_results(checker& c, const fs::path& dir, const std::string& before_cmf, const std::string& cmf,
+                        double rel) {
   std::string emes;
   const auto fb = files_of(dir, before_cmf), fa = files_of(dir, cmf);
   const auto xb = results(dir / fb.solution, emes), xa = results(dir / fa.solution, emes);
   std::size_t differ = 0;
-  for (std::size_t i = 0; i < std::min(xb.size(), xa.size()); ++i) differ += xb[i] != xa[i];
-  c.report(!xa.empty() && xa.size() == xb.size() && differ == 0, "the earlier build's results bit for bit",
-           xa.empty() || xa.size() != xb.size() ? "results of " + std::to_string(xb.size()) + " and " +
-                                                      std::to_string(xa.size()) + " components"
-                                                : std::to_string(differ) + " differ");
+  double largest = 0, worst = 0;
+  for (std::size_t i = 0; i < std::min(xb.size(), xa.size()); ++i) {
+    differ += xb[i] != xa[i];
+    largest = std::max(largest, std::fabs(xb[i]));
+    worst = std::max(worst, std::fabs(xb[i] - xa[i]));
+  }
+  char detail[160];
+  std::snprintf(detail, sizeof detail, "%zu differ, by at most %.3g (%.3g of the largest |result|)", differ, worst,
+                largest > 0 ? worst / largest : 0.0);
+  char within[32];
+  std::snprintf(within, sizeof within, "to %g", rel);
+  const std::string what = rel == 0 ? "bit for bit" : within;
+  c.report(!xa.empty() && xa.size() == xb.size() && (rel == 0 ? differ == 0 : worst <= rel * largest),
+           "the earlier build's results " + what,
+           xa.empty() || xa.size() != xb.size()
+               ? "results of " + std::to_string(xb.size()) + " and " + std::to_string(xa.size()) + " components"
+               : detail);
   for (const auto& [logical, name] : fa.updated) {
     const auto b = fb.updated.find(logical);
     if (b == fb.updated.end()) continue;
-    const std::string d = sy::runs::data_difference(dir / b->second, dir / name, 0.0);
-    c.report(d.empty(), "the earlier build's " + name + " bit for bit", d);
+    const std::string d = sy::runs::data_difference(dir / b->second, dir / name, rel);
+    c.report(d.empty(), "the earlier build's " + name + " " + what, d);
   }
 }
 
@@ -586,6 +603,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> sizes = {"tiny", "10/10/10", "20/20/20"};
   bool large = false, lu = false, keep = false, checks = true, by_blocks = false;
   std::string seed = "1";
+  double tolerance = 0;
   fs::path data, before;
   for (int k = 1; k < argc; ++k) {
     const std::string a = argv[k];
@@ -608,6 +626,8 @@ int main(int argc, char** argv) {
       data = fs::absolute(argv[++k]);
     } else if (a == "--before" && k + 1 < argc) {
       before = fs::absolute(argv[++k]);
+    } else if (a == "--tolerance" && k + 1 < argc) {
+      tolerance = std::stod(argv[++k]);
     } else if (a == "--seed" && k + 1 < argc) {
       seed = argv[++k];
     } else if (a == "--sizes" && k + 1 < argc) {
@@ -617,7 +637,7 @@ int main(int argc, char** argv) {
     } else {
       std::cerr << "usage: voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N] [--no-checks]\n"
                    "                                       [--sizes tiny,R/C/A,...] [--data DIR] [--before PROGRAM]\n"
-                   "                                       [--by-blocks]\n"
+                   "                                       [--by-blocks] [--tolerance REL]\n"
                    "       voskuv7_dv_simulation_benchmark --log FILE\n";
       return 2;
     }
@@ -727,7 +747,7 @@ int main(int argc, char** argv) {
       print_passes(earlier);
       print_reanalysis(earlier);
       print_side_by_side(earlier, passes);
-      check_same_results(c, dir, before_cmf, cmf);
+      check_same_results(c, dir, before_cmf, cmf, tolerance);
     }
     // The first pass factorises afresh; a later pass of the same
     // multi-step calculation refactorises with the pivots kept.

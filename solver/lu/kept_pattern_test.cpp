@@ -1,0 +1,229 @@
+// A pass whose pattern moved by a few entries against the kept one: its
+// entries written out in the kept pattern (zeros where it lacks a kept
+// entry, the union where it brings a real one, the rounding left of a zero
+// sum left out), so that the kept pivots are tried again.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "solver/base/test_support.h"
+#include "solver/lu/lu_services_fixture.h"
+#include "solver/lu/m_ma50flo.h"
+#include "solver/lu/ma48mod.h"
+#include "solver/model/ngmnz.h"
+
+namespace {
+
+using lu_fixture::dense_solve;
+using lu_fixture::triplets;
+using i32 = std::int32_t;
+using entry = std::tuple<i32, i32, float>;  // row, column, value
+
+// The kept pattern: a 4 by 4 matrix by columns, rows rising, with one
+// irreducible block (a cycle through every column).
+triplets kept_matrix() {
+  triplets t;
+  t.n = 4;
+  for (const auto& [i, j, v] : std::vector<entry>{{1, 1, 4.0F},
+                                                  {4, 1, 1.0F},
+                                                  {1, 2, 1.0F},
+                                                  {2, 2, 5.0F},
+                                                  {2, 3, 1.0F},
+                                                  {3, 3, 6.0F},
+                                                  {3, 4, 1.0F},
+                                                  {4, 4, 7.0F}})
+    t.add(i, j, v);
+  return t;
+}
+
+triplets of(const std::vector<entry>& entries, i32 n = 4) {
+  triplets t;
+  t.n = n;
+  for (const auto& [i, j, v] : entries) t.add(i, j, v);
+  return t;
+}
+
+std::vector<entry> arrays(i32 ne) {
+  std::vector<entry> out;
+  for (i32 k = 1; k <= ne; ++k) out.emplace_back(ngmnz::eqrow(k), ngmnz::eqcol(k), ngmnz::eqcoef(k));
+  return out;
+}
+
+class KeptPattern : public ::testing::Test {
+ protected:
+  kx_testing::fresh_run run;
+  void SetUp() override {
+    ma48mod::reset();
+    ngmnz::reset();
+    lu_fixture::step_factors first(kept_matrix());
+    first.analyse_and_factorise();
+    ASSERT_EQ(first.info[0], 0);
+    ASSERT_TRUE(m_ma50flo::attempt_reuse);
+  }
+  void TearDown() override {
+    ma48mod::reset();
+    ngmnz::reset();
+  }
+};
+
+TEST_F(KeptPattern, APassesEntriesAreWrittenOutInTheKeptPattern) {
+  struct written_case {
+    const char* what;
+    std::vector<entry> in;
+    ma48mod::alignment how;
+    std::vector<entry> out;
+    i32 zeros, left_out;
+  };
+  const float tiny = 4.0F * 1.0e-8F;  // below the rounding of column 1's largest, 4
+  const std::vector<written_case> cases{
+      {"the kept pattern",
+       {{1, 1, 3}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::same,
+       {{1, 1, 3}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       0,
+       0},
+      {"two kept entries missing: zeros there",
+       {{1, 1, 3}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
+       ma48mod::alignment::within,
+       {{1, 1, 3}, {4, 1, 0}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 0}, {4, 4, 7}},
+       2,
+       0},
+      {"the rounding of a zero sum outside the pattern left out",
+       {{1, 1, 4}, {3, 1, tiny}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
+       ma48mod::alignment::within,
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 0}, {4, 4, 7}},
+       1,
+       1},
+      {"as small an entry inside the pattern kept",
+       {{1, 1, 4}, {4, 1, tiny}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::same,
+       {{1, 1, 4}, {4, 1, tiny}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       0,
+       0},
+      {"a real new entry: the union",
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {4, 2, 0.5F}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::widened,
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {4, 2, 0.5F}, {2, 3, 0}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       1,
+       0},
+      {"not by columns: untouched",
+       {{4, 1, 1}, {1, 1, 4}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
+       ma48mod::alignment::none,
+       {{4, 1, 1}, {1, 1, 4}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
+       0,
+       0},
+  };
+  for (const written_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lu_fixture::step_factors s(of(c.in));
+    const ma48mod::alignment_result r =
+        ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol);
+    EXPECT_EQ(r.how, c.how);
+    EXPECT_EQ(r.zeros, c.zeros);
+    EXPECT_EQ(r.left_out, c.left_out);
+    EXPECT_EQ(arrays(s.ne), c.out);
+  }
+}
+
+// Random passes against the plain reckoning: the union of the kept pattern
+// and the pass's entries by (column, row), the pass's values, zeros at the
+// kept positions it lacks, its negligible entries outside the kept pattern
+// left out.
+TEST_F(KeptPattern, RandomPassesAgainstThePlainReckoning) {
+  std::uint32_t seed = 12345;
+  const auto draw = [&](std::uint32_t below) {
+    seed = seed * 1664525U + 1013904223U;
+    return (seed >> 8) % below;
+  };
+  const i32 n = 40;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    ma48mod::reset();
+    // A kept pattern: the diagonal and random entries.
+    std::map<std::pair<i32, i32>, float> kept_entries;  // (column, row)
+    for (i32 j = 1; j <= n; ++j) kept_entries[{j, j}] = 10.0F;
+    for (int k = 0; k < 120; ++k)
+      kept_entries[{static_cast<i32>(draw(n)) + 1, static_cast<i32>(draw(n)) + 1}] = 1.0F;
+    triplets k;
+    k.n = n;
+    for (const auto& [cr, v] : kept_entries) k.add(cr.second, cr.first, v);
+    lu_fixture::step_factors first(k);
+    first.analyse();
+    ASSERT_EQ(first.info[0], 0);
+    // The pass: some kept entries gone, some new ones, real or negligible
+    // (a column's largest is its diagonal, 10, the pass's values alike).
+    std::map<std::pair<i32, i32>, float> pass;
+    for (const auto& [cr, v] : kept_entries)
+      if (cr.first == cr.second || draw(25) != 0) pass[cr] = cr.first == cr.second ? 10.0F : 0.5F + draw(100);
+    const int fresh = round % 3 == 0 ? 0 : static_cast<int>(draw(6));
+    for (int q = 0; q < fresh; ++q) {
+      const std::pair<i32, i32> cr{static_cast<i32>(draw(n)) + 1, static_cast<i32>(draw(n)) + 1};
+      if (!pass.count(cr)) pass[cr] = draw(2) == 0 ? 2.0e-7F : 0.25F;
+    }
+    std::vector<entry> in, want;
+    std::map<std::pair<i32, i32>, float> all;
+    for (const auto& [cr, v] : kept_entries) all[cr] = 0.0F;
+    for (const auto& [cr, v] : pass) {
+      in.emplace_back(cr.second, cr.first, v);
+      if (kept_entries.count(cr) || v > 1.1920929e-07F * 10.0F) all[cr] = v;
+    }
+    for (const auto& [cr, v] : all) want.emplace_back(cr.second, cr.first, v);
+    lu_fixture::step_factors s(of(in, n));
+    ma48mod::align_with_kept(n, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol);
+    EXPECT_EQ(arrays(s.ne), want);
+  }
+}
+
+TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
+  const std::vector<entry> in{{1, 1, 3}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}};
+  {
+    // Room for the written entries but not for twice as many.
+    lu_fixture::step_factors s(of(in), false, nullptr, nullptr, 12);
+    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol).how,
+              ma48mod::alignment::none);
+    EXPECT_EQ(arrays(s.ne), in);
+  }
+  {
+    m_ma50flo::attempt_reuse = false;  // as "NRP = yes ;" leaves it
+    lu_fixture::step_factors s(of(in));
+    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol).how,
+              ma48mod::alignment::none);
+    EXPECT_EQ(arrays(s.ne), in);
+  }
+}
+
+// Passes as the step solver makes them: the kept pivots are tried on a pass
+// whose pattern lost entries and gained the rounding of a zero sum; a pass
+// with a real new entry is analysed afresh on the union, and the next pass
+// within the union tries its pivots. Each pass solves its own matrix.
+TEST_F(KeptPattern, PassesWhosePatternMovesTryTheKeptPivots) {
+  const std::vector<double> b{1, -2, 3, -4};
+  const auto pass = [&](const std::vector<entry>& entries, ma48mod::alignment how, bool reused) {
+    const triplets t = of(entries);
+    run.clear();
+    lu_fixture::step_factors s(t);
+    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol).how, how);
+    s.analyse_and_factorise();
+    ASSERT_EQ(s.info[0], 0);
+    bool said = false;
+    for (const std::string& l : run.out_lines()) said = said || l.find("ReUse of pivots successful") != std::string::npos;
+    EXPECT_EQ(said, reused);
+    const std::vector<double> x = s.solve(b), want = dense_solve(t, b);
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(x[i], want[i], 1e-5 * (1 + std::fabs(want[i]))) << i;
+  };
+  pass({{1, 1, 4.5F}, {3, 1, 4.5F * 1.0e-8F}, {1, 2, 1.2F}, {2, 2, 5}, {2, 3, 0.9F}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::within, true);
+  pass({{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {4, 2, 2.0F}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::widened, false);
+  pass({{1, 1, 4}, {1, 2, 1}, {2, 2, 5}, {4, 2, 1.5F}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::within, true);
+}
+
+}  // namespace

@@ -69,7 +69,7 @@ struct kept_analysis {
   std::map<i32, i32> lfact;  // room the last trial of each block needed
   // The trials' factor arrays, kept from pass to pass so that a pass does not
   // clear them again (the factorisation writes before it reads).
-  std::vector<float> trial_fact;
+  std::vector<float> trial_fact, trial_value;
   std::vector<i32> trial_irnf;
 };
 kept_analysis kept;
@@ -122,7 +122,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   const i32* map = k.out_jcn.data() - 1;
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
-  std::vector<float> value(static_cast<std::size_t>(nzperm) + 1, 0.0f);
+  std::vector<float>& value = k.trial_value;
+  value.assign(static_cast<std::size_t>(nzperm) + 1, 0.0f);
   const bool sum = map[1] < 0;
   for (i32 e = 1; e <= ne; ++e) {
     const i32 p = e == 1 ? std::abs(map[1]) : map[e];
@@ -585,15 +586,15 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
                  std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj) {
   const bool changed = &a == &ngmnz::eqcoef && &irn == &ngmnz::eqrow && &jcn == &ngmnz::eqcol;
   if (lindepj.allocated()) lindepj.deallocate();
-  std::vector<i32> in_irn, in_jcn;
-  std::vector<i32> iw;
-  try {
-    in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
-    in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
-    iw.assign(static_cast<std::size_t>(std::max(6 * m + 3 * n, 1)), 1);
-  } catch (const std::bad_alloc&) {
+  const auto allocation_failed = [] {
     termination::error_stop("MA48A_CLEAN", "E-Allocation of analysis work arrays failed", termination::alloc_err_id,
                             5014);
+  };
+  std::vector<i32> iw;
+  try {
+    iw.assign(static_cast<std::size_t>(std::max(6 * m + 3 * n, 1)), 1);
+  } catch (const std::bad_alloc&) {
+    allocation_failed();
     return;
   }
 
@@ -608,8 +609,8 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
   if (m == n && keep.extent(1) >= static_cast<std::int64_t>(m) + 9 * static_cast<std::int64_t>(n) + 2) {
     std::vector<i32> count(static_cast<std::size_t>(n) + 1, 0);
-    for (i32 k = 0; k < ne; ++k)
-      if (in_jcn[static_cast<std::size_t>(k)] >= 1 && in_jcn[static_cast<std::size_t>(k)] <= n) ++count[static_cast<std::size_t>(in_jcn[static_cast<std::size_t>(k)])];
+    for (i32 k = 1; k <= ne; ++k)
+      if (jcn(k) >= 1 && jcn(k) <= n) ++count[static_cast<std::size_t>(jcn(k))];
     bool any = false;
     for (i32 j = 1; j <= n; ++j) {
       const bool dense = count[static_cast<std::size_t>(j)] > m_ma50flo::lu_max_col_dense;
@@ -621,7 +622,8 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
 
   reuse_filter filter;
   const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
-                            kept.irn == in_irn && kept.jcn == in_jcn && m == n;
+                            m == n && std::equal(kept.irn.begin(), kept.irn.end(), &irn(1)) &&
+                            std::equal(kept.jcn.begin(), kept.jcn.end(), &jcn(1));
   const bool reuse = m_ma50flo::attempt_reuse && job == 1 && same_pattern;
   last_reuse = {};
   if (reuse) {
@@ -647,6 +649,22 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
       kx_output::kx_to_out_1('t', 0, repaired == 0 ? " ReUse of pivots successful"
                                                    : " Only part of previous pivots have been reused");
       m_ma50flo::attempt_reuse = true;
+      return;
+    }
+  }
+
+  // The pattern handed in, for the next call (the analysis leaves other
+  // entries in the arrays); a kept analysis of the same pattern holds it.
+  std::vector<i32> in_irn, in_jcn;
+  if (same_pattern) {
+    in_irn.swap(kept.irn);
+    in_jcn.swap(kept.jcn);
+  } else {
+    try {
+      in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
+      in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
+    } catch (const std::bad_alloc&) {
+      allocation_failed();
       return;
     }
   }

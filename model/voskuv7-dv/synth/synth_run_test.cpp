@@ -208,7 +208,7 @@ TEST_F(Voskuv7DvSynthRun, CopiedRegionsGiveEqualValuesAcrossRegions) {
 // At the largest size the margins on every flow are 5 to 15 per cent of
 // its fob value and its cif value is the two together, so that a margin
 // commodity's output stays of the order of the others' (with margins of
-// each flow's own size it grew with regions times commodities, 17 times
+// each flow's own size it grew with regions times commodities, 16 to 17 times
 // the others' at 30/40/40, and the welfare contributions over the margin
 // flows with it).
 TEST_F(Voskuv7DvSynthRun, MarginsAreAShareOfEachFlowAtTheLargestSize) {

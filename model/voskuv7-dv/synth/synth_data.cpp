@@ -20,6 +20,10 @@ namespace voskuv7_dv::synth {
 
 namespace {
 
+// The margins on a flow against its fob value (all margin commodities
+// together, before the seed's factor of 0.5 to 1.5).
+constexpr double kMarginShare = 0.1;
+
 // A small generator of its own, so that a size and a seed give the same
 // bytes on every machine.
 struct lcg {
@@ -108,6 +112,14 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
     const auto i3 = [&](std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t na_, std::int64_t nb_) {
       return static_cast<std::size_t>(a + na_ * (b + nb_ * c));
     };
+    // The margins on a flow are a share of its fob value, the seeded
+    // value times kMarginShare split among the margin commodities.
+    for (std::int64_t k = 0; k < nc * nr * nr; ++k) {
+      for (std::int64_t m = 0; m < nm; ++m) {
+        float& x = c119[static_cast<std::size_t>(m + nm * k)];
+        x = static_cast<float>(x * kMarginShare / static_cast<double>(nm) * c27[static_cast<std::size_t>(k)]);
+      }
+    }
     // Margins: commodity m of set 3 is commodity m of set 2 (its first ones).
     for (std::int64_t m = 0; m < nm; ++m) {
       double used = 0;

@@ -205,6 +205,42 @@ TEST_F(Voskuv7DvSynthRun, CopiedRegionsGiveEqualValuesAcrossRegions) {
   EXPECT_EQ(text, "");
 }
 
+// At the largest size the margins on every flow are 5 to 15 per cent of
+// its fob value and its cif value is the two together, so that a margin
+// commodity's output stays of the order of the others' (with margins of
+// each flow's own size it grew with regions times commodities, 16 to 17 times
+// the others' at 30/40/40, and the welfare contributions over the margin
+// flows with it).
+TEST_F(Voskuv7DvSynthRun, MarginsAreAShareOfEachFlowAtTheLargestSize) {
+  const sy::sizes z{30, 40, 40};
+  const auto v = sy::base_values(harvested(), z, 2031294095u);
+  const auto n = sy::set_sizes(z);
+  const std::size_t nr = n.at(1), nc = n.at(2), na = n.at(5), nm = n.at(3);
+  const auto& fob = v.at(27);
+  const auto& cif = v.at(28);
+  const auto& margins = v.at(119);
+  const auto& make = v.at(11);
+  ASSERT_EQ(margins.size(), nm * fob.size());
+  std::size_t outside = 0;
+  for (std::size_t k = 0; k < fob.size(); ++k) {
+    double m = 0;
+    for (std::size_t j = 0; j < nm; ++j) m += margins[j + nm * k];
+    if (!(m >= 0.05 * (1 - 1e-6) * fob[k] && m < 0.15 * fob[k])) ++outside;  // (float rounding at 5 per cent)
+    EXPECT_NEAR(cif[k], fob[k] + m, 1e-5 * cif[k]) << k;
+  }
+  EXPECT_EQ(outside, 0u);
+  // Each region's output of a margin commodity against the largest output
+  // of a commodity that supplies no margins.
+  for (std::size_t r = 0; r < nr; ++r) {
+    std::vector<double> output(nc, 0.0);
+    for (std::size_t i = 0; i < nc; ++i) {
+      for (std::size_t a = 0; a < na; ++a) output[i] += make[i + nc * (a + na * r)];
+    }
+    const double others = *std::max_element(output.begin() + static_cast<std::ptrdiff_t>(nm), output.end());
+    for (std::size_t m = 0; m < nm; ++m) EXPECT_LT(output[m], 4 * others) << "region " << r + 1;
+  }
+}
+
 // The same size and seed give the same bytes; the auxiliary files are
 // the same at every size.
 TEST_F(Voskuv7DvSynthRun, TheSameSizeAndSeedGiveTheSameBytes) {

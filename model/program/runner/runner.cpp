@@ -484,11 +484,13 @@ void apply_state(const case_data& c, const frame::model_routines& m, frame::arra
   }
   fvinc5::nsubto = static_cast<std::int32_t>(s.get("nsubto", 0));
   fvinc5::nmstsl = static_cast<std::int32_t>(s.get("nmstsl", 1));
+  // The arrays already placed, by kind and number: a case may give every
+  // array of a model (thousands), so the check of a second one is a look-up.
+  std::set<std::pair<char, std::int32_t>> given;
+  for (const placed& p : arrays) given.insert({p.kind, p.number});
   for (const auto& a : c.arrays) {
     if (auto id = model_array(a.value.name)) {
-      for (const placed& p : arrays) {
-        if (p.kind == id->first && p.number == id->second) throw case_error(a.line, "a second array " + a.value.name);
-      }
+      if (!given.insert({id->first, id->second}).second) throw case_error(a.line, "a second array " + a.value.name);
       arrays.push_back(place_model_array(a, id->first, id->second, m, store));
     } else {
       place_module_array(a);

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
+#include <string_view>
 #include <sstream>
 #include <stdexcept>
 
@@ -249,10 +251,9 @@ std::vector<std::pair<std::string, std::int32_t>> shocked_components(const closu
   // Up to four components of different variables, spread over the
   // exogenous columns that hold entries.
   std::vector<std::pair<std::string, std::int32_t>> firsts;
+  std::set<std::string_view> seen;
   for (const auto& p : c.shockable) {
-    bool seen = false;
-    for (const auto& f : firsts) seen = seen || f.first == p.first;
-    if (!seen) firsts.push_back(p);
+    if (seen.insert(p.first).second) firsts.push_back(p);
   }
   std::vector<std::pair<std::string, std::int32_t>> out;
   if (firsts.empty()) return out;

@@ -19,6 +19,7 @@
 #include "solver/steps/e2wk.h"
 #include "solver/steps/lhs_memory.h"
 #include "solver/lu/sparse_lu.h"
+#include "solver/lu/thread_use.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"
@@ -91,12 +92,18 @@ void sort_in_place_of_key(std::int32_t nkeys, std::int32_t n, float* a, std::int
     stop_may_return("NGOREQ", errmes, "E-Allocation of the sort's copy failed", termination::alloc_err_id);
     return;
   }
+  // Every entry has a place of its own, so the moves split over the
+  // threads a system of this size is given land each entry where one
+  // thread puts it.
+  const std::int32_t threads = std::max<std::int32_t>(1, thread_use::for_system(nkeys, n));
   const auto move = [&](auto* to) {
     std::memcpy(copy.data(), to, copy.size() * 4);
+#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
     for (std::int32_t k = 0; k < n; ++k) std::memcpy(to + (key[k] - 1), &copy[static_cast<std::size_t>(k)], 4);
   };
   move(a);
   move(other);
+  if (threads > 1) thread_use::release(threads);
 }
 
 using step_common::stop_may_return;

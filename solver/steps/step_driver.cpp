@@ -62,49 +62,7 @@ namespace {
 
 constexpr std::int64_t kMaxInt32Wide = std::numeric_limits<std::int32_t>::max();
 
-// Sorts entries 1 to n by `key` (1 to nkeys), keeping the order of equal
-// keys, and leaves in `start` (1 to nkeys) where each key's entries
-// begin: what mc20a leaves, but `key` ends holding each entry's new
-// place (the caller writes the keys again from `start`). The two payloads
-// move one after the other through a single copy of 4 bytes an entry,
-// where mc20a copies both at once: at 42 million entries those 8 bytes an
-// entry were the peak of a run that writes the Equations file.
-// (Pointers are to the first element of each 1-based array.)
-void sort_in_place_of_key(std::int32_t nkeys, std::int32_t n, float* a, std::int32_t* other, std::int32_t* start,
-                          std::int32_t* key, rt::text_ref errmes) {
-  for (std::int32_t j = 0; j < nkeys; ++j) start[j] = 0;
-  for (std::int32_t k = 0; k < n; ++k) ++start[key[k] - 1];
-  std::int32_t next = 1;
-  for (std::int32_t j = 0; j < nkeys; ++j) {
-    const std::int32_t count = start[j];
-    start[j] = next;
-    next += count;
-  }
-  // Each entry's place, counted on in key order; `start` then holds each
-  // key's end, and is set back to the starts below.
-  for (std::int32_t k = 0; k < n; ++k) key[k] = start[key[k] - 1]++;
-  for (std::int32_t j = nkeys - 1; j > 0; --j) start[j] = start[j - 1];
-  if (nkeys > 0) start[0] = 1;
-  std::vector<std::uint32_t> copy;
-  try {
-    copy.resize(static_cast<std::size_t>(std::max(n, 0)));
-  } catch (const std::bad_alloc&) {
-    stop_may_return("NGOREQ", errmes, "E-Allocation of the sort's copy failed", termination::alloc_err_id);
-    return;
-  }
-  // Every entry has a place of its own, so the moves split over the
-  // threads a system of this size is given land each entry where one
-  // thread puts it.
-  const std::int32_t threads = std::max<std::int32_t>(1, thread_use::for_system(nkeys, n));
-  const auto move = [&](auto* to) {
-    std::memcpy(copy.data(), to, copy.size() * 4);
-#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
-    for (std::int32_t k = 0; k < n; ++k) std::memcpy(to + (key[k] - 1), &copy[static_cast<std::size_t>(k)], 4);
-  };
-  move(a);
-  move(other);
-  if (threads > 1) thread_use::release(threads);
-}
+
 
 using step_common::stop_may_return;
 
@@ -215,6 +173,41 @@ void ngpreq(std::int32_t numvc, rt::farray_view<std::int32_t, 1> vcnind, rt::far
   }
 }
 
+void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int32_t* other, std::int32_t* start,
+                          std::int32_t* key, rt::text_ref errmes) {
+  for (std::int32_t j = 0; j < nkeys; ++j) start[j] = 0;
+  for (std::int32_t k = 0; k < n; ++k) ++start[key[k] - 1];
+  std::int32_t next = 1;
+  for (std::int32_t j = 0; j < nkeys; ++j) {
+    const std::int32_t count = start[j];
+    start[j] = next;
+    next += count;
+  }
+  // Each entry's place, counted on in key order; `start` then holds each
+  // key's end, and is set back to the starts below.
+  for (std::int32_t k = 0; k < n; ++k) key[k] = start[key[k] - 1]++;
+  for (std::int32_t j = nkeys - 1; j > 0; --j) start[j] = start[j - 1];
+  if (nkeys > 0) start[0] = 1;
+  std::vector<std::uint32_t> copy;
+  try {
+    copy.resize(static_cast<std::size_t>(std::max(n, 0)));
+  } catch (const std::bad_alloc&) {
+    stop_may_return("NGOREQ", errmes, "E-Allocation of the sort's copy failed", termination::alloc_err_id);
+    return;
+  }
+  // Every entry has a place of its own, so the moves split over the
+  // threads a system of this size is given land each entry where one
+  // thread puts it.
+  const std::int32_t threads = std::max<std::int32_t>(1, thread_use::for_system(nkeys, n));
+  const auto move = [&](auto* to) {
+    std::memcpy(copy.data(), to, copy.size() * 4);
+#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
+    for (std::int32_t k = 0; k < n; ++k) std::memcpy(to + (key[k] - 1), &copy[static_cast<std::size_t>(k)], 4);
+  };
+  move(a);
+  move(other);
+  if (threads > 1) thread_use::release(threads);
+}
 void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vcnam*/,
             rt::farray_view<std::int32_t, 1> /*ncp*/, std::int32_t numcvc, rt::text_array_view cvcnam,
             rt::farray_view<std::int32_t, 1> cvcncp, std::int32_t mmnst, std::int32_t numst,
@@ -266,7 +259,7 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
   // Row order first, then column order: within a column the entries end up
   // by rows. The sort leaves each entry's place in the key, so the key is
   // rewritten from the pointers.
-  sort_in_place_of_key(totrow, eqnz, eqcoef.data(), eqcol.data(), rowptr.data(), eqrow.data(), check.ref());
+  sort_by_key_in_place(totrow, eqnz, eqcoef.data(), eqcol.data(), rowptr.data(), eqrow.data(), check.ref());
   if (check.view().starts_with("E")) {
     errmes = check.view();
     return;
@@ -275,7 +268,7 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
   for (std::int32_t r = 1; r <= totrow; ++r) {
     for (std::int32_t k = rowptr(r); k < rowptr(r + 1); ++k) eqrow(k) = r;
   }
-  sort_in_place_of_key(totcol, eqnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), check.ref());
+  sort_by_key_in_place(totcol, eqnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), check.ref());
   if (check.view().starts_with("E")) {
     errmes = check.view();
     return;

@@ -62,8 +62,6 @@ namespace {
 
 constexpr std::int64_t kMaxInt32Wide = std::numeric_limits<std::int32_t>::max();
 
-
-
 using step_common::stop_may_return;
 
 // The capacity report the parameter check prints, without its stop: the row
@@ -208,6 +206,7 @@ void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int
   move(other);
   if (threads > 1) thread_use::release(threads);
 }
+
 void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vcnam*/,
             rt::farray_view<std::int32_t, 1> /*ncp*/, std::int32_t numcvc, rt::text_array_view cvcnam,
             rt::farray_view<std::int32_t, 1> cvcncp, std::int32_t mmnst, std::int32_t numst,

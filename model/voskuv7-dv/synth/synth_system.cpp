@@ -812,6 +812,8 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
       const auto want = static_cast<std::int64_t>(entries * t / team) + 1;
       cut[t] = static_cast<std::int32_t>(std::lower_bound(p.column_start.begin(), p.column_start.end(), want) -
                                          p.column_start.begin());
+      // (starts that do not rise still give each column one stretch)
+      cut[t] = std::clamp(cut[t], cut[t - 1], c.columns);
     }
     const auto rows = static_cast<std::size_t>(c.rows);
     std::vector<std::int64_t> place(team * rows, 0);  // per stretch and row: its count, then its next place

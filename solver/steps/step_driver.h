@@ -52,6 +52,18 @@ void ngpreq(std::int32_t numvc, rt::farray_view<std::int32_t, 1> vcnind, rt::far
             rt::farray_view<std::int32_t, 1> colbf, std::int32_t& totcol, rt::farray_view<std::int32_t, 1> rowbf,
             std::int32_t& totrow, rt::text_ref errmes);
 
+// Sorts entries 1 to n by `key` (1 to nkeys), keeping the order of equal
+// keys, and leaves in `start` (1 to nkeys) where each key's entries
+// begin: what mc20a leaves, but `key` ends holding each entry's new
+// place (the caller writes the keys again from `start`). The two payloads
+// move one after the other through a single copy of 4 bytes an entry,
+// where mc20a copies both at once: at 42 million entries those 8 bytes an
+// entry were the peak of a run that writes the Equations file.
+// (Pointers are to the first element of each 1-based array.) A copy that
+// cannot be allocated stops the run.
+void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int32_t* other, std::int32_t* start,
+                          std::int32_t* key, rt::text_ref errmes);
+
 // The first step's report of the whole coefficient matrix, its row and
 // column checks, the sort of the triplets (they leave in column order,
 // `colptr` set) and, with `svef`, the Equations file on `eqsun` (then

@@ -3,11 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <utility>
 #include <tuple>
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/lu/sparse_lu.h"
 #include "solver/model/fvinc3.h"
 #include "solver/output/equations_file.h"
 #include "solver/output/output_model_fixture.h"
@@ -349,6 +352,40 @@ TEST_F(EquationsFile, AnEmptyRowIsWrittenAndKeptBeforeTheStop) {
   EXPECT_EQ(e.trimmed(), "E-One row is zero");
   EXPECT_THAT(out(), HasSubstr("this file cannot be used for simulations."));
   EXPECT_THAT(out(), HasSubstr("Equations file is"));
+}
+
+// The Equations file's sort against the mc20a it stands for: random
+// entries with repeated keys and keys that hold none, each payload value
+// telling where its entry came from; one size on one thread and one that
+// takes the threads a system of its size is given.
+TEST(SortByKeyInPlace, LeavesWhatMc20aLeavesAndEachEntrysPlaceInTheKey) {
+  for (const auto& [keys, n] : {std::pair{7, 40}, std::pair{30000, 400000}}) {
+    std::mt19937 rng(static_cast<std::uint32_t>(keys));
+    std::vector<float> a(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> other(a.size()), key(a.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      // Key 3 and the last hold no entry.
+      std::int32_t j = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(keys - 2));
+      key[k] = j >= 3 ? j + 1 : j;
+      a[k] = static_cast<float>(k);
+      other[k] = static_cast<std::int32_t>(rng() % 1000);
+    }
+    std::vector<float> a_mc(a);
+    std::vector<std::int32_t> other_mc(other), key_mc(key), start(static_cast<std::size_t>(keys)), start_mc(start);
+    mc20a(keys, n, a_mc.data(), other_mc.data(), start_mc.data(), key_mc.data(), 0);
+    rt::errmes_t e;
+    const std::vector<std::int32_t> given(key);
+    sort_by_key_in_place(keys, n, a.data(), other.data(), start.data(), key.data(), e.ref());
+    EXPECT_EQ(a, a_mc) << keys;
+    EXPECT_EQ(other, other_mc) << keys;
+    EXPECT_EQ(start, start_mc) << keys;
+    bool placed = true;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      const auto at = static_cast<std::size_t>(key[k] - 1);
+      placed = placed && a[at] == static_cast<float>(k) && at + 1 >= static_cast<std::size_t>(start[static_cast<std::size_t>(given[k] - 1)]);
+    }
+    EXPECT_TRUE(placed) << keys;
+  }
 }
 
 }  // namespace

@@ -484,11 +484,21 @@ void apply_state(const case_data& c, const frame::model_routines& m, frame::arra
   }
   fvinc5::nsubto = static_cast<std::int32_t>(s.get("nsubto", 0));
   fvinc5::nmstsl = static_cast<std::int32_t>(s.get("nmstsl", 1));
+  // The arrays already placed, one mark per kind and number (five digits):
+  // a case may give every array of a model (thousands), so the check of a
+  // second one is a look-up.
+  std::vector<bool> given(3 * 100000, false);
+  const auto mark = [&](char kind, std::int32_t number) {
+    const std::size_t at = static_cast<std::size_t>(kind == 'c' ? 0 : kind == 'u' ? 1 : 2) * 100000 +
+                           static_cast<std::size_t>(number);
+    const bool fresh = !given[at];
+    given[at] = true;
+    return fresh;
+  };
+  for (const placed& p : arrays) mark(p.kind, p.number);
   for (const auto& a : c.arrays) {
     if (auto id = model_array(a.value.name)) {
-      for (const placed& p : arrays) {
-        if (p.kind == id->first && p.number == id->second) throw case_error(a.line, "a second array " + a.value.name);
-      }
+      if (!mark(id->first, id->second)) throw case_error(a.line, "a second array " + a.value.name);
       arrays.push_back(place_model_array(a, id->first, id->second, m, store));
     } else {
       place_module_array(a);

@@ -3,8 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <set>
+#include <string_view>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 
 
 #include "model/voskuv7-dv/routines.h"
@@ -260,11 +264,13 @@ std::vector<simulation_kind> simulation_kinds() {
 std::vector<std::pair<std::string, std::int32_t>> shocked_components(const closure_plan& c, std::uint32_t seed) {
   // Up to four components of different variables, spread over the
   // exogenous columns that hold entries.
+  // (The components come in column order, a variable's one after the
+  // other: hundreds of thousands at 30/40/40.)
   std::vector<std::pair<std::string, std::int32_t>> firsts;
+  std::set<std::string_view> seen;
   for (const auto& p : c.shockable) {
-    bool seen = false;
-    for (const auto& f : firsts) seen = seen || f.first == p.first;
-    if (!seen) firsts.push_back(p);
+    if (!firsts.empty() && firsts.back().first == p.first) continue;
+    if (seen.insert(p.first).second) firsts.push_back(p);
   }
   std::vector<std::pair<std::string, std::int32_t>> out;
   if (firsts.empty()) return out;
@@ -351,12 +357,16 @@ closure_plan write_simulation(const std::string& folder, const sizes& z, std::ui
   // file, which holds the constants before weighing, is removed.
   const std::filesystem::path eq4 = dir / "equations.eq4";
   closure_plan c;
+  std::error_code removed;
   {
     lhs_pattern p = read_lhs_pattern(eq4.string());
+    // Read, the file goes (some tenths of a second for its 340 MB at
+    // 30/40/40) beside the weighing and the closure.
+    const std::jthread removal([&] { std::filesystem::remove(eq4, removed); });
     if (weigh_constants(sys, z, p) > 0) aux_files(h, routines(), sys).write((dir / "voskuv7-dv").string());
     c = find_closure(sys, z, std::move(p));
   }
-  std::filesystem::remove(eq4);
+  if (removed) throw std::filesystem::filesystem_error("cannot remove the Equations file", eq4, removed);
   std::ofstream((dir / "closure-pairs.txt").string(), std::ios::binary) << pairs_text(c);
   for (const simulation_kind& k : simulation_kinds()) {
     std::ofstream((dir / (k.name + ".cmf")).string(), std::ios::binary) << simulation_command_file(k, c, seed);

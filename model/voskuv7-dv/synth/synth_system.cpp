@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "solver/base/fixed_text.h"
 #include "solver/har/classic_reads.h"
@@ -523,6 +524,32 @@ constexpr double kOwnMargin = 4.0;
 // tenth of their sizes' sum.
 constexpr double kMadeUpShare = 0.01;
 
+// The threads a pass over the left-hand side's entries takes: one for a
+// small system, a few beside each other for a large one (each pass is
+// split so that its result is what one thread makes).
+std::size_t threads_for(std::size_t entries) {
+  const std::size_t machine = std::max(1u, std::thread::hardware_concurrency());
+  return entries < (std::size_t{1} << 20) ? 1 : std::min<std::size_t>(4, machine);
+}
+
+// Runs `work(t)` for t = 0 to n - 1, each on a thread of its own (0 on the
+// caller's).
+template <class F>
+void on_threads(std::size_t n, const F& work) {
+  std::vector<std::thread> team;
+  for (std::size_t t = 1; t < n; ++t) team.emplace_back([&work, t] { work(t); });
+  work(0);
+  for (std::thread& t : team) t.join();
+}
+
+// Runs `work(r0, r1)` over stretches of the rows [0, rows), a stretch a
+// thread where the rows hold many entries: each row's work is its own.
+template <class F>
+void on_stretches(std::size_t rows, std::size_t entries, const F& work) {
+  const std::size_t n = threads_for(entries);
+  on_threads(n, [&](std::size_t t) { work(rows * t / n, rows * (t + 1) / n); });
+}
+
 std::int64_t product(const std::vector<std::int32_t>& sets, const std::map<std::int32_t, std::int32_t>& size) {
   std::int64_t n = 1;
   for (std::int32_t x : sets) n *= size.at(x);
@@ -773,62 +800,117 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
   row_lists adj;
   std::vector<char> column_used(static_cast<std::size_t>(c.columns), 0);
   {
-    std::vector<std::int64_t>& at = adj.start;
-    at.assign(static_cast<std::size_t>(c.rows) + 1, 0);
-    const auto each_entry = [&](auto&& take) {
-      for (std::int32_t col = 0; col < c.columns; ++col) {
+    // The columns in stretches of about equal entries, one a thread; each
+    // thread counts and then places its stretch's entries per row, its
+    // places in a row after those of the stretches before it, so that a
+    // row's entries stand in column order as one thread leaves them.
+    const std::size_t entries = p.row.size();
+    const std::size_t team = threads_for(entries);
+    std::vector<std::int32_t> cut(team + 1, c.columns);
+    cut[0] = 0;
+    for (std::size_t t = 1; t < team; ++t) {
+      const auto want = static_cast<std::int64_t>(entries * t / team) + 1;
+      cut[t] = static_cast<std::int32_t>(std::lower_bound(p.column_start.begin(), p.column_start.end(), want) -
+                                         p.column_start.begin());
+      // (starts that do not rise still give each column one stretch)
+      cut[t] = std::clamp(cut[t], cut[t - 1], c.columns);
+    }
+    const auto rows = static_cast<std::size_t>(c.rows);
+    std::vector<std::int64_t> place(team * rows, 0);  // per stretch and row: its count, then its next place
+    std::vector<char> outside(team, 0);
+    const auto each_entry = [&](std::size_t t, auto&& take) {
+      for (std::int32_t col = cut[t]; col < cut[t + 1]; ++col) {
         const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
         const std::size_t to = col + 1 < c.columns
                                    ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
-                                   : p.row.size();
-        for (std::size_t k = from; k < to && k < p.row.size(); ++k) {
+                                   : entries;
+        for (std::size_t k = from; k < to && k < entries; ++k) {
           if (p.value[k] == 0.0f) continue;
           const std::int32_t r = p.row[k] - 1;
-          if (r < 0 || r >= c.rows) throw std::runtime_error("closure: a row number outside the Equations file's rows");
-          take(r, col, p.value[k]);
+          if (r < 0 || r >= c.rows) {
+            outside[t] = 1;
+            return;
+          }
+          take(static_cast<std::size_t>(r), col, p.value[k]);
         }
       }
     };
-    each_entry([&](std::int32_t r, std::int32_t, float) { ++at[static_cast<std::size_t>(r) + 1]; });
-    for (std::size_t r = 0; r < static_cast<std::size_t>(c.rows); ++r) at[r + 1] += at[r];
-    adj.col.resize(static_cast<std::size_t>(at.back()));
-    adj.val.resize(static_cast<std::size_t>(at.back()));
-    {
-      std::vector<std::int64_t> fill(at.begin(), at.end() - 1);
-      each_entry([&](std::int32_t r, std::int32_t col, float v) {
-        const auto k = static_cast<std::size_t>(fill[static_cast<std::size_t>(r)]++);
-        adj.col[k] = col, adj.val[k] = v;
-        if (v != 0.0f) column_used[static_cast<std::size_t>(col)] = 1;
-      });
+    on_threads(team, [&](std::size_t t) {
+      std::int64_t* count = place.data() + t * rows;
+      each_entry(t, [&](std::size_t r, std::int32_t, float) { ++count[r]; });
+    });
+    if (std::find(outside.begin(), outside.end(), 1) != outside.end()) {
+      throw std::runtime_error("closure: a row number outside the Equations file's rows");
     }
-    // Sorted by column within each row (the columns come in rising
-    // order), entries of one position summed, compacted.
-    std::vector<std::pair<std::int32_t, float>> row;
-    std::int64_t out = 0;
-    for (std::size_t r = 0; r < static_cast<std::size_t>(c.rows); ++r) {
-      const std::int64_t from = at[r], to = at[r + 1];
-      row.clear();
-      for (std::int64_t k = from; k < to; ++k) row.push_back({adj.col[static_cast<std::size_t>(k)], adj.val[static_cast<std::size_t>(k)]});
-      std::sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
-      at[r] = out;
-      const std::int64_t first = out;
-      for (const auto& [col, v] : row) {
-        if (out > first && adj.col[static_cast<std::size_t>(out) - 1] == col) {
-          adj.val[static_cast<std::size_t>(out) - 1] += v;
-        } else {
-          adj.col[static_cast<std::size_t>(out)] = col, adj.val[static_cast<std::size_t>(out)] = v;
-          ++out;
+    std::vector<std::int64_t>& at = adj.start;
+    at.assign(rows + 1, 0);
+    std::int64_t next = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      at[r] = next;
+      for (std::size_t t = 0; t < team; ++t) {
+        const std::int64_t n = place[t * rows + r];
+        place[t * rows + r] = next;
+        next += n;
+      }
+    }
+    at[rows] = next;
+    adj.col.resize(static_cast<std::size_t>(next));
+    adj.val.resize(static_cast<std::size_t>(next));
+    on_threads(team, [&](std::size_t t) {
+      std::int64_t* fill = place.data() + t * rows;
+      each_entry(t, [&](std::size_t r, std::int32_t col, float v) {
+        const auto k = static_cast<std::size_t>(fill[r]++);
+        adj.col[k] = col, adj.val[k] = v;
+        column_used[static_cast<std::size_t>(col)] = 1;
+      });
+    });
+    place = {};
+    // Sorted by column within each row, entries of one position summed;
+    // each entry's size kept (against the row's largest when the costs
+    // are made, below). The columns come in rising order, so a row whose
+    // columns rise strictly stays as it stands (its sort would leave it
+    // so); only a row holding a position twice is sorted and summed, as
+    // the sort orders it, in its own room. Rows that shrank are closed up
+    // after.
+    std::vector<std::int64_t> kept(rows, 0);
+    on_stretches(rows, adj.col.size(), [&](std::size_t r0, std::size_t r1) {
+      std::vector<std::pair<std::int32_t, float>> row;
+      std::int32_t* col = adj.col.data();
+      float* val = adj.val.data();
+      for (std::size_t r = r0; r < r1; ++r) {
+        const std::int64_t from = at[r], to = at[r + 1];
+        bool rising = true;
+        for (std::int64_t k = from + 1; k < to && rising; ++k) rising = col[k - 1] < col[k];
+        if (rising) {
+          for (std::int64_t k = from; k < to; ++k) val[k] = std::fabs(val[k]);
+          kept[r] = to - from;
+          continue;
         }
+        row.clear();
+        for (std::int64_t k = from; k < to; ++k) row.push_back({col[k], val[k]});
+        std::sort(row.begin(), row.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+        std::int64_t out = from;
+        for (const auto& [j, v] : row) {
+          if (out > from && col[out - 1] == j) {
+            val[out - 1] += v;
+          } else {
+            col[out] = j, val[out] = v;
+            ++out;
+          }
+        }
+        for (std::int64_t k = from; k < out; ++k) val[k] = std::fabs(val[k]);
+        kept[r] = out - from;
       }
-      float largest = 0.0f;
-      for (std::int64_t k = first; k < out; ++k) {
-        float& x = adj.val[static_cast<std::size_t>(k)];
-        largest = std::max(largest, x = std::fabs(x));
+    });
+    std::int64_t out = 0;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::int64_t from = at[r];
+      at[r] = out;
+      if (out != from) {
+        std::copy_n(adj.col.begin() + from, kept[r], adj.col.begin() + out);
+        std::copy_n(adj.val.begin() + from, kept[r], adj.val.begin() + out);
       }
-      for (std::int64_t k = first; k < out; ++k) {
-        float& x = adj.val[static_cast<std::size_t>(k)];
-        x = largest > 0.0f ? x / largest : 0.0f;
-      }
+      out += kept[r];
     }
     at.back() = out;
     adj.col.resize(static_cast<std::size_t>(out));
@@ -920,14 +1002,24 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
   // column potentials, a heap), one from each row left unpaired after a
   // first pass that pairs rows with a free column of least cost.
   const double kNameBonus = std::log(10.0);
-  // The costs replace the shares, entry by entry.
-  for (std::size_t r = 0; r < static_cast<std::size_t>(c.rows); ++r) {
-    const auto a = adj[r];
-    const auto sh = adj.values(r);
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      sh[k] = static_cast<float>(-std::log(std::max(static_cast<double>(sh[k]), 1e-30)) +
-                                 (a[k] == named[r] ? 0.0 : kNameBonus));
-    }
+  // The costs replace the sizes, entry by entry: each size against the
+  // row's largest (0 in a row of zeros), then its cost. Rows apart, so
+  // stretches of rows go to threads, each entry computed as on one.
+  {
+    const auto costs_of = [&](std::size_t r0, std::size_t r1) {
+      for (std::size_t r = r0; r < r1; ++r) {
+        const auto a = adj[r];
+        const auto sh = adj.values(r);
+        float largest = 0.0f;
+        for (float x : sh) largest = std::max(largest, x);
+        for (std::size_t k = 0; k < a.size(); ++k) {
+          const float share = largest > 0.0f ? sh[k] / largest : 0.0f;
+          sh[k] = static_cast<float>(-std::log(std::max(static_cast<double>(share), 1e-30)) +
+                                     (a[k] == named[r] ? 0.0 : kNameBonus));
+        }
+      }
+    };
+    on_stretches(static_cast<std::size_t>(c.rows), adj.col.size(), costs_of);
   }
   const auto cost = [&](std::size_t r) { return adj.values(r); };
   std::vector<std::int32_t> match_col(static_cast<std::size_t>(c.columns), -1);

@@ -103,7 +103,7 @@ struct step_system {
   // column by column, the diagonal block's entries before the others), so
   // the sums are the same bit for bit however the matrix is held.
   void residual(const std::vector<double>& c, const std::vector<double>& y, std::vector<double>& r,
-                std::vector<double>* s) const {
+                std::vector<double>* s) {
     r = c;
     if (s) s->assign(static_cast<std::size_t>(n), 0.0);
     if (!in_place) {
@@ -116,35 +116,81 @@ struct step_system {
       }
       return;
     }
-    if (trans)
-      residual_in_place<true>(y, r, s);
-    else
-      residual_in_place<false>(y, r, s);
+    if (trans) {
+      if (s)
+        residual_in_place<true, true>(y, r, s);
+      else
+        residual_in_place<true, false>(y, r, s);
+    } else {
+      if (s)
+        residual_in_place<false, true>(y, r, s);
+      else
+        residual_in_place<false, false>(y, r, s);
+    }
   }
 
  private:
-  template <bool Trans>
-  void residual_in_place(const std::vector<double>& y, std::vector<double>& r, std::vector<double>* s) const {
+  // The permuted matrix's rows are its rows in the order of the factors,
+  // whose columns reach mostly rows near their own: so the sums of the
+  // system's rows (or, for the transpose, the solution's elements they
+  // take) are held in that order while the entries are taken, and put back
+  // in the stored order at the end.
+  template <bool Trans, bool Sums>
+  void residual_in_place(const std::vector<double>& y, std::vector<double>& r, std::vector<double>* s) {
     const i32* k1 = keep - 1;
     const i32 iptrd = 4 * n, iptro = 5 * n + 1;
-    const i32* at = row_at.data();
+    const i32* at = row_at.data();  // at[permuted row] = stored row
+    const float* va = ua - 1;
+    const i32* ir = uirn - 1;
     double* rr = r.data() - 1;
-    double* ss = s ? s->data() - 1 : nullptr;
+    double* ss = Sums ? s->data() - 1 : nullptr;
     const double* yy = y.data() - 1;
-    for (i32 j = 1; j <= n; ++j) {
-      const i32 sc = k1[n + j];  // the stored column of permuted column j
-      for (const i32 base : {iptrd, iptro}) {
-        const i32 from = k1[base + j] - 1, to = k1[base + j + 1] - 1;
-        for (i32 p = from; p < to; ++p) {
-          const i32 sr = at[uirn[p]];
-          const i32 i = Trans ? sc : sr;
-          const double t = static_cast<double>(ua[p]) * yy[Trans ? sr : sc];
-          rr[i] -= t;
-          if (ss) ss[i] += std::fabs(t);
+    if constexpr (!Trans) {
+      by_rows.resize(static_cast<std::size_t>(n) + 1);
+      double* rp = by_rows.data();
+      for (i32 i = 1; i <= n; ++i) rp[i] = rr[at[i]];
+      double* sp = nullptr;
+      if constexpr (Sums) {
+        sums_by_rows.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        sp = sums_by_rows.data();
+      }
+      for (i32 j = 1; j <= n; ++j) {
+        const double yj = yy[k1[n + j]];  // the stored column of permuted column j
+        for (const i32 base : {iptrd, iptro}) {
+          const i32 to = k1[base + j + 1];
+          for (i32 p = k1[base + j]; p < to; ++p) {
+            const double t = static_cast<double>(va[p]) * yj;
+            rp[ir[p]] -= t;
+            if constexpr (Sums) sp[ir[p]] += std::fabs(t);
+          }
         }
+      }
+      for (i32 i = 1; i <= n; ++i) rr[at[i]] = rp[i];
+      if constexpr (Sums)
+        for (i32 i = 1; i <= n; ++i) ss[at[i]] = sp[i];
+    } else {
+      by_rows.resize(static_cast<std::size_t>(n) + 1);
+      double* yp = by_rows.data();
+      for (i32 i = 1; i <= n; ++i) yp[i] = yy[at[i]];
+      for (i32 j = 1; j <= n; ++j) {
+        const i32 sc = k1[n + j];
+        double rj = rr[sc];
+        double sj = Sums ? ss[sc] : 0.0;
+        for (const i32 base : {iptrd, iptro}) {
+          const i32 to = k1[base + j + 1];
+          for (i32 p = k1[base + j]; p < to; ++p) {
+            const double t = static_cast<double>(va[p]) * yp[ir[p]];
+            rj -= t;
+            if constexpr (Sums) sj += std::fabs(t);
+          }
+        }
+        rr[sc] = rj;
+        if constexpr (Sums) ss[sc] = sj;
       }
     }
   }
+
+  std::vector<double> by_rows, sums_by_rows;  // work of the residual in the permuted order
 };
 
 // The permuted matrix in front of the factors, read where it lies: the

@@ -27,6 +27,9 @@ int lu_refine_in_double(std::vector<double>& y, std::vector<double>& r, Solve&& 
   };
   const std::size_t n = y.size();
   std::vector<float> bf(n), xf(n);
+  // The iterate tried and its residual, kept from round to round (a
+  // residual sets every element of what it is given).
+  std::vector<double> ynew, rnew;
   residual(y, r);
   double rnorm = norm(r);
   int kept = 0;
@@ -34,9 +37,8 @@ int lu_refine_in_double(std::vector<double>& y, std::vector<double>& r, Solve&& 
   for (int round = 0; round < rounds && rnorm > 0.0; ++round) {
     for (std::size_t i = 0; i < n; ++i) bf[i] = static_cast<float>(r[i]);
     solve(bf, xf);
-    std::vector<double> ynew(y);
+    ynew = y;
     for (std::size_t i = 0; i < n; ++i) ynew[i] += xf[i];
-    std::vector<double> rnew;
     residual(ynew, rnew);
     const double newnorm = norm(rnew);
     if (!(newnorm < rnorm)) break;  // no progress: keep the better iterate

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/scratch_pages.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/thread_use.h"
@@ -229,16 +230,19 @@ void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i3
   const i32 nc = NC > 0 ? NC : 0;
   const i32 maxa = MAXA > 0 ? MAXA : 0;
   const i32 threads = std::max<i32>(1, std::min<i32>(thread_use::for_system(nc, maxa), maxa / kSortStretch));
-  std::vector<float> mya;
-  std::vector<i32> myi, myptr;
+  // The copies of the entries the sort moves from: room of their own per
+  // call (see scratch_pages.h), which costs far fewer page faults than a
+  // vector of their size.
+  scratch::pages<float> mya;
+  scratch::pages<i32> myi;
+  std::vector<i32> myptr;
   std::vector<i32> place;  // threads > 1: place(t * nc + j - 1), the next place of stretch t in column j
   try {
+    mya.reset(static_cast<std::size_t>(maxa));
+    myi.reset(static_cast<std::size_t>(maxa));
     if (threads <= 1) {
-      mya.assign(a + 1, a + 1 + maxa);
-      myi.assign(inum + 1, inum + 1 + maxa);
-    } else {
-      mya.resize(static_cast<std::size_t>(maxa));
-      myi.resize(static_cast<std::size_t>(maxa));
+      std::copy(a + 1, a + 1 + maxa, mya.begin());
+      std::copy(inum + 1, inum + 1 + maxa, myi.begin());
     }
     myptr.assign(static_cast<std::size_t>(nc) + 1, 0);
     if (threads > 1) place.assign(static_cast<std::size_t>(threads) * static_cast<std::size_t>(nc), 0);

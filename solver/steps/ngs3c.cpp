@@ -64,7 +64,15 @@ struct step_system {
   const i32* icntl = nullptr;
   std::vector<float> rhs, x, w;
   std::vector<i32> iw;
-  // The unfactorised matrix as triplets of the stored (analysed) numbering.
+  // The unfactorised matrix. With the factors by blocks it is read where it
+  // lies, the permuted matrix in front of the factors (values ua, rows uirn
+  // in the positions of the keep array), its rows brought back to the
+  // stored numbering through row_at; with the older kernels it is the tail
+  // copy as triplets of the stored numbering.
+  bool in_place = false;
+  const float* ua = nullptr;
+  const i32* uirn = nullptr;
+  std::vector<i32> row_at;
   std::vector<i32> row, col;
   std::vector<double> val;
 
@@ -91,40 +99,110 @@ struct step_system {
   }
 
   // r = c - S y and, when wanted, s = sum |s_ij y_j| per row, in double.
+  // Each row's terms are taken in the one order of the entries (permuted
+  // column by column, the diagonal block's entries before the others), so
+  // the sums are the same bit for bit however the matrix is held.
   void residual(const std::vector<double>& c, const std::vector<double>& y, std::vector<double>& r,
-                std::vector<double>* s) const {
+                std::vector<double>* s) {
     r = c;
     if (s) s->assign(static_cast<std::size_t>(n), 0.0);
-    for (std::size_t k = 0; k < val.size(); ++k) {
-      const i32 i = trans ? col[k] : row[k];
-      const i32 j = trans ? row[k] : col[k];
-      const double t = val[k] * y[static_cast<std::size_t>(j - 1)];
-      r[static_cast<std::size_t>(i - 1)] -= t;
-      if (s) (*s)[static_cast<std::size_t>(i - 1)] += std::fabs(t);
+    if (!in_place) {
+      for (std::size_t k = 0; k < val.size(); ++k) {
+        const i32 i = trans ? col[k] : row[k];
+        const i32 j = trans ? row[k] : col[k];
+        const double t = val[k] * y[static_cast<std::size_t>(j - 1)];
+        r[static_cast<std::size_t>(i - 1)] -= t;
+        if (s) (*s)[static_cast<std::size_t>(i - 1)] += std::fabs(t);
+      }
+      return;
+    }
+    if (trans) {
+      if (s)
+        residual_in_place<true, true>(y, r, s);
+      else
+        residual_in_place<true, false>(y, r, s);
+    } else {
+      if (s)
+        residual_in_place<false, true>(y, r, s);
+      else
+        residual_in_place<false, false>(y, r, s);
     }
   }
+
+ private:
+  // The permuted matrix's rows are its rows in the order of the factors,
+  // whose columns reach mostly rows near their own: so the sums of the
+  // system's rows (or, for the transpose, the solution's elements they
+  // take) are held in that order while the entries are taken, and put back
+  // in the stored order at the end.
+  template <bool Trans, bool Sums>
+  void residual_in_place(const std::vector<double>& y, std::vector<double>& r, std::vector<double>* s) {
+    const i32* k1 = keep - 1;
+    const i32 iptrd = 4 * n, iptro = 5 * n + 1;
+    const i32* at = row_at.data();  // at[permuted row] = stored row
+    const float* va = ua - 1;
+    const i32* ir = uirn - 1;
+    double* rr = r.data() - 1;
+    double* ss = Sums ? s->data() - 1 : nullptr;
+    const double* yy = y.data() - 1;
+    if constexpr (!Trans) {
+      by_rows.resize(static_cast<std::size_t>(n) + 1);
+      double* rp = by_rows.data();
+      for (i32 i = 1; i <= n; ++i) rp[i] = rr[at[i]];
+      double* sp = nullptr;
+      if constexpr (Sums) {
+        sums_by_rows.assign(static_cast<std::size_t>(n) + 1, 0.0);
+        sp = sums_by_rows.data();
+      }
+      for (i32 j = 1; j <= n; ++j) {
+        const double yj = yy[k1[n + j]];  // the stored column of permuted column j
+        for (const i32 base : {iptrd, iptro}) {
+          const i32 to = k1[base + j + 1];
+          for (i32 p = k1[base + j]; p < to; ++p) {
+            const double t = static_cast<double>(va[p]) * yj;
+            rp[ir[p]] -= t;
+            if constexpr (Sums) sp[ir[p]] += std::fabs(t);
+          }
+        }
+      }
+      for (i32 i = 1; i <= n; ++i) rr[at[i]] = rp[i];
+      if constexpr (Sums)
+        for (i32 i = 1; i <= n; ++i) ss[at[i]] = sp[i];
+    } else {
+      by_rows.resize(static_cast<std::size_t>(n) + 1);
+      double* yp = by_rows.data();
+      for (i32 i = 1; i <= n; ++i) yp[i] = yy[at[i]];
+      for (i32 j = 1; j <= n; ++j) {
+        const i32 sc = k1[n + j];
+        double rj = rr[sc];
+        double sj = Sums ? ss[sc] : 0.0;
+        for (const i32 base : {iptrd, iptro}) {
+          const i32 to = k1[base + j + 1];
+          for (i32 p = k1[base + j]; p < to; ++p) {
+            const double t = static_cast<double>(va[p]) * yp[ir[p]];
+            rj -= t;
+            if constexpr (Sums) sj += std::fabs(t);
+          }
+        }
+        rr[sc] = rj;
+        if constexpr (Sums) ss[sc] = sj;
+      }
+    }
+  }
+
+  std::vector<double> by_rows, sums_by_rows;  // work of the residual in the permuted order
 };
 
-// The permuted matrix in front of the factors, back in the numbering the
-// analysis was given: for permuted column j (stored column keep(n+j)) its
-// entries inside and outside the diagonal blocks.
-void load_unfactorised(step_system& s, const float* a, const i32* irn) {
+// The permuted matrix in front of the factors, read where it lies: the
+// stored row of each of its rows.
+void load_unfactorised(step_system& s, const float* a, const i32* irn, rt::text_ref errmes) {
   const i32 n = s.n;
   const i32* keep = s.keep - 1;
-  const i32 iptrd = 4 * n, iptro = 5 * n + 1;
-  std::vector<i32> row_at(static_cast<std::size_t>(n) + 1);
-  for (i32 i = 1; i <= n; ++i) row_at[static_cast<std::size_t>(keep[i])] = i;
-  auto take = [&](i32 from, i32 to, i32 j) {
-    for (i32 p = from; p < to; ++p) {
-      s.row.push_back(row_at[static_cast<std::size_t>(irn[p - 1])]);
-      s.col.push_back(keep[n + j]);
-      s.val.push_back(static_cast<double>(a[p - 1]));
-    }
-  };
-  for (i32 j = 1; j <= n; ++j) {
-    take(keep[iptrd + j], keep[iptrd + j + 1], j);
-    take(keep[iptro + j], keep[iptro + j + 1], j);
-  }
+  s.in_place = true;
+  s.ua = a;
+  s.uirn = irn;
+  s.row_at = work_vector<i32>(static_cast<std::size_t>(n) + 1, errmes);
+  for (i32 i = 1; i <= n; ++i) s.row_at[static_cast<std::size_t>(keep[i])] = i;
 }
 
 // The tail copy of the assembled matrix (the older kernels' path), already in
@@ -153,11 +231,22 @@ struct column_options {
 // max_i |b_i - (A x)_i| / max_i |b_i| of the system as solved (scaled when
 // the equations are), in double; 0 when b is 0. Only with `check` or the
 // refinement is the unfactorised matrix there to form it.
-i32 solve_column(step_system& s, const column_options& o, float* col, bool check, double* ratio,
+// The work vectors of one column's solve, kept from column to column.
+struct column_work {
+  std::vector<double> c, y, r, sums;
+  std::vector<float> bf, xf;
+};
+
+i32 solve_column(step_system& s, const column_options& o, float* col, bool check, double* ratio, column_work& wk,
                  rt::text_ref errmes) {
   const auto n = static_cast<std::size_t>(s.n);
-  std::vector<double> c(n), y(n), r(n), sums;
-  std::vector<float> bf(n), xf(n);
+  wk.c.resize(n);
+  wk.y.resize(n);
+  wk.r.resize(n);
+  wk.bf.resize(n);
+  wk.xf.resize(n);
+  std::vector<double>&c = wk.c, &y = wk.y, &r = wk.r, &sums = wk.sums;
+  std::vector<float>&bf = wk.bf, &xf = wk.xf;
   for (std::size_t i = 0; i < n; ++i) {
     double b = -static_cast<double>(col[i]);
     if (o.scaleq) b *= static_cast<double>(o.rhs_factor[i]);
@@ -294,16 +383,7 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
   if (use48 && (itref || wrnens)) {
     if (lhscst < 1 || lhsrst < 1 || lhscst - 1 + nzperm > eqcoef.extent(1) || lhsrst - 1 + nzperm > eqrow.extent(1))
       internal_stop(errmes, "E-NGS3C LHSCST/LHSRST problem");
-    try {
-      s.row.reserve(static_cast<std::size_t>(nzperm));
-      s.col.reserve(static_cast<std::size_t>(nzperm));
-      s.val.reserve(static_cast<std::size_t>(nzperm));
-    } catch (const std::bad_alloc&) {
-      errmes = "E-Allocation of NGS3C work arrays failed";
-      termination::error_stop(kNgs3cName, errmes.view(), termination::alloc_err_id, 5014);
-      return;
-    }
-    load_unfactorised(s, &eqcoef(lhscst), &eqrow(lhsrst));
+    load_unfactorised(s, &eqcoef(lhscst), &eqrow(lhsrst), errmes);
   }
   column_options o;
   o.itref = itref;
@@ -314,6 +394,7 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
     o.sol_factor = ludecomposetranspose ? &rscal(1) : &cscal(1);
   }
   std::vector<float> column = work_vector<float>(static_cast<std::size_t>(n), errmes);
+  column_work wk;
   i32 bad = 0;
   // Column 1 (all shocks) of each solution is the one whose equations are
   // checked and whose residual ratio raises the whole simulation's largest
@@ -326,7 +407,7 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
       for (i32 i = 1; i <= n; ++i) column[static_cast<std::size_t>(i - 1)] = element(i, j);
       double ratio = 0.0;
       const bool keep_ratio = residual_known && j == 1 && solution >= 1 && solution <= 3;
-      bad += solve_column(s, o, column.data(), wrnens && j == 1, keep_ratio ? &ratio : nullptr, errmes);
+      bad += solve_column(s, o, column.data(), wrnens && j == 1, keep_ratio ? &ratio : nullptr, wk, errmes);
       if (keep_ratio && static_cast<float>(ratio) > *largest[solution - 1]) {
         *largest[solution - 1] = static_cast<float>(ratio);
       }

@@ -202,9 +202,8 @@ void write_base_data(const std::string& name, const harvest& h, const sizes& z, 
       const std::string longname = "Synthetic " + coefficient_name(h, csno);
       const model_program::shape_row* row = layout_row(l, 'c', csno);
       if (row != nullptr && row->s.type == model_program::element::int4) {
-        // c00153 switches the investment rule of E_qinv; 0 gives each
-        // region's investment a row of its own.
-        std::vector<std::int32_t> iv(v.size(), csno == 153 ? 0 : 1);
+        // c00153 switches the investment rule of E_qinv (kInvestmentSwitch).
+        std::vector<std::int32_t> iv(v.size(), csno == 153 ? kInvestmentSwitch : 1);
         putim(unit, header_name('C', csno), iv, static_cast<std::int32_t>(iv.size()), 1,
               static_cast<std::int32_t>(iv.size()), 1, longname, errmes);
         continue;

@@ -135,8 +135,13 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
         if (i < nm) use += c30[static_cast<std::size_t>(i + nm * r)];
         double made = 0;
         for (std::int64_t j = 0; j < na; ++j) made += c11[i3(i, j, r, nc, na)];
-        for (std::int64_t j = 0; j < na; ++j)
+        // The makes at producers' prices (c00010) scale with those at
+        // basic prices: the production tax, their difference, then keeps
+        // its drawn sign and size instead of half of every make flow.
+        for (std::int64_t j = 0; j < na; ++j) {
           c11[i3(i, j, r, nc, na)] = static_cast<float>(c11[i3(i, j, r, nc, na)] * use / made);
+          out[10][i3(i, j, r, nc, na)] = static_cast<float>(out[10][i3(i, j, r, nc, na)] * use / made);
+        }
         // Imported uses of i in r come from every region at market prices.
         double imported = out[13][at2] + out[17][at2] + out[21][at2];
         for (std::int64_t j = 0; j < na; ++j) imported += c4[i3(i, j, r, nc, na)];

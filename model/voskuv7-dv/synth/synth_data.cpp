@@ -139,8 +139,13 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
         if (i < nm) use += c30[static_cast<std::size_t>(i + nm * r)];
         double made = 0;
         for (std::int64_t j = 0; j < na; ++j) made += c11[i3(i, j, r, nc, na)];
-        for (std::int64_t j = 0; j < na; ++j)
+        // The makes at producers' prices (c00010) scale with those at
+        // basic prices: the production tax, their difference, then keeps
+        // its drawn sign and size instead of half of every make flow.
+        for (std::int64_t j = 0; j < na; ++j) {
           c11[i3(i, j, r, nc, na)] = static_cast<float>(c11[i3(i, j, r, nc, na)] * use / made);
+          out[10][i3(i, j, r, nc, na)] = static_cast<float>(out[10][i3(i, j, r, nc, na)] * use / made);
+        }
         // Imported uses of i in r come from every region at market prices.
         double imported = out[13][at2] + out[17][at2] + out[21][at2];
         for (std::int64_t j = 0; j < na; ++j) imported += c4[i3(i, j, r, nc, na)];
@@ -206,9 +211,8 @@ void write_base_data(const std::string& name, const harvest& h, const sizes& z, 
       const std::string longname = "Synthetic " + coefficient_name(h, csno);
       const model_program::shape_row* row = layout_row(l, 'c', csno);
       if (row != nullptr && row->s.type == model_program::element::int4) {
-        // c00153 switches the investment rule of E_qinv; 0 gives each
-        // region's investment a row of its own.
-        std::vector<std::int32_t> iv(v.size(), csno == 153 ? 0 : 1);
+        // c00153 switches the investment rule of E_qinv (kInvestmentSwitch).
+        std::vector<std::int32_t> iv(v.size(), csno == 153 ? kInvestmentSwitch : 1);
         putim(unit, header_name('C', csno), iv, static_cast<std::int32_t>(iv.size()), 1,
               static_cast<std::int32_t>(iv.size()), 1, longname, errmes);
         continue;

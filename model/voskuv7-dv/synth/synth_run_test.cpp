@@ -210,7 +210,8 @@ TEST_F(Voskuv7DvSynthRun, CopiedRegionsGiveEqualValuesAcrossRegions) {
 // commodity's output stays of the order of the others' (with margins of
 // each flow's own size it grew with regions times commodities, 16 to 17 times
 // the others' at 30/40/40, and the welfare contributions over the margin
-// flows with it).
+// flows with it); the production taxes over a region's makes stay a small
+// share of its output.
 TEST_F(Voskuv7DvSynthRun, MarginsAreAShareOfEachFlowAtTheLargestSize) {
   const sy::sizes z{30, 40, 40};
   const auto v = sy::base_values(harvested(), z, 2031294095u);
@@ -238,6 +239,21 @@ TEST_F(Voskuv7DvSynthRun, MarginsAreAShareOfEachFlowAtTheLargestSize) {
     }
     const double others = *std::max_element(output.begin() + static_cast<std::ptrdiff_t>(nm), output.end());
     for (std::size_t m = 0; m < nm; ++m) EXPECT_LT(output[m], 4 * others) << "region " << r + 1;
+  }
+  // The production taxes (basic less producers' prices) summed over a
+  // region's makes, which a welfare contribution takes, are a small share
+  // of its output: both drawn and scaled to the uses alike, their
+  // differences cancel (MAKEB scaled alone left a tax of about half of
+  // every make flow, all of one sign).
+  const auto& made_at_producers = v.at(10);
+  ASSERT_EQ(made_at_producers.size(), make.size());
+  for (std::size_t r = 0; r < nr; ++r) {
+    double tax = 0, output = 0;
+    for (std::size_t k = nc * na * r; k < nc * na * (r + 1); ++k) {
+      tax += make[k] - made_at_producers[k];
+      output += make[k];
+    }
+    EXPECT_LT(std::fabs(tax), 0.1 * output) << "region " << r + 1;
   }
 }
 

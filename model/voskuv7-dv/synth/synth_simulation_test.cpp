@@ -304,6 +304,31 @@ TEST_F(Voskuv7DvSimulation, TheCondensationInformationMatchingAgreesWithTheGener
   EXPECT_EQ(rows, c.rows);
 }
 
+// Every equation whose own variable is a library record's diagonal pairs
+// all its rows with that variable: a row that departs pairs on one of its
+// made-up entries, far below the diagonal, and its column then carries the
+// own variable's change times that ratio (E_rorg's diagonal on rorg, which
+// the model's E_globalcgds takes under the investment switch 0, gave one
+// peb 102 per cent at 20/20/20).
+TEST_F(Voskuv7DvSimulation, EveryOwnVariableOnALibraryDiagonalIsItsEquationsPair) {
+  const sy::condensed_system sys = sy::build_condensed_system(harvested(), voskuv7_dv::routines(), {}, 1);
+  const sy::closure_plan c = generate();
+  std::map<std::string, std::map<std::string, std::int32_t>> paired;
+  for (const auto& p : c.pairs) paired[p.equation][p.variable] += p.components;
+  std::int32_t diagonals = 0;
+  for (std::size_t k = 0; k < sys.equations.size(); ++k) {
+    const auto& e = sys.equations[k];
+    bool by_library = false;
+    for (const auto& sm : sys.sections[k]) by_library = by_library || (sm.routine.empty() && sm.vcno == e.own);
+    if (e.own == 0 || !by_library) continue;
+    ++diagonals;
+    const auto& with = paired[e.name];
+    EXPECT_TRUE(with.size() == 1 && with.count(sys.names.at(e.own)) == 1)
+        << e.name << " departs from " << sys.names.at(e.own);
+  }
+  EXPECT_GT(diagonals, 10);
+}
+
 // Bad library records stop the run with the stop of the routine that reads
 // them: a kind other than "cf" and "rc", a variable number past the model's,
 // one record too few at the end of the submatrix section.

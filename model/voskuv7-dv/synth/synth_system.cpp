@@ -284,11 +284,24 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
     for (const call& c : sections[k].second) n += c.routine.empty();
     return n;
   };
+  // Under the switch 0 the model's E_globalcgds holds rorg against the
+  // regions' rore (its globalcgds entry is 0) and globalcgds lies only in
+  // E_qinv's rows, which pair with qinv: the made-up E_rorg then takes
+  // globalcgds for its own variable. With rorg its own, its diagonal stood
+  // on the column E_globalcgds took, and its row paired with one of its
+  // made-up entries, a ten-thousandth of that diagonal, whose component
+  // then carried rorg times that ratio (a peb 102 per cent for 5 per cent
+  // shocks at 20/20/20).
+  const auto own_name = [&](const std::string& eq) {
+    if (kInvestmentSwitch == 0 && eq == "E_globalcgds") return std::string("rorg");
+    if (kInvestmentSwitch == 0 && eq == "E_rorg") return std::string("globalcgds");
+    return eq.substr(2);
+  };
   // Loose pairs: E_x1, E_x2 with x when the routines reach x.
   std::vector<bool> loose(sections.size(), false);
   for (std::size_t k = 0; k < sections.size(); ++k) {
     S::equation& e = s.equations[k];
-    const std::string x = e.name.substr(2);
+    const std::string x = own_name(e.name);
     const std::int32_t v = variable_named(x);
     if (v != 0 && owned.count(v) == 0) {
       e.own = v;
@@ -1104,12 +1117,15 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
   const auto var_at = [&](std::int32_t col) { return std::prev(var_of_col.upper_bound(col))->second; };
   for (std::size_t k = 0; k < s.equations.size(); ++k) {
     const auto& e = s.equations[k];
+    // The program's own matching goes by the names alone, so an own
+    // variable of another name (E_rorg's globalcgds) departs from it.
+    const bool named = e.own == 0 || s.variables.at(e.own).name.starts_with(e.name.substr(2));
     std::map<std::int32_t, std::int32_t> count;
     const std::int64_t nrow = product(e.sets, size);
     for (std::int64_t r = 0; r < nrow; ++r) ++count[var_at(c.row_column[static_cast<std::size_t>(rowbf[k] + r)])];
     for (const auto& [v, n] : count) {
       c.pairs.push_back({e.name, s.variables.at(v).name.empty() ? "v" + std::to_string(v) : s.variables.at(v).name, n,
-                         v == by_name_var[k]});
+                         named && v == by_name_var[k]});
     }
   }
   std::ostringstream out;

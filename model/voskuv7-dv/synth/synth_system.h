@@ -21,6 +21,12 @@
 
 namespace voskuv7_dv::synth {
 
+// The value the data give c00153, the switch of E_qinv's investment rule:
+// 0 gives each region's investment an entry in its own row, and the
+// model's E_globalcgds then determines rorg, not globalcgds (the own
+// variables below follow it).
+inline constexpr std::int32_t kInvestmentSwitch = 0;
+
 // The values of the formula phase's coefficients (CVL file of the tiny
 // size) by coefficient number, first index fastest; empty: none known, so
 // every library submatrix that is not an equation's own variable is a

@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -24,6 +25,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/data/hardata.h"
@@ -61,17 +63,41 @@ struct run_result {
   double peak_mb = 0;  // the run's peak resident memory (its own children's included)
 };
 
+// The high-water mark of the resident memory of process `pid` and of every
+// process below it, in kB (the largest of them; 0 for a process gone).
+// The kernel keeps the mark per address space from the program's start, so
+// it is the program's own: the rusage a parent gets from wait4 starts from
+// the parent's own size at the fork, which made a benchmark holding a
+// simulation's results report twice a run's memory.
+inline long resident_high_water_kb(pid_t pid) {
+  long most = 0;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) most = std::atol(line.c_str() + 6);
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  for (long child = 0; children >> child;) most = std::max(most, resident_high_water_kb(static_cast<pid_t>(child)));
+  return most;
+}
+
 // Runs `program` in `dir` as kx_testing::run_program does; its exit code
-// (-1 when it did not end by itself) and its peak resident memory.
+// (-1 when it did not end by itself) and its peak resident memory (that of
+// its largest process, its own children's included), read every 10 ms
+// while it runs.
 inline int run_measured(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
                         double& peak_mb) {
   peak_mb = 0;
   const pid_t pid = kx_testing::start_program(program, args, dir);
   if (pid < 0) return -1;
   int status = 0;
-  struct rusage ru {};
-  if (::wait4(pid, &status, 0, &ru) < 0) return -1;
-  peak_mb = static_cast<double>(ru.ru_maxrss) / 1024.0;
+  long peak_kb = 0;
+  for (;;) {
+    peak_kb = std::max(peak_kb, resident_high_water_kb(pid));
+    const pid_t done = ::waitpid(pid, &status, WNOHANG);
+    if (done == pid) break;
+    if (done < 0) return -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  peak_mb = static_cast<double>(peak_kb) / 1024.0;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

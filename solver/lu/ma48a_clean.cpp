@@ -552,11 +552,12 @@ std::vector<i32> dependent_set(i32 n, i32 ne, const float* a, const std::vector<
   return out;
 }
 
-// An entry outside the kept pattern at most this share of its column's
-// largest magnitude is below the rounding of that column's entries in
-// single precision: such entries come and go from pass to pass where a sum
-// that is zero on paper is computed (one rounding unit of its terms), and
-// taking them would stop every pass from trying the kept pivots.
+// An entry outside the kept pattern at most this share of the largest
+// magnitude of its column and of its row is below the rounding of both
+// their entries in single precision: such entries come and go from pass to
+// pass where a sum that is zero on paper is computed (one rounding unit of
+// its terms), and taking them would stop every pass from trying the kept
+// pivots.
 constexpr float kNegligible = 1.1920929e-07F;
 
 // Whether NE entries run by columns with their rows rising in each (no
@@ -757,6 +758,11 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   std::vector<i32> written(n1 + 1);
   std::vector<char> differs(n1 + 1, 0);
   std::vector<float> bound(n1 + 1, 0.0F);  // of a negligible entry, in the columns that differ
+  std::vector<float> row_bound;              // and in each row, once a column differs
+  const auto negligible = [&](i32 p, std::size_t j) {
+    const float v = std::fabs(va[p]);
+    return v <= bound[j] && v <= row_bound[static_cast<std::size_t>(vi[p])];
+  };
   std::int64_t count = 0;
   i32 outside = 0;
   for (std::size_t j = 1; j <= n1; ++j) {
@@ -767,13 +773,21 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
       continue;
     }
     differs[j] = 1;
+    if (row_bound.empty()) {
+      row_bound.assign(n1 + 1, 0.0F);
+      for (i32 k = 1; k <= ne; ++k) {
+        float& b = row_bound[static_cast<std::size_t>(vi[k])];
+        b = std::max(b, std::fabs(va[k]));
+      }
+      for (float& b : row_bound) b *= kNegligible;
+    }
     float largest = 0.0F;
     for (i32 k = ps + 1; k <= pe; ++k) largest = std::max(largest, std::fabs(va[k]));
     bound[j] = largest * kNegligible;
     i32 w = 0;
     for (i32 p = ps, r = rs; p < pe || r < re;) {
       const i32 c = p == pe ? 1 : r == re ? -1 : vi[p + 1] < ki[r] ? -1 : vi[p + 1] > ki[r] ? 1 : 0;
-      if (c < 0 && std::fabs(va[p + 1]) <= bound[j]) {
+      if (c < 0 && negligible(p + 1, j)) {
         ++out.left_out;
       } else {
         ++w;
@@ -819,7 +833,7 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
       const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
       for (i32 p = ps, r = rs; p < pe; ++p) {
         while (r < re && ki[r] < vi[p + 1]) ++r;
-        if ((r == re || ki[r] != vi[p + 1]) && std::fabs(va[p + 1]) <= bound[j]) continue;
+        if ((r == re || ki[r] != vi[p + 1]) && negligible(p + 1, j)) continue;
         ++w;
         if (w != p + 1) {
           va[w] = va[p + 1];

@@ -69,13 +69,14 @@ inline repair_bounds repair_limits;
 // at the kept positions it lacks), which the next analysis analyses afresh
 // and keeps, so that the patterns of later passes fall within it. An entry
 // outside the kept pattern whose magnitude is at most single precision's
-// rounding unit times its column's largest is left out: such entries are
-// the rounding left of sums that are zero on paper and come and go from
-// pass to pass; leaving one out changes the matrix by less than rounding
-// its column's largest entry does. The other values are those handed in
-// (an added zero adds nothing to a sum), and NE becomes the count written. Nothing is changed when the arrays have
-// room for fewer than twice that count, when either pattern is not in that
-// order, or when there is nothing to reuse.
+// rounding unit times the largest of its column and of its row is left
+// out: such entries are the rounding left of sums that are zero on paper
+// and come and go from pass to pass; leaving one out changes the matrix by
+// less than rounding the largest entry of its column or of its row does.
+// The other values are those handed in (an added zero adds nothing to a
+// sum), and NE becomes the count written. Nothing is changed when the
+// arrays have room for fewer than twice that count, when either pattern is
+// not in that order, or when there is nothing to reuse.
 enum class alignment { none, same, within, widened };
 struct alignment_result {
   alignment how = alignment::none;

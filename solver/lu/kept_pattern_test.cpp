@@ -125,6 +125,12 @@ TEST_F(KeptPattern, APassesEntriesAreWrittenOutInTheKeptPattern) {
        {{4, 1, 1}, {1, 1, 4}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
        0,
        0},
+      {"a row beyond the order: untouched",
+       {{1, 1, 4}, {4, 1, 1}, {9, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
+       ma48mod::alignment::none,
+       {{1, 1, 4}, {4, 1, 1}, {9, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
+       0,
+       0},
   };
   for (const written_case& c : cases) {
     SCOPED_TRACE(c.what);

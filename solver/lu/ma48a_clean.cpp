@@ -560,9 +560,12 @@ std::vector<i32> dependent_set(i32 n, i32 ne, const float* a, const std::vector<
 // pivots.
 constexpr float kNegligible = 1.1920929e-07F;
 
-// Whether NE entries run by columns with their rows rising in each (no
-// position twice).
-bool by_columns(const i32* irn, const i32* jcn, i32 ne) {
+// Whether NE entries of an N by N matrix run by columns with their rows
+// rising in each (no position twice, every index within 1 to N).
+bool by_columns(const i32* irn, const i32* jcn, i32 ne, i32 n) {
+  if (ne < 1 || jcn[0] < 1 || jcn[ne - 1] > n) return false;
+  for (i32 k = 0; k < ne; ++k)
+    if (irn[k] < 1 || irn[k] > n) return false;
   for (i32 k = 1; k < ne; ++k)
     if (jcn[k] < jcn[k - 1] || (jcn[k] == jcn[k - 1] && irn[k] <= irn[k - 1])) return false;
   return true;
@@ -699,8 +702,7 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     kept.ne = ne;
     kept.irn.swap(in_irn);
     kept.jcn.swap(in_jcn);
-    kept.by_columns = ne > 0 && kept.jcn.front() >= 1 && kept.jcn.back() <= n &&
-                      by_columns(kept.irn.data(), kept.jcn.data(), ne);
+    kept.by_columns = m == n && by_columns(kept.irn.data(), kept.jcn.data(), ne, n);
     kept.starts = kept.by_columns ? column_starts(kept.jcn.data(), ne, n) : std::vector<i32>{};
     kept.blocks.swap(filter.now);
     if (!reuse) kept.lfact.clear();
@@ -748,7 +750,7 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   float* va = &a(1) - 1;  // 1-based views
   i32* vi = &irn(1) - 1;
   const i32* vj = &jcn(1) - 1;
-  if (vj[1] < 1 || vj[ne] > n || !by_columns(vi + 1, vj + 1, ne)) return out;
+  if (!by_columns(vi + 1, vj + 1, ne, n)) return out;
   const std::vector<i32> start = column_starts(vj + 1, ne, n);  // 0-based: entry k + 1 at k
   const std::vector<i32>& kstart = kept.starts;
   const i32* ki = kept.irn.data();

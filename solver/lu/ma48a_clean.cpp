@@ -755,9 +755,7 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   const std::vector<i32>& kstart = kept.starts;
   const i32* ki = kept.irn.data();
   const auto n1 = static_cast<std::size_t>(n);
-  // Per column: the entries written, and whether the column differs from
-  // the kept one.
-  std::vector<i32> written(n1 + 1);
+  // Whether each column differs from the kept one, and the count written.
   std::vector<char> differs(n1 + 1, 0);
   std::vector<float> bound(n1 + 1, 0.0F);  // of a negligible entry, in the columns that differ
   std::vector<float> row_bound;              // and in each row, once a column differs
@@ -770,8 +768,7 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   for (std::size_t j = 1; j <= n1; ++j) {
     const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
     if (pe - ps == re - rs && std::equal(vi + ps + 1, vi + pe + 1, ki + rs)) {
-      written[j] = pe - ps;
-      count += written[j];
+      count += pe - ps;
       continue;
     }
     differs[j] = 1;
@@ -798,7 +795,6 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
       p += c <= 0;
       r += c >= 0;
     }
-    written[j] = w;
     count += w;
   }
   if (count == kept.ne && outside == 0 && out.left_out == 0 && ne == kept.ne) {

@@ -2,8 +2,9 @@
 # Installs the built system into a fresh prefix, makes the prefix read-only
 # and runs the bundled dynamic example from the installed copy as a user
 # would: another user than the one who installed it, with a home of its own
-# (and, to keep the test's files together, its temporary folder, TMP, in it), the
-# installed bin/ on PATH, no variable of the build or the tests set:
+# and a session's runtime folder (XDG_RUNTIME_DIR; to keep the test's files
+# together, the temporary folder TMP is in the home too), the installed bin/
+# on PATH, no variable of the build or the tests set:
 #
 #   cp -r PREFIX/share/dravolin/example/minicge-dyn ~/
 #   chmod -R u+w ~/minicge-dyn && cd ~/minicge-dyn
@@ -73,11 +74,11 @@ done
 
 chmod -R a-w "$prefix"
 home="$top/home"
-mkdir -p "$home/tmp"
-chmod 700 "$home" "$home/tmp"
-[ "$(id -u)" != 0 ] || chown "$user" "$home" "$home/tmp"
+mkdir -p "$home/tmp" "$home/run"
+chmod 700 "$home" "$home/tmp" "$home/run"
+[ "$(id -u)" != 0 ] || chown "$user" "$home" "$home/tmp" "$home/run"
 status=0
-"${as_user[@]}" env -i HOME="$home" TMP="$home/tmp" PATH="$prefix/bin:/usr/bin:/bin" LANG=C.UTF-8 sh -c '
+"${as_user[@]}" env -i HOME="$home" TMP="$home/tmp" XDG_RUNTIME_DIR="$home/run" PATH="$prefix/bin:/usr/bin:/bin" LANG=C.UTF-8 sh -c '
   cd "$HOME" && cp -r "$1" . && chmod -R u+w minicge-dyn && cd minicge-dyn && exec dravolin all all minicge-dyn.ds1' \
   sh "$example" > "$top/dravolin.out" 2>&1 || status=$?
 work="$home/minicge-dyn"

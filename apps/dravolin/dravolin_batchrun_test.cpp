@@ -420,6 +420,12 @@ TEST_F(DravolinBatchRun, FailedPolicySimEndsWithOne) {
   const std::string named = log.substr(at + key.size(), log.find("\r\n", at) - at - key.size());
   EXPECT_EQ(named, w + "/bs1b-br1r-pl1p-2000sim.log") << log;
   EXPECT_TRUE(fs::is_regular_file(named)) << named << "\n" << log;
+  // Batch mode opens no editor and asks for none: it prints the log's path.
+  EXPECT_NE(log.find("Please study the end lines of this Error log file", e), std::string::npos) << log;
+  EXPECT_EQ(log.find("into your editor"), std::string::npos) << log;
+  EXPECT_NE(out.find("File to look at (batch mode opens no editor): " + named + "\n"), std::string::npos) << out;
+  for (const char* asked : {"Select Text Editor", "no editor is available", "[open]"})
+    EXPECT_EQ(out.find(asked), std::string::npos) << asked << "\n" << out;
 }
 
 // Batch runs that stop on their sim details file: one start block, then

@@ -130,6 +130,10 @@ TEST_F(DravolinProcess, WithoutTotvexTheStartIsFatal) {
   fs::remove(dir / "prog/totvexa");
   EXPECT_EQ(Run({"-maxconcssa", "5"}), 1);
   EXPECT_NE(out.find("TOTVEX is not available"), std::string::npos) << out;
+  // The folder it looked in: the folder of its own program file.
+  EXPECT_NE(out.find("as the file totvexa in its own folder\r\n  " + fs::canonical(dir / "prog").string()),
+            std::string::npos)
+      << out;
   EXPECT_NE(out.find("Dravolin will be halted due to fatal errors"), std::string::npos) << out;
   EXPECT_FALSE(fs::exists(dir / "work/batchjob1.ds1"));
 }

@@ -101,7 +101,7 @@ TEST_F(JobFilesTest, WhichFilesAPartWritesAndItsFailures) {
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(WriteRunBat(R(), dir + "/prog/model.exe", tmp, 3, "bot", "glimpex2", false, 2, A, err));
   EXPECT_EQ(err, "[WriteRunBat]");
-  EXPECT_EQ(Dialog(0).Text, "The program GLIMPEX is not available.");
+  EXPECT_EQ(Dialog(0).Text.rfind("The program GLIMPEX is not available.\r\n", 0), 0u) << Dialog(0).Text;
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(WriteRunBat(R(), "", tmp, 1, "sim", "sim", false, 1, A, err));
   EXPECT_EQ(err, "");

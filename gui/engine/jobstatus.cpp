@@ -275,7 +275,12 @@ std::string FormJobErrorMessage() {
     s += "\r\n     Error Log file is: " +
          (dravol::state.BatchMode ? j.PartLogFile : rtl::ExtractFileName(j.PartLogFile)) + "\r\n";
   }
-  if (d.NumErrorDosJobs == 1)
+  // A batch run opens no editor.
+  if (dravol::state.BatchMode)
+    s += d.NumErrorDosJobs == 1
+             ? "\r\nPlease study the end lines of this Error log file to find the cause of the error."
+             : "\r\nPlease examine the end lines of ALL these Error log file(s) to find the cause of the error.";
+  else if (d.NumErrorDosJobs == 1)
     s += "\r\nWill load this Error log file into your editor: please study the end lines to find the cause of the "
          "error.";
   else

@@ -94,8 +94,10 @@ std::vector<int> KnownHelpContexts() {
 
 std::vector<std::string> HelpFolders() {
   if (!HelpFoldersOverride.empty()) return HelpFoldersOverride;
+  // Beside the program (the build tree), else in the installation's data
+  // folder: the program folder is <prefix>/lib/dravolin.
   const fs::path dir = fs::path(plat::sys::program_file()).parent_path();
-  return {(dir / "help").string(), (dir.parent_path() / "share" / "dravolin" / "help").string()};
+  return {(dir / "help").string(), (dir.parent_path().parent_path() / "share" / "dravolin" / "help").string()};
 }
 
 namespace {
@@ -109,6 +111,8 @@ std::string FindPage(const char* file) {
   return "";
 }
 }  // namespace
+
+std::string HelpContentsPage() { return FindPage(kPages[0].File); }
 
 std::string HelpTarget(int help_context) {
   const std::string anchor = "#ctx" + std::to_string(help_context);

@@ -14,9 +14,9 @@ namespace kxhelp {
 inline std::function<void(const std::string&)> Opener;
 void OpenDocument(const std::string& target);
 
-// The help pages: Markdown files installed in a folder "help" beside the
-// program (or, for an installation under a prefix, in
-// <prefix>/share/dravolin/help). Each help context of the program belongs
+// The help pages: Markdown files in a folder "help" beside the program (the
+// build tree) or, installed under a prefix, where the program is
+// <prefix>/lib/dravolin/dravolin, in <prefix>/share/dravolin/help. Each help context of the program belongs
 // to one page, a window page, a menu or a dialog kind.
 struct THelpPage {
   const char* File;   // the page's file name in the help folder
@@ -30,6 +30,9 @@ std::vector<int> KnownHelpContexts();
 std::vector<std::string> HelpFolders();
 // Replaces the folders searched (tests; empty: the usual ones).
 inline std::vector<std::string> HelpFoldersOverride;
+// The contents page of the help as found in those folders ("" when none
+// has it): the help the program uses.
+std::string HelpContentsPage();
 // What a help request shows: the page's path with the context's anchor,
 // "<folder>/<page>#ctx<n>", or "#ctx<n>" when the context has no page.
 std::string HelpTarget(int help_context);

@@ -17,6 +17,7 @@
 #include "gui/forms/exesig.h"
 #include "gui/forms/formfont.h"
 #include "gui/forms/frameworkfixes.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/regenv.h"
 #include "gui/forms/sysprobes.h"
 #include "gui/forms/twtask.h"
@@ -178,6 +179,8 @@ std::string BatchRunReport(const std::string& Folder) {
     std::uint32_t code = 0;
     if (!twtask::RunProgram(bat, {}, dir, 0, 5, code)) {
       result = "ERROR: Failed to run batch test file " + bat + ". Code:" + std::to_string(code);
+      // What is missing is the processor, not the batch file.
+      if (kxutil::CommandProcessor().empty()) result += kLineBreak + twtask::NoCommandProcessorText();
     } else {
       std::vector<std::string> lines = ReadLines(out);
       result = !lines.empty() && lines[0] == stamp
@@ -360,8 +363,16 @@ std::string GetDiagString(float Version, const std::string& ProgName, const std:
   AddDiagLine("Program: " + ProgName);
   AddDiagLine(std::string("Version ") + ver + ",  " + "18/Feb/2020");
   AddDiagLine("File: " + rtl::LowerCase(exe) + exesig::findLAA(exe, laa, is64) + "   " + "Build: 64-bit Release");
-  std::string help = (kx.empty() ? std::string(".") : kx) + "/kxmanual.htm";
-  AddDiagLine("Help File: " + help + (Exists(help) ? " [exists]" : " [not found]"));
+  // The program's help is its own pages: the contents page it shows, or
+  // where it looked for one.
+  const std::string help = kxhelp::HelpContentsPage();
+  if (!help.empty()) {
+    AddDiagLine("Help File: " + help + " [exists]");
+  } else {
+    std::string where;
+    for (const std::string& d : kxhelp::HelpFolders()) where += (where.empty() ? "" : ", ") + d;
+    AddDiagLine("Help File: index.md [not found] in " + where);
+  }
   AddDiagLine("Compiler version: GNU C++ " __VERSION__ ", 64-bit");
   AddDiagLine("Compiler flags:");
   AddDiagLine(" PStrIsUnicode RangeChecking NoOptimization NotCheckCore NotUseMM4 UseLAA UseDOUBLE DIM7 GenDynDim");
@@ -606,6 +617,12 @@ void SHowqmDiagForm(float Version, const std::string& ProgName, const std::strin
   formfont::SetKXDefaultFont(font);
   f.SetFont(font);
   f.memDiagLog->SetWidth(f.ClientWidth() - 2 * f.memDiagLog->Left());
+  // The check box as large as its caption needs in this font, level with
+  // the buttons.
+  wnd::TCheckBox& ext = *f.chkExtDiagLog;
+  const int extHeight = std::max(ext.Height(), ext.NeededHeight());
+  ext.SetBounds(ext.Left(), f.OKButton->Top() + (f.OKButton->Height() - extHeight) / 2,
+                std::max(ext.Width(), ext.NeededWidth()), extHeight);
   f.pnlAppInfo->SetWidth(f.memDiagLog->Width());
   f.lblAppInfo->SetWidth(f.pnlAppInfo->ClientWidth() - 2 * f.lblAppInfo->Left());
   f.lblAppInfo->SetCaption(

@@ -3,10 +3,13 @@
 #include <filesystem>
 
 #include "gui/forms/exesig.h"
+#include "gui/forms/formfont.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/kit_test_support.h"
 #include "gui/forms/qmabout.h"
 #include "gui/forms/sysprobes.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/kxutil.h"
 #include "platform/settings_store/settings_store.h"
 
 namespace fs = std::filesystem;
@@ -72,6 +75,52 @@ TEST_F(Diagnostics, ReportSectionsAndTheTranslatorsReport) {
   EXPECT_TRUE(qmdiag::DiagList.empty());
   std::string r40 = qmdiag::GetDiagString(1.5f, "Dravolin", "/" + std::string(39, 'a'), "", "", false);
   EXPECT_EQ(r40.find("rather long"), std::string::npos);
+}
+
+// The report names the help pages the program shows and, when batch files
+// cannot run, the command processor that is missing.
+TEST_F(Diagnostics, ReportNamesTheHelpPagesAndAMissingCommandProcessor) {
+  kxhelp::HelpFoldersOverride = {t.str("help"), t.str("share/help")};
+  std::string r = qmdiag::GetDiagString(1.0f, "Dravolin", t.str("tmp"), "", "", false);
+  EXPECT_NE(r.find("\r\nHelp File: index.md [not found] in " + t.str("help") + ", " + t.str("share/help") + "\r\n"),
+            std::string::npos)
+      << r;
+  kit_test::WriteFile(t.str("share/help/index.md"), "# Contents\n");
+  ASSERT_FALSE(kxutil::SetCommandProcessor(t.str("prog")));
+  r = qmdiag::GetDiagString(1.0f, "Dravolin", t.str("tmp"), "", "", false);
+  kxhelp::HelpFoldersOverride.clear();
+  EXPECT_NE(r.find("\r\nHelp File: " + t.str("share/help/index.md") + " [exists]\r\n"), std::string::npos) << r;
+  EXPECT_NE(r.find("\r\nRunning batch file from temp dir:ERROR: Failed to run batch test file " +
+                   t.str("tmp/kxbattst.bat") + ". Code:0\r\nNo command processor (COMSPEC is not set) to run " +
+                   "the batch file.\r\nThe command processor kxcmd, which runs batch files, is missing: there " +
+                   "is no\r\n  " + t.str("prog/kxcmd") + "\r\n  " + t.str("kxcmd/kxcmd") + "\r\n"),
+            std::string::npos)
+      << r;
+}
+
+// The window's check box shows its whole caption, level with the buttons,
+// at the usual font and at a large one.
+TEST_F(Diagnostics, TheCheckBoxCaptionIsNotCutOff) {
+  for (int item : {19, 32}) {
+    SCOPED_TRACE(item);
+    formfont::MenuItemHeightSource = [item](int) { return item; };
+    formfont::KXDefFontInfo.Clear();
+    seam->Answer(wnd::DialogAnswer{wnd::mrOk, "", "", true, [](wnd::TForm& f) {
+                                     auto& d = static_cast<qmdiag::TqmDiagForm&>(f);
+                                     const wnd::TCheckBox& c = *d.chkExtDiagLog;
+                                     EXPECT_EQ(c.Caption(), "Extended Diagnostics Logging");
+                                     EXPECT_GE(c.Width(), c.NeededWidth());
+                                     EXPECT_GE(c.Height(), c.NeededHeight());
+                                     EXPECT_LE(c.Left() + c.Width(), d.ClientWidth());
+                                     EXPECT_GE(c.Left(), d.SaveBtn->Left() + d.SaveBtn->Width());
+                                     EXPECT_LE(std::abs(2 * c.Top() + c.Height() - 2 * d.OKButton->Top() -
+                                                        d.OKButton->Height()),
+                                               1);
+                                   }});
+    qmdiag::SHowqmDiagForm(1.0f, "Dravolin", t.str("tmp"), "", "", false);
+  }
+  formfont::MenuItemHeightSource = nullptr;
+  formfont::KXDefFontInfo.Clear();
 }
 
 TEST_F(Diagnostics, ASlowTranslatorLeavesOnlyTheSectionHead) {

@@ -79,6 +79,27 @@ TEST_F(KitPrograms, RunnerWaitsWithoutALimitAndReportsStartFailures) {
                                  t.str("no such prog") + "\" -x\r\nWorkDir: " + t.str());
 }
 
+// A batch file that is there is not what is missing: the error names the
+// command processor that could not run it, and where it was looked for.
+TEST_F(KitPrograms, ABatchFileWithoutItsProcessorNamesTheProcessor) {
+  kit_test::WriteFile(t.str("job.bat"), "@echo x\r\n");
+  const std::string sent = "Sent: " + winext::SysPathAddQuotes(t.str("job.bat")) + " \r\nWorkDir: " + t.str();
+  std::uint32_t code = 0;
+  ASSERT_FALSE(kxutil::SetCommandProcessor(t.str("prog")));
+  EXPECT_FALSE(twtask::RunProgram(t.str("job.bat"), {}, t.str(), 7, 5, code));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].second, "LaunchCmd error:\r\nNo command processor (COMSPEC is not set) to run the batch file.\r\n"
+                             "The command processor kxcmd, which runs batch files, is missing: there is no\r\n  " +
+                                 t.str("prog/kxcmd") + "\r\n  " + t.str("kxcmd/kxcmd") + "\r\n" + sent);
+  // A processor named that cannot start.
+  setenv("COMSPEC", t.str("gone/kxcmd").c_str(), 1);
+  EXPECT_FALSE(twtask::RunProgram(t.str("job.bat"), {}, t.str(), 7, 5, code));
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].second, "LaunchCmd error:\r\nThe command processor " + t.str("gone/kxcmd") +
+                                 " that runs the batch file cannot be started: " + plat::proc::error_text(ENOENT) +
+                                 "\r\n" + sent);
+}
+
 TEST_F(KitPrograms, SingleProgramBatchRunsUnderTheCommandProcessor) {
   kit_test::WriteFile(t.str("job.sti"), "--touch ran.txt --exit 0\n");
   std::string err;

@@ -34,6 +34,11 @@ void CloseHandles(TCmdRec& rec) {
 
 }  // namespace
 
+std::string NoCommandProcessorText() {
+  const std::string why = kxutil::CommandProcessorMissingText();
+  return "No command processor (COMSPEC is not set) to run the batch file." + (why.empty() ? "" : "\r\n" + why);
+}
+
 void NullifyCmdRec(TCmdRec& rec) { rec = TCmdRec{}; }
 
 bool IsCmdDone(TCmdRec& rec) {
@@ -59,7 +64,14 @@ bool LaunchCmd(TCmdRec& rec) {
   plat::proc::spawn_result s = r.program.empty() ? plat::proc::spawn_result{2, plat::proc::error_text(2), 0, 0}
                                                  : plat::proc::spawn(r);
   if (s.error != 0) {
-    kxsysutils::KXShowMsg("LaunchCmd error:\r\n" + s.message + "\r\n" + "Sent: " +
+    // A batch file that exists is not what is missing: say which command
+    // processor could not run it.
+    std::string what = s.message;
+    if (IsBatchFile(rec.Command))
+      what = r.program.empty() ? NoCommandProcessorText()
+                               : "The command processor " + r.program + " that runs the batch file cannot be started: " +
+                                     s.message;
+    kxsysutils::KXShowMsg("LaunchCmd error:\r\n" + what + "\r\n" + "Sent: " +
                               winext::SysPathAddQuotes(rec.Command) + " " + rec.Parameters + "\r\n" +
                               "WorkDir: " + rec.WorkDir,
                           2, false, 0);

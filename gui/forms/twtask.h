@@ -31,6 +31,10 @@ struct TCmdRec {
 inline constexpr std::uint32_t kTimedOutExitCode = 3;
 
 void NullifyCmdRec(TCmdRec& rec);
+// What a batch file lacks when COMSPEC is not set: the command processor, and
+// where it was looked for. A batch file (".bat") runs under the processor;
+// when that cannot start, LaunchCmd's error names the processor.
+std::string NoCommandProcessorText();
 bool IsCmdDone(TCmdRec& rec);
 bool LaunchCmd(TCmdRec& rec);
 bool LaunchCmdWait(TCmdRec& rec);

@@ -424,7 +424,7 @@ void StartBatchRun() {
     SetConcurrentSolveStatus(P2 == "2", P2 == "3", true);
     Form().CloseInBatchMode(false, "");
   } else if (p1 == "-viewbatchjobslogfile") {
-    RunEditor2(state.BatchJobsLogFile, false);
+    OpenInEditorIfThere(state.BatchJobsLogFile);
     Form().CloseInBatchMode(false, "");
   } else if (p1 == "-checkwheretostart") {
     // WhereToStart2 compares with the expected starts and ends the run.

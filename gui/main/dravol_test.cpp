@@ -86,10 +86,26 @@ TEST_F(DravolTest, ProgramsAreFoundInTheProgramFolderAndPath) {
   EXPECT_TRUE(IsAvailable("morfex.exe", full));
   EXPECT_EQ(full, path("prog/morfexa"));
   EXPECT_FALSE(IsNotAvailable("morfex", full));
-  seam->Answer(wnd::mrOk);
-  EXPECT_TRUE(IsNotAvailable("totvex", full));
-  EXPECT_EQ(Dialog(0).Text, "The program TOTVEX is not available.");
-  EXPECT_EQ(Dialog(0).Type, "error");
+  // The message names the file looked for, the folder and why it is no program.
+  std::filesystem::create_directories(path("prog/spreona"));
+  app_test::WriteFile(path("prog/glimpexa"), "not a program");
+  const struct {
+    const char* name;
+    const char* why;
+  } missing[] = {{"totvex", "where there is no such file."},
+                 {"spreon", "where that is not a program file."},
+                 {"glimpex", "where that file cannot be run."}};
+  for (std::size_t i = 0; i < std::size(missing); ++i) {
+    SCOPED_TRACE(missing[i].name);
+    seam->Answer(wnd::mrOk);
+    EXPECT_TRUE(IsNotAvailable(missing[i].name, full));
+    EXPECT_EQ(full, "");
+    const std::string name = missing[i].name;
+    EXPECT_EQ(Dialog(i).Text, "The program " + rtl::UpperCase(name) + " is not available.\r\n" +
+                                  "Dravolin looks for it as the file " + name + "a in its own folder\r\n  " +
+                                  path("prog") + "\r\n" + missing[i].why);
+    EXPECT_EQ(Dialog(i).Type, "error");
+  }
   // Other programs: the user's choice, the Kestran programs folder, the program folder, PATH.
   Exe(path("prog/falvor"));
   Exe(path("kx/falvor"));

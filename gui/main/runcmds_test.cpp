@@ -364,7 +364,7 @@ TEST_F(StartQuestionsTest, MissingTotvexIsFatal) {
     EXPECT_EQ(code, 1) << batch;
     EXPECT_FALSE(dravol::state.StartUpDone);
     ASSERT_EQ(seam->Shown().size(), before + 3) << batch;
-    EXPECT_EQ(Dialog(before).Text, "The program TOTVEX is not available.");
+    EXPECT_EQ(Dialog(before).Text.rfind("The program TOTVEX is not available.\r\n", 0), 0u) << Dialog(before).Text;
     EXPECT_EQ(Dialog(before + 1).Text, "TOTVEX is not available");
     EXPECT_EQ(Dialog(before + 1).Type, "error");
     EXPECT_EQ(Dialog(before + 2).Text, "Dravolin will be halted due to fatal errors");

@@ -125,8 +125,9 @@ bool CreateAllVaryingParamFiles(std::string& Msg) {
     const std::string log = rtl::ChangeFileExt(rpt, ".log");
     if (kxsysutils::FileExists(log)) {
       dravol::RunEditor2(log, false);
-      workarea::KXMsgDlg("Sorry there was an error running the program STASHON.\r\nLog file is shown.", wnd::mtError,
-                         wnd::Btn(wnd::mbOK), 0);
+      workarea::KXMsgDlg("Sorry there was an error running the program STASHON.\r\n" +
+                             (dravol::state.BatchMode ? "Log file: " + log : std::string("Log file is shown.")),
+                         wnd::mtError, wnd::Btn(wnd::mbOK), 0);
     } else {
       workarea::KXMsgDlg("Sorry, there was an error running the program STASHON but there is no log file available.",
                          wnd::mtError, wnd::Btn(wnd::mbOK), 0);

@@ -489,7 +489,8 @@ bool ConcludeSSA(std::string& ErrMsg) {
       std::string text = "Sorry, there was an error running one of the SSA programs but there is no log file available.";
       if (kxsysutils::FileExists(log)) {
         dravol::RunEditor2(log, false);
-        text = "Sorry there was an error running one of the SSA programs.\r\nLog file is shown.";
+        text = "Sorry there was an error running one of the SSA programs.\r\n" +
+               (dravol::state.BatchMode ? "Log file: " + log : std::string("Log file is shown."));
       }
       workarea::KXMsgDlg(text, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
       if (dravol::state.SSABatchRequested) SSABatchFailed(text);

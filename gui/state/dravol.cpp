@@ -293,6 +293,12 @@ std::string SimulationExeFullName() {
   return IsAvailable("falvor", full) ? full : "";
 }
 
+namespace {
+bool IsPostProgram(const std::string& n) {
+  return n == "totvex" || n == "spreon" || n == "morfex" || n == "glimpex" || n == "fusilor";
+}
+}  // namespace
+
 bool IsAvailable(const std::string& ShortName, std::string& FullName) {
   FullName.clear();
   std::string n = rtl::LowerCase(ShortName);
@@ -303,7 +309,7 @@ bool IsAvailable(const std::string& ShortName, std::string& FullName) {
     return std::filesystem::is_regular_file(f, ec) && ::access(f.c_str(), X_OK) == 0;
   };
   // The post-processing programs: name + "a" in the program's folder, nothing else.
-  if (n == "totvex" || n == "spreon" || n == "morfex" || n == "glimpex" || n == "fusilor") {
+  if (IsPostProgram(n)) {
     const std::string f = kxsysutils::MakeFullFileName(state.ProgramFolder, n + "a");
     if (!state.ProgramFolder.empty() && usable(f)) FullName = f;
     return !FullName.empty();
@@ -364,10 +370,28 @@ kxgenfunc::TResult<> IsAvailable_2(const std::string& Name) {
   return r;
 }
 
+namespace {
+// Where IsAvailable looked for a program, for the message that says it is
+// missing: for a post-processing program its file in the program's folder
+// and why that is no program, else ProgramSearchText.
+std::string WhereProgramWasSought(const std::string& Name) {
+  std::string n = rtl::LowerCase(Name);
+  if (n.size() > 4 && n.substr(n.size() - 4) == ".exe") n.resize(n.size() - 4);
+  if (!IsPostProgram(n)) return state.ProgramSearchText;
+  if (state.ProgramFolder.empty()) return "Dravolin looks for it in its own folder, which is not known.";
+  const std::string f = kxsysutils::MakeFullFileName(state.ProgramFolder, n + "a");
+  std::error_code ec;
+  const char* why = !std::filesystem::exists(f, ec)            ? "where there is no such file."
+                    : !std::filesystem::is_regular_file(f, ec) ? "where that is not a program file."
+                                                               : "where that file cannot be run.";
+  return "Dravolin looks for it as the file " + n + "a in its own folder\r\n  " + state.ProgramFolder + "\r\n" + why;
+}
+}  // namespace
+
 bool IsNotAvailable(const std::string& Name, std::string& Path) {
   if (IsAvailable(Name, Path)) return false;
-  workarea::KXMsgDlg("The program " + rtl::UpperCase(Name) + " is not available.", wnd::mtError,
-                     wnd::Btns(wnd::mbOK, wnd::mbHelp), 7067);
+  workarea::KXMsgDlg("The program " + rtl::UpperCase(Name) + " is not available.\r\n" + WhereProgramWasSought(Name),
+                     wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7067);
   return true;
 }
 

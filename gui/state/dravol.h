@@ -295,8 +295,15 @@ void AddToRecentFiles(const std::string& FileName);
 
 // ---- Launchers (programs.cpp) ------------------------------------------------------------------
 
+// In batch mode (state.BatchMode) the editor launchers open nothing and ask
+// for no editor: they print the path of the file (each file of an "@list")
+// on standard output.
 void RunEditor(const std::string& Argument);
 void RunEditor2(const std::string& FileName, bool MarkForViewing);
+// The batch command "-viewbatchjobslogfile": opens the file with the editor
+// that IsAvailable finds, never asking for one; without one it prints the
+// path as the launchers do in batch mode.
+void OpenInEditorIfThere(const std::string& FileName);
 void RunSpreadsheet(const std::string& FileName);
 void LaunchLumivar(const std::string& FileName);
 void LaunchBrintel(const std::string& FileName);

@@ -1,5 +1,8 @@
 #include "gui/state/programs.h"
 
+#include <fstream>
+#include <iostream>
+
 #include "gui/data/harfileman.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/qmutil.h"
@@ -90,9 +93,26 @@ void RunEditor(const std::string& Argument) {
   if (state.StartPrograms) RunEditor2(Argument, false);
 }
 
+void SayFilesInBatchMode(const std::string& Argument) {
+  std::vector<std::string> files;
+  if (!Argument.empty() && Argument[0] == '@') {
+    // A list file: one file a line.
+    std::ifstream list(Argument.substr(1), std::ios::binary);
+    for (std::string l; std::getline(list, l);) {
+      l = rtl::Trim(l);
+      if (!l.empty()) files.push_back(l);
+    }
+  } else if (!Argument.empty()) {
+    files.push_back(Argument);
+  }
+  for (const std::string& f : files) std::cout << "File to look at (batch mode opens no editor): " << f << std::endl;
+}
+
 void RunEditor2(const std::string& FileName, bool MarkForViewing) {
   state.LauncherCalls.push_back("RunEditor2(" + FileName + "," + (MarkForViewing ? "true" : "false") + ")");
   if (!state.StartPrograms) return;
+  // Nobody is there to read an editor's window or to choose an editor.
+  if (state.BatchMode) return SayFilesInBatchMode(FileName);
   std::string editor;
   IsAvailable("editor", editor);
   if (!FileThere(editor)) {
@@ -105,6 +125,15 @@ void RunEditor2(const std::string& FileName, bool MarkForViewing) {
   if (MarkForViewing && (name == "scrivet" || name == "quillon" || name == "scrivet.exe" || name == "quillon.exe"))
     argument = "#" + FileName;
   if (!Start(editor, {argument}))
+    workarea::KXMsgDlg("Failed to execute " + rtl::UpperCase(editor), wnd::mtError, wnd::Btn(wnd::mbOK), 7003);
+}
+
+void OpenInEditorIfThere(const std::string& FileName) {
+  state.LauncherCalls.push_back("OpenInEditorIfThere(" + FileName + ")");
+  if (!state.StartPrograms) return;
+  std::string editor;
+  if (!IsAvailable("editor", editor) || !FileThere(editor)) return SayFilesInBatchMode(FileName);
+  if (!Start(editor, {FileName}))
     workarea::KXMsgDlg("Failed to execute " + rtl::UpperCase(editor), wnd::mtError, wnd::Btn(wnd::mbOK), 7003);
 }
 

@@ -191,6 +191,10 @@ TEST_F(BatchTest, CommandProcessorIsFoundBesideTheProgram) {
   unsetenv("COMSPEC");
   EXPECT_FALSE(kxutil::SetCommandProcessor(d));
   EXPECT_EQ(kxutil::CommandProcessor(), "");
+  // What is missing, and where it was looked for.
+  EXPECT_EQ(kxutil::CommandProcessorMissingText(),
+            "The command processor kxcmd, which runs batch files, is missing: there is no\r\n  " +
+                (fs::path(d) / "kxcmd").string() + "\r\n  " + (fs::path(d).parent_path() / "kxcmd/kxcmd").string());
   // Without our processor no other one inherited from the environment is used.
   setenv("COMSPEC", "/bin/sh", 1);
   EXPECT_FALSE(kxutil::SetCommandProcessor(d));
@@ -198,6 +202,7 @@ TEST_F(BatchTest, CommandProcessorIsFoundBesideTheProgram) {
   std::string folder = fs::path(KX_CMDPROC).parent_path().string();
   EXPECT_TRUE(kxutil::SetCommandProcessor(folder));
   EXPECT_EQ(kxutil::CommandProcessor(), folder + "/kxcmd");
+  EXPECT_EQ(kxutil::CommandProcessorMissingText(), "");
   unsetenv("COMSPEC");
   std::string sibling = fs::path(folder).parent_path().string() + "/dravolin";  // the build tree's layout
   EXPECT_TRUE(kxutil::SetCommandProcessor(sibling));

@@ -93,6 +93,10 @@ std::string CommandProcessor();
 // "kxcmd" beside it; true when set. When it is not found COMSPEC is
 // removed (false): another processor named there never runs our batch files.
 bool SetCommandProcessor(const std::string& AProgramFolder);
+// Why batch files cannot run, for the messages that say so: where the last
+// SetCommandProcessor looked for "kxcmd" without finding it ("" when it
+// found it).
+std::string CommandProcessorMissingText();
 
 // ---- File operations, temporary files and file identity (kxutil_files.cpp) ----------
 //

@@ -128,21 +128,34 @@ std::string CommandProcessor() {
   return c ? rtl::Trim(c) : std::string();
 }
 
+namespace {
+std::string command_processor_missing = "No command processor has been looked for.";
+}  // namespace
+
 bool SetCommandProcessor(const std::string& AProgramFolder) {
   if (AProgramFolder.empty()) {
     unsetenv("COMSPEC");
+    command_processor_missing = "The command processor kxcmd was not looked for: the program's folder is not known.";
     return false;
   }
   // Beside the program when installed; in the build tree each program has a
   // folder of its own next to kxcmd's.
+  std::string sought;
   for (const char* rel : {"kxcmd", "../kxcmd/kxcmd"}) {
     std::string p = (std::filesystem::path(AProgramFolder) / rel).lexically_normal().string();
-    if (kxsysutils::FileExists(p)) return setenv("COMSPEC", p.c_str(), 1) == 0;
+    if (kxsysutils::FileExists(p)) {
+      command_processor_missing.clear();
+      return setenv("COMSPEC", p.c_str(), 1) == 0;
+    }
+    sought += "\r\n  " + p;
   }
   // Whatever COMSPEC held before is some other processor (a shell, say) that
   // would read our batch files its own way: batch files are then not run.
   unsetenv("COMSPEC");
+  command_processor_missing = "The command processor kxcmd, which runs batch files, is missing: there is no" + sought;
   return false;
 }
+
+std::string CommandProcessorMissingText() { return command_processor_missing; }
 
 }  // namespace kxutil

@@ -322,6 +322,8 @@ int TControl::Left() const { return w_->x(); }
 int TControl::Top() const { return w_->y(); }
 int TControl::Width() const { return w_->width(); }
 int TControl::Height() const { return w_->height(); }
+int TControl::NeededWidth() const { return w_->sizeHint().width(); }
+int TControl::NeededHeight() const { return w_->sizeHint().height(); }
 void TControl::SetBounds(int left, int top, int width, int height) {
   w_->setGeometry(left, top, std::max(0, width), std::max(0, height));
 }

@@ -172,6 +172,10 @@ class TControl {
   int Top() const;
   int Width() const;
   int Height() const;
+  // The size the control needs to show its caption whole in its font (with
+  // a check box's box), as the toolkit reckons it.
+  int NeededWidth() const;
+  int NeededHeight() const;
   void SetBounds(int left, int top, int width, int height);
   void SetLeft(int v);
   void SetTop(int v);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "post/forms.h"
 #include "post/solution.h"
@@ -237,6 +238,67 @@ TEST_F(ExampleDynamic, AFourPeriodJobSetUpFromThePage) {
     ab = na;
   }
   EXPECT_NEAR(100 * (xcp[3] - 1), 13.3, 1E-9);
+}
+
+// The example with table cells that hold folders: the common Base closure
+// "closures/base" (a folder of the working folder), period 2's Base shocks
+// a full path in a folder with capitals in its name, period 3's a folder of
+// the working folder; the files are named in lower case. Each is found and
+// used: the job runs and each period's Base has its labour shock.
+TEST_F(ExampleDynamic, TableCellsMayHoldAFolderOrAFullPath) {
+  const fs::path root = (fs::path(KX_TESTDATA_DIR) / ".." / ".." / "..").lexically_normal();
+  const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
+  const fs::path w = dir / "job", elsewhere = dir / "Elsewhere";
+  for (const fs::path& d : {w / "model", w / "closures", w / "shocks", elsewhere}) fs::create_directories(d);
+  for (const char* d : {"keep", "temp", "run", "config"}) {
+    fs::create_directories(dir / d);
+    fs::permissions(dir / d, fs::perms::owner_all);
+  }
+  for (const auto& e : fs::directory_iterator(root / "model" / "minicge" / "dynamic"))
+    fs::copy_file(e.path(), w / e.path().filename());
+  fs::rename(w / "base.cls", w / "closures" / "base.cls");
+  for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(bin / "minicge" / f, w / f);
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt"}) fs::copy_file(bin / "minicge" / f, w / "model" / f);
+  std::ofstream(elsewhere / "base2.bsh") << "shock x(\"lab\") = 1 ;\n";
+  std::ofstream(w / "shocks" / "base3.bsh") << "shock x(\"lab\") = 3 ;\n";
+  std::vector<std::string> l;
+  {
+    std::ifstream in(w / "minicge-dyn.ds2");
+    for (std::string line; std::getline(in, line);) l.push_back(line);
+  }
+  const auto files = std::find(l.begin(), l.end(), "#FILES") - l.begin();
+  ASSERT_LT(static_cast<std::size_t>(files), l.size());
+  // After "#FILES", 9, 4 and the CMFSTART row: the common row, then a row a period.
+  const auto cell = [&](int row, int col) -> std::string& {
+    return l[static_cast<std::size_t>(files + 7 + 4 * row + col - 1)];
+  };
+  ASSERT_EQ(cell(0, 1), "base");
+  cell(0, 1) = "closures/base";
+  cell(2, 2) = (elsewhere / "base2").string();
+  cell(3, 2) = "shocks/base3";
+  {
+    std::ofstream out(w / "minicge-dyn.ds2");
+    for (const std::string& line : l) out << line << "\n";
+  }
+  const int code = kx_testing::run_program(
+      "/usr/bin/env",
+      {"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+       "XDG_RUNTIME_DIR=" + (dir / "run").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+       "QT_QPA_PLATFORM=offscreen", (bin / "dravolin" / "dravolin").string(), "all", "all", "minicge-dyn.ds1"},
+      w);
+  const std::string log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
+  ASSERT_EQ(code, 0) << log;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+  const double lab[] = {0, 0, 1, 3};
+  for (int t = 1; t <= 3; ++t) {
+    SCOPED_TRACE(t);
+    const post::solution base = post::read_solution((w / ("bs1b-" + std::to_string(2020 + t) + ".sl4")).string());
+    EXPECT_NEAR(result(base, "x", 1), lab[t], 1E-5);
+    EXPECT_NEAR(result(base, "y", 1), 5, 1E-5);
+  }
+  // The Command file names a copied-in file as its cell does.
+  EXPECT_THAT(slurp(w / "bs1b-2023.cmf"), HasSubstr("! Begin Period-Specific Shocks file \"shocks/base3.bsh\""));
+  EXPECT_THAT(slurp(w / "bs1b-2021.cmf"), HasSubstr("! Begin Common Closure file \"closures/base.cls\""));
 }
 
 }  // namespace

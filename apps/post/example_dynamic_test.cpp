@@ -152,17 +152,18 @@ class ExampleDynamic : public ::testing::Test {
     std::ofstream out(W / "minicge-dyn.ds2");
     for (const std::string& line : l) out << line << "\n";
   }
-  // dravolin all all minicge-dyn.ds1 in W; its exit code, what it printed
-  // in Out and the batch jobs log in Log.
-  int run_batch(const fs::path& W, std::string& Out, std::string& Log) {
+  // dravolin ARGS (all all minicge-dyn.ds1) in W; its exit code, what it
+  // printed in Out and the batch jobs log in Log.
+  int run_batch(const fs::path& W, std::string& Out, std::string& Log,
+                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}) {
     const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
     fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
-    const int code = kx_testing::run_program(
-        "/usr/bin/env",
-        {"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
-         "XDG_RUNTIME_DIR=" + (dir / "run").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-         "QT_QPA_PLATFORM=offscreen", (bin / "dravolin" / "dravolin").string(), "all", "all", "minicge-dyn.ds1"},
-        W);
+      std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+                               "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
+                               (bin / "dravolin" / "dravolin").string()};
+    a.insert(a.end(), Args.begin(), Args.end());
+    const int code = kx_testing::run_program("/usr/bin/env", a, W);
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     return code;
@@ -295,7 +296,8 @@ TEST_F(ExampleDynamic, AFourPeriodJobSetUpFromThePage) {
 // "closures/base" (a folder of the working folder), period 2's Base shocks
 // a full path in a folder with capitals in its name, period 3's a folder of
 // the working folder; the files are named in lower case. Each is found and
-// used: the job runs and each period's Base has its labour shock.
+// used: the job runs and each period's Base has its labour shock; the sim
+// details the run saves keep the cells as written.
 TEST_F(ExampleDynamic, TableCellsMayHoldAFolderOrAFullPath) {
   const fs::path w = dir / "job", elsewhere = dir / "Elsewhere";
   lay_out(w);
@@ -317,6 +319,10 @@ TEST_F(ExampleDynamic, TableCellsMayHoldAFolderOrAFullPath) {
   // The Command file names a copied-in file as its cell does.
   EXPECT_THAT(slurp(w / "bs1b-2023.cmf"), HasSubstr("! Begin Period-Specific Shocks file \"shocks/base3.bsh\""));
   EXPECT_THAT(slurp(w / "bs1b-2021.cmf"), HasSubstr("! Begin Common Closure file \"closures/base.cls\""));
+  // The sim details the run saves keep the cells as written.
+  const std::string saved = slurp(w / "batchjob1.ds2");
+  EXPECT_THAT(saved, HasSubstr("\nshocks/base3\r\n")) << saved;
+  EXPECT_THAT(saved, HasSubstr("\n" + (elsewhere / "base2").string() + "\r\n")) << saved;
 }
 
 // A job that fails on a statement of the user's own: the batch jobs log
@@ -367,6 +373,34 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
     }
   }
+}
+
+// The batch commands docs/dynamic-job.md gives, as it says they behave: a
+// Dravolin.ini written by hand in the keep folder before the first run is
+// read (the temporary files are kept); after the whole job
+// -checkwheretostart finds nothing left to run (N + 2 for each sim type)
+// and exits 0; a changed shocks file of period 3 makes it find 3 3 3 and
+// exit 1; the job run again from that period alone leaves nothing to run.
+TEST_F(ExampleDynamic, TheBatchCommandsOfThePageDoWhatItSays) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nClear Temp Dir when Exit=0\n";
+  std::ofstream(w / "base3.bsh") << "shock x(\"lab\") = 1 ;\n";
+  set_cells(w, {{3, 2, "base3"}});
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_FALSE(fs::is_empty(dir / "temp" / "KXTEMP" / "Dravolintemp"));
+  EXPECT_THAT(slurp(keep / "Dravolin.ini"), HasSubstr("Clear Temp Dir when Exit=0"));
+  EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 0) << log;
+  std::ofstream(w / "base3.bsh") << "shock x(\"lab\") = 2.5 ;\n";
+  EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 1) << log;
+  EXPECT_THAT(log, HasSubstr("Expected 5 5 5 but found 3 3 3.")) << log;
+  EXPECT_THAT(out, HasSubstr("Expected 5 5 5 but found 3 3 3.")) << out;
+  ASSERT_EQ(run_batch(w, out, log, {"all", "2023-2023", "minicge-dyn.ds1"}), 0) << log;
+  const post::solution base = post::read_solution((w / "bs1b-2023.sl4").string());
+  EXPECT_NEAR(result(base, "x", 1), 2.5, 1E-5);
+  EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 0) << log;
 }
 
 }  // namespace

@@ -344,6 +344,10 @@ TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
       {"a statement found by the name the reason quotes",
        "  Component 1,  value 1.000000\r\n \r\n  Unknown variable 'b'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
        "Unknown variable 'b'.\r\nThe statement is line 4 of " + cls + " (the Common Closure file): swap a = b ;"},
+      {"a report while the Command file is read, before the model's echo of the rest of it",
+       "  swap a = b ;\r\n  %% Unexpected input 'b'\r\n ! End Common Closure file \"PCL.CLS\"\r\n (ERROR RETURN FROM "
+       "ROUTINE:CMRDF)\r\n",
+       "%% Unexpected input 'b'\r\nThe statement is line 4 of " + cls + " (the Common Closure file): swap a = b ;"},
       {"names no statement holds",
        "  Component 1,  value 1.000000\r\n \r\n  Argument number 1 of variable 'a' is '\"q\"'.\r\n \r\n  This is "
        "not an element of the required set 'S'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <fstream>
 #include <regex>
+#include <set>
 
 #include "gui/sim/simrec.h"
 #include "gui/state/dravol.h"
@@ -200,11 +201,20 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
       from = i;
     }
   }
+  // A report given while the Command file was read is followed by the
+  // rest of that file as the model echoes it: the reason ends there.
+  std::set<std::string> echoed;
+  bool ok = false;
+  const std::string cmf = CommandFileOfLog(Log);
+  if (!cmf.empty())
+    for (const std::string& l : ReadLines(cmf, ok))
+      if (!rtl::Trim(l).empty()) echoed.insert(rtl::Trim(l));
   std::vector<std::string> reason;
   for (std::size_t i = from; i < to && static_cast<int>(reason.size()) < MostLines; ++i) {
     const std::string t = rtl::Trim(Log[i]);
     if (t.empty()) continue;
     if (UpToReferences && StartsWith(t, "[See Section")) break;
+    if (!reason.empty() && echoed.count(t)) break;
     reason.push_back(t);
   }
   return reason;

@@ -14,7 +14,8 @@ namespace runeng {
 // The model's own report of why the run stopped, from its log: the lines
 // from the last "%%" line before "(ERROR RETURN FROM ROUTINE" (or, with no
 // such line, the last lines the model wrote after its progress lines), at
-// most MostLines of them, trimmed, blank lines left out; with
+// most MostLines of them, trimmed, blank lines left out, up to the model's
+// echo of the rest of its Command file (a line of that file); with
 // UpToReferences, the lines up to a reference to the manual.
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& LogLines, int MostLines,
                                             bool UpToReferences);

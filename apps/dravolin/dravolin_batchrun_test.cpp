@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -450,9 +451,12 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
   Work("count.ds2", count);
   const std::size_t filesAt = count.find("\r\n#FILES\r\n");
   ASSERT_NE(filesAt, std::string::npos);
-  const std::string countWhere = "File " + w + "/count.ds2, line " +
-                                 std::to_string(std::count(count.begin(), count.begin() + filesAt, '\n') + 3) +
-                                 ": expected \"#FILES\" after the 4 notice lines";
+  // The three notice lines of a record of three periods: "#FILES" is
+  // named on its own line, where the fourth notice line was expected.
+  const std::string countWhere = "\"#FILES\" came after 3 notice lines: a record has one a period (4 here) or "
+                                 "none\r\nFile " + w + "/count.ds2, line " +
+                                 std::to_string(std::count(count.begin(), count.begin() + filesAt, '\n') + 2) +
+                                 ": expected notice line 4 of 4 (one a period)";
   struct Case {
     std::vector<std::string> args;
     std::string error;  // how the error text of the end block begins
@@ -465,7 +469,7 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
       {{"base", "all", "none.ds1"}, "DS1 file: " + w + "/none.ds1 does not exist\r\n"},
       // The record reader's own message, whatever it says.
       {{"base", "all", "junkds2.ds1"}, ""},
-      {{"base", "all", "count.ds1"}, "Unexpected FirstLine for NewNewStyle : 9\r\n" + countWhere},
+      {{"base", "all", "count.ds1"}, "Unexpected FirstLine for NewNewStyle : #FILES\r\n" + countWhere},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[0] + " " + c.args.back());
@@ -487,7 +491,8 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
   // The terminal is told too, on standard output: the file and its line.
   stdoutOnly = true;
   EXPECT_EQ(Run({"all", "all", "count.ds1"}), 1);
-  EXPECT_NE(out.find("Job finished with error: Unexpected FirstLine for NewNewStyle : 9\n" + countWhere),
+  EXPECT_NE(out.find("Job finished with error: Unexpected FirstLine for NewNewStyle : #FILES\n" +
+                     std::regex_replace(countWhere, std::regex("\r\n"), "\n")),
             std::string::npos)
       << out;
 }

@@ -204,7 +204,9 @@ TEST_F(ExampleJob, TheResultsPageOpensEachCsvOfTheJobWithNoQuestion) {
 // Check Closure on the Closure / Shock page and Tasks > "Check all Base-case
 // Closures" with the model program: the example's closures pass; a Base
 // closure with one exogenous component too many or too few is refused with
-// the model's own count of what is missing.
+// the model's own count of what is missing and the closure file named; one
+// with a misspelt variable with the model's reason and the line of the
+// closure file its statement is on.
 TEST_F(ExampleJob, ClosureChecksPassTheExamplesClosuresAndRefuseAMiscountedOne) {
   LayOut();
   fs::create_directories(top / "keep");
@@ -224,12 +226,19 @@ TEST_F(ExampleJob, ClosureChecksPassTheExamplesClosuresAndRefuseAMiscountedOne) 
   EXPECT_EQ(LastShown(), "Check of all base case closures completed.\r\nEverything was OK.") << Shown();
 
   const std::string ok = app_test::ReadFile((work / "base.cls").string());
+  const std::string cls = (work / "base.cls").string();
   struct Case {
-    std::string closure, want;
+    std::string closure, want, source;
   };
   for (const Case& c : std::vector<Case>{
-           {"exogenous x y a p(\"agr\") ;\nrest endogenous ;\n", "(You require 1 more endogenous.)"},
-           {"exogenous x y a(\"man\") p(\"agr\") ;\nrest endogenous ;\n", "(You require 1 more exogenous.)"}}) {
+           {"exogenous x y a p(\"agr\") ;\nrest endogenous ;\n", "(You require 1 more endogenous.)",
+            "The closure is made of " + cls + " (the Common Closure file)."},
+           {"exogenous x y a(\"man\") p(\"agr\") ;\nrest endogenous ;\n", "(You require 1 more exogenous.)",
+            "The closure is made of " + cls + " (the Common Closure file)."},
+           {"! a typing error\nexogenous x yy a(\"man\") a(\"ser\") p(\"agr\") ;\nrest endogenous ;\n",
+            "'yy' is not one of the variables",
+            "The statement is line 2 of " + cls + " (the Common Closure file): exogenous x yy a(\"man\") a(\"ser\") "
+            "p(\"agr\") ;"}}) {
     SCOPED_TRACE(c.closure);
     app_test::WriteFile((work / "base.cls").string(), c.closure);
     seam->Answer(wnd::mrOk);  // the refusal
@@ -240,6 +249,7 @@ TEST_F(ExampleJob, ClosureChecksPassTheExamplesClosuresAndRefuseAMiscountedOne) 
     const std::string refusal = seam->Shown()[seam->Shown().size() - 2].Text;
     EXPECT_EQ(refusal.rfind("Closure is NOT ok.\r\n\r\nThe model says:\r\n", 0), 0u) << refusal;
     EXPECT_NE(refusal.find(c.want), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find("\r\n" + c.source), std::string::npos) << refusal;
     EXPECT_EQ(LastShown().rfind("Look at LOG file", 0), 0u) << Shown();
   }
   app_test::WriteFile((work / "base.cls").string(), ok);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "post/forms.h"
 #include "post/solution.h"
@@ -114,6 +115,58 @@ class ExampleDynamic : public ::testing::Test {
     a.insert(a.end(), args.begin(), args.end());
     code = kx_testing::run_program("/bin/bash", a, dir);
     return slurp(dir / "terminal.out");
+  }
+  // The example laid out in the working folder W as the script lays it
+  // out, with keep, temporary and configuration folders beside it.
+  void lay_out(const fs::path& W) {
+    const fs::path root = (fs::path(KX_TESTDATA_DIR) / ".." / ".." / "..").lexically_normal();
+    const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
+    fs::create_directories(W / "model");
+    for (const char* d : {"keep", "temp", "run", "config"}) {
+      fs::create_directories(dir / d);
+      fs::permissions(dir / d, fs::perms::owner_all);
+    }
+    for (const auto& e : fs::directory_iterator(root / "model" / "minicge" / "dynamic"))
+      fs::copy_file(e.path(), W / e.path().filename(), fs::copy_options::overwrite_existing);
+    for (const char* f : {"basedata.har", "params.har"})
+      fs::copy_file(bin / "minicge" / f, W / f, fs::copy_options::overwrite_existing);
+    for (const char* f : {"minicge", "minicge.axs", "minicge.axt"})
+      fs::copy_file(bin / "minicge" / f, W / "model" / f, fs::copy_options::overwrite_existing);
+  }
+  // The example's .ds2 in W with cells of its closures and shocks table
+  // set: {row, column, cell}, row 0 the common row, then one a period.
+  struct cell_value {
+    int row, col;
+    std::string cell;
+  };
+  void set_cells(const fs::path& W, const std::vector<cell_value>& Cells) {
+    std::vector<std::string> l;
+    {
+      std::ifstream in(W / "minicge-dyn.ds2");
+      for (std::string line; std::getline(in, line);) l.push_back(line);
+    }
+    const auto files = std::find(l.begin(), l.end(), "#FILES") - l.begin();
+    ASSERT_LT(static_cast<std::size_t>(files), l.size());
+    // After "#FILES", 9, 4 and the CMFSTART row.
+    for (const cell_value& c : Cells) l[static_cast<std::size_t>(files + 7 + 4 * c.row + c.col - 1)] = c.cell;
+    std::ofstream out(W / "minicge-dyn.ds2");
+    for (const std::string& line : l) out << line << "\n";
+  }
+  // dravolin ARGS (all all minicge-dyn.ds1) in W; its exit code, what it
+  // printed in Out and the batch jobs log in Log.
+  int run_batch(const fs::path& W, std::string& Out, std::string& Log,
+                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}) {
+    const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
+    fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
+      std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+                               "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
+                               (bin / "dravolin" / "dravolin").string()};
+    a.insert(a.end(), Args.begin(), Args.end());
+    const int code = kx_testing::run_program("/usr/bin/env", a, W);
+    Out = slurp(W / "terminal.out");
+    Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
+    return code;
   }
   fs::path dir;
 };
@@ -237,6 +290,117 @@ TEST_F(ExampleDynamic, AFourPeriodJobSetUpFromThePage) {
     ab = na;
   }
   EXPECT_NEAR(100 * (xcp[3] - 1), 13.3, 1E-9);
+}
+
+// The example with table cells that hold folders: the common Base closure
+// "closures/base" (a folder of the working folder), period 2's Base shocks
+// a full path in a folder with capitals in its name, period 3's a folder of
+// the working folder; the files are named in lower case. Each is found and
+// used: the job runs and each period's Base has its labour shock; the sim
+// details the run saves keep the cells as written.
+TEST_F(ExampleDynamic, TableCellsMayHoldAFolderOrAFullPath) {
+  const fs::path w = dir / "job", elsewhere = dir / "Elsewhere";
+  lay_out(w);
+  for (const fs::path& d : {w / "closures", w / "shocks", elsewhere}) fs::create_directories(d);
+  fs::rename(w / "base.cls", w / "closures" / "base.cls");
+  std::ofstream(elsewhere / "base2.bsh") << "shock x(\"lab\") = 1 ;\n";
+  std::ofstream(w / "shocks" / "base3.bsh") << "shock x(\"lab\") = 3 ;\n";
+  set_cells(w, {{0, 1, "closures/base"}, {2, 2, (elsewhere / "base2").string()}, {3, 2, "shocks/base3"}});
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+  const double lab[] = {0, 0, 1, 3};
+  for (int t = 1; t <= 3; ++t) {
+    SCOPED_TRACE(t);
+    const post::solution base = post::read_solution((w / ("bs1b-" + std::to_string(2020 + t) + ".sl4")).string());
+    EXPECT_NEAR(result(base, "x", 1), lab[t], 1E-5);
+    EXPECT_NEAR(result(base, "y", 1), 5, 1E-5);
+  }
+  // The Command file names a copied-in file as its cell does.
+  EXPECT_THAT(slurp(w / "bs1b-2023.cmf"), HasSubstr("! Begin Period-Specific Shocks file \"shocks/base3.bsh\""));
+  EXPECT_THAT(slurp(w / "bs1b-2021.cmf"), HasSubstr("! Begin Common Closure file \"closures/base.cls\""));
+  // The sim details the run saves keep the cells as written.
+  const std::string saved = slurp(w / "batchjob1.ds2");
+  EXPECT_THAT(saved, HasSubstr("\nshocks/base3\r\n")) << saved;
+  EXPECT_THAT(saved, HasSubstr("\n" + (elsewhere / "base2").string() + "\r\n")) << saved;
+}
+
+// A job that fails on a statement of the user's own: the batch jobs log
+// and standard output give, after the log's name, the model's reason and
+// the user's file and line the statement was copied in from (the model
+// counts the statements of the Command file it was given): an unknown
+// variable and an element not in its set in a period's Base shocks file;
+// a period's Policy closure one exogenous short, which names no statement,
+// names its closure file; a swap before "rest endogenous", statement 12 of
+// the Command file of the Rerun's closure, is line 3 of that file.
+TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
+  const fs::path w = dir / "job";
+  struct Case {
+    std::string name, file, text;
+    std::vector<cell_value> cells;
+    std::vector<std::string> want;
+  };
+  const std::string base2 = (w / "base2.bsh").string(), wagefix = (w / "wagefix.cls").string();
+  const std::vector<cell_value> wage = {{0, 3, ""}, {2, 3, "wagefix"}, {3, 3, "wagefix"}};
+  const std::vector<Case> cases = {
+      {"unknown variable", "base2.bsh", "! more labour\nshock x(\"lab\") = 1 ;\nshock qq(\"ser\") = 3 ;\n",
+       {{2, 2, "base2"}},
+       {"     The model says: Unknown variable 'qq'.",
+        "     The statement is line 3 of " + base2 + " (the Period-Specific Shocks file): shock qq(\"ser\") = 3 ;"}},
+      {"element not in its set", "base2.bsh", "shock x(\"lab\") = 1 ;\nshock x(\"srv\")\n  = 3 ;\n", {{2, 2, "base2"}},
+       {"     The model says: Argument number 1 of variable 'x' is '\"srv\"'.",
+        "       This is not an element of the required set 'FAC'.",
+        "     The statement is line 2 of " + base2 + " (the Period-Specific Shocks file): shock x(\"srv\") = 3 ;"}},
+      {"closure short", "wagefix.cls", "exogenous x a(\"agr\") a(\"man\") p(\"agr\") ;\nrest endogenous ;\n", wage,
+       {"       (You require 1 more exogenous.)",
+        "     The closure is made of " + wagefix + " (the Period-specific Closure file)."}},
+      {"swap before rest endogenous", "wagefix.cls",
+       "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
+       {"     The model says: %% Semantic error in Command file statement number 12 near",
+        "     The statement is line 2 of " + wagefix + " (the Period-specific Closure file): swap p(\"agr\") = w(\"lab\") ;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lay_out(w);
+    std::ofstream(w / c.file) << c.text;
+    set_cells(w, c.cells);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    const std::size_t at = log.find("     Error Log file is: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    for (const std::string& line : c.want) {
+      EXPECT_THAT(log.substr(at), HasSubstr("\r\n" + line + "\r\n")) << log;
+      EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
+    }
+  }
+}
+
+// The batch commands docs/dynamic-job.md gives, as it says they behave: a
+// Dravolin.ini written by hand in the keep folder before the first run is
+// read (the temporary files are kept); after the whole job
+// -checkwheretostart finds nothing left to run (N + 2 for each sim type)
+// and exits 0; a changed shocks file of period 3 makes it find 3 3 3 and
+// exit 1; the job run again from that period alone leaves nothing to run.
+TEST_F(ExampleDynamic, TheBatchCommandsOfThePageDoWhatItSays) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nClear Temp Dir when Exit=0\n";
+  std::ofstream(w / "base3.bsh") << "shock x(\"lab\") = 1 ;\n";
+  set_cells(w, {{3, 2, "base3"}});
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_FALSE(fs::is_empty(dir / "temp" / "KXTEMP" / "Dravolintemp"));
+  EXPECT_THAT(slurp(keep / "Dravolin.ini"), HasSubstr("Clear Temp Dir when Exit=0"));
+  EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 0) << log;
+  std::ofstream(w / "base3.bsh") << "shock x(\"lab\") = 2.5 ;\n";
+  EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 1) << log;
+  EXPECT_THAT(log, HasSubstr("Expected 5 5 5 but found 3 3 3.")) << log;
+  EXPECT_THAT(out, HasSubstr("Expected 5 5 5 but found 3 3 3.")) << out;
+  ASSERT_EQ(run_batch(w, out, log, {"all", "2023-2023", "minicge-dyn.ds1"}), 0) << log;
+  const post::solution base = post::read_solution((w / "bs1b-2023.sl4").string());
+  EXPECT_NEAR(result(base, "x", 1), 2.5, 1E-5);
+  EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 0) << log;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/cmfread.h"
 #include "gui/engine/enginelocal.h"
+#include "gui/engine/failsource.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/runsettings.h"
@@ -202,24 +203,12 @@ std::string ClosureCheckReason(const std::string& LogFile, const std::string& Re
       lines.push_back(l);
     }
   }
-  std::size_t from = lines.size(), to = lines.size();
-  for (std::size_t i = lines.size(); i-- > 0;) {
-    const std::string t = rtl::Trim(lines[i]);
-    if (t.rfind("(ERROR RETURN FROM ROUTINE", 0) == 0) to = i;
-    if (t.rfind("%%", 0) == 0 && !rtl::SameText(t.substr(0, std::min<std::size_t>(t.size(), 3)), "%%W") && i < to) {
-      from = i;
-      break;
-    }
-  }
-  std::string reason;
-  // A long report is cut: its first lines say what is wrong.
+  // A long report is cut: its first lines say what is wrong. Then the
+  // user's file and line the failing statement came from.
   constexpr int kMostLines = 16;
-  int n = 0;
-  for (std::size_t i = from; i < to && n < kMostLines; ++i) {
-    const std::string t = rtl::Trim(lines[i]);
-    if (t.empty()) continue;
-    reason += (n++ ? kNl : "") + t;
-  }
+  std::string reason;
+  for (const std::string& l : ModelFailureReason(lines, kMostLines, false)) reason += (reason.empty() ? "" : kNl) + l;
+  for (const std::string& l : FailedStatementSource(lines)) reason += kNl + l;
   if (!reason.empty()) return reason;
   bool found = false;
   std::string error;

@@ -46,8 +46,10 @@ void LoadClosureShocksIntoTessary(int Row, int Col);
 
 // Why the model program refused a closure check: the lines of its log from
 // its last "%%" message (warnings left out) to the line of the routine that
-// returned the error, blank lines dropped; else the error of its report;
-// "" when neither says anything.
+// returned the error, blank lines dropped (ModelFailureReason), and the
+// user's file and line the failing statement came from
+// (FailedStatementSource); else the error of its report; "" when neither
+// says anything.
 std::string ClosureCheckReason(const std::string& LogFile, const std::string& ReportFile);
 
 // The column check: the first period from First to Last whose cells pass is

@@ -320,4 +320,52 @@ TEST_F(ClosureCheckTest, CheckDialogRefusesNoColumn) {
   EXPECT_EQ(dravol::state.StartedJob, 0);
 }
 
+// The reason of a refused check and where its statement came from, from a
+// log and the Command file it names. The model counts statements as its
+// reader does: a ";" ends one, "!" starts a comment, a verbal description
+// not ended on its line takes whole lines up to one that ends in ";".
+TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
+  const std::string cmf = path("work/check.cmf"), cls = R().SimDir + "/PCL.CLS";
+  Work("check.cmf",
+       "! Begin CMFSTART file \"start.txt\"\r\nthreshold parameter = 0.1 ;\r\n! End CMFSTART file \"start.txt\"\r\n"
+       "verbal description =\r\nA check; of one\r\nperiod ;\r\nauxiliary files = m ; ; nds = yes ;\r\n"
+       "! Begin Common Closure file \"PCL.CLS\"\r\n! wages fixed\r\nexogenous x\r\n  yy ;  rest endogenous ;\r\n"
+       "swap a = b ;\r\n! End Common Closure file \"PCL.CLS\"\r\n");
+  const std::string opened = " (Opened, as text, existing file\r\n   '" + cmf + "'.)\r\n  (Taking inputs from a command file.)\r\n";
+  struct Case {
+    std::string name, log, want;
+  };
+  const std::vector<Case> cases = {
+      {"a numbered statement",
+       " %% Semantic error in Command file statement number 5 near\r\n      character number 12.\r\n  'yy' is not one "
+       "of the variables.\r\n (ERROR RETURN FROM ROUTINE:CMGVCL)\r\n",
+       "%% Semantic error in Command file statement number 5 near\r\ncharacter number 12.\r\n'yy' is not one of the "
+       "variables.\r\nThe statement is line 2 of " + cls + " (the Common Closure file): exogenous x yy ;"},
+      {"a statement found by the name the reason quotes",
+       "  Component 1,  value 1.000000\r\n \r\n  Unknown variable 'b'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
+       "Unknown variable 'b'.\r\nThe statement is line 4 of " + cls + " (the Common Closure file): swap a = b ;"},
+      {"a report while the Command file is read, before the model's echo of the rest of it",
+       "  swap a = b ;\r\n  %% Unexpected input 'b'\r\n ! End Common Closure file \"PCL.CLS\"\r\n (ERROR RETURN FROM "
+       "ROUTINE:CMRDF)\r\n",
+       "%% Unexpected input 'b'\r\nThe statement is line 4 of " + cls + " (the Common Closure file): swap a = b ;"},
+      {"names no statement holds",
+       "  Component 1,  value 1.000000\r\n \r\n  Argument number 1 of variable 'a' is '\"q\"'.\r\n \r\n  This is "
+       "not an element of the required set 'S'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
+       "Argument number 1 of variable 'a' is '\"q\"'.\r\nThis is not an element of the required set 'S'."},
+      {"the closure as a whole",
+       " %% E-Environment not ok for using.\r\n    (You require 1 more exogenous.)\r\n (ERROR RETURN FROM ROUTINE:ENINI)\r\n",
+       "%% E-Environment not ok for using.\r\n(You require 1 more exogenous.)\r\nThe closure is made of " + cls +
+           " (the Common Closure file)."},
+      {"a statement of the program's own",
+       " %% Syntax error in Command file statement number 4 near\r\n (ERROR RETURN FROM ROUTINE:CMRDF)\r\n",
+       "%% Syntax error in Command file statement number 4 near\r\nThe statement is line 7 of the Command file " + cmf +
+           ": nds = yes ;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work("check.log", opened + c.log);
+    EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), c.want);
+  }
+}
+
 }  // namespace

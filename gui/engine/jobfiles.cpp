@@ -126,16 +126,16 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     if (!common.empty()) {
       F.Line(" ");
       F.Line("! Begin Common Closure file \"" + common + "\"");
-      if (!AppendFileLines(F, kxsysutils::ResolveNameCase(Join(R.SimDir, common)), true, ErrMsg)) return fail();
+      if (!AppendFileLines(F, simdet::CMFBitFullFileName(R, common), true, ErrMsg)) return fail();
       F.Line("! End Common Closure file \"" + common + "\"");
       F.Line(" ");
     }
     const std::string cls = simdet::ClosureFile(R, YearNo, 3);
     if (!cls.empty()) {
-      const std::string joined = Join(R.SimDir, cls);
+      const std::string joined = simdet::CMFBitFullFileName(R, cls);
       F.Line(" ");
       F.Line("! Begin Period-specific Closure file \"" + cls + "\"");
-      if (!AppendFileLines(F, kxsysutils::ResolveNameCase(joined), true, ErrMsg)) return fail();
+      if (!AppendFileLines(F, joined, true, ErrMsg)) return fail();
       F.Line("! End Period-specific Closure file \"" + joined + "\"");
       F.Line(" ");
     }

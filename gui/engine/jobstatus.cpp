@@ -10,6 +10,7 @@
 #include <fstream>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/failsource.h"
 #include "gui/engine/jobio.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
@@ -274,6 +275,8 @@ std::string FormJobErrorMessage() {
     // batch jobs log is read away from that folder, after the run.
     s += "\r\n     Error Log file is: " +
          (dravol::state.BatchMode ? j.PartLogFile : rtl::ExtractFileName(j.PartLogFile)) + "\r\n";
+    // What the model said, and which of the user's files it was about.
+    for (const std::string& l : FailureExplanation(j.PartLogFile)) s += "     " + l + "\r\n";
   }
   // A batch run opens no editor.
   if (dravol::state.BatchMode)

@@ -405,7 +405,7 @@ bool ClosureShocksPageStillOkOneJob(int SimType, int YearNo, bool IsBotJob, int 
     const Item& it = items[i];
     const auto What = [&] { return " The " + it.label + " file used when you last ran the" + nl + "    " + J(); };
     const std::string current =
-        it.current.empty() ? "" : kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, it.current));
+        it.current.empty() ? "" : simdet::CMFBitFullFileName(R, it.current);
     const std::string recorded = ini->ReadString(it.section, it.key, "");
     std::string E;
     bool same = true;

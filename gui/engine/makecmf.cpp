@@ -84,9 +84,16 @@ bool NextLine(rtl::TextFile& In, std::string& Line, bool& Failed) {
   return got;
 }
 
-// A derived name (a table cell + suffix) as it is found in its folder.
+// A derived name (a table cell + suffix) as it is found in its folder; a
+// cell may hold a folder (from Dir) or a full path.
 std::string Resolved(const std::string& Dir, const std::string& Name) {
-  return kxsysutils::ResolveNameCase(Join(Dir, Name));
+  return kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(Dir, Name));
+}
+
+// The name a Begin and End comment give a copied-in file: the name found,
+// with the folder its cell holds.
+std::string ShownName(const std::string& Name, const std::string& Full) {
+  return rtl::ExtractFilePath(Name) + rtl::ExtractFileName(Full);
 }
 
 // One copied-in file between its Begin and End comments.
@@ -301,7 +308,7 @@ bool AddClosureShocksToCMF(const simdet::TSimRecord& R, int YearNo, int SimType,
     const std::string cls = simdet::ClosureFile(R, YearNo, SimType);
     if (!cls.empty()) {
       const std::string full = Resolved(dir, cls);
-      const std::string shortName = rtl::ExtractFileName(full);
+      const std::string shortName = ShownName(cls, full);
       if (!CopyBlock(F, "Period-specific Closure", shortName, shortName,
                      [&] { return AppendFileLines(F, full, true, ErrMsg); }))
         return failed();
@@ -322,7 +329,7 @@ bool AddClosureShocksToCMF(const simdet::TSimRecord& R, int YearNo, int SimType,
         return failed();
       if (!rtl::SameText(P, Q)) {
         const std::string full = Resolved(dir, P);
-        const std::string shortName = rtl::ExtractFileName(full);
+        const std::string shortName = ShownName(P, full);
         if (!CopyBlock(F, "Period-specific Policy Shocks", shortName, shortName,
                        [&] { return AppendShocks(F, full, R, YearNo, true, ErrMsg); }))
           return failed();
@@ -344,7 +351,7 @@ bool AddClosureShocksToCMF(const simdet::TSimRecord& R, int YearNo, int SimType,
     const std::string sh = simdet::ShockFile(R, YearNo, 1);
     if (!sh.empty()) {
       const std::string full = Resolved(dir, sh);
-      const std::string shortName = rtl::ExtractFileName(full);
+      const std::string shortName = ShownName(sh, full);
       if (!CopyBlock(F, "Period-Specific Shocks", shortName, shortName,
                      [&] { return AppendShocks(F, full, R, YearNo, true, ErrMsg); }))
         return failed();

@@ -140,7 +140,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                            closure ? Check::PeriodClosure : Check::Shocks, simdet::CellAsWritten(R, y, c)});
         for (const F& f : files) {
           if (f.name.empty()) continue;
-          const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, f.name));
+          const std::string full = simdet::CMFBitFullFileName(R, f.name);
           const std::string key = std::to_string(c) + f.kind + full;
           if (std::find(checked.begin(), checked.end(), key) != checked.end()) continue;
           checked.push_back(key);

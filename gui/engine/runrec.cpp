@@ -867,7 +867,7 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
       ini.WriteString(it.sec, it.key, "");
       continue;
     }
-    W.WithConstituents(it.sec, it.key, it.constPrefix, kxsysutils::ResolveNameCase(W.Full(it.name)));
+    W.WithConstituents(it.sec, it.key, it.constPrefix, simdet::CMFBitFullFileName(R, it.name));
   }
   last = "CLS etc";
 

@@ -95,7 +95,7 @@ bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last
     auto add = [&](const std::string& name) {
       if (name.empty()) return;
       std::vector<std::string> named;
-      const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, name));
+      const std::string full = simdet::CMFBitFullFileName(R, name);
       AddFilesNamedCMFFileToList(R.SimDir, full, named);
       for (const std::string& n : named) list.Add(kxsysutils::MakeFullPathName(R.SimDir, kxutil::KXOmitQuotes(n)));
     };

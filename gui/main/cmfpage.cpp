@@ -159,6 +159,9 @@ void SetUpCMFtableChangeNames(int SimType, const std::string& OldName, const std
 
 void CMFtableDoneEdit(int Row, int Col) {
   auto& e = SimRec().CMFbits[Period(Row)][Col];
+  // The table shows its cells in upper case; the file is found by the cell
+  // as typed (a folder in it keeps its case).
+  if (Period(Row) >= 0) SimRec().CMFbitsAsWritten[Period(Row)][Col] = e;
   e = rtl::UpperCase(e);
   SetUpCMFtableRebuild();
 }

@@ -123,9 +123,11 @@ bool CMFBitsList(const std::string& Types, const std::string& Parts, std::vector
       if (cell.empty() || cell == "?" || cell == "N/A") continue;
       // The cell's file, under the name it has on disk (the table keeps its
       // names in upper case, files made elsewhere keep theirs).
+      // A cell that holds a folder is found by the folder's own case.
       std::string name = r.CMFbitsFileName[row][col];
       if (name.empty()) name = cell + (row >= 0 ? ColumnSuffix(col) : r.CMFStartSuffixes[col]);
-      const std::string file = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(r.SimDir, name));
+      const std::string file = row >= 0 && !rtl::ExtractFilePath(cell).empty() ? CMFbitsFullFileName(r, row, col)
+                                                                               : CMFBitFullFileName(r, name);
       if (col >= 3 && row < runeng::engine.PolStartYearNo && !IngredientExists(file)) continue;
       if (listed(file)) continue;
       if (!runeng::AddFilesNamedCMFFileToList(r.SimDir, file, rel)) rel.push_back(file);

@@ -418,22 +418,24 @@ void SetSimArraysNothingToDo(const TSimRecord& R, TSimYearArray& SimStart, TSimY
 
 namespace {
 
-std::string CommonFile(const TSimRecord& R, int Col, const std::string& Suffix) {
+// The name of the file found, with the folder the cell holds, if any.
+std::string CommonFile(const TSimRecord& R, int Col) {
   const std::string& cell = R.CMFbits[0][Col];
   if (cell.empty() || cell == "?") return "";
-  const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(R.SimDir, cell + Suffix));
-  return kxsysutils::FileExists(full) ? rtl::ExtractFileName(full) : "";
+  const std::string written = CellFileName(R, 0, Col);
+  const std::string full = CMFBitFullFileName(R, written);
+  return kxsysutils::FileExists(full) ? rtl::ExtractFilePath(written) + rtl::ExtractFileName(full) : "";
 }
 
 }  // namespace
 
 std::string CommonClosureFileName(const TSimRecord& R, int SimType) {
-  return SimType == 1 ? CommonFile(R, 1, ".CLS") : CommonFile(R, 3, ".CLS");
+  return SimType == 1 ? CommonFile(R, 1) : CommonFile(R, 3);
 }
 
 std::string CommonShocksFileName(const TSimRecord& R, int SimType) {
-  if (SimType == 1) return CommonFile(R, 2, ".BSH");
-  if (SimType == 3) return CommonFile(R, 4, ".PSH");
+  if (SimType == 1) return CommonFile(R, 2);
+  if (SimType == 3) return CommonFile(R, 4);
   return "";
 }
 

@@ -130,11 +130,10 @@ bool CheckKeyWordsSeveralClosureShocksFiles(const TSimRecord& R, int Col, int Fi
   if ((Col != 1 && Col != 3) || FirstRow > LastRow) return true;
   bool ok = true;
   for (int row = FirstRow; row <= LastRow; ++row) {
-    const std::string cls = kxsysutils::MakeFullFileName(R.SimDir, R.CMFbits[row][Col] + ".CLS");
+    const std::string cls = CMFbitsFullFileName(R, row, Col);
     if (!runeng::CheckKeyWordsClosureFile(cls, ClosureHelp)) ok = false;
     if (AlsoShocks && !R.CMFbits[row][Col + 1].empty()) {
-      const std::string sh =
-          kxsysutils::MakeFullFileName(R.SimDir, R.CMFbits[row][Col + 1] + (Col == 1 ? ".BSH" : ".PSH"));
+      const std::string sh = CMFbitsFullFileName(R, row, Col + 1);
       if (!runeng::CheckKeyWordsShocksFile(sh, true, ShocksHelp)) ok = false;
     }
   }
@@ -150,10 +149,9 @@ bool AddCellFiles(const TSimRecord& R, int Row, int Col, std::vector<std::string
                   std::unordered_set<std::string>& Listed) {
   const std::string& cell = R.CMFbits[Row][Col];
   if (cell.empty() || cell == "?" || cell == "N/A") return true;
-  const std::string name = R.CMFbitsFileName[Row][Col].empty()
-                               ? cell + (Row >= 0 ? ColumnSuffix(Col) : R.CMFStartSuffixes[Col])
-                               : R.CMFbitsFileName[Row][Col];
-  const std::string full = kxsysutils::ResolveNameCase(kxsysutils::MakeFullFileName(R.SimDir, name));
+  const std::string full = Row >= 0 || !R.CMFbitsFileName[Row][Col].empty()
+                               ? CMFbitsFullFileName(R, Row, Col)
+                               : CMFBitFullFileName(R, cell + R.CMFStartSuffixes[Col]);
   if ((Col == 3 || Col == 4) && Row >= 1 && Row < runeng::engine.PolStartYearNo && !kxsysutils::FileExists(full))
     return true;
   std::vector<std::string> l;

@@ -154,24 +154,25 @@ std::string GetUpdatedFileName(const TSimRecord& R, int Period, int SimType, int
 // ---- Closure and shocks files of a period -------------------------------------------
 
 std::string ClosureFile(const TSimRecord& R, int Period, int SimType) {
-  const std::string& cell = R.CMFbits[Period][SimType == 1 ? 1 : 3];
+  const int c = SimType == 1 ? 1 : 3;
+  const std::string& cell = R.CMFbits[Period][c];
   if (cell.empty() || cell == "?") return "";
-  return rtl::UpperCase(cell) + ".CLS";
+  return CellFileName(R, Period, c);
 }
 
 std::string ShockFile(const TSimRecord& R, int Period, int SimType) {
   if (SimType == 1) {
     const std::string& cell = R.CMFbits[Period][2];
     if (cell.empty() || cell == "?") return "";
-    return rtl::UpperCase(cell) + ".BSH";
+    return CellFileName(R, Period, 2);
   }
   return Lower(FilePattern(R, Period, 1) + ".bot");
 }
 
 std::string ExtraShockFile(const TSimRecord& R, int Period, bool UseCommon) {
-  const std::string cell = rtl::UpperCase(R.CMFbits[Period][4]);
+  const std::string& cell = R.CMFbits[Period][4];
   if (cell.empty()) return "";
-  if (cell != "?") return cell + ".PSH";
+  if (cell != "?") return CellFileName(R, Period, 4);
   return UseCommon ? CommonShocksFileName(R, 3) : "";
 }
 

@@ -41,6 +41,8 @@ std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip);
 std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool Skip);
 std::string GetUpdatedFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip);
 
+// The closure and shocks files of a period (CellFileName), names from the
+// working folder; found on disk by CMFBitFullFileName (simrec.h).
 std::string ClosureFile(const TSimRecord& R, int Period, int SimType);
 std::string ShockFile(const TSimRecord& R, int Period, int SimType);
 std::string ExtraShockFile(const TSimRecord& R, int Period, bool UseCommon);

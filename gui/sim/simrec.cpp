@@ -348,7 +348,11 @@ void SetCMFBitasPrevious(TSimRecord& R, int Row, int Col) {
 }
 
 std::string CMFbitsFullFileName(const TSimRecord& R, int Row, int Col) {
-  return kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, R.CMFbitsFileName[Row][Col]));
+  return CMFBitFullFileName(R, Row >= 0 ? CellFileName(R, Row, Col) : R.CMFbitsFileName[Row][Col]);
+}
+
+std::string CMFBitFullFileName(const TSimRecord& R, const std::string& Name) {
+  return kxsysutils::ResolveNameCase(kxsysutils::MakeFullPathName(R.SimDir, Name));
 }
 
 bool IsSampleCMFBit(const TSimRecord& R, int Row, int Col) {
@@ -373,10 +377,22 @@ void SetCMFbitsExist(TSimRecord& R) {
   R.CMFbitsExist[-1][2] = true;
 }
 
-std::string CellAsWritten(const TSimRecord& R, int Row, int Col) {
+std::string CellStemAsWritten(const TSimRecord& R, int Row, int Col) {
   const std::string& written = R.CMFbitsAsWritten[Row][Col];
-  const std::string& cell = rtl::SameText(written, R.CMFbits[Row][Col]) ? written : R.CMFbits[Row][Col];
-  const bool capitals = std::any_of(cell.begin(), cell.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+  return rtl::SameText(written, R.CMFbits[Row][Col]) ? written : R.CMFbits[Row][Col];
+}
+
+std::string CellFileName(const TSimRecord& R, int Row, int Col) {
+  const std::string cell = CellStemAsWritten(R, Row, Col);
+  if (rtl::ExtractFilePath(cell).empty()) return rtl::UpperCase(cell + ColumnSuffix(Col));
+  return CellAsWritten(R, Row, Col);
+}
+
+std::string CellAsWritten(const TSimRecord& R, int Row, int Col) {
+  const std::string cell = CellStemAsWritten(R, Row, Col);
+  // The suffix follows the case of the name, not of its folders.
+  const std::string name = rtl::ExtractFileName(cell);
+  const bool capitals = std::any_of(name.begin(), name.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
   return cell + (capitals ? ColumnSuffix(Col) : rtl::LowerCase(ColumnSuffix(Col)));
 }
 

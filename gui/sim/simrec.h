@@ -161,14 +161,27 @@ void SetCMFbitsExist(TSimRecord& R);
 // such a cell as a sample, not as a missing file.
 bool IsSampleCMFBit(const TSimRecord& R, int Row, int Col);
 // The file a cell of row 0 on names, as the user wrote it: the cell as read
-// from the record file while it still names that file (the same name
-// ignoring case), with the column's suffix, in lower case beside a stem
-// without capitals.
+// from the record file or typed into the table while it still names that
+// file (the same name ignoring case), with the column's suffix, in lower
+// case beside a name without capitals (the case of a folder the cell holds
+// does not count). A cell may hold a folder, relative to the working
+// folder, or a full path: the folders keep their case.
 std::string CellAsWritten(const TSimRecord& R, int Row, int Col);
-// The file a cell of the closures and shocks table names, in the working
+// The same without the suffix: what the record file keeps.
+std::string CellStemAsWritten(const TSimRecord& R, int Row, int Col);
+// The name of the file a cell of row 0 on names, from the working folder:
+// a plain name in the table's upper case with the column's suffix (found
+// whatever its case on disk); a cell that holds a folder or a full path as
+// written (CellAsWritten), since folders are found only by their own case.
+std::string CellFileName(const TSimRecord& R, int Row, int Col);
+// The file a cell of the closures and shocks table names, from the working
 // folder, found whatever the case of its name on disk ("RUN98.CLS" is
 // "run98.cls" there); the name as derived when no such file exists.
 std::string CMFbitsFullFileName(const TSimRecord& R, int Row, int Col);
+// The same for a name derived from a cell (ClosureFile, ShockFile,
+// CommonClosureFileName, ...): a relative folder is taken from the working
+// folder, a full path as it is.
+std::string CMFBitFullFileName(const TSimRecord& R, const std::string& Name);
 void UpdateCMFBitsFileNames(TSimRecord& R);
 std::string DefaultNameCMFBit(const TSimRecord& R, int Row, int Col);
 void SetDefaultCMFBit(TSimRecord& R, int Row, int Col);

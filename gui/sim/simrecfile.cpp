@@ -179,7 +179,7 @@ void WriteRecord(const TSimRecord& R, Writer& w) {
   w.Line("9");
   w.Line("4");
   for (int r = -1; r <= R.NumYear; ++r)
-    for (int c = 1; c <= 4; ++c) w.Line(r == -1 ? R.CMFbitsFileName[r][c] : R.CMFbits[r][c]);
+    for (int c = 1; c <= 4; ++c) w.Line(r == -1 ? R.CMFbitsFileName[r][c] : CellStemAsWritten(R, r, c));
   w.Bools({R.PerformSim[1], R.PerformSim[2], R.PerformSim[3]});
 }
 
@@ -344,8 +344,18 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
     }
     UpdateCMFBitsFileNames(R);
   } else if (at(9) == '!' && at(18) == '!' && (at(27) == '|' || at(26) == '|')) {
-    for (int i = 0; i < R.NumYear - 1; ++i)
-      (void)rd.Line("notice line " + std::to_string(i + 2) + " of " + std::to_string(R.NumYear) + " (one a period)");
+    for (int i = 0; i < R.NumYear - 1; ++i) {
+      const std::string l =
+          rd.Line("notice line " + std::to_string(i + 2) + " of " + std::to_string(R.NumYear) + " (one a period)");
+      // "#FILES" too soon: the line it is on is named, not the line where
+      // the count of notice lines ran out.
+      if (l.rfind("#FILES", 0) == 0) {
+        ErrorText = "Unexpected FirstLine for NewNewStyle : " + l + "\r\n\"#FILES\" came after " +
+                    std::to_string(i + 1) + " notice line" + (i ? "s" : "") + ": a record has one a period (" +
+                    std::to_string(R.NumYear) + " here) or none";
+        return false;
+      }
+    }
     const std::string l = rd.Line("\"#FILES\" after the " + std::to_string(R.NumYear) +
                                   " notice lines (one a period; the first line gives " + std::to_string(R.NumYear) +
                                   " periods)");

@@ -185,6 +185,12 @@ TEST_F(SimRecFileTest, RefusedFilesLeaveTheRecord) {
        "\"#FILES\" or the first of 4 notice lines (one a period), \"This____!sim_____!requires|newer___|\""},
       {[&](auto& l) { l[t] = "x       !y       !z       |w       |", l[t + 4] = "nofiles"; },
        "Unexpected FirstLine for NewNewStyle : nofiles", t + 5, "\"#FILES\" after the 4 notice lines"},
+      // One notice line of four: the line "#FILES" is on, not the line the
+      // count of notice lines ends on.
+      {[&](auto& l) { l.erase(l.begin() + static_cast<std::ptrdiff_t>(t) + 1, l.begin() + static_cast<std::ptrdiff_t>(t) + 4); },
+       "Unexpected FirstLine for NewNewStyle : #FILES\r\n\"#FILES\" came after 1 notice line: a record has one a "
+       "period (4 here) or none",
+       t + 2, "notice line 2 of 4 (one a period)"},
       {[](auto& l) { l[4] = "x"; }, "Invalid numeric input \"x\"", 5,
        "the number of the model's logical files (a whole number)"},
       {[](auto& l) { l.resize(20); }, "Unexpected end of file", 21, ""},

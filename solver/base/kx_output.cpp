@@ -88,6 +88,7 @@ void write_segment(char mode, std::int32_t unit_nr, char logch, std::int32_t log
   }
   std::string line = " ";
   line.append(seg);
+  if (seg.find_first_not_of(' ') != std::string_view::npos) state.last_line = std::string(seg);
   if (logch == 'n' || logch == 'b') write_terminal_line(line);
   if (logch == 'l' || logch == 'b') write_unit_line(logun, line);
   if (mode == 'b') write_unit_line(unit_nr, seg);

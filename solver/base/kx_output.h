@@ -36,6 +36,9 @@ struct State {
   std::ostream* terminal = &std::cout;  // the process's standard output
   std::ostream* error = &std::cerr;     // the standard error stream
   std::map<std::int32_t, std::ostream*> units;  // streams standing in for file units
+  // The last line with text written to the terminal or the log (without
+  // its leading blank): at a read, the question being answered.
+  std::string last_line;
 };
 inline State state;
 

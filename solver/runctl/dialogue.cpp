@@ -53,6 +53,15 @@ bool read_terminal(std::string& line, bool& error) {
   return true;
 }
 
+// The question the input ran out on, the last line written before the read.
+std::string what_was_read() {
+  std::string q = kx_output::state.last_line;
+  const std::size_t b = q.find_first_not_of(' ');
+  q = b == std::string::npos ? "" : q.substr(b);
+  return q.empty() ? R"(\\n   (The input ended while the program was reading an answer.))"
+                   : R"(\\n   (The input ended while the program was reading the answer to\\n     ")" + q + "\".)";
+}
+
 std::string source_name(char issti) { return issti == 'n' ? "terminal data (or input file)" : "Stored-input file"; }
 
 }  // namespace
@@ -135,7 +144,8 @@ void kxinc2(std::int32_t readun, rt::text_ref chstr, bool& doneok, rt::text_ref 
           continue;
         }
         if (got) break;
-        // End of the input.
+        // End of the input: what was being read is said first.
+        if (issti == 'n' || issti == 'u') say(what_was_read());
         if (issti == 'n') {
           say("\\\\n  **STOP since end of file reached during\\\\n    a read statement from default input unit *.");
           stop(errmes, "E--END OF FILE DURING READ", termination::kError);

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "solver/base/kx_output.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/runctl/run_control.h"
@@ -125,11 +126,16 @@ TEST_F(DialogueTest, OtherControlCharacterStops) {
   EXPECT_TRUE(wrote("    [The offending character has ICHAR value 1.]"));
 }
 
+// The stop says which question the input ran out on: the last line the
+// program wrote before the read.
 TEST_F(DialogueTest, CompleteStoredInputThatRunsOut) {
   stored_input("only\n");
   EXPECT_EQ(answer(), "only");
+  kx_output::kx_to_out_1('t', 0, " Value of threshold parameter U ?");
   EXPECT_EQ(exit_code_of([&] { answer(); }), 1);
   EXPECT_EQ(errmes_.trimmed(), "E--END OF FILE DURING READ");
+  EXPECT_TRUE(wrote("    (The input ended while the program was reading the answer to"));
+  EXPECT_TRUE(wrote("      \"Value of threshold parameter U ?\".)"));
 }
 
 TEST_F(DialogueTest, IncompleteStoredInputIsCompletedFromTheTerminal) {

@@ -1,0 +1,36 @@
+// What a failed model run was about, in the user's terms. The Command file
+// of a run copies in the user's closure, shock and CMFSTART files between
+// "! Begin ... file" and "! End ... file" comments, so the model's messages
+// count the statements of that file; these read the run's log and its
+// Command file and say which of the user's files, and which line, the
+// failing statement came from.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace runeng {
+
+// The model's own report of why the run stopped, from its log: the lines
+// from the last "%%" line before "(ERROR RETURN FROM ROUTINE" (or, with no
+// such line, the last lines the model wrote after its progress lines), at
+// most MostLines of them, trimmed, blank lines left out, up to the model's
+// echo of the rest of its Command file (a line of that file); with
+// UpToReferences, the lines up to a reference to the manual.
+std::vector<std::string> ModelFailureReason(const std::vector<std::string>& LogLines, int MostLines,
+                                            bool UpToReferences);
+
+// Where the failing statement of a run came from: "line L of FILE (the
+// KIND file): STATEMENT", for a statement the log numbers or one that holds
+// the names the model's reason quotes; for a closure the model finds
+// invalid as a whole, the closure files it was made of. Empty when the log
+// names no Command file, the file is gone, or nothing points at a
+// statement.
+std::vector<std::string> FailedStatementSource(const std::vector<std::string>& LogLines);
+
+// For the report of a failed run: "The model says: " and its reason, then
+// where the failing statement came from; empty when the log cannot be read
+// or says nothing of the kind.
+std::vector<std::string> FailureExplanation(const std::string& LogFile);
+
+}  // namespace runeng

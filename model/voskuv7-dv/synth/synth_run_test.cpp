@@ -243,9 +243,8 @@ TEST_F(Voskuv7DvSynthRun, MarginsAreAShareOfEachFlowAtTheLargestSize) {
   }
   // The production taxes (basic less producers' prices) summed over a
   // region's makes, which a welfare contribution takes, are a small share
-  // of its output: both drawn and scaled to the uses alike, their
-  // differences cancel (MAKEB scaled alone left a tax of about half of
-  // every make flow, all of one sign).
+  // of its output: a rate of 0 to 5 per cent on each make flow (MAKEB once
+  // scaled alone to the uses left a tax of about half of every make flow).
   const auto& made_at_producers = v.at(10);
   ASSERT_EQ(made_at_producers.size(), make.size());
   for (std::size_t r = 0; r < nr; ++r) {

@@ -167,6 +167,16 @@ TEST_F(Voskuv7DvSynthRun, FirstFormulasEqualTheirValuesRecomputedFromTheData) {
   std::vector<double> stc(vfp.size());
   for (std::size_t k = 0; k < vfp.size(); ++k) stc[k] = vfp[k] / vos[k / nd];
   expect_all("0073", stc);
+  // The program's own INCOME less INDTAX (E_y's own entry) is its FY, net
+  // factor income, and at least a fifth of INCOME.
+  const auto income = file_reals(cvl, "0043"), indtax = file_reals(cvl, "0089"), fy = file_reals(cvl, "0088");
+  ASSERT_EQ(income.size(), nr);
+  ASSERT_EQ(indtax.size(), nr);
+  ASSERT_EQ(fy.size(), nr);
+  for (std::size_t r = 0; r < nr; ++r) {
+    EXPECT_NEAR(income[r] - indtax[r], fy[r], 1e-4 * income[r]) << "region " << r + 1;
+    EXPECT_GE(income[r] - indtax[r], income[r] / 5) << "region " << r + 1;
+  }
 }
 
 // A database whose regions are copies of one gives every coefficient over

@@ -622,6 +622,8 @@ int main(int argc, char** argv) {
     Figures klu;
     if (klu_row) klu = run_klu(t, repeats);
     if (klu_row && klu.failed.empty()) kp = &klu;
+#else
+    (void)klu_row;  // a build without KLU has no KLU row to leave out
 #endif
     const auto ours = [&](const char* label, bool changed, std::function<void(float*, i32*)> tune) {
       print_row(name, guarded(label, sink, [&] { return run_ours(label, t, changed, repeats, tune); }), kp);

@@ -320,22 +320,33 @@ TEST_F(Voskuv7DvSteps, ARowNoEndogenousColumnReachesEndsInTheStructuralSingulari
 }
 
 
-// At every seed the made-up half of the system behaves like a model's
-// linearisation: Euler 2, 4 and 8 approach Gragg 2-4-6 at first order (the
-// distance shrinks by 1.6 to 2.4 per doubling), Gragg with two
+// At every seed and shape the made-up half of the system behaves like a
+// model's linearisation: Euler 2, 4 and 8 approach Gragg 2-4-6 at first
+// order (the distance shrinks by 1.6 to 2.4 per doubling), Gragg with two
 // subintervals under automatic accuracy ends within four and agrees with
 // one Gragg run to 1 per cent, and the largest result of the 5 per cent
 // shocks is at most ten times the largest shock. The seeds were drawn once
-// from /dev/urandom (od -An -N20 -tu4 /dev/urandom) and written here
-// unseen by any run.
-class Voskuv7DvSeeds : public testing::TestWithParam<std::uint32_t> {
+// from /dev/urandom (od -An -N20 -tu4 /dev/urandom for tiny, -N8 for
+// 10/2/10) and written here unseen by any run; 638569510 is the 10/2/10
+// seed at which E_y's own entry, income less indirect taxes, had come
+// within 2 per cent of zero (Euler ratios 1.76 and 0.62, gragg-sub2 50
+// subintervals and 35 per cent from Gragg).
+struct seeded_shape {
+  std::string size;
+  std::uint32_t seed;
+};
+
+class Voskuv7DvSeeds : public testing::TestWithParam<seeded_shape> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("voskuv7-dv-seed-" + std::to_string(::getpid()) + "-" +
-                                        std::to_string(GetParam()));
+    std::string shape = GetParam().size;
+    std::replace(shape.begin(), shape.end(), '/', '-');
+    dir_ = fs::temp_directory_path() / ("voskuv7-dv-seed-" + std::to_string(::getpid()) + "-" + shape + "-" +
+                                        std::to_string(GetParam().seed));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    ASSERT_EQ(kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {"tiny", std::to_string(GetParam()), dir_.string()}, dir_),
+    ASSERT_EQ(kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {GetParam().size, std::to_string(GetParam().seed),
+                                                            dir_.string()}, dir_),
               0)
         << runs::slurp(dir_ / "terminal.out");
     if (!fs::exists(dir_ / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
@@ -363,6 +374,15 @@ TEST_P(Voskuv7DvSeeds, EulerConvergesAtFirstOrderAndGraggStaysNearTheShocks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, Voskuv7DvSeeds,
-                         testing::Values(3167561448u, 47769932u, 148614681u, 4293986159u, 719064414u));
+                         testing::Values(seeded_shape{"tiny", 3167561448u}, seeded_shape{"tiny", 47769932u},
+                                         seeded_shape{"tiny", 148614681u}, seeded_shape{"tiny", 4293986159u},
+                                         seeded_shape{"tiny", 719064414u}, seeded_shape{"10/2/10", 638569510u},
+                                         seeded_shape{"10/2/10", 2918309597u},
+                                         seeded_shape{"10/2/10", 3744180188u}),
+                         [](const testing::TestParamInfo<seeded_shape>& i) {
+                           std::string shape = i.param.size;
+                           std::replace(shape.begin(), shape.end(), '/', '_');
+                           return shape + "_" + std::to_string(i.param.seed);
+                         });
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,314 @@ std::int64_t region_copy_source(const std::vector<std::int32_t>& sets, const std
   return from;
 }
 
+namespace {
+
+// Draws over `sets` at the sizes `n`: values in [0.5, 1.5), the stream
+// `tag` of the seed, and with copied regions each element the value of
+// the element its regions copy (region_copy_source).
+std::vector<float> drawn(std::uint32_t seed, std::int32_t tag, const std::vector<std::int32_t>& sets,
+                         const std::map<std::int32_t, std::int32_t>& n, bool copied_regions) {
+  std::int64_t count = 1;
+  for (std::int32_t s : sets) count *= n.at(s);
+  lcg g(static_cast<std::uint64_t>(seed) * 1000 + static_cast<std::uint64_t>(tag));
+  std::vector<float> v(static_cast<std::size_t>(count));
+  for (float& x : v) x = g.next();
+  if (copied_regions && std::any_of(sets.begin(), sets.end(), [](std::int32_t s) { return lies_in(s, 1); })) {
+    std::vector<std::int64_t> ext;
+    for (std::int32_t s : sets) ext.push_back(n.at(s));
+    std::vector<float> copy(v.size());
+    for (std::int64_t k = 0; k < count; ++k) copy[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(region_copy_source(sets, ext, k))];
+    v = std::move(copy);
+  }
+  return v;
+}
+
+// Streams of draws that are no coefficient's (coefficients take their
+// numbers, up to 887).
+enum extra_stream : std::int32_t {
+  kRegionScale = 901,     // (r): a region's size against the others'
+  kIntermediateShare,     // (a, r): intermediate inputs' share of an activity's costs
+  kPrivateShare,          // (r): private consumption's share of income
+  kGovernmentShare,       // (r): government consumption's share of income
+  kInvestmentLevel,       // (r): investment against the region's size
+};
+
+// A rate of `top` times a draw's place in [0.5, 1.5): from 0 to `top`.
+double rate(float draw, double top) { return top * (static_cast<double>(draw) - 0.5); }
+
+// The base data balanced as a real database balances (every coefficient
+// the identities tie together made from shares, so that no account grows
+// with the number of regions, commodities or activities):
+// - each activity's costs at purchasers' prices are its output at
+//   producers' prices (MAKES summed), an intermediate share of 35 to 65
+//   per cent spread over domestic and imported commodities and the rest
+//   over the factors;
+// - every tax is a rate on its base: purchases 0 to 10 per cent (basic
+//   values the purchasers' less the tax), factor use 0 to 10, income tax
+//   0 to 20 per cent of the factor payments, production 0 to 5 per cent
+//   of the make flows at producers' prices, export taxes 0 to 5 per cent
+//   of the flow at market prices, tariffs 0 to 15 per cent of the flow's
+//   cif value;
+// - the margins on a flow are 5 to 15 per cent of its fob value (all
+//   margin commodities), each region supplying a share of the world's
+//   margins by its size; imports of a commodity come from every region
+//   by shares weighed by the regions' sizes;
+// - private and government consumption are shares of the region's income
+//   (50 to 65 and 12 to 20 per cent), investment a level of the region's
+//   size; depreciation 30 to 50 per cent of capital's income after
+//   income tax (the first factor, set 7), the capital stock depreciation
+//   over a rate of 4 to 8 per cent;
+// - every commodity's output in a region (MAKEB over activities, each
+//   activity making a drawn share of it) equals its domestic uses,
+//   exports and margins supplied; each region's income is its factor
+//   payments net of depreciation (FY) plus every tax it collects (INDTAX),
+//   and its savings are its income less its consumption.
+// The outputs and incomes are found together by fixed-point iteration
+// (each round spends at most 0.85 or so of what the last one made, so it
+// converges geometrically); the identities then hold to float rounding,
+// and savings over the world equal net investment over the world.
+void balance_accounts(std::map<std::int32_t, std::vector<float>>& out, const std::map<std::int32_t, std::int32_t>& n,
+                      std::uint32_t seed, bool copied_regions) {
+  const std::size_t nc = static_cast<std::size_t>(n.at(2)), na = static_cast<std::size_t>(n.at(5)),
+                    nr = static_cast<std::size_t>(n.at(1)), nm = static_cast<std::size_t>(n.at(3)),
+                    ne = static_cast<std::size_t>(n.at(6));
+  // The draws of each coefficient as base_values made them: weights and
+  // rates of the flows that replace them.
+  const std::vector<float> d3 = out[3], d4 = out[4], d5 = out[5], d6 = out[6], d7 = out[7], d8 = out[8], d9 = out[9],
+                           d10 = out[10], d11 = out[11], d12 = out[12], d13 = out[13], d14 = out[14], d15 = out[15],
+                           d16 = out[16], d17 = out[17], d18 = out[18], d19 = out[19], d20 = out[20], d21 = out[21],
+                           d22 = out[22], d23 = out[23], d25 = out[25], d26 = out[26], d28 = out[28], d29 = out[29],
+                           d30 = out[30], d119 = out[119];
+  const std::vector<float> d146 = out.count(146) != 0 ? out[146] : std::vector<float>(nr, 1.0f);
+  const auto scale = drawn(seed, kRegionScale, {1}, n, copied_regions);
+  const auto int_share = drawn(seed, kIntermediateShare, {5, 1}, n, copied_regions);
+  const auto priv_share = drawn(seed, kPrivateShare, {1}, n, copied_regions);
+  const auto gov_share = drawn(seed, kGovernmentShare, {1}, n, copied_regions);
+  const auto inv_level = drawn(seed, kInvestmentLevel, {1}, n, copied_regions);
+  const auto car = [&](std::size_t c, std::size_t a, std::size_t r) { return c + nc * (a + na * r); };
+  const auto ear = [&](std::size_t e, std::size_t a, std::size_t r) { return e + ne * (a + na * r); };
+  const auto crs = [&](std::size_t c, std::size_t r, std::size_t s) { return c + nc * (r + nr * s); };
+
+  // Shares fixed before the iteration.
+  std::vector<double> made_share(nc * na * nr), dom_w(nc * na * nr), imp_w(nc * na * nr), fac_w(ne * na * nr);
+  for (std::size_t r = 0; r < nr; ++r) {
+    for (std::size_t c = 0; c < nc; ++c) {
+      double t = 0;
+      for (std::size_t a = 0; a < na; ++a) t += d11[car(c, a, r)];
+      for (std::size_t a = 0; a < na; ++a) made_share[car(c, a, r)] = d11[car(c, a, r)] / t;
+    }
+    for (std::size_t a = 0; a < na; ++a) {
+      double t = 0, f = 0;
+      for (std::size_t c = 0; c < nc; ++c) t += d5[car(c, a, r)] + 0.5 * d6[car(c, a, r)];
+      for (std::size_t c = 0; c < nc; ++c) {
+        dom_w[car(c, a, r)] = d5[car(c, a, r)] / t;
+        imp_w[car(c, a, r)] = 0.5 * d6[car(c, a, r)] / t;
+      }
+      for (std::size_t e = 0; e < ne; ++e) f += d9[ear(e, a, r)];
+      for (std::size_t e = 0; e < ne; ++e) fac_w[ear(e, a, r)] = d9[ear(e, a, r)] / f;
+    }
+  }
+  // A final use's weights over domestic and imported commodities (about
+  // a third imported).
+  const auto final_weights = [&](const std::vector<float>& dd, const std::vector<float>& dm, std::vector<double>& wd,
+                                 std::vector<double>& wm) {
+    wd.assign(nc * nr, 0.0);
+    wm.assign(nc * nr, 0.0);
+    for (std::size_t r = 0; r < nr; ++r) {
+      double t = 0;
+      for (std::size_t c = 0; c < nc; ++c) t += dd[c + nc * r] + 0.5 * dm[c + nc * r];
+      for (std::size_t c = 0; c < nc; ++c) {
+        wd[c + nc * r] = dd[c + nc * r] / t;
+        wm[c + nc * r] = 0.5 * dm[c + nc * r] / t;
+      }
+    }
+  };
+  std::vector<double> pd, pm, gd, gm, id, im;
+  final_weights(d18, d19, pd, pm);
+  final_weights(d14, d15, gd, gm);
+  final_weights(d22, d23, id, im);
+  std::vector<double> source_w(nc * nr * nr), supply_w(nm * nr);
+  for (std::size_t s = 0; s < nr; ++s) {
+    for (std::size_t c = 0; c < nc; ++c) {
+      double t = 0;
+      for (std::size_t r = 0; r < nr; ++r) t += d29[crs(c, r, s)] * scale[r];
+      for (std::size_t r = 0; r < nr; ++r) source_w[crs(c, r, s)] = d29[crs(c, r, s)] * scale[r] / t;
+    }
+  }
+  for (std::size_t m = 0; m < nm; ++m) {
+    double t = 0;
+    for (std::size_t r = 0; r < nr; ++r) t += d30[m + nm * r] * scale[r];
+    for (std::size_t r = 0; r < nr; ++r) supply_w[m + nm * r] = d30[m + nm * r] * scale[r] / t;
+  }
+  std::vector<double> investment(nr);
+  for (std::size_t r = 0; r < nr; ++r) investment[r] = 0.4 * static_cast<double>(nc * na) * scale[r] * inv_level[r];
+
+  // The flows of one round, from the outputs at basic prices `q` (c, r)
+  // and the incomes; `next_q` and `next_income` what they come to.
+  std::vector<double> q(nc * nr, 0.0), income(nr, 0.0);
+  std::vector<double> makeb(nc * na * nr), makes(nc * na * nr), vdfp(nc * na * nr), vmfp(nc * na * nr),
+      vdfb(nc * na * nr), vmfb(nc * na * nr), evfp(ne * na * nr), evfb(ne * na * nr), evos(ne * na * nr);
+  std::vector<double> vdpp(nc * nr), vmpp(nc * nr), vdpb(nc * nr), vmpb(nc * nr), vdgp(nc * nr), vmgp(nc * nr),
+      vdgb(nc * nr), vmgb(nc * nr), vdip(nc * nr), vmip(nc * nr), vdib(nc * nr), vmib(nc * nr);
+  std::vector<double> vmsb(nc * nr * nr), vcif(nc * nr * nr), vfob(nc * nr * nr), vxsb(nc * nr * nr),
+      margins(nm * nc * nr * nr), vst(nm * nr), vdep(nr), save(nr);
+  std::vector<double> next_q(nc * nr), next_income(nr);
+  const auto round = [&] {
+    std::fill(next_q.begin(), next_q.end(), 0.0);
+    std::vector<double> imports(nc * nr, 0.0), taxes(nr, 0.0), factors(nr, 0.0), capital(nr, 0.0);
+    for (std::size_t r = 0; r < nr; ++r) {
+      for (std::size_t a = 0; a < na; ++a) {
+        double y = 0;
+        for (std::size_t c = 0; c < nc; ++c) {
+          const std::size_t k = car(c, a, r);
+          makeb[k] = q[c + nc * r] * made_share[k];
+          makes[k] = makeb[k] / (1 + rate(d10[k], 0.05));
+          taxes[r] += makeb[k] - makes[k];
+          y += makes[k];
+        }
+        const double share = 0.35 + rate(int_share[a + na * r], 0.3);
+        for (std::size_t c = 0; c < nc; ++c) {
+          const std::size_t k = car(c, a, r);
+          vdfp[k] = y * share * dom_w[k];
+          vmfp[k] = y * share * imp_w[k];
+          vdfb[k] = vdfp[k] / (1 + rate(d3[k], 0.1));
+          vmfb[k] = vmfp[k] / (1 + rate(d4[k], 0.1));
+          taxes[r] += (vdfp[k] - vdfb[k]) + (vmfp[k] - vmfb[k]);
+          next_q[c + nc * r] += vdfb[k];
+          imports[c + nc * r] += vmfb[k];
+        }
+        for (std::size_t e = 0; e < ne; ++e) {
+          const std::size_t k = ear(e, a, r);
+          evfp[k] = y * (1 - share) * fac_w[k];
+          evfb[k] = evfp[k] / (1 + rate(d8[k], 0.1));
+          evos[k] = evfb[k] * (1 - rate(d7[k], 0.2));
+          taxes[r] += evfp[k] - evfb[k];
+          factors[r] += evfb[k];
+          if (e == 0) capital[r] += evos[k];
+        }
+      }
+      const double priv = income[r] * (0.5 + rate(priv_share[r], 0.15));
+      const double gov = income[r] * (0.12 + rate(gov_share[r], 0.08));
+      for (std::size_t c = 0; c < nc; ++c) {
+        const std::size_t k = c + nc * r;
+        vdpp[k] = priv * pd[k];
+        vmpp[k] = priv * pm[k];
+        vdgp[k] = gov * gd[k];
+        vmgp[k] = gov * gm[k];
+        vdip[k] = investment[r] * id[k];
+        vmip[k] = investment[r] * im[k];
+        vdpb[k] = vdpp[k] / (1 + rate(d16[k], 0.1));
+        vmpb[k] = vmpp[k] / (1 + rate(d17[k], 0.1));
+        vdgb[k] = vdgp[k] / (1 + rate(d12[k], 0.1));
+        vmgb[k] = vmgp[k] / (1 + rate(d13[k], 0.1));
+        vdib[k] = vdip[k] / (1 + rate(d20[k], 0.1));
+        vmib[k] = vmip[k] / (1 + rate(d21[k], 0.1));
+        taxes[r] += (vdpp[k] - vdpb[k]) + (vmpp[k] - vmpb[k]) + (vdgp[k] - vdgb[k]) + (vmgp[k] - vmgb[k]) +
+                    (vdip[k] - vdib[k]) + (vmip[k] - vmib[k]);
+        next_q[k] += vdpb[k] + vdgb[k] + vdib[k];
+        imports[k] += vmpb[k] + vmgb[k] + vmib[k];
+      }
+      vdep[r] = capital[r] * (0.3 + rate(d25[r], 0.2));
+    }
+    std::vector<double> used(nm, 0.0);
+    for (std::size_t s = 0; s < nr; ++s) {
+      for (std::size_t r = 0; r < nr; ++r) {
+        for (std::size_t c = 0; c < nc; ++c) {
+          const std::size_t k = crs(c, r, s);
+          vmsb[k] = imports[c + nc * s] * source_w[k];
+          vcif[k] = vmsb[k] / (1 + rate(d28[k], 0.15));
+          double share = 0;
+          for (std::size_t m = 0; m < nm; ++m) share += d119[m + nm * k] * kMarginShare / static_cast<double>(nm);
+          vfob[k] = vcif[k] / (1 + share);
+          for (std::size_t m = 0; m < nm; ++m) {
+            margins[m + nm * k] = vfob[k] * d119[m + nm * k] * kMarginShare / static_cast<double>(nm);
+            used[m] += margins[m + nm * k];
+          }
+          vxsb[k] = vfob[k] / (1 + rate(d26[k], 0.05));
+          taxes[s] += vmsb[k] - vcif[k];
+          taxes[r] += vfob[k] - vxsb[k];
+          next_q[c + nc * r] += vxsb[k];
+        }
+      }
+    }
+    for (std::size_t r = 0; r < nr; ++r) {
+      for (std::size_t m = 0; m < nm; ++m) {
+        vst[m + nm * r] = used[m] * supply_w[m + nm * r];
+        next_q[m + nc * r] += vst[m + nm * r];
+      }
+      next_income[r] = factors[r] - vdep[r] + taxes[r];
+    }
+  };
+  for (int it = 0; it < 20000; ++it) {
+    round();
+    double change = 0, size = 0;
+    for (std::size_t k = 0; k < q.size(); ++k) {
+      change = std::max(change, std::fabs(next_q[k] - q[k]));
+      size = std::max(size, std::fabs(next_q[k]));
+    }
+    for (std::size_t r = 0; r < nr; ++r) {
+      change = std::max(change, std::fabs(next_income[r] - income[r]));
+      size = std::max(size, std::fabs(next_income[r]));
+    }
+    q = next_q;
+    income = next_income;
+    if (change <= 1e-14 * size) break;
+  }
+  round();
+  const auto store = [&](std::int32_t csno, const std::vector<double>& v) {
+    std::vector<float>& to = out[csno];
+    to.resize(v.size());
+    for (std::size_t k = 0; k < v.size(); ++k) to[k] = static_cast<float>(v[k]);
+  };
+  store(3, vdfb);
+  store(4, vmfb);
+  store(5, vdfp);
+  store(6, vmfp);
+  store(7, evos);
+  store(8, evfb);
+  store(9, evfp);
+  store(10, makes);
+  store(11, makeb);
+  store(12, vdgb);
+  store(13, vmgb);
+  store(14, vdgp);
+  store(15, vmgp);
+  store(16, vdpb);
+  store(17, vmpb);
+  store(18, vdpp);
+  store(19, vmpp);
+  store(20, vdib);
+  store(21, vmib);
+  store(22, vdip);
+  store(23, vmip);
+  store(25, vdep);
+  store(26, vxsb);
+  store(27, vfob);
+  store(28, vcif);
+  store(29, vmsb);
+  store(30, vst);
+  store(119, margins);
+  // Savings close each region's income from the stored flows, so that
+  // INCOME (consumption and savings) equals FY plus INDTAX to the
+  // rounding of the stored values.
+  for (std::size_t r = 0; r < nr; ++r) {
+    double consumed = 0;
+    for (std::size_t c = 0; c < nc; ++c) {
+      const std::size_t k = c + nc * r;
+      consumed += static_cast<double>(out[18][k]) + out[19][k] + out[14][k] + out[15][k];
+    }
+    save[r] = income[r] - consumed;
+  }
+  store(24, save);
+  if (out.count(146) != 0) {
+    std::vector<double> vkb(nr);
+    for (std::size_t r = 0; r < nr; ++r) vkb[r] = vdep[r] / (0.04 + rate(d146[r], 0.04));
+    store(146, vkb);
+  }
+}
+
+}  // namespace
+
 std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const sizes& z, std::uint32_t seed,
                                                        bool copied_regions) {
   const model_program::layout& l = *routines().storage;
@@ -74,93 +383,14 @@ std::map<std::int32_t, std::vector<float>> base_values(const harvest& h, const s
   const auto names = element_names(z);
   std::map<std::int32_t, std::vector<float>> out;
   for (std::int32_t csno : h.read_before_made) {
-    std::int64_t count = 1;
-    const auto sets = coefficient_sets(h, l, 'c', csno);
-    for (std::int32_t s : sets) count *= n.at(s);
-    lcg g(static_cast<std::uint64_t>(seed) * 1000 + static_cast<std::uint64_t>(csno));
-    std::vector<float> v(static_cast<std::size_t>(count));
-    for (float& x : v) x = g.next();
-    if (copied_regions && std::any_of(sets.begin(), sets.end(), [](std::int32_t s) { return lies_in(s, 1); })) {
-      // Each element takes the value of the element whose regions are the
-      // first (and, for a second region other than the first, the second).
-      std::vector<std::int64_t> ext;
-      for (std::int32_t s : sets) ext.push_back(n.at(s));
-      std::vector<float> copy(v.size());
-      for (std::int64_t k = 0; k < count; ++k) {
-        const std::int64_t from = region_copy_source(sets, ext, k);
-        copy[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(from)];
-      }
-      v = std::move(copy);
-    }
-    out[csno] = std::move(v);
+    out[csno] = drawn(seed, csno, coefficient_sets(h, l, 'c', csno), n, copied_regions);
   }
-  // The flows balance by construction: supply equals use by commodity and
-  // region, margins supplied equal margins used, imports at market prices
-  // equal imported uses, cif values are fob values plus margins. The uses
-  // are the seeded values; the flows that close each identity are made
-  // from them.
-  const std::int64_t nc = n.at(2), na = n.at(5), nr = n.at(1), nm = n.at(3);
   const auto has = [&](std::initializer_list<std::int32_t> list) {
     return std::all_of(list.begin(), list.end(), [&](std::int32_t c) { return out.count(c) != 0; });
   };
-  if (has({3, 4, 10, 11, 12, 13, 16, 17, 20, 21, 26, 27, 28, 29, 30, 119})) {
-    auto& c3 = out[3];
-    auto& c4 = out[4];
-    auto& c11 = out[11];
-    auto& c26 = out[26];
-    auto& c27 = out[27];
-    auto& c28 = out[28];
-    auto& c29 = out[29];
-    auto& c30 = out[30];
-    auto& c119 = out[119];
-    const auto i3 = [&](std::int64_t a, std::int64_t b, std::int64_t c, std::int64_t na_, std::int64_t nb_) {
-      return static_cast<std::size_t>(a + na_ * (b + nb_ * c));
-    };
-    // The margins on a flow are a share of its fob value, the seeded
-    // value times kMarginShare split among the margin commodities.
-    for (std::int64_t k = 0; k < nc * nr * nr; ++k) {
-      for (std::int64_t m = 0; m < nm; ++m) {
-        float& x = c119[static_cast<std::size_t>(m + nm * k)];
-        x = static_cast<float>(x * kMarginShare / static_cast<double>(nm) * c27[static_cast<std::size_t>(k)]);
-      }
-    }
-    // Margins: commodity m of set 3 is commodity m of set 2 (its first ones).
-    for (std::int64_t m = 0; m < nm; ++m) {
-      double used = 0;
-      for (std::int64_t k = 0; k < nc * nr * nr; ++k) used += c119[static_cast<std::size_t>(m + nm * k)];
-      for (std::int64_t r = 0; r < nr; ++r) c30[static_cast<std::size_t>(m + nm * r)] = static_cast<float>(used / nr);
-    }
-    for (std::int64_t i = 0; i < nc; ++i) {
-      for (std::int64_t r = 0; r < nr; ++r) {
-        const auto at2 = static_cast<std::size_t>(i + nc * r);
-        double use = out[12][at2] + out[16][at2] + out[20][at2];
-        for (std::int64_t j = 0; j < na; ++j) use += c3[i3(i, j, r, nc, na)];
-        for (std::int64_t s2 = 0; s2 < nr; ++s2) use += c26[i3(i, r, s2, nc, nr)];
-        if (i < nm) use += c30[static_cast<std::size_t>(i + nm * r)];
-        double made = 0;
-        for (std::int64_t j = 0; j < na; ++j) made += c11[i3(i, j, r, nc, na)];
-        // The makes at producers' prices (c00010) scale with those at
-        // basic prices: the production tax, their difference, then keeps
-        // its drawn sign and size instead of half of every make flow.
-        for (std::int64_t j = 0; j < na; ++j) {
-          c11[i3(i, j, r, nc, na)] = static_cast<float>(c11[i3(i, j, r, nc, na)] * use / made);
-          out[10][i3(i, j, r, nc, na)] = static_cast<float>(out[10][i3(i, j, r, nc, na)] * use / made);
-        }
-        // Imported uses of i in r come from every region at market prices.
-        double imported = out[13][at2] + out[17][at2] + out[21][at2];
-        for (std::int64_t j = 0; j < na; ++j) imported += c4[i3(i, j, r, nc, na)];
-        double bought = 0;
-        for (std::int64_t k = 0; k < nr; ++k) bought += c29[i3(i, k, r, nc, nr)];
-        for (std::int64_t k = 0; k < nr; ++k)
-          c29[i3(i, k, r, nc, nr)] = static_cast<float>(c29[i3(i, k, r, nc, nr)] * imported / bought);
-        for (std::int64_t s2 = 0; s2 < nr; ++s2) {
-          double margins = 0;
-          for (std::int64_t m = 0; m < nm; ++m)
-            margins += c119[static_cast<std::size_t>(m + nm * (i + nc * (r + nr * s2)))];
-          c28[i3(i, r, s2, nc, nr)] = static_cast<float>(c27[i3(i, r, s2, nc, nr)] + margins);
-        }
-      }
-    }
+  if (has({3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30,
+           119})) {
+    balance_accounts(out, n, seed, copied_regions);
   }
   // Elasticities the assertions of m00005 and m00007 require below 0.
   for (std::int32_t csno : {82, 144}) {

@@ -18,8 +18,12 @@
 
 namespace voskuv7_dv::synth {
 
-// The largest sizes the auxiliary files allow (the benchmark's).
-inline constexpr sizes kLargest{30, 40, 40};
+// The largest sizes the auxiliary files allow: a Gragg 2-4-6 run at
+// 60/75/75 is reckoned at about 190 million nonzeros and 13.4 to 15.2 GiB
+// (75.6 to 85.7 bytes a nonzero measured at 40/50/50 and 30/40/40, the
+// nonzeros growing as regions times commodities times activities to the
+// power 1.37), within 16 GiB.
+inline constexpr sizes kLargest{60, 75, 75};
 
 // The model's tables: every statement with its kind and reference list,
 // coefficients, sets, subsets, files, reads, writes, variables and

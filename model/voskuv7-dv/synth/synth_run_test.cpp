@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -166,6 +167,16 @@ TEST_F(Voskuv7DvSynthRun, FirstFormulasEqualTheirValuesRecomputedFromTheData) {
   std::vector<double> stc(vfp.size());
   for (std::size_t k = 0; k < vfp.size(); ++k) stc[k] = vfp[k] / vos[k / nd];
   expect_all("0073", stc);
+  // The program's own INCOME less INDTAX (E_y's own entry) is its FY, net
+  // factor income, and at least a fifth of INCOME.
+  const auto income = file_reals(cvl, "0043"), indtax = file_reals(cvl, "0089"), fy = file_reals(cvl, "0088");
+  ASSERT_EQ(income.size(), nr);
+  ASSERT_EQ(indtax.size(), nr);
+  ASSERT_EQ(fy.size(), nr);
+  for (std::size_t r = 0; r < nr; ++r) {
+    EXPECT_NEAR(income[r] - indtax[r], fy[r], 1e-4 * income[r]) << "region " << r + 1;
+    EXPECT_GE(income[r] - indtax[r], income[r] / 5) << "region " << r + 1;
+  }
 }
 
 // A database whose regions are copies of one gives every coefficient over
@@ -242,9 +253,8 @@ TEST_F(Voskuv7DvSynthRun, MarginsAreAShareOfEachFlowAtTheLargestSize) {
   }
   // The production taxes (basic less producers' prices) summed over a
   // region's makes, which a welfare contribution takes, are a small share
-  // of its output: both drawn and scaled to the uses alike, their
-  // differences cancel (MAKEB scaled alone left a tax of about half of
-  // every make flow, all of one sign).
+  // of its output: a rate of 0 to 5 per cent on each make flow (MAKEB once
+  // scaled alone to the uses left a tax of about half of every make flow).
   const auto& made_at_producers = v.at(10);
   ASSERT_EQ(made_at_producers.size(), make.size());
   for (std::size_t r = 0; r < nr; ++r) {
@@ -256,6 +266,164 @@ TEST_F(Voskuv7DvSynthRun, MarginsAreAShareOfEachFlowAtTheLargestSize) {
     EXPECT_LT(std::fabs(tax), 0.1 * output) << "region " << r + 1;
   }
 }
+
+// The accounts of basedata.har balance as a real database's do, at every
+// shape and at seeds drawn for it (od -An -N24 -tu4 /dev/urandom, and the
+// two seeds at which E_y's own entry, INCOME less INDTAX, had come near
+// zero): recomputed from the file by the model's formulas, each region's
+// income (consumption and savings) is its factor payments net of
+// depreciation (FY) plus every tax it collects (INDTAX), FY is at least a
+// fifth of it; savings are positive and sum over the world to net
+// investment; every activity's costs are its output; every commodity's
+// output is its uses, exports and margins supplied, imports are the
+// imported uses, cif values fob values and margins; every tax lies in its
+// range of rates, tariffs within 15 per cent of each flow's cif value.
+struct balanced_case {
+  sy::sizes z;
+  std::uint32_t seed;
+};
+
+class Voskuv7DvBalancedAccounts : public testing::TestWithParam<balanced_case> {
+ protected:
+  void SetUp() override {
+    kxrun_defaults("voskuv7_dv_synth_test");
+    dir_ = fs::temp_directory_path() / ("voskuv7-dv-accounts-" + std::to_string(::getpid()) + "-" +
+                                        std::to_string(testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                                        std::to_string(GetParam().seed) + "-" + std::to_string(GetParam().z.regions) +
+                                        "-" + std::to_string(GetParam().z.commodities));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST_P(Voskuv7DvBalancedAccounts, IncomeIsFactorPaymentsNetOfDepreciationAndEveryTax) {
+  const sy::sizes z = GetParam().z;
+  const fs::path data = dir_ / "basedata.har";
+  sy::write_base_data(data.string(), harvested(), z, GetParam().seed);
+  const auto n = sy::set_sizes(z);
+  const std::size_t nr = n.at(1), nc = n.at(2), na = n.at(5), nm = n.at(3), ne = n.at(6);
+  std::map<std::string, std::vector<double>> v;
+  for (const char* h : {"C003", "C004", "C005", "C006", "C007", "C008", "C009", "C010", "C011", "C012", "C013", "C014",
+                        "C015", "C016", "C017", "C018", "C019", "C020", "C021", "C022", "C023", "C024", "C025", "C026",
+                        "C027", "C028", "C029", "C030", "C119", "C146"}) {
+    v[h] = file_reals(data, h);
+  }
+  const auto car = [&](std::size_t c, std::size_t a, std::size_t r) { return c + nc * (a + na * r); };
+  const auto crs = [&](std::size_t c, std::size_t r, std::size_t s) { return c + nc * (r + nr * s); };
+  // A tax rate, the taxed value against the untaxed, within [0, top].
+  std::size_t out_of_range = 0;
+  const auto rate_in = [&](double with, double without, double top) {
+    const double t = with / without - 1;
+    if (!(t >= -1e-6 && t <= top + 1e-6)) ++out_of_range;
+  };
+  std::vector<double> income(nr), indtax(nr, 0.0), fy(nr, 0.0), netinv(nr);
+  double saved = 0, invested = 0;
+  for (std::size_t r = 0; r < nr; ++r) {
+    double priv = 0, gov = 0, reginv = 0, capital = 0;
+    for (std::size_t c = 0; c < nc; ++c) {
+      const std::size_t k = c + nc * r;
+      priv += v["C018"][k] + v["C019"][k];
+      gov += v["C014"][k] + v["C015"][k];
+      reginv += v["C022"][k] + v["C023"][k];
+      indtax[r] += (v["C014"][k] - v["C012"][k]) + (v["C015"][k] - v["C013"][k]) + (v["C018"][k] - v["C016"][k]) +
+                   (v["C019"][k] - v["C017"][k]) + (v["C022"][k] - v["C020"][k]) + (v["C023"][k] - v["C021"][k]);
+      for (const auto& [p, b] : {std::pair{"C014", "C012"}, {"C015", "C013"}, {"C018", "C016"}, {"C019", "C017"},
+                                 {"C022", "C020"}, {"C023", "C021"}}) {
+        rate_in(v[p][k], v[b][k], 0.1);
+      }
+    }
+    for (std::size_t a = 0; a < na; ++a) {
+      double costs = 0, output = 0;
+      for (std::size_t c = 0; c < nc; ++c) {
+        const std::size_t k = car(c, a, r);
+        indtax[r] += (v["C011"][k] - v["C010"][k]) + (v["C005"][k] - v["C003"][k]) + (v["C006"][k] - v["C004"][k]);
+        rate_in(v["C011"][k], v["C010"][k], 0.05);
+        rate_in(v["C005"][k], v["C003"][k], 0.1);
+        rate_in(v["C006"][k], v["C004"][k], 0.1);
+        costs += v["C005"][k] + v["C006"][k];
+        output += v["C010"][k];
+      }
+      for (std::size_t e = 0; e < ne; ++e) {
+        const std::size_t k = e + ne * (a + na * r);
+        indtax[r] += v["C009"][k] - v["C008"][k];
+        rate_in(v["C009"][k], v["C008"][k], 0.1);
+        rate_in(v["C008"][k], v["C007"][k], 0.25);  // an income tax of up to 20 per cent of the payment
+        fy[r] += v["C008"][k];
+        costs += v["C009"][k];
+        if (e == 0) capital += v["C007"][k];  // set 7, capital, is the first factor
+      }
+      EXPECT_NEAR(costs, output, 1e-5 * output) << "activity " << a + 1 << " of region " << r + 1;
+    }
+    for (std::size_t s = 0; s < nr; ++s) {
+      for (std::size_t c = 0; c < nc; ++c) {
+        indtax[r] += v["C027"][crs(c, r, s)] - v["C026"][crs(c, r, s)];  // export taxes where the flow leaves
+        indtax[r] += v["C029"][crs(c, s, r)] - v["C028"][crs(c, s, r)];  // tariffs where it comes in
+        rate_in(v["C027"][crs(c, r, s)], v["C026"][crs(c, r, s)], 0.05);
+        rate_in(v["C029"][crs(c, s, r)], v["C028"][crs(c, s, r)], 0.15);
+      }
+    }
+    fy[r] -= v["C025"][r];
+    income[r] = priv + gov + v["C024"][r];
+    netinv[r] = reginv - v["C025"][r];
+    saved += v["C024"][r];
+    invested += netinv[r];
+    EXPECT_NEAR(income[r] - indtax[r], fy[r], 1e-4 * income[r]) << "region " << r + 1;
+    EXPECT_GE(income[r] - indtax[r], income[r] / 5) << "region " << r + 1;
+    EXPECT_GT(v["C024"][r], 0.1 * income[r]) << "region " << r + 1;
+    EXPECT_LT(v["C025"][r], capital) << "region " << r + 1;
+    EXPECT_GT(v["C146"][r], 10 * v["C025"][r]) << "region " << r + 1;
+  }
+  EXPECT_EQ(out_of_range, 0u);
+  EXPECT_NEAR(saved, invested, 1e-4 * saved);
+  // Markets: each commodity's output at basic prices is its uses, and the
+  // margins supplied are those used.
+  std::vector<double> supplied(nm, 0.0), used(nm, 0.0);
+  for (std::size_t r = 0; r < nr; ++r) {
+    for (std::size_t c = 0; c < nc; ++c) {
+      const std::size_t k = c + nc * r;
+      double made = 0, uses = v["C012"][k] + v["C016"][k] + v["C020"][k], imported = 0,
+             imported_uses = v["C013"][k] + v["C017"][k] + v["C021"][k];
+      for (std::size_t a = 0; a < na; ++a) {
+        made += v["C011"][car(c, a, r)];
+        uses += v["C003"][car(c, a, r)];
+        imported_uses += v["C004"][car(c, a, r)];
+      }
+      for (std::size_t s = 0; s < nr; ++s) {
+        uses += v["C026"][crs(c, r, s)];
+        imported += v["C029"][crs(c, s, r)];
+        double m = 0;
+        for (std::size_t j = 0; j < nm; ++j) {
+          m += v["C119"][j + nm * crs(c, r, s)];
+          used[j] += v["C119"][j + nm * crs(c, r, s)];
+        }
+        EXPECT_NEAR(v["C028"][crs(c, r, s)], v["C027"][crs(c, r, s)] + m, 1e-5 * v["C028"][crs(c, r, s)]);
+      }
+      if (c < nm) {
+        uses += v["C030"][c + nm * r];
+        supplied[c] += v["C030"][c + nm * r];
+      }
+      EXPECT_NEAR(made, uses, 1e-5 * uses) << "commodity " << c + 1 << " of region " << r + 1;
+      EXPECT_NEAR(imported, imported_uses, 1e-5 * imported_uses) << "commodity " << c + 1 << " of region " << r + 1;
+    }
+  }
+  for (std::size_t j = 0; j < nm; ++j) EXPECT_NEAR(supplied[j], used[j], 1e-5 * used[j]);
+}
+
+// The sizes of the regions, commodities and activities: the shapes of two
+// commodities (one of them the margin commodity) and the square ones.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, Voskuv7DvBalancedAccounts,
+    testing::Values(balanced_case{{1, 2, 1}, 439883784u}, balanced_case{{1, 2, 1}, 1898278308u},
+                    balanced_case{{10, 2, 10}, 638569510u}, balanced_case{{10, 2, 10}, 3116840225u},
+                    balanced_case{{30, 2, 40}, 2543991181u}, balanced_case{{30, 2, 40}, 439883784u},
+                    balanced_case{{30, 4, 40}, 1898278308u}, balanced_case{{10, 10, 10}, 3116840225u},
+                    balanced_case{{30, 40, 40}, 439883784u}, balanced_case{{30, 40, 40}, 2031294095u}),
+    [](const testing::TestParamInfo<balanced_case>& i) {
+      return "r" + std::to_string(i.param.z.regions) + "c" + std::to_string(i.param.z.commodities) + "a" +
+             std::to_string(i.param.z.activities) + "seed" + std::to_string(i.param.seed);
+    });
 
 // The same size and seed give the same bytes; the auxiliary files are
 // the same at every size.

@@ -46,7 +46,9 @@ bool parse_sizes(const std::string& text, voskuv7_dv::synth::sizes& z) {
 int main(int argc, char** argv) {
   voskuv7_dv::synth::sizes z;
   if (argc != 4 || !parse_sizes(argv[1], z)) {
-    std::cerr << "usage: voskuv7_dv_synth tiny|R/C/A SEED FOLDER (at most 30/40/40)\n";
+    const auto& m = voskuv7_dv::synth::kLargest;
+    std::cerr << "usage: voskuv7_dv_synth tiny|R/C/A SEED FOLDER (at most " << m.regions << "/" << m.commodities << "/"
+              << m.activities << ")\n";
     return 2;
   }
   std::uint32_t seed = 0;

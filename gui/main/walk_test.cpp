@@ -64,7 +64,12 @@ class WalkTest : public app_test::StandInWindowTest {
  protected:
   void SetUp() override {
     kxhelp::Opener = [this](const std::string& t) { opened.push_back(t); };
+    wnd::SetHelpKeyHandler(&kxhelp::ShowHelpContext);
+    // The help pages of the source tree, as installed beside the program.
+    kxhelp::HelpFoldersOverride = {KX_HELP_SOURCE};
     StandInWindowTest::SetUp();
+    // The sensitivity analysis' help is its page, as at start.
+    dravol::state.SSAHelpFile = kxhelp::PageFile(9001);
     // The program's own command processor runs the batch jobs, as at start.
     ::setenv("COMSPEC", KX_CMDPROC, 1);
   }
@@ -73,6 +78,8 @@ class WalkTest : public app_test::StandInWindowTest {
     if (runeng::engine.BigJobDetails.Running) runeng::StopBigSimJob();
     runeng::engine.BigJobDetails.Running = false;
     kxhelp::Opener = nullptr;
+    wnd::SetHelpKeyHandler(nullptr);
+    kxhelp::HelpFoldersOverride.clear();
     StandInWindowTest::TearDown();
   }
   // A dialog record in one line: its kind and text (or caption, for forms),
@@ -86,6 +93,7 @@ class WalkTest : public app_test::StandInWindowTest {
     return d.Kind + ": " + text;
   }
   std::string Opened(const std::string& target) const {
+    if (target.ends_with("/index.md#contents") || target == "index.md#contents") return "help: contents";
     const std::size_t hash = target.find("#ctx");
     if (hash != std::string::npos) {
       // Every help context the program asks for has its page.
@@ -125,6 +133,13 @@ class WalkTest : public app_test::StandInWindowTest {
     return r;
   }
 
+  // The help page an effect opened ("help: #ctx<n>"), or "" for none.
+  static std::string PageOfEffect(const std::string& effect) {
+    if (effect.rfind("help: #ctx", 0) != 0) return "";
+    const char* file = kxhelp::HelpPageOf(std::atoi(effect.c_str() + 10)).File;
+    return file ? file : "";
+  }
+
   static bool ShownInForm(const wnd::TControl* c) {
     for (; c && c->Parent(); c = c->Parent())
       if (!c->Visible()) return false;
@@ -135,7 +150,17 @@ class WalkTest : public app_test::StandInWindowTest {
   // each item's name and effect.
   void WalkForm(wnd::TForm& f, const std::function<void(const std::string&, const std::string&)>& report) {
     walking = true;
+    // As drawn, in its own font (the main window's font size is its own):
+    // every text whole, nothing over another, nothing outside its parent.
+    f.Show();
+    for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+    std::string faults;
+    for (const std::string& fault : wnd::LayoutFaults(f)) faults += "\n  " + fault;
+    EXPECT_TRUE(faults.empty()) << f.Caption() << ":" << faults;
     std::vector<std::pair<std::string, std::function<void()>>> closing;
+    // F1 in a form of its own help context opens its page, the page its
+    // only Help button opens.
+    std::vector<std::string> helpButtons;
     for (wnd::TControl* c : f.AllControls()) {
       if (!ShownInForm(c) || !c->Enabled()) continue;
       if (auto* b = dynamic_cast<wnd::TButton*>(c)) {
@@ -150,10 +175,15 @@ class WalkTest : public app_test::StandInWindowTest {
           continue;
         }
         // The buttons that close the dialog come last.
-        if (b->ModalResult != 0 && !b->OnClick)
+        if (b->ModalResult != 0 && !b->OnClick) {
           closing.emplace_back(name, [b] { b->Click(); });
-        else
-          report(name, ItemEffect(f, [b] { b->Click(); }));
+          continue;
+        }
+        const std::string effect = ItemEffect(f, [b] { b->Click(); });
+        std::string caption = b->Caption();
+        caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+        if (caption.rfind("Help", 0) == 0) helpButtons.push_back(PageOfEffect(effect));
+        report(name, effect);
       } else if (auto* l = dynamic_cast<wnd::TLabel*>(c)) {
         if (l->OnClick) report(c->Name.empty() ? "[" + l->Caption() + "]" : c->Name, ItemEffect(f, [l] { l->Click(); }));
       } else if (auto* i = dynamic_cast<wnd::TClickImage*>(c)) {
@@ -165,6 +195,14 @@ class WalkTest : public app_test::StandInWindowTest {
                    e->Exit();
                    e->Click();
                  }, e));
+      }
+    }
+    if (f.HelpContext > 0) {
+      const std::string byKey = PageOfEffect(ItemEffect(f, [&f] { wnd::PressHelpKey(f); }));
+      const char* page = kxhelp::HelpPageOf(f.HelpContext).File;
+      EXPECT_EQ(byKey, page ? page : "") << f.Caption() << ": F1 (help context " << f.HelpContext << ")";
+      if (helpButtons.size() == 1) {
+        EXPECT_EQ(helpButtons[0], byKey) << f.Caption() << ": its Help button and F1";
       }
     }
     if (f.OnKeyUp) report("key Ctrl+C", ItemEffect(f, [&f] { wnd::TypeKey(f, 'C', 3, true); }));
@@ -429,6 +467,64 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
 
   // Every row names an item of the window.
   for (const TRow& r : kRows) EXPECT_TRUE(seen.count(r.name)) << "row without an item: " << r.name;
+}
+
+// Help from everywhere reaches the same page: on each page of the window
+// F1, Help > Current Page and the page's own Help buttons; in each menu F1
+// (with nothing highlighted, and on an entry of its own help context) and
+// the menu's own help entry.
+TEST_F(WalkTest, F1TheMenuAndTheButtonsOpenOnePage) {
+  // What one action opened: the help page of its first help request.
+  auto pageOf = [&](const std::function<void()>& act) {
+    const std::string effect = Effect(act);
+    return PageOfEffect(effect) + (PageOfEffect(effect).empty() ? "(" + effect + ")" : "");
+  };
+  // The pages' own Help buttons (on the Introduction page, the bottom
+  // panel's).
+  const std::map<int, std::vector<wnd::TButton*>> buttons = {
+      {0, {form->HelpBtnPanel1}},
+      {1, {form->ModelHelpBitBtn, form->DataFilesHelpBitBtn}},
+      {2, {form->SimOverviewHelpBtn1}},
+      {4, {form->ResultsPage->MainResultsHelpBtn, form->ResultsPage->YearsResultsHelpBtn}},
+  };
+  for (int page = 0; page < 6; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    form->TabbedNotebook1->ShowPageUnchecked(page);
+    const std::string byKey = pageOf([&] { EXPECT_TRUE(form->MainMenu1->PressShortCut("F1")); });
+    EXPECT_EQ(byKey.find('('), std::string::npos) << byKey;
+    EXPECT_EQ(pageOf([&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem("CurrentPage1"))); }), byKey);
+    auto it = buttons.find(page);
+    if (it == buttons.end()) continue;
+    for (wnd::TButton* b : it->second) {
+      EXPECT_EQ(pageOf([b] { b->Click(); }), byKey) << b->Name;
+    }
+  }
+  form->TabbedNotebook1->ShowPageUnchecked(0);
+  // The menus with a topic, each with its help entry.
+  const std::pair<const char*, const char*> menus[] = {
+      {"File1", "HelpaboutFilemenu1"},        {"ZipTopMenu1", "HelpaboutZipmenu1"},
+      {"Tasks1", "HelpaboutTasksmenu1"},      {"View1", "HelpaboutViewmenu1"},
+      {"Options1", "HelpaboutOptions1"},      {"RunPreferences1", "HelpaboutRunPreferencesmenu1"},
+  };
+  for (const auto& [top, entry] : menus) {
+    SCOPED_TRACE(top);
+    wnd::TMenuItem* m = form->MenuItem(top);
+    const std::string byEntry = pageOf([&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem(entry))); });
+    EXPECT_EQ(byEntry.find('('), std::string::npos) << byEntry;
+    EXPECT_EQ(pageOf([&] { EXPECT_TRUE(form->MainMenu1->PressHelpKeyIn(m)); }), byEntry);
+    // An entry of its own context: F1 on it opens that context's page.
+    for (int k = 0; k < m->Count(); ++k) {
+      wnd::TMenuItem* i = m->Item(k);
+      if (i->HelpContext == 0 || i->Count() > 0 || !i->Visible) continue;
+      const char* page = kxhelp::HelpPageOf(i->HelpContext).File;
+      EXPECT_EQ(pageOf([&] { EXPECT_TRUE(form->MainMenu1->PressHelpKeyIn(m, i)); }), page ? page : "") << i->Name;
+    }
+  }
+  // The contents are the contents page; "More SSA Help" the sensitivity
+  // analysis' page.
+  const std::string contents = Effect([&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem("Contents1"))); });
+  EXPECT_EQ(contents, "help: contents");
+  EXPECT_EQ(pageOf([&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem("MoreSSAHelp1"))); }), "sensitivity.md");
 }
 
 }  // namespace

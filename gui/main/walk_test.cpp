@@ -25,8 +25,12 @@
 #include <cstdlib>
 #include <thread>
 #include <iostream>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/closurechecks.h"
@@ -38,6 +42,7 @@
 #include "gui/forms/regenv.h"
 #include "gui/main/accruns.h"
 #include "gui/main/accsum.h"
+#include "platform/window/lists.h"
 #include "platform/window/mouse.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
@@ -140,6 +145,43 @@ class WalkTest : public app_test::StandInWindowTest {
     return file ? file : "";
   }
 
+  // A caption as a help page quotes it: without the accelerator's "&",
+  // blanks at its ends and a closing colon or dots.
+  static std::string Plain(std::string t) {
+    std::string r;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == '&' && i + 1 < t.size()) ++i;
+      r += t[i];
+    }
+    auto trim = [](std::string& x) {
+      while (!x.empty() && (x.back() == ' ' || x.back() == ':' || x.back() == '.' || x.back() == '?')) x.pop_back();
+      while (!x.empty() && x.front() == ' ') x.erase(0, 1);
+    };
+    trim(r);
+    for (std::size_t at; (at = r.find("  ")) != std::string::npos;) r.erase(at, 1);
+    return r;
+  }
+  // The texts a person reads on a control: its caption, a radio group's
+  // items, a grid's cells.
+  void Captions(const wnd::TControl* c, std::set<std::string>& into) const {
+    if (dynamic_cast<const wnd::TEdit*>(c)) return;
+    into.insert(Plain(c->Caption()));
+    if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c))
+      for (const std::string& i : g->Items()) into.insert(Plain(i));
+    if (auto* g = dynamic_cast<const wnd::TStringGrid*>(c))
+      for (int row = 0; row < g->RowCount(); ++row)
+        for (int col = 0; col < g->ColCount(); ++col) into.insert(Plain(g->Cell(col, row)));
+  }
+  void MenuCaptions(const wnd::TMenuItem* m, std::set<std::string>& into) const {
+    for (int k = 0; k < m->Count(); ++k) {
+      into.insert(Plain(m->Item(k)->Caption));
+      MenuCaptions(m->Item(k), into);
+    }
+  }
+  // Every text the walk read, by its place: "page:<n>", "menu:<name>",
+  // "popup:<name>" and "form:<caption>".
+  std::map<std::string, std::set<std::string>> captionsAt;
+
   static bool ShownInForm(const wnd::TControl* c) {
     for (; c && c->Parent(); c = c->Parent())
       if (!c->Visible()) return false;
@@ -156,6 +198,10 @@ class WalkTest : public app_test::StandInWindowTest {
     for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
     std::string faults;
     for (const std::string& fault : wnd::LayoutFaults(f)) faults += "\n  " + fault;
+    std::set<std::string>& texts = captionsAt["form:" + Plain(f.Caption())];
+    texts.insert(Plain(f.Caption()));
+    for (const wnd::TControl* c : f.AllControls())
+      if (ShownInForm(c)) Captions(c, texts);
     EXPECT_TRUE(faults.empty()) << f.Caption() << ":" << faults;
     std::vector<std::pair<std::string, std::function<void()>>> closing;
     // F1 in a form of its own help context opens its page, the page its
@@ -317,6 +363,7 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
   // The popups: the first-period list's, a Closure/Shock cell's and a
   // period label's.
   auto popup = [&](const std::string& prefix, wnd::TPopupMenu& menu, const std::function<void()>& open) {
+    MenuCaptions(&menu.Items, captionsAt["popup:" + prefix.substr(0, prefix.size() - 1)]);
     for (int k = 0; k < menu.Items.Count(); ++k) {
       wnd::TMenuItem* i = menu.Items.Item(k);
       if (i->Caption == "-" || i->Name.empty()) continue;
@@ -343,6 +390,7 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       const bool onPage = p == form->Page[page];
       const bool onBottom = c->Parent() == form->BottomPanel;
       if (!onPage && !(page == 0 && onBottom)) continue;
+      Captions(c, captionsAt["page:" + std::to_string(page)]);
       if (auto* b = dynamic_cast<wnd::TButton*>(c)) {
         if (b->Enabled()) check(c->Name, [b] { b->Click(); });
       } else if (auto* x = dynamic_cast<wnd::TCheckBox*>(c)) {
@@ -371,6 +419,10 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
     }
   };
   walk(&form->MainMenu1->Items, "");
+  for (int k = 0; k < form->MainMenu1->Items.Count(); ++k) {
+    const wnd::TMenuItem* top = form->MainMenu1->Items.Item(k);
+    MenuCaptions(top, captionsAt["menu:" + top->Name]);
+  }
 
   // The dialogs no item of the stand-in simulation opens, walked as the
   // items' forms are.
@@ -467,6 +519,66 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
 
   // Every row names an item of the window.
   for (const TRow& r : kRows) EXPECT_TRUE(seen.count(r.name)) << "row without an item: " << r.name;
+
+  // The help pages quote the window as it is: every caption a page writes
+  // in bold or in quotes is a text the walk read on the page, menu or
+  // dialog the help page is about.
+  if (print)
+    for (const auto& [place, texts] : captionsAt) {
+      std::cout << place << ":";
+      for (const std::string& t : texts) std::cout << " [" << t << "]";
+      std::cout << "\n";
+    }
+  const std::map<std::string, std::vector<std::string>> placesOf = {
+      {"introduction.md", {"page:0", "page:4"}},
+      {"model-data.md", {"page:1", "popup:FirstYearDataPopupMenu"}},
+      {"sim-page.md", {"page:2"}},
+      {"closure-shock.md", {"page:3", "popup:CMFPopupMenu", "popup:AlternativeSLMethodPopupMenu", "menu:Options1"}},
+      {"results.md", {"page:4", "form:Overall Accuracy Summaries for variables"}},
+      {"other-files.md", {"page:5"}},
+      {"file-menu.md", {"menu:File1"}},
+      {"zip-menu.md", {"menu:ZipTopMenu1"}},
+      {"tasks-menu.md", {"menu:Tasks1"}},
+      {"view-menu.md", {"menu:View1"}},
+      {"options-menu.md", {"menu:Options1"}},
+      {"run-preferences.md", {"menu:RunPreferences1"}},
+      {"rational-expectations.md", {"menu:TolmekRE1", "page:2"}},
+      {"solution-methods.md",
+       {"form:Choose Solution Method", "form:Specify Alternative Solution Method", "page:2",
+        "popup:AlternativeSLMethodPopupMenu"}},
+      {"closure-checks.md", {"popup:CMFPopupMenu", "menu:Tasks1", "form:Check closures and shocks"}},
+      {"running-jobs.md", {"page:0", "menu:Tasks1", "menu:View1", "menu:RunPreferences1"}},
+      {"accuracy.md",
+       {"page:4", "menu:View1", "form:Overall Accuracy Summaries for variables",
+        "form:Accuracy Summary for whole simulation: variables"}},
+      {"calculator.md", {"form:Calculator for combining and compounding percentage changes", "menu:View1"}},
+      {"sensitivity.md", {"menu:Tasks1", "form:Set up Parameter sensitivity calculation"}},
+  };
+  const std::regex quoted(R"re(\*\*([^*]+)\*\*|"([^"]+)")re");
+  for (const auto& e : std::filesystem::directory_iterator(KX_HELP_SOURCE)) {
+    const std::string page = e.path().filename().string();
+    // A page the table does not name is about the whole window.
+    auto places = placesOf.find(page);
+    std::set<std::string> texts;
+    if (places == placesOf.end()) {
+      for (const auto& [place, at] : captionsAt) texts.insert(at.begin(), at.end());
+    } else {
+      for (const std::string& p : places->second) {
+        EXPECT_TRUE(captionsAt.count(p)) << page << ": the walk read nothing at " << p;
+        texts.insert(captionsAt[p].begin(), captionsAt[p].end());
+      }
+    }
+    std::ifstream in(e.path());
+    std::stringstream whole;
+    whole << in.rdbuf();
+    // Lines joined: a quote may go on over a line break.
+    std::string text = whole.str();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    for (std::sregex_iterator m(text.begin(), text.end(), quoted), end; m != end; ++m) {
+      const std::string q = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+      EXPECT_TRUE(texts.count(Plain(q))) << page << " quotes \"" << q << "\", which its place does not show";
+    }
+  }
 }
 
 // Help from everywhere reaches the same page: on each page of the window

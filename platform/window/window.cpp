@@ -130,6 +130,7 @@ QFont ToQFont(const TFont& f) {
   QFont q(Q(f.Name));
   q.setPixelSize(std::max(1, std::abs(f.Height)));
   q.setBold(f.Bold);
+  q.setUnderline(f.Underline);
   return q;
 }
 TFont FromQFont(const QFont& q) {
@@ -139,6 +140,7 @@ TFont FromQFont(const QFont& q) {
   if (px <= 0) px = static_cast<int>(std::lround(q.pointSizeF() * ScreenPpi() / 72.0));
   f.Height = -px;
   f.Bold = q.bold();
+  f.Underline = q.underline();
   return f;
 }
 

@@ -107,6 +107,7 @@ struct TFont {
   std::string Name;
   int Height = -12;
   bool Bold = false;
+  bool Underline = false;
   int Size() const;          // points at the primary screen's resolution
   void SetSize(int points);  // sets Height accordingly
 };

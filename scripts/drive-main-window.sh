@@ -672,6 +672,7 @@ font 3
 shot results-smallest-font
 say "Results page at the smallest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"
 pages smallest
+page 4
 font 1
 shot results-largest-font
 say "Results page at the largest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"

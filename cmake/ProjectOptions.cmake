@@ -160,9 +160,12 @@ function(kx_folder_test_program program)
   add_dependencies(${program} ${linked})
   get_directory_property(offscreen KX_TEST_OFFSCREEN)
   if(offscreen)
-    # Forms are drawn offscreen: the tests need no display.
+    # Forms are drawn offscreen: the tests need no display. The offscreen
+    # screen is no larger than a main window, so the tests that need a
+    # larger one (their fixture's name ends in "OnScreenTest") run on a
+    # virtual display of their own (an add_test of the folder).
     gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${program}
-                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+                         ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TEST_FILTER "-*OnScreenTest.*")
   else()
     # The program's name is the tests' label: `ctest -L` runs one folder's.
     gtest_discover_tests(${program} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 600 LABELS ${program})

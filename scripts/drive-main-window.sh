@@ -11,8 +11,8 @@
 # Tasks menu, and five periods whose fifth uses the alternative solution
 # method saved and loaded while the window shows three: the fifth keeps its
 # mark ("2025*"). The about box closes by Escape, the help window shows its
-# contents page, and the Results page is seen at the smallest and the
-# largest font. Keys are used only to type names and to press Escape. The program writes a map of every
+# contents page, F1 on an open menu its page, and every page is seen at
+# the smallest and the largest font (the largest the screen holds). Keys are used only to type names and to press Escape. The program writes a map of every
 # visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script
 # clicks from it, checks that the X window is as large as the laid-out
 # window, and keeps a picture of each top-level window by its id (xwd -id:
@@ -599,6 +599,23 @@ sleep 0.3
 escape "Dravolin Help: Contents"
 say "help contents shown, closed by Escape"
 
+# F1 on an open menu: the menu's own help page.
+for _try in 1 2 3; do
+  nodialog
+  click menu "&Tasks"
+  for _k in $(seq 1 50); do
+    [ -n "$(find menuitem "Help about Tasks menu")" ] && break 2
+    sleep 0.2
+  done
+done
+[ -n "$(find menuitem "Help about Tasks menu")" ] || fail "the Tasks menu did not open"
+xdotool key F1
+window "Dravolin Help: Tasks menu"
+sleep 1
+shot help-tasks-menu
+escape "Dravolin Help: Tasks menu"
+say "F1 on the open Tasks menu showed its help page"
+
 example_steps
 
 # Resized, the window lays its pages out again.
@@ -642,13 +659,24 @@ font() {
 # The window back at the screen's corner, all of it in reach.
 xdotool windowmove "$(mainwin)" 0 0
 sleep 1
+# Every page at the font, with a picture each.
+pages() {
+  for p in 0 1 2 3 4 5; do
+    page $p
+    sleep 0.5
+    shot "$1-font-page$p"
+  done
+}
 page 4
 font 3
 shot results-smallest-font
 say "Results page at the smallest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"
+pages smallest
+page 4
 font 1
 shot results-largest-font
 say "Results page at the largest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"
+pages largest
 say "done"
 EOF
 xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out"

@@ -264,8 +264,9 @@ void WhereResultsOk(bool CheckInputs, bool InSequence, TSimYearArray& L) {
     f.SeqCheckBox->SetCaption("SOL files used for Shocks in Policy and Rerun");
     f.SeqCheckBox->SetChecked(false);
     f.SeqCheckBox->SetVisible(st.UseSolFilesForShocks);
+    // F1 and the Help button open one page: the checking of results'.
     f.HelpContext = 7126;
-    f.ChResHC = 7106;
+    f.ChResHC = 7126;
     if (f.ShowModal() != wnd::mrOk) return;
     const simdet::TOutputTypes& o = f.OutputChoice;
     AllOutputsAreVital(vital);

@@ -88,13 +88,44 @@ TEST_F(HelpPages, APageShowsInTheHelpWindowAndAMissingOneIsReported) {
             "Sorry, there is no help page for help context 4242.");
 }
 
+// The contents page is its own request; a context's page file is where it
+// was found, or where it was looked for first.
+TEST_F(HelpPages, TheContentsAndThePageFileOfAContext) {
+  kit_test::TempDir t;
+  kit_test::WriteFile(t.str("b/index.md"), "# Contents\n");
+  kit_test::WriteFile(t.str("b/sensitivity.md"), "# SSA\n");
+  kxhelp::HelpFoldersOverride = {t.str("a"), t.str("b")};
+  kxhelp::ShowContents();
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Caption, wnd::ApplicationTitle() + " Help: Contents");
+  EXPECT_EQ(Dialog(0).Text, t.str("b/index.md"));
+  EXPECT_EQ(kxhelp::PageFile(9001), t.str("b/sensitivity.md"));
+  EXPECT_EQ(kxhelp::PageFile(7185), t.str("a/calculator.md"));
+  EXPECT_EQ(kxhelp::PageFile(4242), "");
+  // The Introduction page's context is the Introduction page, not the
+  // contents; the first start's question about archives is the Zip menu's.
+  EXPECT_STREQ(kxhelp::HelpPageOf(599).File, "introduction.md");
+  EXPECT_STREQ(kxhelp::HelpPageOf(7087).File, "zip-menu.md");
+}
+
 TEST_F(HelpPages, TheHelpWindowShowsAReadablePageOnly) {
   kit_test::TempDir t;
   kit_test::WriteFile(t.str("help/a.md"), "# Page A\n\nSee [B](b.md).\n");
   kit_test::WriteFile(t.str("help/b.md"), "# Page B\n");
   seam.reset();
-  ASSERT_TRUE(wnd::ShowHelpPage(t.str("help/a.md"), "A"));
+  kit_test::WriteFile(t.str("help/calculator.md"), "Text first.\n\n# Calculator page\n\nSee [A](a.md).\n");
+  ASSERT_TRUE(wnd::ShowHelpPage(t.str("help/a.md"), "A", &kxhelp::TitleOfPage));
   EXPECT_EQ(wnd::HelpPageShown(), t.str("help/a.md"));
+  EXPECT_EQ(wnd::HelpWindowTitle(), wnd::ApplicationTitle() + " Help: A");
+  // A link followed names the page it reached: by the table's title, or
+  // by the page's first heading when the table has none.
+  ASSERT_TRUE(wnd::FollowHelpLink("b.md"));
+  EXPECT_EQ(wnd::HelpPageShown(), t.str("help/b.md"));
+  EXPECT_EQ(wnd::HelpWindowTitle(), wnd::ApplicationTitle() + " Help: Page B");
+  ASSERT_TRUE(wnd::FollowHelpLink("calculator.md"));
+  EXPECT_EQ(wnd::HelpWindowTitle(), wnd::ApplicationTitle() + " Help: Percentage-change calculator");
+  ASSERT_TRUE(wnd::FollowHelpLink("a.md"));
+  EXPECT_EQ(wnd::HelpWindowTitle(), wnd::ApplicationTitle() + " Help: Page A");
   EXPECT_FALSE(wnd::ShowHelpPage(t.str("help/none.md"), "none"));
   seam = std::make_unique<wnd::DialogSeam>();
 }

@@ -4,6 +4,7 @@
 
 #include "gui/forms/appinstance.h"
 #include "gui/forms/formfont.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/frameworkfixes.h"
 #include "gui/forms/qmutil.h"
 #include "gui/support/kxauditlog.h"
@@ -27,6 +28,8 @@ void StartKit(const StartOptions& options) {
   wnd::Start();
   frameworkfixes::InitFrameworkFixes();
   wnd::SetBatchLog([](const std::string& line) { kxauditlog::WriteAuditLog(line, kxauditlog::atInfo); });
+  // F1 in a dialog or an open menu shows its help page.
+  wnd::SetHelpKeyHandler(&kxhelp::ShowHelpContext);
   kxsysutils::IsConsoleProgram = false;
   qmutil::InitQmUtil();
   if (options.CheckInstance && appinstance::IsFirstAppInstance()) {
@@ -49,6 +52,7 @@ void StopKit() {
   kxsysutils::SetKXProcessMessagesProc(nullptr);
   kxsysutils::InitKXSysUtilsCallbacks();
   wnd::SetBatchLog(nullptr);
+  wnd::SetHelpKeyHandler(nullptr);
   frameworkfixes::FreeFrameworkFixes();
   appinstance::FinishAppInstance();
   started = false;

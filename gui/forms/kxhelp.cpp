@@ -59,12 +59,12 @@ constexpr std::array<THelpPage, 21> kPages = {{
 
 // Every help context the program asks for, in increasing order.
 constexpr TContextRow kContexts[] = {
-    {102, 12},   {108, 12},   {599, 0},    {5432, 2},   {7000, 0},   {7002, 4},   {7003, 10},  {7006, 2},
+    {102, 12},   {108, 12},   {599, 1},    {5432, 2},   {7000, 0},   {7002, 4},   {7003, 10},  {7006, 2},
     {7007, 2},   {7009, 3},   {7012, 20},  {7015, 4},   {7017, 4},   {7018, 4},   {7019, 15},  {7021, 5},
     {7022, 6},   {7030, 6},   {7031, 6},   {7032, 7},   {7033, 7},   {7034, 7},   {7035, 7},   {7037, 8},
     {7038, 14},  {7039, 14},  {7041, 9},   {7042, 10},  {7043, 10},  {7044, 11},  {7046, 11},  {7047, 10},
     {7049, 2},   {7058, 2},   {7065, 15},  {7067, 0},   {7073, 0},   {7079, 2},   {7080, 4},   {7082, 15},
-    {7083, 5},   {7084, 5},   {7085, 1},   {7087, 0},   {7088, 19},  {7090, 9},   {7092, 7},   {7093, 5},
+    {7083, 5},   {7084, 5},   {7085, 1},   {7087, 7},   {7088, 19},  {7090, 9},   {7092, 7},   {7093, 5},
     {7094, 11},  {7095, 15},  {7101, 11},  {7102, 15},  {7103, 11},  {7105, 8},   {7106, 7},   {7107, 15},
     {7108, 8},   {7109, 8},   {7110, 10},  {7112, 10},  {7114, 15},  {7115, 16},  {7116, 11},  {7117, 15},
     {7118, 15},  {7120, 6},   {7121, 0},   {7122, 0},   {7124, 11},  {7126, 15},  {7127, 15},  {7128, 5},
@@ -114,6 +114,21 @@ std::string FindPage(const char* file) {
 
 std::string HelpContentsPage() { return FindPage(kPages[0].File); }
 
+std::string PageFile(int help_context) {
+  const THelpPage page = HelpPageOf(help_context);
+  if (!page.File) return "";
+  const std::string found = FindPage(page.File);
+  if (!found.empty()) return found;
+  const std::vector<std::string> folders = HelpFolders();
+  return folders.empty() ? std::string(page.File) : (fs::path(folders.front()) / page.File).string();
+}
+
+std::string TitleOfPage(const std::string& file_name) {
+  for (const THelpPage& p : kPages)
+    if (file_name == p.File) return p.Title;
+  return "";
+}
+
 std::string HelpTarget(int help_context) {
   const std::string anchor = "#ctx" + std::to_string(help_context);
   const THelpPage page = HelpPageOf(help_context);
@@ -122,24 +137,40 @@ std::string HelpTarget(int help_context) {
   return (found.empty() ? std::string(page.File) : found) + anchor;
 }
 
+namespace {
+// Shows a page of the table in the help window; `what` names the request
+// in the message that a missing page gives.
+void ShowPage(const THelpPage& page, const std::string& what) {
+  std::string where;
+  for (const std::string& d : HelpFolders()) where += "\r\n  " + d;
+  std::string text;
+  if (!page.File) {
+    text = "Sorry, there is no help page for " + what + ".";
+  } else {
+    const std::string found = FindPage(page.File);
+    if (!found.empty() && wnd::ShowHelpPage(found, page.Title, &TitleOfPage)) return;
+    text = "Sorry, cannot find the help page \"" + std::string(page.File) + "\" (" + page.Title + ", " + what + ").";
+  }
+  workarea::KXMsgDlg(text + "\r\nLooked in:" + where, wnd::mtInformation, wnd::Btns(wnd::mbOK), 0);
+}
+}  // namespace
+
 void ShowHelpContext(int help_context) {
   if (Opener) {
     Opener(HelpTarget(help_context));
     return;
   }
-  const THelpPage page = HelpPageOf(help_context);
-  std::string where;
-  for (const std::string& d : HelpFolders()) where += "\r\n  " + d;
-  std::string text;
-  if (!page.File) {
-    text = "Sorry, there is no help page for help context " + std::to_string(help_context) + ".";
-  } else {
-    const std::string found = FindPage(page.File);
-    if (!found.empty() && wnd::ShowHelpPage(found, page.Title)) return;
-    text = "Sorry, cannot find the help page \"" + std::string(page.File) + "\" (" + page.Title + ", help context " +
-           std::to_string(help_context) + ").";
+  ShowPage(HelpPageOf(help_context), "help context " + std::to_string(help_context));
+}
+
+void ShowContents() {
+  const THelpPage& contents = kPages[0];
+  if (Opener) {
+    const std::string found = FindPage(contents.File);
+    Opener((found.empty() ? std::string(contents.File) : found) + "#contents");
+    return;
   }
-  workarea::KXMsgDlg(text + "\r\nLooked in:" + where, wnd::mtInformation, wnd::Btns(wnd::mbOK), 0);
+  ShowPage(contents, "the contents");
 }
 
 }  // namespace kxhelp

@@ -40,5 +40,14 @@ std::string HelpTarget(int help_context);
 // page can be found, a message says which page (or context) was looked for
 // and where.
 void ShowHelpContext(int help_context);
+// Shows the contents page (Help > Contents), "<folder>/index.md#contents"
+// for `Opener`.
+void ShowContents();
+// The file a help context's page is read from: the first folder's that has
+// it, else its place in the first folder; "" for a context without a page.
+std::string PageFile(int help_context);
+// The help window's title for a page file (a name in the help folder): the
+// table's title, or "" for a page the table does not name.
+std::string TitleOfPage(const std::string& file_name);
 
 }  // namespace kxhelp

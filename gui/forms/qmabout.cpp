@@ -227,13 +227,15 @@ void SHowQMAboutBox(float Version, const std::string& AppName, const std::string
   wnd::TFont font = f.Font();
   formfont::SetKXDefaultFont(font);
   f.SetFont(font);
-  // The name large and bold; the authors' link navy and a little larger.
+  // The name large and bold; the authors' link navy, underlined and a
+  // little larger.
   wnd::TFont name = font;
   name.Height = -31;
   name.Bold = true;
   f.Label1->SetFont(name);
   wnd::TFont link = font;
   link.SetSize(static_cast<int>(std::lround(font.Size() * 1.1)));
+  link.Underline = true;
   f.Label2->SetFont(link);
   f.Label2->SetTextColour(0x000080);
   if (KxStyle) f.Label2->SetCaption("the KESTRAN developers");

@@ -174,6 +174,10 @@ TEST_F(Diagnostics, AboutBoxShowsTheReleaseAndCopiesItsText) {
                                    EXPECT_FALSE(a.HelpBtn->Visible());
                                    EXPECT_EQ(a.Caption(), " About Dravolin");
                                    EXPECT_EQ(a.Label2->Caption(), "the KESTRAN developers");
+                                   // The authors' line reads as a link: navy, underlined.
+                                   EXPECT_EQ(a.Label2->TextColour(), 0x000080u);
+                                   EXPECT_TRUE(a.Label2->Font().Underline);
+                                   EXPECT_FALSE(a.Label1->Font().Underline);
                                    a.FormKeyUp('c', true);
                                    EXPECT_EQ(wnd::ClipboardText(), a.GetDialogAsString());
                                    a.Label1Click();

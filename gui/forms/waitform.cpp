@@ -217,6 +217,8 @@ TOverviewBox::TOverviewBox() {
   wnd::TFont f = Font();
   formfont::SetKXDefaultFont(f);
   SetFont(f);
+  // In the box's font, Refresh needs more than its design width.
+  RefreshButton->SetWidth(std::max(75, wnd::TextWidth(RefreshButton->Font(), "Refresh") + 12));
 }
 
 bool ReadTextForWindow(const std::string& File, std::string& Text, std::size_t Limit) {

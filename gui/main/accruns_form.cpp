@@ -56,10 +56,12 @@ class TAccRunsF : public wnd::TForm {
       l->SetTop(Strip->Top() + top);
       return l;
     };
-    NumbersMeaningLabel = legend("NumbersMeaningLabel", "Numbers: [ 0 = Least Accurate, 10 = Most Accurate ] ", R(23));
-    VMeaningLabel = legend("VMeaningLabel", "V: Worst Variables accuracy for run", R(23) + R(17));
-    DMeaningLabel = legend("DMeaningLabel", "D: Worst Data accuracy for run", R(23) + 2 * R(17));
-    NoDataLabel = legend("NoDataAVailableLavel", "No Data Accuracry Summary Available", R(23) + 3 * R(17));
+    // The legend below the strip's tabs, however high the toolkit draws them.
+    const int below = std::max(R(23), Strip->TabRect(0).Bottom + 2);
+    NumbersMeaningLabel = legend("NumbersMeaningLabel", "Numbers: [ 0 = Least Accurate, 10 = Most Accurate ] ", below);
+    VMeaningLabel = legend("VMeaningLabel", "V: Worst Variables accuracy for run", below + R(17));
+    DMeaningLabel = legend("DMeaningLabel", "D: Worst Data accuracy for run", below + 2 * R(17));
+    NoDataLabel = legend("NoDataAVailableLavel", "No Data Accuracry Summary Available", below + 3 * R(17));
     NoDataLabel->SetVisible(false);
     HelpBtn = new wnd::TButton(this);
     HelpBtn->Name = "HelpBtn";

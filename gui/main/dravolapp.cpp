@@ -15,6 +15,7 @@
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/appinstance.h"
 #include "gui/forms/kxguikit.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/qmdiag.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
@@ -115,7 +116,8 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.SaveClosureShockZipFolder = kxsysutils::MakeFullFileName(s.SaveZipArchiveFolder, "clos-sh");
   s.LoadZipArchiveFolder = s.SaveZipArchiveFolder;
   s.LoadClosureShockZipFolder = s.SaveClosureShockZipFolder;
-  s.SSAHelpFile = kxsysutils::MakeFullFileName(s.ProgramFolder, "ssa.chm");
+  // The sensitivity analysis' help is the help page of its first context.
+  s.SSAHelpFile = kxhelp::PageFile(9001);
   s.MainHelpFile = kxsysutils::MakeFullFileName(s.ProgramFolder, "dravolin.chm");
   s.ContentsHelpFile = s.MainHelpFile;
   s.RationalExpectationsHelpFile =

@@ -431,7 +431,29 @@ void TDravolinForm::SetSizes() {
 }
 
 void TDravolinForm::SetSizesAtPlace() {
+  const int wasW = ClientWidth(), wasH = ClientHeight();
   LayOut();
+  // A font at which the window cannot be shown whole on the work area is
+  // stepped down (with a beep) until it can: the largest font the screen
+  // holds is the largest the window takes.
+  const wnd::TRect screen = workarea::WorkAreaRect(Handle());
+  const bool re = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
+  auto tooLarge = [&] {
+    return NeededWidth() + (Width() - ClientWidth()) > screen.Width() ||
+           (re ? 43 : 38) * units_.U + menuHeight_ + (Height() - ClientHeight()) > screen.Height();
+  };
+  if (state.FontSize > kMinFontSize && tooLarge()) {
+    while (state.FontSize > kMinFontSize && tooLarge()) {
+      --state.FontSize;
+      // The size before the font that was too large, within the limits of
+      // the one that fits (the limits of the larger font let go first).
+      MinWidth = MinHeight = 0;
+      ApplyConstraints();
+      SetClientSize(wasW, wasH);
+      LayOut();
+    }
+    wnd::Beep();
+  }
   // The pages' fixed rows are as wide as their captions need, which may be
   // more than the layout's minimum width: the window grows to hold them,
   // within the work area.
@@ -470,6 +492,8 @@ int TDravolinForm::NeededWidth() const {
   // The legends below the Closure/Shock table, whole.
   for (const wnd::TLabel* l : {CMFPage->RedFilesLabel, CMFPage->GreenFilesLabel})
     right = std::max(right, l->Left() + wnd::TextWidth(l->Font(), l->Caption()));
+  // The Results page's groups and buttons with their texts whole.
+  right = std::max(right, ResultsPage->NeededWidth(U) - U);
   // The help button of the Sim Overview page stands right of the first row.
   right += U + Fit(SimOverviewHelpBtn1, units_.S, U);
   // The big captions of the Introduction page.

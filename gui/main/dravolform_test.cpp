@@ -521,7 +521,67 @@ namespace {
 
 // A change of size is laid out 300 ms after the last of a series: the
 // pages follow the window; a font step does the same.
-TEST_F(DravolinFormTest, TheWindowFollowsItsSize) {
+// Tests that need a screen larger than the window at every font size: they
+// run on a virtual display (the ctest entry gui_main_window_screen), never
+// offscreen, whose screen is the window's least size.
+class DravolinFormOnScreenTest : public DravolinFormTest {
+ protected:
+  void SetUp() override {
+    DravolinFormTest::SetUp();
+    ASSERT_NE(wnd::WindowSystemName(), "offscreen") << "run on a display larger than the window";
+  }
+  // Lets the window lay itself out after a change of size or font.
+  void Settle() {
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::milliseconds(700), limit = start + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < until ||
+           (form->ResizePending() && std::chrono::steady_clock::now() < limit))
+      wnd::ProcessMessages();
+  }
+};
+
+// At the smallest and the largest font the Options allow, with the window
+// at its least size, every page shows every text whole, no two controls
+// over each other and none outside its parent.
+TEST_F(DravolinFormOnScreenTest, EveryTextFitsAtTheSmallestAndTheLargestFont) {
+  for (int size : {dravol::kMinFontSize, dravol::kMaxFontSize}) {
+    SCOPED_TRACE("font size " + std::to_string(size));
+    dravol::state.FontSize = size;
+    form->FormResize();
+    Settle();
+    // The least size the window allows.
+    form->SetClientSize(1, 1);
+    Settle();
+    ASSERT_LE(form->Width(), form->MinWidth + 1);
+    // A screen too small for the window at the largest font takes the
+    // largest font that it holds; one large enough for it takes it.
+    const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
+    ASSERT_LE(form->Width(), area.Width());
+    ASSERT_LE(form->Height(), area.Height());
+    if (area.Width() >= 2000 && area.Height() >= 1400) {
+      EXPECT_EQ(dravol::state.FontSize, size);
+    }
+    if (dravol::state.FontSize != size) {
+      EXPECT_GT(dravol::state.FontSize, 13);
+      // One point larger would not fit: the window stays at its font.
+      const int held = dravol::state.FontSize;
+      form->SpinButton1UpClick();
+      Settle();
+      EXPECT_EQ(dravol::state.FontSize, held);
+    }
+    for (int page = 0; page < 6; ++page) {
+      form->TabbedNotebook1->SetActivePageIndex(page);
+      for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+      std::string faults;
+      for (const std::string& f : wnd::LayoutFaults(*form)) faults += "\n  " + f;
+      EXPECT_TRUE(faults.empty()) << "page " << page << " at " << form->ClientWidth() << "x" << form->ClientHeight()
+                                  << ":" << faults;
+    }
+  }
+  dravol::state.FontSize = 13;
+}
+
+TEST_F(DravolinFormOnScreenTest, TheWindowFollowsItsSize) {
   // At least 700 ms of events, and on a loaded machine on until the layout
   // has been done (within a generous limit).
   auto settle = [&] {
@@ -533,9 +593,9 @@ TEST_F(DravolinFormTest, TheWindowFollowsItsSize) {
   };
   settle();
   ASSERT_FALSE(form->ResizePending());
-  // A size within the limits (the offscreen screen leaves no room).
-  if (form->MinWidth >= form->MaxWidth && form->MinHeight >= form->MaxHeight)
-    GTEST_SKIP() << "the screen is no larger than the window's least size";
+  // A size within the limits: the screen is larger than the least size.
+  ASSERT_LT(form->MinWidth, form->MaxWidth) << "the screen is no wider than the window's least width";
+  ASSERT_LT(form->MinHeight, form->MaxHeight) << "the screen is no higher than the window's least height";
   const int w = (form->MinWidth + form->MaxWidth) / 2, h = (form->MinHeight + form->MaxHeight) / 2;
   form->SetClientSize(w == form->ClientWidth() ? w + 1 : w, h == form->ClientHeight() ? h + 1 : h);
   for (int i = 0; i < 5; ++i) wnd::ProcessMessages();

@@ -717,7 +717,7 @@ void TDravolinForm::CurrentPage1Click() {
   kxhelp::ShowHelpContext(p >= 0 && p < 6 ? contexts[p] : 599);
 }
 
-void TDravolinForm::Contents1Click() { kxhelp::ShowHelpContext(599); }
+void TDravolinForm::Contents1Click() { kxhelp::ShowContents(); }
 void TDravolinForm::WhatsNew1Click() { kxhelp::ShowHelpContext(7088); }
 
 void TDravolinForm::AboutDiag1Click() {

@@ -196,13 +196,22 @@ TEST_F(MainWindowHeadless, ClosingWhileAJobRunsAsks) {
 // The size at start: half the work area within the layout's limits (the
 // larger of 53 units and what the pages' rows need, at most the work
 // area); then the place kept in section "xpos".
-void ExpectStartSize(const dravol::TDravolinForm& form) {
+// A window whose font was stepped down since (a screen too small for the
+// window at its font) may keep the size it had: `exact` false.
+void ExpectStartSize(const dravol::TDravolinForm& form, bool exact = true) {
   const wnd::TRect area = workarea::WorkAreaRect(form.Handle());
   const auto u = form.Units();
   EXPECT_GE(form.MinWidth, std::min(53 * u.U, area.Width()));
   EXPECT_LE(form.MinWidth, area.Width());
-  EXPECT_EQ(form.ClientWidth(), std::max(area.Width() / 2, form.MinWidth));
-  EXPECT_EQ(form.ClientHeight(), std::max(area.Height() / 2, form.MinHeight));
+  if (exact) {
+    EXPECT_EQ(form.ClientWidth(), std::max(area.Width() / 2, form.MinWidth));
+    EXPECT_EQ(form.ClientHeight(), std::max(area.Height() / 2, form.MinHeight));
+  } else {
+    EXPECT_GE(form.ClientWidth(), std::max(area.Width() / 2, form.MinWidth));
+    EXPECT_GE(form.ClientHeight(), std::max(area.Height() / 2, form.MinHeight));
+    EXPECT_LE(form.Width(), area.Width());
+    EXPECT_LE(form.Height(), area.Height());
+  }
   EXPECT_EQ(form.MinHeight, std::min(u.MinHeight + form.MainMenu1->Height(), area.Height()));
 }
 
@@ -265,7 +274,8 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   for (int i = 0; i < 200 && !wnd::IsWindowMapped(form->Handle()); ++i) Settle();
   EXPECT_TRUE(wnd::IsWindowMapped(form->Handle()));
   EXPECT_TRUE(wnd::IsWindowVisible(form->Handle()));
-  ExpectStartSize(*form);
+  // (The group's rows may have stepped the font down on a small screen.)
+  ExpectStartSize(*form, onX);
   // The layout holds its pages only on a screen wide enough for them (the
   // virtual display is; the offscreen platform's 800 pixels are not).
   const wnd::TRect area = workarea::WorkAreaRect(form->Handle());

@@ -143,6 +143,45 @@ void TResultsPageView::Show() {
   showing_ = false;
 }
 
+namespace {
+// The width a button needs for its caption in its font.
+int ButtonRoom(const wnd::TButton* b, int U) {
+  std::string t = b->Caption();
+  t.erase(std::remove(t.begin(), t.end(), '&'), t.end());
+  return wnd::TextWidth(b->Font(), t) + U;
+}
+}  // namespace
+
+TResultsPageView::TColumns TResultsPageView::Columns(int Width, int U) const {
+  TColumns c;
+  const int w = std::max(0, Width - 2 * U);
+  const int third = std::max(0, (w - 4 * U) / 3);
+  // Each group at least as wide as its items need; the buttons' columns
+  // at least as wide as their captions.
+  c.Main = std::max(third, MainResultsGroupBox->NeededWidth());
+  c.Which = std::max(third / 2, WhichYearsGroupBox->NeededWidth());
+  c.Style = std::max(third / 2, StyleGroupBox->NeededWidth());
+  for (const wnd::TButton* b : {MainResultsViewButton, ViewGraphButton, MainResultsTessaryButton,
+                                AccuracySummariesButton, WarningsBtn, MainResultsHelpBtn})
+    c.Button = std::max(c.Button, ButtonRoom(b, U));
+  c.ButtonsLeft = 2 * U + c.Main + U + c.Which + U / 2 + c.Style + U;
+  c.Button = std::max(c.Button, (w - c.ButtonsLeft - U) / 2);
+  return c;
+}
+
+int TResultsPageView::NeededWidth(int U) const {
+  const TColumns c = Columns(0, U);
+  const int top = c.ButtonsLeft + 2 * c.Button + U / 2 + U;
+  // The individual years: the sim types' row, and the two lists with the
+  // text between them and the buttons beside them.
+  int buttons = 0;
+  for (const wnd::TButton* b : {YearsViewButton, YearsTessaryButton, YearsResultsHelpBtn})
+    buttons = std::max(buttons, ButtonRoom(b, U));
+  const int forW = std::max(4 * U, wnd::TextWidth(YearsLabel1->Font(), YearsLabel1->Caption()) + U / 2);
+  const int bottom = std::max(YearsRadioGroup->NeededWidth() + 2 * U, 4 * U + forW + 3 * 4 * U + buttons + U);
+  return 2 * U + std::max(top, bottom);
+}
+
 void TResultsPageView::LayOut(int Width, int Height, int U) {
   // The two labels saying what is chosen are bold in the page's font.
   for (wnd::TLabel* l : {YearsLabel2, YearsLabel3}) {
@@ -152,13 +191,16 @@ void TResultsPageView::LayOut(int Width, int Height, int U) {
   }
   const int h = 2 * U, gap = U / 2;
   const int w = std::max(0, Width - 2 * U);
-  const int topH = 10 * U;
+  // The groups as high as their items need, at least 10U in all.
+  const int groupsH = std::max({4 * U + 2 * gap, MainResultsGroupBox->NeededHeight(), StyleGroupBox->NeededHeight(),
+                                WhichYearsGroupBox->NeededHeight(), 3 * h + 2 * gap});
+  const int topH = std::max(10 * U, h + groupsH + gap);
   AllYearsGroupBox->SetBounds(U, gap, w, topH);
-  const int third = std::max(0, (w - 4 * U) / 3);
-  MainResultsGroupBox->SetBounds(U, h, third, topH - h - gap);
-  WhichYearsGroupBox->SetBounds(2 * U + third, h, third / 2, topH - h - gap);
-  StyleGroupBox->SetBounds(2 * U + third + third / 2 + gap, h, third / 2, topH - h - gap);
-  const int bx = 3 * U + 2 * third, bw = std::max(0, (w - bx - U) / 2);
+  const TColumns c = Columns(Width, U);
+  MainResultsGroupBox->SetBounds(U, h, c.Main, topH - h - gap);
+  WhichYearsGroupBox->SetBounds(2 * U + c.Main, h, c.Which, topH - h - gap);
+  StyleGroupBox->SetBounds(2 * U + c.Main + c.Which + gap, h, c.Style, topH - h - gap);
+  const int bx = c.ButtonsLeft, bw = c.Button;
   wnd::TButton* buttons[] = {MainResultsViewButton,   ViewGraphButton, MainResultsTessaryButton,
                              AccuracySummariesButton, WarningsBtn,     MainResultsHelpBtn};
   for (int i = 0; i < 6; ++i) buttons[i]->SetBounds(bx + (i % 2) * (bw + gap), h + (i / 2) * (h + gap), bw, h);
@@ -170,19 +212,28 @@ void TResultsPageView::LayOut(int Width, int Height, int U) {
   YearsRadioGroup->SetBounds(U, h, std::max(0, w - 2 * U), h + gap);
   YearsRadioGroup->SetHeight(std::max(h + gap, YearsRadioGroup->NeededHeight()));
   const int listTop = std::max(2 * h + U, YearsRadioGroup->Top() + YearsRadioGroup->Height() + gap);
-  const int listH = std::max(0, bottomH - listTop - 3 * h - U);
+  // The lists show four lines at least; the labels below them follow.
+  const int fourLines = 4 * (wnd::TextHeight(YearsListBox1->Font()) + 2) + 6;
+  const int listH = std::max(fourLines, bottomH - listTop - 3 * h - U);
   // " for year " between the two lists, as wide as it needs.
   const int forW = std::max(4 * U, wnd::TextWidth(YearsLabel1->Font(), YearsLabel1->Caption()) + U / 2);
-  const int lw = std::max(0, (w - 4 * U - forW) / 3);
+  int vw = 0;
+  for (const wnd::TButton* b : {YearsViewButton, YearsTessaryButton, YearsResultsHelpBtn})
+    vw = std::max(vw, ButtonRoom(b, U));
+  const int lw = std::max(4 * U, std::min((w - 4 * U - forW) / 3, (w - 4 * U - forW - vw) / 2));
   YearsListBox1->SetBounds(U, listTop, lw, listH);
   YearsLabel1->SetBounds(U + lw + U / 4, listTop, forW, h);
   YearsListBox2->SetBounds(YearsLabel1->Left() + forW + U / 4, listTop, lw, listH);
-  const int vx = YearsListBox2->Left() + lw + U, vw = std::max(0, w - vx - U);
+  const int vx = YearsListBox2->Left() + lw + U;
+  vw = std::max(vw, w - vx - U);
   YearsViewButton->SetBounds(vx, listTop, vw, h);
   YearsTessaryButton->SetBounds(vx, listTop + h + gap, vw, h);
   YearsResultsHelpBtn->SetBounds(vx, listTop + 2 * (h + gap), vw, h);
   YearsLabel2->SetBounds(U, listTop + listH + gap, std::max(0, w - 2 * U), h);
   YearsLabel3->SetBounds(U, listTop + listH + gap + h, std::max(0, w - 2 * U), h);
+  // The group holds what it shows: the page's height gives way to the
+  // lists' four lines (the window's least height holds them).
+  IndividualYearsGroupBox->SetHeight(std::max(bottomH, YearsLabel3->Top() + YearsLabel3->Height() + gap));
 }
 
 }  // namespace dravol

@@ -41,8 +41,15 @@ class TResultsPageView {
   // Shows the page's state in the controls.
   void Show();
   void LayOut(int Width, int Height, int U);
+  // The least page width at which every text of the page shows whole.
+  int NeededWidth(int U) const;
 
  private:
+  // The widths of the top group's columns and where its buttons start.
+  struct TColumns {
+    int Main = 0, Which = 0, Style = 0, Button = 0, ButtonsLeft = 0;
+  };
+  TColumns Columns(int Width, int U) const;
   bool showing_ = false;
 };
 

@@ -117,6 +117,11 @@ class TChSEQF : public wnd::TForm {
     StartYearListBox->SetItems(S.Periods);
     EndYearListBox->SetItems(S.Periods);
     WhichTypeRadioGroup->SetItems(S.Types);
+    // The types whole, the form as wide as the group needs.
+    if (WhichTypeRadioGroup->NeededWidth() > WhichTypeRadioGroup->Width()) {
+      WhichTypeRadioGroup->SetWidth(WhichTypeRadioGroup->NeededWidth());
+      SetClientWidth(std::max(ClientWidth(), WhichTypeRadioGroup->Left() + WhichTypeRadioGroup->Width() + 8));
+    }
     LoadIntoBrintelCheckBox->SetChecked(S.LoadIntoBrintel);
     Show_();
     StartYearListBox->OnClick = [this](wnd::TListBox& l) {

@@ -25,8 +25,12 @@
 #include <cstdlib>
 #include <thread>
 #include <iostream>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <set>
+#include <sstream>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/closurechecks.h"
@@ -38,6 +42,7 @@
 #include "gui/forms/regenv.h"
 #include "gui/main/accruns.h"
 #include "gui/main/accsum.h"
+#include "platform/window/lists.h"
 #include "platform/window/mouse.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
@@ -64,7 +69,12 @@ class WalkTest : public app_test::StandInWindowTest {
  protected:
   void SetUp() override {
     kxhelp::Opener = [this](const std::string& t) { opened.push_back(t); };
+    wnd::SetHelpKeyHandler(&kxhelp::ShowHelpContext);
+    // The help pages of the source tree, as installed beside the program.
+    kxhelp::HelpFoldersOverride = {KX_HELP_SOURCE};
     StandInWindowTest::SetUp();
+    // The sensitivity analysis' help is its page, as at start.
+    dravol::state.SSAHelpFile = kxhelp::PageFile(9001);
     // The program's own command processor runs the batch jobs, as at start.
     ::setenv("COMSPEC", KX_CMDPROC, 1);
   }
@@ -73,6 +83,8 @@ class WalkTest : public app_test::StandInWindowTest {
     if (runeng::engine.BigJobDetails.Running) runeng::StopBigSimJob();
     runeng::engine.BigJobDetails.Running = false;
     kxhelp::Opener = nullptr;
+    wnd::SetHelpKeyHandler(nullptr);
+    kxhelp::HelpFoldersOverride.clear();
     StandInWindowTest::TearDown();
   }
   // A dialog record in one line: its kind and text (or caption, for forms),
@@ -86,6 +98,7 @@ class WalkTest : public app_test::StandInWindowTest {
     return d.Kind + ": " + text;
   }
   std::string Opened(const std::string& target) const {
+    if (target.ends_with("/index.md#contents") || target == "index.md#contents") return "help: contents";
     const std::size_t hash = target.find("#ctx");
     if (hash != std::string::npos) {
       // Every help context the program asks for has its page.
@@ -125,6 +138,50 @@ class WalkTest : public app_test::StandInWindowTest {
     return r;
   }
 
+  // The help page an effect opened ("help: #ctx<n>"), or "" for none.
+  static std::string PageOfEffect(const std::string& effect) {
+    if (effect.rfind("help: #ctx", 0) != 0) return "";
+    const char* file = kxhelp::HelpPageOf(std::atoi(effect.c_str() + 10)).File;
+    return file ? file : "";
+  }
+
+  // A caption as a help page quotes it: without the accelerator's "&",
+  // blanks at its ends and a closing colon or dots.
+  static std::string Plain(std::string t) {
+    std::string r;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      if (t[i] == '&' && i + 1 < t.size()) ++i;
+      r += t[i];
+    }
+    auto trim = [](std::string& x) {
+      while (!x.empty() && (x.back() == ' ' || x.back() == ':' || x.back() == '.' || x.back() == '?')) x.pop_back();
+      while (!x.empty() && x.front() == ' ') x.erase(0, 1);
+    };
+    trim(r);
+    for (std::size_t at; (at = r.find("  ")) != std::string::npos;) r.erase(at, 1);
+    return r;
+  }
+  // The texts a person reads on a control: its caption, a radio group's
+  // items, a grid's cells.
+  void Captions(const wnd::TControl* c, std::set<std::string>& into) const {
+    if (dynamic_cast<const wnd::TEdit*>(c)) return;
+    into.insert(Plain(c->Caption()));
+    if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c))
+      for (const std::string& i : g->Items()) into.insert(Plain(i));
+    if (auto* g = dynamic_cast<const wnd::TStringGrid*>(c))
+      for (int row = 0; row < g->RowCount(); ++row)
+        for (int col = 0; col < g->ColCount(); ++col) into.insert(Plain(g->Cell(col, row)));
+  }
+  void MenuCaptions(const wnd::TMenuItem* m, std::set<std::string>& into) const {
+    for (int k = 0; k < m->Count(); ++k) {
+      into.insert(Plain(m->Item(k)->Caption));
+      MenuCaptions(m->Item(k), into);
+    }
+  }
+  // Every text the walk read, by its place: "page:<n>", "menu:<name>",
+  // "popup:<name>" and "form:<caption>".
+  std::map<std::string, std::set<std::string>> captionsAt;
+
   static bool ShownInForm(const wnd::TControl* c) {
     for (; c && c->Parent(); c = c->Parent())
       if (!c->Visible()) return false;
@@ -135,7 +192,21 @@ class WalkTest : public app_test::StandInWindowTest {
   // each item's name and effect.
   void WalkForm(wnd::TForm& f, const std::function<void(const std::string&, const std::string&)>& report) {
     walking = true;
+    // As drawn, in its own font (the main window's font size is its own):
+    // every text whole, nothing over another, nothing outside its parent.
+    f.Show();
+    for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+    std::string faults;
+    for (const std::string& fault : wnd::LayoutFaults(f)) faults += "\n  " + fault;
+    std::set<std::string>& texts = captionsAt["form:" + Plain(f.Caption())];
+    texts.insert(Plain(f.Caption()));
+    for (const wnd::TControl* c : f.AllControls())
+      if (ShownInForm(c)) Captions(c, texts);
+    EXPECT_TRUE(faults.empty()) << f.Caption() << ":" << faults;
     std::vector<std::pair<std::string, std::function<void()>>> closing;
+    // F1 in a form of its own help context opens its page, the page its
+    // only Help button opens.
+    std::vector<std::string> helpButtons;
     for (wnd::TControl* c : f.AllControls()) {
       if (!ShownInForm(c) || !c->Enabled()) continue;
       if (auto* b = dynamic_cast<wnd::TButton*>(c)) {
@@ -150,10 +221,15 @@ class WalkTest : public app_test::StandInWindowTest {
           continue;
         }
         // The buttons that close the dialog come last.
-        if (b->ModalResult != 0 && !b->OnClick)
+        if (b->ModalResult != 0 && !b->OnClick) {
           closing.emplace_back(name, [b] { b->Click(); });
-        else
-          report(name, ItemEffect(f, [b] { b->Click(); }));
+          continue;
+        }
+        const std::string effect = ItemEffect(f, [b] { b->Click(); });
+        std::string caption = b->Caption();
+        caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+        if (caption.rfind("Help", 0) == 0) helpButtons.push_back(PageOfEffect(effect));
+        report(name, effect);
       } else if (auto* l = dynamic_cast<wnd::TLabel*>(c)) {
         if (l->OnClick) report(c->Name.empty() ? "[" + l->Caption() + "]" : c->Name, ItemEffect(f, [l] { l->Click(); }));
       } else if (auto* i = dynamic_cast<wnd::TClickImage*>(c)) {
@@ -165,6 +241,14 @@ class WalkTest : public app_test::StandInWindowTest {
                    e->Exit();
                    e->Click();
                  }, e));
+      }
+    }
+    if (f.HelpContext > 0) {
+      const std::string byKey = PageOfEffect(ItemEffect(f, [&f] { wnd::PressHelpKey(f); }));
+      const char* page = kxhelp::HelpPageOf(f.HelpContext).File;
+      EXPECT_EQ(byKey, page ? page : "") << f.Caption() << ": F1 (help context " << f.HelpContext << ")";
+      if (helpButtons.size() == 1) {
+        EXPECT_EQ(helpButtons[0], byKey) << f.Caption() << ": its Help button and F1";
       }
     }
     if (f.OnKeyUp) report("key Ctrl+C", ItemEffect(f, [&f] { wnd::TypeKey(f, 'C', 3, true); }));
@@ -279,6 +363,7 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
   // The popups: the first-period list's, a Closure/Shock cell's and a
   // period label's.
   auto popup = [&](const std::string& prefix, wnd::TPopupMenu& menu, const std::function<void()>& open) {
+    MenuCaptions(&menu.Items, captionsAt["popup:" + prefix.substr(0, prefix.size() - 1)]);
     for (int k = 0; k < menu.Items.Count(); ++k) {
       wnd::TMenuItem* i = menu.Items.Item(k);
       if (i->Caption == "-" || i->Name.empty()) continue;
@@ -305,6 +390,7 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       const bool onPage = p == form->Page[page];
       const bool onBottom = c->Parent() == form->BottomPanel;
       if (!onPage && !(page == 0 && onBottom)) continue;
+      Captions(c, captionsAt["page:" + std::to_string(page)]);
       if (auto* b = dynamic_cast<wnd::TButton*>(c)) {
         if (b->Enabled()) check(c->Name, [b] { b->Click(); });
       } else if (auto* x = dynamic_cast<wnd::TCheckBox*>(c)) {
@@ -333,6 +419,10 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
     }
   };
   walk(&form->MainMenu1->Items, "");
+  for (int k = 0; k < form->MainMenu1->Items.Count(); ++k) {
+    const wnd::TMenuItem* top = form->MainMenu1->Items.Item(k);
+    MenuCaptions(top, captionsAt["menu:" + top->Name]);
+  }
 
   // The dialogs no item of the stand-in simulation opens, walked as the
   // items' forms are.
@@ -429,6 +519,124 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
 
   // Every row names an item of the window.
   for (const TRow& r : kRows) EXPECT_TRUE(seen.count(r.name)) << "row without an item: " << r.name;
+
+  // The help pages quote the window as it is: every caption a page writes
+  // in bold or in quotes is a text the walk read on the page, menu or
+  // dialog the help page is about.
+  if (print)
+    for (const auto& [place, texts] : captionsAt) {
+      std::cout << place << ":";
+      for (const std::string& t : texts) std::cout << " [" << t << "]";
+      std::cout << "\n";
+    }
+  const std::map<std::string, std::vector<std::string>> placesOf = {
+      {"introduction.md", {"page:0", "page:4"}},
+      {"model-data.md", {"page:1", "popup:FirstYearDataPopupMenu"}},
+      {"sim-page.md", {"page:2"}},
+      {"closure-shock.md", {"page:3", "popup:CMFPopupMenu", "popup:AlternativeSLMethodPopupMenu", "menu:Options1"}},
+      {"results.md", {"page:4", "form:Overall Accuracy Summaries for variables"}},
+      {"other-files.md", {"page:5"}},
+      {"file-menu.md", {"menu:File1"}},
+      {"zip-menu.md", {"menu:ZipTopMenu1"}},
+      {"tasks-menu.md", {"menu:Tasks1"}},
+      {"view-menu.md", {"menu:View1"}},
+      {"options-menu.md", {"menu:Options1"}},
+      {"run-preferences.md", {"menu:RunPreferences1"}},
+      {"rational-expectations.md", {"menu:TolmekRE1", "page:2"}},
+      {"solution-methods.md",
+       {"form:Choose Solution Method", "form:Specify Alternative Solution Method", "page:2",
+        "popup:AlternativeSLMethodPopupMenu"}},
+      {"closure-checks.md", {"popup:CMFPopupMenu", "menu:Tasks1", "form:Check closures and shocks"}},
+      {"running-jobs.md", {"page:0", "menu:Tasks1", "menu:View1", "menu:RunPreferences1"}},
+      {"accuracy.md",
+       {"page:4", "menu:View1", "form:Overall Accuracy Summaries for variables",
+        "form:Accuracy Summary for whole simulation: variables"}},
+      {"calculator.md", {"form:Calculator for combining and compounding percentage changes", "menu:View1"}},
+      {"sensitivity.md", {"menu:Tasks1", "form:Set up Parameter sensitivity calculation"}},
+  };
+  const std::regex quoted(R"re(\*\*([^*]+)\*\*|"([^"]+)")re");
+  for (const auto& e : std::filesystem::directory_iterator(KX_HELP_SOURCE)) {
+    const std::string page = e.path().filename().string();
+    // A page the table does not name is about the whole window.
+    auto places = placesOf.find(page);
+    std::set<std::string> texts;
+    if (places == placesOf.end()) {
+      for (const auto& [place, at] : captionsAt) texts.insert(at.begin(), at.end());
+    } else {
+      for (const std::string& p : places->second) {
+        EXPECT_TRUE(captionsAt.count(p)) << page << ": the walk read nothing at " << p;
+        texts.insert(captionsAt[p].begin(), captionsAt[p].end());
+      }
+    }
+    std::ifstream in(e.path());
+    std::stringstream whole;
+    whole << in.rdbuf();
+    // Lines joined: a quote may go on over a line break.
+    std::string text = whole.str();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    for (std::sregex_iterator m(text.begin(), text.end(), quoted), end; m != end; ++m) {
+      const std::string q = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+      EXPECT_TRUE(texts.count(Plain(q))) << page << " quotes \"" << q << "\", which its place does not show";
+    }
+  }
+}
+
+// Help from everywhere reaches the same page: on each page of the window
+// F1, Help > Current Page and the page's own Help buttons; in each menu F1
+// (with nothing highlighted, and on an entry of its own help context) and
+// the menu's own help entry.
+TEST_F(WalkTest, F1TheMenuAndTheButtonsOpenOnePage) {
+  // What one action opened: the help page of its first help request.
+  auto pageOf = [&](const std::function<void()>& act) {
+    const std::string effect = Effect(act);
+    return PageOfEffect(effect) + (PageOfEffect(effect).empty() ? "(" + effect + ")" : "");
+  };
+  // The pages' own Help buttons (on the Introduction page, the bottom
+  // panel's).
+  const std::map<int, std::vector<wnd::TButton*>> buttons = {
+      {0, {form->HelpBtnPanel1}},
+      {1, {form->ModelHelpBitBtn, form->DataFilesHelpBitBtn}},
+      {2, {form->SimOverviewHelpBtn1}},
+      {4, {form->ResultsPage->MainResultsHelpBtn, form->ResultsPage->YearsResultsHelpBtn}},
+  };
+  for (int page = 0; page < 6; ++page) {
+    SCOPED_TRACE("page " + std::to_string(page));
+    form->TabbedNotebook1->ShowPageUnchecked(page);
+    const std::string byKey = pageOf([&] { EXPECT_TRUE(form->MainMenu1->PressShortCut("F1")); });
+    EXPECT_EQ(byKey.find('('), std::string::npos) << byKey;
+    EXPECT_EQ(pageOf([&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem("CurrentPage1"))); }), byKey);
+    auto it = buttons.find(page);
+    if (it == buttons.end()) continue;
+    for (wnd::TButton* b : it->second) {
+      EXPECT_EQ(pageOf([b] { b->Click(); }), byKey) << b->Name;
+    }
+  }
+  form->TabbedNotebook1->ShowPageUnchecked(0);
+  // The menus with a topic, each with its help entry.
+  const std::pair<const char*, const char*> menus[] = {
+      {"File1", "HelpaboutFilemenu1"},        {"ZipTopMenu1", "HelpaboutZipmenu1"},
+      {"Tasks1", "HelpaboutTasksmenu1"},      {"View1", "HelpaboutViewmenu1"},
+      {"Options1", "HelpaboutOptions1"},      {"RunPreferences1", "HelpaboutRunPreferencesmenu1"},
+  };
+  for (const auto& [top, entry] : menus) {
+    SCOPED_TRACE(top);
+    wnd::TMenuItem* m = form->MenuItem(top);
+    const std::string byEntry = pageOf([&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem(entry))); });
+    EXPECT_EQ(byEntry.find('('), std::string::npos) << byEntry;
+    EXPECT_EQ(pageOf([&] { EXPECT_TRUE(form->MainMenu1->PressHelpKeyIn(m)); }), byEntry);
+    // An entry of its own context: F1 on it opens that context's page.
+    for (int k = 0; k < m->Count(); ++k) {
+      wnd::TMenuItem* i = m->Item(k);
+      if (i->HelpContext == 0 || i->Count() > 0 || !i->Visible) continue;
+      const char* page = kxhelp::HelpPageOf(i->HelpContext).File;
+      EXPECT_EQ(pageOf([&] { EXPECT_TRUE(form->MainMenu1->PressHelpKeyIn(m, i)); }), page ? page : "") << i->Name;
+    }
+  }
+  // The contents are the contents page; "More SSA Help" the sensitivity
+  // analysis' page.
+  const std::string contents = Effect([&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem("Contents1"))); });
+  EXPECT_EQ(contents, "help: contents");
+  EXPECT_EQ(pageOf([&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem("MoreSSAHelp1"))); }), "sensitivity.md");
 }
 
 }  // namespace

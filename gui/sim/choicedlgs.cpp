@@ -218,6 +218,22 @@ void TChYearsF::UpdateChangeDataLabel() {
           ? "Will change First period Data files (Model/Data page) to the files\r\n produced by the simulation for period " +
                 ChYearsStringDescForPeriod[NumYearsSpinEdit->Value()] + " of the Base."
           : "Will not change the First period Data files on the Model/Data page.");
+  Arrange();
+}
+
+void TChYearsF::Arrange() {
+  // The rows follow the two wrapped texts down, each as high as it needs.
+  const int line = wnd::TextHeight(Font()), row = line + 8;
+  int top = InstructionsLabel->Top() + std::max(3 * line, InstructionsLabel->Height()) + 8;
+  YearsLabel->SetTop(top + 4);
+  NumYearsSpinEdit->SetTop(top);
+  top += row + 8;
+  ChangeFirstYearDataCheckBox->SetTop(top);
+  top += row;
+  ChangeDataLabel->SetTop(top);
+  top += std::max(3 * line, ChangeDataLabel->Height()) + 8;
+  for (wnd::TButton* b : {OKBtn, CancelBtn, HelpBtn}) b->SetTop(top);
+  SetClientHeight(top + OKBtn->Height() + 10);
 }
 
 }  // namespace simdet

@@ -48,7 +48,12 @@ class TChYearsF : public wnd::TForm {
   wnd::TCheckBox* ChangeFirstYearDataCheckBox;
   wnd::TLabel *YearsLabel, *InstructionsLabel, *ChangeDataLabel;
   wnd::TButton *OKBtn, *CancelBtn, *HelpBtn;
+  // Also places the rows below the two wrapped texts (call it after a
+  // change of the instructions).
   void UpdateChangeDataLabel();
+
+ private:
+  void Arrange();
 };
 
 }  // namespace simdet

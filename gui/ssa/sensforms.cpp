@@ -403,17 +403,21 @@ void TSensForm::ViewSensInfoBtnClick() {
 
 void TSensForm::ArrangeControls() {
   const int H = std::min(60 * FontHeight, static_cast<int>(std::lround(0.7 * wnd::ScreenHeight())));
-  const int W = std::min(H * 4 / 3, static_cast<int>(std::lround(0.6 * wnd::ScreenWidth())));
+  const int b = 8 * FontHeight, h = 7 * FontHeight / 3;
+  // Wide enough for the bottom row's five button widths, however small the
+  // screen's share.
+  const int W = std::max(std::min(H * 4 / 3, static_cast<int>(std::lround(0.6 * wnd::ScreenWidth()))),
+                         (5 * b) * 106 / 100);
   SetClientSize(W, H);
   const int g = W / 100, c = (W - 5 * g) / 4, r = static_cast<int>(std::lround(1.5 * FontHeight));
-  const int b = 8 * FontHeight, h = 7 * FontHeight / 3;
   const int col[] = {g, c + 2 * g, 2 * c + 3 * g, 3 * c + 4 * g};
   int y = g;
   ShockVarLabel->SetBounds(col[0], y, c, r);
   ExoVarComboBox->SetBounds(col[1], y, c, r);
   ShockVarDescLabel->SetBounds(col[2], y - r / 3, W - col[2], r);
   ShockVarSizeLabel->SetBounds(col[2], y + 2 * r / 3, W - col[2], r);
-  y = r + 3 * g;
+  // Below the two lines that describe the parameter.
+  y = std::max(r + 3 * g, g + 2 * r / 3 + r + g);
   ShockElementsLabel->SetBounds(col[0], y, c, r);
   for (int i = 1; i <= 3; ++i) ExoDimCombos[static_cast<std::size_t>(i)]->SetBounds(col[i], y, c, r);
   y += r + g;

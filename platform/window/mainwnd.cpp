@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
@@ -40,6 +42,26 @@ class BarSizer : public QObject {
   QMenuBar* bar_;
 };
 
+// F1 in an open menu.
+class MenuHelpKey : public QObject {
+ public:
+  explicit MenuHelpKey(std::function<void(QMenu*)> help) : help_(std::move(help)) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    auto* menu = qobject_cast<QMenu*>(o);
+    if (!menu || k->key() != Qt::Key_F1 || k->modifiers() != Qt::NoModifier) return false;
+    // The menu takes the key before any shortcut of the window (the Help
+    // menu's F1) does.
+    e->accept();
+    if (e->type() == QEvent::KeyPress) help_(menu);
+    return true;
+  }
+
+ private:
+  std::function<void(QMenu*)> help_;
+};
+
 }  // namespace
 
 struct TMainMenu::Impl {
@@ -49,6 +71,31 @@ struct TMainMenu::Impl {
   BarSizer* sizer = nullptr;
   std::map<const TMenuItem*, QMenu*> menus;
   std::map<const TMenuItem*, TShownItem> shown;
+  std::map<const QAction*, TMenuItem*> entries;
+  MenuHelpKey* helpKey = nullptr;
+
+  // The help of an open menu (see the header): its entry under the pointer,
+  // or the menu itself, up to the first with a context.
+  void Help(TMenuItem* menu, TMenuItem* entry) {
+    int context = 0;
+    for (TMenuItem* i = entry ? entry : menu; i && i != &owner->Items && context == 0; i = i->Parent())
+      context = i->HelpContext;
+    for (auto& [item, m] : menus)
+      if (m->isVisible()) m->hide();
+    AskHelp(context);
+  }
+  void HelpIn(QMenu* menu) {
+    TMenuItem* item = nullptr;
+    for (auto& [i, m] : menus)
+      if (m == menu) item = const_cast<TMenuItem*>(i);
+    if (!item || !InTree(item)) return;
+    auto e = entries.find(menu->activeAction());
+    Help(item, e == entries.end() || !InTree(e->second) ? nullptr : e->second);
+  }
+  QMenu* Watch(QMenu* m) {
+    m->installEventFilter(helpKey);
+    return m;
+  }
 
   bool InTree(const TMenuItem* item) const {
     for (const TMenuItem* p = item; p; p = p->Parent())
@@ -72,6 +119,7 @@ struct TMainMenu::Impl {
   }
 
   void Populate(QMenu* menu, TMenuItem* item) {
+    for (QAction* a : menu->actions()) entries.erase(a);
     menu->clear();
     for (QMenu* sub : menu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly)) {
       Forget(sub);
@@ -86,13 +134,14 @@ struct TMainMenu::Impl {
       if (c->Caption == "-") {
         a = menu->addSeparator();
       } else if (c->Count() > 0) {
-        auto* sub = new QMenu(Q(c->Caption), menu);
+        auto* sub = Watch(new QMenu(Q(c->Caption), menu));
         menus[c] = sub;
         QObject::connect(sub, &QMenu::aboutToShow, [this, sub, c] { Opening(sub, c); });
         Populate(sub, c);
         a = menu->addMenu(sub);
       } else {
         a = menu->addAction(Q(c->Caption));
+        entries[a] = c;
         QObject::connect(a, &QAction::triggered, [this, c] { Run(c); });
         if (!c->ShortCut.empty()) a->setShortcut(QKeySequence(Q(c->ShortCut), QKeySequence::PortableText));
       }
@@ -127,6 +176,8 @@ TMainMenu::TMainMenu(TForm* form) : d(std::make_unique<Impl>()) {
   d->bar = new QMenuBar(form->Native());
   d->bar->setNativeMenuBar(false);
   d->sizer = new BarSizer(form->Native(), d->bar);
+  d->helpKey = new MenuHelpKey([impl = d.get()](QMenu* m) { impl->HelpIn(m); });
+  d->helpKey->setParent(d->bar);
   form->Native()->installEventFilter(d->sizer);
   d->sizer->Fit();
   d->bar->show();
@@ -148,12 +199,13 @@ void TMainMenu::Rebuild() {
   }
   d->menus.clear();
   d->shown.clear();
+  d->entries.clear();
   d->bar->clear();
   for (int i = 0; i < Items.Count(); ++i) {
     TMenuItem* top = Items.Item(i);
     QAction* a = nullptr;
     if (top->Count() > 0) {
-      auto* m = new QMenu(Q(top->Caption), d->bar);
+      auto* m = d->Watch(new QMenu(Q(top->Caption), d->bar));
       d->menus[top] = m;
       QObject::connect(m, &QMenu::aboutToShow, [this, m, top] { d->Opening(m, top); });
       d->Populate(m, top);
@@ -213,6 +265,26 @@ bool TMainMenu::Choose(TMenuItem* item) {
   TShownItem s;
   if (!Shown(item, s) || !s.Visible || !s.Enabled || item->Caption == "-") return false;
   d->Run(item);
+  return true;
+}
+
+bool TMainMenu::PressHelpKeyIn(TMenuItem* menu, TMenuItem* highlighted) {
+  if (!d->InTree(menu) || menu == &Items || menu->Count() == 0) return false;
+  for (TMenuItem* i : d->Path(menu)) {
+    TShownItem s;
+    if (!Shown(i, s) || !s.Visible || !s.Enabled) return false;
+    auto m = d->menus.find(i);
+    if (m == d->menus.end()) return false;
+    d->Opening(m->second, i);
+  }
+  // The key goes to the menu as the window system hands it over.
+  QMenu* open = d->menus[menu];
+  QAction* active = nullptr;
+  for (auto& [a, item] : d->entries)
+    if (item == highlighted) active = const_cast<QAction*>(a);
+  open->setActiveAction(active);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(open, &press);
   return true;
 }
 

@@ -56,6 +56,13 @@ class TMainMenu {
   // Presses a shortcut ("F1", "Ctrl+Alt+C"): the entry with that shortcut
   // runs when it is visible and enabled. False when none did.
   bool PressShortCut(const std::string& shortcut);
+  // F1 in an open menu asks for help (`AskHelp`, window.h) on the context
+  // of the entry under the pointer, else of the nearest menu above it that
+  // has one (the top-level item's, set as its menu opens), and closes the
+  // menus. As the user does: the menus on the path to `menu` open in turn,
+  // `highlighted` (an entry of it, or none) is under the pointer, and F1 is
+  // pressed. False when `menu` could not be opened.
+  bool PressHelpKeyIn(TMenuItem* menu, TMenuItem* highlighted = nullptr);
 
   struct Impl;
 

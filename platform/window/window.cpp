@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QSignalBlocker>
@@ -34,6 +35,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QDesktopServices>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QNativeGestureEvent>
@@ -128,6 +130,7 @@ QFont ToQFont(const TFont& f) {
   QFont q(Q(f.Name));
   q.setPixelSize(std::max(1, std::abs(f.Height)));
   q.setBold(f.Bold);
+  q.setUnderline(f.Underline);
   return q;
 }
 TFont FromQFont(const QFont& q) {
@@ -137,6 +140,7 @@ TFont FromQFont(const QFont& q) {
   if (px <= 0) px = static_cast<int>(std::lround(q.pointSizeF() * ScreenPpi() / 72.0));
   f.Height = -px;
   f.Bold = q.bold();
+  f.Underline = q.underline();
   return f;
 }
 
@@ -616,6 +620,22 @@ int TRadioGroup::NeededHeight() const {
   const int n = std::max(1, static_cast<int>(d->items.size()));
   const int cols = std::min(d->columns, n), rows = (n + cols - 1) / cols;
   return CaptionRoom() + rows * (QFontMetrics(w_->font()).height() + 6) + 4;
+}
+int TRadioGroup::NeededWidth() const {
+  const int n = std::max(1, static_cast<int>(d->items.size()));
+  const int cols = std::min(d->columns, n), side = 8;
+  const QFontMetrics fm(w_->font());
+  const QStyle* style = w_->style();
+  const int indicator = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, w_) +
+                        style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, w_);
+  int item = 0;
+  for (const std::string& i : d->items) {
+    QString t = Q(i);
+    t.remove(QRegularExpression("&(?!&)"));
+    item = std::max(item, fm.horizontalAdvance(t) + indicator + 2);
+  }
+  const int caption = fm.horizontalAdvance(static_cast<QGroupBox*>(w_)->title()) + 2 * fm.averageCharWidth();
+  return std::max(2 * side + cols * item, caption);
 }
 TRect TRadioGroup::ItemBounds(int item) const {
   const int n = static_cast<int>(d->items.size());
@@ -1187,6 +1207,24 @@ void TypeKey(TForm& f, int key, char ch, bool ctrl) {
   QKeyEvent release(QEvent::KeyRelease, qt_key, m, text);
   QApplication::sendEvent(target, &release);
 }
+namespace {
+std::function<void(int)>& help_key_handler() {
+  static std::function<void(int)> h;
+  return h;
+}
+}  // namespace
+void SetHelpKeyHandler(std::function<void(int)> handler) { help_key_handler() = std::move(handler); }
+void AskHelp(int help_context) {
+  if (help_context > 0 && help_key_handler()) help_key_handler()(help_context);
+}
+void PressHelpKey(TForm& f) {
+  QWidget* target = f.Native()->focusWidget();
+  if (!target) target = f.Native();
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_F1, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+}
 bool SendMouse(HWND h, int button, bool release) {
   TForm* f = FormOf(h);
   if (!f) return false;
@@ -1240,6 +1278,12 @@ class WheelRules : public QObject {
     last_key_ = k;
     last_key_w_ = w;
     const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
+    // F1: the form's help, when it has a context of its own.
+    if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier && f->HelpContext > 0) {
+      if (k->type() == QEvent::KeyPress && !k->isAutoRepeat()) AskHelp(f->HelpContext);
+      k->accept();
+      return true;
+    }
     if (k->type() == QEvent::KeyRelease) {
       if (f->OnKeyUp && !k->isAutoRepeat()) f->OnKeyUp(*f, KeyCode(k->key()), ctrl);
       return false;
@@ -1613,19 +1657,39 @@ struct HelpWindow {
   std::unique_ptr<TForm> form;
   QTextBrowser* browser = nullptr;
   std::string file;
+  std::string title;
+  std::function<std::string(const std::string&)> title_of;
 };
 HelpWindow& help_window() {
   static HelpWindow h;
   return h;
 }
+// The title of a page reached by a link: the caller's, else the page's
+// first heading, else its file name.
+std::string LinkedPageTitle(const std::string& file) {
+  HelpWindow& h = help_window();
+  const std::string name = S(QFileInfo(Q(file)).fileName());
+  std::string t = h.title_of ? h.title_of(name) : "";
+  if (!t.empty()) return t;
+  QFile f(Q(file));
+  if (f.open(QIODevice::ReadOnly))
+    while (!f.atEnd()) {
+      const QString line = QString::fromUtf8(f.readLine()).trimmed();
+      if (line.startsWith("# ")) return S(line.mid(2).trimmed());
+    }
+  return name;
+}
 }  // namespace
 
-bool ShowHelpPage(const std::string& file, const std::string& title) {
+bool ShowHelpPage(const std::string& file, const std::string& title,
+                  std::function<std::string(const std::string&)> title_of) {
   const QFileInfo info(Q(file));
   if (!info.isFile() || !info.isReadable()) return false;
   HelpWindow& h = help_window();
   h.file = file;
+  h.title_of = std::move(title_of);
   const std::string caption = ApplicationTitle() + " Help: " + title;
+  h.title = caption;
   if (DialogSeam* seam = st().seam) {
     DialogRecord r;
     r.Kind = "help";
@@ -1643,8 +1707,13 @@ bool ShowHelpPage(const std::string& file, const std::string& title) {
     // desktop's browser.
     h.browser->setOpenLinks(true);
     h.browser->setOpenExternalLinks(true);
+    // A page reached by a link names itself in the title.
     QObject::connect(h.browser, &QTextBrowser::sourceChanged, [](const QUrl& u) {
-      if (u.isLocalFile()) help_window().file = S(u.toLocalFile());
+      HelpWindow& w = help_window();
+      if (!u.isLocalFile() || S(u.toLocalFile()) == w.file) return;
+      w.file = S(u.toLocalFile());
+      w.title = ApplicationTitle() + " Help: " + LinkedPageTitle(w.file);
+      w.form->SetCaption(w.title);
     });
     h.form->OnResize = [](TForm& f) {
       if (QTextBrowser* b = help_window().browser) b->setGeometry(0, 0, f.ClientWidth(), f.ClientHeight());
@@ -1673,6 +1742,13 @@ bool ShowHelpPage(const std::string& file, const std::string& title) {
   return true;
 }
 std::string HelpPageShown() { return help_window().file; }
+std::string HelpWindowTitle() { return help_window().title; }
+bool FollowHelpLink(const std::string& href) {
+  HelpWindow& h = help_window();
+  if (!h.browser || h.file.empty()) return false;
+  h.browser->setSource(h.browser->source().resolved(QUrl(Q(href))), QTextDocument::MarkdownResource);
+  return true;
+}
 
 DialogSeam* DialogSeam::Active() { return st().seam; }
 void DialogSeam::Answer(int modal_result) {

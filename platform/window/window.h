@@ -107,6 +107,7 @@ struct TFont {
   std::string Name;
   int Height = -12;
   bool Bold = false;
+  bool Underline = false;
   int Size() const;          // points at the primary screen's resolution
   void SetSize(int points);  // sets Height accordingly
 };
@@ -438,6 +439,8 @@ class TRadioGroup : public TControl {
   TRect ItemBounds(int item) const;
   // The height that shows every row of items whole inside the frame.
   int NeededHeight() const;
+  // The width that shows every item (and the caption) whole.
+  int NeededWidth() const;
   const char* ClassName() const override { return "TRadioGroup"; }
 
  private:
@@ -611,6 +614,15 @@ bool SendKey(HWND h, int virtual_key, bool release);
 // tells it, `ch` the character it types (0: none), with or without Ctrl.
 void TypeKey(TForm& f, int key, char ch, bool ctrl = false);
 bool SendMouse(HWND h, int button, bool release);
+// F1 asks for help: in a form whose HelpContext is above 0, for that
+// context; in an open menu of a menu bar, for its entry's (TMainMenu). The
+// handler shows it; nothing happens until one is set.
+void SetHelpKeyHandler(std::function<void(int help_context)> handler);
+// Asks the handler for a context (nothing for 0 or without a handler).
+void AskHelp(int help_context);
+// Presses F1 as the user does, into the control of the form that has the
+// focus (the form itself when none has).
+void PressHelpKey(TForm& f);
 // Turns the mouse wheel over a control as the user does; false when the
 // control's form or the control took no notice of it.
 bool SendWheel(TControl* c, int delta, bool ctrl, bool shift, bool alt);
@@ -743,6 +755,17 @@ std::vector<std::string> ControlMapLines();
 // (a new file each time, renamed over the old one).
 void StartControlMap(const std::string& file);
 
+// ---- Layout checks -------------------------------------------------------------------
+
+// What a person would find cut or covered in a form, one line each: a
+// visible control whose text needs more room than its rectangle gives in
+// its font (a label's, button's, check box's, group's or radio item's
+// caption; a field lower than a line; a list of several lines that shows
+// fewer than two), a control that lies outside the widget it is drawn in,
+// and two visible controls of one parent that overlap. Hidden controls and
+// the pages a page control does not show are left out.
+std::vector<std::string> LayoutFaults(const TForm& f);
+
 // ---- Help window ---------------------------------------------------------------------
 
 // Shows a Markdown page in the program's help window (one window, shown
@@ -753,9 +776,17 @@ void StartControlMap(const std::string& file);
 // showing nothing, when the file cannot be read. Under the test seam the
 // page is recorded as a dialog of kind "help" (caption: the title, text:
 // the file) and not shown; in batch mode it is written to the batch log.
-bool ShowHelpPage(const std::string& file, const std::string& title);
+// A link followed to another page titles the window by `title_of` (given
+// the page's file name; "" or none: the page's first heading).
+bool ShowHelpPage(const std::string& file, const std::string& title,
+                  std::function<std::string(const std::string&)> title_of = nullptr);
 // The page the help window shows now ("" before the first).
 std::string HelpPageShown();
+// The help window's title now ("" before the first page).
+std::string HelpWindowTitle();
+// Follows a link of the page shown, as a click on it does (a name relative
+// to the page's folder); false when no page is shown.
+bool FollowHelpLink(const std::string& href);
 
 // ---- Test seam ----------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -630,12 +631,14 @@ class KeptPivotPassTest : public PassTest {
     bool kept = false;     // the pass kept earlier pivots
     bool redone = false;   // and was analysed afresh when they did not solve it
   };
-  outcome run(const matrix& a, const std::vector<double>& b) {
+  outcome run(const matrix& a, const std::vector<double>& b, bool transpose = false, bool scaleq = false) {
     place(a, b);
     run_.clear();
     errmes_ = "";
     ngbas1::maxresidrat1wholesim = 0.0F;
     pass_args p;
+    p.transpose = transpose;
+    p.scaleq = scaleq;
     pass(p);
     EXPECT_FALSE(errmes_.trimmed().starts_with("E")) << errmes_.trimmed();
     outcome o;
@@ -736,19 +739,27 @@ TEST_F(KeptPivotPassTest, IllScaledPassesSolveTheirOwnMatrix) {
        true},
   };
   for (const ill_scaled& c : cases) {
-    SCOPED_TRACE(c.name);
-    order(static_cast<std::int32_t>(c.b.size()));
-    const matrix kept = in_single(c.kept), own = in_single(c.pass);
-    run(kept, c.b);
-    const outcome aligned = run(own, c.b);
-    ma48mod::reset();
-    const outcome fresh = run(own, c.b);
-    EXPECT_EQ(aligned.redone, c.redone);
-    const std::vector<long double> want = long_double_solve(own, c.b);
-    const double floor = 0x1p-24;
-    EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), floor));
-    const auto [ratio, terms] = own_ratio(own, c.b, aligned.x);
-    EXPECT_NEAR(aligned.ratio, ratio, 1e-5 * ratio + 1e-13 * terms);
+    // The step's transpose and its equation scaling: the entries left out
+    // are those of the matrix as stored (the ratio is then that of the
+    // scaled system, so it is checked plain only).
+    for (const auto& [variant, transpose, scaleq] :
+         {std::tuple{"plain", false, false}, std::tuple{"transposed", true, false}, std::tuple{"scaled", false, true}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + variant);
+      order(static_cast<std::int32_t>(c.b.size()));
+      const matrix kept = in_single(c.kept), own = in_single(c.pass);
+      run(kept, c.b, transpose, scaleq);
+      const outcome aligned = run(own, c.b, transpose, scaleq);
+      ma48mod::reset();
+      const outcome fresh = run(own, c.b, transpose, scaleq);
+      const std::vector<long double> want = long_double_solve(own, c.b);
+      EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), 0x1p-24));
+      if (scaleq) continue;
+      if (!transpose) {
+        EXPECT_EQ(aligned.redone, c.redone);
+      }
+      const auto [ratio, terms] = own_ratio(own, c.b, aligned.x);
+      EXPECT_NEAR(aligned.ratio, ratio, 1e-5 * ratio + 1e-13 * terms);
+    }
   }
 }
 

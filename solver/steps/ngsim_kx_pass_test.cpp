@@ -732,6 +732,13 @@ TEST_F(KeptPivotPassTest, IllScaledPassesSolveTheirOwnMatrix) {
        {{1e8, 1, 0, 0}, {1, 1e-7, 1, 0}, {0, 0, 4.5, 1}, {0, 1.2, 1, 5}},
        {0, 1, -1, 2},
        false},
+      // Without the entries outside the kept pattern the first two rows are
+      // equal: the kept factors are singular, the pass's matrix is not.
+      {"the factors singular without what is left out",
+       {{2, 1, 0}, {1, 1, 0}, {0, 0, 1}},
+       {{1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+       {1, 2, 3},
+       true},
       {"a row mixing 1e8 and 1e-7",
        {{1e8, 1, 0}, {1, 0, 1e8}, {0, 0, 1}},
        {{1e8, 1, 0}, {1, 1e-7, 1e8}, {0, 0, 1}},

@@ -76,6 +76,7 @@ class KeptPattern : public ::testing::Test {
 TEST_F(KeptPattern, APassesEntriesAreWrittenOutInTheKeptPattern) {
   struct written_case {
     const char* what;
+    bool leave_out;
     std::vector<entry> in;
     ma48mod::alignment how;
     std::vector<entry> out;
@@ -84,48 +85,63 @@ TEST_F(KeptPattern, APassesEntriesAreWrittenOutInTheKeptPattern) {
   const float tiny = 4.0F * 1.0e-8F;  // below the rounding of column 1's largest, 4
   const std::vector<written_case> cases{
       {"the kept pattern",
+       true,
        {{1, 1, 3}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
        ma48mod::alignment::same,
        {{1, 1, 3}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
        0,
        0},
       {"two kept entries missing: zeros there",
+       true,
        {{1, 1, 3}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
        ma48mod::alignment::within,
        {{1, 1, 3}, {4, 1, 0}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 0}, {4, 4, 7}},
        2,
        0},
       {"the rounding of a zero sum outside the pattern left out",
+       true,
        {{1, 1, 4}, {3, 1, tiny}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
        ma48mod::alignment::within,
        {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 0}, {4, 4, 7}},
        1,
        1},
+      {"a real new entry left out as well",
+       true,
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {4, 2, 0.5F}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::within,
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 0}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       1,
+       1},
       {"as small an entry inside the pattern kept",
+       true,
        {{1, 1, 4}, {4, 1, tiny}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
        ma48mod::alignment::same,
        {{1, 1, 4}, {4, 1, tiny}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
        0,
        0},
-      {"as small beside its column but not beside its row: the union",
-       {{1, 1, 4}, {3, 1, tiny}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 2e-7F}, {3, 4, 1e-7F}, {4, 4, 7}},
+      {"nothing left out: the union, however small the entry",
+       false,
+       {{1, 1, 4}, {3, 1, tiny}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
        ma48mod::alignment::widened,
-       {{1, 1, 4}, {3, 1, tiny}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 2e-7F}, {3, 4, 1e-7F}, {4, 4, 7}},
-       0,
+       {{1, 1, 4}, {3, 1, tiny}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 4, 0}, {4, 4, 7}},
+       1,
        0},
-      {"a real new entry: the union",
+      {"nothing left out: the union with a real new entry",
+       false,
        {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {4, 2, 0.5F}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
        ma48mod::alignment::widened,
        {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {4, 2, 0.5F}, {2, 3, 0}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
        1,
        0},
       {"not by columns: untouched",
+       true,
        {{4, 1, 1}, {1, 1, 4}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
        ma48mod::alignment::none,
        {{4, 1, 1}, {1, 1, 4}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
        0,
        0},
       {"a row beyond the order: untouched",
+       true,
        {{1, 1, 4}, {4, 1, 1}, {9, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
        ma48mod::alignment::none,
        {{1, 1, 4}, {4, 1, 1}, {9, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
@@ -136,18 +152,19 @@ TEST_F(KeptPattern, APassesEntriesAreWrittenOutInTheKeptPattern) {
     SCOPED_TRACE(c.what);
     lu_fixture::step_factors s(of(c.in));
     const ma48mod::alignment_result r =
-        ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol);
+        ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, c.leave_out);
     EXPECT_EQ(r.how, c.how);
     EXPECT_EQ(r.zeros, c.zeros);
     EXPECT_EQ(r.left_out, c.left_out);
+    EXPECT_EQ(r.left.size(), static_cast<std::size_t>(c.left_out));
     EXPECT_EQ(arrays(s.ne), c.out);
   }
 }
 
-// Random passes against the plain reckoning: the union of the kept pattern
-// and the pass's entries by (column, row), the pass's values, zeros at the
-// kept positions it lacks, its negligible entries outside the kept pattern
-// left out.
+// Random passes against the plain reckoning by (column, row): the kept
+// pattern with the pass's values and zeros at the kept positions it lacks,
+// and the pass's entries outside it left out (given back as left out) or,
+// leaving nothing out, added (the union).
 TEST_F(KeptPattern, RandomPassesAgainstThePlainReckoning) {
   std::uint32_t seed = 12345;
   const auto draw = [&](std::uint32_t below) {
@@ -157,6 +174,7 @@ TEST_F(KeptPattern, RandomPassesAgainstThePlainReckoning) {
   const i32 n = 40;
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE(round);
+    const bool leave_out = round % 2 == 0;
     ma48mod::reset();
     // A kept pattern: the diagonal and random entries.
     std::map<std::pair<i32, i32>, float> kept_entries;  // (column, row)
@@ -179,17 +197,25 @@ TEST_F(KeptPattern, RandomPassesAgainstThePlainReckoning) {
       const std::pair<i32, i32> cr{static_cast<i32>(draw(n)) + 1, static_cast<i32>(draw(n)) + 1};
       if (!pass.count(cr)) pass[cr] = draw(2) == 0 ? 2.0e-7F : 0.25F;
     }
-    std::vector<entry> in, want;
+    std::vector<entry> in, want, left;
     std::map<std::pair<i32, i32>, float> all;
     for (const auto& [cr, v] : kept_entries) all[cr] = 0.0F;
     for (const auto& [cr, v] : pass) {
       in.emplace_back(cr.second, cr.first, v);
-      if (kept_entries.count(cr) || v > 1.1920929e-07F * 10.0F) all[cr] = v;
+      if (kept_entries.count(cr) || !leave_out) {
+        all[cr] = v;
+      } else {
+        left.emplace_back(cr.second, cr.first, v);
+      }
     }
     for (const auto& [cr, v] : all) want.emplace_back(cr.second, cr.first, v);
     lu_fixture::step_factors s(of(in, n));
-    ma48mod::align_with_kept(n, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol);
+    const ma48mod::alignment_result r =
+        ma48mod::align_with_kept(n, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, leave_out);
     EXPECT_EQ(arrays(s.ne), want);
+    std::vector<entry> given;
+    for (std::size_t k = 0; k < r.left.size(); ++k) given.emplace_back(r.left.row[k], r.left.col[k], r.left.value[k]);
+    EXPECT_EQ(given, left);
   }
 }
 
@@ -198,30 +224,32 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
   {
     // Room for the written entries but not for twice as many.
     lu_fixture::step_factors s(of(in), false, nullptr, nullptr, 12);
-    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol).how,
+    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
               ma48mod::alignment::none);
     EXPECT_EQ(arrays(s.ne), in);
   }
   {
     m_ma50flo::attempt_reuse = false;  // as "NRP = yes ;" leaves it
     lu_fixture::step_factors s(of(in));
-    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol).how,
+    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
               ma48mod::alignment::none);
     EXPECT_EQ(arrays(s.ne), in);
   }
 }
 
 // Passes as the step solver makes them: the kept pivots are tried on a pass
-// whose pattern lost entries and gained the rounding of a zero sum; a pass
-// with a real new entry is analysed afresh on the union, and the next pass
-// within the union tries its pivots. Each pass solves its own matrix.
+// whose pattern lost entries and gained the rounding of a zero sum (left
+// out); a pass with a real new entry that may leave nothing out is
+// analysed afresh on the union, and the next pass within the union tries
+// its pivots. Each pass solves its own matrix (here with the factors
+// alone: the entry left out is below their rounding).
 TEST_F(KeptPattern, PassesWhosePatternMovesTryTheKeptPivots) {
   const std::vector<double> b{1, -2, 3, -4};
-  const auto pass = [&](const std::vector<entry>& entries, ma48mod::alignment how, bool reused) {
+  const auto pass = [&](const std::vector<entry>& entries, bool leave_out, ma48mod::alignment how, bool reused) {
     const triplets t = of(entries);
     run.clear();
     lu_fixture::step_factors s(t);
-    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol).how, how);
+    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, leave_out).how, how);
     s.analyse_and_factorise();
     ASSERT_EQ(s.info[0], 0);
     bool said = false;
@@ -231,11 +259,71 @@ TEST_F(KeptPattern, PassesWhosePatternMovesTryTheKeptPivots) {
     for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(x[i], want[i], 1e-5 * (1 + std::fabs(want[i]))) << i;
   };
   pass({{1, 1, 4.5F}, {3, 1, 4.5F * 1.0e-8F}, {1, 2, 1.2F}, {2, 2, 5}, {2, 3, 0.9F}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
-       ma48mod::alignment::within, true);
-  pass({{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {4, 2, 2.0F}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       true, ma48mod::alignment::within, true);
+  pass({{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {4, 2, 2.0F}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}}, false,
        ma48mod::alignment::widened, false);
-  pass({{1, 1, 4}, {1, 2, 1}, {2, 2, 5}, {4, 2, 1.5F}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+  pass({{1, 1, 4}, {1, 2, 1}, {2, 2, 5}, {4, 2, 1.5F}, {2, 3, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}}, true,
        ma48mod::alignment::within, true);
+}
+
+// After the analysis and factorisation of the entries as written, the
+// pass's own entries come back (the zeros written out, the entries left
+// out in), by columns as handed in, for an analysis afresh; and entries are
+// left out only where the caller allows it.
+TEST_F(KeptPattern, ThePassesOwnEntriesComeBackAfterTheFactorisation) {
+  const float tiny = 4.0F * 1.0e-8F;
+  const std::vector<entry> in{{1, 1, 4.5F}, {3, 1, tiny}, {1, 2, 1.2F}, {2, 2, 5}, {2, 3, 0.9F}, {3, 3, 6},
+                              {3, 4, 1}, {4, 4, 7}};
+  {
+    lu_fixture::step_factors s(of(in));
+    const ma48mod::alignment_result r =
+        ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, false);
+    EXPECT_EQ(r.how, ma48mod::alignment::widened);  // the small entry is not left out
+    EXPECT_EQ(r.left_out, 0);
+  }
+  ma48mod::reset();
+  lu_fixture::step_factors first(kept_matrix());
+  first.analyse_and_factorise();
+  lu_fixture::step_factors s(of(in));
+  const ma48mod::alignment_result r =
+      ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true);
+  ASSERT_EQ(r.how, ma48mod::alignment::within);
+  EXPECT_EQ(r.left.row, (std::vector<i32>{3}));
+  EXPECT_EQ(r.left.col, (std::vector<i32>{1}));
+  EXPECT_EQ(r.added.row, (std::vector<i32>{4}));
+  EXPECT_EQ(r.added.col, (std::vector<i32>{1}));
+  s.analyse_and_factorise();
+  ASSERT_EQ(s.info[0], 0);
+  i32 ne = s.ne;
+  ASSERT_TRUE(ma48mod::restore_pass_entries(4, ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, &s.keep(1), r));
+  EXPECT_EQ(arrays(ne), in);
+  // What the arrays hold must add up to the count handed in.
+  ma48mod::alignment_result wrong = r;
+  wrong.ne_in += 1;
+  EXPECT_FALSE(ma48mod::restore_pass_entries(4, ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, &s.keep(1), wrong));
+}
+
+// A stop inside an analysis of the kept pattern leaves nothing half kept:
+// the kept analysis is forgotten, and the next pass is analysed afresh.
+TEST_F(KeptPattern, AStopInsideTheAnalysisForgetsTheKeptAnalysis) {
+  // JOB 4 on the kept pattern: the analysis stops on its arguments.
+  EXPECT_NE(kx_testing::exit_code_of([] {
+              lu_fixture::step_factors s(kept_matrix());
+              ma48mod::ma48a_clean(4, 4, s.ne, 4, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, s.keep,
+                                   s.cntl, s.icntl, s.info, s.rinfo, s.lindepj);
+            }),
+            -1);
+  EXPECT_FALSE(m_ma50flo::attempt_reuse);
+  const std::vector<entry> in{{1, 1, 3}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}};
+  lu_fixture::step_factors s(of(in));
+  m_ma50flo::attempt_reuse = true;  // as a pass that allows reuse leaves it
+  EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
+            ma48mod::alignment::none);
+  EXPECT_EQ(arrays(s.ne), in);
+  run.clear();
+  s.analyse_and_factorise();
+  EXPECT_EQ(s.info[0], 0);
+  EXPECT_THAT(run.out(), ::testing::Not(::testing::HasSubstr("Reusing strong connect permutations")));
 }
 
 }  // namespace

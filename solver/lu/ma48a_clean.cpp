@@ -60,6 +60,7 @@ struct kept_analysis {
   std::vector<i32> irn, jcn;  // the pattern as handed in
   bool by_columns = false;    // that pattern by columns, rows rising in each
   std::vector<i32> starts;    // and then where each column starts in it
+  std::vector<i32> match;     // a row matched with each column of it (found when first wanted)
   std::map<i32, block_choice> blocks;
   std::vector<i32> out_irn, out_jcn, out_keep;
   i32 info[12] = {};
@@ -552,13 +553,86 @@ std::vector<i32> dependent_set(i32 n, i32 ne, const float* a, const std::vector<
   return out;
 }
 
-// An entry outside the kept pattern at most this share of the largest
-// magnitude of its column and of its row is below the rounding of both
-// their entries in single precision: such entries come and go from pass to
-// pass where a sum that is zero on paper is computed (one rounding unit of
-// its terms), and taking them would stop every pass from trying the kept
-// pivots.
-constexpr float kNegligible = 1.1920929e-07F;
+// Matchings of the rows and columns of an N by N pattern by columns (column
+// j's rows, 1-based, at irn[start[j - 1]] to irn[start[j]], exclusive), as
+// the row of each column (0: none).
+//
+// `complete_matching` finds an augmenting path for every column a matching
+// leaves without a row (depth first, without recursion, looking in each
+// column met for a free row first through a pointer per column that only
+// moves on, as rows once matched stay so); true when every column has a
+// row in the end.
+bool complete_matching(i32 n, const std::vector<i32>& start, const i32* irn, std::vector<i32>& colmate) {
+  const auto N = static_cast<std::size_t>(n);
+  std::vector<i32> rowmate(N + 1, 0), seen(N + 1, 0), look(start.begin(), start.end() - 1);
+  look.insert(look.begin(), 0);  // look[j]: column j's next entry to try for a free row
+  for (std::size_t j = 1; j <= N; ++j)
+    if (colmate[j] != 0) rowmate[static_cast<std::size_t>(colmate[j])] = static_cast<i32>(j);
+  struct frame {
+    i32 col, next;
+  };
+  std::vector<frame> stack;
+  bool all = true;
+  for (i32 j0 = 1; j0 <= n; ++j0) {
+    if (colmate[static_cast<std::size_t>(j0)] != 0) continue;
+    stack.assign(1, frame{j0, start[static_cast<std::size_t>(j0) - 1]});
+    bool found = false;
+    while (!stack.empty() && !found) {
+      const i32 c = stack.back().col;
+      const i32 end = start[static_cast<std::size_t>(c)];
+      i32 free_row = 0;
+      for (i32& p = look[static_cast<std::size_t>(c)]; p < end; ++p) {
+        if (rowmate[static_cast<std::size_t>(irn[p])] == 0) {
+          free_row = irn[p];
+          break;
+        }
+      }
+      if (free_row != 0) {
+        // Each column of the path takes the row that led to the next.
+        i32 r = free_row;
+        for (std::size_t k = stack.size(); k-- > 0;) {
+          const auto col = static_cast<std::size_t>(stack[k].col);
+          const i32 before = colmate[col];
+          colmate[col] = r;
+          rowmate[static_cast<std::size_t>(r)] = stack[k].col;
+          r = before;
+        }
+        found = true;
+        break;
+      }
+      bool deeper = false;
+      while (stack.back().next < end) {
+        const i32 r = irn[stack.back().next++];
+        if (seen[static_cast<std::size_t>(r)] == j0) continue;
+        seen[static_cast<std::size_t>(r)] = j0;
+        const i32 mate = rowmate[static_cast<std::size_t>(r)];
+        stack.push_back(frame{mate, start[static_cast<std::size_t>(mate) - 1]});
+        deeper = true;
+        break;
+      }
+      if (!deeper) stack.pop_back();
+    }
+    all = all && found;
+  }
+  return all;
+}
+
+// A maximum matching: each column first takes a row no column has, the rest
+// by augmenting paths.
+std::vector<i32> column_matching(i32 n, const std::vector<i32>& start, const i32* irn) {
+  const auto N = static_cast<std::size_t>(n);
+  std::vector<i32> colmate(N + 1, 0);
+  std::vector<char> taken(N + 1, 0);
+  for (std::size_t j = 1; j <= N; ++j)
+    for (i32 p = start[j - 1]; p < start[j]; ++p)
+      if (!taken[static_cast<std::size_t>(irn[p])]) {
+        taken[static_cast<std::size_t>(irn[p])] = 1;
+        colmate[j] = irn[p];
+        break;
+      }
+  complete_matching(n, start, irn, colmate);
+  return colmate;
+}
 
 // Whether NE entries of an N by N matrix run by columns with their rows
 // rising in each (no position twice, every index within 1 to N).
@@ -659,10 +733,22 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
 
   // The pattern handed in, for the next call (the analysis leaves other
   // entries in the arrays); a kept analysis of the same pattern holds it.
+  // From here the kept analysis is whatever this one ends with: on every way
+  // out that does not keep it (a stop inside the analysis included) it is
+  // forgotten, never left valid without its pattern.
+  struct forget_unless_kept {
+    bool kept_now = false;
+    ~forget_unless_kept() {
+      if (kept_now) return;
+      kept = kept_analysis{};
+      m_ma50flo::attempt_reuse = false;
+    }
+  } guard;
   std::vector<i32> in_irn, in_jcn;
   if (same_pattern) {
     in_irn.swap(kept.irn);
     in_jcn.swap(kept.jcn);
+    kept.valid = false;
   } else {
     try {
       in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
@@ -717,7 +803,9 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     kept.rinfo = rinfo;
     kept.st1 = ngma48a1;
     kept.st2 = ngma48a2;
+    kept.match.clear();
     m_ma50flo::attempt_reuse = true;
+    guard.kept_now = true;
     return;
   }
   kept = kept_analysis{};
@@ -743,10 +831,12 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
 }
 
 alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
-                                 rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn) {
+                                 rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
+                                 bool may_leave_out) {
   alignment_result out;
   if (!m_ma50flo::attempt_reuse || !kept.valid || !kept.by_columns || kept.m != n || kept.n != n || ne < 1)
     return out;
+  out.ne_in = ne;
   float* va = &a(1) - 1;  // 1-based views
   i32* vi = &irn(1) - 1;
   const i32* vj = &jcn(1) - 1;
@@ -757,14 +847,9 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   const auto n1 = static_cast<std::size_t>(n);
   // Whether each column differs from the kept one, and the count written.
   std::vector<char> differs(n1 + 1, 0);
-  std::vector<float> bound(n1 + 1, 0.0F);  // of a negligible entry, in the columns that differ
-  std::vector<float> row_bound;              // and in each row, once a column differs
-  const auto negligible = [&](i32 p, std::size_t j) {
-    const float v = std::fabs(va[p]);
-    return v <= bound[j] && v <= row_bound[static_cast<std::size_t>(vi[p])];
-  };
   std::int64_t count = 0;
   i32 outside = 0;
+  std::vector<i32> lost;  // columns whose entry of the kept matching the pass lacks
   for (std::size_t j = 1; j <= n1; ++j) {
     const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
     if (pe - ps == re - rs && std::equal(vi + ps + 1, vi + pe + 1, ki + rs)) {
@@ -772,21 +857,15 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
       continue;
     }
     differs[j] = 1;
-    if (row_bound.empty()) {
-      row_bound.assign(n1 + 1, 0.0F);
-      for (i32 k = 1; k <= ne; ++k) {
-        float& b = row_bound[static_cast<std::size_t>(vi[k])];
-        b = std::max(b, std::fabs(va[k]));
-      }
-      for (float& b : row_bound) b *= kNegligible;
-    }
-    float largest = 0.0F;
-    for (i32 k = ps + 1; k <= pe; ++k) largest = std::max(largest, std::fabs(va[k]));
-    bound[j] = largest * kNegligible;
     i32 w = 0;
     for (i32 p = ps, r = rs; p < pe || r < re;) {
       const i32 c = p == pe ? 1 : r == re ? -1 : vi[p + 1] < ki[r] ? -1 : vi[p + 1] > ki[r] ? 1 : 0;
-      if (c < 0 && negligible(p + 1, j)) {
+      if (c > 0) {
+        // A zero goes where the kept matching may have its entry.
+        if (kept.match.empty()) kept.match = column_matching(n, kstart, ki);
+        if (kept.match[j] == ki[r]) lost.push_back(static_cast<i32>(j));
+      }
+      if (c < 0 && may_leave_out) {
         ++out.left_out;
       } else {
         ++w;
@@ -796,6 +875,14 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
       r += c >= 0;
     }
     count += w;
+  }
+  if (!lost.empty()) {
+    // The zeros could hide a structurally singular pass: the pattern handed
+    // in must have a matching of its own, or it is analysed afresh (which
+    // reports it).
+    std::vector<i32> match = kept.match;
+    for (const i32 j : lost) match[static_cast<std::size_t>(j)] = 0;
+    if (!complete_matching(n, start, vi + 1, match)) return {};
   }
   if (count == kept.ne && outside == 0 && out.left_out == 0 && ne == kept.ne) {
     out.how = alignment::same;
@@ -810,7 +897,7 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
     std::memmove(vi + to, vi + from, sizeof(i32) * static_cast<std::size_t>(len));
     std::memmove(wj + to, wj + from, sizeof(i32) * static_cast<std::size_t>(len));
   };
-  // The negligible entries outside the kept pattern out, the rest moved
+  // The entries outside the kept pattern out, the rest moved
   // forward column by column (runs of columns that match the kept ones at
   // once).
   std::vector<i32> now(start);  // where each column starts once they are out
@@ -831,7 +918,12 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
       const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
       for (i32 p = ps, r = rs; p < pe; ++p) {
         while (r < re && ki[r] < vi[p + 1]) ++r;
-        if ((r == re || ki[r] != vi[p + 1]) && negligible(p + 1, j)) continue;
+        if (r == re || ki[r] != vi[p + 1]) {
+          out.left.row.push_back(vi[p + 1]);
+          out.left.col.push_back(static_cast<i32>(j));
+          out.left.value.push_back(va[p + 1]);
+          continue;
+        }
         ++w;
         if (w != p + 1) {
           va[w] = va[p + 1];
@@ -864,6 +956,8 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
         va[end] = 0.0F;
         vi[end] = ki[r - 1];
         wj[end] = static_cast<i32>(j);
+        out.added.row.push_back(ki[r - 1]);
+        out.added.col.push_back(static_cast<i32>(j));
         --r;
         ++out.zeros;
       } else {
@@ -877,9 +971,92 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
     }
     --j;
   }
+  std::reverse(out.added.row.begin(), out.added.row.end());  // written from the last column up
+  std::reverse(out.added.col.begin(), out.added.col.end());
+  out.added.value.assign(out.added.row.size(), 0.0F);
   out.how = outside == 0 ? alignment::within : alignment::widened;
   ne = static_cast<i32>(count);
   return out;
+}
+
+bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
+                          rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
+                          const std::int32_t* keep, const alignment_result& aligned) {
+  if (aligned.how == alignment::none || aligned.how == alignment::same || n < 1) return false;
+  const i32* k1 = keep - 1;  // 1-based
+  const ma48_keep_offsets o(n, n);
+  const i32 nzperm = k1[o.iptro + n + 1] - 1;
+  const std::int64_t total = static_cast<std::int64_t>(nzperm) - static_cast<std::int64_t>(aligned.added.size()) +
+                             static_cast<std::int64_t>(aligned.left.size());
+  const std::int64_t room = std::min({a.extent(1), irn.extent(1), jcn.extent(1)});
+  if (nzperm != ne || total != aligned.ne_in || total < 1 || total > room || nzperm > room) return false;
+  const auto N = static_cast<std::size_t>(n);
+  std::vector<i32> row_at(N + 1, 0);  // stored row of each permuted row
+  for (i32 r = 1; r <= n; ++r) {
+    const i32 p = k1[r];
+    if (p < 1 || p > n || row_at[static_cast<std::size_t>(p)] != 0) return false;
+    row_at[static_cast<std::size_t>(p)] = r;
+  }
+  // Where each stored column's entries of a list start (0-based).
+  const auto starts_of = [&](const entry_list& l) {
+    std::vector<std::size_t> st(N + 2, 0);
+    for (const i32 c : l.col) ++st[static_cast<std::size_t>(c) + 1];
+    for (std::size_t j = 1; j <= N + 1; ++j) st[j] += st[j - 1];
+    return st;
+  };
+  const std::vector<std::size_t> left_at = starts_of(aligned.left), added_at = starts_of(aligned.added);
+  // The pass's columns in the stored order, each written as its permuted
+  // column is met.
+  std::vector<std::int64_t> out_at(N + 2, 0);
+  for (i32 j = 1; j <= n; ++j) {
+    const i32 c = k1[n + j];
+    if (c < 1 || c > n) return false;
+    for (const i32 base : {o.iptrd, o.iptro})
+      if (k1[base + j] < 1 || k1[base + j + 1] < k1[base + j] || k1[base + j + 1] > nzperm + 1) return false;
+    const std::int64_t held = (k1[o.iptrd + j + 1] - k1[o.iptrd + j]) + (k1[o.iptro + j + 1] - k1[o.iptro + j]);
+    const auto C = static_cast<std::size_t>(c);
+    out_at[C + 1] = held + static_cast<std::int64_t>(left_at[C + 1] - left_at[C]) -
+                    static_cast<std::int64_t>(added_at[C + 1] - added_at[C]);
+  }
+  for (std::size_t j = 1; j <= N + 1; ++j) out_at[j] += out_at[j - 1];
+  if (out_at[N + 1] != total) return false;
+  std::vector<float> value(static_cast<std::size_t>(total));
+  std::vector<i32> row(static_cast<std::size_t>(total));
+  std::vector<std::pair<i32, float>> column;
+  for (i32 j = 1; j <= n; ++j) {
+    const auto C = static_cast<std::size_t>(k1[n + j]);
+    column.clear();
+    for (const i32 base : {o.iptrd, o.iptro})
+      for (i32 p = k1[base + j]; p < k1[base + j + 1]; ++p) {
+        const i32 r = irn(p);
+        if (r < 1 || r > n) return false;
+        column.emplace_back(row_at[static_cast<std::size_t>(r)], a(p));
+      }
+    for (std::size_t q = left_at[C]; q < left_at[C + 1]; ++q)
+      column.emplace_back(aligned.left.row[q], aligned.left.value[q]);
+    std::sort(column.begin(), column.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+    std::int64_t w = out_at[C];
+    std::size_t z = added_at[C];
+    for (const auto& [r, v] : column) {
+      if (z < added_at[C + 1] && aligned.added.row[z] == r && v == 0.0F) {
+        ++z;
+        continue;
+      }
+      if (w >= out_at[C + 1]) return false;
+      row[static_cast<std::size_t>(w)] = r;
+      value[static_cast<std::size_t>(w)] = v;
+      ++w;
+    }
+    if (w != out_at[C + 1] || z != added_at[C + 1]) return false;
+  }
+  for (std::size_t c = 1; c <= N; ++c)
+    for (std::int64_t k = out_at[c]; k < out_at[c + 1]; ++k) {
+      a(k + 1) = value[static_cast<std::size_t>(k)];
+      irn(k + 1) = row[static_cast<std::size_t>(k)];
+      jcn(k + 1) = static_cast<i32>(c);
+    }
+  ne = static_cast<i32>(total);
+  return true;
 }
 
 void reset() {

@@ -15,7 +15,9 @@
 // structurally singular matrix (structural rank in INFO(10)).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "solver/base/farray.h"
 
@@ -62,29 +64,59 @@ inline repair_bounds repair_limits;
 // entries while the kept pivots would still serve. Before an analysis that
 // may reuse them (`m_ma50flo::attempt_reuse`, a kept analysis of an N by N
 // matrix), `align_with_kept` writes the NE entries a/irn/jcn (by columns,
-// rows rising in each, as the step forms them) out in the kept pattern: a
-// pattern within the kept one is given the kept pattern, with a zero at each
-// kept position it lacks, so the next analysis tries the kept pivots; a
-// pattern with entries the kept one lacks becomes the union of both (zeros
-// at the kept positions it lacks), which the next analysis analyses afresh
-// and keeps, so that the patterns of later passes fall within it. An entry
-// outside the kept pattern whose magnitude is at most single precision's
-// rounding unit times the largest of its column and of its row is left
-// out: such entries are the rounding left of sums that are zero on paper
-// and come and go from pass to pass; leaving one out changes the matrix by
-// less than rounding the largest entry of its column or of its row does.
+// rows rising in each, as the step forms them) out in the kept pattern, with
+// a zero at each kept position the pass lacks, so that the next analysis
+// tries the kept pivots.
+//
+// Entries outside the kept pattern: with `may_leave_out` they are left out
+// of the arrays and come back in `left`. The factors are then those of
+// another matrix, however small the entries (a small entry can be the main
+// term of a pivot where a row or column mixes magnitudes), so the caller
+// must take them into the residuals of its solve, hold the refined solution
+// to the pass's whole matrix, and analyse afresh on the pass's own entries
+// (`restore_pass_entries`) where it misses. Without it the pattern becomes
+// the union of both, which the next analysis analyses afresh and keeps, so
+// that the patterns of later passes fall within it.
+//
+// A pattern whose zeros would stand where the kept analysis's own matching
+// of rows to columns has its entries, and that has no matching of its own,
+// is left as it is: the zeros would hide a structurally singular matrix,
+// which an analysis afresh reports.
+//
 // The other values are those handed in (an added zero adds nothing to a
 // sum), and NE becomes the count written. Nothing is changed when the
 // arrays have room for fewer than twice that count, when either pattern is
 // not in that order, or when there is nothing to reuse.
 enum class alignment { none, same, within, widened };
+// Entries by columns, rows rising in each.
+struct entry_list {
+  std::vector<std::int32_t> row, col;
+  std::vector<float> value;
+  bool empty() const { return row.empty(); }
+  std::size_t size() const { return row.size(); }
+};
 struct alignment_result {
   alignment how = alignment::none;
   std::int32_t zeros = 0;     // zero entries written where the pattern handed in had none
-  std::int32_t left_out = 0;  // negligible entries outside the kept pattern left out
+  std::int32_t left_out = 0;  // entries outside the kept pattern left out
+  std::int32_t ne_in = 0;     // the count handed in
+  entry_list left;            // the entries left out
+  entry_list added;           // the zeros written (value 0)
 };
 alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
-                                 rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn);
+                                 rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
+                                 bool may_leave_out);
+
+// After an analysis (and factorisation) of entries that `align_with_kept`
+// wrote, puts the pass's own entries back into a/irn/jcn(1..NE), by columns
+// with rows rising as they were handed in: the permuted matrix that the
+// analysis left in front of the arrays (KEEP its keep array) read back into
+// the stored numbering, without the zeros written, with the entries left
+// out. False (nothing changed) when what the arrays hold does not add up to
+// the count handed in, or the arrays lack the room.
+bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
+                          rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
+                          const std::int32_t* keep, const alignment_result& aligned);
 
 // Forgets the kept analysis (tests, and a new model).
 void reset();

@@ -7,6 +7,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
+#include "solver/lu/ma48mod.h"
 
 // Solves LHS * x = -b for every right-hand side b held in cumcol(1..totrow,
 // 1..nsubto+1) (column 1 all shocks, then the subtotals) and, on the first
@@ -42,6 +43,36 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
            std::int32_t dbvcsn, rt::farray_view<std::int32_t, 1> bvcstn, std::int32_t mmnst,
            rt::farray_view<std::int32_t, 1> ssz, std::string_view caller, std::int32_t totcol, std::int32_t mmsbt,
            std::int32_t nsubto, rt::text_ref errmes);
+
+// Entries of the pass's own matrix that its factors were formed without
+// (`ma48mod::align_with_kept`, in the stored numbering of the LHS arrays,
+// as analysed). While `ngs3c_own::left_out` points at a list that is not
+// empty, `ngs3c` forms every residual (refinement, warnings, residual
+// ratio) on the whole matrix, the factors' entries and these, and each
+// column must refine to a normwise backward error of at most
+// `ngs3c_own::kTolerance` on it; a column that does not sets
+// `ngs3c_own::inaccurate` and the call returns without writing a solution,
+// a message, a warning or a residual ratio, for the caller to analyse the
+// whole matrix afresh. Needs the refinement (`itref`) and the factors by
+// blocks (`use48`); otherwise the list is not read.
+namespace ngs3c_own {
+inline const ma48mod::entry_list* left_out = nullptr;
+inline bool inaccurate = false;
+// A refinement in double on factors of the whole matrix ends near double
+// precision's rounding; one that misses this by many orders has factors too
+// far from the matrix for the solution to be the matrix's own.
+inline constexpr double kTolerance = 0x1p-40;
+// Points `left_out` at a list for one call (whatever way it ends).
+struct scope {
+  explicit scope(const ma48mod::entry_list* list) {
+    left_out = list;
+    inaccurate = false;
+  }
+  ~scope() { left_out = nullptr; }
+  scope(const scope&) = delete;
+  scope& operator=(const scope&) = delete;
+};
+}  // namespace ngs3c_own
 
 // Diagnoses a failed analysis or factorisation (`whichr` "ma48a", "ma48b",
 // "ma28a", ...) of caller "ng", "fv" or "zb" from `iflag` and the twelve

@@ -75,6 +75,9 @@ struct step_system {
   std::vector<i32> row_at;
   std::vector<i32> row, col;
   std::vector<double> val;
+  // Entries of the system the factors were formed without (stored
+  // numbering), taken into every residual after the factors' own.
+  const ma48mod::entry_list* extra = nullptr;
 
   // The older kernels' factors: values and column indices in front of the
   // tail copy (length licn), keep array of 5 n entries.
@@ -126,6 +129,14 @@ struct step_system {
         residual_in_place<false, true>(y, r, s);
       else
         residual_in_place<false, false>(y, r, s);
+    }
+    if (extra == nullptr) return;
+    for (std::size_t k = 0; k < extra->size(); ++k) {
+      const i32 i = trans ? extra->col[k] : extra->row[k];
+      const i32 j = trans ? extra->row[k] : extra->col[k];
+      const double t = static_cast<double>(extra->value[k]) * y[static_cast<std::size_t>(j - 1)];
+      r[static_cast<std::size_t>(i - 1)] -= t;
+      if (s) (*s)[static_cast<std::size_t>(i - 1)] += std::fabs(t);
     }
   }
 
@@ -237,15 +248,18 @@ struct column_work {
   std::vector<float> bf, xf;
 };
 
-i32 solve_column(step_system& s, const column_options& o, float* col, bool check, double* ratio, column_work& wk,
-                 rt::text_ref errmes) {
+// The solution of one right-hand side col(1..n) in y (in double), refined
+// when asked, with r its residual when refined; c the system's right-hand
+// side.
+void refine_column(step_system& s, const column_options& o, const float* col, column_work& wk,
+                   rt::text_ref errmes) {
   const auto n = static_cast<std::size_t>(s.n);
   wk.c.resize(n);
   wk.y.resize(n);
   wk.r.resize(n);
   wk.bf.resize(n);
   wk.xf.resize(n);
-  std::vector<double>&c = wk.c, &y = wk.y, &r = wk.r, &sums = wk.sums;
+  std::vector<double>&c = wk.c, &y = wk.y, &r = wk.r;
   std::vector<float>&bf = wk.bf, &xf = wk.xf;
   for (std::size_t i = 0; i < n; ++i) {
     double b = -static_cast<double>(col[i]);
@@ -260,6 +274,43 @@ i32 solve_column(step_system& s, const column_options& o, float* col, bool check
         y, r, [&](const std::vector<float>& b, std::vector<float>& x) { s.solve(b.data(), x.data(), errmes); },
         [&](const std::vector<double>& yy, std::vector<double>& rr) { s.residual(c, yy, rr, nullptr); });
   }
+}
+
+// The componentwise backward error max_i |r_i| / (sum_j |s_ij y_j| + |c_i|)
+// of a refined column (r its residual, formed again with the row sums). A
+// normwise measure would not do: leaving out an entry is small beside the
+// matrix's norm by construction, and the rows it misses are those where it
+// is not small beside the row's terms.
+double backward_error(step_system& s, column_work& wk) {
+  s.residual(wk.c, wk.y, wk.r, &wk.sums);
+  double worst = 0.0;
+  for (std::size_t i = 0; i < wk.y.size(); ++i) {
+    const double size = wk.sums[i] + std::fabs(wk.c[i]);
+    const double e = std::fabs(wk.r[i]);
+    if (e == 0.0) continue;
+    worst = std::max(worst, size > 0.0 ? e / size : HUGE_VAL);
+  }
+  return worst;
+}
+
+// `refined`: the column's solution as `refine_column` left it (the solve is
+// not repeated).
+i32 solve_column(step_system& s, const column_options& o, float* col, bool check, double* ratio, column_work& wk,
+                 rt::text_ref errmes, const std::vector<double>* refined = nullptr) {
+  const auto n = static_cast<std::size_t>(s.n);
+  if (refined != nullptr) {
+    wk.y = *refined;
+    wk.c.resize(n);
+    wk.r.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      double b = -static_cast<double>(col[i]);
+      if (o.scaleq) b *= static_cast<double>(o.rhs_factor[i]);
+      wk.c[i] = b;
+    }
+  } else {
+    refine_column(s, o, col, wk, errmes);
+  }
+  std::vector<double>&c = wk.c, &y = wk.y, &r = wk.r, &sums = wk.sums;
   i32 bad = 0;
   if (check || ratio != nullptr) {
     for (double& v : y) v = static_cast<float>(v);
@@ -402,12 +453,38 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
   float* const largest[] = {&ngbas1::maxresidrat1wholesim, &ngbas1::maxresidrat2wholesim,
                             &ngbas1::maxresidrat3wholesim};
   const bool residual_known = itref || wrnens;
+  // With entries the factors lack, every column is refined on the whole
+  // matrix and held to the backward error first; nothing is written unless
+  // all reach it.
+  const bool own = use48 && itref && s.in_place && ngs3c_own::left_out != nullptr && !ngs3c_own::left_out->empty();
+  std::vector<std::vector<double>> refined;
+  std::size_t next_refined = 0;
+  if (own) {
+    s.extra = ngs3c_own::left_out;
+    auto refine_set = [&](auto&& element) {
+      for (i32 j = 1; j <= ncols; ++j) {
+        for (i32 i = 1; i <= n; ++i) column[static_cast<std::size_t>(i - 1)] = element(i, j);
+        refine_column(s, o, column.data(), wk, errmes);
+        if (!(backward_error(s, wk) <= ngs3c_own::kTolerance)) return false;
+        refined.push_back(wk.y);
+      }
+      return true;
+    };
+    bool accurate = refine_set([&](i32 i, i32 j) { return cumcol(i, j); });
+    for (i32 k = 2; accurate && others && k <= nmstsl; ++k)
+      accurate = refine_set([&](i32 i, i32 j) { return mstsol(i, j, k); });
+    if (!accurate) {
+      ngs3c_own::inaccurate = true;
+      return;
+    }
+  }
   auto solve_set = [&](i32 solution, auto&& element) {
     for (i32 j = 1; j <= ncols; ++j) {
       for (i32 i = 1; i <= n; ++i) column[static_cast<std::size_t>(i - 1)] = element(i, j);
       double ratio = 0.0;
       const bool keep_ratio = residual_known && j == 1 && solution >= 1 && solution <= 3;
-      bad += solve_column(s, o, column.data(), wrnens && j == 1, keep_ratio ? &ratio : nullptr, wk, errmes);
+      bad += solve_column(s, o, column.data(), wrnens && j == 1, keep_ratio ? &ratio : nullptr, wk, errmes,
+                          own ? &refined[next_refined++] : nullptr);
       if (keep_ratio && static_cast<float>(ratio) > *largest[solution - 1]) {
         *largest[solution - 1] = static_cast<float>(ratio);
       }

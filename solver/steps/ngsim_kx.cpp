@@ -237,8 +237,10 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
     std::array<std::int32_t, 20> info{};
     float rinfo = 0.0F;
 
+    ma48mod::alignment_result aligned;  // what the alignment with the kept pattern changed
     for (;;) {
       // ---- Top of an attempt.
+      aligned = {};
       shrdhd = cplog1.cpdoac ? "SHCI" : "SHOC";
       nwnz.nwalnz = false;
       if (first111 && nglg1.luop) check_lu_file_headers(scaleq, errmes);
@@ -313,11 +315,15 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
                  ngmnz::mmnz1, ngmnz::mmnz2, kstepa, kmstsl, ksinta, fvinc5::dscal, fvinc5::rscal, fvinc5::cscal,
                  ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::simrw, errmes);
         // Written out in the kept pattern (zeros where this pass lacks a
-        // kept entry, the rounding left of zero sums left out), the entries
-        // let the analysis try the kept pivots although the pattern moved.
-        if (ma48mod::align_with_kept(fvinc1::totrow, lhsnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol).how !=
-            ma48mod::alignment::none)
-          lhnzor = lhsnz;
+        // kept entry, the entries outside it left out), the entries let the
+        // analysis try the kept pivots although the pattern moved. Entries
+        // are left out only where the solve refines on the whole matrix and
+        // the pass can be analysed again on it; a pass whose factors are
+        // written to a file keeps them all (the union of the patterns).
+        const bool may_leave_out = ngpf1.itref && !(first11 && (autacc || nglg1.savelu)) && !uselu;
+        aligned = ma48mod::align_with_kept(fvinc1::totrow, lhsnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol,
+                                           may_leave_out);
+        if (aligned.how != ma48mod::alignment::none) lhnzor = lhsnz;
         const std::int64_t twice = 2LL * lhsnz;
         if (twice > ngmnz::mmnz || twice > ngmnz::mmnz1 || twice > ngmnz::mmnz2)
           fail("E-MMNZ,1,2/LHSNZ problem", termination::prog_err_id, errmes);
@@ -346,98 +352,123 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
         factors_ready = true;
       }
 
-      if (!factors_ready) {
-        // ---- Analysis.
-        rt::farray<std::int32_t, 1> lindepj;
-        std::int32_t job = 1;
-        cntl[1] = ngpf1.uma28;
-        stamp s0;
-        s0.take(errmes);
-        say(R"(\\n (Calculating the LU decomposition.))");
-        kxaprw("before call to KXLU analysis", " ", errmes);
-        ma48mod::ma48a_clean(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow,
-                             ngmnz::eqcol, fvinc5::ikeep1, cntl.data(), icntl.data(), info.data(), rinfo, lindepj);
-        kxaprw("during call to KXLU analysis", " ", errmes);
-        // The BLAS workers a factorisation or solve of an earlier step
-        // started spin until they are let go, and the process's CPU time
-        // counts them: let them go after each phase that may use them, as
-        // the by-blocks step solver does.
-        thread_use::rest();
-        float t1 = 0.0F;
-        kxcpu(t1, errmes);
-        if (ngpf1.rcpu)
-          report_cpu("  [CPU time for KXLU analysis is ", t1 - s0.cpu, "  Elapsed time for  KXLU analysis is:", s0,
-                     errmes);
-        const bool diagnosed = caller == "ng" || caller == "fv";
-        const std::string_view mmnz1name =
-            caller == "fv" ? "MMNZ1 declared in Falvor Include file FVINC" : "MMNZ1 declared in the main program";
-        if (info[0] != 0) {
-          report_dependent_set(lindepj, ludecomposetranspose, errmes);
-          if (diagnosed)
-            zbiflg(caller, "ma48a", info[0], info.data(), "m", ngmnz::mmnz1, mmnz1name, ngmnz::mmnz, "MMNZ", info[3],
-                   info[3], errmes);
-          if (info[0] == -4) {
-            print_singularity_report(info[9], fvinc1::totrow, fvinc5::ikeep1, errmes);
-            return;
+      // A pass whose factors leave entries out is solved on the whole matrix;
+      // where that misses, or where its factors are singular, it is analysed
+      // afresh on its own entries.
+      const auto own_entries_back = [&]() {
+        if (aligned.left.empty()) return false;
+        if (!ma48mod::restore_pass_entries(fvinc1::totrow, lhsnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol,
+                                           &fvinc5::ikeep1(1), aligned))
+          return false;
+        lhnzor = lhsnz;
+        aligned = {};
+        say(" (The pivots kept from an earlier pass do not solve this pass's matrix: analysing it afresh.)");
+        return true;
+      };
+      for (;;) {
+        if (!factors_ready) {
+          // ---- Analysis.
+          rt::farray<std::int32_t, 1> lindepj;
+          std::int32_t job = 1;
+          cntl[1] = ngpf1.uma28;
+          stamp s0;
+          s0.take(errmes);
+          say(R"(\\n (Calculating the LU decomposition.))");
+          kxaprw("before call to KXLU analysis", " ", errmes);
+          ma48mod::ma48a_clean(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow,
+                               ngmnz::eqcol, fvinc5::ikeep1, cntl.data(), icntl.data(), info.data(), rinfo, lindepj);
+          kxaprw("during call to KXLU analysis", " ", errmes);
+          // The BLAS workers a factorisation or solve of an earlier step
+          // started spin until they are let go, and the process's CPU time
+          // counts them: let them go after each phase that may use them, as
+          // the by-blocks step solver does.
+          thread_use::rest();
+          float t1 = 0.0F;
+          kxcpu(t1, errmes);
+          if (ngpf1.rcpu)
+            report_cpu("  [CPU time for KXLU analysis is ", t1 - s0.cpu, "  Elapsed time for  KXLU analysis is:", s0,
+                       errmes);
+          const bool diagnosed = caller == "ng" || caller == "fv";
+          const std::string_view mmnz1name =
+              caller == "fv" ? "MMNZ1 declared in Falvor Include file FVINC" : "MMNZ1 declared in the main program";
+          if (info[0] > 0 && (info[0] & 2) != 0 && own_entries_back()) continue;
+          if (info[0] != 0) {
+            report_dependent_set(lindepj, ludecomposetranspose, errmes);
+            if (diagnosed)
+              zbiflg(caller, "ma48a", info[0], info.data(), "m", ngmnz::mmnz1, mmnz1name, ngmnz::mmnz, "MMNZ", info[3],
+                     info[3], errmes);
+            if (info[0] == -4) {
+              print_singularity_report(info[9], fvinc1::totrow, fvinc5::ikeep1, errmes);
+              return;
+            }
+            if (info[0] == 2) return;
           }
-          if (info[0] == 2) return;
+
+          // ---- Factorisation.
+          stamp s2;
+          s2.take(errmes);
+          cntl[1] = 0.0F;
+          const std::int32_t mmnzorig = ngmnz::mmnz, mmnz1orig = ngmnz::mmnz1;
+          ngnzbg.lhsnzbig = std::max(ngnzbg.lhsnzbig, lhsnz);
+          kxaprw("before call to MA48B", " ", errmes);
+          say(" [Calling MA48BG.]");
+          ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl.data(),
+                 icntl.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info.data(), rinfo, mmdebg(),
+                 ngdebg::debg.data(), errmes);
+          kxaprw("during call to MA48B", " ", errmes);
+          thread_use::rest();
+          zbnz2.minnz = std::max(zbnz2.minnz, info[3]);
+          zbnz2.minnz1 = std::max(zbnz2.minnz1, info[3]);
+          zbnz2.minnz2 = zbnz2.minnz1;
+          if (ngmnz::mmnz > mmnzorig || ngmnz::mmnz1 > mmnz1orig)
+            ngtmem(autacc, ngrun1::nsint, fvinc1::pgdsim, false, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
+                   ngnzbg.mmnzbig, ngnzbg.mmnz1big, ngnzbg.mmnz2big, true, ngnzbg.lhsnzbig, mmdebg(), ngdebg::debg,
+                   errmes);
+          if (info[0] == 2 && own_entries_back()) continue;
+          if (info[0] != 0) {
+            if (diagnosed)
+              zbiflg(caller, "ma48b", info[0], info.data(), "m", ngmnz::mmnz1, mmnz1name, ngmnz::mmnz, "MMNZ", info[3],
+                     info[3], errmes);
+            if (errmes.starts_with('E')) return;
+          }
+          float t3 = 0.0F;
+          kxcpu(t3, errmes);
+          if (ngpf1.rcpu)
+            report_cpu("  [CPU time for MA48B is ", t3 - s2.cpu, "  Elapsed time for MA48B is:", s2, errmes);
+          kx_output::kx_to_out_3('t', 0, " (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is ",
+                                 str_from_int(info[3]), ".)");
+          float t4 = 0.0F;
+          kxcpu(t4, errmes);
+          if (ngpf1.rcpu)
+            report_cpu(" [CPU time for LU decomposition is ", t4 - s0.cpu, " Elapsed time for LU decomposition is:", s0,
+                       errmes);
+
+          // ---- Keep the factors of the first pass.
+          if (autacc && first11 && !debug_on(53)) write_pivot_work_file(lhsnz, info[3], scaleq, errmes);
+          if (ksint == 1 && first11 && nglg1.savelu) save_lu_file(info[3], scaleq, errmes);
         }
 
-        // ---- Factorisation.
-        stamp s2;
-        s2.take(errmes);
-        cntl[1] = 0.0F;
-        const std::int32_t mmnzorig = ngmnz::mmnz, mmnz1orig = ngmnz::mmnz1;
-        ngnzbg.lhsnzbig = std::max(ngnzbg.lhsnzbig, lhsnz);
-        kxaprw("before call to MA48B", " ", errmes);
-        say(" [Calling MA48BG.]");
-        ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl.data(),
-               icntl.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info.data(), rinfo, mmdebg(),
-               ngdebg::debg.data(), errmes);
-        kxaprw("during call to MA48B", " ", errmes);
-        thread_use::rest();
-        zbnz2.minnz = std::max(zbnz2.minnz, info[3]);
-        zbnz2.minnz1 = std::max(zbnz2.minnz1, info[3]);
-        zbnz2.minnz2 = zbnz2.minnz1;
-        if (ngmnz::mmnz > mmnzorig || ngmnz::mmnz1 > mmnz1orig)
-          ngtmem(autacc, ngrun1::nsint, fvinc1::pgdsim, false, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
-                 ngnzbg.mmnzbig, ngnzbg.mmnz1big, ngnzbg.mmnz2big, true, ngnzbg.lhsnzbig, mmdebg(), ngdebg::debg,
-                 errmes);
-        if (info[0] != 0) {
-          if (diagnosed)
-            zbiflg(caller, "ma48b", info[0], info.data(), "m", ngmnz::mmnz1, mmnz1name, ngmnz::mmnz, "MMNZ", info[3],
-                   info[3], errmes);
+        // ---- Solve.
+        if (!empty) {
+          {
+            const ngs3c_own::scope own(&aligned.left);
+            ngs3c(fvinc5::mmnrow, fvinc1::totrow, fvinc5::cumcol, fvinc5::rhs, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
+                  ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, fvinc5::dkeep1,
+                  fvinc5::simrw, fvinc5::dsimrw, ngpf1.itref, ngpf1.wrnens, ksint, kstepa, lhscst, lhsrst, lhnzor,
+                  fvinc5::itrefr, fvinc5::itrefy, fvinc5::itrfdr, fvinc5::itrfar, ngpf1.rcpu, mmdebg(),
+                  ngdebg::debg.data(), use48, cntl.data(), icntl.data(), info.data(), 9 * fvinc5::mmnrow, fvinc5::iww,
+                  ludecomposetranspose, scaleq, fvinc5::rscal, fvinc5::cscal, fvinc5::dscal, kmstsl, fvinc5::nmstsl,
+                  fvinc5::mbncol, fvinc5::dmstsl, fvinc5::mstsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvcnin,
+                  fvinc1::dbvcsn, fvinc1::bvcstn, t::mmnst, t::ssz, caller, fvinc1::totcol, fvinc5::mmsbt,
+                  fvinc5::nsubto, errmes);
+          }
+          thread_use::rest();
           if (errmes.starts_with('E')) return;
+          if (ngs3c_own::inaccurate && own_entries_back()) continue;
+          if (ngs3c_own::inaccurate)
+            fail("E-Entries left out of the LHS not restored", termination::prog_err_id, errmes);
         }
-        float t3 = 0.0F;
-        kxcpu(t3, errmes);
-        if (ngpf1.rcpu)
-          report_cpu("  [CPU time for MA48B is ", t3 - s2.cpu, "  Elapsed time for MA48B is:", s2, errmes);
-        kx_output::kx_to_out_3('t', 0, " (Minimum size of MMNZ and MMNZ1 to allow LU decomposition by MA48 is ",
-                               str_from_int(info[3]), ".)");
-        float t4 = 0.0F;
-        kxcpu(t4, errmes);
-        if (ngpf1.rcpu)
-          report_cpu(" [CPU time for LU decomposition is ", t4 - s0.cpu, " Elapsed time for LU decomposition is:", s0,
-                     errmes);
-
-        // ---- Keep the factors of the first pass.
-        if (autacc && first11 && !debug_on(53)) write_pivot_work_file(lhsnz, info[3], scaleq, errmes);
-        if (ksint == 1 && first11 && nglg1.savelu) save_lu_file(info[3], scaleq, errmes);
-      }
-
-      // ---- Solve.
-      if (!empty) {
-        ngs3c(fvinc5::mmnrow, fvinc1::totrow, fvinc5::cumcol, fvinc5::rhs, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
-              ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, fvinc5::dkeep1, fvinc5::simrw,
-              fvinc5::dsimrw, ngpf1.itref, ngpf1.wrnens, ksint, kstepa, lhscst, lhsrst, lhnzor, fvinc5::itrefr,
-              fvinc5::itrefy, fvinc5::itrfdr, fvinc5::itrfar, ngpf1.rcpu, mmdebg(), ngdebg::debg.data(), use48,
-              cntl.data(), icntl.data(), info.data(), 9 * fvinc5::mmnrow, fvinc5::iww, ludecomposetranspose, scaleq,
-              fvinc5::rscal, fvinc5::cscal, fvinc5::dscal, kmstsl, fvinc5::nmstsl, fvinc5::mbncol, fvinc5::dmstsl,
-              fvinc5::mstsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvcnin, fvinc1::dbvcsn, fvinc1::bvcstn,
-              t::mmnst, t::ssz, caller, fvinc1::totcol, fvinc5::mmsbt, fvinc5::nsubto, errmes);
-        thread_use::rest();
-        if (errmes.starts_with('E')) return;
+        break;
       }
       break;
     }

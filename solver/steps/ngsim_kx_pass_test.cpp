@@ -11,6 +11,7 @@
 #include <iostream>
 #include <span>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +30,7 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc_closure.h"
+#include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/output/equations_file.h"
@@ -605,6 +607,246 @@ TEST_F(PassTest, SettingsSearchRedoesATrialWhoseFactorisationGrewTheArrays) {
   m_ma50flo::lu_eps_col = 0.05F;
   m_ma50flo::lu_max_search = 32;
   m_ma50flo::kxluoptimize = false;
+}
+
+// Passes that may keep the pivots of an earlier pass, with the options the
+// model program runs with (pivot reuse, refinement, residual warnings),
+// each checked against an independent dense solve of the pass's own matrix.
+class KeptPivotPassTest : public PassTest {
+ protected:
+  KeptPivotPassTest() {
+    ngpf1.rupiv = ngpf1.itref = ngpf1.wrnens = true;
+    ngbas1::maxresidrat1wholesim = 0.0F;
+  }
+  void order(std::int32_t n) {
+    n_ = n;
+    ngsim_kx_testing::install_model(n, errmes_.ref());
+    ngsim_kx_testing::size_arrays(n, 64 * n + 64, errmes_.ref());
+    ma48mod::reset();
+  }
+  // What the step hands on for A x = -b, and the residual ratio it reports.
+  struct outcome {
+    std::vector<double> x;
+    double ratio = 0.0;
+    bool kept = false;     // the pass kept earlier pivots
+    bool redone = false;   // and was analysed afresh when they did not solve it
+  };
+  outcome run(const matrix& a, const std::vector<double>& b, bool transpose = false, bool scaleq = false) {
+    place(a, b);
+    run_.clear();
+    errmes_ = "";
+    ngbas1::maxresidrat1wholesim = 0.0F;
+    pass_args p;
+    p.transpose = transpose;
+    p.scaleq = scaleq;
+    pass(p);
+    EXPECT_FALSE(errmes_.trimmed().starts_with("E")) << errmes_.trimmed();
+    outcome o;
+    for (std::int32_t i = 1; i <= n_; ++i) o.x.push_back(fvinc5::cumcol(i, 1));
+    o.ratio = ngbas1::maxresidrat1wholesim;
+    o.kept = run_.out().find("ReUse of pivots successful") != std::string::npos;
+    o.redone = run_.out().find("do not solve this pass's matrix: analysing it afresh") != std::string::npos;
+    return o;
+  }
+};
+
+// The matrix as the step holds it (single precision).
+matrix in_single(matrix a) {
+  for (auto& r : a)
+    for (double& v : r) v = static_cast<float>(v);
+  return a;
+}
+
+// x with A x = -b in long double, Gaussian elimination with partial pivoting.
+std::vector<long double> long_double_solve(const matrix& a, const std::vector<double>& b) {
+  const std::size_t n = a.size();
+  std::vector<std::vector<long double>> m(n, std::vector<long double>(n + 1));
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = 0; j < n; ++j) m[i][j] = a[i][j];
+    m[i][n] = -static_cast<long double>(static_cast<float>(b[i]));
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    std::size_t p = k;
+    for (std::size_t i = k + 1; i < n; ++i)
+      if (std::fabs(m[i][k]) > std::fabs(m[p][k])) p = i;
+    std::swap(m[k], m[p]);
+    for (std::size_t i = k + 1; i < n; ++i) {
+      const long double f = m[i][k] / m[k][k];
+      for (std::size_t j = k; j <= n; ++j) m[i][j] -= f * m[k][j];
+    }
+  }
+  std::vector<long double> x(n);
+  for (std::size_t i = n; i-- > 0;) {
+    long double s = m[i][n];
+    for (std::size_t j = i + 1; j < n; ++j) s -= m[i][j] * x[j];
+    x[i] = s / m[i][i];
+  }
+  return x;
+}
+
+double error_of(const std::vector<double>& x, const std::vector<long double>& want) {
+  long double e = 0, s = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    e = std::max(e, std::fabs(static_cast<long double>(x[i]) - want[i]));
+    s = std::max(s, std::fabs(want[i]));
+  }
+  return static_cast<double>(e / s);
+}
+
+// The residual ratio of x on A x = -b, and the size of the terms beside it
+// (max of sum |a_ij x_j| over max |b_i|), in long double.
+std::pair<double, double> own_ratio(const matrix& a, const std::vector<double>& b, const std::vector<double>& x) {
+  long double rmax = 0, bmax = 0, tmax = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    long double r = -static_cast<long double>(static_cast<float>(b[i])), t = 0;
+    for (std::size_t j = 0; j < a.size(); ++j) {
+      r -= static_cast<long double>(a[i][j]) * x[j];
+      t += std::fabs(static_cast<long double>(a[i][j]) * x[j]);
+    }
+    rmax = std::max(rmax, std::fabs(r));
+    tmax = std::max(tmax, t);
+    bmax = std::max(bmax, std::fabs(static_cast<long double>(static_cast<float>(b[i]))));
+  }
+  return {static_cast<double>(rmax / bmax), static_cast<double>(tmax / bmax)};
+}
+
+
+// Each case: the kept pass, the next pass, then the same pass analysed
+// afresh. The kept pivots' solution is within ten times the fresh
+// analysis's error (at least single precision's rounding: the step hands
+// on single precision), and the residual ratio reported is that of the
+// pass's own matrix.
+TEST_F(KeptPivotPassTest, IllScaledPassesSolveTheirOwnMatrix) {
+  struct ill_scaled {
+    const char* name;
+    matrix kept, pass;
+    std::vector<double> b;
+    bool redone;  // the refinement on the whole matrix misses: analysed afresh
+  };
+  const std::vector<ill_scaled> cases{
+      // A 1e-7 left out is the main term of the second pivot.
+      {"2 x 2", {{1e8, 1}, {1, 0}}, {{1e8, 1}, {1, 1e-7}}, {0, 1}, true},
+      {"2 x 2 with 1e6", {{1e6, 1}, {1, 0}}, {{1e6, 1}, {1, 1e-7}}, {0, 1}, true},
+      {"4 x 4 with that core",
+       {{1e8, 1, 0, 0}, {1, 0, 1, 0}, {0, 0, 4, 1}, {0, 1, 1, 5}},
+       {{1e8, 1, 0, 0}, {1, 1e-7, 1, 0}, {0, 0, 4.5, 1}, {0, 1.2, 1, 5}},
+       {0, 1, -1, 2},
+       false},
+      // Without the entries outside the kept pattern the first two rows are
+      // equal: the kept factors are singular, the pass's matrix is not.
+      {"the factors singular without what is left out",
+       {{2, 1, 0}, {1, 1, 0}, {0, 0, 1}},
+       {{1, 1, 0}, {1, 1, 1}, {1, 0, 1}},
+       {1, 2, 3},
+       true},
+      {"a row mixing 1e8 and 1e-7",
+       {{1e8, 1, 0}, {1, 0, 1e8}, {0, 0, 1}},
+       {{1e8, 1, 0}, {1, 1e-7, 1e8}, {0, 0, 1}},
+       {1, 1, 0},
+       true},
+  };
+  for (const ill_scaled& c : cases) {
+    // The step's transpose and its equation scaling: the entries left out
+    // are those of the matrix as stored (the ratio is then that of the
+    // scaled system, so it is checked plain only).
+    for (const auto& [variant, transpose, scaleq] :
+         {std::tuple{"plain", false, false}, std::tuple{"transposed", true, false}, std::tuple{"scaled", false, true}}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + variant);
+      order(static_cast<std::int32_t>(c.b.size()));
+      const matrix kept = in_single(c.kept), own = in_single(c.pass);
+      run(kept, c.b, transpose, scaleq);
+      const outcome aligned = run(own, c.b, transpose, scaleq);
+      ma48mod::reset();
+      const outcome fresh = run(own, c.b, transpose, scaleq);
+      const std::vector<long double> want = long_double_solve(own, c.b);
+      EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), 0x1p-24));
+      if (scaleq) continue;
+      if (!transpose) {
+        EXPECT_EQ(aligned.redone, c.redone);
+      }
+      const auto [ratio, terms] = own_ratio(own, c.b, aligned.x);
+      EXPECT_NEAR(aligned.ratio, ratio, 1e-5 * ratio + 1e-13 * terms);
+    }
+  }
+}
+
+TEST_F(KeptPivotPassTest, RandomUnscaledPassesSolveTheirOwnMatrix) {
+  std::uint32_t seed = 20261230;
+  const auto uniform = [&] {
+    seed = seed * 1664525U + 1013904223U;
+    return static_cast<double>(seed >> 8) / 16777216.0;
+  };
+  const std::int32_t n = 40;
+  int trials = 0, kept_passes = 0, redone = 0;
+  for (const double decades : {3.0, 6.0, 9.0}) {
+    for (int trial = 0; trial < 40; ++trial) {
+      SCOPED_TRACE(std::to_string(decades) + " decades, trial " + std::to_string(trial));
+      order(n);
+      // About 4n entries (the diagonal among them), magnitudes over the
+      // decades, either sign.
+      const auto draw = [&] { return (uniform() < 0.5 ? -1.0 : 1.0) * std::pow(10.0, decades * uniform()); };
+      matrix kept(n, std::vector<double>(n, 0.0));
+      for (std::int32_t i = 0; i < n; ++i) kept[i][i] = draw();
+      for (int k = 0; k < 3 * n; ++k)
+        kept[static_cast<std::size_t>(uniform() * n)][static_cast<std::size_t>(uniform() * n)] = draw();
+      kept = in_single(kept);
+      std::vector<double> b(n);
+      for (double& v : b) v = uniform() - 0.5;
+      // The pass: values moved by up to 15 per cent, and six new entries
+      // at half the bound below which an entry outside the kept pattern
+      // may be left out.
+      matrix own = kept;
+      for (auto& r : own)
+        for (double& v : r) v *= 1.0 + 0.3 * (uniform() - 0.5);
+      own = in_single(own);
+      std::vector<double> rowmax(n, 0.0), colmax(n, 0.0);
+      for (std::int32_t i = 0; i < n; ++i)
+        for (std::int32_t j = 0; j < n; ++j) {
+          rowmax[i] = std::max(rowmax[i], std::fabs(own[i][j]));
+          colmax[j] = std::max(colmax[j], std::fabs(own[i][j]));
+        }
+      for (int added = 0; added < 6;) {
+        const auto i = static_cast<std::size_t>(uniform() * n), j = static_cast<std::size_t>(uniform() * n);
+        if (own[i][j] != 0.0) continue;
+        own[i][j] = static_cast<float>((uniform() < 0.5 ? -0.5 : 0.5) * 0x1p-23 * std::min(rowmax[i], colmax[j]));
+        ++added;
+      }
+      run(kept, b);
+      if (HasFailure()) return;
+      const outcome aligned = run(own, b);
+      ma48mod::reset();
+      const outcome fresh = run(own, b);
+      const std::vector<long double> want = long_double_solve(own, b);
+      EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), 0x1p-24));
+      const auto [ratio, terms] = own_ratio(own, b, aligned.x);
+      EXPECT_NEAR(aligned.ratio, ratio, 1e-5 * ratio + 1e-13 * terms);
+      ++trials;
+      kept_passes += aligned.kept && !aligned.redone;
+      redone += aligned.redone;
+      if (HasFailure()) return;
+    }
+  }
+  EXPECT_EQ(trials, 120);
+  // The kept pivots served some passes, and some were analysed again.
+  EXPECT_GT(kept_passes, 0);
+  EXPECT_GT(redone, 0);
+}
+
+// A pass within the kept pattern but structurally singular: the zeros
+// written at the kept positions it lacks do not hide it.
+TEST_F(KeptPivotPassTest, AStructurallySingularPassIsReportedAsOne) {
+  termination_types::activate_error_handling("ngfveqb1_sing");
+  run({{4, 1, 1, 1}, {1, -3, 2, 1}, {1, 2, 5, -1}, {1, 1, -1, 2}}, b_);
+  ngsin1 = {};
+  place({{1, 0, 0, 0}, {2, 0, 0, 0}, {0, 1, 1, 1}, {0, 1, 2, 3}}, b_);
+  run_.clear();
+  errmes_ = "";
+  pass_args p;
+  pass(p);
+  EXPECT_EQ(errmes_.trimmed(), "E-LHS structurally singular");
+  EXPECT_TRUE(ngsin1.lhsing);
+  EXPECT_THAT(lines(), Contains(" Structural rank is 3. Hence rank deficiency is 1."));
+  EXPECT_THAT(run_.out(), Not(HasSubstr("Cumulative solution obtained")));
 }
 
 }  // namespace

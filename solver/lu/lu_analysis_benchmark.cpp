@@ -7,9 +7,12 @@
 // the whole analysis and, apart, of each phase; --loop K runs K
 // analyses per repeat (for a profiler) and prints the digest of the
 // analysis's state, so that two builds can be compared; --dense-store D
-// takes the late reduced matrix into the dense store at density D.
+// takes the late reduced matrix into the dense store at density D;
+// --least-room starts the original path from the least room its analysis
+// reported (INFO(3) of an analysis that succeeded), where its files are
+// compressed at nearly every move.
 //   lu_analysis_benchmark [--repeats R] [--loop K] [--original]
-//                         [--dense-store D] FILE.mtx...
+//                         [--dense-store D] [--least-room] FILE.mtx...
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -40,13 +43,24 @@ struct Best {
 
 std::ostringstream sink;  // the analysis's terminal lines
 
-Best run(const triplet_matrix& t, bool changed, int repeats, int loop) {
+Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool least_room) {
   Best b;
   for (double& s : b.phases.seconds) s = 1e300;
+  i32 room = 4 * t.ne();
+  if (least_room && !changed) {
+    lu_paths::solver_run s(t, changed);
+    s.load(room);
+    s.analyse();
+    while (s.info[0] == -3) {
+      s.load(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[2], 2LL * s.la))));
+      s.analyse();
+    }
+    room = std::max(t.ne(), s.info[2]);
+  }
   for (int r = 0; r < repeats; ++r) {
     for (int k = 0; k < loop; ++k) {
       lu_paths::solver_run s(t, changed);
-      s.load(4 * t.ne());
+      s.load(room);
       double t0 = now();
       s.analyse();
       while (!changed && s.info[0] == -3) {
@@ -76,7 +90,7 @@ int main(int argc, char** argv) {
   ngdebg::debg.fill(0);
   kx_output::state.terminal = &sink;
   int repeats = 5, loop = 1;
-  bool original = false;
+  bool original = false, least_room = false;
   std::vector<std::string> files;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -86,6 +100,8 @@ int main(int argc, char** argv) {
       loop = std::max(1, std::atoi(argv[++a]));
     } else if (arg == "--original") {
       original = true;
+    } else if (arg == "--least-room") {
+      least_room = true;
     } else if (arg == "--dense-store" && a + 1 < argc) {
       // The density at which the late reduced matrix goes to the dense
       // store (above 1: never).
@@ -108,7 +124,7 @@ int main(int argc, char** argv) {
     std::string name = file.substr(file.find_last_of('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mtx") == 0) name.resize(name.size() - 4);
     for (int path = 0; path < (original ? 2 : 1); ++path) {
-      const Best b = run(t, path == 0, repeats, loop);
+      const Best b = run(t, path == 0, repeats, loop, least_room);
       std::printf("%-14s %-9s %8.4f", name.c_str(), path == 0 ? "default" : "original", b.total);
       for (double s : b.phases.seconds) std::printf(" %7.4f %5.1f%%", s, 100.0 * s / b.total);
       std::printf(" %12lld  %s\n", static_cast<long long>(b.work), b.digest.c_str());

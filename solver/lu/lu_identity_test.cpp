@@ -2,9 +2,15 @@
 // RINFO, factors and solution as the code they were tuned from: digests of
 // every phase on the model-shaped matrices, for both by-blocks paths, were
 // recorded from that code (testdata/lu_fingerprints.txt; the benchmark's
-// --fingerprint prints the same lines for larger matrices). The dense
-// part's BLAS runs on one thread here: a blocked product split over threads
-// may add in another order.
+// --fingerprint prints the same lines for larger matrices). Each line's
+// digests cover, after the analysis, the factorisation and the
+// refactorisation, KEEP, INFO, RINFO, the statistics and every byte of the
+// arrays the phase worked in, work space included (`state_digest`), and
+// after the solve the solution: a change of one pivot, one factor value or
+// one work-space byte fails. The analysis is bound only to its outputs
+// (docs/architecture.md); a change that writes its work space otherwise
+// narrows these digests first. The dense part's BLAS runs on one thread
+// here: a blocked product split over threads may add in another order.
 #include <cblas.h>
 #include <gtest/gtest.h>
 

@@ -215,7 +215,10 @@ struct solver_run {
     return entries;
   }
 
-  // KEEP, INFO, RINFO and the arrays the factors live in.
+  // KEEP, INFO, RINFO, the statistics and every byte of the arrays the
+  // factors live in (the analysis's work space included; the analysis is
+  // bound only to its outputs, docs/architecture.md, and a change that
+  // writes its work space otherwise narrows this first).
   std::uint64_t state_digest() const {
     digest d;
     d.span(keep.data(), keep.size());

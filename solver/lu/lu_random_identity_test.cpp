@@ -10,6 +10,17 @@
 // that each storage request's file and length are on record. The digests
 // were recorded from the untuned code (testdata/lu_random_identity.txt);
 // KX_LU_RECORD=FILE writes the lines this code gives instead of comparing.
+// What a digest covers: after each phase of the analysis by blocks KEEP,
+// INFO, RINFO, the statistics and every byte of the arrays the phase
+// worked in (`state_digest`), the analysis's work space included, so a
+// change of one pivot, one factor value or one work-space byte fails; the
+// solves fold the solution, the refined one its backward errors and INFO
+// too, and the changed pair's terminal text is folded as well. The block
+// analysis's own lines cover its outputs only (INFO, RINFO, NP, IP, IQ,
+// LASTC) with each storage request's file and length. The analysis is
+// bound only to its outputs (docs/architecture.md): a change that writes
+// its work space otherwise narrows the digests of the analysis by blocks
+// and of the factorisation first.
 #include <cblas.h>
 #include <gtest/gtest.h>
 

@@ -173,7 +173,6 @@ struct Ma50aIndexes {
   std::vector<std::int32_t> rpos, cpos, met, org, corg;
   std::int32_t stamp = 0;
   bool valid = false;
-  bool off = false;  // given up after a compression
 };
 void ma50ag_indexed(Ma50aIndexes* kept, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t LA, float* A,
                     std::int32_t* IRN, std::int32_t* JCN, std::int32_t* IQ, const float* CNTL,

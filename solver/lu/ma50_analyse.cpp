@@ -38,8 +38,12 @@ namespace {
 // Compresses a file of N lists (ma50d). With `lens` given, lists of length 0
 // are kept out of the compression and restart at the new end of the file: an
 // emptied list may still point into space that another list has since taken,
-// and marking it would lose that list's first index.
-void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& disp, bool reals) {
+// and marking it would lose that list's first index. With `pos` given, each
+// entry's position index moves along with it and each list's origin `org`
+// moves with its start (a list keeps its order, so an index relative to its
+// origin stays right): no other list's index is written.
+void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& disp, bool reals,
+                    i32* pos = nullptr, i32* org = nullptr) {
   for (i32 j = 1; j <= n; ++j) {
     if (lens != nullptr && lens[j] == 0) continue;
     const i32 k = iptr[j];
@@ -52,10 +56,12 @@ void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& 
     if (ind[k] == 0) continue;
     ++kn;
     if (reals) a[kn] = a[k];
+    if (pos != nullptr) pos[kn] = pos[k];
     if (ind[k] < 0) {
       const i32 j = -ind[k];
       ind[k] = iptr[j];
       iptr[j] = kn;
+      if (org != nullptr) org[j] += kn - k;
     }
     ind[kn] = ind[k];
   }
@@ -144,15 +150,16 @@ struct Ma50a {
 
   Ma50agExt* ext = nullptr;
 
-  // Position indexes, kept through every move and swap of the two files
-  // until the first compression (below; rebuilt when a storage request is
-  // resumed without the caller's copy): for an entry of the column file at
+  // Position indexes, kept through every move, swap and compression of the
+  // two files (rebuilt when a storage request is resumed without the
+  // caller's copy): for an entry of the column file at
   // k in row I, ORG(I) + RPOS(k) is its place in the row file, and for an
   // entry of the row file at p in column J, CORG(J) + CPOS(p) its place in
   // the column file; kNone where the entry has left the other file (the
   // pivot column's entries once out of their rows, the pivot row's once out
   // of their columns). Kept relative to a per-list origin so that a list
-  // moved whole moves its origin only. They replace the searches of a row
+  // moved whole, or shifted by a compression, moves its origin only and
+  // carries its own index along (no write into the other file's). They replace the searches of a row
   // for the pivot column and of a column for the pivot row; the files
   // themselves are untouched.
   static constexpr i32 kNone = std::numeric_limits<i32>::min();
@@ -289,36 +296,28 @@ struct Ma50a {
   void grow_indexes(i32 upto);
   [[noreturn]] static void index_storage_stop();
   void rebuild_indexes(i32 state);
-  // Off once a file has been compressed: near its least room a file is
-  // compressed at nearly every move, and keeping the indexes through each
-  // compression (a scattered write per entry) would cost more than the
-  // searches they save. The searches then find every entry as before.
-  bool indexed = true;
   // Entry k of the column file and entry p of the row file are one entry
   // (IRN(k) and JCN(p) already hold its row and column).
   void link(i32 k, i32 p) {
-    if (!indexed) return;
     RPOS[k] = p - ORG[IRN[k]];
     CPOS[p] = k - CORG[JCN[p]];
   }
   void unlink_col(i32 k) {
-    if (indexed) RPOS[k] = kNone;
+    RPOS[k] = kNone;
   }
   void unlink_row(i32 p) {
-    if (indexed) CPOS[p] = kNone;
+    CPOS[p] = kNone;
   }
   // The column-file place of the row entry at p, 0 when not known.
-  i32 col_place(i32 p) const { return indexed && CPOS[p] != kNone ? CORG[JCN[p]] + CPOS[p] : 0; }
+  i32 col_place(i32 p) const { return CPOS[p] != kNone ? CORG[JCN[p]] + CPOS[p] : 0; }
   // An entry of column j moved from `from` to `to` within the column (IRN(to)
   // already holds its row); row_moved the same for row i.
   void col_moved(i32 from, i32 to, i32 j) {
-    if (!indexed) return;
     const i32 off = RPOS[from];
     RPOS[to] = off;
     if (off != kNone) CPOS[ORG[IRN[to]] + off] = to - CORG[j];
   }
   void row_moved(i32 from, i32 to, i32 i) {
-    if (!indexed) return;
     const i32 off = CPOS[from];
     CPOS[to] = off;
     if (off != kNone) RPOS[CORG[JCN[to]] + off] = to - ORG[i];
@@ -326,7 +325,7 @@ struct Ma50a {
   // The row-file place of the column entry at k in row i, column j (found
   // by search only where the index has none).
   i32 row_place(i32 k, i32 i, i32 j, i32 len) const {
-    if (indexed && RPOS[k] != kNone) return ORG[i] + RPOS[k];
+    if (RPOS[k] != kNone) return ORG[i] + RPOS[k];
     return IP[i] + lu_find_index(&JCN[IP[i]], len, j);
   }
 
@@ -604,13 +603,7 @@ void Ma50a::allocate_indexes(bool resumed) {
   MET = met.data();
   ORG = org.data();
   CORG = corg.data();
-  if (kept) {
-    kept->valid = true;
-    if (!resumed) kept->off = false;
-    indexed = !kept->off;
-  } else {
-    indexed = true;
-  }
+  if (kept) kept->valid = true;
 }
 
 void Ma50a::allocate_at() {
@@ -642,7 +635,6 @@ void Ma50a::index_storage_stop() {
 
 // Room in the indexes for positions up to `upto` of either file.
 void Ma50a::grow_indexes(i32 upto) {
-  if (!indexed) return;
   const auto need = static_cast<std::size_t>(upto) + 2;
   if (need <= rp_vec->size()) return;
   const auto len = std::min(std::max(need, 2 * rp_vec->size()), static_cast<std::size_t>(LA) + 2);
@@ -703,13 +695,11 @@ void Ma50a::rebuild_indexes(i32 state) {
 bool Ma50a::compress_file(bool columns) {
   float t0 = 0.0f;
   if (ext) kxcpu(t0, ext->errmes);
-  indexed = false;
-  if (kept) kept->off = true;
   if (columns) {
     sync_all();
-    compress_lists(A, IRN, IQ, LENC, N, DISPC, true);
+    compress_lists(A, IRN, IQ, LENC, N, DISPC, true, RPOS, CORG);
   } else {
-    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false);
+    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false, CPOS, ORG);
   }
   if (ext) {
     float t1 = 0.0f;
@@ -788,7 +778,7 @@ bool Ma50a::row_room(i32 i, i32 j) {
   for (i32 k = 0; k < LENR[i]; ++k) {
     JCN[DISPR + k] = JCN[beg + k];
     JCN[beg + k] = 0;
-    if (indexed) CPOS[DISPR + k] = CPOS[beg + k];
+    CPOS[DISPR + k] = CPOS[beg + k];
   }
   ORG[i] += DISPR - beg;
   IP[i] = DISPR;
@@ -871,7 +861,7 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     A[jnew + k] = A[jbeg + k];
     IRN[jnew + k] = IRN[jbeg + k];
     IRN[jbeg + k] = 0;
-    if (indexed) RPOS[jnew + k] = RPOS[jbeg + k];
+    RPOS[jnew + k] = RPOS[jbeg + k];
     // A position the column reoccupies is written again below.
   }
   CORG[j] += jnew - jbeg;
@@ -1016,7 +1006,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     const float amult = AMULT;
     i32* const met = MET;
     const i32 stamp = STAMP;
-    if (ROWMODE && indexed) {
+    if (ROWMODE) {
       // The entries the pivot column's rows found for this column.
       for (i32 h = HITSTART[JJ]; h < HITSTART[JJ + 1]; ++h) {
         const i32 at = HITT[h];
@@ -1276,7 +1266,7 @@ bool Ma50a::fill_column(Fill from) {
         const i32 r = IRN[PIVBEG + tn];
         const i32 e = IP[r] + LENR[r];
         __builtin_prefetch(&JCN[e]);
-        if (indexed) __builtin_prefetch(&CPOS[e]);
+        __builtin_prefetch(&CPOS[e]);
       }
       if (!place(PIVBEG + t)) return false;
       t = tn;
@@ -1307,7 +1297,7 @@ bool Ma50a::fill_column(Fill from) {
 // and columns during the step, at their ends or, in a row, just before its
 // start, so a place relative to ORG stays right).
 void Ma50a::plan_rows() {
-  if (!indexed || LENPIV == 0 || NEPR == 0 || CNTL[3] > 0.0f) return;
+  if (LENPIV == 0 || NEPR == 0 || CNTL[3] > 0.0f) return;
   std::int64_t cols = 0, rows = 0;
   const i32 pr = IP[IPIV];
   for (i32 jj = 0; jj < NEPR; ++jj) cols += LENC[JCN[pr + jj]];
@@ -1390,11 +1380,9 @@ void Ma50a::begin_step() {
     for (i32 p = IP[IPIV]; p <= IP[IPIV] + LENR[IPIV] - 1; ++p) col_chain_remove(JCN[p]);
     std::swap(A[IJPOS], A[PIVBEG]);
     std::swap(IRN[IJPOS], IRN[PIVBEG]);
-    if (indexed) {
-      std::swap(RPOS[IJPOS], RPOS[PIVBEG]);
-      for (const i32 k : {IJPOS, PIVBEG}) {
-        if (RPOS[k] != kNone) CPOS[ORG[IRN[k]] + RPOS[k]] = k - CORG[JPIV];
-      }
+    std::swap(RPOS[IJPOS], RPOS[PIVBEG]);
+    for (const i32 k : {IJPOS, PIVBEG}) {
+      if (RPOS[k] != kNone) CPOS[ORG[IRN[k]] + RPOS[k]] = k - CORG[JPIV];
     }
   }
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
@@ -1423,13 +1411,11 @@ void Ma50a::begin_step() {
       const i32 r = IRN[k + 8];
       const i32 e = IP[r] + LENR[r] - 1;
       __builtin_prefetch(&JCN[e]);
-      if (indexed) {
-        __builtin_prefetch(&CPOS[e]);
-        if (RPOS[k + 8] != kNone) {
-          const i32 q = ORG[r] + RPOS[k + 8];
-          __builtin_prefetch(&JCN[q]);
-          __builtin_prefetch(&CPOS[q]);
-        }
+      __builtin_prefetch(&CPOS[e]);
+      if (RPOS[k + 8] != kNone) {
+        const i32 q = ORG[r] + RPOS[k + 8];
+        __builtin_prefetch(&JCN[q]);
+        __builtin_prefetch(&CPOS[q]);
       }
     }
     const i32 i = IRN[k];
@@ -1455,16 +1441,23 @@ bool Ma50a::continue_step(i32 from) {
       const i32 p = IP[IPIV] + JJ;
       // The next column's pivot-row entry (the multiplier) and its entries
       // come from anywhere in the file: fetch them while this column is
-      // updated. Its indices and values are fetched whole (up to
-      // kPrefetchMax entries): a column of a few hundred entries is read
-      // in a few hundred nanoseconds, too short for the processor's own
-      // prefetch to get ahead of it.
+      // updated. Where the column is scanned its indices and values are
+      // fetched whole (up to kPrefetchMax entries): a column of a few
+      // hundred entries is read in a few hundred nanoseconds, too short for
+      // the processor's own prefetch to get ahead of it. The rows' way
+      // reaches only the entries it found, so there only the column's last
+      // entry (which takes the pivot row's place) is fetched.
       if (JJ + 1 < NEPR && !DENSE) {
         const i32 jn = JCN[p + 1];
         const i32 known = col_place(p + 1);
         if (known != 0) __builtin_prefetch(&A[known]);
         const i32 beg = IQ[jn];
-        if (beg > 0) {
+        if (ROWMODE) {
+          if (beg > 0 && LENC[jn] > 0) {
+            __builtin_prefetch(&IRN[beg + LENC[jn] - 1]);
+            __builtin_prefetch(&A[beg + LENC[jn] - 1]);
+          }
+        } else if (beg > 0) {
           const i32 len = std::max(1, std::min(LENC[jn], kPrefetchMax));
           for (i32 o = 0; o < len; o += 16) {
             __builtin_prefetch(&IRN[beg + o]);

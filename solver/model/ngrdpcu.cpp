@@ -9,7 +9,7 @@
 #include <vector>
 #include <string>
 
-#include "solver/base/array_utils.h"
+#include "solver/model/array_utils.h"
 #include "solver/har/har_files.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/har/v3_setel_calls.h"

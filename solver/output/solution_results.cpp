@@ -28,11 +28,11 @@
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/sim/extrapolation.h"
 
 namespace {

@@ -24,7 +24,7 @@
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/output/two_forms_test_support.h"
 
 using ::testing::ElementsAre;

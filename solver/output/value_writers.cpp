@@ -25,7 +25,7 @@
 #include "solver/model/updated_copies.h"
 #include "solver/output/array_text_io.h"
 #include "solver/output/display_file.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"
 

@@ -11,7 +11,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/output/value_test_model.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/sim/extrapolation.h"
 #include "solver/runstate/ngrcw.h"
 

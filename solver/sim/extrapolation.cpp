@@ -35,7 +35,7 @@
 #include "solver/model/updated_copies.h"
 #include "solver/output/convergence_summary.h"
 #include "solver/sim/ngcuv.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/extrapolation_report.h"
 

@@ -14,7 +14,7 @@
 #include "solver/model/simres0.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/sim/shock_steps.h"
 
 namespace {

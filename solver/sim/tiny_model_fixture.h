@@ -24,7 +24,7 @@
 #include "solver/model/datafiles/ngrwcv.h"
 #include "solver/model/levels_updates.h"
 #include "solver/model/updated_copies.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"

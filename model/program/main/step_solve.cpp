@@ -51,7 +51,7 @@
 #include "solver/output/updated_data_files.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog2.h"
 #include "solver/runstate/cplog4.h"

@@ -80,9 +80,10 @@ printf '#include "solver/base/fixed_text.h"\n' > "$scratch/tree/solver/unmapped/
 expect_refusal "a solver folder without a row in the map" \
   'solver/unmapped has no row' check_layers
 
-# Each citation is split by '' so that this file itself cites nothing.
-for planted in '// 18.106 st''ep 9: the servants start' '# see Pa''rt 7.110 for the counts' \
-               '/* the prologue (18.108'' A) */' "// the store (5.101'""s form)"; do
+# Each citation is split by '' so that this file itself cites nothing, and
+# names a section number no design document has.
+for planted in '// 96.906 st''ep 9: the servants start' '# see Pa''rt 97.907 for the counts' \
+               '/* the prologue (98.908'' A) */' "// the store (95.905'""s form)"; do
   rm -rf "$scratch/text"; mkdir -p "$scratch/text"
   printf '%s\n' "$planted" > "$scratch/text/planted.cpp"
   expect_refusal "a citation: $planted" 'planted.cpp:1:' bash "$root/scripts/check-references.sh" "$scratch/text"

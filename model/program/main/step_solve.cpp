@@ -435,13 +435,13 @@ step main_program::update() {
     return step::end_of_subinterval;
   ngocuf(data_file_flags(), errmes.ref());
   if (ngmemwf::udcshm != 0 && l_.doud) allocate_updates();
-  // C. The update chain.
+  // The update chain.
   rt::ftext<4> tempch;
   posfil(ngun1.axsun, "BUPD", tempch.ref(), errmes.ref());
   l_.contsi = true;
   call_update_blocks();
   if (!l_.contsi) return step::after_update;
-  // C4. The forced redo of -csiflud.
+  // The forced redo of -csiflud.
   const auto& op = l_.options;
   if (op.csifludset && cplog4.autac0 && ngrun1::ksint == op.csifludksint && ngrun1::kmstsl == op.csifludkmstsl &&
       ngrun1::kstepa == ngrun1::npassa && !l_.csiflud_done) {
@@ -451,10 +451,10 @@ step main_program::update() {
     l_.contsi = false;
     return step::after_update;
   }
-  // C5. The Data Work file of the two-step methods.
+  // The Data Work file of the two-step methods.
   if (solution_method::two_step(solution_method::current()) && fvinc1::pgdsim && ngrun1::kstepa < ngrun1::npassa)
     ngwdwk(ngun1.dwkun, l_.axs.pcshm, l_.mmrdr, errmes.ref());
-  // C6. SLC housekeeping.
+  // SLC housekeeping.
   if (l_.pgdoeq && !cplog1.cpdoap && ngrun1::ksint == 1 && ngrun1::kstepa == 1 &&
       ngrun1::kmstsl == fvinc5::nmstsl && !ms.ismaster && ngslc1.slcop && ngslc2.delnewslc && !ngrcw1.autacc) {
     if (deb(124)) {
@@ -466,7 +466,7 @@ step main_program::update() {
     ngslc1.slcop = false;
     ngrun1::wrslc = false;
   }
-  // C7. The end of a step of the approximate complementarity run.
+  // The end of a step of the approximate complementarity run.
   if (cplog1.cpdoap) return approximate_step_end();
   return step::after_update;
 }

@@ -322,7 +322,7 @@ class SolutionCatalogue : public SolutionTop {
   }
 
   void solutions(std::string_view ssl) {
-    ngcmst(ngun1.slnun, ssl, f1::numbvc, f1::bvcncp, 20, f1::numcvc, tcer, sbtop, sbtun, ensop, ensun, f1::shcomp, e);
+    ngcmst(ngun1.slnun, ssl, multistep_results_of_run(), 20, f1::numcvc, tcer, sbtop, sbtun, ensop, ensun, f1::shcomp, e);
     wrvctp(ngun1.slnun, kxbas1_variables::state.programslfilewritetype.view(), "b", f1::numbvc, rt::text_array_view(f1::bvctp.data(), 1, 3), e);
   }
 

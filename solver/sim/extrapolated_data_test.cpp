@@ -24,8 +24,8 @@ namespace nb = nbngcom1;
 // Coefficient V (6 values) is updated; the three Euler solutions of 2, 4
 // and 6 steps left value k + 1/n (exact in 1/n: extrapolated k).
 struct ExtrapolatedData : value_test_model::model {
-  std::array<std::int32_t, 18> dsum{};
-  std::array<std::int32_t, 21> dnpfig{};
+  std::array<std::int32_t, kMultistepVerdicts> dsum{};
+  std::array<std::int32_t, kMultistepFigures + 1> dnpfig{};
   bool rtsiok = true, contsi = true;
 
   void SetUp() override {
@@ -53,7 +53,10 @@ struct ExtrapolatedData : value_test_model::model {
     fvinc5::nmstsl = 1;
     ngrcw1 = {};
   }
-  void extrapolate() { ngextdat(1, 18, dsum, 20, dnpfig, false, 'b', 1.0, 1e-6f, 's', rtsiok, contsi, errmes.ref()); }
+  // The run's method and solutions, as the run hands them on.
+  void extrapolate() {
+    ngextdat(multistep_results_of_run(), 1, dsum, dnpfig, 'b', 1.0, 1e-6f, 's', rtsiok, contsi, errmes.ref());
+  }
 };
 
 TEST_F(ExtrapolatedData, ExtrapolatedJudgedAndWrittenBack) {

@@ -237,7 +237,7 @@ step main_program::end_of_subinterval() {
       (l_.extrap && !(!l_.doud && last)) ||
       (!l_.extrap && l_.doud && fvinc5::nmstsl == 1 && (!cplog1.cpdoap || cplog7.cpskac)));
   if (run_extdat) {
-    ngextdat(ngrun1::ksint, 18, l_.dsum, 20, l_.dnpfig, ngrcw1.autacc, ngrcw2.udrtst, l_.silen, l_.minsil,
+    ngextdat(multistep_results_of_run(), ngrun1::ksint, l_.dsum, l_.dnpfig, ngrcw2.udrtst, l_.silen, l_.minsil,
              l_.minsfl, l_.rtsiok, l_.contsi, errmes.ref());
     ngwuval(l_.opcf.wtalls != 0, errmes.ref());
     if (last) {

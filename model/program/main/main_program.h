@@ -28,6 +28,7 @@
 #include "solver/cmf/ngopcf.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/datafiles/ngcdf.h"
+#include "solver/sim/multistep_results.h"
 #include "solver/sim/ngrjsl.h"
 
 namespace model_program {
@@ -136,8 +137,8 @@ struct main_locals {
   bool csifludexsi_done = false, csiflud_done = false;
   bool autaccfailsi_done = false, autaccfaillastsi_done = false;
   // Accuracy summaries of extrapolation and updated data.
-  std::array<std::int32_t, 18> vsum{}, dsum{};
-  std::array<std::int32_t, 21> vnpfig{}, dnpfig{};
+  std::array<std::int32_t, kMultistepVerdicts> vsum{}, dsum{};
+  std::array<std::int32_t, kMultistepFigures + 1> vnpfig{}, dnpfig{};
   // CPU stamps and elapsed-time points.
   float cpu_subinterval = 0.0F, cpu_solution = 0.0F, cpu_pass = 0.0F, cpu_formula = 0.0F, cpu_submatrix = 0.0F,
         cpu_solve = 0.0F, cpu_backsolve = 0.0F, cpu_update = 0.0F, cpu_run = 0.0F;

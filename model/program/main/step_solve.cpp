@@ -308,10 +308,8 @@ step main_program::backsolve() {
             ngrun1::ksint, errmes.ref());
       park_accuracy_arrays();
     }
-    ngcbsl(fvinc5::mbncol, fvinc5::tbcol, fvinc5::dmstsl, fvinc5::mstsol, ngrun1::kmstsl, fvinc5::fulsol,
-           fvinc5::lstsol, cplog2.cprdos, fvinc5::cpmsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvctp,
-           fvinc1::method.view(), ngrun1::kstep, ngrun1::kstepa, ngrun1::nstep, fvinc5::mmsbt, fvinc5::nsubto, col,
-           errmes.ref());
+    ngcbsl(multistep_results_of_run(), ngrun1::kmstsl, fvinc5::fulsol, fvinc5::lstsol, cplog2.cprdos, ngrun1::kstep,
+           ngrun1::nstep, col, errmes.ref());
     if (nglg1.slxop && deb(1)) {
       ngesl(ngun1.slxun, ngrun1::kstep, ngrun1::nstep, col, ngrun1::kmstsl, errmes.ref());
       nglg1.keepslx = true;
@@ -333,12 +331,16 @@ void main_program::extrapolate_column(std::int32_t col) {
   restore_accuracy_names();
   restore_accuracy_arrays();
   if (!(col > 1 && cplog1.cpdoac && cplog8.cpsubtotonapprox)) {
-    ngpext(fvinc1::isextp, fvinc5::dmstsl, fvinc5::nmstsl, ngrun1::kmstsl, fvinc5::mbncol, fvinc5::tbcol,
-           fvinc5::mstsl, fvinc5::mmsbt, fvinc5::nsubto, col, fvinc5::mstsol, fvinc1::method.view(),
-           fvinc5::tsxlst, ngrcw1.autacc, fvinc1::scshm, nglg1.slxop, fvinc1::echo1, ngrun1::ksint, ngrun1::nsint, 18,
-           20, ngun1.slxun, ngun1.pnsun, nglg1.pnsop, ngun1.ensun, nglg1.ensop, fvinc5::pndsol, fvinc5::endsol,
-           l_.vsum, l_.vnpfig, fvinc5::tnummv, rt::text_array_view(fvinc5::mvxtpc.data(), 1, fvinc5::mvxtpc.size()),
-           fvinc5::tvnfga, rt::text_array_view(fvinc5::vnfga), errmes.ref());
+    const multistep_work_files files{.slxun = ngun1.slxun, .slxop = nglg1.slxop, .pnsun = ngun1.pnsun,
+                                     .pnsop = nglg1.pnsop, .ensun = ngun1.ensun, .ensop = nglg1.ensop};
+    const accuracy_marks marks{.vsum = l_.vsum,
+                               .vnpfig = l_.vnpfig,
+                               .dimmv = fvinc5::tnummv,
+                               .mvxtpc = rt::text_array_view(fvinc5::mvxtpc.data(), 1, fvinc5::mvxtpc.size()),
+                               .dvnfga = fvinc5::tvnfga,
+                               .vnfga = rt::text_array_view(fvinc5::vnfga)};
+    ngpext(multistep_results_of_run(), col, fvinc5::tsxlst, ngrcw1.autacc, fvinc1::scshm, ngrun1::ksint, ngrun1::nsint,
+           files, marks, errmes.ref());
   }
   park_accuracy_names();
   park_accuracy_arrays();
@@ -386,7 +388,7 @@ void main_program::write_solutions(std::string_view where) {
   say(" [This is probably the most memory that will be used in this run.]\\\\n");
   ngmnz::allmnz2("d", 0, 0, 0, errmes.ref());
   say("[Deallocated MMNZ memory before NGCMST call " + std::string(where) + ".]");
-  ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), fvinc1::numbvc, fvinc1::bvcncp, std::max(l_.xmcndr, 1),
+  ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), multistep_results_of_run(), std::max(l_.xmcndr, 1),
          fvinc1::numcvc, l_.totcumendogretained, nglg1.sbtop, ngun1.sbtun, nglg1.ensop, ngun1.ensun, fvinc1::shcomp,
          errmes.ref());
   keep_solution_file();

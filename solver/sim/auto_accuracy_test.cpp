@@ -140,15 +140,16 @@ TEST_F(Carry, SubintervalsCompoundAndSubtotalsAddUp) {
 TEST_F(Carry, AutomaticAccuracyCarriesOnlyAcceptedResults) {
   // A rejected attempt leaves the start of the subinterval as it was.
   subinterval(1, true);
-  bool accok = true, accstp = false, d1 = false, d2 = false;
+  bool accok = true, accstp = false;
+  forced_failures_done done;
   double sidone = 0.0, silen = 0.5, sitot = 0.5;
   const std::array<std::int32_t, 21> poor{5, 0, 0, 0, 0, 0, 1};
   const std::array<std::int32_t, 21> good{0, 0, 0, 0, 0, 0, 6};
-  const std::array<std::int32_t, 18> nosum{};
   const auto verdict = [&](const std::array<std::int32_t, 21>& v, std::int32_t ksint, std::int32_t ksinta) {
-    ngacok(ksint, ksinta, 's', 4, 80.0f, sidone, silen, sitot, 18, nosum, nosum, 20, v, v, 3, 2, endsol, pndsol,
-           false, 0, true, 1e-6f, 's', accok, accstp, 2, pnsun, pnsop, ensun, ensop, "gragg", false, 0, d1, false, 0,
-           false, d2, e);
+    multistep_work_files files{.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop};
+    ngacok(results(), ksint, ksinta, 's', 4, 80.0f, sidone, silen, sitot, v, v, files, true, 1e-6f, 's', accok, accstp,
+           {}, done, e);
+    pnsop = files.pnsop, ensop = files.ensop;
   };
   verdict(poor, 1, 1);
   EXPECT_FALSE(accok);
@@ -168,7 +169,6 @@ TEST_F(Carry, AutomaticAccuracyCarriesOnlyAcceptedResults) {
 struct verdict_run : kx_testing::fresh_run {
   rt::errmes_t e;
   rt::farray<float, 1> endsol{2}, pndsol{2};
-  std::array<std::int32_t, 18> nosum{};
   std::array<std::int32_t, 21> v{}, d{};
   bool accok = false, accstp = false, ensop = false, pnsop = false;
   bool aaflsi = false, aaflsidone = false, aafllast = false, aaflastdone = false;
@@ -181,9 +181,14 @@ struct verdict_run : kx_testing::fresh_run {
 
   verdict_run() { extrapolation::reset_state(); }
   void run() {
-    ngacok(ksint, 1, acctst, 4, 80.0f, sidone, silen, sitot, 18, nosum, nosum, 20, v, d, 3, 2, endsol, pndsol, false,
-           0, rtsiok, minsil, minsfl, accok, accstp, 0, 0, pnsop, 0, ensop, "gragg", aaflsi, aaflsiint, aaflsidone,
-           false, 0, aafllast, aaflastdone, e);
+    const multistep_results r{.method = "gragg", .mbncol = 3, .tbcol = 2, .pndsol = pndsol, .endsol = endsol};
+    multistep_work_files files{.pnsop = pnsop, .ensop = ensop};
+    const forced_failures forced{.at_subinterval = aaflsi, .subinterval = aaflsiint, .at_last = aafllast};
+    forced_failures_done done{.subinterval = aaflsidone, .last = aaflastdone};
+    ngacok(r, ksint, 1, acctst, 4, 80.0f, sidone, silen, sitot, v, d, files, rtsiok, minsil, minsfl, accok, accstp,
+           forced, done, e);
+    pnsop = files.pnsop, ensop = files.ensop;
+    aaflsidone = done.subinterval, aaflastdone = done.last;
   }
 };
 

@@ -53,9 +53,19 @@ struct ExtrapolatedData : value_test_model::model {
     fvinc5::nmstsl = 1;
     ngrcw1 = {};
   }
-  // The run's method and solutions, as the run hands them on.
+  // The method and solutions as the run hands them on, with the run's own
+  // tables then holding others: the extrapolation reads only what it is
+  // handed.
   void extrapolate() {
-    ngextdat(multistep_results_of_run(), 1, dsum, dnpfig, 'b', 1.0, 1e-6f, 's', rtsiok, contsi, errmes.ref());
+    rt::farray<std::int32_t, 1> steps(3);
+    for (std::int32_t k = 1; k <= 3; ++k) steps(k) = fvinc5::mstsl(k);
+    multistep_results r = multistep_results_of_run();
+    r.method = "euler";
+    r.mstsl = steps;
+    fvinc1::method = "gragg";
+    fvinc5::nmstsl = 1;
+    fvinc5::mstsl.fill(0);
+    ngextdat(r, 1, dsum, dnpfig, 'b', 1.0, 1e-6f, 's', rtsiok, contsi, errmes.ref());
   }
 };
 

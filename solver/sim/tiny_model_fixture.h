@@ -346,7 +346,8 @@ struct tiny_model : kx_testing::file_run {
     float ylev_start = ylev0;
     std::array<std::int32_t, kMultistepVerdicts> vsum{}, dsum{};
     std::array<std::int32_t, kMultistepFigures + 1> vnpfig{}, dnpfig{};
-    bool ensop = false, pnsop = false, f1 = false, f2 = false;
+    bool ensop = false, pnsop = false;
+    forced_failures_done done;
     for (ngrun1::ksint = 1; sidone < 1.0; ++ngrun1::ksint) {
       if (!autacc) {
         sidone = (ngrun1::ksint - 1.0) / nsint;
@@ -385,9 +386,10 @@ struct tiny_model : kx_testing::file_run {
         ngface("endint", 'b', fvinc5::nmstsl, autacc, ngrun1::ksint, nsint, 20, dnpfig, vnpfig, e);
         if (autacc) {
           bool accstp = false;
-          ngacok(ngrun1::ksint, ngrun1::ksinta, 's', accfig, accpc, sidone, silen, sitot, 18, vsum, dsum, 20, vnpfig,
-                 dnpfig, 3, 2, endsol, pndsol, false, 0, rtsiok, 1e-6f, 'c', accok, accstp, 0, 0, pnsop, 0, ensop,
-                 method, false, 0, f1, false, 0, false, f2, e);
+          multistep_work_files files{.pnsop = pnsop, .ensop = ensop};
+          ngacok(results(2), ngrun1::ksint, ngrun1::ksinta, 's', accfig, accpc, sidone, silen, sitot, vnpfig, dnpfig,
+                 files, rtsiok, 1e-6f, 'c', accok, accstp, {}, done, e);
+          pnsop = files.pnsop, ensop = files.ensop;
           if (!accok) kx_output::kx_to_out_1('t', 0, R"(\\n +++>  Redoing subinterval number )" +
                                                         std::to_string(ngrun1::ksint) + ".");
           redo = !accok;

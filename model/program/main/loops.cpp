@@ -277,12 +277,18 @@ step main_program::end_of_subinterval() {
   // Accuracy verdict.
   if (ngrcw1.autacc) {
     bool accstp = false;
-    ngacok(ngrun1::ksint, ngrun1::ksinta, l_.acctst, l_.accfig, l_.accpc, l_.sidone, l_.silen, l_.sitot, 18, l_.vsum,
-           l_.dsum, 20, l_.vnpfig, l_.dnpfig, fvinc5::mbncol, fvinc5::tbcol, fvinc5::endsol, fvinc5::pndsol,
-           nglg1.slxop, ngun1.slxun, l_.rtsiok && l_.cpsiok && !ngsin1.lhsing, l_.minsil, l_.minsfl, l_.accok, accstp,
-           fvinc5::nsubto, ngun1.pnsun, nglg1.pnsop, ngun1.ensun, nglg1.ensop, fvinc1::method.view(),
-           l_.options.autaccfailsiset, l_.options.autaccfailsi, l_.autaccfailsi_done, l_.options.autaccfailsiaset,
-           l_.options.autaccfailsia, l_.options.autaccfaillastsiset, l_.autaccfaillastsi_done, errmes.ref());
+    multistep_work_files files{.slxun = ngun1.slxun, .slxop = nglg1.slxop, .pnsun = ngun1.pnsun,
+                               .pnsop = nglg1.pnsop, .ensun = ngun1.ensun, .ensop = nglg1.ensop};
+    const forced_failures forced{.at_subinterval = l_.options.autaccfailsiset,
+                                 .subinterval = l_.options.autaccfailsi,
+                                 .at_attempt = l_.options.autaccfailsiaset,
+                                 .attempt = l_.options.autaccfailsia,
+                                 .at_last = l_.options.autaccfaillastsiset};
+    ngacok(multistep_results_of_run(), ngrun1::ksint, ngrun1::ksinta, l_.acctst, l_.accfig, l_.accpc, l_.sidone,
+           l_.silen, l_.sitot, l_.vnpfig, l_.dnpfig, files, l_.rtsiok && l_.cpsiok && !ngsin1.lhsing, l_.minsil,
+           l_.minsfl, l_.accok, accstp, forced, l_.forced_done, errmes.ref());
+    nglg1.pnsop = files.pnsop;
+    nglg1.ensop = files.ensop;
   } else {
     l_.accok = true;
     if (!orsng.orsing) l_.sidone = l_.sitot;

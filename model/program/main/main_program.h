@@ -28,6 +28,7 @@
 #include "solver/cmf/ngopcf.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/datafiles/ngcdf.h"
+#include "solver/sim/auto_accuracy.h"
 #include "solver/sim/multistep_results.h"
 #include "solver/sim/ngrjsl.h"
 
@@ -135,7 +136,7 @@ struct main_locals {
   std::int32_t nmstsl_before_postsim = 1;
   bool repmastservelapsed = true;
   bool csifludexsi_done = false, csiflud_done = false;
-  bool autaccfailsi_done = false, autaccfaillastsi_done = false;
+  forced_failures_done forced_done;  // the command line's forced accuracy failures made
   // Accuracy summaries of extrapolation and updated data.
   std::array<std::int32_t, kMultistepVerdicts> vsum{}, dsum{};
   std::array<std::int32_t, kMultistepFigures + 1> vnpfig{}, dnpfig{};

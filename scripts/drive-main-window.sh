@@ -70,8 +70,10 @@ log="$out/steps.log"
 n=0
 # How often a wait looks, 0.2 s apart, for what a step brings: generous, as
 # a machine under load may take long to draw a window (the map is written
-# every 200 ms by the program, which may itself get little time).
-long=150
+# every 200 ms by the program, which may itself get little time). Two
+# minutes: copying a scenario into its archive took more than 30 s beside
+# the whole suite on a loaded machine, and longer in the sanitizer build.
+long=600
 say() { echo "$(date +%T) $*" >> "$log"; }
 fail() { say "FAILED: $*"; echo "FAILED: $*" >&2; shot failure; cp "$map" "$out/map-at-failure.txt" 2>/dev/null || true; exit 1; }
 # The map's line of a thing: kind and name (or, for widgets, text).

@@ -14,7 +14,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/warning_count.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/startup.h"
 
 int main(int argc, char** argv) {

@@ -36,7 +36,7 @@
 #include "solver/base/test_support.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

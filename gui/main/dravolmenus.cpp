@@ -93,31 +93,44 @@ void TDravolinForm::CreateMenus() {
   // File
   auto* f = menus_.File1 = AddItem(root, "File1", "&File");
   f->OnClick = [this](wnd::TMenuItem&) { File1Click(); };
-  AddItem(f, "LoadSimulationDetails1", "&Load Simulation Details...", [this] { LoadSimDetailsBtnClick(); });
-  AddItem(f, "SaveSimulationDetailsAs1", "Save Simulation Details &As...", [this] { SaveSimDetailsBtnClick(); });
+  menus_.LoadSimulationDetails1 =
+      AddItem(f, "LoadSimulationDetails1", "&Load Simulation Details...", [this] { LoadSimDetailsBtnClick(); });
+  menus_.SaveSimulationDetailsAs1 =
+      AddItem(f, "SaveSimulationDetailsAs1", "Save Simulation Details &As...", [this] { SaveSimDetailsBtnClick(); });
   Sep(f);
-  AddItem(f, "OmitSomePeriodsAtStart1", "Omit Some Periods at the Start", [this] { OmitSomeAtStartBtnClick(); });
-  AddItem(f, "MakePolicyTheBase1", "Make Policy the Base", [this] { MakePolicytheBase1Click(); });
+  menus_.OmitSomePeriodsAtStart1 =
+      AddItem(f, "OmitSomePeriodsAtStart1", "Omit Some Periods at the Start", [this] { OmitSomeAtStartBtnClick(); });
+  menus_.MakePolicyTheBase1 =
+      AddItem(f, "MakePolicyTheBase1", "Make Policy the Base", [this] { MakePolicytheBase1Click(); });
   Sep(f);
-  AddItem(f, "WriteReportClosureShocks1", "Write Report of Closure/Shocks page", WriteReportofClosureShockspage1Click);
-  AddItem(f, "WriteReportIngredients1", "Write Report of all &Ingredients", ReportIngredients1Click);
-  AddItem(f, "CompareClosureShocks1", "Compare Two Lots of Closure/Shocks files",
-          CompareTwoLotsofClosureShocksfiles1Click);
-  AddItem(f, "WriteReportWhenSimsLastRun1", "Write Report Showing When Sims Were Last Run",
-          WriteReportShowingWhenSimsWereLastRun1Click);
+  menus_.WriteReportClosureShocks1 = AddItem(f, "WriteReportClosureShocks1", "Write Report of Closure/Shocks page",
+                                             WriteReportofClosureShockspage1Click);
+  menus_.WriteReportIngredients1 =
+      AddItem(f, "WriteReportIngredients1", "Write Report of all &Ingredients", ReportIngredients1Click);
+  menus_.CompareClosureShocks1 = AddItem(f, "CompareClosureShocks1", "Compare Two Lots of Closure/Shocks files",
+                                         CompareTwoLotsofClosureShocksfiles1Click);
+  menus_.WriteReportWhenSimsLastRun1 =
+      AddItem(f, "WriteReportWhenSimsLastRun1", "Write Report Showing When Sims Were Last Run",
+              WriteReportShowingWhenSimsWereLastRun1Click);
   Sep(f);
-  AddItem(f, "CopyScenariosToNewDir1", "Copy Selected Scenarios to New Directory",
-          [] { (void)simdet::CopySelectedScenariosToDir(WorkingDir()); });
-  AddItem(f, "ShowScenarios1", "Show Scenarios in Working Directory", simdet::ShowScenariosCurrentDirProcedure);
-  AddItem(f, "DeleteScenariosFromWorkDir1", "Delete Selected Scenarios from Working Directory",
-          [] { (void)simdet::DeleteScenariosProcedure(WorkingDir()); });
-  AddItem(f, "EditSimDescScenarios1", "Edit Sim Descriptions Selected Scenarios",
-          [] { (void)simdet::EditSimDescScenariosProcedure(WorkingDir()); });
-  AddItem(f, "ReviewSimDescriptions1", "Review Sim Descriptions", simdet::ReviewSimDescriptions);
-  AddItem(f, "DeleteSelectedScenarios1", "Delete Selected Scenarios", [] { (void)simdet::DeleteScenariosFromChooser(); });
-  AddItem(f, "CopyScenariosToAnotherFolder1", "Copy Selected Scenarios to Another Folder ",
-          [] { (void)simdet::CopyScenariosFromChooser(); });
-  AddItem(f, "CleanupWorkingDirectory1", "Clean up Working Directory", [] { (void)simdet::CleanupWorkdir(); });
+  menus_.CopyScenariosToNewDir1 = AddItem(f, "CopyScenariosToNewDir1", "Copy Selected Scenarios to New Directory",
+                                          [] { (void)simdet::CopySelectedScenariosToDir(WorkingDir()); });
+  menus_.ShowScenarios1 =
+      AddItem(f, "ShowScenarios1", "Show Scenarios in Working Directory", simdet::ShowScenariosCurrentDirProcedure);
+  menus_.DeleteScenariosFromWorkDir1 =
+      AddItem(f, "DeleteScenariosFromWorkDir1", "Delete Selected Scenarios from Working Directory",
+              [] { (void)simdet::DeleteScenariosProcedure(WorkingDir()); });
+  menus_.EditSimDescScenarios1 = AddItem(f, "EditSimDescScenarios1", "Edit Sim Descriptions Selected Scenarios",
+                                         [] { (void)simdet::EditSimDescScenariosProcedure(WorkingDir()); });
+  menus_.ReviewSimDescriptions1 =
+      AddItem(f, "ReviewSimDescriptions1", "Review Sim Descriptions", simdet::ReviewSimDescriptions);
+  menus_.DeleteSelectedScenarios1 = AddItem(f, "DeleteSelectedScenarios1", "Delete Selected Scenarios",
+                                            [] { (void)simdet::DeleteScenariosFromChooser(); });
+  menus_.CopyScenariosToAnotherFolder1 =
+      AddItem(f, "CopyScenariosToAnotherFolder1", "Copy Selected Scenarios to Another Folder ",
+              [] { (void)simdet::CopyScenariosFromChooser(); });
+  menus_.CleanupWorkingDirectory1 =
+      AddItem(f, "CleanupWorkingDirectory1", "Clean up Working Directory", [] { (void)simdet::CleanupWorkdir(); });
   Sep(f);
   menus_.EditDynamicInfoFile1 =
       AddItem(f, "EditDynamicInfoFile1", "Edit Dynamic Info File", [this] { EditDINFile1Click(); });
@@ -144,28 +157,37 @@ void TDravolinForm::CreateMenus() {
   // Zip
   auto* z = menus_.ZipTopMenu1 = AddItem(root, "ZipTopMenu1", "Zip");
   z->OnClick = [this](wnd::TMenuItem&) { ZipTopMenu1Click(); };
-  AddItem(z, "SaveIngredientsZip1", "&Save Ingredients as ZIP archive", SaveIngredientsAsZip1Click)->HelpContext =
-      7034;
-  AddItem(z, "RestoreIngredientsZip1", "&Restore Ingredients from ZIP archive", RestoreIngredientsFromZip1Click)
+  (menus_.SaveIngredientsZip1 =
+       AddItem(z, "SaveIngredientsZip1", "&Save Ingredients as ZIP archive", SaveIngredientsAsZip1Click))
+      ->HelpContext = 7034;
+  (menus_.RestoreIngredientsZip1 =
+       AddItem(z, "RestoreIngredientsZip1", "&Restore Ingredients from ZIP archive", RestoreIngredientsFromZip1Click))
       ->HelpContext = 7033;
-  AddItem(z, "RestoreClosureShocksFromZip1", "Restore Closure/Shocks files from ZIP archive",
-          RestoreCMFShocksfilesfromZip1Click);
-  AddItem(z, "SaveIngredientsRestoreSamePlace1", "Save Ingredients as ZIP Archive and Restore in Same Place",
-          SaveIngAsZIPRestoreSamePlace1Click);
+  menus_.RestoreClosureShocksFromZip1 =
+      AddItem(z, "RestoreClosureShocksFromZip1", "Restore Closure/Shocks files from ZIP archive",
+              RestoreCMFShocksfilesfromZip1Click);
+  menus_.SaveIngredientsRestoreSamePlace1 =
+      AddItem(z, "SaveIngredientsRestoreSamePlace1", "Save Ingredients as ZIP Archive and Restore in Same Place",
+              SaveIngAsZIPRestoreSamePlace1Click);
   Sep(z);
-  AddItem(z, "RestoreClShFromClShZip1", "Restore Closure/Shocks files from Closure/Shocks ZIP",
-          RestoreClosureShocksfilesfromClosureShocksZIP1Click);
+  menus_.RestoreClShFromClShZip1 =
+      AddItem(z, "RestoreClShFromClShZip1", "Restore Closure/Shocks files from Closure/Shocks ZIP",
+              RestoreClosureShocksfilesfromClosureShocksZIP1Click);
   menus_.SaveIngredientsExceptExe1 =
       AddItem(z, "SaveIngredientsExceptExe1", "Save Ingredients, Except Model EXE Files, as ZIP archive",
               SaveZipExceptEXEAux1Click);
   // The closure/shock archives: which parts, then of which sim types.
   const struct {
     const char *name, *caption, *what, *prefix;
-  } parts[] = {{"SaveClosureShocksZip1", "Save just Closure/Shocks files as Closure/Shocks ZIP", "clos-sh", "ClosSh"},
-               {"SaveJustClosureZip1", "Save Just Closure Files as Closure/Shocks Zip", "clos", "Clos"},
-               {"SaveJustShocksZip1", "Save Just Shocks Files as Closure/Shocks Zip", "sh", "Shocks"}};
+    wnd::TMenuItem** handle;
+  } parts[] = {{"SaveClosureShocksZip1", "Save just Closure/Shocks files as Closure/Shocks ZIP", "clos-sh", "ClosSh",
+                &menus_.SaveClosureShocksZip1},
+               {"SaveJustClosureZip1", "Save Just Closure Files as Closure/Shocks Zip", "clos", "Clos",
+                &menus_.SaveJustClosureZip1},
+               {"SaveJustShocksZip1", "Save Just Shocks Files as Closure/Shocks Zip", "sh", "Shocks",
+                &menus_.SaveJustShocksZip1}};
   for (const auto& part : parts) {
-    auto* sub = AddItem(z, part.name, part.caption);
+    auto* sub = *part.handle = AddItem(z, part.name, part.caption);
     const std::string what = part.what, prefix = part.prefix;
     AddItem(sub, prefix + "ZipAll1", "All (Base and Policy)", [what] { SaveClosureShocksZip("all", what); });
     AddItem(sub, prefix + "ZipBase1", "Base only", [what] { SaveClosureShocksZip("base", what); });
@@ -187,39 +209,44 @@ void TDravolinForm::CreateMenus() {
   AddItem(z, "ViewSimDescriptioninZIPArchive1", "View Simulation Description in ZIP archive",
           ViewSimDescriptioninZIPArchive1Click);
   Sep(z);
-  AddItem(z, "ZipAllResults1", "Zip up All Results", ZipupAllResults1Click);
-  AddItem(z, "ZipSelectedResults1", "Zip up Selected Results", SelectThenZipUpResults1Click);
+  menus_.ZipAllResults1 = AddItem(z, "ZipAllResults1", "Zip up All Results", ZipupAllResults1Click);
+  menus_.ZipSelectedResults1 =
+      AddItem(z, "ZipSelectedResults1", "Zip up Selected Results", SelectThenZipUpResults1Click);
   AddItem(z, "ViewHistoryofResultsZipfile1", "View History of Results Zip file", ViewHistoryofResultsZipfile1Click);
-  AddItem(z, "RestoreResultsZip1", "Restore files from Results Zip", RestorefilesfromResultsZip1Click);
-  AddItem(z, "DeleteAllResults1", "Delete All Results", DeleteAllResults1Click);
+  menus_.RestoreResultsZip1 =
+      AddItem(z, "RestoreResultsZip1", "Restore files from Results Zip", RestorefilesfromResultsZip1Click);
+  menus_.DeleteAllResults1 = AddItem(z, "DeleteAllResults1", "Delete All Results", DeleteAllResults1Click);
   Sep(z);
   AddItem(z, "ListFilesZip1", "List files in &ZIP file", ListFilesZip1Click);
   AddItem(z, "AddFirstYearInputFilesToZIP1", "Add First Year Data files to ZIP archive",
           AddFirstYearInputFilesToZIP1Click);
   AddItem(z, "AddModelFilesToZip1", "Add Model files to ZIP archive", AddModelFilesToZip1Click);
   Sep(z);
-  AddItem(z, "ZipTempDir1", "Zip all files in Temp Directory", ZipallfilesinTempDir1Click);
-  AddItem(z, "ZipKeepDir1", "Zip all files in Keep Directory", ZipallfilesinKeepDir1Click);
+  menus_.ZipTempDir1 = AddItem(z, "ZipTempDir1", "Zip all files in Temp Directory", ZipallfilesinTempDir1Click);
+  menus_.ZipKeepDir1 = AddItem(z, "ZipKeepDir1", "Zip all files in Keep Directory", ZipallfilesinKeepDir1Click);
   Sep(z);
   AddItem(z, "HelpaboutZipmenu1", "Help about Zip menu", Help(7135));
 
   // Tasks
   auto* t = menus_.Tasks1 = AddItem(root, "Tasks1", "&Tasks");
   t->OnClick = [this](wnd::TMenuItem&) { Tasks1Click(); };
-  AddItem(t, "RunPartBaseCase1", "Run part of &Base Case", PartBaseCase1Click);
-  AddItem(t, "DoPartOfRerun1", "Do part of R&e-run of base case with policy closures", PartReRunBaseCase1Click);
-  AddItem(t, "DoPartPolicy1", "Do just part of the &Policy Sims run", PartPolicySims1Click);
+  menus_.RunPartBaseCase1 = AddItem(t, "RunPartBaseCase1", "Run part of &Base Case", PartBaseCase1Click);
+  menus_.DoPartOfRerun1 =
+      AddItem(t, "DoPartOfRerun1", "Do part of R&e-run of base case with policy closures", PartReRunBaseCase1Click);
+  menus_.DoPartPolicy1 = AddItem(t, "DoPartPolicy1", "Do just part of the &Policy Sims run", PartPolicySims1Click);
   Sep(t);
   menus_.RunBaseToPolicy1 = AddItem(t, "RunBaseToPolicy1", "Run Base, Base Rerun and Policy", RunBaseToPolicy1Click);
-  AddItem(t, "DoBaseAndBaseRerun1", "Do Base and Base Rerun", DoBaseandBaseRerun1Click);
-  AddItem(t, "RerunBaseAndRunPolicy1", "Rerun Base and Run Policy", RerunBaseandRunPolicy1Click);
+  menus_.DoBaseAndBaseRerun1 = AddItem(t, "DoBaseAndBaseRerun1", "Do Base and Base Rerun", DoBaseandBaseRerun1Click);
+  menus_.RerunBaseAndRunPolicy1 =
+      AddItem(t, "RerunBaseAndRunPolicy1", "Rerun Base and Run Policy", RerunBaseandRunPolicy1Click);
   menus_.RunPartBaseSamePartsOthers1 =
       AddItem(t, "RunPartBaseSamePartsOthers1", "Run Part Base, Same Part BaseRerun and Policy",
               RunPartBaseSamePartsOthers1Click);
-  AddItem(t, "RunPartBaseSamePartBaseRerun1", "Run Part Base, Same Part BaseRerun",
-          RunPartBaseSamePartsBaseRerun1Click);
-  AddItem(t, "RunPartBaseRerunSamePartPolicy1", "Run Part BaseRerun, Same Part Policy",
-          RunPartBaseRerunSamePartsPolicy1Click);
+  menus_.RunPartBaseSamePartBaseRerun1 = AddItem(
+      t, "RunPartBaseSamePartBaseRerun1", "Run Part Base, Same Part BaseRerun", RunPartBaseSamePartsBaseRerun1Click);
+  menus_.RunPartBaseRerunSamePartPolicy1 =
+      AddItem(t, "RunPartBaseRerunSamePartPolicy1", "Run Part BaseRerun, Same Part Policy",
+              RunPartBaseRerunSamePartsPolicy1Click);
   menus_.RunPartBaseAllPartsOthers1 =
       AddItem(t, "RunPartBaseAllPartsOthers1", "Complete Base, Do All Parts BaseRerun and Policy",
               RunPartBaseAllPartsOthers1Click);
@@ -231,30 +258,39 @@ void TDravolinForm::CreateMenus() {
   Sep(t);
   menus_.SummaryOfCurrentJob1 = AddItem(t, "SummaryOfCurrentJob1", "Summary of Current Job", SummaryOfCurrentJob1Click);
   Sep(t);
-  AddItem(t, "WhereToStart1", "Where to Start?  Results Be the Same if Run Again",
-          WheretoStartResultsSameifRunAgainClick);
-  AddItem(t, "WhereToStartSequence1", "Where To Start?  Just Check Run in Sequence",
-          WhereToStartJustCheckRuninSequenceClick);
-  AddItem(t, "AreResultsOk1", "Are Results Ok?  Be the Same if Run Again", runeng::AreResultsOkProcedure);
-  AddItem(t, "AreResultsOkStill1", "Are Results Ok? Still as when Created", runeng::AreResultsOkStillProcedure);
-  AddItem(t, "WhenWereSimsLastRun1", "When Were Sims Last Run ?", WhenWereSimsRun1Click);
+  menus_.WhereToStart1 = AddItem(t, "WhereToStart1", "Where to Start?  Results Be the Same if Run Again",
+                                 WheretoStartResultsSameifRunAgainClick);
+  menus_.WhereToStartSequence1 = AddItem(t, "WhereToStartSequence1", "Where To Start?  Just Check Run in Sequence",
+                                         WhereToStartJustCheckRuninSequenceClick);
+  menus_.AreResultsOk1 =
+      AddItem(t, "AreResultsOk1", "Are Results Ok?  Be the Same if Run Again", runeng::AreResultsOkProcedure);
+  menus_.AreResultsOkStill1 =
+      AddItem(t, "AreResultsOkStill1", "Are Results Ok? Still as when Created", runeng::AreResultsOkStillProcedure);
+  menus_.WhenWereSimsLastRun1 = AddItem(t, "WhenWereSimsLastRun1", "When Were Sims Last Run ?", WhenWereSimsRun1Click);
   Sep(t);
-  AddItem(t, "CheckAllBaseClosures1", "Check all Base-case &Closures", [] { runeng::CheckAllClosuresShocks(1); });
-  AddItem(t, "CheckAllPolicyClosures1", "Check all policy cl&osures", [] { runeng::CheckAllClosuresShocks(3); });
-  AddItem(t, "CheckAllBaseClosuresShocks1", "Check all Base-case closures and &shocks",
-          [] { runeng::CheckAllClosuresShocks(2); });
-  AddItem(t, "CheckAllPolicyClosuresShocks1", "Check all policy closures and s&hocks",
-          [] { runeng::CheckAllClosuresShocks(4); });
-  Sep(t, "SepSelectedYears1");
-  AddItem(t, "RunSSJobsSelectedYears1", "Run SS Jobs for Selected Years", [] { runeng::RunSSJobsForSomeYears(true); });
-  AddItem(t, "WriteSEQFileforBrintel1", "Write SEQ File for Brintel", WriteSEQFileforBrintel1Click);
-  AddItem(t, "RunSimsSelectedYears1", "Run Simulations for Selected Years", RunSimulationsforSelectedYears1Click);
+  menus_.CheckAllBaseClosures1 =
+      AddItem(t, "CheckAllBaseClosures1", "Check all Base-case &Closures", [] { runeng::CheckAllClosuresShocks(1); });
+  menus_.CheckAllPolicyClosures1 =
+      AddItem(t, "CheckAllPolicyClosures1", "Check all policy cl&osures", [] { runeng::CheckAllClosuresShocks(3); });
+  menus_.CheckAllBaseClosuresShocks1 =
+      AddItem(t, "CheckAllBaseClosuresShocks1", "Check all Base-case closures and &shocks",
+              [] { runeng::CheckAllClosuresShocks(2); });
+  menus_.CheckAllPolicyClosuresShocks1 =
+      AddItem(t, "CheckAllPolicyClosuresShocks1", "Check all policy closures and s&hocks",
+              [] { runeng::CheckAllClosuresShocks(4); });
+  menus_.SepSelectedYears1 = Sep(t, "SepSelectedYears1");
+  menus_.RunSSJobsSelectedYears1 = AddItem(t, "RunSSJobsSelectedYears1", "Run SS Jobs for Selected Years",
+                                           [] { runeng::RunSSJobsForSomeYears(true); });
+  menus_.WriteSEQFileforBrintel1 =
+      AddItem(t, "WriteSEQFileforBrintel1", "Write SEQ File for Brintel", WriteSEQFileforBrintel1Click);
+  menus_.RunSimsSelectedYears1 =
+      AddItem(t, "RunSimsSelectedYears1", "Run Simulations for Selected Years", RunSimulationsforSelectedYears1Click);
   menus_.SepSingleJob1 = Sep(t, "SepSingleJob1");
   menus_.RunSingleJobThenConcurrent1 =
       AddItem(t, "RunSingleJobThenConcurrent1", "Run Single Job, then Concurrent", RunSingleConcurrent1Click);
   Sep(t);
-  AddItem(t, "SSAwrtParameters1", "SSA wrt Parameters",
-          [] { (void)ssa::StartSSAForDravolin(state.LastErrorMessage); });
+  menus_.SSAwrtParameters1 = AddItem(t, "SSAwrtParameters1", "SSA wrt Parameters",
+                                     [] { (void)ssa::StartSSAForDravolin(state.LastErrorMessage); });
   AddItem(t, "ViewSSAResults1", "View SSA Results", ssa::ViewSSAResults);
   Sep(t);
   AddItem(t, "HelpaboutTasksmenu1", "Help about Tasks menu", Help(7037));
@@ -290,26 +326,35 @@ void TDravolinForm::CreateMenus() {
   AddItem(o, "WhichLumivartouse1", "Which &Lumivar to use", WhichLumivartouse1Click);
   AddItem(o, "WhichTessarytoUse1", "Which Tessary to use", WhichTessarytoUse1Click);
   Sep(o);
-  AddItem(o, "UsualMethodforfindingKESTRANprograms1", "Usual Method for finding KESTRAN programs",
-          UsualMethodforfindingKESTRANprograms1Click);
-  AddItem(o, "SpecifyDirKESTRANprograms1", "Specify directory for KESTRAN programs", SpecifyDirKESTRANprograms1Click);
+  menus_.UsualMethodforfindingKESTRANprograms1 =
+      AddItem(o, "UsualMethodforfindingKESTRANprograms1", "Usual Method for finding KESTRAN programs",
+              UsualMethodforfindingKESTRANprograms1Click);
+  menus_.SpecifyDirKESTRANprograms1 = AddItem(o, "SpecifyDirKESTRANprograms1", "Specify directory for KESTRAN programs",
+                                              SpecifyDirKESTRANprograms1Click);
   Sep(o);
-  AddItem(o, "CheckTemporaryDirectory1", "Check Temporary Directory", CheckTemporaryDirectory1Click);
-  AddItem(o, "SpecifyTemporaryDirectory1", "Specify &Temporary Directory", SpecifyTemporaryDirectory1Click);
+  menus_.CheckTemporaryDirectory1 =
+      AddItem(o, "CheckTemporaryDirectory1", "Check Temporary Directory", CheckTemporaryDirectory1Click);
+  menus_.SpecifyTemporaryDirectory1 =
+      AddItem(o, "SpecifyTemporaryDirectory1", "Specify &Temporary Directory", SpecifyTemporaryDirectory1Click);
   Sep(o);
-  AddItem(o, "UsePatternsWhenChangeSimNames1", "Use Patterns when Change Sim Names",
-          [] { UsePatternsWhenChangeSimNames1Click(true); });
-  AddItem(o, "IgnorePatternsWhenChangeSimNames1", "Ignore Patterns when Change Sim Names",
-          [] { UsePatternsWhenChangeSimNames1Click(false); });
+  menus_.UsePatternsWhenChangeSimNames1 =
+      AddItem(o, "UsePatternsWhenChangeSimNames1", "Use Patterns when Change Sim Names",
+              [] { UsePatternsWhenChangeSimNames1Click(true); });
+  menus_.IgnorePatternsWhenChangeSimNames1 =
+      AddItem(o, "IgnorePatternsWhenChangeSimNames1", "Ignore Patterns when Change Sim Names",
+              [] { UsePatternsWhenChangeSimNames1Click(false); });
   Sep(o);
   auto* del = menus_.DelTempDirFilesWhenExit0 =
       AddItem(o, "DelTempDirFilesWhenExit0", "Delete Temp Dir Files when Exit ?");
-  AddItem(del, "DelTempDirFileswhenExit1", "Delete Temp Dir Files when Exit", DelTempDirFileswhenExit1Click);
-  AddItem(del, "DoNotDelTempDirFileswhenExit1", "Do Not Delete Temp Dir Files when Exit",
-          DoNotDelTempDirFileswhenExit1Click);
+  menus_.DelTempDirFileswhenExit1 =
+      AddItem(del, "DelTempDirFileswhenExit1", "Delete Temp Dir Files when Exit", DelTempDirFileswhenExit1Click);
+  menus_.DoNotDelTempDirFileswhenExit1 =
+      AddItem(del, "DoNotDelTempDirFileswhenExit1", "Do Not Delete Temp Dir Files when Exit",
+              DoNotDelTempDirFileswhenExit1Click);
   Sep(del);
   AddItem(del, "HelpAboutDelTempDirFiles1", "Help", HelpAboutDelTempDirFiles1Click);
-  AddItem(o, "FewerMessagesandQuestions1", "Fewer Messages and Questions", FewerMessagesandQuestions1Click);
+  menus_.FewerMessagesandQuestions1 =
+      AddItem(o, "FewerMessagesandQuestions1", "Fewer Messages and Questions", FewerMessagesandQuestions1Click);
   menus_.SepHideRE1 = Sep(o, "SepHideRE1");
   menus_.HideRationalExpectations1 =
       AddItem(o, "HideRationalExpectations1", "Hide Rational Expectations", HideRationalExpectations1Click);
@@ -323,61 +368,75 @@ void TDravolinForm::CreateMenus() {
   // Run Preferences
   auto* r = menus_.RunPreferences1 = AddItem(root, "RunPreferences1", "Run Preferences");
   r->OnClick = [this](wnd::TMenuItem&) { RunPreferences1Click(); };
-  AddItem(r, "DoRerunBaseWithPolClosures1", "Do Rerun Base Case with &Policy Closures", [this] {
-    DoRerunBaseWithPolClosures1Click();
-    ShowAllPages();
-  });
-  AddItem(r, "DoNotRerunBaseWithPolClosures1", "Do &Not Rerun Base Case with Policy Closures", [this] {
-    DoNotRerunBaseWithPolClosures1Click();
-    ShowAllPages();
-  });
+  menus_.DoRerunBaseWithPolClosures1 =
+      AddItem(r, "DoRerunBaseWithPolClosures1", "Do Rerun Base Case with &Policy Closures", [this] {
+        DoRerunBaseWithPolClosures1Click();
+        ShowAllPages();
+      });
+  menus_.DoNotRerunBaseWithPolClosures1 =
+      AddItem(r, "DoNotRerunBaseWithPolClosures1", "Do &Not Rerun Base Case with Policy Closures", [this] {
+        DoNotRerunBaseWithPolClosures1Click();
+        ShowAllPages();
+      });
   Sep(r);
-  AddItem(r, "AbbreviatedSSJobs1", "Do Abbreviated SS Jobs", AbbreviatedSSJobs1Click);
-  AddItem(r, "DoNotRunSSJobs1", "Do not run SS Jobs", DoNotRunSSJobs1Click);
-  AddItem(r, "MakeYonYDiffSS1", "Make Year-on-Year Differences SS", MakeYonYDiffSS1Click);
-  AddItem(r, "AccumulateSubtotalsResults1", "Accumulate Subtotals Results", AccumulateSubtotalsResults1Click);
-  AddItem(r, "ArithmeticProblemsNotFatalforSpreadsheetJobs1", "Arithmetic problems not fatal for spreadsheet jobs",
-          ArithmeticProblemsNotFatalforSpreadsheetJobs1Click);
+  menus_.AbbreviatedSSJobs1 = AddItem(r, "AbbreviatedSSJobs1", "Do Abbreviated SS Jobs", AbbreviatedSSJobs1Click);
+  menus_.DoNotRunSSJobs1 = AddItem(r, "DoNotRunSSJobs1", "Do not run SS Jobs", DoNotRunSSJobs1Click);
+  menus_.MakeYonYDiffSS1 = AddItem(r, "MakeYonYDiffSS1", "Make Year-on-Year Differences SS", MakeYonYDiffSS1Click);
+  menus_.AccumulateSubtotalsResults1 =
+      AddItem(r, "AccumulateSubtotalsResults1", "Accumulate Subtotals Results", AccumulateSubtotalsResults1Click);
+  menus_.ArithmeticProblemsNotFatalforSpreadsheetJobs1 =
+      AddItem(r, "ArithmeticProblemsNotFatalforSpreadsheetJobs1", "Arithmetic problems not fatal for spreadsheet jobs",
+              ArithmeticProblemsNotFatalforSpreadsheetJobs1Click);
   Sep(r);
-  AddItem(r, "UseSOLfilesforShocks", "Use &SOL files for Shocks", UseSOLfilesforShocksClick);
-  AddItem(r, "CompleteBaseFirst1", "Complete &Base First", CompleteBaseFirst1Click);
-  Sep(r, "SepBeforeOutputs1");
+  menus_.UseSOLfilesforShocks =
+      AddItem(r, "UseSOLfilesforShocks", "Use &SOL files for Shocks", UseSOLfilesforShocksClick);
+  menus_.CompleteBaseFirst1 = AddItem(r, "CompleteBaseFirst1", "Complete &Base First", CompleteBaseFirst1Click);
+  menus_.SepBeforeOutputs1 = Sep(r, "SepBeforeOutputs1");
   auto* outs = menus_.OutputsBeforeRun1 = AddItem(r, "OutputsBeforeRun1", "Move/Delete &Outputs Before Run ?");
-  AddItem(outs, "OutputsBeforeRunMovetoSubdirectory1", "Move to Subdirectory",
-          OutputsBeforeRunMovetoSubdirectory1Click);
-  AddItem(outs, "OutputsBeforeRunDelete1", "Delete", OutputsBeforeRunDelete1Click);
-  AddItem(outs, "OutputsBeforeRunDoNotMoveOrDelete1", "Do not Move or Delete", OutputsBeforeRunDoNotMoveOrDelete1Click);
+  menus_.OutputsBeforeRunMovetoSubdirectory1 = AddItem(
+      outs, "OutputsBeforeRunMovetoSubdirectory1", "Move to Subdirectory", OutputsBeforeRunMovetoSubdirectory1Click);
+  menus_.OutputsBeforeRunDelete1 = AddItem(outs, "OutputsBeforeRunDelete1", "Delete", OutputsBeforeRunDelete1Click);
+  menus_.OutputsBeforeRunDoNotMoveOrDelete1 = AddItem(outs, "OutputsBeforeRunDoNotMoveOrDelete1",
+                                                      "Do not Move or Delete", OutputsBeforeRunDoNotMoveOrDelete1Click);
   Sep(outs);
   AddItem(outs, "OutputsBeforeRunHelp", "Help", OutputsBeforeRunHelpClick);
-  Sep(r, "SepAfterOutputs1");
+  menus_.SepAfterOutputs1 = Sep(r, "SepAfterOutputs1");
   auto* crash = menus_.IfSimJobCrashes1 = AddItem(r, "IfSimJobCrashes1", "If sim job crashes?");
-  AddItem(crash, "ContinueWithOtherPartsOfJobIfPossible1", "Continue with other parts of job if possible",
-          ContinueWithOtherPartsOfJobIfPossible1Click);
-  AddItem(crash, "IfSimJobCrashesStopImmediately1", "Stop immediately", IfSimJobCrashesStopImmediately1Click);
+  menus_.ContinueWithOtherPartsOfJobIfPossible1 =
+      AddItem(crash, "ContinueWithOtherPartsOfJobIfPossible1", "Continue with other parts of job if possible",
+              ContinueWithOtherPartsOfJobIfPossible1Click);
+  menus_.IfSimJobCrashesStopImmediately1 =
+      AddItem(crash, "IfSimJobCrashesStopImmediately1", "Stop immediately", IfSimJobCrashesStopImmediately1Click);
   Sep(crash);
   AddItem(crash, "IfSimJobCrashesHelp", "Help", IfSimJobCrashesHelpClick);
-  Sep(r, "SepAfterCrash1");
-  AddItem(r, "AddtoJobsLogFile1", "Add to Jobs Log File", AddtoJobsLogFile1Click);
-  AddItem(r, "RestartJobsLogFile1", "Restart Jobs Log File", RestartJobsLogFile1Click);
+  menus_.SepAfterCrash1 = Sep(r, "SepAfterCrash1");
+  menus_.AddtoJobsLogFile1 = AddItem(r, "AddtoJobsLogFile1", "Add to Jobs Log File", AddtoJobsLogFile1Click);
+  menus_.RestartJobsLogFile1 = AddItem(r, "RestartJobsLogFile1", "Restart Jobs Log File", RestartJobsLogFile1Click);
   menus_.ViewJobsLogFile1 = AddItem(r, "ViewJobsLogFile1", "View Jobs Log File", ViewJobsLogFile);
   AddItem(r, "RestartBatchJobsLogFile1", "Restart Batch Jobs Log File", RestartBatchJobsLogFile1Click);
   AddItem(r, "ViewBatchJobsLogFile1", "View Batch Jobs Log File", ViewBatchJobsLogFile);
-  Sep(r, "SepAfterJobsLog1");
-  AddItem(r, "Allow2ConcurrentSolves1", "Allow 2 Concurrent Solves", Allow2ConcurrentSolves1Click);
-  AddItem(r, "Allow3ConcurrentSolves1", "Allow 3 Concurrent Solves", Allow3ConcurrentSolves1Click);
+  menus_.SepAfterJobsLog1 = Sep(r, "SepAfterJobsLog1");
+  menus_.Allow2ConcurrentSolves1 =
+      AddItem(r, "Allow2ConcurrentSolves1", "Allow 2 Concurrent Solves", Allow2ConcurrentSolves1Click);
+  menus_.Allow3ConcurrentSolves1 =
+      AddItem(r, "Allow3ConcurrentSolves1", "Allow 3 Concurrent Solves", Allow3ConcurrentSolves1Click);
   menus_.JustOneSolveNo11 = AddItem(r, "JustOneSolveNo11", "Just One Solve (no. 1)", JustOneSolveNo1Click);
   menus_.JustOneSolveNo21 = AddItem(r, "JustOneSolveNo21", "Just One Solve (no. 2)", JustOneSolveNo2Click);
   menus_.SepBeforeUseBat1 = Sep(r, "SepBeforeUseBat1");
   menus_.UseBatJobsforConcurrentSolves1 = AddItem(
       r, "UseBatJobsforConcurrentSolves1", "Use Bat Jobs for Concurrent Solves", UseBatJobsforConcurrentSolves1Click);
-  AddItem(r, "NeverUseBatJobforSims1", "Never Use Bat Job for Simulations", NeverUseBatJobforSims1Click);
+  menus_.NeverUseBatJobforSims1 =
+      AddItem(r, "NeverUseBatJobforSims1", "Never Use Bat Job for Simulations", NeverUseBatJobforSims1Click);
   Sep(r);
-  AddItem(r, "VisibleLOGfiles1", "Log Files &Visible During Run", VisibleLOGfiles1Click);
-  AddItem(r, "SuppressScreenSaver1", "Suppress Screen Saver While Job Running", SuppressScreenSaver1Click);
-  AddItem(r, "BringDravolinToFrontWhenComplete1", "Bring Dravolin To Front When Complete",
-          BringDravolinToFrontWhenComplete1Click);
-  AddItem(r, "CheckJobPrerequisites1", "Check Job Prerequisites", CheckJobPrerequisites1Click);
-  AddItem(r, "ManageMMNZ1", "Manage MMN&Z", ManageMMNZ1Click);
+  menus_.VisibleLOGfiles1 = AddItem(r, "VisibleLOGfiles1", "Log Files &Visible During Run", VisibleLOGfiles1Click);
+  menus_.SuppressScreenSaver1 =
+      AddItem(r, "SuppressScreenSaver1", "Suppress Screen Saver While Job Running", SuppressScreenSaver1Click);
+  menus_.BringDravolinToFrontWhenComplete1 =
+      AddItem(r, "BringDravolinToFrontWhenComplete1", "Bring Dravolin To Front When Complete",
+              BringDravolinToFrontWhenComplete1Click);
+  menus_.CheckJobPrerequisites1 =
+      AddItem(r, "CheckJobPrerequisites1", "Check Job Prerequisites", CheckJobPrerequisites1Click);
+  menus_.ManageMMNZ1 = AddItem(r, "ManageMMNZ1", "Manage MMN&Z", ManageMMNZ1Click);
   Sep(r);
   AddItem(r, "HelpaboutRunPreferencesmenu1", "&Help about Run Preferences menu", Help(7136));
 
@@ -393,34 +452,43 @@ void TDravolinForm::CreateMenus() {
   menus_.RERerunBaseandRunPolicy1 = AddItem(re, "RERerunBaseandRunPolicy1", "Rerun Base and Run Policy",
                                             [] { runeng::RERunCommand(TRERun::RerunAndPolicy); });
   Sep(re);
-  AddItem(re, "BaseDoExtraIterations1", "Base - Do Extra Iterations", runeng::BaseDoExtraIterationsProcedure);
+  menus_.BaseDoExtraIterations1 =
+      AddItem(re, "BaseDoExtraIterations1", "Base - Do Extra Iterations", runeng::BaseDoExtraIterationsProcedure);
   menus_.RerunofBaseDoExtraIterations1 =
       AddItem(re, "RerunofBaseDoExtraIterations1", "Rerun of Base - Do Extra Iterations",
               runeng::RerunofBaseDoExtraIterationsProcedure);
-  AddItem(re, "PolicyDoExtraIterations1", "Policy - Do Extra Iterations", runeng::PolicyDoExtraIterationsProcedure);
+  menus_.PolicyDoExtraIterations1 =
+      AddItem(re, "PolicyDoExtraIterations1", "Policy - Do Extra Iterations", runeng::PolicyDoExtraIterationsProcedure);
   Sep(re);
-  AddItem(re, "RunSelectedTolmekRESSJobs1", "Run Selected SS Jobs", [] { runeng::RunSSJobsForSomeYears(false); });
+  menus_.RunSelectedTolmekRESSJobs1 =
+      AddItem(re, "RunSelectedTolmekRESSJobs1", "Run Selected SS Jobs", [] { runeng::RunSSJobsForSomeYears(false); });
   Sep(re);
   // The views, each of one sim type's files.
   const struct {
     const char *name, *caption, *prefix, *rerun;
     void (*view)(int);
-  } views[] = {{"ViewREHARFile1", "View Convergence HAR File", "REHAR", "Base Rerun", runeng::ViewREHARProcedure},
-               {"ViewREROREXTFile1", "View Convergence ROREXT File", "REROREXT", "Rerun", runeng::ViewREROREXTProcedure},
-               {"ViewRECSVFile1", "View Convergence CSV File", "RECSV", "Base Rerun", runeng::ViewRECSVProcedure}};
-  auto option = [&](const char* name, const char* caption, TREOption o) {
-    AddItem(re, name, caption, [this, o] {
+    wnd::TMenuItem** handle;
+  } views[] = {{"ViewREHARFile1", "View Convergence HAR File", "REHAR", "Base Rerun", runeng::ViewREHARProcedure,
+                &menus_.ViewREHARFile1},
+               {"ViewREROREXTFile1", "View Convergence ROREXT File", "REROREXT", "Rerun", runeng::ViewREROREXTProcedure,
+                &menus_.ViewREROREXTFile1},
+               {"ViewRECSVFile1", "View Convergence CSV File", "RECSV", "Base Rerun", runeng::ViewRECSVProcedure,
+                &menus_.ViewRECSVFile1}};
+  auto option = [&](wnd::TMenuItem*& handle, const char* name, const char* caption, TREOption o) {
+    handle = AddItem(re, name, caption, [this, o] {
       runeng::REOptionClick(o);
       RationalExpectationsChecks();
     });
   };
-  option("CreateREHARFiles1", "Create Convergence HAR Files", TREOption::CreateHAR);
+  option(menus_.CreateREHARFiles1, "CreateREHARFiles1", "Create Convergence HAR Files", TREOption::CreateHAR);
   for (const auto& v : views) {
-    if (std::string(v.name) == "ViewREROREXTFile1")
-      option("PreserveREROREXTFiles1", "Preserve Convergence ROREXT Files", TREOption::PreserveROREXT);
-    if (std::string(v.name) == "ViewRECSVFile1")
-      option("PreserveRECSVFiles1", "Preserve Convergence CSV Files", TREOption::PreserveCSV);
-    auto* sub = AddItem(re, v.name, v.caption);
+    if (v.handle == &menus_.ViewREROREXTFile1)
+      option(menus_.PreserveREROREXTFiles1, "PreserveREROREXTFiles1", "Preserve Convergence ROREXT Files",
+             TREOption::PreserveROREXT);
+    if (v.handle == &menus_.ViewRECSVFile1)
+      option(menus_.PreserveRECSVFiles1, "PreserveRECSVFiles1", "Preserve Convergence CSV Files",
+             TREOption::PreserveCSV);
+    auto* sub = *v.handle = AddItem(re, v.name, v.caption);
     const std::string prefix = v.prefix;
     auto* view = v.view;
     AddItem(sub, prefix + "Base1", "Base", [view] { view(1); });
@@ -428,9 +496,10 @@ void TDravolinForm::CreateMenus() {
     AddItem(sub, prefix + "Policy1", "Policy", [view] { view(3); });
   }
   Sep(re);
-  option("CarryOutStandardTolmekREChecks1", "Carry out Standard TOLMEK Checks", TREOption::StandardChecks);
-  option("NROFileAllowsSeveralREIterationsonRerun1", "NRO File Allows Several Iterations on Rerun",
-         TREOption::SeveralRerunIterations);
+  option(menus_.CarryOutStandardTolmekREChecks1, "CarryOutStandardTolmekREChecks1", "Carry out Standard TOLMEK Checks",
+         TREOption::StandardChecks);
+  option(menus_.NROFileAllowsSeveralREIterationsonRerun1, "NROFileAllowsSeveralREIterationsonRerun1",
+         "NRO File Allows Several Iterations on Rerun", TREOption::SeveralRerunIterations);
   Sep(re);
   AddItem(re, "TolmekREHelp1", "&Help", [this] { REHelpBtn1Click(); });
 
@@ -465,10 +534,6 @@ bool TDravolinForm::MenuOpening(wnd::TMenuItem* Top, int HelpContext) {
   return true;
 }
 
-namespace {
-void Check(const TDravolinForm& f, const char* name, bool on) { f.MenuItem(name)->Checked = on; }
-}  // namespace
-
 void TDravolinForm::SetUpRecentFiles() {
   // The recent simulations go before their separator; choosing one loads it.
   state.MRUItems = std::make_shared<mruitems::TMRUItems>();
@@ -491,13 +556,14 @@ void TDravolinForm::File1Click() {
   state.MRUItems->UpdateMenu();
   if (!MenuOpening(menus_.File1, 7022)) return;
   const bool idle = !JobRunning();
-  for (const char* n :
-       {"LoadSimulationDetails1", "SaveSimulationDetailsAs1", "OmitSomePeriodsAtStart1", "MakePolicyTheBase1",
-        "WriteReportClosureShocks1", "WriteReportIngredients1", "CompareClosureShocks1", "WriteReportWhenSimsLastRun1",
-        "CopyScenariosToNewDir1", "ShowScenarios1", "DeleteScenariosFromWorkDir1", "EditSimDescScenarios1",
-        "ReviewSimDescriptions1", "DeleteSelectedScenarios1", "CopyScenariosToAnotherFolder1",
-        "CleanupWorkingDirectory1"})
-    MenuItem(n)->Enabled = idle;
+  for (wnd::TMenuItem* n :
+       {menus_.LoadSimulationDetails1, menus_.SaveSimulationDetailsAs1, menus_.OmitSomePeriodsAtStart1,
+        menus_.MakePolicyTheBase1, menus_.WriteReportClosureShocks1, menus_.WriteReportIngredients1,
+        menus_.CompareClosureShocks1, menus_.WriteReportWhenSimsLastRun1, menus_.CopyScenariosToNewDir1,
+        menus_.ShowScenarios1, menus_.DeleteScenariosFromWorkDir1, menus_.EditSimDescScenarios1,
+        menus_.ReviewSimDescriptions1, menus_.DeleteSelectedScenarios1, menus_.CopyScenariosToAnotherFolder1,
+        menus_.CleanupWorkingDirectory1})
+    n->Enabled = idle;
   menus_.EditDynamicInfoFile1->Enabled =
       idle && !simdet::model.ModelFileName.empty() && kxsysutils::FileExists(simdet::model.ModelFileName);
   menus_.EditCMFSTARTfiles1->Visible = false;
@@ -508,12 +574,13 @@ void TDravolinForm::ZipTopMenu1Click() {
   if (!MenuOpening(menus_.ZipTopMenu1, 7135)) return;
   // Looking into archives stays possible while a job runs; saving,
   // restoring and the results and folder commands do not.
-  for (const char* name :
-       {"SaveIngredientsZip1", "RestoreIngredientsZip1", "RestoreClosureShocksFromZip1",
-        "SaveIngredientsRestoreSamePlace1", "RestoreClShFromClShZip1", "SaveIngredientsExceptExe1",
-        "SaveClosureShocksZip1", "SaveJustClosureZip1", "SaveJustShocksZip1", "ZipAllResults1", "ZipSelectedResults1",
-        "RestoreResultsZip1", "DeleteAllResults1", "ZipTempDir1", "ZipKeepDir1"})
-    MenuItem(name)->Enabled = !JobRunning();
+  for (wnd::TMenuItem* name :
+       {menus_.SaveIngredientsZip1, menus_.RestoreIngredientsZip1, menus_.RestoreClosureShocksFromZip1,
+        menus_.SaveIngredientsRestoreSamePlace1, menus_.RestoreClShFromClShZip1, menus_.SaveIngredientsExceptExe1,
+        menus_.SaveClosureShocksZip1, menus_.SaveJustClosureZip1, menus_.SaveJustShocksZip1, menus_.ZipAllResults1,
+        menus_.ZipSelectedResults1, menus_.RestoreResultsZip1, menus_.DeleteAllResults1, menus_.ZipTempDir1,
+        menus_.ZipKeepDir1})
+    name->Enabled = !JobRunning();
   menus_.SaveIngredientsExceptExe1->Caption = "Save Ingredients, Except Model EXE Files, as ZIP archive";
 }
 
@@ -522,10 +589,10 @@ void TDravolinForm::Tasks1Click() {
   SetupPolStartYearNo(1);
   const bool rerun = !state.DoNotRerunBaseWithPolClosures;
   const bool idle = !JobRunning();
-  for (const char* n :
-       {"DoPartOfRerun1", "DoBaseAndBaseRerun1", "RerunBaseAndRunPolicy1", "RunPartBaseSamePartBaseRerun1",
-        "RunPartBaseRerunSamePartPolicy1", "RunPartBaseAllPartsBaseRerun1", "RunPartBaseRerunAllPartsPolicy1"})
-    MenuItem(n)->Visible = rerun;
+  for (wnd::TMenuItem* n : {menus_.DoPartOfRerun1, menus_.DoBaseAndBaseRerun1, menus_.RerunBaseAndRunPolicy1,
+                            menus_.RunPartBaseSamePartBaseRerun1, menus_.RunPartBaseRerunSamePartPolicy1,
+                            menus_.RunPartBaseAllPartsBaseRerun1, menus_.RunPartBaseRerunAllPartsPolicy1})
+    n->Visible = rerun;
   menus_.RunBaseToPolicy1->Caption = rerun ? "Run Base, Base Rerun and Policy" : "Run Base and Policy";
   menus_.RunPartBaseSamePartsOthers1->Caption =
       rerun ? "Run Part Base, Same Part BaseRerun and Policy" : "Run Part Base, Same Part Policy";
@@ -535,35 +602,35 @@ void TDravolinForm::Tasks1Click() {
   menus_.RunPartBaseRerunAllPartsPolicy1->Caption = "Complete BaseRerun, Do All Parts Policy";
   menus_.SummaryOfCurrentJob1->Visible = true;
   menus_.SummaryOfCurrentJob1->Enabled = !idle;
-  for (const char* n : {"RunPartBaseCase1",
-                        "DoPartOfRerun1",
-                        "DoPartPolicy1",
-                        "WhereToStart1",
-                        "WhereToStartSequence1",
-                        "AreResultsOk1",
-                        "AreResultsOkStill1",
-                        "WhenWereSimsLastRun1",
-                        "CheckAllBaseClosures1",
-                        "CheckAllPolicyClosures1",
-                        "CheckAllBaseClosuresShocks1",
-                        "CheckAllPolicyClosuresShocks1",
-                        "RunBaseToPolicy1",
-                        "DoBaseAndBaseRerun1",
-                        "RerunBaseAndRunPolicy1",
-                        "RunPartBaseSamePartsOthers1",
-                        "RunPartBaseSamePartBaseRerun1",
-                        "RunPartBaseRerunSamePartPolicy1",
-                        "RunPartBaseAllPartsOthers1",
-                        "RunPartBaseAllPartsBaseRerun1",
-                        "RunPartBaseRerunAllPartsPolicy1",
-                        "RunSSJobsSelectedYears1",
-                        "WriteSEQFileforBrintel1",
-                        "RunSimsSelectedYears1",
-                        "RunSingleJobThenConcurrent1",
-                        "SSAwrtParameters1"})
-    MenuItem(n)->Enabled = idle;
-  for (const char* n : {"RunSSJobsSelectedYears1", "RunSimsSelectedYears1", "SepSelectedYears1"})
-    MenuItem(n)->Visible = true;
+  for (wnd::TMenuItem* n : {menus_.RunPartBaseCase1,
+                            menus_.DoPartOfRerun1,
+                            menus_.DoPartPolicy1,
+                            menus_.WhereToStart1,
+                            menus_.WhereToStartSequence1,
+                            menus_.AreResultsOk1,
+                            menus_.AreResultsOkStill1,
+                            menus_.WhenWereSimsLastRun1,
+                            menus_.CheckAllBaseClosures1,
+                            menus_.CheckAllPolicyClosures1,
+                            menus_.CheckAllBaseClosuresShocks1,
+                            menus_.CheckAllPolicyClosuresShocks1,
+                            menus_.RunBaseToPolicy1,
+                            menus_.DoBaseAndBaseRerun1,
+                            menus_.RerunBaseAndRunPolicy1,
+                            menus_.RunPartBaseSamePartsOthers1,
+                            menus_.RunPartBaseSamePartBaseRerun1,
+                            menus_.RunPartBaseRerunSamePartPolicy1,
+                            menus_.RunPartBaseAllPartsOthers1,
+                            menus_.RunPartBaseAllPartsBaseRerun1,
+                            menus_.RunPartBaseRerunAllPartsPolicy1,
+                            menus_.RunSSJobsSelectedYears1,
+                            menus_.WriteSEQFileforBrintel1,
+                            menus_.RunSimsSelectedYears1,
+                            menus_.RunSingleJobThenConcurrent1,
+                            menus_.SSAwrtParameters1})
+    n->Enabled = idle;
+  for (wnd::TMenuItem* n : {menus_.RunSSJobsSelectedYears1, menus_.RunSimsSelectedYears1, menus_.SepSelectedYears1})
+    n->Visible = true;
   menus_.RunSingleJobThenConcurrent1->Visible = state.DeveloperMode;
   menus_.SepSingleJob1->Visible = state.DeveloperMode;
 }
@@ -584,29 +651,29 @@ void TDravolinForm::Options1Click() {
   menus_.SepUseBatOptions1->Visible = false;
   menus_.HideRationalExpectations1->Visible = state.RationalExpectationsAvailable;
   menus_.SepHideRE1->Visible = state.RationalExpectationsAvailable;
-  Check(*this, "UsePatternsWhenChangeSimNames1", state.UsePatternsWhenChangeSimNames);
-  Check(*this, "IgnorePatternsWhenChangeSimNames1", !state.UsePatternsWhenChangeSimNames);
-  for (const char* n :
-       {"UsualMethodforfindingKESTRANprograms1", "SpecifyDirKESTRANprograms1", "CheckTemporaryDirectory1",
-        "SpecifyTemporaryDirectory1", "UsePatternsWhenChangeSimNames1", "IgnorePatternsWhenChangeSimNames1"})
-    MenuItem(n)->Enabled = idle;
+  menus_.UsePatternsWhenChangeSimNames1->Checked = state.UsePatternsWhenChangeSimNames;
+  menus_.IgnorePatternsWhenChangeSimNames1->Checked = !state.UsePatternsWhenChangeSimNames;
+  for (wnd::TMenuItem* n : {menus_.UsualMethodforfindingKESTRANprograms1, menus_.SpecifyDirKESTRANprograms1,
+                            menus_.CheckTemporaryDirectory1, menus_.SpecifyTemporaryDirectory1,
+                            menus_.UsePatternsWhenChangeSimNames1, menus_.IgnorePatternsWhenChangeSimNames1})
+    n->Enabled = idle;
   menus_.DelTempDirFilesWhenExit0->Caption =
       std::string("Delete Temp Dir Files when Exit ?      ") + (state.DeleteTempFilesOnExit ? "[Yes]" : "[No]");
   // The check marks show the settings.
-  Check(*this, "UsualMethodforfindingKESTRANprograms1", state.KestranProgramsFolder.empty());
-  Check(*this, "SpecifyDirKESTRANprograms1", !state.KestranProgramsFolder.empty());
-  Check(*this, "DelTempDirFileswhenExit1", state.DelTempDirFileswhenExit1);
-  Check(*this, "DoNotDelTempDirFileswhenExit1", state.DoNotDelTempDirFileswhenExit1);
-  Check(*this, "FewerMessagesandQuestions1", state.FewerMessagesandQuestions1);
-  Check(*this, "HideRationalExpectations1", state.HideRationalExpectations1);
+  menus_.UsualMethodforfindingKESTRANprograms1->Checked = state.KestranProgramsFolder.empty();
+  menus_.SpecifyDirKESTRANprograms1->Checked = !state.KestranProgramsFolder.empty();
+  menus_.DelTempDirFileswhenExit1->Checked = state.DelTempDirFileswhenExit1;
+  menus_.DoNotDelTempDirFileswhenExit1->Checked = state.DoNotDelTempDirFileswhenExit1;
+  menus_.FewerMessagesandQuestions1->Checked = state.FewerMessagesandQuestions1;
+  menus_.HideRationalExpectations1->Checked = state.HideRationalExpectations1;
 }
 
 void TDravolinForm::RationalExpectationsChecks() {
-  Check(*this, "CreateREHARFiles1", state.CreateREHARFiles1);
-  Check(*this, "PreserveREROREXTFiles1", state.PreserveREROREXTFiles1);
-  Check(*this, "PreserveRECSVFiles1", state.PreserveRECSVFiles1);
-  Check(*this, "CarryOutStandardTolmekREChecks1", state.CarryOutStandardTolmekREChecks1);
-  Check(*this, "NROFileAllowsSeveralREIterationsonRerun1", state.NROFileAllowsSeveralREIterationsonRerun1);
+  menus_.CreateREHARFiles1->Checked = state.CreateREHARFiles1;
+  menus_.PreserveREROREXTFiles1->Checked = state.PreserveREROREXTFiles1;
+  menus_.PreserveRECSVFiles1->Checked = state.PreserveRECSVFiles1;
+  menus_.CarryOutStandardTolmekREChecks1->Checked = state.CarryOutStandardTolmekREChecks1;
+  menus_.NROFileAllowsSeveralREIterationsonRerun1->Checked = state.NROFileAllowsSeveralREIterationsonRerun1;
 }
 
 void TDravolinForm::RationalExpectations1Click() {
@@ -615,37 +682,40 @@ void TDravolinForm::RationalExpectations1Click() {
   menus_.REBasetoPolicy1->Caption = m.BaseToPolicyCaption;
   menus_.REBaseandBaseRerun1->Visible = m.BaseAndRerunVisible;
   menus_.RERerunBaseandRunPolicy1->Visible = m.RerunAndPolicyVisible;
-  MenuItem("ViewREHARFile1")->Enabled = m.ViewHeaderArrayEnabled;
-  MenuItem("ViewRECSVFile1")->Enabled = m.ViewCSVEnabled;
-  MenuItem("ViewREROREXTFile1")->Enabled = m.ViewROREXTEnabled;
-  MenuItem("PreserveREROREXTFiles1")->Visible = m.PreserveROREXTVisible;
-  for (const char* n : {"REBasetoPolicy1", "REBaseandBaseRerun1", "RERerunBaseandRunPolicy1", "BaseDoExtraIterations1",
-                        "PolicyDoExtraIterations1", "RunSelectedTolmekRESSJobs1", "CreateREHARFiles1",
-                        "PreserveREROREXTFiles1", "PreserveRECSVFiles1", "CarryOutStandardTolmekREChecks1",
-                        "NROFileAllowsSeveralREIterationsonRerun1"})
-    MenuItem(n)->Enabled = m.RunCommandsEnabled;
+  menus_.ViewREHARFile1->Enabled = m.ViewHeaderArrayEnabled;
+  menus_.ViewRECSVFile1->Enabled = m.ViewCSVEnabled;
+  menus_.ViewREROREXTFile1->Enabled = m.ViewROREXTEnabled;
+  menus_.PreserveREROREXTFiles1->Visible = m.PreserveROREXTVisible;
+  for (wnd::TMenuItem* n :
+       {menus_.REBasetoPolicy1, menus_.REBaseandBaseRerun1, menus_.RERerunBaseandRunPolicy1,
+        menus_.BaseDoExtraIterations1, menus_.PolicyDoExtraIterations1, menus_.RunSelectedTolmekRESSJobs1,
+        menus_.CreateREHARFiles1, menus_.PreserveREROREXTFiles1, menus_.PreserveRECSVFiles1,
+        menus_.CarryOutStandardTolmekREChecks1, menus_.NROFileAllowsSeveralREIterationsonRerun1})
+    n->Enabled = m.RunCommandsEnabled;
   menus_.RerunofBaseDoExtraIterations1->Visible = m.RerunExtraVisible;
   menus_.RerunofBaseDoExtraIterations1->Enabled = m.RerunExtraEnabled;
-  MenuItem("NROFileAllowsSeveralREIterationsonRerun1")->Visible = m.SeveralRerunOptionVisible;
+  menus_.NROFileAllowsSeveralREIterationsonRerun1->Visible = m.SeveralRerunOptionVisible;
   RationalExpectationsChecks();
 }
 
 void TDravolinForm::RunPreferences1Click() {
   if (!MenuOpening(menus_.RunPreferences1, 7136)) return;
   const bool idle = !JobRunning();
-  for (const char* n :
-       {"DoRerunBaseWithPolClosures1", "DoNotRerunBaseWithPolClosures1", "AbbreviatedSSJobs1", "DoNotRunSSJobs1",
-        "MakeYonYDiffSS1", "ArithmeticProblemsNotFatalforSpreadsheetJobs1", "UseSOLfilesforShocks", "VisibleLOGfiles1",
-        "OutputsBeforeRun1", "CompleteBaseFirst1", "Allow2ConcurrentSolves1", "Allow3ConcurrentSolves1",
-        "JustOneSolveNo11", "JustOneSolveNo21", "IfSimJobCrashes1", "CheckJobPrerequisites1",
-        "AccumulateSubtotalsResults1", "NeverUseBatJobforSims1", "ManageMMNZ1"})
-    MenuItem(n)->Enabled = idle;
+  for (wnd::TMenuItem* n :
+       {menus_.DoRerunBaseWithPolClosures1, menus_.DoNotRerunBaseWithPolClosures1, menus_.AbbreviatedSSJobs1,
+        menus_.DoNotRunSSJobs1, menus_.MakeYonYDiffSS1, menus_.ArithmeticProblemsNotFatalforSpreadsheetJobs1,
+        menus_.UseSOLfilesforShocks, menus_.VisibleLOGfiles1, menus_.OutputsBeforeRun1, menus_.CompleteBaseFirst1,
+        menus_.Allow2ConcurrentSolves1, menus_.Allow3ConcurrentSolves1, menus_.JustOneSolveNo11,
+        menus_.JustOneSolveNo21, menus_.IfSimJobCrashes1, menus_.CheckJobPrerequisites1,
+        menus_.AccumulateSubtotalsResults1, menus_.NeverUseBatJobforSims1, menus_.ManageMMNZ1})
+    n->Enabled = idle;
   menus_.UseBatJobsforConcurrentSolves1->Visible = false;
-  for (const char* n :
-       {"CompleteBaseFirst1", "SepBeforeOutputs1", "OutputsBeforeRun1", "IfSimJobCrashes1", "AddtoJobsLogFile1",
-        "RestartJobsLogFile1", "ViewJobsLogFile1", "Allow2ConcurrentSolves1", "Allow3ConcurrentSolves1",
-        "NeverUseBatJobforSims1", "SepAfterOutputs1", "SepAfterCrash1", "SepAfterJobsLog1"})
-    MenuItem(n)->Visible = true;
+  for (wnd::TMenuItem* n :
+       {menus_.CompleteBaseFirst1, menus_.SepBeforeOutputs1, menus_.OutputsBeforeRun1, menus_.IfSimJobCrashes1,
+        menus_.AddtoJobsLogFile1, menus_.RestartJobsLogFile1, menus_.ViewJobsLogFile1, menus_.Allow2ConcurrentSolves1,
+        menus_.Allow3ConcurrentSolves1, menus_.NeverUseBatJobforSims1, menus_.SepAfterOutputs1, menus_.SepAfterCrash1,
+        menus_.SepAfterJobsLog1})
+    n->Visible = true;
   menus_.SepBeforeUseBat1->Visible = state.DeveloperMode;
   menus_.JustOneSolveNo11->Visible = state.DeveloperMode;
   menus_.JustOneSolveNo21->Visible = state.DeveloperMode;
@@ -658,32 +728,32 @@ void TDravolinForm::RunPreferences1Click() {
       std::string("If sim job crashes?    ") + (state.StopIfSimJobCrashes ? "[Stop]" : "[Continue if possible]");
   menus_.ViewJobsLogFile1->Enabled = state.AddtoJobsLogFile1;
   // The check marks show the settings.
-  Check(*this, "DoRerunBaseWithPolClosures1", state.DoRerunBaseWithPolClosures1);
-  Check(*this, "DoNotRerunBaseWithPolClosures1", state.DoNotRerunBaseWithPolClosures1);
-  Check(*this, "AbbreviatedSSJobs1", state.AbbreviatedSSJobs1);
-  Check(*this, "DoNotRunSSJobs1", state.DoNotRunSSJobs1);
-  Check(*this, "MakeYonYDiffSS1", state.MakeYonYDiffSS1);
-  Check(*this, "AccumulateSubtotalsResults1", state.AccumulateSubtotalsResults1);
-  Check(*this, "ArithmeticProblemsNotFatalforSpreadsheetJobs1", state.ArithmeticProblemsNotFatalforSpreadsheetJobs1);
-  Check(*this, "UseSOLfilesforShocks", state.UseSOLfilesforShocks);
-  Check(*this, "CompleteBaseFirst1", state.CompleteBaseFirst1);
-  Check(*this, "OutputsBeforeRunMovetoSubdirectory1", state.OutputsBeforeRunMovetoSubdirectory1);
-  Check(*this, "OutputsBeforeRunDelete1", state.OutputsBeforeRunDelete1);
-  Check(*this, "OutputsBeforeRunDoNotMoveOrDelete1", state.OutputsBeforeRunDoNotMoveOrDelete1);
-  Check(*this, "ContinueWithOtherPartsOfJobIfPossible1", state.ContinueWithOtherPartsOfJobIfPossible1);
-  Check(*this, "IfSimJobCrashesStopImmediately1", state.IfSimJobCrashesStopImmediately1);
-  Check(*this, "AddtoJobsLogFile1", state.AddtoJobsLogFile1);
-  Check(*this, "Allow2ConcurrentSolves1", state.Allow2ConcurrentSolves1);
-  Check(*this, "Allow3ConcurrentSolves1", state.Allow3ConcurrentSolves1);
-  Check(*this, "JustOneSolveNo11", state.JustOneSolveNo11);
-  Check(*this, "JustOneSolveNo21", state.JustOneSolveNo21);
-  Check(*this, "UseBatJobsforConcurrentSolves1", state.UseBatJobsforConcurrentSolves1);
-  Check(*this, "NeverUseBatJobforSims1", state.NeverUseBatJobforSims1);
-  Check(*this, "VisibleLOGfiles1", state.VisibleLOGfiles1);
-  Check(*this, "SuppressScreenSaver1", state.SuppressScreenSaver);
-  Check(*this, "BringDravolinToFrontWhenComplete1", state.BringDravolinToFrontWhenComplete1);
-  Check(*this, "CheckJobPrerequisites1", state.CheckJobPrerequisites1);
-  Check(*this, "ManageMMNZ1", state.ManageMMNZ1);
+  menus_.DoRerunBaseWithPolClosures1->Checked = state.DoRerunBaseWithPolClosures1;
+  menus_.DoNotRerunBaseWithPolClosures1->Checked = state.DoNotRerunBaseWithPolClosures1;
+  menus_.AbbreviatedSSJobs1->Checked = state.AbbreviatedSSJobs1;
+  menus_.DoNotRunSSJobs1->Checked = state.DoNotRunSSJobs1;
+  menus_.MakeYonYDiffSS1->Checked = state.MakeYonYDiffSS1;
+  menus_.AccumulateSubtotalsResults1->Checked = state.AccumulateSubtotalsResults1;
+  menus_.ArithmeticProblemsNotFatalforSpreadsheetJobs1->Checked = state.ArithmeticProblemsNotFatalforSpreadsheetJobs1;
+  menus_.UseSOLfilesforShocks->Checked = state.UseSOLfilesforShocks;
+  menus_.CompleteBaseFirst1->Checked = state.CompleteBaseFirst1;
+  menus_.OutputsBeforeRunMovetoSubdirectory1->Checked = state.OutputsBeforeRunMovetoSubdirectory1;
+  menus_.OutputsBeforeRunDelete1->Checked = state.OutputsBeforeRunDelete1;
+  menus_.OutputsBeforeRunDoNotMoveOrDelete1->Checked = state.OutputsBeforeRunDoNotMoveOrDelete1;
+  menus_.ContinueWithOtherPartsOfJobIfPossible1->Checked = state.ContinueWithOtherPartsOfJobIfPossible1;
+  menus_.IfSimJobCrashesStopImmediately1->Checked = state.IfSimJobCrashesStopImmediately1;
+  menus_.AddtoJobsLogFile1->Checked = state.AddtoJobsLogFile1;
+  menus_.Allow2ConcurrentSolves1->Checked = state.Allow2ConcurrentSolves1;
+  menus_.Allow3ConcurrentSolves1->Checked = state.Allow3ConcurrentSolves1;
+  menus_.JustOneSolveNo11->Checked = state.JustOneSolveNo11;
+  menus_.JustOneSolveNo21->Checked = state.JustOneSolveNo21;
+  menus_.UseBatJobsforConcurrentSolves1->Checked = state.UseBatJobsforConcurrentSolves1;
+  menus_.NeverUseBatJobforSims1->Checked = state.NeverUseBatJobforSims1;
+  menus_.VisibleLOGfiles1->Checked = state.VisibleLOGfiles1;
+  menus_.SuppressScreenSaver1->Checked = state.SuppressScreenSaver;
+  menus_.BringDravolinToFrontWhenComplete1->Checked = state.BringDravolinToFrontWhenComplete1;
+  menus_.CheckJobPrerequisites1->Checked = state.CheckJobPrerequisites1;
+  menus_.ManageMMNZ1->Checked = state.ManageMMNZ1;
 }
 
 // ---- Introduction page and help ------------------------------------------------------------

@@ -82,48 +82,13 @@ std::string CharRange(char A, char B) {
 
 namespace {
 
-// Integer conversion with a limit on the magnitude; returns the code.
-int parse_integer(std::string_view s, bool allow_negative, std::uint64_t max_pos, std::uint64_t max_neg,
-                  bool& negative, std::uint64_t& magnitude) {
-  std::size_t i = 0;
-  negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) {
-    negative = s[i] == '-';
-    ++i;
-  }
-  int base = 10;
-  if (i < s.size() && s[i] == '$') {
-    base = 16;
-    ++i;
-  } else if (i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  }
-  if (i >= s.size()) return static_cast<int>(i) + 1;
-  std::uint64_t limit = negative ? max_neg : max_pos;
-  std::uint64_t acc = 0;
-  for (; i < s.size(); ++i) {
-    char c = s[i];
-    unsigned d;
-    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
-    else return static_cast<int>(i) + 1;
-    if (acc > (limit - d) / static_cast<unsigned>(base)) return static_cast<int>(i) + 1;
-    acc = acc * static_cast<unsigned>(base) + d;
-  }
-  if (negative && !allow_negative && acc != 0) return 1;
-  magnitude = acc;
-  return 0;
-}
-
 bool starts_number(std::string_view s) { return !s.empty() && CharInSet(s[0], NumberStartChars); }
 
 // The 32-bit signed conversion; Code as Val.
 int val32(std::string_view s, std::int32_t& v) {
   bool neg;
   std::uint64_t mag = 0;
-  int code = parse_integer(s, true, 0x7FFFFFFFu, 0x80000000u, neg, mag);
+  int code = rtl::ParseIntegerText(s, neg, mag, 0x7FFFFFFFu, 0x80000000u);
   if (code == 0) v = neg ? static_cast<std::int32_t>(-static_cast<std::int64_t>(mag)) : static_cast<std::int32_t>(mag);
   return code;
 }
@@ -131,7 +96,7 @@ int val32(std::string_view s, std::int32_t& v) {
 int val64(std::string_view s, std::int64_t& v) {
   bool neg;
   std::uint64_t mag = 0;
-  int code = parse_integer(s, true, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull, neg, mag);
+  int code = rtl::ParseIntegerText(s, neg, mag, 0x7FFFFFFFFFFFFFFFull, 0x8000000000000000ull);
   if (code == 0) v = neg ? static_cast<std::int64_t>(0 - mag) : static_cast<std::int64_t>(mag);
   return code;
 }
@@ -146,7 +111,7 @@ void val_low_bits(std::string_view S, T& Value, int& Code) {
   // digits count as unsigned).
   bool neg;
   std::uint64_t mag = 0;
-  Code = parse_integer(S, true, 0xFFFFFFFFu, 0x80000000u, neg, mag);
+  Code = rtl::ParseIntegerText(S, neg, mag, 0xFFFFFFFFu, 0x80000000u);
   if (Code == 0) {
     auto v32 = static_cast<std::uint32_t>(neg ? 0 - mag : mag);
     Value = static_cast<T>(v32);
@@ -200,7 +165,10 @@ void Val(std::string_view S, std::uint64_t& Value, int& Code) {
   }
   bool neg;
   std::uint64_t mag = 0;
-  Code = parse_integer(S, false, ~0ull, 0, neg, mag);
+  // A minus sign is taken only before zero; before any other number it
+  // fails at the first character.
+  Code = rtl::ParseIntegerText(S, neg, mag, ~0ull, ~0ull);
+  if (Code == 0 && neg && mag != 0) Code = 1;
   if (Code == 0) Value = mag;
 }
 

@@ -37,6 +37,18 @@ TEST(GeneralTest, ValConventions) {
   EXPECT_EQ(d, 0.5);
   std::uint32_t u = 0;
   EXPECT_THROW(Val("-1", u, code), rtl::ERangeError);
+  // An unsigned 64-bit value takes a minus sign only before zero.
+  std::uint64_t u64 = 9;
+  Val("-0", u64, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(u64, 0u);
+  u64 = 9;
+  Val("-5", u64, code);
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(u64, 9u);
+  Val("18446744073709551615", u64, code);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(u64, ~std::uint64_t(0));
   std::int32_t v;
   EXPECT_FALSE(IsInt("", v));
   EXPECT_TRUE(IsInt("-7", v));

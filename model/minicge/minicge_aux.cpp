@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "model/minicge/minicge_tables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

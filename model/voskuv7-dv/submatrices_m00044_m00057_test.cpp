@@ -29,7 +29,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/model/testsupport/submatrix_records.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/steps/ngcsm2.h"
 #include "model/program/frame/observer.h"
 

@@ -355,14 +355,8 @@ std::string IntToHex(std::uint64_t value, int digits) {
   return r;
 }
 
-namespace {
-
-// Parses an integer; returns 0 on success or the 1-based position of the
-// first bad character (the length + 1 when the text ends too early).
-// The sign and magnitude of an integer text whose magnitude may reach
-// Limit(negative): 0, or the 1-based position where it stops being one.
-template <typename LimitOf>
-int parse_magnitude(std::string_view s, bool& neg, std::uint64_t& out, LimitOf Limit) {
+int ParseIntegerText(std::string_view s, bool& neg, std::uint64_t& out, std::uint64_t max_pos,
+                     std::uint64_t max_neg) {
   std::size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   neg = false;
@@ -380,7 +374,7 @@ int parse_magnitude(std::string_view s, bool& neg, std::uint64_t& out, LimitOf L
   }
   if (i >= s.size()) return static_cast<int>(i) + 1;
   std::uint64_t acc = 0;
-  const std::uint64_t limit = Limit(neg);
+  const std::uint64_t limit = neg ? max_neg : max_pos;
   for (; i < s.size(); ++i) {
     char c = s[i];
     int d;
@@ -397,12 +391,12 @@ int parse_magnitude(std::string_view s, bool& neg, std::uint64_t& out, LimitOf L
   return 0;
 }
 
+namespace {
+
 int parse_int(std::string_view s, std::int64_t& out) {
   bool neg = false;
   std::uint64_t acc = 0;
-  const int code = parse_magnitude(s, neg, acc, [](bool n) {
-    return n ? std::uint64_t(1) << 63 : (std::uint64_t(1) << 63) - 1;
-  });
+  const int code = ParseIntegerText(s, neg, acc, (std::uint64_t(1) << 63) - 1, std::uint64_t(1) << 63);
   if (code == 0) out = neg ? static_cast<std::int64_t>(0 - acc) : static_cast<std::int64_t>(acc);
   return code;
 }
@@ -465,7 +459,7 @@ void Val(std::string_view s, std::uint64_t& value, int& code) {
   bool neg = false;
   std::uint64_t v = 0;
   // Only zero may carry a minus sign.
-  code = parse_magnitude(s, neg, v, [](bool n) { return n ? std::uint64_t(0) : ~std::uint64_t(0); });
+  code = ParseIntegerText(s, neg, v, ~std::uint64_t(0), 0);
   value = code == 0 ? v : 0;
 }
 

@@ -158,6 +158,14 @@ std::string UIntToStr(std::uint64_t value);
 // Upper-case hexadecimal with at least `digits` digits.
 std::string IntToHex(std::uint64_t value, int digits);
 
+// The one integer parser of the orchestrator: blanks before the number are
+// skipped, "+" or "-" may lead, then "$", "0x" or "0X" reads hexadecimal.
+// The magnitude may reach max_pos, or max_neg after a minus. Returns 0, or
+// the 1-based position where the text stops being such an integer (its
+// length + 1 when it ends too early).
+int ParseIntegerText(std::string_view s, bool& negative, std::uint64_t& magnitude, std::uint64_t max_pos,
+                     std::uint64_t max_neg);
+
 // Integer from text: blanks before the number are skipped; a leading "$",
 // "0x" or "0X" reads hexadecimal; "+" or "-" may lead. Anything else in the
 // text fails. StrToInt raises EConvertError "'<s>' is not a valid integer

@@ -113,6 +113,47 @@ TEST(SysUtilsTest, IntegerConversions) {
   EXPECT_EQ(IntToHex(255, 4), "00FF");
 }
 
+// The one integer parser both the run-time layer and the support library
+// convert through: the code is 0 or the 1-based position where the text
+// stops being an integer within the limit of its sign.
+TEST(SysUtilsTest, IntegerTextSignMagnitudeAndCode) {
+  struct Case {
+    const char* name;
+    std::string_view text;
+    std::uint64_t max_pos, max_neg;
+    int code;
+    bool negative;
+    std::uint64_t magnitude;
+  };
+  const std::uint64_t all = ~std::uint64_t(0);
+  const Case cases[] = {
+      {"blanks before the number are skipped", "  42", 100, 100, 0, false, 42},
+      {"a sign, then hexadecimal after $", "-$1F", 100, 100, 0, true, 31},
+      {"hexadecimal after 0x", "+0xff", 255, 0, 0, false, 255},
+      {"the positive limit itself", "2147483647", 0x7FFFFFFF, 0x80000000, 0, false, 0x7FFFFFFF},
+      {"one past the positive limit fails at its last digit", "2147483648", 0x7FFFFFFF, 0x80000000, 10, false, 0},
+      {"the negative limit differs from the positive", "-2147483648", 0x7FFFFFFF, 0x80000000, 0, true, 0x80000000},
+      {"a negative limit of zero takes only zero", "-0", all, 0, 0, true, 0},
+      {"and refuses any other digit", "-5", all, 0, 2, true, 0},
+      {"the largest unsigned value", "18446744073709551615", all, 0, 0, false, all},
+      {"beyond it", "18446744073709551616", all, 0, 20, false, 0},
+      {"a bad character", "12x", 100, 100, 3, false, 0},
+      {"a sign alone ends too early", "-", 100, 100, 2, true, 0},
+      {"an empty text ends too early", "", 100, 100, 1, false, 0},
+      {"a hexadecimal prefix alone", "0x", 100, 100, 3, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool negative = false;
+    std::uint64_t magnitude = 0;
+    EXPECT_EQ(ParseIntegerText(c.text, negative, magnitude, c.max_pos, c.max_neg), c.code);
+    EXPECT_EQ(negative, c.negative);
+    if (c.code == 0) {
+      EXPECT_EQ(magnitude, c.magnitude);
+    }
+  }
+}
+
 TEST(SysUtilsTest, FloatConversions) {
   EXPECT_DOUBLE_EQ(StrToFloat(" -1.5e3 "), -1500);
   EXPECT_DOUBLE_EQ(StrToFloat(".5"), 0.5);

@@ -11,8 +11,8 @@
 #include "solver/base/numfmt.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

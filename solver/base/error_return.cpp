@@ -5,8 +5,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
-#include "solver/runctl/ioerr.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 
@@ -48,13 +47,6 @@ void kxrpwe(rt::text_ref /*errmes*/) {
   kx_output::kx_to_out_1('t', 0, " ");
   kx_output::kx_to_out_1('t', 0, " ** There has been a write error. Is the disk full?? **");
   kx_output::kx_to_out_1('t', 0, " ");
-}
-
-void kxiwer(std::int32_t ios, rt::text_ref errmes) {
-  kx_callinfo::scope ci("KXIWER");
-  kx_output::kx_to_out_3('t', 0, R"(\\n  ** ERROR during internal write.\\n     (IOSTAT value is )", std::to_string(ios), ".)");
-  kxtios(ios);
-  errmes = "E-Internal write error";
 }
 
 void kxncal(std::string_view subr, rt::text_ref errmes) {

@@ -26,8 +26,6 @@ void peretm(std::string_view subnam, std::string_view errmes);
 void kxapn(rt::text_ref abbrev);
 // Writes the warning about a probable full disk. `errmes` is not written.
 void kxrpwe(rt::text_ref errmes);
-// Reports a failed internal write with status `ios`; errmes "E-Internal write error".
-void kxiwer(std::int32_t ios, rt::text_ref errmes);
 // Reports a call of a routine that must not be called in this program;
 // errmes "E-Routine should not be called". The caller returns the error.
 void kxncal(std::string_view subr, rt::text_ref errmes);

@@ -7,6 +7,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/base/translator_stubs.h"
+#include "solver/runctl/ioerr.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/unit_io.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace kx_output {
 namespace {

@@ -30,8 +30,3 @@ std::int64_t next_random_i8();
 void random_str_ch19(rt::text_ref ch19);
 
 }  // namespace nd_random_number
-
-// Seeds the run-time uniform generator from next_random_i8 when `randst` is
-// true, then (in both cases) saves its current seed in
-// nbngcom1::origseedvalues. `axtun` is not used.
-void kxsrnd(std::int32_t axtun, bool randst, rt::text_ref errmes);

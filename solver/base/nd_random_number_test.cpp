@@ -7,6 +7,7 @@
 #include "solver/base/clock.h"
 #include "solver/base/test_support.h"
 #include "solver/base/uniform_random.h"
+#include "solver/model/kxsrnd.h"
 #include "solver/model/nbngcom1.h"
 
 namespace {

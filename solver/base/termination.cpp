@@ -10,22 +10,14 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/process_exit.h"
+#include "solver/base/run_closers.h"
 #include "solver/base/support_contact.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/error_return.h"
-#include "solver/runctl/alloc_reports.h"
-#include "solver/runctl/arith_problems.h"
-#include "solver/cmf/nbunits.h"
-#include "solver/har/kxdphs.h"
-#include "solver/runctl/ioerr.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/kxclose.h"
-#include "solver/runctl/kxopen.h"
-#include "solver/runctl/kxunit.h"
-#include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
-#include "solver/sim/ngcmsf.h"
+#include "solver/base/nbunits.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace termination {
 namespace {
@@ -44,6 +36,18 @@ int exit_code(std::string_view end_message) {
 bool unit_open(std::int32_t unit) {
   rt::unit_info info;
   return unit > 0 && rt::inquire_unit(unit, info).ok() && info.opened;
+}
+
+// The closers of the layers above (solver/base/run_closers.h); an empty one
+// has nothing to do.
+void close_unit(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
+  if (auto f = closers().close_unit) f(unit, status, errmes);
+}
+void close_file(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
+  if (auto f = closers().close_file) f(unit, status, errmes);
+}
+void name_file(std::int32_t outun, std::int32_t filun, std::string_view mes, rt::text_ref errmes) {
+  if (auto f = closers().name_file) f(outun, filun, mes, errmes);
 }
 
 // The summary of the warnings counted during the run.
@@ -83,8 +87,7 @@ void arithmetic_summary(std::string& msg, rt::text_ref errmes) {
   auto& v = kxbas1_variables::state;
   bool isprob = false;
   rt::ftext<78> prbdsc;
-  rt::errmes_t qerr;
-  kxaprb(true, isprob, prbdsc, qerr);
+  if (auto f = closers().arithmetic_problem) f(isprob, prbdsc);
   auto replace = [&](std::string_view m) {
     if (starts_e(msg)) return;
     if (errmes.size() > 0) errmes = m;
@@ -134,7 +137,7 @@ void end_of_run_deletion(bool ok, const std::string& msg) {
   }
   if (!unit_open(un)) return;
   rt::errmes_t cerr;
-  clseq(un, remove ? "delete" : "keep", cerr);
+  close_unit(un, remove ? "delete" : "keep", cerr);
 }
 
 void report_closing_lines(std::int32_t rptun, const std::string& msg) {
@@ -161,30 +164,6 @@ void report_closing_lines(std::int32_t rptun, const std::string& msg) {
   }
 }
 
-// A servant tells its master that it has finished, also after an error.
-// A failure while already stopping after such a failure is not raised again.
-void write_servant_finished_file(const std::string& msg) {
-  static bool writing = false;
-  if (writing) return;
-  writing = true;
-  rt::errmes_t uerr;
-  std::int32_t un = 0;
-  kxuni2("new", un, std::string_view("SLFIN "), uerr);
-  bool ok = false;
-  rt::errmes_t oerr;
-  opflpn(un, mslave::state.thisslavefinishedfile.trimmed(), "new", "formatted", ok, oerr);
-  if (!ok) {
-    if (!starts_e(msg)) error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", kError);
-    writing = false;
-    return;
-  }
-  if (auto st = rt::write_line(un, "Finished"); !st.ok()) error_stop("WriteSlaveFinishFile", msg, kWriteError, st.code, un);
-  rt::errmes_t cerr;
-  clseq(un, "keep", cerr);
-  kxunit("end", un, cerr);
-  writing = false;
-}
-
 }  // namespace
 
 void kxstop(rt::text_ref errmes) {
@@ -201,8 +180,7 @@ void kxstop(rt::text_ref errmes) {
   // 1-3: duplicate headers and arithmetic problems may turn the end into a warning.
   rt::errmes_t dup(msg);
   {
-    rt::ftext<1> dupfat, dupocc;
-    kxdphs("m", dupfat, dupocc, 0, dup);
+    if (auto f = closers().duplicate_headers) f(dup);
   }
   if (rt::len_trim(msg) == 0 && rt::len_trim(dup) > 0) {
     if (errmes.size() > 0) errmes = dup.view();
@@ -217,15 +195,15 @@ void kxstop(rt::text_ref errmes) {
   kxsti(issti, stiun, qerr);
   if (issti != 'n' && unit_open(stiun)) {
     rt::errmes_t cerr;
-    clseq(stiun, "keep", cerr);
+    close_unit(stiun, "keep", cerr);
   }
   bool sif = false;
   std::int32_t sifun = 0;
   kxsif(sif, sifun, qerr);
   if (sif && unit_open(sifun)) {
     rt::errmes_t cerr;
-    kxiefn(0, sifun, "Inputs are stored on file", cerr);
-    clseq(sifun, "keep", cerr);
+    name_file(0, sifun, "Inputs are stored on file", cerr);
+    close_unit(sifun, "keep", cerr);
   }
   // 6-7: files chosen for deletion at the end.
   end_of_run_deletion(true, msg);
@@ -248,13 +226,7 @@ void kxstop(rt::text_ref errmes) {
   warning_count = {};
 
   // 12: converted copies go.
-  for (std::int32_t i = 1; i <= kxbas1_variables::kNumUnits; ++i) {
-    const auto& s = kxbas1_variables::units.slot(i);
-    if (s.istempcopyopen == 'y' && unit_open(s.kxunitnumber)) {
-      rt::errmes_t cerr;
-      clseq(s.kxunitnumber, "delete", cerr);
-    }
-  }
+  if (auto f = closers().delete_converted_copies) f();
 
   // 13: elapsed time (and its report-file line), when start-up recorded
   // the start: without it the time of day would pass for the time elapsed.
@@ -267,7 +239,7 @@ void kxstop(rt::text_ref errmes) {
   if (logch == 'l' || logch == 'b') {
     rt::errmes_t lerr;
     kxslog(false, logun, "b", lerr);
-    if (!silent) kxiefn(0, logun, "Output has also been written to log file", lerr);
+    if (!silent) name_file(0, logun, "Output has also been written to log file", lerr);
     rt::ftext<75> tmdate;
     kxtdc(tmdate, lerr);
     if (unit_open(logun)) {
@@ -275,7 +247,7 @@ void kxstop(rt::text_ref errmes) {
       std::string ended = " This run ended " + std::string(tmdate.trimmed());
       kx_output::kx_to_out_1('f', logun, ended.substr(0, 75));
     }
-    if (unit_open(logun)) clseq(logun, "keep", lerr);
+    if (unit_open(logun)) close_unit(logun, "keep", lerr);
   }
 
   // 15: the report file's closing lines.
@@ -285,7 +257,7 @@ void kxstop(rt::text_ref errmes) {
   if (isrpt && unit_open(rptun)) {
     report_closing_lines(rptun, msg);
     rt::errmes_t cerr;
-    clseq(rptun, "keep", cerr);
+    close_unit(rptun, "keep", cerr);
   }
 
   // 16: every file still registered is closed and kept.
@@ -294,11 +266,11 @@ void kxstop(rt::text_ref errmes) {
   for (std::int32_t un : still) {
     if (!unit_open(un)) continue;
     rt::errmes_t cerr;
-    clfile(un, "keep", cerr);
+    close_file(un, "keep", cerr);
   }
 
   // 17: a servant tells its master.
-  if (mslave::state.isslave) write_servant_finished_file(msg);
+  if (auto f = closers().servant_finished) f(msg);
 
   rt::end_process(exit_code(msg));
 }
@@ -331,7 +303,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       std::string tag(kx_list_str::list_str_get(tags, k).view());
       tag.resize(30, ' ');
       if (rt::text_equal(tag, "IsSlave")) {
-        ngcmsf("fatal", working);
+        if (auto f = closers().servant_fatal) f(working);
       } else if (rt::text_equal(tag, "ngfven1clos")) {
         termination_out(
             "\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the above errors and continue to write\\\\n out SLC and Solution files you can load into Tessary..");
@@ -368,12 +340,16 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       working = repl;
       break;
     }
-    case kInternalWriteError: kxiwer(ios, werr); break;
-    case kEndOfFile: kxeofe(un, werr); break;
-    case kWriteError: kxwerr(un, ios, werr); break;
-    case kReadError: kxrerr(un, ios, werr); break;
-    case kAllocationError: kxaerr(ios, memory_report); break;
-    case kDeallocationError: kxderr(ios, memory_report); break;
+    case kInternalWriteError:
+    case kEndOfFile:
+    case kWriteError:
+    case kReadError:
+      if (auto f = closers().transfer_error) f(error_type, un, ios, werr);
+      break;
+    case kAllocationError:
+    case kDeallocationError:
+      if (auto f = closers().memory_error) f(error_type, ios, memory_report);
+      break;
     default: break;
   }
   // A failed allocation whose caller had nothing to say (its message buffer
@@ -419,8 +395,8 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       entries.emplace_back(e->unit_nr, std::string(e->faction.trimmed()));
     for (const auto& [unit, action] : entries) {
       rt::errmes_t cerr(working.substr(0, 70));
-      if (action == "keep") clfile(unit, "keep", cerr);
-      else if (action == "delete") clfile(unit, "delete", cerr);
+      if (action == "keep") close_file(unit, "keep", cerr);
+      else if (action == "delete") close_file(unit, "delete", cerr);
     }
   }
 

@@ -7,7 +7,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/warning_count.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 // extra Command-file statements
 #include "solver/cmf/extra_commons.h"
 #include "solver/model/axs_splitting.h"
@@ -60,8 +60,8 @@
 #include "solver/runstate/ngrcw.h"
 #include "solver/runstate/ngrun1.h"
 // --- end ---
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 // run state of the multi-step driver, post-simulation passes, /sh0x/
 #include "solver/model/sh0x.h"
 #include "solver/runstate/ngrun1.h"

@@ -15,9 +15,9 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/warning_count.h"
-#include "solver/cmf/nbunits.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/nbunits.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace kx_testing {
 

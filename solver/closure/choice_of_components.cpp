@@ -13,7 +13,7 @@
 #include "solver/closure/pointer_lists.h"
 #include "solver/model/components/interactive_choice.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "solver/closure/closure_model_fixture.h"
 #include "solver/closure/closure_summary.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

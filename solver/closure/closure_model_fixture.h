@@ -16,7 +16,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace closure_testing {
 

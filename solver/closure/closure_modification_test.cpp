@@ -11,10 +11,10 @@
 #include "solver/closure/stored_input_test_support.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

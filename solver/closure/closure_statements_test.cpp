@@ -10,7 +10,7 @@
 #include "solver/closure/closure_model_fixture.h"
 #include "solver/har/v3_setel_calls.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 

@@ -13,7 +13,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/har/v3_setel_calls.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 

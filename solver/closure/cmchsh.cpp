@@ -35,10 +35,10 @@
 #include "solver/model/sh0x.h"
 #include "solver/output/dimension_check.h"
 #include "solver/output/hmd_line.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

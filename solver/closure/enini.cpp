@@ -26,7 +26,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxsuf.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

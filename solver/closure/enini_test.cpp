@@ -21,8 +21,8 @@
 #include "solver/output/rmodel.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/output/variable_headers.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

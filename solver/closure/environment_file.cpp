@@ -22,8 +22,8 @@
 #include "solver/model/components/opptr.h"
 #include "solver/output/rmodel.h"
 #include "solver/output/variable_headers.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

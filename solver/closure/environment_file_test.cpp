@@ -19,7 +19,7 @@
 #include "solver/output/rmodel.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/output/variable_headers.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

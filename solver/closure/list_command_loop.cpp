@@ -14,7 +14,7 @@
 #include "solver/model/components/chasl.h"
 #include "solver/model/components/interactive_choice.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "solver/model/components/test_arrays.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

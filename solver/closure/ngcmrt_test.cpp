@@ -6,7 +6,7 @@
 #include <string>
 
 #include "solver/base/test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

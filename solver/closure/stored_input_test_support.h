@@ -10,7 +10,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/unit_io.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace closure_testing {
 

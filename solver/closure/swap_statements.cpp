@@ -11,7 +11,7 @@
 #include "solver/closure/statement_words.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/components/kxcnta.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include "solver/model/ngbas1.h"
 #include "solver/output/column_output.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 #include "solver/closure/closure_names.h"
 
 namespace verbal_description {

@@ -12,8 +12,8 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "solver/base/words.h"
 #include "solver/cmf/element_arguments.h"
 #include "solver/cmf/extra_commons.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc5.h"

@@ -13,7 +13,7 @@
 #include "solver/cmf/cmrdf.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/components/clparse.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

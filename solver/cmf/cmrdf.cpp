@@ -13,7 +13,7 @@
 #include "solver/base/words.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

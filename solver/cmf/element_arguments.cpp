@@ -6,7 +6,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/words.h"
 #include "solver/cmf/extra_room.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc.h"

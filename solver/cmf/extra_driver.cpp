@@ -13,7 +13,7 @@
 #include "solver/cmf/extra_commons.h"
 #include "solver/cmf/extra_room.h"
 #include "solver/cmf/nbsss.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_runners.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/model/fvinc5.h"
@@ -26,7 +26,7 @@
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "solver/cmf/extra_driver.h"
 #include "solver/cmf/extra_test_support.h"
 #include "solver/cmf/kxcm.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/ngsnz.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/auxiliary_tables.h"
@@ -34,7 +34,7 @@
 #include "solver/model/testsupport/aux_model.h"
 #include "solver/model/testsupport/model_startup.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

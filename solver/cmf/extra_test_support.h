@@ -18,7 +18,7 @@
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/kxcm.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/base/unit_io.h"
 #include "solver/model/fvinc.h"

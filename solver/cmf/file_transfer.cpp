@@ -6,14 +6,14 @@
 
 #include "solver/base/kx_output.h"
 #include "solver/base/words.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxchname.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "solver/base/text_array.h"
 #include "solver/base/words.h"
 #include "solver/cmf/extra_room.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/quantifiers.h"
 #include "solver/cmf/statement_lookups.h"
 #include "solver/cmf/set_statement_reader.h"

@@ -11,11 +11,11 @@
 #include "solver/model/ngchel.h"
 #include "solver/runctl/basic_options.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

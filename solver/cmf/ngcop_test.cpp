@@ -17,7 +17,7 @@
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/logs.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;

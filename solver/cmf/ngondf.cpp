@@ -17,7 +17,7 @@
 #include "solver/model/newtl.h"
 #include "solver/model/solution_method.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -18,11 +18,11 @@
 #include "solver/output/sequential_items.h"
 #include "solver/output/ngwhs.h"
 #include "solver/output/rmodel.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace ngondf_headers {
 

@@ -11,7 +11,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/model/newtl.h"
 #include "solver/model/ngdebg.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;

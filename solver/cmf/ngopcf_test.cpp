@@ -29,7 +29,7 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/logs.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/newtrptlog.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"

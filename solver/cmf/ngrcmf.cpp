@@ -9,7 +9,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/ioerr.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 std::vector<std::string> input_options() {
   const bool debg130 = ngdebg::debg(130) != 0;

@@ -15,7 +15,7 @@
 #include "solver/cmf/ngrcmf.h"
 #include "solver/cmf/ngsnz.h"
 #include "solver/model/newtl.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/file_test_support.h"

@@ -10,7 +10,7 @@
 #include "solver/cmf/cmrdf.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

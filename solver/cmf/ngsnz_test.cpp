@@ -10,7 +10,7 @@
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;

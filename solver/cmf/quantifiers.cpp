@@ -7,7 +7,7 @@
 #include "solver/base/conversions.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/words.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_lookups.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/model/model_stops.h"

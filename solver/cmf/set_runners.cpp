@@ -5,7 +5,7 @@
 #include "solver/base/termination.h"
 #include "solver/cmf/nbsss.h"
 #include "solver/cmf/nbsst.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_runners.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/model/fvinc.h"

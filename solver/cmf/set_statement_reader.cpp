@@ -3,7 +3,7 @@
 
 #include "solver/base/kx_output.h"
 #include "solver/base/words.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_lookups.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/parser_state.h"

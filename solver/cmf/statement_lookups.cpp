@@ -4,7 +4,7 @@
 #include <string>
 
 #include "solver/base/words.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/ngcallbacks.h"

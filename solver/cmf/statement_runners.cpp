@@ -12,7 +12,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/cmf/extra_commons.h"
 #include "solver/cmf/file_transfer.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/write_display.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"

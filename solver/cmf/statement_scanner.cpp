@@ -7,10 +7,10 @@
 
 #include "solver/base/kx_output.h"
 #include "solver/base/words.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/parser_state.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "solver/cmf/element_arguments.h"
 #include "solver/cmf/extra_commons.h"
 #include "solver/cmf/file_transfer.h"
-#include "solver/cmf/nbunits.h"
+#include "solver/base/nbunits.h"
 #include "solver/cmf/quantifiers.h"
 #include "solver/cmf/statement_lookups.h"
 #include "solver/cmf/statement_scanner.h"

@@ -15,7 +15,7 @@
 #include "solver/har/how_much_data.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

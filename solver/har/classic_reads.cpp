@@ -15,7 +15,7 @@
 #include "solver/har/indexing_types.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/har/read_header_methods.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

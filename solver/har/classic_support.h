@@ -15,7 +15,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/har/indexing_types.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace har_classic_support {
 

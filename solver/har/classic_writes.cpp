@@ -14,8 +14,8 @@
 #include "solver/har/create_header_methods.h"
 #include "solver/har/har_data_write.h"
 #include "solver/har/indexing_types.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

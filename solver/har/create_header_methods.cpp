@@ -13,7 +13,7 @@
 #include "solver/har/har_data_read.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace create_header_methods {
 

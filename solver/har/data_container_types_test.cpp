@@ -8,7 +8,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/har/header_model.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

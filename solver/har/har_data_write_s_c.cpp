@@ -4,7 +4,7 @@
 
 #include "solver/har/har_data_transfer.h"
 #include "solver/har/har_typed_transfer.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace har_data_write_s_c {
 

@@ -15,7 +15,7 @@
 #include "solver/har/har_test_units.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

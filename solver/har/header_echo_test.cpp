@@ -8,7 +8,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/components/kxcxsz.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

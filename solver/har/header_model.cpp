@@ -4,7 +4,7 @@
 
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/har/har_records.h"
 
 namespace header_info_types {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

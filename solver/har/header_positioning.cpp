@@ -15,7 +15,7 @@
 #include "solver/har/how_much_data.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/har/records_4b.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxunit.h"
 

@@ -8,7 +8,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 using kxbas1_variables::kMaxHaArgs;
 using kxbas1_variables::tphabasicinfo;

@@ -2,12 +2,13 @@
 
 #include <string>
 
+#include "solver/base/run_closers.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 
@@ -99,3 +100,13 @@ void kxdphs(std::string_view action, rt::text_ref dupfat, rt::text_ref dupocc, s
     fail("E-Unexpected ACTION=" + std::string(act), errmes);
   }
 }
+
+namespace {
+// The stops remind of duplicate headers through this.
+const termination::closer_registration kxdphs_closers([](termination::run_closers& c) {
+  c.duplicate_headers = [](rt::text_ref end_message) {
+    rt::ftext<1> dupfat, dupocc;
+    kxdphs("m", dupfat, dupocc, 0, end_message);
+  };
+});
+}  // namespace

@@ -9,7 +9,7 @@
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::HasSubstr;
 

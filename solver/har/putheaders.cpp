@@ -14,7 +14,7 @@
 #include "solver/har/har_typed_members.h"
 #include "solver/har/header_echo.h"
 #include "solver/har/indexing_types.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace putheaders {
 

@@ -17,7 +17,7 @@
 #include "solver/har/read_header_methods.h"
 #include "solver/har/v3_setel_calls.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

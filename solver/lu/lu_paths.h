@@ -21,7 +21,7 @@
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace lu_paths {
 

@@ -39,7 +39,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace lu_random_identity {
 

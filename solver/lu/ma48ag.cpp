@@ -18,7 +18,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 using i32 = std::int32_t;
 using i64 = std::int64_t;

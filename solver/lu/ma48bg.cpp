@@ -15,7 +15,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/model/ngmnz.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 using i32 = std::int32_t;
 using i64 = std::int64_t;

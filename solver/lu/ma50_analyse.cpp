@@ -28,7 +28,7 @@
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using i32 = std::int32_t;
 

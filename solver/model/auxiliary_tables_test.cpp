@@ -30,8 +30,8 @@
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/model_startup.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -41,7 +41,7 @@
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/fuzz_support.h"
 #include "solver/model/testsupport/model_startup.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 

@@ -15,7 +15,7 @@
 #include "solver/model/ngcvsiz.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/psimmod2.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/model/statement_record.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

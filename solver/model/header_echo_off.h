@@ -3,7 +3,7 @@
 #pragma once
 
 #include "solver/base/fixed_text.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace model_reads {
 

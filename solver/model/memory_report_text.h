@@ -12,7 +12,7 @@
 #include "solver/base/termination.h"
 #include "solver/model/memory_reports.h"
 #include "solver/model/model_stops.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace memory_report_text {
 

@@ -15,8 +15,8 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

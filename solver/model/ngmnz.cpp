@@ -19,11 +19,11 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/one_dim_records.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/ngrun1.h"
 
 namespace ngmnz {

@@ -12,8 +12,8 @@
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

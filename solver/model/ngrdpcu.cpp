@@ -9,7 +9,7 @@
 #include <vector>
 #include <string>
 
-#include "solver/base/array_utils.h"
+#include "solver/model/array_utils.h"
 #include "solver/har/har_files.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/har/v3_setel_calls.h"
@@ -94,22 +94,11 @@ void read_text(std::int32_t readunit, std::int32_t csno, std::int32_t nind, std:
                        .ssmp = fvinc6::ssmp,
                        .mmnss = static_cast<std::int32_t>(t::ssios.size()),
                        .ssios = t::ssios};
-  layout_source arr;
   const values_array v = values_of(csno, cvrp, cvdp, cvip, cscp, pointerdim);
-  switch (v.kind) {
-    case 's':
-      arr.usechararray = true, arr.sizechararray = v.c.size(), arr.chararray = v.c;
-      arr.lenstringsinmemory = arr.lenstringstoreadorwrite = v.chlen;
-      break;
-    case 'i':
-      arr.useintarray = true, arr.sizeintarray = v.i.size(), arr.intarray = v.i;
-      break;
-    case 'd':
-      arr.usedoublearray = true, arr.sizedoublearray = v.d.size(), arr.doublearray = v.d;
-      break;
-    default:
-      arr.usesinglearray = true, arr.sizesinglearray = v.r.size(), arr.singlearray = v.r;
-  }
+  const layout_source arr = v.kind == 's'   ? layout_source::of(v.c, v.chlen)
+                            : v.kind == 'i' ? layout_source::of(v.i)
+                            : v.kind == 'd' ? layout_source::of(v.d)
+                                            : layout_source::of(v.r);
   layout_sets sets{.mmnst = t::mmnst,
                    .stnm = rt::text_array_view(t::stnam),
                    .stelst = t::stelst,

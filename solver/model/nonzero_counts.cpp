@@ -10,7 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/ngmnz.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxjobs.h"
 
 void nganz2w_no_rhs() {

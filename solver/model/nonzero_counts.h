@@ -13,7 +13,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/steps/nganz2.h"
 #include "solver/model/ngmnz.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 // Hands over one submatrix row (see nganz2 for the arguments). The main
 // store (ngmnz eqcoef/eqrow/eqcol, count eqnz, capacity minmmnz) takes the

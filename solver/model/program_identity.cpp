@@ -17,7 +17,7 @@
 #include "solver/model/model_stops.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxsuf.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

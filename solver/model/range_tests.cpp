@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/base/array_utils.h"
+#include "solver/model/array_utils.h"
 #include "solver/base/kx_output.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1.h"

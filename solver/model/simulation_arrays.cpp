@@ -17,7 +17,7 @@
 #include "solver/model/solution_method.h"
 #include "solver/output/column_output.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace fvinc5 {
 

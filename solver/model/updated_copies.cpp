@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "solver/base/array_utils.h"
+#include "solver/model/array_utils.h"
 #include "solver/base/checks.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"

@@ -5,7 +5,7 @@
 #include "solver/base/conversions.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/ngbas1.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace ngbas1 {
 

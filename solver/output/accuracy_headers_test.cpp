@@ -11,7 +11,7 @@
 #include "solver/har/har_files.h"
 #include "solver/model/kxaccsum.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::HasSubstr;
 

@@ -12,7 +12,7 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/output/cnd_work_file.h"
 #include "solver/output/convergence_summary.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/sim/ngface.h"
 
 namespace {

@@ -46,6 +46,22 @@ struct layout_source {
   std::int32_t charstpos = 1;
   std::int32_t lenstringsinmemory = 0;
   std::int32_t lenstringstoreadorwrite = 0;
+
+  // A source of one whole array; strings `len` characters each, read and
+  // written at their full length.
+  static layout_source of(rt::farray_view<float, 1> a) {
+    return {.usesinglearray = true, .sizesinglearray = a.size(), .singlearray = a};
+  }
+  static layout_source of(rt::farray_view<double, 1> a) {
+    return {.usedoublearray = true, .sizedoublearray = a.size(), .doublearray = a};
+  }
+  static layout_source of(rt::farray_view<std::int32_t, 1> a) {
+    return {.useintarray = true, .sizeintarray = a.size(), .intarray = a};
+  }
+  static layout_source of(rt::farray_view<char, 1> a, std::int32_t len) {
+    return {.usechararray = true, .sizechararray = a.size(), .chararray = a, .lenstringsinmemory = len,
+            .lenstringstoreadorwrite = len};
+  }
 };
 
 // The set tables of the label comments and string lines.

@@ -17,7 +17,7 @@
 #include "solver/output/hmd_line.h"
 #include "solver/output/text_headings.h"
 #include "solver/output/text_values.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxunit.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include "solver/base/test_support.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/v3_setel_calls.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/har/classic_reads.h"
 #include "solver/output/value_test_model.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxunit.h"
 

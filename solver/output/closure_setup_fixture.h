@@ -29,8 +29,8 @@
 #include "solver/output/environment_choice.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/ngpf1.h"
 
 namespace closure_setup_fixture {

@@ -20,7 +20,7 @@
 #include "solver/output/ngslc.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/psimmod1.h"
 

@@ -16,7 +16,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/output/equations_file.h"
 #include "solver/output/variable_tables.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"

@@ -13,7 +13,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/output/condensed_equations_info.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runstate/ngrun1.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "solver/model/model_stops.h"
 #include "solver/output/wrparl.h"
 #include "solver/output/wrrimt.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

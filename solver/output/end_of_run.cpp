@@ -16,13 +16,13 @@
 #include "solver/output/ngslc.h"
 #include "solver/output/sequential_items.h"
 #include "solver/runctl/ioerr.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/ngrun1.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/sim/ngcpbc.h"
 
 namespace {

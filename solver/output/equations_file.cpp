@@ -23,8 +23,8 @@
 #include "solver/output/sequential_items.h"
 #include "solver/output/set_headers.h"
 #include "solver/output/variable_headers.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/cmf/ngondf_headers.h"
 #include "solver/har/file_identification.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/records_4b.h"

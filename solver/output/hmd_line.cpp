@@ -13,8 +13,8 @@
 #include "solver/har/header_echo.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 #include "solver/base/unit_io.h"
 
 namespace {

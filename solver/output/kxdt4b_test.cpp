@@ -12,7 +12,7 @@
 #include "solver/har/close_new_files.h"
 #include "solver/model/kxcwk.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 
 namespace {

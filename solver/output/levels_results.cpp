@@ -20,7 +20,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "solver/base/words.h"
 #include "solver/output/wrparl.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "solver/base/text_array.h"
 #include "solver/har/file_identification.h"
 #include "solver/model/solution_method.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 constexpr std::int32_t kMmhist = 20;

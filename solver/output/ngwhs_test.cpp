@@ -11,7 +11,7 @@
 #include "solver/base/text_array.h"
 #include "solver/har/classic_reads.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

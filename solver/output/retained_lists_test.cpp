@@ -16,7 +16,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

@@ -9,7 +9,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/records_4b.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace sequential_items {
 

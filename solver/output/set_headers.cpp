@@ -21,7 +21,7 @@
 #include "solver/model/model_stops.h"
 #include "solver/model/nbngcom1_sets.h"
 #include "solver/output/sequential_items.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

@@ -29,10 +29,10 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -66,9 +66,9 @@
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/solution_top.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/sim/cpch1.h"
 #include "solver/sim/cpin1.h"
 #include "solver/runstate/cplog1.h"
@@ -322,7 +322,7 @@ class SolutionCatalogue : public SolutionTop {
   }
 
   void solutions(std::string_view ssl) {
-    ngcmst(ngun1.slnun, ssl, f1::numbvc, f1::bvcncp, 20, f1::numcvc, tcer, sbtop, sbtun, ensop, ensun, f1::shcomp, e);
+    ngcmst(ngun1.slnun, ssl, multistep_results_of_run(), 20, f1::numcvc, tcer, sbtop, sbtun, ensop, ensun, f1::shcomp, e);
     wrvctp(ngun1.slnun, kxbas1_variables::state.programslfilewritetype.view(), "b", f1::numbvc, rt::text_array_view(f1::bvctp.data(), 1, 3), e);
   }
 

@@ -22,17 +22,14 @@
 #include "solver/model/components/opptr.h"
 #include "solver/output/cnd_work_file.h"
 #include "solver/output/sequential_items.h"
-#include "solver/model/fvinc.h"
-#include "solver/model/fvinc5_retained.h"
-#include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/sim/extrapolation.h"
 
 namespace {
@@ -94,40 +91,41 @@ std::string solution_results_digits(std::int32_t n, rt::text_ref errmes) {
 }
 
 // Solution vectors read from the ENS work file into `vec` (mbncol values).
-void read_subtotal_solution(std::int32_t ensun, std::int32_t j, rt::farray<float, 1>& vec, rt::text_ref errmes) {
-  solution_records::read(ensun, j, fvinc5::mbncol, solution_results_all_of(vec), fvinc5::tbcol, kSolutionResultsName,
-                         errmes, {"E-Unexepcted SubtNoRead (ENSUN)", "E-TBCOL problem after R1R1BD"});
+void read_subtotal_solution(const multistep_results& r, std::int32_t ensun, std::int32_t j, rt::farray<float, 1>& vec, rt::text_ref errmes) {
+  solution_records::read(ensun, j, r.mbncol, solution_results_all_of(vec), r.tbcol, kSolutionResultsName, errmes,
+                         {"E-Unexepcted SubtNoRead (ENSUN)", "E-TBCOL problem after R1R1BD"});
 }
 
 // Subtotal j of the subtotal work file: its description, its counts over
-// the condensed variables into sbcomp and its list into fvinc5::sblist.
-void read_subtotal_definition(std::int32_t sbtun, std::int32_t j, std::int32_t numcvc,
+// the condensed variables into sbcomp and its list into r.sblist.
+void read_subtotal_definition(const multistep_results& r, std::int32_t sbtun, std::int32_t j, std::int32_t numcvc,
                               rt::farray<std::int32_t, 1>& sbcomp, rt::ftext<kDescLen>& sbtdes,
                               rt::text_ref errmes) {
+  rt::farray<std::int32_t, 1>& sblist = *r.sblist;
   tsteqi(read_lead_int(sbtun, errmes), j, "E 2 450", errmes);
   read_lead_record(sbtun, std::as_writable_bytes(std::span<char>(sbtdes.data(), kDescLen)), errmes);
   const std::int32_t tsubli = read_lead_int(sbtun, errmes);
   // The list length sizes what follows: it must fit the list arrays.
-  if (tsubli < 0 || tsubli > std::max<std::int32_t>(fvinc5::mmlist, 0) || tsubli > fvinc5::sblist.size())
+  if (tsubli < 0 || tsubli > std::max<std::int32_t>(r.mmlist, 0) || tsubli > sblist.size())
     damaged_work_file(sbtun,
                       "subtotal " + std::to_string(j) + " has a list of " + std::to_string(tsubli) +
-                          " entries, more than the " + std::to_string(std::min<std::int64_t>(fvinc5::mmlist, fvinc5::sblist.size())) +
+                          " entries, more than the " + std::to_string(std::min<std::int64_t>(r.mmlist, sblist.size())) +
                           " the run holds",
                       errmes);
-  fvinc5::tsubli = tsubli;
+  *r.tsubli = tsubli;
   std::int32_t nread = 0;
   rt::ftext<4> tfilpb;
   rd1i1b(sbtun, sbcomp.size(), solution_results_all_of(sbcomp), 1, nread, kSolutionResultsFill, tfilpb.ref(), errmes);
   tsteqi(nread, numcvc, "E 2 460", errmes);
-  if (fvinc5::sblist.size() < 1) {
+  if (sblist.size() < 1) {
     // Nothing to hold a list in: the empty list's record is passed over.
     std::int32_t none[1] = {0};
     rd1i1b(sbtun, 1, std::span<std::int32_t>(none), 1, nread, kSolutionResultsFill, tfilpb.ref(), errmes);
   } else {
-    rd1i1b(sbtun, fvinc5::sblist.size(), solution_results_all_of(fvinc5::sblist), 1, nread, kSolutionResultsFill,
+    rd1i1b(sbtun, sblist.size(), solution_results_all_of(sblist), 1, nread, kSolutionResultsFill,
            tfilpb.ref(), errmes);
   }
-  tsteqi(nread, fvinc5::tsubli, "E 2 470", errmes);
+  tsteqi(nread, *r.tsubli, "E 2 470", errmes);
 }
 
 // Counts over the condensed variables become counts over the condensed and
@@ -168,15 +166,17 @@ std::string part_name(std::int32_t first, std::int32_t last, rt::text_ref errmes
 
 }  // namespace solution_groups
 
-void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::farray_view<std::int32_t, 1> bvcncp,
-            std::int32_t xmcndr, std::int32_t numcvc, std::int32_t& totcumendogretained, bool sbtop,
-            std::int32_t sbtun, bool ensop, std::int32_t ensun, rt::farray_view<std::int32_t, 1> shcomp,
-            rt::text_ref errmes) {
+void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r, std::int32_t xmcndr,
+            std::int32_t numcvc, std::int32_t& totcumendogretained, bool sbtop, std::int32_t sbtun, bool ensop,
+            std::int32_t ensun, rt::farray_view<std::int32_t, 1> shcomp, rt::text_ref errmes) {
+  const std::int32_t numbvc = r.numbvc;
+  const rt::farray_view<std::int32_t, 1> bvcncp = r.bvcncp;
+  rt::farray<std::int32_t, 1>& sblist = *r.sblist;
   kx_callinfo::scope ci(kSolutionResultsName);
   std::int32_t mmrlr = 0;
   kxbnf1("mmrlr", mmrlr, errmes);
 
-  const std::int32_t nsubto = fvinc5::nsubto, nmstsl = fvinc5::nmstsl;
+  const std::int32_t nsubto = r.nsubto, nmstsl = r.nmstsl;
   std::int32_t nsubtolocal = 0;
   const std::string_view s = rt::trim(ssl);
   if (s == "n") nsubtolocal = nsubto;
@@ -188,8 +188,8 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   if (wt != "ha" && wt != "4b") solution_results_stop("E-Unexpected WriteType:" + wt, termination::prog_err_id, errmes);
   const bool ha = wt == "ha";
 
-  const std::int32_t mbncol = std::max(fvinc5::mbncol, 1);
-  if (fvinc5::tbcol > fvinc5::mbncol || fvinc5::endsol.size() < fvinc5::tbcol || bvcncp.size() < numbvc ||
+  const std::int32_t mbncol = std::max(r.mbncol, 1);
+  if (r.tbcol > r.mbncol || r.endsol.size() < r.tbcol || bvcncp.size() < numbvc ||
       shcomp.size() < numcvc)
     solution_results_stop("E-Solution arrays smaller than their counts", termination::prog_err_id, errmes);
 
@@ -204,7 +204,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
 
   // Group arrays of the header form.
   const std::int32_t g = ha ? solution_groups::group_size(nsubtolocal, ngdebg::debg(172) != 0) : 1;
-  const std::int32_t mmlist = std::max(fvinc5::mmlist, 1);
+  const std::int32_t mmlist = std::max(r.mmlist, 1);
   rt::farray<std::int32_t, 1> comparray, listarray, numberinlistarray;
   rt::farray<rt::ftext<kDescLen>, 1> subtotaldescarray;
   if (ha) {
@@ -215,7 +215,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   }
 
   // The CND list.
-  const std::int32_t tcnlst = fvinc5::tcnlst;
+  const std::int32_t tcnlst = r.tcnlst;
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
   {
     const std::int32_t total = read_cnd_list(kSolutionResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
@@ -227,12 +227,12 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   rt::farray<std::int32_t, 1> cmpwk3(mbncol), nolist(1);
   std::int32_t tbigse = 0, tcer = 0;
   {
-    const std::int32_t mmcomp = std::max(fvinc5::mmcomp, 1);
+    const std::int32_t mmcomp = std::max(r.mmcomp, 1);
     rt::farray<std::int32_t, 1> cmpwk1(mmcomp);
     sbset(numbvc, bvcncp, bvcncp, 1, 0, nolist, cndcmp, tcnlst, cndlst, mbncol, mmcomp, cmpwk3, tbigse, tcer, cmpwk1,
           errmes);
   }
-  if (tbigse != fvinc5::tbcol) solution_results_stop("E-Check after SBSET failed", termination::prog_err_id, errmes);
+  if (tbigse != r.tbcol) solution_results_stop("E-Check after SBSET failed", termination::prog_err_id, errmes);
   totcumendogretained = tcer;
 
   const std::int32_t ldv = std::max(tcer, 1);
@@ -275,10 +275,10 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
     // The solution vector.
     std::int32_t kmstsl = 0;
     if (subtotal) {
-      read_subtotal_solution(ensun, j, thissubtotalsol, errmes);
+      read_subtotal_solution(r, ensun, j, thissubtotalsol, errmes);
     } else {
       kmstsl = s == "a" ? j - nsubto : nmstsl;
-      fvinc5::readpartmstsol(1, kmstsl, thissubtotalsol.size(), thissubtotalsol.data(), errmes);
+      r.read_solution(kmstsl, solution_results_all_of(thissubtotalsol), errmes);
     }
     pick(thissubtotalsol.data(), col);
 
@@ -289,25 +289,25 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
         kxrew(sbtun, errmes);
         sbt_rewound = true;
       }
-      read_subtotal_definition(sbtun, j, numcvc, sbcomp, sbtdes, errmes);
+      read_subtotal_definition(r, sbtun, j, numcvc, sbcomp, sbtdes, errmes);
     } else {
-      if (kmstsl < 1 || kmstsl > fvinc5::mstsl.size())
+      if (kmstsl < 1 || kmstsl > r.mstsl.size())
         solution_results_stop("E-Unexpected multi-step solution number", termination::prog_err_id, errmes);
-      sbtdes = "Results from the " + solution_results_digits(fvinc5::mstsl(kmstsl), errmes) + "-step solution";
-      if (fvinc5::tshlst < 0 || fvinc5::tshlst > fvinc5::sblist.size() || fvinc5::tshlst > fvinc5::shlst.size())
+      sbtdes = "Results from the " + solution_results_digits(r.mstsl(kmstsl), errmes) + "-step solution";
+      if (r.tshlst < 0 || r.tshlst > sblist.size() || r.tshlst > r.shlst.size())
         solution_results_stop("E-Shock list longer than the subtotal list array", termination::prog_err_id, errmes);
       std::int32_t tsubli = 0;
-      eqptr(numcvc, shcomp, fvinc5::mmlist, fvinc5::tshlst, fvinc5::shlst, sbcomp, tsubli, fvinc5::sblist, errmes);
-      fvinc5::tsubli = tsubli;
+      eqptr(numcvc, shcomp, r.mmlist, r.tshlst, r.shlst, sbcomp, tsubli, sblist, errmes);
+      *r.tsubli = tsubli;
     }
     spread_counts(numcvc, numbvc, sbcomp, errmes);
-    const std::int32_t tsubli = fvinc5::tsubli;
+    const std::int32_t tsubli = *r.tsubli;
 
     if (ha) {
       std::copy_n(&sbcomp(1), numbvc, &comparray((col - 1) * ldc + 1));
       subtotaldescarray(j) = sbtdes.view();
       if (totlist + tsubli > listarray.size()) incpar(totlist + tsubli, listarray.size(), "MMLIST", errmes);
-      if (tsubli > 0) std::copy_n(&fvinc5::sblist(1), tsubli, &listarray(totlist + 1));
+      if (tsubli > 0) std::copy_n(&sblist(1), tsubli, &listarray(totlist + 1));
       totlist += tsubli;
       numberinlistarray(j) = tsubli;
       if (col == gsize) {
@@ -342,11 +342,11 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
       rec.ints({0, j});
       rec.text(sbtdes.view());
       wr1i1b(slnun, sbcomp.size(), solution_results_all_of(sbcomp), 1, numbvc, mmrlr, kSolutionResultsFill, errmes);
-      if (fvinc5::sblist.size() < 1) {
+      if (sblist.size() < 1) {
         const std::int32_t none[1] = {0};
         wr1i1b(slnun, 1, std::span<const std::int32_t>(none), 1, 0, mmrlr, kSolutionResultsFill, errmes);
       } else {
-        wr1i1b(slnun, fvinc5::sblist.size(), solution_results_all_of(fvinc5::sblist), 1, tsubli, mmrlr,
+        wr1i1b(slnun, sblist.size(), solution_results_all_of(sblist), 1, tsubli, mmrlr,
                kSolutionResultsFill, errmes);
       }
       wr1r1b(slnun, simrwlocal.size(), solution_results_all_of(simrwlocal), 1, tcer, mmrlr, kSolutionResultsFill,
@@ -356,7 +356,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   }
 
   // The cumulative solution, a group of its own.
-  pick(fvinc5::endsol.data(), 1);
+  pick(r.endsol.data(), 1);
   if (ha) {
     putrm(slnun, "CUMS", solution_results_all_of(solvalarray), ldv, g, tcer, 1,
           "Cumulative solution (cum-retained endogenous components only)", errmes);
@@ -377,11 +377,11 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::f
   }
 
   if (nsubtolocal > 0) {
-    if (!fvinc5::sblist.allocated()) {
+    if (!sblist.allocated()) {
       errmes = "E-Deallocation problem";
       termination::error_stop(kSolutionResultsName, errmes.view(), termination::dealloc_err_id);
       throw std::logic_error("error_stop returned");
     }
-    fvinc5::sblist.deallocate();
+    sblist.deallocate();
   }
 }

@@ -8,7 +8,7 @@
 // the three-digit group numbers never run out; in the sequential form "4b"
 // each solution is a block of records of its own.
 //
-//   ngcmst(slnun, "n", fvinc1::numbvc, fvinc1::bvcncp, xmcndr, fvinc1::numcvc, tcer,
+//   ngcmst(slnun, "n", multistep_results_of_run(), xmcndr, fvinc1::numcvc, tcer,
 //          sbtop, ngun1::sbtun, ensop, ngun1::ensun, fvinc1::shcomp, errmes);
 #pragma once
 
@@ -18,16 +18,16 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
+#include "solver/sim/multistep_results.h"
 
 // `ssl` "n" (subtotals only), "a" (and every multi-step solution) or "l"
-// (and the last one). Reads the run's counts and solutions from fvinc5,
-// the CND work file named by ngmemwf::cndwkfil, the ENS work file on
-// `ensun` and the subtotal work file on `sbtun`; sets
-// `totcumendogretained` to the number of retained components.
-void ngcmst(std::int32_t slnun, std::string_view ssl, std::int32_t numbvc, rt::farray_view<std::int32_t, 1> bvcncp,
-            std::int32_t xmcndr, std::int32_t numcvc, std::int32_t& totcumendogretained, bool sbtop,
-            std::int32_t sbtun, bool ensop, std::int32_t ensun, rt::farray_view<std::int32_t, 1> shcomp,
-            rt::text_ref errmes);
+// (and the last one). Reads the run's counts and solutions from `r`, the
+// CND work file named by ngmemwf::cndwkfil, the ENS work file on `ensun`
+// and the subtotal work file on `sbtun`; sets `totcumendogretained` to the
+// number of retained components.
+void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r, std::int32_t xmcndr,
+            std::int32_t numcvc, std::int32_t& totcumendogretained, bool sbtop, std::int32_t sbtun, bool ensop,
+            std::int32_t ensun, rt::farray_view<std::int32_t, 1> shcomp, rt::text_ref errmes);
 
 namespace solution_groups {
 

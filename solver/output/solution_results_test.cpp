@@ -24,7 +24,7 @@
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/output/two_forms_test_support.h"
 
 using ::testing::ElementsAre;
@@ -153,7 +153,10 @@ struct solutions_run : kx_testing::two_forms_run {
     kxbas1_variables::state.programslfilewritetype = std::string(form);
     open(form, "new");
     const int code = kx_testing::exit_code_of([&] {
-      ngcmst(un, ssl, numbvc, bvcncp, xmcndr, numcvc, tcer, sbtop, sbtun, ensop, ensun, shcomp, e);
+      multistep_results r = multistep_results_of_run();
+      r.numbvc = numbvc;
+      r.bvcncp = bvcncp;
+      ngcmst(un, ssl, r, xmcndr, numcvc, tcer, sbtop, sbtun, ensop, ensun, shcomp, e);
     });
     close();
     return code;

@@ -9,8 +9,8 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "solver/output/array_layouts.h"
 #include "solver/output/subset_maps.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace kx_testing {
 

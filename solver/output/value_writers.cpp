@@ -25,7 +25,7 @@
 #include "solver/model/updated_copies.h"
 #include "solver/output/array_text_io.h"
 #include "solver/output/display_file.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"
 
@@ -127,22 +127,10 @@ void write_text(std::string_view kind, std::int32_t csvcno, char source, std::in
             t::stadd, fvinc3::mmel, rt::text_array_view(fvinc3::stel), errmes);
   }
   const subset_chains chains = chains_of(nssmap, ssmpsk);
-  layout_source arr;
-  switch (source) {
-    case 'r':
-      arr.usesinglearray = true, arr.sizesinglearray = values.single.size(), arr.singlearray = values.single;
-      break;
-    case 'd':
-      arr.usedoublearray = true, arr.sizedoublearray = values.dbl.size(), arr.doublearray = values.dbl;
-      break;
-    case 'i':
-      arr.useintarray = true, arr.sizeintarray = values.ints.size(), arr.intarray = values.ints;
-      break;
-    default:
-      arr.usechararray = true, arr.sizechararray = cscp.pcvalues1.size();
-      arr.chararray = cscp.pcvalues1;
-      arr.lenstringsinmemory = arr.lenstringstoreadorwrite = chlen;
-  }
+  const layout_source arr = source == 'r'   ? layout_source::of(values.single)
+                            : source == 'd' ? layout_source::of(values.dbl)
+                            : source == 'i' ? layout_source::of(values.ints)
+                                            : layout_source::of(cscp.pcvalues1, chlen);
   const layout_sets sets = model_sets();
   bool doneok = false;
   rwrictxss(
@@ -185,19 +173,9 @@ void write_display(std::string_view kind, std::int32_t csvcno, char source, std:
   rq.dimarray = rt::farray_view<std::int64_t, 1>(dims.data(), kValueWritersMaxArgs);
   rq.stposarray = rt::farray_view<std::int64_t, 1>(start.data(), kValueWritersMaxArgs);
   rq.counts = rt::farray_view<std::int64_t, 1>(count.data(), kValueWritersMaxArgs);
-  switch (source) {
-    case 'r':
-      rq.source.usesinglearray = true, rq.source.sizesinglearray = values.single.size();
-      rq.source.singlearray = values.single;
-      break;
-    case 'd':
-      rq.source.usedoublearray = true, rq.source.sizedoublearray = values.dbl.size();
-      rq.source.doublearray = values.dbl;
-      break;
-    default:
-      rq.source.useintarray = true, rq.source.sizeintarray = values.ints.size();
-      rq.source.intarray = values.ints;
-  }
+  rq.source = source == 'r'   ? layout_source::of(values.single)
+              : source == 'd' ? layout_source::of(values.dbl)
+                              : layout_source::of(values.ints);
   rq.bigsetnoarray = rt::farray_view<std::int32_t, 1>(bigset.data(), kValueWritersMaxArgs);
   rq.smallsetnoarray = rt::farray_view<std::int32_t, 1>(smallset.data(), kValueWritersMaxArgs);
   rq.eltnoarray = rt::farray_view<std::int64_t, 1>(eltno.data(), kValueWritersMaxArgs);

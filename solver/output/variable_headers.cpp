@@ -17,7 +17,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/output/sequential_items.h"
 #include "solver/model/header_echo_off.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;

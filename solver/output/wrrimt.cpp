@@ -13,7 +13,7 @@
 #include "solver/base/words.h"
 #include "solver/model/components/kxcnta.h"
 #include "solver/model/components/kxcxsz.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace {
 

@@ -3,13 +3,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "solver/base/run_closers.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/conversions.h"
 #include "solver/base/termination.h"
 #include "solver/runctl/ioerr.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 
 namespace {
 
@@ -152,3 +153,13 @@ void kxtoobigtoa(std::int64_t totalsizebytes, std::string_view /*datatp1*/, bool
     sizetoobig = totalsizebytes > 1800000000;
   }
 }
+
+namespace {
+// The error stop reports failed allocations through this.
+const termination::closer_registration alloc_reports_closers([](termination::run_closers& c) {
+  c.memory_error = [](std::int32_t error_type, std::int32_t status, rt::text_ref report) {
+    if (error_type == termination::kAllocationError) kxaerr(status, report);
+    else if (error_type == termination::kDeallocationError) kxderr(status, report);
+  };
+});
+}  // namespace

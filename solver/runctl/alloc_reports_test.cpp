@@ -6,7 +6,7 @@
 #include <string>
 
 #include "solver/base/test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

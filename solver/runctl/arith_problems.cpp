@@ -4,12 +4,13 @@
 #include <cmath>
 #include <string>
 
+#include "solver/base/run_closers.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/warning_count.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/model/ngier.h"
 
 namespace m_ieee {
@@ -191,3 +192,13 @@ std::int32_t kxrintop(char optype, float real1, std::int32_t int2, rt::text_ref 
   }
   return static_cast<std::int32_t>(static_cast<std::int64_t>(std::trunc(static_cast<double>(r))));
 }
+
+namespace {
+// The stops report the arithmetic problem left over through this.
+const termination::closer_registration arith_problems_closers([](termination::run_closers& c) {
+  c.arithmetic_problem = [](bool& found, rt::text_ref description) {
+    rt::errmes_t errmes;
+    kxaprb(true, found, description, errmes);
+  };
+});
+}  // namespace

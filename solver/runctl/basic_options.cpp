@@ -8,13 +8,13 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/logs.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 #include "solver/model/ngdebg.h"
 
 namespace {

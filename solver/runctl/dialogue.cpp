@@ -11,8 +11,8 @@
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
 #include "solver/output/text_input.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/ioerr.h"
 

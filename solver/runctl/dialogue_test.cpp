@@ -11,7 +11,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace fs = std::filesystem;
 

@@ -2,17 +2,18 @@
 
 #include <string>
 
+#include "solver/base/run_closers.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/error_return.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 
@@ -146,3 +147,27 @@ void kxaptf(std::int32_t appendtounit, std::string_view appendfilename, rt::text
   clseq(txtun, "keep", errmes);
   kxunit("end", txtun, errmes);
 }
+
+void kxiwer(std::int32_t ios, rt::text_ref errmes) {
+  kx_callinfo::scope ci("KXIWER");
+  kx_output::kx_to_out_3('t', 0, R"(\\n  ** ERROR during internal write.\\n     (IOSTAT value is )", std::to_string(ios), ".)");
+  kxtios(ios);
+  errmes = "E-Internal write error";
+}
+
+namespace {
+// The error stop reports failed transfers, and the stops name the files of
+// the run, through these.
+const termination::closer_registration ioerr_closers([](termination::run_closers& c) {
+  c.name_file = &kxiefn;
+  c.transfer_error = [](std::int32_t error_type, std::int32_t unit, std::int32_t iostatus, rt::text_ref errmes) {
+    switch (error_type) {
+      case termination::kInternalWriteError: kxiwer(iostatus, errmes); break;
+      case termination::kEndOfFile: kxeofe(unit, errmes); break;
+      case termination::kWriteError: kxwerr(unit, iostatus, errmes); break;
+      case termination::kReadError: kxrerr(unit, iostatus, errmes); break;
+      default: break;
+    }
+  };
+});
+}  // namespace

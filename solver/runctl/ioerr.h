@@ -12,6 +12,8 @@
 
 #include "solver/base/fixed_text.h"
 
+// Reports a failed internal write with status `ios`; errmes "E-Internal write error".
+void kxiwer(std::int32_t ios, rt::text_ref errmes);
 void kxeofe(std::int32_t unit, rt::text_ref errmes);
 void kxrerr(std::int32_t unit, std::int32_t ios, rt::text_ref errmes);
 void kxwerr(std::int32_t unit, std::int32_t ios, rt::text_ref errmes);

@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "solver/base/run_closers.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
@@ -22,7 +23,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 
@@ -354,32 +355,11 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
   own_folders.made.push_back(full);
 }
 
-void kxdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, rt::text_ref drofil, rt::text_ref errmes) {
-  static constexpr char kRname[] = "KXDFRO";
-  kx_callinfo::scope ci(kRname);
-  bool isfatl = errmes.starts_with('E');
-  auto set = [&](std::size_t pos, std::int32_t slot, rt::ftext<512>& name) {
-    if (dfro) {
-      kxrun.KXRCON[pos - 1] = 'y';
-      kxruni.kxrcni(slot) = dfroun;
-      name = drofil.view().substr(0, std::min<std::size_t>(512, drofil.size()));
-    } else {
-      kxrun.KXRCON[pos - 1] = 'n';
-      kxruni.kxrcni(slot) = -1000;
-      name.blank();
-    }
-  };
-  auto get = [&](std::size_t pos, std::int32_t slot, const rt::ftext<512>& name) {
-    dfro = kxrun.KXRCON[pos - 1] == 'y';
-    drofil = dfro ? name.view() : std::string_view();
-    dfroun = kxruni.kxrcni(slot);
-  };
-  if (rt::text_equal(action, "so")) set(20, 6, kxdfro_names.drofil_ok);
-  else if (rt::text_equal(action, "se")) set(22, 7, kxdfro_names.drofil_err);
-  else if (rt::text_equal(action, "?o")) get(20, 6, kxdfro_names.drofil_ok);
-  else if (rt::text_equal(action, "?e")) get(22, 7, kxdfro_names.drofil_err);
-  else if (!isfatl) {
-    errmes = std::string("E-Unexpected ACTION ") + std::string(action);
-    termination::error_stop(kRname, errmes, termination::prog_err_id);
-  }
-}
+
+namespace {
+// The stops close the run's files through these.
+const termination::closer_registration kxclose_closers([](termination::run_closers& c) {
+  c.close_unit = &clseq;
+  c.close_file = &clfile;
+});
+}  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "solver/base/fixed_text.h"
+#include "solver/base/run_control.h"
 
 // Closes `unit` with status "keep" or "delete" (lower case); a temporary
 // converted copy is deleted even with "keep". Takes the unit off the
@@ -47,13 +48,3 @@ struct own_folders_t {
   std::vector<std::string> made;
 };
 inline own_folders_t own_folders;
-// The end-of-run deletion records: "so"/"se" set the file to delete after a
-// run without/with an error; "?o"/"?e" return it.
-void kxdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, rt::text_ref drofil, rt::text_ref errmes);
-
-// The two names of the end-of-run deletion records.
-struct kxdfro_state {
-  rt::ftext<512> drofil_ok;
-  rt::ftext<512> drofil_err;
-};
-inline kxdfro_state kxdfro_names;

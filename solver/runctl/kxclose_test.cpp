@@ -9,8 +9,8 @@
 #include "solver/base/termination_types.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/ioerr.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

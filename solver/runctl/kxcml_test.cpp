@@ -9,8 +9,8 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/program_args.h"
 #include "solver/base/test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "solver/base/clock.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 extern char** environ;
 

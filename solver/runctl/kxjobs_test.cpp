@@ -9,7 +9,7 @@
 
 #include "solver/base/clock.h"
 #include "solver/base/test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 
 namespace fs = std::filesystem;
 

@@ -15,14 +15,14 @@
 #include "solver/har/file_identification.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/runctl/ioerr.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxjobs.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/runctl/record_framings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

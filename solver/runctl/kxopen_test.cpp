@@ -10,7 +10,7 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxpath.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

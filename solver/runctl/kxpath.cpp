@@ -11,9 +11,9 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxjobs.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

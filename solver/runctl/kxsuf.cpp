@@ -5,7 +5,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxpath.h"
 
 namespace {

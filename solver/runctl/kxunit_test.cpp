@@ -6,7 +6,7 @@
 #include "solver/base/termination_types.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

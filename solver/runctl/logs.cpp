@@ -15,8 +15,8 @@
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <system_error>
 
+#include "solver/base/run_closers.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
@@ -15,7 +16,7 @@
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace mslave_methods {
 namespace {
@@ -185,3 +186,38 @@ void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, rt::text_ref
 }
 
 }  // namespace mslave_methods
+
+namespace {
+
+// A servant tells its master that it has finished, also after an error.
+// A failure while already stopping after such a failure is not raised again.
+void write_servant_finished_file(std::string_view msg) {
+  static bool writing = false;
+  if (writing) return;
+  writing = true;
+  rt::errmes_t uerr;
+  std::int32_t un = 0;
+  kxuni2("new", un, std::string_view("SLFIN "), uerr);
+  bool ok = false;
+  rt::errmes_t oerr;
+  opflpn(un, mslave::state.thisslavefinishedfile.trimmed(), "new", "formatted", ok, oerr);
+  if (!ok) {
+    if (msg.empty() || msg[0] != 'E') termination::error_stop("WriteSlaveFinishFile", "E-Could not open Servant Finished file", termination::kError);
+    writing = false;
+    return;
+  }
+  if (auto st = rt::write_line(un, "Finished"); !st.ok()) termination::error_stop("WriteSlaveFinishFile", msg, termination::kWriteError, st.code, un);
+  rt::errmes_t cerr;
+  clseq(un, "keep", cerr);
+  kxunit("end", un, cerr);
+  writing = false;
+}
+
+// The stops of a servant write its finished file through this.
+const termination::closer_registration mslave_closers([](termination::run_closers& c) {
+  c.servant_finished = [](std::string_view end_message) {
+    if (mslave::state.isslave) write_servant_finished_file(end_message);
+  };
+});
+
+}  // namespace

@@ -9,7 +9,7 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/runctl/basic_options.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/logs.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/runctl/basic_options.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/options_menu.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

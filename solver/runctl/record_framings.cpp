@@ -13,10 +13,10 @@
 #include "solver/base/termination.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxjobs.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

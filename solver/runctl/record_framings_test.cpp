@@ -11,7 +11,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxunit.h"
 
 namespace fs = std::filesystem;

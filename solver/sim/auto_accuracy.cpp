@@ -91,16 +91,13 @@ void ngceps(std::int32_t mbncol, rt::farray_view<float, 1> pndsol, std::int32_t 
   extrapolation::carried.accepted_through = ksint;
 }
 
-void ngacok(std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t accfig, float accpc, double& sidone,
-            double& silen, double& sitot, std::int32_t /*mmres*/, std::span<const std::int32_t> /*vsum*/,
-            std::span<const std::int32_t> /*dsum*/, std::int32_t mmfig, std::span<const std::int32_t> vnpfig,
-            std::span<const std::int32_t> dnpfig, std::int32_t mbncol, std::int32_t tbcol,
-            rt::farray_view<float, 1> endsol, rt::farray_view<float, 1> pndsol, bool slxop, std::int32_t slxun,
-            bool rtsiok, float minsil, char minsfl, bool& accok, bool& accstp, std::int32_t nsubto,
-            std::int32_t pnsun, bool& pnsop, std::int32_t ensun, bool& ensop, std::string_view /*method*/,
-            bool autaccfailsisetcommandline, std::int32_t autaccfailsiintegercommandline, bool& autaccfailsidone,
-            bool autaccfailsiasetcommandline, std::int32_t autaccfailsiaintegercommandline,
-            bool autaccfaillastsisetcommandline, bool& autaccfaillastsidone, rt::text_ref errmes) {
+void ngacok(const multistep_results& r, std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t accfig,
+            float accpc, double& sidone, double& silen, double& sitot, std::span<const std::int32_t> vnpfig,
+            std::span<const std::int32_t> dnpfig, multistep_work_files& files, bool rtsiok, float minsil,
+            char minsfl, bool& accok, bool& accstp, const forced_failures& forced, forced_failures_done& done,
+            rt::text_ref errmes) {
+  const std::int32_t mbncol = r.mbncol, tbcol = r.tbcol, mmfig = kMultistepFigures;
+  const rt::farray_view<float, 1> endsol = r.endsol, pndsol = r.pndsol;
   kx_callinfo::scope ci(kAcok);
   if (acctst != 'd' && acctst != 's' && acctst != 'b') {
     model_stops::stop(kAcok, errmes, "E-Unexpected ACCTST: " + std::string(1, acctst), termination::prog_err_id);
@@ -127,23 +124,23 @@ void ngacok(std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t a
   bool ok = rtsiok && percent >= static_cast<double>(accpc);
 
   // Failures the command line asks for, to exercise the redo.
-  const auto forced = [&](const std::string& why) {
+  const auto fail = [&](const std::string& why) {
     kx_output::kx_to_out_1('t', 0, "[Automatic accuracy fails this subinterval (" + why + ", command line).]");
     ok = false;
   };
-  if (ok && autaccfailsisetcommandline && !autaccfailsidone && ksint == autaccfailsiintegercommandline) {
-    autaccfailsidone = true;
-    forced("aaflsi");
+  if (ok && forced.at_subinterval && !done.subinterval && ksint == forced.subinterval) {
+    done.subinterval = true;
+    fail("aaflsi");
   }
-  if (ok && autaccfailsiasetcommandline && ksinta == autaccfailsiaintegercommandline) forced("aaflsia");
-  if (ok && autaccfaillastsisetcommandline && !autaccfaillastsidone && sitot >= 1.0) {
-    autaccfaillastsidone = true;
-    forced("aafllast");
+  if (ok && forced.at_attempt && ksinta == forced.attempt) fail("aaflsia");
+  if (ok && forced.at_last && !done.last && sitot >= 1.0) {
+    done.last = true;
+    fail("aafllast");
   }
 
   const std::string tail = " - accuracy was " + percent_text(percent) + " percent.";
-  const char mode = slxop ? 'b' : 't';
-  const std::int32_t unit = slxop ? slxun : 0;
+  const char mode = files.slxop ? 'b' : 't';
+  const std::int32_t unit = files.slxop ? files.slxun : 0;
   accok = false;
   accstp = false;
   bool accept = ok;
@@ -169,7 +166,8 @@ void ngacok(std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t a
   if (accept) {
     accok = true;
     for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = endsol(y);
-    ngceps(mbncol, pndsol, ensun, pnsun, ensop, pnsop, tbcol, nsubto, true, true, ksint, errmes);
+    ngceps(mbncol, pndsol, files.ensun, files.pnsun, files.ensop, files.pnsop, tbcol, r.nsubto, true, true, ksint,
+           errmes);
     sidone = sitot;
     if (sidone >= 1.0 - 1.0e-12) sidone = 1.0;
     // A good subinterval earns a longer next one, within what is left.

@@ -10,6 +10,8 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
+#include "solver/sim/extrapolation.h"
+#include "solver/sim/multistep_results.h"
 
 // At the end of an attempt at subinterval `ksint`: when `accok`, the
 // end-of-subinterval results become those of the previous subintervals
@@ -18,22 +20,33 @@ void ngceps(std::int32_t mbncol, rt::farray_view<float, 1> pndsol, std::int32_t 
             bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok,
             std::int32_t ksint, rt::text_ref errmes);
 
+// The failures of chosen attempts that the command line asks for, to
+// exercise the redo: "aaflsi" fails subinterval `subinterval` once,
+// "aaflsia" every attempt numbered `attempt`, "aafllast" the last
+// subinterval once. The done flags record the failures made once.
+struct forced_failures {
+  bool at_subinterval = false;
+  std::int32_t subinterval = 0;
+  bool at_attempt = false;
+  std::int32_t attempt = 0;
+  bool at_last = false;
+};
+struct forced_failures_done {
+  bool subinterval = false;
+  bool last = false;
+};
+
 // Accepts subinterval `ksint` (attempt `ksinta`) when `accpc` percent of
 // the results judged by `acctst` ("d" data, "s" solution, "b" both) agree
-// to `accfig` figures and `rtsiok`; then moves `sidone` to `sitot`. The
-// next length is doubled (within what is left) after a success, halved
-// after a failure; at the minimum length `minsfl` "c" accepts and "s"
-// stops (`accstp`). `vnpfig`, `dnpfig` count the results per figures
-// (0 .. mmfig); the verdict line goes to the log and the XAC file. The
-// command-line options "aaflsi", "aaflsia" and "aafllast" make chosen
-// attempts fail (their done flags record that they have).
-void ngacok(std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t accfig, float accpc, double& sidone,
-            double& silen, double& sitot, std::int32_t mmres, std::span<const std::int32_t> vsum,
-            std::span<const std::int32_t> dsum, std::int32_t mmfig, std::span<const std::int32_t> vnpfig,
-            std::span<const std::int32_t> dnpfig, std::int32_t mbncol, std::int32_t tbcol,
-            rt::farray_view<float, 1> endsol, rt::farray_view<float, 1> pndsol, bool slxop, std::int32_t slxun,
-            bool rtsiok, float minsil, char minsfl, bool& accok, bool& accstp, std::int32_t nsubto,
-            std::int32_t pnsun, bool& pnsop, std::int32_t ensun, bool& ensop, std::string_view method,
-            bool autaccfailsisetcommandline, std::int32_t autaccfailsiintegercommandline, bool& autaccfailsidone,
-            bool autaccfailsiasetcommandline, std::int32_t autaccfailsiaintegercommandline,
-            bool autaccfaillastsisetcommandline, bool& autaccfaillastsidone, rt::text_ref errmes);
+// to `accfig` figures and `rtsiok`; then moves `sidone` to `sitot` and
+// carries r's results over (r.pndsol from r.endsol, the PNS work file from
+// the ENS one; the files' open flags come back in `files`). The next
+// length is doubled (within what is left) after a success, halved after a
+// failure; at the minimum length `minsfl` "c" accepts and "s" stops
+// (`accstp`). `vnpfig`, `dnpfig` count the results per figures (0 ..
+// kMultistepFigures); the verdict line goes to the log and the SLX file.
+void ngacok(const multistep_results& r, std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t accfig,
+            float accpc, double& sidone, double& silen, double& sitot, std::span<const std::int32_t> vnpfig,
+            std::span<const std::int32_t> dnpfig, multistep_work_files& files, bool rtsiok, float minsil,
+            char minsfl, bool& accok, bool& accstp, const forced_failures& forced, forced_failures_done& done,
+            rt::text_ref errmes);

@@ -12,11 +12,14 @@
 #include "solver/base/test_support.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
+#include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/extrapolation.h"
+#include "solver/sim/multistep_results.h"
+#include "solver/sim/step_results.h"
 #include "solver/sim/ngface.h"
 #include "solver/sim/nglowacc.h"
 
@@ -44,14 +47,13 @@ struct carry_run : kx_testing::file_run {
   std::array<std::int32_t, 21> vnpfig{};
   rt::farray<char, 1> mvxtpc{2};
   rt::farray<rt::ftext<6>, 1> vnfga{2};
+  rt::farray<std::int32_t, 1> bvcncp{2};
+  rt::farray<char, 1> bvctp{2};
 
   carry_run() {
-    fvinc1::numbvc = fvinc1::mmnbvc = 2;
-    fvinc1::bvcncp.allocate(2);
-    fvinc1::bvctp.allocate(2);
-    fvinc1::bvcncp(1) = fvinc1::bvcncp(2) = 1;
-    fvinc1::bvctp(1) = 'c', fvinc1::bvctp(2) = 'p';
-    fvinc1::method = "gragg";
+    bvcncp(1) = bvcncp(2) = 1;
+    bvctp(1) = 'c', bvctp(2) = 'p';
+    poison_run_tables();
     nbngcom1::numvc = 0;
     ngbas1::ensfil = path("run.ens");
     ngbas1::pnsfil = path("run.pns");
@@ -68,13 +70,40 @@ struct carry_run : kx_testing::file_run {
   ~carry_run() {
     fvinc1::reset_condensed_tables();
     fvinc1::reset_settings();
+    fvinc5::nmstsl = 1;
+    fvinc5::mstsl(1) = 0;
     extrapolation::reset_state();
     ngbas1::ensfil = ngbas1::pnsfil = "";
   }
-  void column(std::int32_t ksubto, std::int32_t ksint, bool autacc) {
-    ngpext(true, 3, 3, 4, 3, 2, mstsl, 2, 2, ksubto, mstsol, "gragg", 0, autacc, false, false, false, ksint, 2, 18,
-           20, 0, pnsun, pnsop, ensun, ensop, pndsol, endsol, vsum, vnpfig, 2,
-           rt::text_array_view(mvxtpc.data(), 1, 2), 2, vnfga, e);
+  // The run's own tables of the multi-step results hold what would give
+  // other results, or stop, were they read: the chain takes everything from
+  // the object it is handed.
+  static void poison_run_tables() {
+    fvinc1::numbvc = fvinc1::mmnbvc = 2;
+    fvinc1::bvcncp.allocate(2);
+    fvinc1::bvctp.allocate(2);
+    fvinc1::bvcncp(1) = fvinc1::bvcncp(2) = 3;
+    fvinc1::bvctp(1) = fvinc1::bvctp(2) = 'p';
+    fvinc1::method = "euler";
+    fvinc5::nmstsl = 1;
+    fvinc5::mstsl(1) = 7, fvinc5::mstsl(2) = fvinc5::mstsl(3) = 0;
+    fvinc5::mbncol = fvinc5::tbcol = fvinc5::dmstsl = fvinc5::mmsbt = fvinc5::nsubto = 0;
+    fvinc5::shlst.deallocate();
+  }
+  multistep_results results(std::string_view method = "gragg") {
+    return {.method = method, .nmstsl = 3, .dmstsl = 3, .mstsl = mstsl, .mbncol = 3, .tbcol = 2, .mmsbt = 2,
+            .nsubto = 2, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .numbvc = 2, .bvcncp = bvcncp,
+            .bvctp = bvctp};
+  }
+  void column(std::int32_t ksubto, std::int32_t ksint, bool autacc, std::string_view method = "gragg") {
+    const accuracy_marks marks{.vsum = vsum,
+                               .vnpfig = vnpfig,
+                               .dimmv = 2,
+                               .mvxtpc = rt::text_array_view(mvxtpc.data(), 1, 2),
+                               .dvnfga = 2,
+                               .vnfga = vnfga};
+    ngpext(results(method), ksubto, 0, autacc, false, ksint, 2,
+           {.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop}, marks, e);
   }
   void subinterval(std::int32_t ksint, bool autacc) {
     ngceps(3, pndsol, ensun, pnsun, ensop, pnsop, 2, 2, autacc, false, ksint, e);
@@ -111,15 +140,16 @@ TEST_F(Carry, SubintervalsCompoundAndSubtotalsAddUp) {
 TEST_F(Carry, AutomaticAccuracyCarriesOnlyAcceptedResults) {
   // A rejected attempt leaves the start of the subinterval as it was.
   subinterval(1, true);
-  bool accok = true, accstp = false, d1 = false, d2 = false;
+  bool accok = true, accstp = false;
+  forced_failures_done done;
   double sidone = 0.0, silen = 0.5, sitot = 0.5;
   const std::array<std::int32_t, 21> poor{5, 0, 0, 0, 0, 0, 1};
   const std::array<std::int32_t, 21> good{0, 0, 0, 0, 0, 0, 6};
-  const std::array<std::int32_t, 18> nosum{};
   const auto verdict = [&](const std::array<std::int32_t, 21>& v, std::int32_t ksint, std::int32_t ksinta) {
-    ngacok(ksint, ksinta, 's', 4, 80.0f, sidone, silen, sitot, 18, nosum, nosum, 20, v, v, 3, 2, endsol, pndsol,
-           false, 0, true, 1e-6f, 's', accok, accstp, 2, pnsun, pnsop, ensun, ensop, "gragg", false, 0, d1, false, 0,
-           false, d2, e);
+    multistep_work_files files{.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop};
+    ngacok(results(), ksint, ksinta, 's', 4, 80.0f, sidone, silen, sitot, v, v, files, true, 1e-6f, 's', accok, accstp,
+           {}, done, e);
+    pnsop = files.pnsop, ensop = files.ensop;
   };
   verdict(poor, 1, 1);
   EXPECT_FALSE(accok);
@@ -139,7 +169,6 @@ TEST_F(Carry, AutomaticAccuracyCarriesOnlyAcceptedResults) {
 struct verdict_run : kx_testing::fresh_run {
   rt::errmes_t e;
   rt::farray<float, 1> endsol{2}, pndsol{2};
-  std::array<std::int32_t, 18> nosum{};
   std::array<std::int32_t, 21> v{}, d{};
   bool accok = false, accstp = false, ensop = false, pnsop = false;
   bool aaflsi = false, aaflsidone = false, aafllast = false, aaflastdone = false;
@@ -152,11 +181,44 @@ struct verdict_run : kx_testing::fresh_run {
 
   verdict_run() { extrapolation::reset_state(); }
   void run() {
-    ngacok(ksint, 1, acctst, 4, 80.0f, sidone, silen, sitot, 18, nosum, nosum, 20, v, d, 3, 2, endsol, pndsol, false,
-           0, rtsiok, minsil, minsfl, accok, accstp, 0, 0, pnsop, 0, ensop, "gragg", aaflsi, aaflsiint, aaflsidone,
-           false, 0, aafllast, aaflastdone, e);
+    const multistep_results r{.method = "gragg", .mbncol = 3, .tbcol = 2, .pndsol = pndsol, .endsol = endsol};
+    multistep_work_files files{.pnsop = pnsop, .ensop = ensop};
+    const forced_failures forced{.at_subinterval = aaflsi, .subinterval = aaflsiint, .at_last = aafllast};
+    forced_failures_done done{.subinterval = aaflsidone, .last = aaflastdone};
+    ngacok(r, ksint, 1, acctst, 4, 80.0f, sidone, silen, sitot, v, d, files, rtsiok, minsil, minsfl, accok, accstp,
+           forced, done, e);
+    pnsop = files.pnsop, ensop = files.ensop;
+    aaflsidone = done.subinterval, aaflastdone = done.last;
   }
 };
+
+// The chain from the step results to the extrapolated column: the
+// solutions of 2, 4 and 6 Euler steps are combined step by step (ngcbsl)
+// and extrapolated (ngpext) with the run's own tables holding other
+// values. x's steps of n add up to 1 + 1/n and y's to 20 + 4/n, exact in
+// 1/n, so the extrapolations are 1 and 20.
+TEST_F(Carry, TheChainReadsOnlyTheObjectItIsHanded) {
+  mstsol.fill(0.0f);
+  bvctp(2) = 'c';
+  rt::farray<float, 1> ful(2);
+  rt::farray<float, 2> lstsol(2, 3);
+  for (std::int32_t k = 1; k <= 3; ++k) {
+    const std::int32_t n = mstsl(k);
+    for (std::int32_t step = 1; step <= n; ++step) {
+      ful(1) = static_cast<float>((1.0 + 1.0 / n) / n);
+      ful(2) = static_cast<float>((20.0 + 4.0 / n) / n);
+      ngcbsl(results("euler"), k, ful, lstsol, false, step, n, 1, e.ref());
+    }
+  }
+  EXPECT_THAT((std::vector<float>{mstsol(1, 1, 1), mstsol(2, 1, 1)}),
+              Pointwise(FloatNear(1e-5f), std::vector<float>{1.5f, 22}));
+  column(1, 1, false, "euler");
+  EXPECT_EQ(e.trimmed(), "");
+  EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-4f), std::vector<float>{1, 20}));
+  // The run's tables are as they were left.
+  EXPECT_EQ(fvinc5::nmstsl, 1);
+  EXPECT_EQ(fvinc1::method.trimmed(), "euler");
+}
 
 TEST(Ngacok, AcceptDoublesAndRejectHalves) {
   const struct {

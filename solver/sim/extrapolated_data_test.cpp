@@ -11,7 +11,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/output/value_test_model.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/sim/extrapolation.h"
 #include "solver/runstate/ngrcw.h"
 
@@ -24,8 +24,8 @@ namespace nb = nbngcom1;
 // Coefficient V (6 values) is updated; the three Euler solutions of 2, 4
 // and 6 steps left value k + 1/n (exact in 1/n: extrapolated k).
 struct ExtrapolatedData : value_test_model::model {
-  std::array<std::int32_t, 18> dsum{};
-  std::array<std::int32_t, 21> dnpfig{};
+  std::array<std::int32_t, kMultistepVerdicts> dsum{};
+  std::array<std::int32_t, kMultistepFigures + 1> dnpfig{};
   bool rtsiok = true, contsi = true;
 
   void SetUp() override {
@@ -53,7 +53,20 @@ struct ExtrapolatedData : value_test_model::model {
     fvinc5::nmstsl = 1;
     ngrcw1 = {};
   }
-  void extrapolate() { ngextdat(1, 18, dsum, 20, dnpfig, false, 'b', 1.0, 1e-6f, 's', rtsiok, contsi, errmes.ref()); }
+  // The method and solutions as the run hands them on, with the run's own
+  // tables then holding others: the extrapolation reads only what it is
+  // handed.
+  void extrapolate() {
+    rt::farray<std::int32_t, 1> steps(3);
+    for (std::int32_t k = 1; k <= 3; ++k) steps(k) = fvinc5::mstsl(k);
+    multistep_results r = multistep_results_of_run();
+    r.method = "euler";
+    r.mstsl = steps;
+    fvinc1::method = "gragg";
+    fvinc5::nmstsl = 1;
+    fvinc5::mstsl.fill(0);
+    ngextdat(r, 1, dsum, dnpfig, 'b', 1.0, 1e-6f, 's', rtsiok, contsi, errmes.ref());
+  }
 };
 
 TEST_F(ExtrapolatedData, ExtrapolatedJudgedAndWrittenBack) {

@@ -35,7 +35,7 @@
 #include "solver/model/updated_copies.h"
 #include "solver/output/convergence_summary.h"
 #include "solver/sim/ngcuv.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/extrapolation_report.h"
 
@@ -92,11 +92,12 @@ constexpr std::string_view kFill = "    ";
 
 // The type ('p' or 'c') of every component position of the
 // condensed-plus-backsolved variables.
-std::vector<char> position_types(std::int32_t tbcol, rt::text_ref errmes) {
+std::vector<char> position_types(const multistep_results& r, rt::text_ref errmes) {
+  const std::int32_t tbcol = r.tbcol;
   std::vector<char> t;
   t.reserve(static_cast<std::size_t>(std::max(tbcol, 0)));
-  for (std::int32_t i = 1; i <= fvinc1::numbvc; ++i) {
-    for (std::int32_t k = 1; k <= fvinc1::bvcncp(i); ++k) t.push_back(fvinc1::bvctp(i));
+  for (std::int32_t i = 1; i <= r.numbvc; ++i) {
+    for (std::int32_t k = 1; k <= r.bvcncp(i); ++k) t.push_back(r.bvctp(i));
   }
   if (static_cast<std::int32_t>(t.size()) != tbcol) pext_stop("E-TBCOL differs from the components of the variables", errmes);
   return t;
@@ -105,8 +106,9 @@ std::vector<char> position_types(std::int32_t tbcol, rt::text_ref errmes) {
 // Without a retained list the endogenous components are judged: all of a
 // backsolved variable, and of a condensed one those of the endogenous list.
 // Returns the length of the partial list built in `list`.
-std::int32_t endogenous_list(std::int32_t numbvc, rt::farray<std::int32_t, 1>& cmp, rt::farray<std::int32_t, 1>& list,
-                             rt::text_ref errmes) {
+std::int32_t endogenous_list(const multistep_results& r, rt::farray<std::int32_t, 1>& cmp,
+                             rt::farray<std::int32_t, 1>& list, rt::text_ref errmes) {
+  const std::int32_t numbvc = r.numbvc;
   namespace t = nbngcom1;
   std::vector<std::int32_t> entries;
   std::int32_t bv = 0, cv = 0, at = 0;
@@ -115,7 +117,7 @@ std::int32_t endogenous_list(std::int32_t numbvc, rt::farray<std::int32_t, 1>& c
     const char st = t::vcstat(v);
     if (st != 'c' && st != 'b') continue;
     ++bv;
-    const std::int32_t c = fvinc1::bvcncp(bv);
+    const std::int32_t c = r.bvcncp(bv);
     cmp(bv) = c;
     if (st != 'c') continue;
     ++cv;
@@ -130,7 +132,7 @@ std::int32_t endogenous_list(std::int32_t numbvc, rt::farray<std::int32_t, 1>& c
   }
   if (bv != numbvc) {
     // Tables without the variables' statuses: every component.
-    for (std::int32_t i = 1; i <= numbvc; ++i) cmp(i) = fvinc1::bvcncp(i);
+    for (std::int32_t i = 1; i <= numbvc; ++i) cmp(i) = r.bvcncp(i);
     return 0;
   }
   list.allocate(std::max<std::int64_t>(static_cast<std::int64_t>(entries.size()), 1));
@@ -176,14 +178,18 @@ void read(std::int32_t unit, std::int32_t k, std::int32_t mbncol, std::span<floa
 
 }  // namespace solution_records
 
-void ngpext(bool /*isextp*/, std::int32_t dmstsl, std::int32_t nmstsl, std::int32_t /*kmstsl*/, std::int32_t mbncol,
-            std::int32_t tbcol, rt::farray_view<std::int32_t, 1> mstsl, std::int32_t mmsbt, std::int32_t nsubto,
-            std::int32_t ksubto, rt::farray_view<float, 3> mstsol, std::string_view method, std::int32_t tsxlst,
-            bool autacc, bool scshm, bool slxop, bool /*echo1*/, std::int32_t ksint, std::int32_t nsint,
-            std::int32_t mmres, std::int32_t mmfig, std::int32_t slxun, std::int32_t pnsun, bool pnsop,
-            std::int32_t ensun, bool ensop, rt::farray_view<float, 1> pndsol, rt::farray_view<float, 1> endsol,
-            std::span<std::int32_t> vsum, std::span<std::int32_t> vnpfig, std::int32_t dimmv,
-            rt::text_array_view mvxtpc, std::int32_t dvnfga, rt::text_array_view vnfga, rt::text_ref errmes) {
+void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst, bool autacc, bool scshm,
+            std::int32_t ksint, std::int32_t nsint, multistep_work_files files, const accuracy_marks& marks,
+            rt::text_ref errmes) {
+  const std::int32_t dmstsl = r.dmstsl, nmstsl = r.nmstsl, mbncol = r.mbncol, tbcol = r.tbcol, mmsbt = r.mmsbt,
+                     nsubto = r.nsubto;
+  const rt::farray_view<std::int32_t, 1> mstsl = r.mstsl;
+  const rt::farray_view<float, 3> mstsol = r.mstsol;
+  const rt::farray_view<float, 1> pndsol = r.pndsol, endsol = r.endsol;
+  const std::string_view method = r.method;
+  const std::int32_t slxun = files.slxun, pnsun = files.pnsun, ensun = files.ensun;
+  const bool slxop = files.slxop;
+  bool pnsop = files.pnsop, ensop = files.ensop;
   kx_callinfo::scope ci(kPext);
   if (scshm) pext_stop("E-SCSHM should not be true", errmes);
   if (nmstsl < 1 || nmstsl > 3 || nmstsl > dmstsl || mstsl.size() < nmstsl) pext_stop("E-Unexpected NMSTSL", errmes);
@@ -192,7 +198,7 @@ void ngpext(bool /*isextp*/, std::int32_t dmstsl, std::int32_t nmstsl, std::int3
       mstsol.extent(3) < nmstsl || pndsol.size() < tbcol || endsol.size() < tbcol) {
     pext_stop("E-Solution arrays smaller than their counts", errmes);
   }
-  const std::vector<char> types = position_types(tbcol, errmes);
+  const std::vector<char> types = position_types(r, errmes);
 
   // Without automatic accuracy every subinterval is accepted: the results
   // of the one before become the start of this one, before any column of
@@ -227,23 +233,23 @@ void ngpext(bool /*isextp*/, std::int32_t dmstsl, std::int32_t nmstsl, std::int3
 
   // The report of the agreement of the solutions.
   if (nmstsl > 1 || slxop) {
-    const std::int32_t numbvc = fvinc1::numbvc;
+    const std::int32_t numbvc = r.numbvc;
     rt::farray<std::int32_t, 1> slxcmp(std::max(numbvc, 1)), slxlst(std::max(tsxlst, 1));
     std::int32_t nlist = 0;
     if (ngmemwf::iscndwkfil && ngmemwf::slxoncndwk) {
-      nlist = read_cnd_list(kPext, "SLXR", "TSXLST", termination::prog_err_id, numbvc, fvinc1::bvcncp, slxcmp,
-                            slxlst, errmes);
+      nlist = read_cnd_list(kPext, "SLXR", "TSXLST", termination::prog_err_id, numbvc, r.bvcncp, slxcmp, slxlst,
+                            errmes);
       if (nlist != tsxlst) pext_stop("E-FoundTSXLSTValue problem", errmes);
     } else {
-      nlist = endogenous_list(numbvc, slxcmp, slxlst, errmes);
+      nlist = endogenous_list(r, slxcmp, slxlst, errmes);
     }
     rt::farray<std::int32_t, 1> noshocks(1);
-    const bool withshocks = fvinc5::shlst.size() > 0;
+    const bool withshocks = r.shlst.size() > 0;
     ngexsl(slxun, slxop, dmstsl, nmstsl, mstsl, static_cast<std::int32_t>(mstsol.extent(1)), mstsol, extsol, slxcmp,
            static_cast<std::int32_t>(slxlst.size()), nlist, slxlst,
-           withshocks ? static_cast<std::int32_t>(fvinc5::shlst.size()) : 0, withshocks ? fvinc5::shlst : noshocks,
-           withshocks ? fvinc5::tshlst : 0, 0, ksint, nsint, mmres, vsum, mmfig, vnpfig, autacc, dimmv, mvxtpc,
-           mmsbt, nsubto, ksubto, dvnfga, vnfga, errmes);
+           withshocks ? static_cast<std::int32_t>(r.shlst.size()) : 0, withshocks ? r.shlst : noshocks.view(),
+           withshocks ? r.tshlst : 0, 0, ksint, nsint, kMultistepVerdicts, marks.vsum, kMultistepFigures,
+           marks.vnpfig, autacc, marks.dimmv, marks.mvxtpc, mmsbt, nsubto, ksubto, marks.dvnfga, marks.vnfga, errmes);
   }
 
   // Carried on from the earlier subintervals.
@@ -341,27 +347,30 @@ void record_data_figures(std::int32_t t, std::int32_t ksint, std::int32_t machf,
 
 }  // namespace
 
-void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
-              std::span<std::int32_t> dnpfig, bool autacc, char udrtst, double silen, float minsil, char minsfl,
-              bool& rtsiok, bool& contsi, rt::text_ref errmes) {
+void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int32_t> dsum,
+              std::span<std::int32_t> dnpfig, char udrtst, double silen, float minsil, char minsfl, bool& rtsiok,
+              bool& contsi, rt::text_ref errmes) {
   kx_callinfo::scope ci(kExtdat);
-  if (mmres != 18 || mmfig < 0) model_stops::stop(kExtdat, errmes, "E-LMMRES,LMMFIG problem", termination::prog_err_id);
+  const std::int32_t mmfig = kMultistepFigures;
+  if (dsum.size() < static_cast<std::size_t>(kMultistepVerdicts) || dnpfig.size() < static_cast<std::size_t>(mmfig + 1)) {
+    model_stops::stop(kExtdat, errmes, "E-LMMRES,LMMFIG problem", termination::prog_err_id);
+  }
   std::fill(dsum.begin(), dsum.end(), 0);
   std::fill(dnpfig.begin(), dnpfig.end(), 0);
-  const std::int32_t nmstsl = fvinc5::nmstsl;
-  if (nmstsl < 1 || nmstsl > 3 || fvinc5::mstsl.size() < nmstsl) {
+  const std::int32_t nmstsl = r.nmstsl;
+  if (nmstsl < 1 || nmstsl > 3 || r.mstsl.size() < nmstsl) {
     model_stops::stop(kExtdat, errmes, "E-Unexpected NMSTSL", termination::prog_err_id);
   }
-  const std::string_view method = fvinc1::method.view();
+  const std::string_view method = r.method;
   std::array<std::int32_t, 3> steps{};
-  for (std::int32_t k = 1; k <= nmstsl; ++k) steps[static_cast<std::size_t>(k - 1)] = fvinc5::mstsl(k);
+  for (std::int32_t k = 1; k <= nmstsl; ++k) steps[static_cast<std::size_t>(k - 1)] = r.mstsl(k);
   std::array<double, 3> w{};
   extrapolation::weights(method, std::span(steps.data(), static_cast<std::size_t>(nmstsl)),
                          std::span(w.data(), static_cast<std::size_t>(nmstsl)));
   std::int32_t machf = 6;
   kxbnf1("machf", machf, errmes);
-  machf = std::clamp(machf, 0, std::min(mmfig, 20));
-  std::array<std::int32_t, 18> minf{};
+  machf = std::clamp(machf, 0, mmfig);
+  std::array<std::int32_t, kMultistepVerdicts> minf{};
   minf.fill(machf);
   const bool test_extrapolated = udrtst == 'e' || udrtst == 'b' || udrtst == 'w';
   std::int32_t datum = 0;  // the updated-data value's place among all of them
@@ -391,7 +400,7 @@ void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> ds
         values[e] = static_cast<float>(v);
         if (nmstsl != 3) continue;
         std::int32_t verdict = 0, nfig = 0, lnfig = 0;
-        ngtds(3, 3, fvinc5::mstsl, sol[0][e], sol[1][e], sol[2][e], method, machf, std::clamp(fvinc1::reqf, 0, machf),
+        ngtds(3, 3, r.mstsl, sol[0][e], sol[1][e], sol[2][e], method, machf, std::clamp(fvinc1::reqf, 0, machf),
               verdict, nfig, 'c', lnfig, errmes);
         const auto vi = static_cast<std::size_t>(verdict - 1);
         if (vi < dsum.size()) ++dsum[vi];
@@ -410,14 +419,12 @@ void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> ds
             silen, minsil, minsfl, rtsiok, contsi, errmes);
     }
   }
-  (void)autacc;
 
   if (nmstsl == 3) {
-    std::array<rt::ftext<3>, 18> code;
+    std::array<rt::ftext<3>, kMultistepVerdicts> code;
     std::vector<std::int32_t> nolevels(static_cast<std::size_t>(mmfig + 1), 0);
-    std::vector<std::int32_t> sum18(dsum.begin(), dsum.begin() + std::min<std::size_t>(18, dsum.size()));
-    sum18.resize(18, 0);
+    std::vector<std::int32_t> sum18(dsum.begin(), dsum.begin() + kMultistepVerdicts);
     kx_output::kx_to_out_1('t', 0, R"(\\nNEXT SUMMARY IS FOR ALL UPDATED DATA)");
-    ngwexs('t', 0, machf, false, true, 18, sum18, minf, code, mmfig, dnpfig, false, nolevels, false, "d", errmes);
+    ngwexs('t', 0, machf, false, true, kMultistepVerdicts, sum18, minf, code, mmfig, dnpfig, false, nolevels, false, "d", errmes);
   }
 }

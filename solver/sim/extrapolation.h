@@ -15,6 +15,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
+#include "solver/sim/multistep_results.h"
 
 namespace extrapolation {
 // The polynomial through the points (x_i, value_i), x_i = 1/n_i for Euler's
@@ -40,30 +41,51 @@ inline carry_state carried;
 inline void reset_state() { carried = {}; }
 }  // namespace extrapolation
 
-// Column `ksubto` (1 cumulative, k + 1 subtotal k). `mstsol` is (position,
-// column, solution); `pndsol` the cumulative results before this
-// subinterval, `endsol` receives them at its end (the subtotal columns go
-// to the ENS work file on `ensun`, the earlier ones come from `pnsun`).
-// `vsum`, `vnpfig` (mmres verdicts, figures 0 .. mmfig) receive the counts
-// of the cumulative column; `mvxtpc` and `vnfga` are the per-component
-// accuracy marks and codes. The variable tables are those of fvinc1.
-void ngpext(bool isextp, std::int32_t dmstsl, std::int32_t nmstsl, std::int32_t kmstsl, std::int32_t mbncol,
-            std::int32_t tbcol, rt::farray_view<std::int32_t, 1> mstsl, std::int32_t mmsbt, std::int32_t nsubto,
-            std::int32_t ksubto, rt::farray_view<float, 3> mstsol, std::string_view method, std::int32_t tsxlst,
-            bool autacc, bool scshm, bool slxop, bool echo1, std::int32_t ksint, std::int32_t nsint,
-            std::int32_t mmres, std::int32_t mmfig, std::int32_t slxun, std::int32_t pnsun, bool pnsop,
-            std::int32_t ensun, bool ensop, rt::farray_view<float, 1> pndsol, rt::farray_view<float, 1> endsol,
-            std::span<std::int32_t> vsum, std::span<std::int32_t> vnpfig, std::int32_t dimmv,
-            rt::text_array_view mvxtpc, std::int32_t dvnfga, rt::text_array_view vnfga, rt::text_ref errmes);
+// The work files of the multi-step solutions' results: the report of
+// their agreement (SLX) and the cumulative results of the subtotals before
+// this subinterval (PNS) and at its end (ENS), each a unit and whether it
+// is open.
+struct multistep_work_files {
+  std::int32_t slxun = 0;
+  bool slxop = false;
+  std::int32_t pnsun = 0;
+  bool pnsop = false;
+  std::int32_t ensun = 0;
+  bool ensop = false;
+};
+
+// What the agreement of the solutions marks: the counts of the cumulative
+// column by verdict (vsum, kMultistepVerdicts) and by figures (vnpfig,
+// 0 .. kMultistepFigures), and each component's accuracy mark (mvxtpc,
+// dimmv of them) and code (vnfga, dvnfga of them).
+struct accuracy_marks {
+  std::span<std::int32_t> vsum;
+  std::span<std::int32_t> vnpfig;
+  std::int32_t dimmv = 0;
+  rt::text_array_view mvxtpc;
+  std::int32_t dvnfga = 0;
+  rt::text_array_view vnfga;
+};
+
+// Column `ksubto` (1 cumulative, k + 1 subtotal k) of r's solutions
+// extrapolated and carried on from r.pndsol, the cumulative results before
+// this subinterval, into r.endsol (the subtotal columns go to the ENS work
+// file, the earlier ones come from the PNS one). With more than one
+// solution, or the SLX report asked for, the agreement of the solutions is
+// reported and marked (over the tsxlst components of the CND work file's
+// list, else the endogenous ones).
+void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst, bool autacc, bool scshm,
+            std::int32_t ksint, std::int32_t nsint, multistep_work_files files, const accuracy_marks& marks,
+            rt::text_ref errmes);
 
 // The updated data at the end of subinterval `ksint`: extrapolated from
 // the multi-step solutions' updated-data work files, or the single
-// solution's. `dsum` (mmres verdicts) and `dnpfig` (figures 0 .. mmfig)
-// receive the agreement counts; the extrapolated values are range-tested
-// (`udrtst`), which may clear `rtsiok` and `contsi`.
-void ngextdat(std::int32_t ksint, std::int32_t mmres, std::span<std::int32_t> dsum, std::int32_t mmfig,
-              std::span<std::int32_t> dnpfig, bool autacc, char udrtst, double silen, float minsil, char minsfl,
-              bool& rtsiok, bool& contsi, rt::text_ref errmes);
+// solution's. `dsum` (kMultistepVerdicts) and `dnpfig` (figures 0 ..
+// kMultistepFigures) receive the agreement counts; the extrapolated values
+// are range-tested (`udrtst`), which may clear `rtsiok` and `contsi`.
+void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int32_t> dsum,
+              std::span<std::int32_t> dnpfig, char udrtst, double silen, float minsil, char minsfl, bool& rtsiok,
+              bool& contsi, rt::text_ref errmes);
 
 // Records of the solution work files (ENS, PNS): a lead record of a
 // 4-character fill and the subtotal number `k`, then the `total` values.

@@ -22,7 +22,7 @@
 #include "solver/model/solution_method.h"
 #include "solver/model/ngdebg.h"
 #include "solver/output/convergence_summary.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 #include "solver/sim/extrapolation.h"
 
 namespace {

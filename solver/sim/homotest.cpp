@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "solver/base/array_utils.h"
+#include "solver/model/array_utils.h"
 #include "solver/base/conversions.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_list.h"
@@ -24,7 +24,7 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/output/lhs_texts.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/sim/homo_report.h"
 
 namespace homotest {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/sim/homo_test_model.h"
 
 namespace {

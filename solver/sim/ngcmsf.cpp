@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "solver/base/run_closers.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/runctl/kxclose.h"
@@ -35,3 +36,10 @@ void ngcmsf(std::string_view reason, std::string_view errmes) {
   }
   kxunit("end", un, uerr);
 }
+
+namespace {
+// The error stop of a servant tells its master through this.
+const termination::closer_registration ngcmsf_closers([](termination::run_closers& c) {
+  c.servant_fatal = [](std::string_view message) { ngcmsf("fatal", message); };
+});
+}  // namespace

@@ -189,22 +189,24 @@ void ngsmv(std::int32_t mbncol, std::int32_t tbcol, rt::farray_view<float, 1> fu
   }
 }
 
-void ngcbsl(std::int32_t mbncol, std::int32_t tbcol, std::int32_t dmstsl, rt::farray_view<float, 3> mstsol,
-            std::int32_t kmstsl, rt::farray_view<float, 1> fulsol, rt::farray_view<float, 2> lstsol, bool cprdos,
-            rt::farray_view<float, 1> /*cpmsol*/, std::int32_t numbvc, rt::farray_view<std::int32_t, 1> bvcncp,
-            rt::farray_view<char, 1> bvctp, std::string_view method, std::int32_t kstep, std::int32_t /*kstepa*/,
-            std::int32_t nstep, std::int32_t mmsbt, std::int32_t nsubto, std::int32_t ksubto, rt::text_ref errmes) {
+void ngcbsl(const multistep_results& r, std::int32_t kmstsl, rt::farray_view<float, 1> fulsol,
+            rt::farray_view<float, 2> lstsol, bool cprdos, std::int32_t kstep, std::int32_t nstep, std::int32_t ksubto,
+            rt::text_ref errmes) {
+  const std::int32_t mbncol = r.mbncol, tbcol = r.tbcol, numbvc = r.numbvc;
+  const rt::farray_view<float, 3> mstsol = r.mstsol;
+  const rt::farray_view<std::int32_t, 1> bvcncp = r.bvcncp;
+  const rt::farray_view<char, 1> bvctp = r.bvctp;
   static constexpr char kRname[] = "NGCBSL";
   kx_callinfo::scope ci(kRname);
   if (cprdos) sim_stops::not_built("NGCBSL redo of a complementarity step", errmes);
-  if (ksubto < 1 || ksubto > nsubto + 1) sim_stops::stop(kRname, errmes, "E-Unexpected KSUBTO");
-  tstlei(ksubto, mmsbt + 1, "E 1 100", errmes);
-  tstlei(kmstsl, dmstsl, "E 1 110", errmes);
+  if (ksubto < 1 || ksubto > r.nsubto + 1) sim_stops::stop(kRname, errmes, "E-Unexpected KSUBTO");
+  tstlei(ksubto, r.mmsbt + 1, "E 1 100", errmes);
+  tstlei(kmstsl, r.dmstsl, "E 1 110", errmes);
   tstlei(tbcol, mbncol, "E 1 120", errmes);
   if (mstsol.extent(1) < tbcol || mstsol.extent(2) < ksubto || mstsol.extent(3) < kmstsl || fulsol.size() < tbcol) {
     sim_stops::stop(kRname, errmes, "E-Solution arrays smaller than their counts");
   }
-  const solution_method::kind rule = solution_method::of(method);
+  const solution_method::kind rule = solution_method::of(r.method);
   const std::int32_t npass = solution_method::passes(rule, nstep);
   if (kstep < 1 || kstep > npass) {
     sim_stops::stop(kRname, errmes, "E-Unexpected KSTEP " + std::to_string(kstep) + " of " + std::to_string(npass));

@@ -22,6 +22,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
+#include "solver/sim/multistep_results.h"
 
 // The full solution of column `ksubto` into fulsol(1 .. tbcol) (tbcol is
 // set). The endogenous values come from cumcol(:, ksubto); the shocks of
@@ -53,12 +54,9 @@ void ngsmv(std::int32_t mbncol, std::int32_t tbcol, rt::farray_view<float, 1> fu
            std::int32_t kmstsl, std::int32_t ksinta, std::int32_t ksint, rt::text_ref errmes);
 
 // Combines fulsol(1 .. tbcol), the step solution of column `ksubto`, into
-// mstsol(:, ksubto, kmstsl); lstsol(:, ksubto) keeps the values of two
-// passes back for the midpoint and Gragg recurrences. `bvcncp` and `bvctp`
-// (numbvc variables) give each component's type. With `cprdos` (the step is
-// redone) the start-of-step values are taken from cpmsol.
-void ngcbsl(std::int32_t mbncol, std::int32_t tbcol, std::int32_t dmstsl, rt::farray_view<float, 3> mstsol,
-            std::int32_t kmstsl, rt::farray_view<float, 1> fulsol, rt::farray_view<float, 2> lstsol, bool cprdos,
-            rt::farray_view<float, 1> cpmsol, std::int32_t numbvc, rt::farray_view<std::int32_t, 1> bvcncp,
-            rt::farray_view<char, 1> bvctp, std::string_view method, std::int32_t kstep, std::int32_t kstepa,
-            std::int32_t nstep, std::int32_t mmsbt, std::int32_t nsubto, std::int32_t ksubto, rt::text_ref errmes);
+// r.mstsol(:, ksubto, kmstsl); lstsol(:, ksubto) keeps the values of two
+// passes back for the midpoint and Gragg recurrences. The variables of r
+// give each component's type. A step redone (`cprdos`) is not built.
+void ngcbsl(const multistep_results& r, std::int32_t kmstsl, rt::farray_view<float, 1> fulsol,
+            rt::farray_view<float, 2> lstsol, bool cprdos, std::int32_t kstep, std::int32_t nstep, std::int32_t ksubto,
+            rt::text_ref errmes);

@@ -14,7 +14,7 @@
 #include "solver/model/simres0.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/sim/shock_steps.h"
 
 namespace {
@@ -208,8 +208,7 @@ struct Simulation {
       for (std::int32_t col : {2, 3, 1}) {
         const float xs = col == 3 ? 0 : x, ws = col == 2 ? 0 : w;
         ful(1) = xs, ful(2) = 2 * xs, ful(3) = 3 * ws;
-        ngcbsl(3, 3, 3, mstsol, kmstsl, ful, lstsol, false, cp, 3, ncp, tp, method, k, k, nstep, 2, 2, col,
-               e.ref());
+        ngcbsl({.method = method, .dmstsl = 3, .mbncol = 3, .tbcol = 3, .mmsbt = 2, .nsubto = 2, .mstsol = mstsol, .numbvc = 3, .bvcncp = ncp, .bvctp = tp}, kmstsl, ful, lstsol, false, k, nstep, col, e.ref());
       }
     }
   }
@@ -297,8 +296,7 @@ TEST(Combination, FaultsStop) {
                                          {2, 2, 1, "E-LSTSOL holds no last-step value"}}) {
     lst.fill(fvinc5::kNoLastStep);
     EXPECT_EQ(exit_code_of([&] {
-                ngcbsl(2, c.tbcol, 1, mst, 1, ful, lst, false, cp, 1, ncp, tp, "midpt", c.kstep, c.kstep, 2, 0, 0,
-                       c.ksubto, e.ref());
+                ngcbsl({.method = "midpt", .dmstsl = 1, .mbncol = 2, .tbcol = c.tbcol, .mmsbt = 0, .nsubto = 0, .mstsol = mst, .numbvc = 1, .bvcncp = ncp, .bvctp = tp}, 1, ful, lst, false, c.kstep, 2, c.ksubto, e.ref());
               }),
               4);
     EXPECT_EQ(e.trimmed(), c.message);
@@ -320,10 +318,10 @@ TEST(Combination, ArithmeticProblemNamesTheResult) {
   rt::farray<char, 1> tp(1);
   ncp(1) = 2, tp(1) = 'c';
   ful(2) = 3e38F;
-  ngcbsl(2, 2, 1, mst, 1, ful, lst, false, cp, 1, ncp, tp, "midpt", 1, 1, 2, 0, 0, 1, e.ref());
+  ngcbsl({.method = "midpt", .dmstsl = 1, .mbncol = 2, .tbcol = 2, .mmsbt = 0, .nsubto = 0, .mstsol = mst, .numbvc = 1, .bvcncp = ncp, .bvctp = tp}, 1, ful, lst, false, 1, 2, 1, e.ref());
   // Twice the step's change overflows single precision at the second step.
   EXPECT_EQ(exit_code_of([&] {
-              ngcbsl(2, 2, 1, mst, 1, ful, lst, false, cp, 1, ncp, tp, "midpt", 2, 2, 2, 0, 0, 1, e.ref());
+              ngcbsl({.method = "midpt", .dmstsl = 1, .mbncol = 2, .tbcol = 2, .mmsbt = 0, .nsubto = 0, .mstsol = mst, .numbvc = 1, .bvcncp = ncp, .bvctp = tp}, 1, ful, lst, false, 2, 2, 1, e.ref());
             }),
             1);
   EXPECT_EQ(e.trimmed(), "E-Arithmetic problem encountered during routine NGCBSL");

@@ -24,7 +24,7 @@
 #include "solver/model/datafiles/ngrwcv.h"
 #include "solver/model/levels_updates.h"
 #include "solver/model/updated_copies.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
@@ -33,6 +33,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/extrapolation.h"
+#include "solver/sim/multistep_results.h"
 #include "solver/sim/ngface.h"
 #include "solver/runstate/ngrcw.h"
 #include "solver/runstate/ngrun1.h"
@@ -309,8 +310,7 @@ struct tiny_model : kx_testing::file_run {
     // (No backsolved variables: the values come back from the storage as
     // they went in.)
     ngcmpv(2, t::vcstat, 3, fulsol, 2, simres, false, e);
-    ngcbsl(3, tbcol, 3, mstsol, kmstsl, fulsol, lstsol, false, cpmsol, 2, fvinc1::bvcncp, fvinc1::bvctp, method, kstep,
-           kstep, nstep, 0, 0, 1, e);
+    ngcbsl(results(tbcol), kmstsl, fulsol, lstsol, false, kstep, nstep, 1, e);
     if (!updates_ylev) return;
     // The update statement: change of YLEV by y, by the method's rule, into
     // its updated values; the Data Work file keeps the current values for
@@ -329,6 +329,14 @@ struct tiny_model : kx_testing::file_run {
     ylev = ylev_current();
   }
 
+  // The multi-step results over the fixture's solutions and the run's
+  // tables of variables and solutions.
+  multistep_results results(std::int32_t tbcol) {
+    return {.method = method, .nmstsl = fvinc5::nmstsl, .dmstsl = 3, .mstsl = fvinc5::mstsl, .mbncol = 3,
+            .tbcol = tbcol, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .numbvc = fvinc1::numbvc,
+            .bvcncp = fvinc1::bvcncp, .bvctp = fvinc1::bvctp, .tshlst = fvinc5::tshlst, .shlst = fvinc5::shlst};
+  }
+
   // The whole simulation; returns the extrapolated (or single) result.
   void run() {
     tables();
@@ -336,9 +344,10 @@ struct tiny_model : kx_testing::file_run {
     ngrun1::nsint = nsint;
     ngrcw1.autacc = autacc;
     float ylev_start = ylev0;
-    std::array<std::int32_t, 18> vsum{}, dsum{};
-    std::array<std::int32_t, 21> vnpfig{}, dnpfig{};
-    bool ensop = false, pnsop = false, f1 = false, f2 = false;
+    std::array<std::int32_t, kMultistepVerdicts> vsum{}, dsum{};
+    std::array<std::int32_t, kMultistepFigures + 1> vnpfig{}, dnpfig{};
+    bool ensop = false, pnsop = false;
+    forced_failures_done done;
     for (ngrun1::ksint = 1; sidone < 1.0; ++ngrun1::ksint) {
       if (!autacc) {
         sidone = (ngrun1::ksint - 1.0) / nsint;
@@ -364,18 +373,23 @@ struct tiny_model : kx_testing::file_run {
         }
         // The extrapolation pass.
         ngceps(3, pndsol, 0, 0, ensop, pnsop, 2, 0, autacc, false, ngrun1::ksint, e);
-        ngpext(true, 3, fvinc5::nmstsl, fvinc5::nmstsl + 1, 3, 2, fvinc5::mstsl, 0, 0, 1, mstsol, method, 0, autacc,
-               false, false, false, ngrun1::ksint, nsint, 18, 20, 0, 0, pnsop, 0, ensop, pndsol, endsol, vsum, vnpfig,
-               2, rt::text_array_view(mvxtpc.data(), 1, 2), 2, vnfga, e);
+        const accuracy_marks marks{.vsum = vsum,
+                                   .vnpfig = vnpfig,
+                                   .dimmv = 2,
+                                   .mvxtpc = rt::text_array_view(mvxtpc.data(), 1, 2),
+                                   .dvnfga = 2,
+                                   .vnfga = vnfga};
+        ngpext(results(2), 1, 0, autacc, false, ngrun1::ksint, nsint, {.pnsop = pnsop, .ensop = ensop}, marks, e);
         // The end of the subinterval.
         bool rtsiok = true, contsi = true;
-        ngextdat(ngrun1::ksint, 18, dsum, 20, dnpfig, autacc, 'b', silen, 1e-6f, 's', rtsiok, contsi, e);
+        ngextdat(results(2), ngrun1::ksint, dsum, dnpfig, 'b', silen, 1e-6f, 's', rtsiok, contsi, e);
         ngface("endint", 'b', fvinc5::nmstsl, autacc, ngrun1::ksint, nsint, 20, dnpfig, vnpfig, e);
         if (autacc) {
           bool accstp = false;
-          ngacok(ngrun1::ksint, ngrun1::ksinta, 's', accfig, accpc, sidone, silen, sitot, 18, vsum, dsum, 20, vnpfig,
-                 dnpfig, 3, 2, endsol, pndsol, false, 0, rtsiok, 1e-6f, 'c', accok, accstp, 0, 0, pnsop, 0, ensop,
-                 method, false, 0, f1, false, 0, false, f2, e);
+          multistep_work_files files{.pnsop = pnsop, .ensop = ensop};
+          ngacok(results(2), ngrun1::ksint, ngrun1::ksinta, 's', accfig, accpc, sidone, silen, sitot, vnpfig, dnpfig,
+                 files, rtsiok, 1e-6f, 'c', accok, accstp, {}, done, e);
+          pnsop = files.pnsop, ensop = files.ensop;
           if (!accok) kx_output::kx_to_out_1('t', 0, R"(\\n +++>  Redoing subinterval number )" +
                                                         std::to_string(ngrun1::ksint) + ".");
           redo = !accok;

@@ -11,11 +11,11 @@
 #include "solver/base/m_str.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/ioerr.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxsuf.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "solver/runctl/alloc_reports.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/ioerr.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/steps/step_common.h"
 
 namespace {

@@ -26,9 +26,9 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 using i32 = std::int32_t;
 using i64 = std::int64_t;

@@ -21,7 +21,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runstate/run_commons.h"
 
 namespace {

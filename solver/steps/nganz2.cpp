@@ -14,7 +14,7 @@
 #include "solver/steps/lhs_memory.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc1_settings.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

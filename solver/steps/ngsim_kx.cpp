@@ -48,7 +48,7 @@
 #include "solver/output/empty_rows_report.h"
 #include "solver/output/equations_file.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog4.h"

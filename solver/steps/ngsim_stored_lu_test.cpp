@@ -21,7 +21,7 @@
 #include "solver/lu/ma48mod.h"
 #include "solver/har/file_identification.h"
 #include "solver/output/equations_file.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"

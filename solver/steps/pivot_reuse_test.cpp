@@ -30,7 +30,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/steps/lu_step_state.h"

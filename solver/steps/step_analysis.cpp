@@ -29,7 +29,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/steps/step_common.h"

@@ -22,7 +22,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/test_arrays.h"

@@ -36,7 +36,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/output/column_output.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"

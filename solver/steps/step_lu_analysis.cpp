@@ -26,7 +26,7 @@
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/cplog4.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/runstate/ngpf1.h"

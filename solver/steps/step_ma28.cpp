@@ -24,7 +24,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/step_common.h"
 

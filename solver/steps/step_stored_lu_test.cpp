@@ -27,7 +27,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/runstate/ngpf1.h"
@@ -450,7 +450,7 @@ TEST_F(StoredLuTest, DamagedFirstStepSectionsStop) {
   for (const Case& c : cases) {
     assemble(60, false);
     const i32 un = run_.new_unit("BAD   ");
-    // The spec only views its name: the string must outlive the open.
+    // The open_spec only views its name: the string must outlive the open.
     const std::string name = "bad" + std::to_string(&c - cases.data());
     rt::open_spec spec{.name = name, .status = rt::open_status::replace,
                        .access = rt::access_mode::sequential, .form = rt::form_kind::unformatted};

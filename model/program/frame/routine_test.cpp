@@ -20,7 +20,7 @@
 #include "solver/model/aritherror.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/ngbas1.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runstate/ngrun1.h"
 
 namespace {

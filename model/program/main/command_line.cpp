@@ -15,10 +15,10 @@
 #include "solver/base/termination_types.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace model_program {
 

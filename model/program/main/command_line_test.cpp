@@ -10,7 +10,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/mslave.h"
 
 namespace model_program {

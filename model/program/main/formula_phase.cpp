@@ -52,9 +52,9 @@
 #include "solver/output/levels_values.h"
 #include "solver/output/shock_list.h"
 #include "solver/output/subtotal_file.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog4.h"
 #include "solver/runstate/ngaal.h"
@@ -305,7 +305,8 @@ step main_program::formula_phase() {
   const auto& fb = model_.formula_blocks;
   const std::size_t at = std::min(model_.completion_after, fb.size());
   call_formula_blocks(fb.subspan(0, at));
-  // Completion point A.
+  // The closure and shocks of a model that states its closure, once its
+  // formula blocks before the completion have run.
   if ((l_.pgdoeq || l_.doclos || ngrun1::wrsvi) && ngrun1::fstpas && l_.closure_in_model && !l_.szendn) {
     step next = step::formula_phase;
     bool ended = false;
@@ -357,7 +358,7 @@ step main_program::extra_replay() {
   l_.this_no = 0;
   if (l_.exsuse) kxrew(ngun1.exsun, errmes.ref());
   for (;;) {
-    // Completion point B.
+    // The closure at the extra statement that states it.
     if ((l_.pgdoeq || l_.doclos || ngrun1::wrsvi) && ngrun1::fstpas && !l_.szendn &&
         rt::trim(l_.this_actp) == rt::trim(l_.closure_kind) && l_.this_no == l_.closure_no) {
       step next = step::extra_replay;
@@ -365,7 +366,7 @@ step main_program::extra_replay() {
       completion_body(next, ended);
       if (ended) return next;
     }
-    // Shock point B.
+    // The shocks at the extra statement that states them.
     if (ngrun1::ksinta == 1 && (fvinc1::pgdsim || l_.doshck) && !l_.shdone && ngrun1::fstpas && !ngpf1.abtsim &&
         rt::trim(l_.this_actp) == rt::trim(l_.shock_kind) && l_.this_no >= l_.shock_no) {
       read_shocks();

@@ -60,7 +60,7 @@ namespace model_program {
 
 using namespace detail;
 
-// B: the subinterval head.
+// The subinterval head.
 step main_program::subinterval_head() {
   ++ngrun1::ksint;
   const auto& ms = mslave::state;
@@ -84,7 +84,7 @@ step main_program::subinterval_head() {
   return step::attempt_head;
 }
 
-// C: the attempt head, the target of every redo.
+// The attempt head, the target of every redo.
 step main_program::attempt_head() {
   auto& errmes = kxmain1::errmes;
   ++ngrun1::ksinta;
@@ -123,7 +123,7 @@ step main_program::attempt_head() {
   return step::solution_head;
 }
 
-// D: the head of the next multi-step solution.
+// The head of the next multi-step solution.
 step main_program::solution_head() {
   ++ngrun1::kmstsl;
   if (ngrun1::kmstsl > l_.nmstps_at_entry) return step::end_of_subinterval;
@@ -140,7 +140,7 @@ step main_program::solution_head() {
   ngrun1::npassa = ngrun1::npass;
   const std::int32_t k0 = first_pass_counter(ngrun1::kmstsl, ngrun1::ksinta, fvinc1::dopre, cplog1.cpdoac);
   ngrun1::kstepa = ngrun1::kstep = k0;
-  // D6. Step lengths of the approximate run.
+  // Step lengths of the approximate run.
   if (cplog2.cpvrsl) {
     cpdbl2.cpslen = 1.0 / static_cast<double>(ngrun1::nstep);
     if (cplog1.cpdoap && ngrun1::kmstsl == 1 && ngrun1::ksinta == 1 && k0 == -1 && cpdbl2.cpstot == 0.0)
@@ -150,7 +150,7 @@ step main_program::solution_head() {
   return step::pass_head_reset;
 }
 
-// E1 and E2: the pass head.
+// The pass head.
 step main_program::pass_head_reset() {
   ngrun1::udcpas = false;
   if (psimmod1::postsimjob) {
@@ -178,7 +178,7 @@ step main_program::pass_head() {
   return step::pass_prologue;
 }
 
-// E7 and E8: another pass, the extra updated-value pass, or the end of the
+// Another pass, the extra updated-value pass, or the end of the
 // multi-step solution.
 step main_program::pass_end() {
   if (cplog2.cpvrsl) {
@@ -195,7 +195,7 @@ step main_program::pass_end() {
   return step::end_of_solution;
 }
 
-// F: the end of a multi-step solution.
+// The end of a multi-step solution.
 step main_program::end_of_solution() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
@@ -231,20 +231,20 @@ step main_program::end_of_solution() {
 step main_program::end_of_subinterval() {
   auto& errmes = kxmain1::errmes;
   const bool last = ngrun1::ksint == ngrun1::nsint;
-  // C1. Extrapolated (or single) updated data.
+  // Extrapolated (or single) updated data.
   // A subinterval cut short by a range test goes straight to the verdict.
   const bool run_extdat = l_.contsi && (
       (l_.extrap && !(!l_.doud && last)) ||
       (!l_.extrap && l_.doud && fvinc5::nmstsl == 1 && (!cplog1.cpdoap || cplog7.cpskac)));
   if (run_extdat) {
-    ngextdat(ngrun1::ksint, 18, l_.dsum, 20, l_.dnpfig, ngrcw1.autacc, ngrcw2.udrtst, l_.silen, l_.minsil,
+    ngextdat(multistep_results_of_run(), ngrun1::ksint, l_.dsum, l_.dnpfig, ngrcw2.udrtst, l_.silen, l_.minsil,
              l_.minsfl, l_.rtsiok, l_.contsi, errmes.ref());
     ngwuval(l_.opcf.wtalls != 0, errmes.ref());
     if (last) {
       ngwfudf(l_.identity.view(), l_.axs.extuf, l_.suvfi, l_.suvfiaskedbyuser, l_.suifil.view(), errmes.ref());
     }
   }
-  // C2. The forced redo of -csifludexsi.
+  // The forced redo of -csifludexsi.
   if (l_.contsi && l_.options.csifludexsiset && cplog4.autac0 &&
       ngrun1::ksint == l_.options.csifludexsi && !l_.csifludexsi_done) {
     say("[CONTSI,RTSIOK set false after NGUDEX (command line).]");
@@ -252,7 +252,7 @@ step main_program::end_of_subinterval() {
     l_.contsi = false;
     l_.csifludexsi_done = true;
   }
-  // C3. The complementarity states at the end of a subinterval of the
+  // The complementarity states at the end of a subinterval of the
   // accurate run.
   if (cplog1.cpdoac) {
     ngfnlv(true, "post", nbngcom1::mmnvc, nbngcom1::numvc, nbngcom1::ncp, nbngcom1::vcstat, nbngcom1::vclev,
@@ -264,7 +264,7 @@ step main_program::end_of_subinterval() {
     fvinc6::deallssi4();
   }
   if (l_.contsi) {
-    // C4. Accuracy figures.
+    // Accuracy figures.
     if (fvinc1::pgdsim) {
       ngface("endint", 'b', fvinc5::nmstsl, ngrcw1.autacc, ngrun1::ksint, ngrun1::nsint, 20, l_.dnpfig, l_.vnpfig,
              errmes.ref());
@@ -274,20 +274,26 @@ step main_program::end_of_subinterval() {
       }
     }
   }
-  // C5. Accuracy verdict.
+  // Accuracy verdict.
   if (ngrcw1.autacc) {
     bool accstp = false;
-    ngacok(ngrun1::ksint, ngrun1::ksinta, l_.acctst, l_.accfig, l_.accpc, l_.sidone, l_.silen, l_.sitot, 18, l_.vsum,
-           l_.dsum, 20, l_.vnpfig, l_.dnpfig, fvinc5::mbncol, fvinc5::tbcol, fvinc5::endsol, fvinc5::pndsol,
-           nglg1.slxop, ngun1.slxun, l_.rtsiok && l_.cpsiok && !ngsin1.lhsing, l_.minsil, l_.minsfl, l_.accok, accstp,
-           fvinc5::nsubto, ngun1.pnsun, nglg1.pnsop, ngun1.ensun, nglg1.ensop, fvinc1::method.view(),
-           l_.options.autaccfailsiset, l_.options.autaccfailsi, l_.autaccfailsi_done, l_.options.autaccfailsiaset,
-           l_.options.autaccfailsia, l_.options.autaccfaillastsiset, l_.autaccfaillastsi_done, errmes.ref());
+    multistep_work_files files{.slxun = ngun1.slxun, .slxop = nglg1.slxop, .pnsun = ngun1.pnsun,
+                               .pnsop = nglg1.pnsop, .ensun = ngun1.ensun, .ensop = nglg1.ensop};
+    const forced_failures forced{.at_subinterval = l_.options.autaccfailsiset,
+                                 .subinterval = l_.options.autaccfailsi,
+                                 .at_attempt = l_.options.autaccfailsiaset,
+                                 .attempt = l_.options.autaccfailsia,
+                                 .at_last = l_.options.autaccfaillastsiset};
+    ngacok(multistep_results_of_run(), ngrun1::ksint, ngrun1::ksinta, l_.acctst, l_.accfig, l_.accpc, l_.sidone,
+           l_.silen, l_.sitot, l_.vnpfig, l_.dnpfig, files, l_.rtsiok && l_.cpsiok && !ngsin1.lhsing, l_.minsil,
+           l_.minsfl, l_.accok, accstp, forced, l_.forced_done, errmes.ref());
+    nglg1.pnsop = files.pnsop;
+    nglg1.ensop = files.ensop;
   } else {
     l_.accok = true;
     if (!orsng.orsing) l_.sidone = l_.sitot;
   }
-  // C6. Convergence between subintervals.
+  // Convergence between subintervals.
   // With shared memory the accuracy arrays are read back from their work
   // file around the check.
   if (cplog4.autac0 || ngrun1::nsint > 1) restore_accuracy_arrays();
@@ -296,9 +302,9 @@ step main_program::end_of_subinterval() {
            fvinc5::mvmeac, fvinc5::mvsint, fvinc1::numbvc, fvinc1::bvcncp, errmes.ref());
   }
   if (cplog4.autac0 || ngrun1::nsint > 1) park_accuracy_arrays();
-  // C7. Data files at the end of the subinterval.
+  // Data files at the end of the subinterval.
   if (fvinc1::isextp && (ngrcw1.autacc || ngrun1::ksint > 1)) ngcdf('e', data_file_flags(), errmes.ref());
-  // C8. CPU of the subinterval.
+  // CPU of the subinterval.
   float cpu = 0.0F;
   kxcpu(cpu, errmes.ref());
   if (ngpf1.rcpu && (ngrun1::nsint > 1 || cplog4.autac0)) {
@@ -306,7 +312,7 @@ step main_program::end_of_subinterval() {
         " seconds.]");
     l_.elapsed_subinterval.report("Elapsed time for subinterval number " + num(ngrun1::ksint) + " is:");
   }
-  // D1. Redo.
+  // Redo.
   if (ngrcw1.autacc && !l_.accok) {
     say("\\\\n +++>  Redoing subinterval number " + num(ngrun1::ksint) + ".");
     if (!deb(74) && l_.strhnz <= ngmnz::mmnz && !l_.pgdocp) {
@@ -319,9 +325,9 @@ step main_program::end_of_subinterval() {
     l_.redo = true;
     return step::attempt_head;
   }
-  // D2. Warnings of accepted subintervals.
+  // Warnings of accepted subintervals.
   if (ngrcw1.autacc) l_.nwensalloksubint += zbwens.nwens - l_.nwens_at_attempt;
-  // D3. The end of the approximate complementarity run.
+  // The end of the approximate complementarity run.
   switch (after_accepted_subinterval(l_.pgdocp, cplog1.cpdoap, cplog7.cpskac)) {
     case after_accept::end_of_simulation:
       return step::end_of_simulation;
@@ -330,7 +336,7 @@ step main_program::end_of_subinterval() {
     case after_accept::on:
       break;
   }
-  // D4. The next subinterval.
+  // The next subinterval.
   if (l_.sidone < 1.0) return step::subinterval_head;
   return step::end_of_simulation;
 }

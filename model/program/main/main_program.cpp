@@ -27,7 +27,7 @@
 #include "solver/model/newtl.h"
 #include "solver/model/sh0x.h"
 #include "solver/output/ngslc.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/startup.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog2.h"

@@ -28,6 +28,8 @@
 #include "solver/cmf/ngopcf.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/datafiles/ngcdf.h"
+#include "solver/sim/auto_accuracy.h"
+#include "solver/sim/multistep_results.h"
 #include "solver/sim/ngrjsl.h"
 
 namespace model_program {
@@ -36,13 +38,13 @@ enum class step {
   start_up,             // identity, run defaults, library start, command-line options
   command_file,         // Command file, auxiliary files, model tables, extra statements
   run_setup,            // what the run does, files, servants, start values of the loops
-  subinterval_head,     // B: next subinterval (also the post-simulation job)
-  attempt_head,         // C: the target of every redo
-  solution_head,        // D: next multi-step solution
-  pass_head_reset,      // E1: pass head with the reset of the updated-value pass flag
-  pass_head,            // E2: pass head (the extra updated-value pass enters here)
-  pass_prologue,        // P0: the pass prologue
-  pass_newton,          // P13: a Newton correction pass re-enters here
+  subinterval_head,     // Next subinterval (also the post-simulation job)
+  attempt_head,         // The target of every redo
+  solution_head,        // Next multi-step solution
+  pass_head_reset,      // Pass head with the reset of the updated-value pass flag
+  pass_head,            // Pass head (the extra updated-value pass enters here)
+  pass_prologue,        // The pass prologue
+  pass_newton,          // A Newton correction pass re-enters here
   formula_phase,        // formulas, closure completion, shocks
   extra_replay,         // replay of the extra statements and the end of the formula phase
   result_writes,        // coefficient-value files after the formula phase
@@ -56,13 +58,13 @@ enum class step {
   servant_rest,         // 9.2: a servant's own first pass
   backsolve,            // backsolves and combination
   update,               // between backsolve and update, the update chain
-  after_update,         // D1 ("8260"): after the update of the pass
-  pass_decision,        // E: next pass, Newton pass, out-of-range stop, redo
+  after_update,         // after the update of the pass
+  pass_decision,        // Next pass, Newton pass, out-of-range stop, redo
   pass_end,             // another pass or the end of the multi-step solution
   end_of_solution,      // end of a multi-step solution
   end_of_subinterval,   // accuracy verdict, accept or redo
   end_of_simulation,    // solutions on the Solution file
-  accurate_run,         // H: from the approximate to the accurate complementarity run
+  accurate_run,         // From the approximate to the accurate complementarity run
   postsim_decision,     // the post-simulation job starts or finishes
   summaries,            // summaries of the simulation
   end_of_run,           // the end of the run
@@ -134,10 +136,10 @@ struct main_locals {
   std::int32_t nmstsl_before_postsim = 1;
   bool repmastservelapsed = true;
   bool csifludexsi_done = false, csiflud_done = false;
-  bool autaccfailsi_done = false, autaccfaillastsi_done = false;
+  forced_failures_done forced_done;  // the command line's forced accuracy failures made
   // Accuracy summaries of extrapolation and updated data.
-  std::array<std::int32_t, 18> vsum{}, dsum{};
-  std::array<std::int32_t, 21> vnpfig{}, dnpfig{};
+  std::array<std::int32_t, kMultistepVerdicts> vsum{}, dsum{};
+  std::array<std::int32_t, kMultistepFigures + 1> vnpfig{}, dnpfig{};
   // CPU stamps and elapsed-time points.
   float cpu_subinterval = 0.0F, cpu_solution = 0.0F, cpu_pass = 0.0F, cpu_formula = 0.0F, cpu_submatrix = 0.0F,
         cpu_solve = 0.0F, cpu_backsolve = 0.0F, cpu_update = 0.0F, cpu_run = 0.0F;

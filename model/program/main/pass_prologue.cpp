@@ -10,7 +10,7 @@
 #include "model/program/main/main_internal.h"
 #include "model/program/main/main_program.h"
 #include "solver/sim/pass_flags.h"
-#include "solver/base/nd_random_number.h"
+#include "solver/model/kxsrnd.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/runstate/ngpf1.h"
 #include "solver/base/dates.h"
@@ -37,7 +37,7 @@
 #include "solver/model/updated_copies.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/sim/auto_accuracy.h"
 #include "solver/sim/cpch1.h"
 #include "solver/runstate/cplog1.h"
@@ -106,11 +106,12 @@ void print_set_tables() {
 
 }  // namespace
 
-// P0 to P12.
+// The head of a pass: post-simulation passes, resets, the servants, the
+// opening message and counters, up to the Newton correction.
 step main_program::pass_prologue() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
-  // P0. Post-simulation passes 2 and 3.
+  // Post-simulation passes 2 and 3.
   if (psimmod1::postsimjob) {
     if (psimmod1::postsimpass2 && fvinc1::pgdsim) {
       if (ngmemwf::vcshm != 0) allocate_variables();
@@ -121,14 +122,14 @@ step main_program::pass_prologue() {
       if (ngbas1::autohomosimtodo != ' ') homocheck::ngthsim(ngun1.slnun, nglg1.slnop, errmes.ref());
     }
   }
-  // P1. Reset for the pass.
+  // Reset for the pass.
   nwnz.nwalnz = false;
   ngsin1.lhsing = false;
   l_.block_counter = 0;
   fvinc1::prelim = ngrun1::kstep == 0;
   ++ngrun1::kstepa;
   for (std::int64_t i = 1; i <= nbngcom1::csrangecheckedthisstep.size(); ++i) nbngcom1::csrangecheckedthisstep(i) = 'n';
-  // P2. Servant checks.
+  // Servant checks.
   if (ms.isslave && !fvinc1::prelim) {
     if (ngrun1::ksint != ms.thisslaveksint) {
       say("Is a servant, only doing subinterval number " + num(ms.thisslaveksint) +
@@ -138,14 +139,14 @@ step main_program::pass_prologue() {
     if (ngrun1::kmstsl < ms.thisslavekmstsl) return step::solution_head;
     if (ngrun1::kmstsl > ms.thisslavekmstsl) stop("E-Should not get here with servant program", termination::kInternalError);
   }
-  // P3. Master and servant synchronisation.
+  // Master and servant synchronisation.
   if (ms.isslave || ms.ismaster) {
     const step s = servant_synchronisation();
     if (s != step::pass_prologue) return s;
   }
-  // P4.
+  // The time a master reports after the first solve starts now.
   if (!ms.isslave && ngrun1::kstepa == 1 && l_.repmastservelapsed) l_.elapsed_after_first_solve.start();
-  // P5. Preliminary-pass preparation.
+  // Preliminary-pass preparation.
   if (!ngrun1::usoebc && fvinc1::prelim) ngbpre(errmes.ref());
   if (fvinc1::prelim) {
     fvinc4::allchcsmem(fvinc4::chcsmem.allocated() ? "d" : "p", 1, errmes.ref());
@@ -162,7 +163,7 @@ step main_program::pass_prologue() {
       l_.strhs = 0;
     }
   }
-  // P6. Opening message.
+  // Opening message.
   if (fvinc1::prelim) {
     say("\\\\n --->  Beginning the preliminary pass (aimed at sets and subsets).");
     if (deb(240)) say(time_line() + " -- starting PRELIMINARY PASS [ngfvcod3]");
@@ -182,27 +183,27 @@ step main_program::pass_prologue() {
     if (deb(240))
       say(time_line() + (fvinc1::pgdsim ? " -- starting A PASS [ngfvcod3]" : " -- starting READs & FORMULAs [ngfvcod3]"));
   }
-  // P7. Counters and the first-pass flag.
+  // Counters and the first-pass flag.
   l_.cpu_pass = cpu_now();
   l_.elapsed_pass.start();
   l_.later_pass = ngrun1::ksint > 1 || ngrun1::kstepa > 1;
   ngrun1::fstpas = ngrun1::ksint == 1 && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1;
   if (deb(141) && (ngrun1::fstpas || psimmod1::postsimpass3)) print_set_tables();
-  // P8. Servant shortcuts.
+  // Servant shortcuts.
   if (ms.isslave) {
     if (fvinc1::prelim) return step::memory_setup;
     if (ngrun1::kstepa == 1) return servant_first_pass();
   }
-  // P9. Complementarity states.
+  // Complementarity states.
   if (ngrun1::kstepa > 1) cplog9.cpstatechprevstep = l_.cpstatechthisstep;
   l_.cpstatechthisstep = false;
-  // P10. Newton's method.
+  // Newton's method.
   if (l_.pgdoeq) {
     ngnewt(fvinc1::isextp, l_.pgdoeq, l_.dostep, l_.usenwt, l_.newtan, l_.newtca, ngrun1::kstepa, ngrun1::npassa,
            fvinc1::method.view(), ngrun1::kmstsl, fvinc5::nmstsl, ngrun1::ksint, ngrun1::nsint, fvinc1::prelim,
            fvinc1::pgdsim, errmes.ref());
   }
-  // P11. Post-simulation notes.
+  // Post-simulation notes.
   if (psimmod1::postsimpass1)
     say("\\\\n [On this pass, do all reads and formulas, starting from the updated data. This finds the "
         "post-simulation values of all Coefficients.]\\\\n");
@@ -211,7 +212,7 @@ step main_program::pass_prologue() {
   if (psimmod1::postsimpass3)
     say("\\\\n [On this pass, carry out all actions (reads, formulas, writes etc) in the PostSim part of the NRO "
         "file.]\\\\n");
-  // P12. Progress of the approximate complementarity run.
+  // Progress of the approximate complementarity run.
   if (!psimmod1::postsimjob && cplog2.cpvrsl && ngrun1::kstepa > 1) {
     say("\\\\n Have completed " + real_text(static_cast<float>(cpdbl2.cpsdon)) +
         " of the approximate run so far. If do not redo this next step, will have done\\\\n  " +
@@ -225,16 +226,18 @@ step main_program::pass_prologue() {
   return step::pass_newton;
 }
 
-// P13 to P25.
+// The rest of the prologue, where a Newton correction pass re-enters:
+// current values, error terms, echo, the shock side, the files of the pass
+// and the do flags.
 step main_program::pass_newton() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
-  // P13. Current values from the updated values.
+  // Current values from the updated values.
   if (!fvinc1::prelim && !psimmod1::postsimpass2 && !psimmod1::postsimpass3 &&
       (psimmod1::postsimpass1 || ngrun1::kstepa > 1 || ngrun1::ksint > 1)) {
     ngutcall(errmes.ref());
   }
-  // P14. Newton error terms.
+  // Newton error terms.
   if (delnewtl.delnewtavailable) {
     if (!fvinc1::prelim) fvinc5::newterr.fill(0.0F);
     const auto& r = newtrptlog;
@@ -245,9 +248,9 @@ step main_program::pass_newton() {
     const std::int32_t pos = delnewti.delnewtpos;
     if (pos >= 1 && pos <= nbngcom1::numvc) nbngcom1::smnd(pos) = delnewtl.calcnewterr || l_.usenwt ? 'y' : 'n';
   }
-  // P15. Zero coefficients.
+  // Zero coefficients.
   if (!fvinc1::prelim) fvinc1::kzc = ngrun1::kstepa == 1 ? l_.cop.kzc1 : l_.cop.kzc2;
-  // P16. Echo and random numbers.
+  // Echo and random numbers.
   if (fvinc1::prelim) {
     fvinc1::echo1 = true;
     reseed();
@@ -264,23 +267,23 @@ step main_program::pass_newton() {
     fvinc1::echo1 = pass_echo(l_.echall, fvinc1::pgdsim, ms.isslave, ngrun1::ksinta, ngrun1::kstepa, ngrun1::kmstsl);
     if (ngrun1::fstpas) reseed();
   }
-  // P17. The shock side of exogenous columns.
+  // The shock side of exogenous columns.
   fvinc1::fmrhsc = exogenous_to_shock_side(ngrun1::usoebc, l_.svef, ngbas1::homotypetocheck != ' ', ngrun1::ksint,
                                            ngrun1::kmstsl, ngrun1::kstepa, deb(12), fvinc1::pgdsim);
-  // P18. Incompatible choices.
+  // Incompatible choices.
   if (fvinc5::nsubto > 0 && ngrun1::usoebc)
     stop("E-Subtotals and reusing old Eq file not compatible", termination::kInternalError);
   if (fvinc5::nsubto > 0 && l_.usenwt) stop("E-Subtotals and Newton's method not compatible", termination::kInternalError);
-  // P19. Submatrices the complementarity runs need: those of condensed
+  // Submatrices the complementarity runs need: those of condensed
   // variables with an endogenous or a shocked component.
   if (l_.pgdocp && ngrun1::kstepa == 1 && ngrun1::kmstsl == 1 &&
       (!ngrun1::fstpas || (cplog1.cpdoac && !cplog7.cpskac))) {
     mark_needed_submatrices();
     l_.do_flags_settled = false;
   }
-  // P20. Echo of file opening.
+  // Echo of file opening.
   kxsefo(fvinc1::echo1, errmes.ref());
-  // P21. Final pass of the attempt.
+  // Final pass of the attempt.
   final_pass_work_files();
   if (fvinc1::isextp) {
     say("\\\\n ---> Beginning the extrapolation.");
@@ -288,7 +291,7 @@ step main_program::pass_newton() {
     return step::solve_point;
   }
   if (fvinc5::nmstsl == 1 && ngrun1::kmstsl == 2) return step::solve_point;
-  // P22. Data-file versions.
+  // Data-file versions.
   const std::int32_t postsim_pass =
       psimmod1::postsimpass1 ? 1 : psimmod1::postsimpass2 ? 2 : psimmod1::postsimpass3 ? 3 : 0;
   const data_versions dv = pass_data_versions(ngrun1::kstepa, ngrun1::kmstsl, ngrun1::ksint, fvinc1::prelim,
@@ -306,7 +309,7 @@ step main_program::pass_newton() {
     ngrun1::dowr = l_.saved_dowr;
     l_.pgdods = l_.saved_pgdods;
   }
-  // P23. Where the pass enters its work.
+  // Where the pass enters its work.
   kxseha(fvinc1::echo1 ? "on" : "off", errmes.ref());
   // The coefficient values of a complementarity run's later subinterval
   // come back from the interval work file its first pass wrote.
@@ -341,12 +344,12 @@ step main_program::pass_newton() {
     fvinc1::docbc = 0;
     return step::solve_point;
   }
-  // P24. Do flags of the statements.
+  // Do flags of the statements.
   select_statements();
   return step::formula_phase;
 }
 
-// P24: the do flags of the pass (pass_selection::ngrftd).
+// The do flags of the pass (pass_selection::ngrftd).
 void main_program::select_statements() {
   const bool special = psimmod1::postsimjob || (ngrun1::wrudc && ngrun1::udcpas);
   if (!fvinc1::prelim && ((ngrun1::fstpas && ngrun1::usoebc) || l_.do_flags_settled) && !special) return;

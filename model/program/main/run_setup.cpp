@@ -45,7 +45,7 @@
 #include "solver/runctl/kxjobs.h"
 #include "solver/runctl/logs.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/sim/cpch1.h"
 #include "solver/sim/cpin1.h"
 #include "solver/runstate/cplog1.h"

@@ -41,7 +41,7 @@
 #include "solver/output/shock_list.h"
 #include "solver/output/solution_top.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runstate/cplog1.h"

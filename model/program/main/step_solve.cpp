@@ -51,7 +51,7 @@
 #include "solver/output/updated_data_files.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog2.h"
 #include "solver/runstate/cplog4.h"
@@ -308,10 +308,8 @@ step main_program::backsolve() {
             ngrun1::ksint, errmes.ref());
       park_accuracy_arrays();
     }
-    ngcbsl(fvinc5::mbncol, fvinc5::tbcol, fvinc5::dmstsl, fvinc5::mstsol, ngrun1::kmstsl, fvinc5::fulsol,
-           fvinc5::lstsol, cplog2.cprdos, fvinc5::cpmsol, fvinc1::numbvc, fvinc1::bvcncp, fvinc1::bvctp,
-           fvinc1::method.view(), ngrun1::kstep, ngrun1::kstepa, ngrun1::nstep, fvinc5::mmsbt, fvinc5::nsubto, col,
-           errmes.ref());
+    ngcbsl(multistep_results_of_run(), ngrun1::kmstsl, fvinc5::fulsol, fvinc5::lstsol, cplog2.cprdos, ngrun1::kstep,
+           ngrun1::nstep, col, errmes.ref());
     if (nglg1.slxop && deb(1)) {
       ngesl(ngun1.slxun, ngrun1::kstep, ngrun1::nstep, col, ngrun1::kmstsl, errmes.ref());
       nglg1.keepslx = true;
@@ -333,12 +331,16 @@ void main_program::extrapolate_column(std::int32_t col) {
   restore_accuracy_names();
   restore_accuracy_arrays();
   if (!(col > 1 && cplog1.cpdoac && cplog8.cpsubtotonapprox)) {
-    ngpext(fvinc1::isextp, fvinc5::dmstsl, fvinc5::nmstsl, ngrun1::kmstsl, fvinc5::mbncol, fvinc5::tbcol,
-           fvinc5::mstsl, fvinc5::mmsbt, fvinc5::nsubto, col, fvinc5::mstsol, fvinc1::method.view(),
-           fvinc5::tsxlst, ngrcw1.autacc, fvinc1::scshm, nglg1.slxop, fvinc1::echo1, ngrun1::ksint, ngrun1::nsint, 18,
-           20, ngun1.slxun, ngun1.pnsun, nglg1.pnsop, ngun1.ensun, nglg1.ensop, fvinc5::pndsol, fvinc5::endsol,
-           l_.vsum, l_.vnpfig, fvinc5::tnummv, rt::text_array_view(fvinc5::mvxtpc.data(), 1, fvinc5::mvxtpc.size()),
-           fvinc5::tvnfga, rt::text_array_view(fvinc5::vnfga), errmes.ref());
+    const multistep_work_files files{.slxun = ngun1.slxun, .slxop = nglg1.slxop, .pnsun = ngun1.pnsun,
+                                     .pnsop = nglg1.pnsop, .ensun = ngun1.ensun, .ensop = nglg1.ensop};
+    const accuracy_marks marks{.vsum = l_.vsum,
+                               .vnpfig = l_.vnpfig,
+                               .dimmv = fvinc5::tnummv,
+                               .mvxtpc = rt::text_array_view(fvinc5::mvxtpc.data(), 1, fvinc5::mvxtpc.size()),
+                               .dvnfga = fvinc5::tvnfga,
+                               .vnfga = rt::text_array_view(fvinc5::vnfga)};
+    ngpext(multistep_results_of_run(), col, fvinc5::tsxlst, ngrcw1.autacc, fvinc1::scshm, ngrun1::ksint, ngrun1::nsint,
+           files, marks, errmes.ref());
   }
   park_accuracy_names();
   park_accuracy_arrays();
@@ -386,7 +388,7 @@ void main_program::write_solutions(std::string_view where) {
   say(" [This is probably the most memory that will be used in this run.]\\\\n");
   ngmnz::allmnz2("d", 0, 0, 0, errmes.ref());
   say("[Deallocated MMNZ memory before NGCMST call " + std::string(where) + ".]");
-  ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), fvinc1::numbvc, fvinc1::bvcncp, std::max(l_.xmcndr, 1),
+  ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), multistep_results_of_run(), std::max(l_.xmcndr, 1),
          fvinc1::numcvc, l_.totcumendogretained, nglg1.sbtop, ngun1.sbtun, nglg1.ensop, ngun1.ensun, fvinc1::shcomp,
          errmes.ref());
   keep_solution_file();
@@ -435,13 +437,13 @@ step main_program::update() {
     return step::end_of_subinterval;
   ngocuf(data_file_flags(), errmes.ref());
   if (ngmemwf::udcshm != 0 && l_.doud) allocate_updates();
-  // C. The update chain.
+  // The update chain.
   rt::ftext<4> tempch;
   posfil(ngun1.axsun, "BUPD", tempch.ref(), errmes.ref());
   l_.contsi = true;
   call_update_blocks();
   if (!l_.contsi) return step::after_update;
-  // C4. The forced redo of -csiflud.
+  // The forced redo of -csiflud.
   const auto& op = l_.options;
   if (op.csifludset && cplog4.autac0 && ngrun1::ksint == op.csifludksint && ngrun1::kmstsl == op.csifludkmstsl &&
       ngrun1::kstepa == ngrun1::npassa && !l_.csiflud_done) {
@@ -451,10 +453,10 @@ step main_program::update() {
     l_.contsi = false;
     return step::after_update;
   }
-  // C5. The Data Work file of the two-step methods.
+  // The Data Work file of the two-step methods.
   if (solution_method::two_step(solution_method::current()) && fvinc1::pgdsim && ngrun1::kstepa < ngrun1::npassa)
     ngwdwk(ngun1.dwkun, l_.axs.pcshm, l_.mmrdr, errmes.ref());
-  // C6. SLC housekeeping.
+  // SLC housekeeping.
   if (l_.pgdoeq && !cplog1.cpdoap && ngrun1::ksint == 1 && ngrun1::kstepa == 1 &&
       ngrun1::kmstsl == fvinc5::nmstsl && !ms.ismaster && ngslc1.slcop && ngslc2.delnewslc && !ngrcw1.autacc) {
     if (deb(124)) {
@@ -466,7 +468,7 @@ step main_program::update() {
     ngslc1.slcop = false;
     ngrun1::wrslc = false;
   }
-  // C7. The end of a step of the approximate complementarity run.
+  // The end of a step of the approximate complementarity run.
   if (cplog1.cpdoap) return approximate_step_end();
   return step::after_update;
 }

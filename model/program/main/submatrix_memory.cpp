@@ -47,7 +47,7 @@
 #include "solver/runctl/alloc_reports.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/sim/cpch1.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog4.h"

@@ -30,8 +30,8 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/runctl/kxbas1_variables.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/kxbas1_variables.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"
 

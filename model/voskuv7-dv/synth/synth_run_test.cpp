@@ -26,7 +26,7 @@
 #include "model/voskuv7-dv/synth/synth_files.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "model/voskuv7-dv/synth/synth_files.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "solver/model/components/kxcnta.h"
 #include "solver/model/components/prcmp.h"
 #include "solver/model/sh0x.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "solver/base/test_support.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/model/sh0x.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

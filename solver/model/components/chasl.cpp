@@ -11,7 +11,7 @@
 #include "solver/model/components/clcmpa.h"
 #include "solver/model/components/clparse.h"
 #include "solver/model/components/interactive_choice.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

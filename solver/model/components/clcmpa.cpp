@@ -10,7 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/model/nbsmis.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

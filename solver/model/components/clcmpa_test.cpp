@@ -9,7 +9,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;

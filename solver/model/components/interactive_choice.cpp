@@ -14,7 +14,7 @@
 #include "solver/model/components/clparse.h"
 #include "solver/model/components/prcmp.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/sh0x.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

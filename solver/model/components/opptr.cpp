@@ -15,7 +15,7 @@
 #include "solver/har/file_identification.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace {
 

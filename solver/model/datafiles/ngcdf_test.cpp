@@ -24,7 +24,7 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"

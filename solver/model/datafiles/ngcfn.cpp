@@ -8,7 +8,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/model/model_stops.h"
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 namespace actual_file_names {
 

@@ -21,7 +21,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"

@@ -18,7 +18,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/output/ngslc.h"
 #include "solver/output/value_test_model.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/ngrun1.h"

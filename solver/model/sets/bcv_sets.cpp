@@ -19,7 +19,7 @@
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/output/set_headers.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/testsupport/bcv_fixture.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxunit.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/output/hmd_line.h"
 #include "solver/runctl/dialogue.h"
-#include "solver/runctl/kxbas1_variables.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/ngrun1.h"
 

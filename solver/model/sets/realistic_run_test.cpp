@@ -38,7 +38,7 @@
 #include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"
 

@@ -26,8 +26,8 @@
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/testsupport/aux_model.h"
 #include "solver/model/testsupport/axs_bytes.h"
-#include "solver/runctl/named_settings.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/named_settings.h"
+#include "solver/base/run_control.h"
 
 namespace kx_testing {
 

@@ -21,7 +21,7 @@
 #include "solver/har/har_files.h"
 #include "solver/har/read_header_methods.h"
 #include "solver/model/token_records.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace kx_testing {
 

@@ -1,4 +1,4 @@
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

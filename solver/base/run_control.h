@@ -137,3 +137,14 @@ void kxspvi(std::int32_t prveri);
 // return the saved values and the current line, "L" the current line.
 void kxstil(std::string_view action, char issti, char& errch, std::int32_t& errlno, std::int32_t& errcno,
             std::int32_t& curlno, rt::text_ref errmes);
+
+// The end-of-run deletion records: "so"/"se" set the file to delete after a
+// run without/with an error; "?o"/"?e" return it.
+void kxdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, rt::text_ref drofil, rt::text_ref errmes);
+
+// The two names of the end-of-run deletion records.
+struct kxdfro_state {
+  rt::ftext<512> drofil_ok;
+  rt::ftext<512> drofil_err;
+};
+inline kxdfro_state kxdfro_names;

@@ -1,4 +1,4 @@
-#include "solver/base/array_utils.h"
+#include "solver/model/array_utils.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "solver/runctl/named_settings.h"
+#include "solver/base/named_settings.h"
 
 #include <array>
 #include <string>
@@ -6,7 +6,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "solver/runctl/run_control.h"
+#include "solver/base/run_control.h"
 
 #include <array>
 
@@ -454,5 +454,35 @@ void kxstil(std::string_view action, char issti, char& errch, std::int32_t& errl
     curlno = s.curlno;
   } else {
     always_stop(kRn, errmes, std::string("E-Unexpected ACTION=").append(action));
+  }
+}
+
+void kxdfro(std::string_view action, bool& dfro, std::int32_t& dfroun, rt::text_ref drofil, rt::text_ref errmes) {
+  static constexpr char kRname[] = "KXDFRO";
+  kx_callinfo::scope ci(kRname);
+  bool isfatl = errmes.starts_with('E');
+  auto set = [&](std::size_t pos, std::int32_t slot, rt::ftext<512>& name) {
+    if (dfro) {
+      kxrun.KXRCON[pos - 1] = 'y';
+      kxruni.kxrcni(slot) = dfroun;
+      name = drofil.view().substr(0, std::min<std::size_t>(512, drofil.size()));
+    } else {
+      kxrun.KXRCON[pos - 1] = 'n';
+      kxruni.kxrcni(slot) = -1000;
+      name.blank();
+    }
+  };
+  auto get = [&](std::size_t pos, std::int32_t slot, const rt::ftext<512>& name) {
+    dfro = kxrun.KXRCON[pos - 1] == 'y';
+    drofil = dfro ? name.view() : std::string_view();
+    dfroun = kxruni.kxrcni(slot);
+  };
+  if (rt::text_equal(action, "so")) set(20, 6, kxdfro_names.drofil_ok);
+  else if (rt::text_equal(action, "se")) set(22, 7, kxdfro_names.drofil_err);
+  else if (rt::text_equal(action, "?o")) get(20, 6, kxdfro_names.drofil_ok);
+  else if (rt::text_equal(action, "?e")) get(22, 7, kxdfro_names.drofil_err);
+  else if (!isfatl) {
+    errmes = std::string("E-Unexpected ACTION ") + std::string(action);
+    termination::error_stop(kRname, errmes, termination::prog_err_id);
   }
 }

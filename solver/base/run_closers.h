@@ -1,0 +1,65 @@
+// What closes a run, as the layers above the base floor register it.
+//
+// The stops (termination::kxstop, termination::error_stop) finish the files
+// and the state of layers that sit above them: the file layer closes units
+// and reports failed transfers, the Header Array layer reminds of duplicate
+// headers, a servant tells its master. The stops reach them only through
+// this table, which each of those layers fills at start-up with a
+// closer_registration at namespace scope in the file that owns the routine,
+// under a name of its own (the build compiles files together in batches):
+//
+//   const termination::closer_registration kxclose_closers([](termination::run_closers& c) {
+//     c.close_unit = &clseq;
+//   });
+//
+// A closer left empty is skipped: a program that links no file of a layer
+// has nothing of that layer to close.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "solver/base/fixed_text.h"
+
+namespace termination {
+
+struct run_closers {
+  // The Header Array layer's reminder of duplicate headers read
+  // (kxdphs "m"); may turn a blank end message into a warning.
+  void (*duplicate_headers)(rt::text_ref end_message) = nullptr;
+  // The arithmetic problem left over, if any, with its description; the
+  // poll starts afresh (kxaprb with reset).
+  void (*arithmetic_problem)(bool& found, rt::text_ref description) = nullptr;
+  // The file layer: closes a unit ("keep" or "delete"; clseq), closes a
+  // file registered with the file table (clfile), and writes a message
+  // with the name of the file on a unit (kxiefn).
+  void (*close_unit)(std::int32_t unit, std::string_view status, rt::text_ref errmes) = nullptr;
+  void (*close_file)(std::int32_t unit, std::string_view status, rt::text_ref errmes) = nullptr;
+  // The unit table: deletes the temporary converted copies still open.
+  void (*delete_converted_copies)() = nullptr;
+  void (*name_file)(std::int32_t outun, std::int32_t filun, std::string_view mes, rt::text_ref errmes) = nullptr;
+  // The report of a failed transfer: error_type is one of termination's
+  // kInternalWriteError, kEndOfFile, kWriteError, kReadError.
+  void (*transfer_error)(std::int32_t error_type, std::int32_t unit, std::int32_t iostatus,
+                         rt::text_ref errmes) = nullptr;
+  // The report of a failed allocation or deallocation (kAllocationError,
+  // kDeallocationError) with its status.
+  void (*memory_error)(std::int32_t error_type, std::int32_t status, rt::text_ref report) = nullptr;
+  // A servant's end: the file that tells its master it has finished (also
+  // after an error), and the master's notice of a servant's fatal error.
+  void (*servant_finished)(std::string_view end_message) = nullptr;
+  void (*servant_fatal)(std::string_view message) = nullptr;
+};
+
+// The one table of the process.
+inline run_closers& closers() {
+  static run_closers table;
+  return table;
+}
+
+// Fills entries of the table when the program starts (see above).
+struct closer_registration {
+  explicit closer_registration(void (*fill)(run_closers&)) { fill(closers()); }
+};
+
+}  // namespace termination

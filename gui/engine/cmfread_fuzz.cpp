@@ -68,12 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (IsFileNamedCMFFileKeyWord(k) >= 0 && CMFGetFileCurrentCommand(c, before, file)) CMFAddSuffix(file, before);
   }
 
-  static simdet::TSimRecord sim = [] {
-    simdet::TSimRecord r;
-    r.NumYear = 5;
-    for (int p = -1; p <= simdet::kMaxYear; ++p) r.StringDescForPeriod[p] = std::to_string(1996 + p);
-    return r;
+  static simdet::TSimRecord sim;
+  static const bool described = [] {
+    sim.NumYear = 5;
+    for (int p = -1; p <= simdet::kMaxYear; ++p) sim.StringDescForPeriod[p] = std::to_string(1996 + p);
+    return true;
   }();
+  (void)described;
   for (const char* unit : {"year", "quarter", "month"}) {
     sim.TimeUnit = unit;
     TTextOut out;

@@ -54,4 +54,16 @@ inline std::string solution(const std::string& stnm = strings("STNM", {"COM"}, 1
          ints("CMNL", {1}) + reals("SHOC", {2.5f}) + reals("CUMS", {1.25f, -3.0f});
 }
 
+// A Solution file of one set BIG of `n` elements without names (ELST "u")
+// and the variables x(BIG), all exogenous and not shocked, and y(BIG),
+// endogenous and not retained: a few hundred bytes, whatever `n`, that
+// give 2n components.
+inline std::string unnamed_set_solution(std::int32_t n) {
+  return strings("XXWT", {"ha"}, 2) + strings("STNM", {"BIG"}, 12) + ints("SSZ ", {n}) + strings("ELST", {"u"}, 1) +
+         ints("ELAD", {1}) + strings("VCNM", {"x", "y"}, 12) + ints("VCNI", {1, 1}) + ints("VCSP", {1, 2}) +
+         ints("VCSN", {1, 1}) + strings("VCT0", {"p", "p"}, 1) + strings("VCS0", {"c", "c"}, 1) +
+         strings("VARS", {"x", "y"}, 12) + ints("VNCP", {n, n}) + ints("OREX", {n, 0}) + ints("SHCK", {0, 0}) +
+         ints("CMND", {0, 0});
+}
+
 }  // namespace post_fixtures

@@ -106,4 +106,45 @@ TEST_F(PostSsa, TheCopyingProgramMovesEachElementToItsPointsValue) {
   EXPECT_FALSE(std::filesystem::exists(ssa::VaryingHAParamFileForSSARun("DATAFL", 1)));
 }
 
+// The number of SSA sims of "ssainfo.txt" must be the one its rule makes
+// (the Stroud rule two per quantity, the Liu design its solves), else the
+// copying program would make a parameter file for points the analysis never
+// solves: the run ends with the reason and makes none.
+TEST_F(PostSsa, TheCopyingProgramRefusesASimCountItsRuleDoesNotMake) {
+  const std::vector<double> parx = {1, 2, 3, 4, 5, 6};
+  ASSERT_TRUE(ssa_test::WriteRealHar(tmp.str("DATAFL-orig-forstashon.har"), {{"PARX", {3, 2}, parx}}, msg)) << msg;
+  ssa::TSSAState& S = ssa::SSAState;
+  ssa_test::ParxAnalysis(S);
+  S.NumVaryParamFiles = 1;
+  S.VaryParamFiles[1] = {"DATAFL", "h", tmp.str("data.har")};
+  kit_test::WriteFile(tmp.str("sensanal.dat"), SensLine("PARX", "2 1", 1, 'P', "PARX", "DATAFL") + "\n");
+  kit_test::WriteFile(tmp.str("varyhead.lis"), "PARX\n");
+  ASSERT_TRUE(ssa::WriteParamSSAInfo(tmp.str(), 0, 90020, msg)) << msg;
+  std::vector<std::string> info;
+  ASSERT_TRUE(ssa::ReadTextLines(tmp.str("ssainfo.txt"), info, msg)) << msg;
+  ASSERT_EQ(ssa::TrimmedBoth(info[0]), "l");
+  ASSERT_EQ(ssa::TrimmedBoth(info[2]), "8");
+  const struct {
+    const char* rule;
+    const char* sims;
+    const char* error;
+  } cases[] = {
+      {"l", "1000", "the number of SSA sims is 1000, but the Liu design over 3 quantities makes 8"},
+      {"s", "1000", "the number of SSA sims is 1000, but the Stroud rule over 3 quantities makes 6"},
+      {"s", "8", "the number of SSA sims is 8, but the Stroud rule over 3 quantities makes 6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.rule) + " " + c.sims);
+    std::vector<std::string> changed = info;
+    changed[0] = c.rule;
+    changed[2] = c.sims;
+    std::string text;
+    for (const auto& l : changed) text += l + "\n";
+    kit_test::WriteFile(tmp.str("ssainfo.txt"), text);
+    EXPECT_EQ(RunProgram("stashona", post::stashon, tmp.str("stashon.sti")), 1);
+    EXPECT_THAT(kit_test::ReadFile(tmp.str("stashon.rpt")), HasSubstr(c.error));
+    EXPECT_FALSE(std::filesystem::exists(ssa::VaryingHAParamFileForSSARun("DATAFL", 1)));
+  }
+}
+
 }  // namespace

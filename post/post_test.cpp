@@ -182,3 +182,23 @@ TEST(SolutionAndEnvironmentFiles, HugeCountsAreRefusedNamingTheFileAndTheHeader)
               ThrowsMessage<post::input_error>(AllOf(HasSubstr("Insufficient Memory to read HAR file " + comps),
                                                      HasSubstr("header \"VNCP\""))));
 }
+
+// A set of elements without names costs the file nothing per element, so a
+// file of a few hundred bytes may hold variables of millions of components:
+// a job is refused before it starts when what it makes for them, beside what
+// reading keeps, needs more than the free memory, naming the file and job.
+TEST(SolutionAndEnvironmentFiles, AJobOverMoreComponentsThanMemoryHoldsIsRefusedBeforeItStarts) {
+  const std::string file = fixture_file("unnamed.sl4", post_fixtures::unnamed_set_solution(200000));
+  const post::solution s = post::read_solution(file);
+  EXPECT_EQ(post::component_count(s), 400000);
+  EXPECT_EQ(post::longest_component_name(s), 9);  // "x(200000)"
+  // 400000 components at 64 bytes as read and 256 for the job: 122 MB.
+  EXPECT_THAT([&] { post::job_fits_in(s, 400000, 256, "the CSV file", 100); },
+              ThrowsMessage<post::input_error>(AllOf(HasSubstr("Insufficient Memory for the CSV file from the "
+                                                               "Solution file " + file),
+                                                     HasSubstr("required:122MB  available:100MB"),
+                                                     HasSubstr("for 400000 of the 400000 components"))));
+  EXPECT_NO_THROW(post::job_fits_in(s, 400000, 256, "the CSV file", 123));
+  // A job over a few components of the file needs little beyond the read.
+  EXPECT_NO_THROW(post::job_fits_in(s, 10, 256, "the CSV file", 25));
+}

@@ -201,6 +201,23 @@ void glimpex(context& c) {
 
 // ---- morfexa --------------------------------------------------------------------------------
 
+namespace {
+
+// The components a job over `map` takes (all of the solution's without one).
+std::int64_t components_taken(const solution& s, const std::vector<map_line>* map) {
+  if (!map) return component_count(s);
+  std::int64_t n = 0;
+  for (const auto& m : *map) {
+    const std::int32_t v = s.find(m.name);
+    n += !m.components.empty() ? static_cast<std::int64_t>(m.components.size())
+         : v >= 0              ? std::max(s.vars[static_cast<std::size_t>(v)].ncomp, 0)
+                               : 0;
+  }
+  return n;
+}
+
+}  // namespace
+
 void morfex(context& c) {
   const std::set<std::string> flags = {"mor", "nlv", "wsi", "shk", "sss", "-whs"};
   auto o = head_options(c, flags, {});
@@ -220,6 +237,21 @@ void morfex(context& c) {
     std::vector<map_line> map;
     if (use_map) map = read_map(map_file);
     else c.out.text(map_file, header_map_text(s));
+
+    // What each job holds per component it takes, measured with room to
+    // spare: a results form value and its missing-list name; its information
+    // form; a BOT file's value text; a spreadsheet row, its name and its line.
+    const std::int64_t name = longest_component_name(s);
+    const std::vector<map_line>* taken = use_map ? &map : nullptr;
+    if (o.has("wsi")) {
+      job_fits(s, component_count(s), 128 + 3 * name, "the information and results forms");
+    } else if (o.has("shk")) {
+      job_fits(s, components_taken(s, taken), 64 + name, "the BOT file");
+    } else if (o.has("sss")) {
+      job_fits(s, components_taken(s, taken), 192 + 4 * name, "the CSV file");
+    } else {
+      job_fits(s, component_count(s), 64 + 2 * name, "the results form");
+    }
 
     if (o.has("wsi")) {
       const std::string sli = c.in.file("the information file to write");

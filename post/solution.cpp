@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <limits>
+#include <system_error>
 
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
@@ -135,6 +137,51 @@ void components_fit(const reader& r, const std::string& head, const std::vector<
 }
 
 }  // namespace
+
+std::int64_t component_count(const solution& s) {
+  std::int64_t n = 0;
+  for (const auto& x : s.vars) n += std::max(x.ncomp, 0);
+  return n;
+}
+
+std::int64_t longest_component_name(const solution& s) {
+  std::vector<std::int64_t> longest_element(s.sets.size(), 0);
+  for (std::size_t k = 0; k < s.sets.size(); ++k) {
+    const set_info& st = s.sets[k];
+    // A set without element names gives the element's number.
+    std::int64_t n = static_cast<std::int64_t>(std::to_string(std::max(st.size, 1)).size());
+    for (const auto& e : st.elements) n = std::max(n, static_cast<std::int64_t>(e.size()));
+    longest_element[k] = n;
+  }
+  std::int64_t longest = 0;
+  for (const auto& x : s.vars) {
+    // "f(a,b)": the name, the brackets, the elements and the commas between.
+    std::int64_t n = static_cast<std::int64_t>(x.name.size());
+    if (!x.sets.empty()) n += 1 + static_cast<std::int64_t>(x.sets.size());
+    for (const std::int32_t set : x.sets) n += longest_element[static_cast<std::size_t>(set)];
+    longest = std::max(longest, n);
+  }
+  return longest;
+}
+
+void job_fits(const solution& s, std::int64_t components, std::int64_t bytes, const std::string& job) {
+  job_fits_in(s, components, bytes, job, memstat::MemFreeMb());
+}
+
+void job_fits_in(const solution& s, std::int64_t components, std::int64_t bytes, const std::string& job,
+                 std::uint64_t free_mb) {
+  std::error_code ec;
+  const auto file_bytes = std::filesystem::file_size(s.file, ec);
+  const long double need = static_cast<long double>(ec ? 0 : file_bytes) +
+                           static_cast<long double>(component_count(s)) * kBytesPerComponent +
+                           static_cast<long double>(components) * static_cast<long double>(bytes);
+  const auto need_mb = static_cast<std::uint64_t>(need / 1048576);
+  if (need_mb > free_mb)
+    fail("Insufficient Memory for " + job + " from the Solution file " + s.file + "\r\n  required:" +
+         std::to_string(need_mb) + "MB  available:" + std::to_string(free_mb) + "MB, for " +
+         std::to_string(components) + " of the " + std::to_string(component_count(s)) +
+         " components of its variables (header \"VNCP\")");
+}
 
 std::int32_t variable::nexog() const {
   return static_cast<std::int32_t>(std::count(closure.begin(), closure.end(), 'x'));

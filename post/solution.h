@@ -71,6 +71,20 @@ struct solution {
 // file and the header.
 solution read_solution(const std::string& file);
 
+// Before a job makes what it writes from a solution: the file as read, what
+// reading keeps per component and `bytes` for each of the `components` the
+// job takes must fit in the free memory, else the run fails with the
+// reader's message naming the file and `job`. (A file of a few hundred bytes
+// may give a set of 2^31-1 elements without names.)
+void job_fits(const solution& s, std::int64_t components, std::int64_t bytes, const std::string& job);
+// The same against `free_mb` MiB of free memory (the seam the tests use).
+void job_fits_in(const solution& s, std::int64_t components, std::int64_t bytes, const std::string& job,
+                 std::uint64_t free_mb);
+// The components of all its variables, and the longest name of one
+// ("f(lab,agr)").
+std::int64_t component_count(const solution& s);
+std::int64_t longest_component_name(const solution& s);
+
 // The change type of every variable of a Solution file, by name: what
 // accumulation and deviations need.
 struct change_types {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
@@ -96,7 +97,18 @@ ssa_info read_info(const std::string& file) {
     const auto w = ssa::SplitSSAWords(next("the Liu design"));
     if (w.size() != 3) fail(file + ": the Liu design line should hold rows, columns and levels");
     const auto levels = static_cast<std::int32_t>(whole(w[2], file + ": the Liu levels", 1, 30));
+    std::int32_t want_levels = 0, rows = 0, cols = 0;
+    const std::int32_t solves = ssa::QNLiuSolves(s.dim, want_levels, rows, cols);
+    if (levels != want_levels)
+      fail(file + ": the Liu design has " + std::to_string(levels) + " levels, but the design over " +
+           std::to_string(s.dim) + " quantities has " + std::to_string(want_levels));
+    if (s.sims != solves)
+      fail(file + ": the number of SSA sims is " + std::to_string(s.sims) + ", but the Liu design over " +
+           std::to_string(s.dim) + " quantities makes " + std::to_string(solves));
     ssa::GenerateLiuMatrix(s.liu, s.dim, levels);
+  } else if (s.sims != 2 * s.dim) {
+    fail(file + ": the number of SSA sims is " + std::to_string(s.sims) + ", but the Stroud rule over " +
+         std::to_string(s.dim) + " quantities makes " + std::to_string(2 * s.dim));
   }
   return s;
 }
@@ -196,18 +208,36 @@ void ripsel(context& c) {
     if (count(*sol->GetHeadItem(oc)) != count(*cums))
       fail("The SLZ file " + slz + " holds " + std::to_string(count(*cums)) + " cumulative results, " + own + " " +
            std::to_string(count(*sol->GetHeadItem(oc))));
-    // The shocked components' first places in SHOC, per variable.
+    // The shocked components' first places in SHOC, per variable: each
+    // variable's count lies within its components (VNCP of the solution)
+    // and the counts add up to the shocks SHOC holds.
     const std::int64_t nv = shck->OrigDims[6];
+    const std::int32_t ov = sol->FindHedNo("VNCP");
+    const kxhar::TKXHeader* vncp = ov > 0 ? sol->GetHeadItem(ov) : nullptr;
+    if (!vncp || !vncp->IsIntegerHeader()) fail("The Solution file " + own + " has no integer header \"VNCP\"");
+    auto shck_damaged = [&](const std::string& why) {
+      fail("The SLZ file " + slz + " is damaged at header \"SHCK\": " + why);
+    };
+    if (vncp->OrigDims[6] != nv)
+      shck_damaged("it holds " + std::to_string(nv) + " counts where " + own + " has " +
+                   std::to_string(vncp->OrigDims[6]) + " variables");
     kxhar::PKXHeader pshk;
     std::string emes;
     if (!kxhar::Create2I(pshk, "PSHK", "Start pos of shocks for vars [header VARS] in shocks [header SHOC]", nv, 1, emes))
       throw std::runtime_error(emes);
-    std::int32_t p = 1;
+    std::int64_t p = 1;
     for (std::int64_t v = 1; v <= nv; ++v) {
       const std::int32_t k = shck->GetIntArrElm(v, 1);
-      pshk->SetIntArrElm(v, 1, k > 0 ? p : 0);
-      if (k > 0) p += k;
+      const std::int32_t ncomp = vncp->GetIntArrElm(v, 1);
+      if (k < 0 || k > std::max(ncomp, 0))
+        shck_damaged("variable " + std::to_string(v) + " has " + std::to_string(k) + " shocked components of its " +
+                     std::to_string(ncomp));
+      pshk->SetIntArrElm(v, 1, k > 0 ? static_cast<std::int32_t>(std::min<std::int64_t>(p, std::numeric_limits<std::int32_t>::max())) : 0);
+      p += k;
     }
+    if (p - 1 != count(*shoc))
+      shck_damaged("the counts add up to " + std::to_string(p - 1) + " shocked components, but \"SHOC\" holds " +
+                   std::to_string(count(*shoc)) + " shocks");
     kxhar::PKXHeader vdsc;
     if (!kxhar::Create1C(vdsc, "VDSC", "Verbal description of this simulation", desc, 80, emes))
       throw std::runtime_error(emes);

@@ -7,7 +7,8 @@
 # Readers: simrec (the simulation record, ".ds2"), options (the options file
 # and the ".ds1"), runrec (the run records), jobfiles (the files of a job
 # besides its Command file: ".MIN", ".DIN", a job's report and log) and cmfread (the
-# closure, shocks and CMFSTART parts of a Command file) and harfile (the
+# closure, shocks and CMFSTART parts of a Command file, and a shocks part copied
+# in with its period placeholders rewritten) and harfile (the
 # Header Array reader, as the post-processing programs read Solution and
 # Environment files with it).
 #

@@ -922,6 +922,11 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
       {"SUP with two subintervals", "SUP = all ;\nmethod = midpoint ;\nsteps = 2 4 ;\nsubintervals = 2 ;\n",
        {" %% Options SSL and SUP are not   allowed when you have more than one subinterval.",
         "E-SSL/SUP incompatible with more than one subinterval"}},
+      // A statement that ends before its file name: the user's error, shown
+      // and marked, not an internal one.
+      {"an updated file without its name", "updated file BASEDATA = ;\nmethod = gragg ;\nsteps = 2 4 6 ;\n",
+       {"  updated file BASEDATA = ;", "  %% Semantic error in Command file statement number 1 near",
+        "  This statement ends where a further word is expected.", "E-Error in Command file statement"}},
   };
   int k = 0;
   for (const auto& c : cases) {
@@ -933,6 +938,28 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
     EXPECT_EQ(r.status(), "error") << r.report;
     for (const auto& m : c.messages) EXPECT_THAT(r.log, HasSubstr(m));
     EXPECT_THAT(r.report, HasSubstr(c.messages.back()));
+  }
+}
+
+// "log only" and "log file" both copy what the start-up wrote so far into
+// the log file and keep it: the run ends without error and the log holds the
+// whole run; "log only" leaves the terminal the closing lines alone.
+TEST_F(MinicgeRun, BothLogStatementsKeepTheLogFile) {
+  for (const char* form : {"only", "file"}) {
+    SCOPED_TRACE(form);
+    fresh_folder(std::string("log-") + form);
+    command_file([&](const std::string& cmf) { return "log " + std::string(form) + " = run.log ;\n" + cmf; });
+    ASSERT_EQ(kx_testing::run_program(kProgram.string(), {"-cmf", "minicge.cmf"}, dir_), 0)
+        << slurp(dir_ / "terminal.out");
+    const std::string log = slurp(dir_ / "run.log");
+    EXPECT_THAT(log, HasSubstr("--> Reading the Command file."));
+    EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
+    const std::string terminal = slurp(dir_ / "terminal.out");
+    if (std::string(form) == "only") {
+      EXPECT_THAT(terminal, Not(HasSubstr("ACCURACY SUMMARY"))) << terminal;
+    } else {
+      EXPECT_THAT(terminal, HasSubstr("ACCURACY SUMMARY"));
+    }
   }
 }
 

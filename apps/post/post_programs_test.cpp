@@ -400,6 +400,51 @@ TEST_F(PostPrograms, TheSsaReportingProgramMakesASolutionFileOfTheResults) {
   EXPECT_EQ(mean.verbal, (std::vector<std::string>{"Year-on-year SSA results from 2021 (year number 1) of the Base.",
                                                    "", "Means of the SSA results as parameters vary."}));
   expect_dated(p("base-ssa-mn.sl4"));
+
+  // An SLZ file whose shock counts do not fit its variables or its shocks:
+  // each refused naming the file and the header, and no Solution file made
+  // (a count of 2^31-1 made the start positions wrap past 2^31).
+  const struct {
+    const char* what;
+    std::int64_t var;
+    std::int32_t count;
+    std::string error;
+  } cases[] = {
+      {"a count past its variable's components", 1, 2147483647, "shocked components of its"},
+      {"a negative count", 1, -1, "variable 1 has -1 shocked components"},
+      {"counts that add up to more than SHOC holds", 0, 0, "\"SHOC\" holds"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::unique_ptr<kxhar::THarData> hd;
+    bool bad = false;
+    std::string emes, lost;
+    ASSERT_TRUE(kxhar::ReadHarFile(p("base-yy-mn.slz"), hd, false, kxhar::hfbhError, bad, emes)) << emes;
+    kxhar::TKXHeader* shck = hd->GetHeadItem(hd->FindHedNo("SHCK"));
+    ASSERT_NE(shck, nullptr);
+    // Without a variable given: the first variable with no shock takes one
+    // more than SHOC holds.
+    std::int64_t v = c.var;
+    std::int32_t count = c.count;
+    if (v == 0) {
+      for (v = 1; shck->GetIntArrElm(v, 1) != 0; ++v) {
+      }
+      count = 1;
+    }
+    shck->SetIntArrElm(v, 1, count);
+    fs::remove(p("bad.slz"));
+    ASSERT_TRUE(hd->WriteHarFile(p("bad.slz"), "test", "", lost, emes)) << emes;
+    fs::remove(p("base-ssa-bad.sl4"));
+    EXPECT_EQ(run("ripsel2a", "ripsel2a-bad.sti",
+                  "bat\nrpt\n" + p("ripsel2a-bad.rpt") + "\n    ! End of program options\n1\nRE\n" + p("base") + "\n" +
+                      p("base-ssa-bad") + "\na\n" + p("bad.slz") + "\ny\nBad.\n**end\n"),
+              1);
+    const std::string r = slurp(p("ripsel2a-bad.rpt"));
+    EXPECT_THAT(r, HasSubstr("Status = error"));
+    EXPECT_THAT(r, HasSubstr("The SLZ file " + p("bad.slz") + " is damaged at header \"SHCK\""));
+    EXPECT_THAT(r, HasSubstr(c.error));
+    EXPECT_FALSE(fs::exists(p("base-ssa-bad.sl4")));
+  }
 }
 
 }  // namespace

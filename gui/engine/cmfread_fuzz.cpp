@@ -6,13 +6,17 @@
 // The input is one part, on file in the working folder and as lines in
 // memory. It goes through the keyword checks of each kind of part, the
 // check of the files it names (as short names and as any names) and the
-// list of the files it names that a run record keeps.
+// list of the files it names that a run record keeps; as a shocks part it is
+// copied into a Command file with its period placeholders rewritten, in a
+// simulation of each time unit.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "gui/engine/cmfread.h"
+#include "gui/engine/makecmf.h"
 #include "gui/main/app_fuzz_support.h"
+#include "gui/sim/simrec.h"
 
 namespace {
 
@@ -62,6 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CMFExpandWord(k);
     std::string before, file;
     if (IsFileNamedCMFFileKeyWord(k) >= 0 && CMFGetFileCurrentCommand(c, before, file)) CMFAddSuffix(file, before);
+  }
+
+  static simdet::TSimRecord sim;
+  static const bool described = [] {
+    sim.NumYear = 5;
+    for (int p = -1; p <= simdet::kMaxYear; ++p) sim.StringDescForPeriod[p] = std::to_string(1996 + p);
+    return true;
+  }();
+  (void)described;
+  for (const char* unit : {"year", "quarter", "month"}) {
+    sim.TimeUnit = unit;
+    TTextOut out;
+    (void)AppendShocks(out, part, sim, 2, true, msg);
   }
   return 0;
 }

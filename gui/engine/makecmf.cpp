@@ -211,7 +211,9 @@ bool AppendShocks(TTextOut& F, const std::string& SourceName, const simdet::TSim
   bool inStatement = false, sliceWanted = false, failed = false;
   std::string prefix, line;
   int offset = 0;
+  std::int64_t lineNo = 0;
   while (NextLine(in, line, failed)) {
+    ++lineNo;
     if (IsCommentLine(Words(line))) {
       F.Line(line);
       continue;
@@ -262,10 +264,11 @@ bool AppendShocks(TTextOut& F, const std::string& SourceName, const simdet::TSim
           }
         }
         if (sliceWanted) {
-          const int target = YearNo + offset;
+          // An offset may be as large as the file's digits allow.
+          const std::int64_t target = static_cast<std::int64_t>(YearNo) + offset;
           if (target < -1 || target > simdet::kMaxYear)
-            return fail("Placeholder " + W + " refers to period " + std::to_string(target) +
-                        ", outside the periods of the simulation");
+            return fail("File " + SourceName + ", line " + std::to_string(lineNo) + ": placeholder " + W +
+                        " refers to period " + std::to_string(target) + ", outside the periods of the simulation");
           line = line.substr(0, static_cast<std::size_t>(next1 - 1)) + " " +
                  line.substr(static_cast<std::size_t>(next2 - 1));
         }

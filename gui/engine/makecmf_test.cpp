@@ -234,16 +234,27 @@ TEST_F(CommandFileTest, ShockPlaceholdersAsATable) {
       {"year", 2, "Shock <quarter> x = 1 ;", {}, "<quarter> only allowed for quarterly models [AppendShocks]"},
       {"year", 2, "Shock <month+1> x = 1 ;", {}, "<month> only allowed for monthly models [AppendShocks]"},
       {"year", 2, "Shock <year+1200> x = 1 ;", {},
-       "Placeholder <year+1200> refers to period 1202, outside the periods of the simulation [AppendShocks]"},
+       "File {file}, line 1: placeholder <year+1200> refers to period 1202, outside the periods of the simulation "
+       "[AppendShocks]"},
+      // Offsets as large as four bytes hold, on a later line, either way.
+      {"year", 2, "! first\r\nShock <year+2147483647> x = 1 ;", {},
+       "File {file}, line 2: placeholder <year+2147483647> refers to period 2147483649, outside the periods of the "
+       "simulation [AppendShocks]"},
+      {"year", 2, "Shock x = 1 ;\r\nShock <period-2147483647=p> y = 2 ;", {},
+       "File {file}, line 2: placeholder <period-2147483647=p> refers to period -2147483645, outside the periods of "
+       "the simulation [AppendShocks]"},
   };
   for (const Case& c : cases) {
     R().TimeUnit = c.unit;
     Work("s.psh", c.in + "\r\n");
     TTextOut F;
     std::string msg;
-    const bool ok = AppendShocks(F, R().SimDir + "/s.psh", R(), c.period, true, msg);
+    const std::string file = R().SimDir + "/s.psh";
+    const bool ok = AppendShocks(F, file, R(), c.period, true, msg);
+    std::string error = c.error;
+    if (const auto at = error.find("{file}"); at != std::string::npos) error.replace(at, 6, file);
     EXPECT_EQ(ok, c.error.empty()) << c.in;
-    EXPECT_EQ(msg, c.error) << c.in;
+    EXPECT_EQ(msg, error) << c.in;
     if (ok) {
       EXPECT_EQ(Lines(F.Text), c.out) << c.in;
     }

@@ -82,7 +82,7 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t /*mmcmch
 }
 
 void cmgnwc(rt::text_ref word, std::int32_t cmdnum, std::int32_t positn, std::int32_t& nextp, std::int32_t skip,
-            std::int32_t /*mmcmch*/, cm_chars cmch, std::int32_t /*mmcm*/, cm_ints cmst, cm_ints cmen,
+            std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst, cm_ints cmen,
             rt::text_ref errmes) {
   kx_callinfo::scope ci("CMGNWC");
   const std::string text = statement_text(cmdnum, cmch, cmst, cmen);
@@ -91,7 +91,13 @@ void cmgnwc(rt::text_ref word, std::int32_t cmdnum, std::int32_t positn, std::in
     bool found = false;
     std::int32_t ts = 0, te = 0;
     kxgnw3(text, pos, false, " ", true, found, ts, te, errmes);
-    if (!found) stop("CMGNWC", "E-Word not found", termination::kInternalError, errmes);
+    if (!found) {
+      // The statement as written ends before the word its reader takes
+      // ("updated file BASEDATA = ;"): the Command file is wrong there.
+      cmsep("sm", mmcm, cmdnum, cmst, cmen, mmcmch, cmen(cmdnum), cmch, errmes);
+      kx_output::kx_to_out_1('t', 0, " This statement ends where a further word is expected.");
+      stop("CMGNWC", "E-Error in Command file statement", termination::kError, errmes);
+    }
     pos = te + 1;
     if (n == skip) {
       word = std::string_view(text).substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1));

@@ -26,7 +26,9 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch, 
             cm_ints cmst, cm_ints cmen, std::int32_t ncm, rt::text_ref errmes);
 
 // From character `positn` of statement `cmdnum`, skips `skip` words and
-// returns the next in `word`, and in `nextp` the position after it.
+// returns the next in `word`, and in `nextp` the position after it. A
+// statement that ends before that word is an error of the Command file: it
+// is shown, marked at its end, and the run stops (exit 1).
 void cmgnwc(rt::text_ref word, std::int32_t cmdnum, std::int32_t positn, std::int32_t& nextp, std::int32_t skip,
             std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst, cm_ints cmen, rt::text_ref errmes);
 

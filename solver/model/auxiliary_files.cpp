@@ -20,6 +20,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/header_positioning.h"
+#include "solver/model/auxiliary_tables.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/header_echo_off.h"
 #include "solver/model/model_stops.h"
@@ -352,6 +353,84 @@ void check_axs_counts_fit(const axs_values& v, std::int32_t axsun, std::int32_t 
                                   "the count " + std::string(c.name) + " in record " + std::to_string(c.record) +
                                       " of " + c.group + " is " + std::to_string(n) + ", more than the " +
                                       std::to_string(room) + " bytes of the table file " + table + " can hold");
+  }
+
+  // Each table's entries, one per counted object, fill a header of the table
+  // file that the table reader reads whenever the count is used: the count
+  // must not need more entries than that header holds. (A table entry takes
+  // far more than a byte in memory, so the bound above alone leaves room for
+  // gigabytes.)
+  enum class when { positive, with_coefficients, with_variables, with_equations, with_complementarities };
+  struct held {
+    const std::int32_t axs_values::*value;
+    const char* name;
+    const char* group;
+    int record;
+    const char* header;
+    int extra;  // entries of the header beyond the count
+    when used;
+  };
+  static constexpr held helds[] = {
+      {&axs_values::numig, "NUMIG", "BENF", 2, "IGTP", 0, when::positive},
+      {&axs_values::tcsrig, "TCSRIG", "BENF", 2, "CSRI", 0, when::positive},
+      {&axs_values::numin, "NUMIN", "BENF", 3, "INNM", 0, when::positive},
+      {&axs_values::numfm, "NUMFM", "BENF", 4, "FSLM", 0, when::positive},
+      {&axs_values::numcs, "NUMCS", "BPNF", 2, "CSNM", 0, when::positive},
+      {&axs_values::ncsstn, "NCSSTN", "BPNF", 2, "CSTN", 0, when::with_coefficients},
+      {&axs_values::numfl, "NUMFL", "BPNF", 2, "FLUS", 1, when::positive},
+      {&axs_values::numst, "NUMST", "BPNF", 2, "STNM", 0, when::positive},
+      {&axs_values::numss, "NUMSS", "BPNF", 2, "SSLS", 0, when::positive},
+      {&axs_values::numrd, "NUMRD", "BPNF", 2, "RDFN", 0, when::positive},
+      {&axs_values::numwr, "NUMWR", "BPNF", 2, "WRFN", 0, when::positive},
+      {&axs_values::numds, "NUMDS", "BPNF", 2, "DSLB", 0, when::positive},
+      {&axs_values::numtr, "NUMTR", "BPNF", 2, "TRF1", 0, when::positive},
+      {&axs_values::numvc, "NUMVC", "BPNF", 2, "VCNM", 0, when::with_variables},
+      {&axs_values::nvcstn, "NVCSTN", "BPNF", 2, "VSTN", 0, when::with_variables},
+      {&axs_values::tcsmvc, "TCSMVC", "BENF", 2, "CSMV", 0, when::with_variables},
+      {&axs_values::numcvc, "NUMCVC", "BENF", 1, "CVTP", 0, when::with_variables},
+      {&axs_values::numbvc, "NUMBVC", "BENF", 1, "BVTP", 0, when::with_variables},
+      {&axs_values::numeq, "NUMEQ", "BPNF", 2, "EQNM", 0, when::with_equations},
+      {&axs_values::neqstn, "NEQSTN", "BPNF", 2, "ESTN", 0, when::with_equations},
+      {&axs_values::topeqoccinfo, "TOPEQOCCINFO", "BENF", 5, "EOIN", 0, when::with_equations},
+      {&axs_values::topvcoccinfo, "TOPVCOCCINFO", "BENF", 5, "VOIN", 0, when::with_equations},
+      {&axs_values::numcp, "NUMCP", "BPNF", 2, "CPCH", 0, when::with_complementarities},
+  };
+  const auto used = [&v](when w) {
+    switch (w) {
+      case when::positive: return true;
+      case when::with_coefficients: return v.numcs > 0;
+      case when::with_variables: return v.pgdoeq && v.numvc > 0;
+      case when::with_equations: return v.pgdoeq && v.numeq > 0;
+      case when::with_complementarities: return v.pgdoeq || v.pgdost;
+    }
+    return false;
+  };
+  rt::errmes_t errmes;
+  const auxiliary_tables::table_file f{"NGRAXS", axtun, errmes};
+  for (const held& h : helds) {
+    const std::int64_t n = static_cast<std::int64_t>(v.*h.value) + h.extra;
+    if (v.*h.value <= 0 || !used(h.used)) continue;
+    f.require_header(h.header);
+    const std::int64_t on_file = f.entries_on_file(h.header);
+    if (on_file >= n) continue;
+    axs_splitting::report_damaged(
+        "NGRAXS", unit_file(axsun),
+        "the count " + std::string(h.name) + " in record " + std::to_string(h.record) + " of " + h.group + " is " +
+            std::to_string(v.*h.value) + ", but header \"" + h.header + "\" of the table file " + table +
+            " holds " + std::to_string(on_file) + " entries where " +
+            std::to_string(n) + " are needed");
+  }
+}
+
+void check_fven_counts_fit(const axs_values& v, std::int32_t axsun) {
+  const std::int32_t longest = axs_splitting::longest_record;
+  for (auto [p, name] : {std::pair{&v.mxfvrs, "MXFVRS"}, {&v.mxfvis, "MXFVIS"}, {&v.mxfvlg, "MXFVLG"},
+                         {&v.mxfvop, "MXFVOP"}, {&v.mxfvin, "MXFVIN"}, {&v.mxfvrc, "MXFVRC"}, {&v.mxfvic, "MXFVIC"}}) {
+    if (*p <= longest) continue;
+    axs_splitting::report_damaged("NGRAXS", unit_file(axsun),
+                                  "the count " + std::string(name) + " in record 1 of FVEN is " + std::to_string(*p) +
+                                      ", more than the " + std::to_string(longest) +
+                                      " bytes of the file's longest record can hold");
   }
 }
 

@@ -56,6 +56,13 @@ void ngraxs(std::int32_t axsun, std::int32_t rqvno, axs_values& v, rt::text_ref 
 // file on `axtun` is damage of the statement file on `axsun` (15500, naming
 // the count, its group and record), found before any table is allocated.
 void check_axs_counts_fit(const axs_values& v, std::int32_t axsun, std::int32_t axtun);
+// The maxima of group FVEN size the statement-execution arrays (a row of
+// values for every stack entry): each entry is pushed by an operation of one
+// statement, whose record of the statement file holds it in at least one
+// byte, so a maximum beyond the file's longest record (as split) is damage
+// of the statement file on `axsun` (15500, naming the count), found before
+// the arrays are made.
+void check_fven_counts_fit(const axs_values& v, std::int32_t axsun);
 void ngcaxd(std::string_view caller, std::string_view datexs, rt::text_ref datext, std::int32_t axtun,
             std::string_view datepg, rt::text_ref errmes);
 void ngcgrn(std::int32_t axtun, rt::text_ref errmes);

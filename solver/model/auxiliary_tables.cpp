@@ -1,5 +1,6 @@
 #include "solver/model/auxiliary_tables.h"
 
+#include <algorithm>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -59,6 +60,32 @@ void table_file::expect(std::string_view header, std::int64_t rows, std::int64_t
     damaged(header, "expected an integer matrix of " + std::to_string(rows) + " by " + std::to_string(cols) +
                         ", found " + std::to_string(r) + " by " + std::to_string(c * rest));
   }
+}
+
+std::int64_t table_file::entries_on_file(std::string_view header) const {
+  if (!har_files::file_has_header(unit, header)) return -1;
+  std::optional<std::vector<std::int32_t>> dims;
+  kx_header_interface::header_info_query query;
+  query.dims = &dims;
+  kx_header_interface::get_header_info(unit, header, std::nullopt, query);
+  std::int64_t count = 1;
+  for (const std::int32_t d : dims ? *dims : std::vector<std::int32_t>{}) count *= std::max(d, 0);
+  return count;
+}
+
+void table_file::holds_entries(std::string_view header, std::int64_t n, std::int32_t clen) const {
+  if (n <= 0) return;
+  require_header(header);
+  expect(header, n, 1, clen);
+}
+
+void table_file::require_header(std::string_view header) const {
+  if (har_files::file_has_header(unit, header)) return;
+  // The reader's own stop for a header that is not there.
+  rt::ftext<70> lname;
+  std::int32_t none = 0;
+  getimc(unit, header, std::span<std::int32_t>(&none, 1), 1, 1, 1, 1, lname, errmes);
+  damaged(header, "the file has no such header");
 }
 
 void table_file::strings_into(std::string_view header, rt::text_array_view col, std::int64_t n,
@@ -182,6 +209,7 @@ void read_statements_and_formulas(const table_file& f) {
     top += fmsizelhsmapinfo(k);
   }
   f.check_count("FSLM", "the total of the entries", top, 0, std::numeric_limits<std::int32_t>::max());
+  f.holds_entries("FMLM", top, 0);
   topfmlhsmapinfo = static_cast<std::int32_t>(top);
   dimfmlhsmapinfo = std::max(topfmlhsmapinfo, 1);
   alloc_protocol::allocate_or_stop("NGRXT1", fmlhsmapinfo, dimfmlhsmapinfo, f.errmes);
@@ -233,7 +261,8 @@ void read_coefficients(const table_file& f, std::int32_t& numucs) {
   tpcsvr = tp;
   f.strings("CSRT", csvrst, tpcsvr, 1);
   const std::int32_t nucs = f.one("NUCS");
-  f.check_count("NUCS", "the count", nucs, 0, std::numeric_limits<std::int32_t>::max());
+  // The user's coefficients are among the model's coefficients.
+  f.check_count("NUCS", "the number of the user's coefficients", nucs, 0, numcs);
   numucs = nucs;
   f.strings("CSPI", cspostsim, numcs, 1);
   f.strings("CSMT", csmptp, numcs, 2);

@@ -90,6 +90,20 @@ struct table_file {
   // A 1 x 1 integer header.
   std::int32_t one(std::string_view header) const;
 
+  // How many entries (strings, or integers) the header holds on the file,
+  // or -1 when the file has no such header. The file's index refuses a
+  // header whose dimensions need more bytes than the file has, so a count
+  // checked against this is bounded by what its entries take on the file.
+  std::int64_t entries_on_file(std::string_view header) const;
+  // Before a count read from the file sizes a table: the header that holds
+  // the table's entries must be on the file with `n` of them (strings of
+  // `clen` characters, or integers when `clen` is 0), else the file is
+  // damaged. Nothing to check when `n` is 0.
+  void holds_entries(std::string_view header, std::int64_t n, std::int32_t clen) const;
+  // A header the run cannot do without: when the file has none, the run
+  // stops as the header's reader stops for it ("There is no header ...").
+  void require_header(std::string_view header) const;
+
   // A count read from the file must lie in [lo, hi] before it sizes or
   // indexes anything.
   void check_count(std::string_view header, std::string_view what, std::int64_t value, std::int64_t lo,

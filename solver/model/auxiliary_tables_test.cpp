@@ -18,6 +18,7 @@
 #include "solver/cmf/ngopcf.h"
 #include "solver/cmf/ngrwcmf.h"
 #include "solver/cmf/ngsnz.h"
+#include "solver/model/alloc_protocol.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/fvcomp.h"
@@ -547,7 +548,29 @@ TEST_F(StartUp, SpoiledFixtures) {
       {"a count larger than its table file", [](aux_fixture& f) { f.v.numss = 922746881; },
        {"the count NUMSS in record 2 of BPNF is 922746881, more than the", " (E-Damaged Auxiliary Statement file)"},
        rt::kExitError},
+      // Counts the file holds the bytes for but not the entries: refused
+      // before the tables they size are made (the seam below refuses any
+      // allocation over 16 MB, which each of them asked for).
+      {"logical files within the byte bound", [](aux_fixture& f) { f.v.numfl = 8000; },
+       {"the count NUMFL in record 2 of BPNF is 8000, but header \"FLUS\" of the table file",
+        "holds 4 entries where 8001 are needed", " (E-Damaged Auxiliary Statement file)"},
+       rt::kExitError},
+      {"updates the table file does not hold", header("PGCN", [](axt_header& h) { h.ints[10] = 100000000; }),
+       {"model.axt\" at header \"UDTP\": expected 100000000 strings of 1 characters, found 1 of 1)"}, rt::kExitError},
+      {"a left-hand map the table file does not hold", header("FSLM", [](axt_header& h) { h.ints[0] = 2000000000; }),
+       {"model.axt\" at header \"FMLM\": expected an integer matrix of 2000000001 by 1, found 3 by 1)"},
+       rt::kExitError},
+      {"set mappings the table file does not hold", header("NOMF", [](axt_header& h) { h.ints[0] = 100000000; }),
+       {"model.axt\" at header \"MFDM\": expected an integer matrix of 100000000 by 1, found 1 by 1)"},
+       rt::kExitError},
+      {"more user coefficients than coefficients", header("NUCS", [](axt_header& h) { h.ints[0] = 6; }),
+       {"model.axt\" at header \"NUCS\": the number of the user's coefficients 6 is outside 0 to 5)"},
+       rt::kExitError},
   };
+  alloc_protocol::state.refuse = [](std::int64_t bytes) { return bytes > 16 * 1048576; };
+  struct seam_off {
+    ~seam_off() { alloc_protocol::state.refuse = {}; }
+  } off;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     // Each case in a fresh run and folder of its own.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -114,6 +115,7 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
   kx_list_int::list_int_append(stack, current);
 
   std::int32_t loop_records = 0;
+  longest_record = 0;
   std::vector<std::byte> bytes;
   for (;;) {
     std::int64_t position = 0, size = 0;
@@ -135,6 +137,7 @@ void split_axs_loops(std::int32_t axsun, std::string_view axsfile) {
     if (st.ok()) st = rt::stream_read(axsun, std::as_writable_bytes(std::span(&closing, 1)));
     if (!st.ok()) damaged(file, "a record cannot be read (status " + std::to_string(st.code) + ")");
     if (closing != len) damaged(file, "a record's closing length differs from its opening length");
+    longest_record = std::max(longest_record, len);
 
     write_framed(current, bytes, names.back());
     if (len != 11) continue;
@@ -208,4 +211,7 @@ void assign_loop_axs_files(std::int32_t numloop) {
 
 }  // namespace axs_splitting
 
-void axs_splitting::reset_state() { unit_list = {}; }
+void axs_splitting::reset_state() {
+  unit_list = {};
+  longest_record = 0;
+}

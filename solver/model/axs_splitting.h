@@ -19,6 +19,9 @@
 namespace axs_splitting {
 
 inline kx_list_int::list_int unit_list;
+// The length in bytes of the longest record of the statement file last
+// split (statement records included).
+inline std::int32_t longest_record = 0;
 
 // The longest record copied and the most loop records accepted: a file
 // beyond them is damaged (the loop table holds 600 records).

@@ -1,6 +1,7 @@
 #include "solver/model/model_startup.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "solver/model/auxiliary_tables.h"
 #include "solver/model/fvcomp.h"
@@ -117,7 +118,8 @@ void read_status_and_updates(std::int32_t axtun, rt::text_ref errmes) {
   fvinc1::alcsvr(std::max(tp, 1), errmes);
   rt::farray<std::int32_t, 1> pgcn(13);
   f.ints("PGCN", pgcn, 13);
-  f.check_count("PGCN", "the number of updates", pgcn(11), 0, 100000000);
+  f.check_count("PGCN", "the number of updates", pgcn(11), 0, std::numeric_limits<std::int32_t>::max());
+  f.holds_entries("UDTP", pgcn(11), 1);
   numud = pgcn(11);
   allud(std::max(numud, 1), errmes);
   std::int64_t pool = 0;
@@ -126,7 +128,8 @@ void read_status_and_updates(std::int32_t axtun, rt::text_ref errmes) {
     f.ints("UDLC", udlscn, numud);
     f.ints("UDNC", udncvi, numud);
     for (std::int32_t u = 1; u <= numud; ++u) pool += std::max(udncvi(u), 0);
-    f.check_count("UDNC", "the total of the entries", pool, 0, 100000000);
+    f.check_count("UDNC", "the total of the entries", pool, 0, std::numeric_limits<std::int32_t>::max());
+    f.holds_entries("UDCV", pool, 0);
     f.ints("UDCP", udcvip, numud);
   }
   alludcvi(std::max(static_cast<std::int32_t>(pool), 1), errmes);
@@ -138,7 +141,8 @@ void read_mappings(std::int32_t axtun, rt::text_ref errmes) {
   model_reads::echo_off quiet(errmes);
   const auxiliary_tables::table_file f{"NGPROG", axtun, errmes};
   const std::int32_t n = f.one("NOMF");
-  f.check_count("NOMF", "the number of set mappings", n, 0, 100000000);
+  f.check_count("NOMF", "the number of set mappings", n, 0, std::numeric_limits<std::int32_t>::max());
+  f.holds_entries("MFDM", n, 0);
   nummf = n;
   ngallmf("p", std::max(nummf, 1), errmes);
   if (nummf > 0) {

@@ -162,6 +162,9 @@ void main_program::open_auxiliary_files() {
   o.ismastersetcommandline = l_.options.ismasterset;
   o.numberslavessetcommandline = l_.options.numberslavesset;
   if (l_.iscmdf) ngopcf("ng", o, errmes.ref());
+  // A log statement has copied the temporary log into the log file and
+  // ended it; the end of start-up must not end it again.
+  l_.cop.tlogop = o.tlogop != 0;
   // The information files the Command file asks for reach the run state
   // their writers read.
   ngrun1::wrcli = o.wrcli != 0;
@@ -318,6 +321,7 @@ void main_program::read_model_tables() {
     f.strings("SVFM", one, 1, 1);
     l_.svfm = one(1) == 'y';
     if (l_.svfm) {
+      check_fven_counts_fit(v, ngun1.axsun);
       fvinc1b::allril(v.mxfvrs, v.mxfvis, v.mxfvlg, errmes.ref());
       fvinc1b::alloir(v.mxfvop, v.mxfvin, v.mxfvrc, v.mxfvic, errmes.ref());
     }

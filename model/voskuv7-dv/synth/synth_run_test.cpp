@@ -503,6 +503,30 @@ TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
        {"    the count NUMSS in record 2 of BPNF is 922746881, more than the"},
        "E-Damaged Auxiliary Statement file",
        [](kx_testing::aux_fixture& fx) { fx.v.numss = 922746881; }},
+      // The run ended "ok", taking every coefficient for the user's.
+      {"more user coefficients than coefficients",
+       {},
+       "",
+       {"at header \"NUCS\": the number of the user's coefficients 100000000 is outside 0 to " +
+        std::to_string(tables.model.coefficients.size()) + ")"},
+       "E-Damaged Header Array file",
+       [](kx_testing::aux_fixture& fx) {
+         fx.spoil_axt = [](std::vector<kx_testing::axt_header>& hs) {
+           kx_testing::header_named(hs, "NUCS").ints[0] = 100000000;
+         };
+       }},
+      // The statement-execution arrays asked for 4 GB (and the run went on).
+      {"a stack maximum of the statement file beyond its records",
+       {},
+       "",
+       {"the count MXFVRS in record 1 of FVEN is 10000000, more than the"},
+       "E-Damaged Auxiliary Statement file",
+       [](kx_testing::aux_fixture& fx) {
+         fx.v.mxfvrs = 10000000;
+         fx.spoil_axt = [](std::vector<kx_testing::axt_header>& hs) {
+           kx_testing::header_named(hs, "SVFM").strings[0] = "y";
+         };
+       }},
   };
   for (const bad& b : cases) {
     SCOPED_TRACE(b.what);

@@ -12,6 +12,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
+#include "solver/base/sorting.h"
 #include "solver/base/termination.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
@@ -172,7 +173,7 @@ void ngpreq(std::int32_t numvc, rt::farray_view<std::int32_t, 1> vcnind, rt::far
 }
 
 void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int32_t* other, std::int32_t* start,
-                          std::int32_t* key, rt::text_ref errmes) {
+                          std::int32_t* key) {
   for (std::int32_t j = 0; j < nkeys; ++j) start[j] = 0;
   for (std::int32_t k = 0; k < n; ++k) ++start[key[k] - 1];
   std::int32_t next = 1;
@@ -186,24 +187,8 @@ void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int
   for (std::int32_t k = 0; k < n; ++k) key[k] = start[key[k] - 1]++;
   for (std::int32_t j = nkeys - 1; j > 0; --j) start[j] = start[j - 1];
   if (nkeys > 0) start[0] = 1;
-  std::vector<std::uint32_t> copy;
-  try {
-    copy.resize(static_cast<std::size_t>(std::max(n, 0)));
-  } catch (const std::bad_alloc&) {
-    stop_may_return("NGOREQ", errmes, "E-Allocation of the sort's copy failed", termination::alloc_err_id);
-    return;
-  }
-  // Every entry has a place of its own, so the moves split over the
-  // threads a system of this size is given land each entry where one
-  // thread puts it.
   const std::int32_t threads = std::max<std::int32_t>(1, thread_use::for_system(nkeys, n));
-  const auto move = [&](auto* to) {
-    std::memcpy(copy.data(), to, copy.size() * 4);
-#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
-    for (std::int32_t k = 0; k < n; ++k) std::memcpy(to + (key[k] - 1), &copy[static_cast<std::size_t>(k)], 4);
-  };
-  move(a);
-  move(other);
+  permute_to_places(n, key, 1, a, other, threads);
   if (threads > 1) thread_use::release(threads);
 }
 
@@ -256,22 +241,13 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
   }
 
   // Row order first, then column order: within a column the entries end up
-  // by rows. The sort leaves each entry's place in the key, so the key is
-  // rewritten from the pointers.
-  sort_by_key_in_place(totrow, eqnz, eqcoef.data(), eqcol.data(), rowptr.data(), eqrow.data(), check.ref());
-  if (check.view().starts_with("E")) {
-    errmes = check.view();
-    return;
-  }
+  // by rows. The key is rewritten from the pointers.
+  sort_by_key_in_place(totrow, eqnz, eqcoef.data(), eqcol.data(), rowptr.data(), eqrow.data());
   rowptr(totrow + 1) = eqnz + 1;
   for (std::int32_t r = 1; r <= totrow; ++r) {
     for (std::int32_t k = rowptr(r); k < rowptr(r + 1); ++k) eqrow(k) = r;
   }
-  sort_by_key_in_place(totcol, eqnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), check.ref());
-  if (check.view().starts_with("E")) {
-    errmes = check.view();
-    return;
-  }
+  sort_by_key_in_place(totcol, eqnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data());
   colptr(totcol + 1) = eqnz + 1;
   for (std::int32_t c = 1; c <= totcol; ++c) {
     for (std::int32_t k = colptr(c); k < colptr(c + 1); ++k) eqcol(k) = c;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -356,10 +357,11 @@ TEST_F(EquationsFile, AnEmptyRowIsWrittenAndKeptBeforeTheStop) {
 
 // The Equations file's sort against the mc20a it stands for: random
 // entries with repeated keys and keys that hold none, each payload value
-// telling where its entry came from; one size on one thread and one that
-// takes the threads a system of its size is given.
-TEST(SortByKeyInPlace, LeavesWhatMc20aLeavesAndEachEntrysPlaceInTheKey) {
-  for (const auto& [keys, n] : {std::pair{7, 40}, std::pair{30000, 400000}}) {
+// telling where its entry came from; sizes on one thread and one that
+// takes the threads a system of its size is given, one of them past the
+// in-place move's single stretch.
+TEST(SortByKeyInPlace, LeavesWhatMc20aLeaves) {
+  for (const auto& [keys, n] : {std::pair{7, 40}, std::pair{300, 70000}, std::pair{30000, 400000}}) {
     std::mt19937 rng(static_cast<std::uint32_t>(keys));
     std::vector<float> a(static_cast<std::size_t>(n));
     std::vector<std::int32_t> other(a.size()), key(a.size());
@@ -373,18 +375,13 @@ TEST(SortByKeyInPlace, LeavesWhatMc20aLeavesAndEachEntrysPlaceInTheKey) {
     std::vector<float> a_mc(a);
     std::vector<std::int32_t> other_mc(other), key_mc(key), start(static_cast<std::size_t>(keys)), start_mc(start);
     mc20a(keys, n, a_mc.data(), other_mc.data(), start_mc.data(), key_mc.data(), 0);
-    rt::errmes_t e;
-    const std::vector<std::int32_t> given(key);
-    sort_by_key_in_place(keys, n, a.data(), other.data(), start.data(), key.data(), e.ref());
+    sort_by_key_in_place(keys, n, a.data(), other.data(), start.data(), key.data());
     EXPECT_EQ(a, a_mc) << keys;
     EXPECT_EQ(other, other_mc) << keys;
     EXPECT_EQ(start, start_mc) << keys;
-    bool placed = true;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-      const auto at = static_cast<std::size_t>(key[k] - 1);
-      placed = placed && a[at] == static_cast<float>(k) && at + 1 >= static_cast<std::size_t>(start[static_cast<std::size_t>(given[k] - 1)]);
-    }
-    EXPECT_TRUE(placed) << keys;
+    std::vector<std::int32_t> places(a.size());
+    std::iota(places.begin(), places.end(), 1);
+    EXPECT_EQ(key, places) << keys;
   }
 }
 

@@ -192,6 +192,37 @@ void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int
   if (threads > 1) thread_use::release(threads);
 }
 
+void sort_by_columns_then_rows(std::int32_t totcol, std::int32_t n, float* a, std::int32_t* row,
+                               std::int32_t* colptr, std::int32_t* col) {
+  sort_by_key_in_place(totcol, n, a, row, colptr, col);
+  colptr[totcol] = n + 1;
+  for (std::int32_t c = 0; c < totcol; ++c) {
+    for (std::int32_t k = colptr[c]; k < colptr[c + 1]; ++k) col[k - 1] = c + 1;
+  }
+  // Each column's entries stand as they came; those of a column whose rows
+  // do not rise are sorted by rows, keeping the order of equal rows.
+  const std::int32_t threads = std::max<std::int32_t>(1, thread_use::for_system(totcol, n));
+#pragma omp parallel num_threads(threads) if (threads > 1)
+  {
+    std::vector<std::pair<std::int32_t, float>> column;
+#pragma omp for schedule(dynamic, 1024)
+    for (std::int32_t c = 0; c < totcol; ++c) {
+      const std::int32_t from = colptr[c] - 1, to = colptr[c + 1] - 1;
+      bool rising = true;
+      for (std::int32_t k = from + 1; k < to && rising; ++k) rising = row[k - 1] <= row[k];
+      if (rising) continue;
+      column.clear();
+      for (std::int32_t k = from; k < to; ++k) column.emplace_back(row[k], a[k]);
+      std::stable_sort(column.begin(), column.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (std::int32_t k = from; k < to; ++k) {
+        row[k] = column[static_cast<std::size_t>(k - from)].first;
+        a[k] = column[static_cast<std::size_t>(k - from)].second;
+      }
+    }
+  }
+  if (threads > 1) thread_use::release(threads);
+}
+
 void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vcnam*/,
             rt::farray_view<std::int32_t, 1> /*ncp*/, std::int32_t numcvc, rt::text_array_view cvcnam,
             rt::farray_view<std::int32_t, 1> cvcncp, std::int32_t mmnst, std::int32_t numst,
@@ -240,18 +271,8 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
     return;
   }
 
-  // Row order first, then column order: within a column the entries end up
-  // by rows. The key is rewritten from the pointers.
-  sort_by_key_in_place(totrow, eqnz, eqcoef.data(), eqcol.data(), rowptr.data(), eqrow.data());
-  rowptr(totrow + 1) = eqnz + 1;
-  for (std::int32_t r = 1; r <= totrow; ++r) {
-    for (std::int32_t k = rowptr(r); k < rowptr(r + 1); ++k) eqrow(k) = r;
-  }
-  sort_by_key_in_place(totcol, eqnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data());
-  colptr(totcol + 1) = eqnz + 1;
-  for (std::int32_t c = 1; c <= totcol; ++c) {
-    for (std::int32_t k = colptr(c); k < colptr(c + 1); ++k) eqcol(k) = c;
-  }
+  // Column order, within a column by rows.
+  sort_by_columns_then_rows(totcol, eqnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data());
 
   if (svef) {
     wreq4(eqsun, kxbas1_variables::state.programeqfilewritetype.view(), model, vers, modid, numcvc, numcvc, cvcnam,

@@ -64,6 +64,15 @@ void ngpreq(std::int32_t numvc, rt::farray_view<std::int32_t, 1> vcnind, rt::far
 void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int32_t* other, std::int32_t* start,
                           std::int32_t* key);
 
+// Sorts entries 1 to n by columns (`col`, 1 to totcol) and within a column
+// by rows, keeping the order of entries of one position: what a sort by
+// rows and then one by columns leave (mc20a twice), with one move of the
+// entries (`sort_by_key_in_place`) and each column's few entries sorted
+// where they stand. `colptr` (totcol + 1) ends holding where each column's
+// entries begin, and n + 1; `col` each entry's column.
+void sort_by_columns_then_rows(std::int32_t totcol, std::int32_t n, float* a, std::int32_t* row,
+                               std::int32_t* colptr, std::int32_t* col);
+
 // The first step's report of the whole coefficient matrix, its row and
 // column checks, the sort of the triplets (they leave in column order,
 // `colptr` set) and, with `svef`, the Equations file on `eqsun` (then

@@ -385,4 +385,45 @@ TEST(SortByKeyInPlace, LeavesWhatMc20aLeaves) {
   }
 }
 
+// The Equations file's order against the two mc20a sorts it stands for
+// (by rows, the rows written again, then by columns): random triplets with
+// positions held twice or more and columns whose entries come with rows
+// rising and falling, each value telling where its entry came from; a
+// size on one thread and one on the threads a system of its size is given.
+TEST(SortByColumnsThenRows, LeavesWhatTwoMc20aSortsLeave) {
+  for (const auto& [rows, cols, n] : {std::tuple{5, 4, 60}, std::tuple{3000, 20000, 400000}}) {
+    std::mt19937 rng(static_cast<std::uint32_t>(n));
+    std::vector<float> a(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> row(a.size()), col(a.size());
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      row[k] = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(rows));
+      col[k] = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(cols));
+      a[k] = static_cast<float>(k);
+    }
+    std::vector<float> a_mc(a);
+    std::vector<std::int32_t> row_mc(row), col_mc(col), rowptr(static_cast<std::size_t>(rows) + 1),
+        colptr_mc(static_cast<std::size_t>(cols) + 1), colptr(colptr_mc.size());
+    mc20a(rows, n, a_mc.data(), col_mc.data(), rowptr.data(), row_mc.data(), 0);
+    rowptr.back() = n + 1;
+    for (std::int32_t r = 0; r < rows; ++r) {
+      for (std::int32_t k = rowptr[static_cast<std::size_t>(r)]; k < rowptr[static_cast<std::size_t>(r) + 1]; ++k) {
+        row_mc[static_cast<std::size_t>(k) - 1] = r + 1;
+      }
+    }
+    mc20a(cols, n, a_mc.data(), row_mc.data(), colptr_mc.data(), col_mc.data(), 0);
+    colptr_mc.back() = n + 1;
+    for (std::int32_t c = 0; c < cols; ++c) {
+      for (std::int32_t k = colptr_mc[static_cast<std::size_t>(c)]; k < colptr_mc[static_cast<std::size_t>(c) + 1];
+           ++k) {
+        col_mc[static_cast<std::size_t>(k) - 1] = c + 1;
+      }
+    }
+    sort_by_columns_then_rows(cols, n, a.data(), row.data(), colptr.data(), col.data());
+    EXPECT_EQ(a, a_mc) << n;
+    EXPECT_EQ(row, row_mc) << n;
+    EXPECT_EQ(col, col_mc) << n;
+    EXPECT_EQ(colptr, colptr_mc) << n;
+  }
+}
+
 }  // namespace

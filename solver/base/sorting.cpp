@@ -1,5 +1,6 @@
 #include "solver/base/sorting.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "solver/base/kx_callinfo.h"
@@ -111,4 +112,95 @@ void kxrank(std::int32_t numbertorank, bool rankdown, rt::farray_view<float, 1> 
   kx_callinfo::scope ci("KXRANK");
   for (std::int32_t k = 0; k < numbertorank; ++k) rankedvalues.data()[k] = rankingvalues.data()[k];
   kxqsort(numbertorank, rankdown, rankedvalues, rankedorder2origorder);
+}
+
+namespace {
+
+// Stretches of at most this many entries are put in order by following
+// their cycles (their three arrays fit in the first-level cache).
+constexpr std::int64_t kCycled = 2048;
+
+// Entries lo to lo + len - 1, whose places are first + lo on, in order by
+// following cycles.
+void follow_cycles(std::int64_t lo, std::int64_t len, std::int32_t* place, std::int32_t first, float* a,
+                   std::int32_t* b) {
+  for (std::int64_t i = lo; i < lo + len; ++i) {
+    for (std::int64_t j = static_cast<std::int64_t>(place[i]) - first; j != i;
+         j = static_cast<std::int64_t>(place[i]) - first) {
+      std::swap(place[i], place[j]);
+      std::swap(a[i], a[j]);
+      std::swap(b[i], b[j]);
+    }
+  }
+}
+
+// Deals entries lo to lo + len - 1 (places first + lo on) in place into at
+// most 256 stretches of 2^shift consecutive places, each taking its own
+// entries at its next free slot; returns the shift. Each entry is dealt
+// once, moving through the hand until it meets an entry of the stretch
+// whose slot it took.
+int deal(std::int64_t lo, std::int64_t len, std::int32_t* place, std::int32_t first, float* a, std::int32_t* b) {
+  int shift = 0;
+  while (((len - 1) >> shift) >= 256) ++shift;
+  const std::int64_t stretches = ((len - 1) >> shift) + 1;
+  const std::int64_t from = first + lo;
+  const auto stretch_of = [&](std::int32_t p) { return (static_cast<std::int64_t>(p) - from) >> shift; };
+  std::int64_t head[256], end[256];
+  for (std::int64_t s = 0; s < stretches; ++s) {
+    head[s] = lo + (s << shift);
+    end[s] = lo + std::min(len, (s + 1) << shift);
+  }
+  const std::int64_t last = lo + len - 1;
+  for (std::int64_t s = 0; s < stretches; ++s) {
+    for (std::int64_t& h = head[s]; h < end[s]; ++h) {
+      std::int32_t p = place[h];
+      std::int64_t to = stretch_of(p);
+      if (to == s) continue;
+      float x = a[h];
+      std::int32_t y = b[h];
+      do {
+        // Entries already in their stretch are passed over; a slot that is
+        // not is there while the hand holds one of the stretch's entries.
+        std::int64_t j = head[to];
+        while (stretch_of(place[j]) == to) ++j;
+        head[to] = j + 1;
+        // The stretches' heads are too many streams for the hardware to
+        // see coming: the next slots of this one are fetched ahead.
+        const std::int64_t ahead = std::min(j + 16, last);
+        __builtin_prefetch(place + ahead, 1);
+        __builtin_prefetch(a + ahead, 1);
+        __builtin_prefetch(b + ahead, 1);
+        std::swap(p, place[j]);
+        std::swap(x, a[j]);
+        std::swap(y, b[j]);
+        to = stretch_of(p);
+      } while (to != s);
+      place[h] = p;
+      a[h] = x;
+      b[h] = y;
+    }
+  }
+  return shift;
+}
+
+// Entries lo to lo + len - 1 in order: dealt, and each stretch in turn.
+void put_in_order(std::int64_t lo, std::int64_t len, std::int32_t* place, std::int32_t first, float* a,
+                  std::int32_t* b) {
+  if (len <= kCycled) return follow_cycles(lo, len, place, first, a, b);
+  const std::int64_t width = std::int64_t{1} << deal(lo, len, place, first, a, b);
+  for (std::int64_t at = 0; at < len; at += width) put_in_order(lo + at, std::min(width, len - at), place, first, a, b);
+}
+
+}  // namespace
+
+void permute_to_places(std::int64_t n, std::int32_t* place, std::int32_t first, float* a, std::int32_t* b,
+                       std::int32_t threads) {
+  if (n <= kCycled) return follow_cycles(0, std::max<std::int64_t>(n, 0), place, first, a, b);
+  // The first deal on one thread, then the stretches side by side.
+  const std::int64_t width = std::int64_t{1} << deal(0, n, place, first, a, b);
+  const std::int64_t stretches = (n - 1) / width + 1;
+#pragma omp parallel for num_threads(std::max(threads, 1)) schedule(dynamic) if (threads > 1)
+  for (std::int64_t s = 0; s < stretches; ++s) {
+    put_in_order(s * width, std::min(width, n - s * width), place, first, a, b);
+  }
 }

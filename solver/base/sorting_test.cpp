@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <numeric>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "solver/base/test_support.h"
@@ -79,6 +82,58 @@ TEST(Sorting, RankLeavesInputAlone) {
   EXPECT_EQ(out, (std::vector<float>{9, 4, 2}));
   EXPECT_EQ(order, (std::vector<std::int32_t>{2, 3, 1}));
   EXPECT_EQ(kx_callinfo::cinfo.stack_ptr, 0);
+}
+
+// The in-place move against a move through a copy: every entry at its
+// place, on one thread and on several, for counts around the stretches'
+// bounds (one stretch, 256, a last stretch shorter than the rest) and
+// orders that are random, reversed, already in place, and runs of a few
+// hundred entries each bound for one far stretch (as a system's
+// submatrices come).
+TEST(PermuteToPlaces, EveryEntryLandsAtItsPlace) {
+  std::mt19937 rng(5);
+  for (const std::int64_t n : {0, 1, 2, 255, 256, 257, 70001, 1 << 20}) {
+    for (const std::string order : {"random", "reversed", "in place", "runs"}) {
+      std::vector<std::int32_t> to(static_cast<std::size_t>(n));
+      std::iota(to.begin(), to.end(), 0);
+      if (order == "random") std::shuffle(to.begin(), to.end(), rng);
+      if (order == "reversed") std::reverse(to.begin(), to.end());
+      if (order == "runs") {
+        // Runs of 300 places dealt round-robin over 7 piles.
+        std::vector<std::int32_t> dealt;
+        for (std::int64_t pile = 0; pile < 7; ++pile) {
+          for (std::int64_t k = pile * 300; k < n; k += 7 * 300) {
+            for (std::int64_t j = k; j < std::min(n, k + 300); ++j) dealt.push_back(to[static_cast<std::size_t>(j)]);
+          }
+        }
+        to = dealt;
+      }
+      for (const std::int32_t first : {0, 1}) {
+        for (const std::int32_t threads : {1, 4}) {
+          std::vector<std::int32_t> place(to), b(to.size());
+          std::vector<float> a(to.size());
+          for (std::size_t k = 0; k < to.size(); ++k) {
+            place[k] += first;
+            a[k] = static_cast<float>(k) + 0.5f;
+            b[k] = static_cast<std::int32_t>(rng());
+          }
+          std::vector<float> a_copy(a.size());
+          std::vector<std::int32_t> b_copy(b.size()), places(b.size());
+          for (std::size_t k = 0; k < to.size(); ++k) {
+            a_copy[static_cast<std::size_t>(to[k])] = a[k];
+            b_copy[static_cast<std::size_t>(to[k])] = b[k];
+          }
+          std::iota(places.begin(), places.end(), first);
+          permute_to_places(n, place.data(), first, a.data(), b.data(), threads);
+          const std::string what = std::to_string(n) + " " + order + " from " + std::to_string(first) + " on " +
+                                   std::to_string(threads);
+          EXPECT_EQ(a, a_copy) << what;
+          EXPECT_EQ(b, b_copy) << what;
+          EXPECT_EQ(place, places) << what;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
+#include "solver/base/sorting.h"
 #include "solver/base/termination.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
@@ -172,7 +173,7 @@ void ngpreq(std::int32_t numvc, rt::farray_view<std::int32_t, 1> vcnind, rt::far
 }
 
 void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int32_t* other, std::int32_t* start,
-                          std::int32_t* key, rt::text_ref errmes) {
+                          std::int32_t* key) {
   for (std::int32_t j = 0; j < nkeys; ++j) start[j] = 0;
   for (std::int32_t k = 0; k < n; ++k) ++start[key[k] - 1];
   std::int32_t next = 1;
@@ -186,24 +187,39 @@ void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int
   for (std::int32_t k = 0; k < n; ++k) key[k] = start[key[k] - 1]++;
   for (std::int32_t j = nkeys - 1; j > 0; --j) start[j] = start[j - 1];
   if (nkeys > 0) start[0] = 1;
-  std::vector<std::uint32_t> copy;
-  try {
-    copy.resize(static_cast<std::size_t>(std::max(n, 0)));
-  } catch (const std::bad_alloc&) {
-    stop_may_return("NGOREQ", errmes, "E-Allocation of the sort's copy failed", termination::alloc_err_id);
-    return;
-  }
-  // Every entry has a place of its own, so the moves split over the
-  // threads a system of this size is given land each entry where one
-  // thread puts it.
   const std::int32_t threads = std::max<std::int32_t>(1, thread_use::for_system(nkeys, n));
-  const auto move = [&](auto* to) {
-    std::memcpy(copy.data(), to, copy.size() * 4);
-#pragma omp parallel for num_threads(threads) schedule(static) if (threads > 1)
-    for (std::int32_t k = 0; k < n; ++k) std::memcpy(to + (key[k] - 1), &copy[static_cast<std::size_t>(k)], 4);
-  };
-  move(a);
-  move(other);
+  permute_to_places(n, key, 1, a, other, threads);
+  if (threads > 1) thread_use::release(threads);
+}
+
+void sort_by_columns_then_rows(std::int32_t totcol, std::int32_t n, float* a, std::int32_t* row,
+                               std::int32_t* colptr, std::int32_t* col) {
+  sort_by_key_in_place(totcol, n, a, row, colptr, col);
+  colptr[totcol] = n + 1;
+  for (std::int32_t c = 0; c < totcol; ++c) {
+    for (std::int32_t k = colptr[c]; k < colptr[c + 1]; ++k) col[k - 1] = c + 1;
+  }
+  // Each column's entries stand as they came; those of a column whose rows
+  // do not rise are sorted by rows, keeping the order of equal rows.
+  const std::int32_t threads = std::max<std::int32_t>(1, thread_use::for_system(totcol, n));
+#pragma omp parallel num_threads(threads) if (threads > 1)
+  {
+    std::vector<std::pair<std::int32_t, float>> column;
+#pragma omp for schedule(dynamic, 1024)
+    for (std::int32_t c = 0; c < totcol; ++c) {
+      const std::int32_t from = colptr[c] - 1, to = colptr[c + 1] - 1;
+      bool rising = true;
+      for (std::int32_t k = from + 1; k < to && rising; ++k) rising = row[k - 1] <= row[k];
+      if (rising) continue;
+      column.clear();
+      for (std::int32_t k = from; k < to; ++k) column.emplace_back(row[k], a[k]);
+      std::stable_sort(column.begin(), column.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+      for (std::int32_t k = from; k < to; ++k) {
+        row[k] = column[static_cast<std::size_t>(k - from)].first;
+        a[k] = column[static_cast<std::size_t>(k - from)].second;
+      }
+    }
+  }
   if (threads > 1) thread_use::release(threads);
 }
 
@@ -255,27 +271,8 @@ void ngoreq(std::int32_t eqsun, std::int32_t /*numvc*/, rt::text_array_view /*vc
     return;
   }
 
-  // Row order first, then column order: within a column the entries end up
-  // by rows. The sort leaves each entry's place in the key, so the key is
-  // rewritten from the pointers.
-  sort_by_key_in_place(totrow, eqnz, eqcoef.data(), eqcol.data(), rowptr.data(), eqrow.data(), check.ref());
-  if (check.view().starts_with("E")) {
-    errmes = check.view();
-    return;
-  }
-  rowptr(totrow + 1) = eqnz + 1;
-  for (std::int32_t r = 1; r <= totrow; ++r) {
-    for (std::int32_t k = rowptr(r); k < rowptr(r + 1); ++k) eqrow(k) = r;
-  }
-  sort_by_key_in_place(totcol, eqnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data(), check.ref());
-  if (check.view().starts_with("E")) {
-    errmes = check.view();
-    return;
-  }
-  colptr(totcol + 1) = eqnz + 1;
-  for (std::int32_t c = 1; c <= totcol; ++c) {
-    for (std::int32_t k = colptr(c); k < colptr(c + 1); ++k) eqcol(k) = c;
-  }
+  // Column order, within a column by rows.
+  sort_by_columns_then_rows(totcol, eqnz, eqcoef.data(), eqrow.data(), colptr.data(), eqcol.data());
 
   if (svef) {
     wreq4(eqsun, kxbas1_variables::state.programeqfilewritetype.view(), model, vers, modid, numcvc, numcvc, cvcnam,

@@ -54,15 +54,24 @@ void ngpreq(std::int32_t numvc, rt::farray_view<std::int32_t, 1> vcnind, rt::far
 
 // Sorts entries 1 to n by `key` (1 to nkeys), keeping the order of equal
 // keys, and leaves in `start` (1 to nkeys) where each key's entries
-// begin: what mc20a leaves, but `key` ends holding each entry's new
-// place (the caller writes the keys again from `start`). The two payloads
-// move one after the other through a single copy of 4 bytes an entry,
-// where mc20a copies both at once: at 42 million entries those 8 bytes an
-// entry were the peak of a run that writes the Equations file.
-// (Pointers are to the first element of each 1-based array.) A copy that
-// cannot be allocated stops the run.
+// begin: what mc20a leaves, but `key` ends holding 1 to n (the caller
+// writes the keys again from `start`). Each entry's new place is counted
+// into the key and the entries are moved there in place
+// (`permute_to_places`), where mc20a copies both payloads: at 42 million
+// entries that copy (8 bytes an entry, 4 through one copy a payload at a
+// time) was the peak of a run that writes the Equations file.
+// (Pointers are to the first element of each 1-based array.)
 void sort_by_key_in_place(std::int32_t nkeys, std::int32_t n, float* a, std::int32_t* other, std::int32_t* start,
-                          std::int32_t* key, rt::text_ref errmes);
+                          std::int32_t* key);
+
+// Sorts entries 1 to n by columns (`col`, 1 to totcol) and within a column
+// by rows, keeping the order of entries of one position: what a sort by
+// rows and then one by columns leave (mc20a twice), with one move of the
+// entries (`sort_by_key_in_place`) and each column's few entries sorted
+// where they stand. `colptr` (totcol + 1) ends holding where each column's
+// entries begin, and n + 1; `col` each entry's column.
+void sort_by_columns_then_rows(std::int32_t totcol, std::int32_t n, float* a, std::int32_t* row,
+                               std::int32_t* colptr, std::int32_t* col);
 
 // The first step's report of the whole coefficient matrix, its row and
 // column checks, the sort of the triplets (they leave in column order,

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <random>
 #include <string>
 #include <utility>
@@ -356,10 +357,11 @@ TEST_F(EquationsFile, AnEmptyRowIsWrittenAndKeptBeforeTheStop) {
 
 // The Equations file's sort against the mc20a it stands for: random
 // entries with repeated keys and keys that hold none, each payload value
-// telling where its entry came from; one size on one thread and one that
-// takes the threads a system of its size is given.
-TEST(SortByKeyInPlace, LeavesWhatMc20aLeavesAndEachEntrysPlaceInTheKey) {
-  for (const auto& [keys, n] : {std::pair{7, 40}, std::pair{30000, 400000}}) {
+// telling where its entry came from; sizes on one thread and one that
+// takes the threads a system of its size is given, one of them past the
+// in-place move's single stretch.
+TEST(SortByKeyInPlace, LeavesWhatMc20aLeaves) {
+  for (const auto& [keys, n] : {std::pair{7, 40}, std::pair{300, 70000}, std::pair{30000, 400000}}) {
     std::mt19937 rng(static_cast<std::uint32_t>(keys));
     std::vector<float> a(static_cast<std::size_t>(n));
     std::vector<std::int32_t> other(a.size()), key(a.size());
@@ -373,18 +375,54 @@ TEST(SortByKeyInPlace, LeavesWhatMc20aLeavesAndEachEntrysPlaceInTheKey) {
     std::vector<float> a_mc(a);
     std::vector<std::int32_t> other_mc(other), key_mc(key), start(static_cast<std::size_t>(keys)), start_mc(start);
     mc20a(keys, n, a_mc.data(), other_mc.data(), start_mc.data(), key_mc.data(), 0);
-    rt::errmes_t e;
-    const std::vector<std::int32_t> given(key);
-    sort_by_key_in_place(keys, n, a.data(), other.data(), start.data(), key.data(), e.ref());
+    sort_by_key_in_place(keys, n, a.data(), other.data(), start.data(), key.data());
     EXPECT_EQ(a, a_mc) << keys;
     EXPECT_EQ(other, other_mc) << keys;
     EXPECT_EQ(start, start_mc) << keys;
-    bool placed = true;
+    std::vector<std::int32_t> places(a.size());
+    std::iota(places.begin(), places.end(), 1);
+    EXPECT_EQ(key, places) << keys;
+  }
+}
+
+// The Equations file's order against the two mc20a sorts it stands for
+// (by rows, the rows written again, then by columns): random triplets with
+// positions held twice or more and columns whose entries come with rows
+// rising and falling, each value telling where its entry came from; a
+// size on one thread and one on the threads a system of its size is given.
+TEST(SortByColumnsThenRows, LeavesWhatTwoMc20aSortsLeave) {
+  for (const auto& [rows, cols, n] : {std::tuple{5, 4, 60}, std::tuple{3000, 20000, 400000}}) {
+    std::mt19937 rng(static_cast<std::uint32_t>(n));
+    std::vector<float> a(static_cast<std::size_t>(n));
+    std::vector<std::int32_t> row(a.size()), col(a.size());
     for (std::size_t k = 0; k < a.size(); ++k) {
-      const auto at = static_cast<std::size_t>(key[k] - 1);
-      placed = placed && a[at] == static_cast<float>(k) && at + 1 >= static_cast<std::size_t>(start[static_cast<std::size_t>(given[k] - 1)]);
+      row[k] = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(rows));
+      col[k] = 1 + static_cast<std::int32_t>(rng() % static_cast<std::uint32_t>(cols));
+      a[k] = static_cast<float>(k);
     }
-    EXPECT_TRUE(placed) << keys;
+    std::vector<float> a_mc(a);
+    std::vector<std::int32_t> row_mc(row), col_mc(col), rowptr(static_cast<std::size_t>(rows) + 1),
+        colptr_mc(static_cast<std::size_t>(cols) + 1), colptr(colptr_mc.size());
+    mc20a(rows, n, a_mc.data(), col_mc.data(), rowptr.data(), row_mc.data(), 0);
+    rowptr.back() = n + 1;
+    for (std::int32_t r = 0; r < rows; ++r) {
+      for (std::int32_t k = rowptr[static_cast<std::size_t>(r)]; k < rowptr[static_cast<std::size_t>(r) + 1]; ++k) {
+        row_mc[static_cast<std::size_t>(k) - 1] = r + 1;
+      }
+    }
+    mc20a(cols, n, a_mc.data(), row_mc.data(), colptr_mc.data(), col_mc.data(), 0);
+    colptr_mc.back() = n + 1;
+    for (std::int32_t c = 0; c < cols; ++c) {
+      for (std::int32_t k = colptr_mc[static_cast<std::size_t>(c)]; k < colptr_mc[static_cast<std::size_t>(c) + 1];
+           ++k) {
+        col_mc[static_cast<std::size_t>(k) - 1] = c + 1;
+      }
+    }
+    sort_by_columns_then_rows(cols, n, a.data(), row.data(), colptr.data(), col.data());
+    EXPECT_EQ(a, a_mc) << n;
+    EXPECT_EQ(row, row_mc) << n;
+    EXPECT_EQ(col, col_mc) << n;
+    EXPECT_EQ(colptr, colptr_mc) << n;
   }
 }
 

@@ -37,9 +37,10 @@
 // steps; Gragg with two and three subintervals under automatic accuracy
 // gives a sufficient verdict per subinterval (the orchestrator's reader of
 // the log's summaries). Beyond those, how the simulation behaves
-// (check_behaviour). It prints the largest result of Johansen and Gragg,
-// and the time and peak memory of the generator and of the runs timed. A
-// failed check is printed and makes the exit code 1.
+// (check_behaviour); and, where it made the files, that the generator's
+// peak memory is at most the Johansen run's. It prints the largest result
+// of Johansen and Gragg, and the time and peak memory of the generator and
+// of the runs timed. A failed check is printed and makes the exit code 1.
 //
 // With --lu the exported matrices go through the LU's timing driver
 // (`lu_benchmark --peers lu_peers`, when built) beside the presets of the
@@ -396,13 +397,18 @@ void check_zero_shocks(checker& c, const fs::path& dir, const std::string& cmf, 
   }
 }
 
-void check_doubling(checker& c, const fs::path& dir) {
+// Returns the peak resident memory of the Johansen run (MB; 0 where it
+// did not end ok).
+double check_doubling(checker& c, const fs::path& dir) {
   for (const char* cmf : {"johansen.cmf", "johansen-double.cmf"}) {
-    if (!fs::exists(dir / cmf)) return c.report(false, cmf, "no such Command file");
+    if (!fs::exists(dir / cmf)) {
+      c.report(false, cmf, "no such Command file");
+      return 0;
+    }
   }
   const run_result one = run(dir, "johansen.cmf"), two = run(dir, "johansen-double.cmf");
   const bool ok1 = ran_ok(c, "johansen.cmf", one), ok2 = ran_ok(c, "johansen-double.cmf", two);
-  if (!ok1 || !ok2) return;
+  if (!ok1 || !ok2) return 0;
   std::string emes;
   const auto x1 = results(dir / files_of(dir, "johansen.cmf").solution, emes);
   const auto x2 = results(dir / files_of(dir, "johansen-double.cmf").solution, emes);
@@ -423,6 +429,7 @@ void check_doubling(checker& c, const fs::path& dir) {
            detail.empty() && largest == 0 ? "every result 0" : detail);
   std::printf("  johansen.cmf: %s; %.1f s, peak resident memory %.0f MB\n", result_sizes(dir, "johansen.cmf").c_str(),
               one.wall, one.peak_mb);
+  return one.peak_mb;
 }
 
 // How the simulation behaves (runs::measure_behaviour): Euler 2, 4 and 8
@@ -668,9 +675,9 @@ int main(int argc, char** argv) {
     std::printf("\n== %s (seed %s) ==\n", size.c_str(), seed.c_str());
     std::fflush(stdout);
     const fs::path made_mark = dir / ("made-with-seed-" + seed);
+    double make_mb = 0;  // the generator's peak, where it ran here
     if (data.empty() || !fs::exists(made_mark)) {
       const auto t0 = std::chrono::steady_clock::now();
-      double make_mb = 0;
       const int made = sy::runs::run_measured(KX_VOSKUV7_DV_SYNTH, {size, seed, dir.string()}, dir, make_mb);
       const double make_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
       if (made != 0) {
@@ -761,7 +768,14 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
 
     if (checks) {
-      check_doubling(c, dir);
+      const double johansen_mb = check_doubling(c, dir);
+      // The generator holds every column's entries where the run holds
+      // only its closure's, and still takes no more room.
+      if (make_mb > 0 && johansen_mb > 0) {
+        char detail[80];
+        std::snprintf(detail, sizeof detail, "%.0f MB against %.0f MB", make_mb, johansen_mb);
+        c.report(make_mb <= johansen_mb, "the generator's peak memory at most Johansen's", detail);
+      }
       check_zero_shocks(c, dir, "johansen-zero.cmf", 0.0);
       check_zero_shocks(c, dir, "euler2-zero.cmf", 0.0);
       check_zero_shocks(c, dir, "gragg-zero.cmf", 1e-6);

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "solver/base/fixed_text.h"
+#include "solver/base/sorting.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/how_much_data.h"
 #include "solver/runctl/kxclose.h"
@@ -809,15 +810,27 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
   }
   // Per row its columns (rising) and the size of each entry against the
   // row's largest (entries of one position summed first), held row after
-  // row in two arrays (8 bytes an entry, as the pattern's).
+  // row in two arrays (8 bytes an entry, as the pattern's). They are made
+  // in the pattern's own room: each entry's place among the rows' lists
+  // goes into its row number, its column into an array beside it, and the
+  // entries are moved to their places in place, so that at most 12 bytes
+  // an entry are held (the pattern and the lists side by side took 16, the
+  // peak of the generator's own work).
   row_lists adj;
   std::vector<char> column_used(static_cast<std::size_t>(c.columns), 0);
   {
+    const std::size_t entries = p.row.size();
+    // Each entry in one column, so that each gets a place of its own.
+    bool rising = entries == 0 || (c.columns > 0 && p.column_start.front() == 1);
+    for (std::size_t col = 0; col < p.column_start.size() && rising; ++col) {
+      rising = p.column_start[col] >= 1 && static_cast<std::size_t>(p.column_start[col]) <= entries + 1 &&
+               (col == 0 || p.column_start[col - 1] <= p.column_start[col]);
+    }
+    if (!rising) throw std::runtime_error("closure: the Equations file's column starts do not rise from 1");
     // The columns in stretches of about equal entries, one a thread; each
     // thread counts and then places its stretch's entries per row, its
     // places in a row after those of the stretches before it, so that a
     // row's entries stand in column order as one thread leaves them.
-    const std::size_t entries = p.row.size();
     const std::size_t team = threads_for(entries);
     std::vector<std::int32_t> cut(team + 1, c.columns);
     cut[0] = 0;
@@ -825,32 +838,39 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
       const auto want = static_cast<std::int64_t>(entries * t / team) + 1;
       cut[t] = static_cast<std::int32_t>(std::lower_bound(p.column_start.begin(), p.column_start.end(), want) -
                                          p.column_start.begin());
-      // (starts that do not rise still give each column one stretch)
       cut[t] = std::clamp(cut[t], cut[t - 1], c.columns);
     }
     const auto rows = static_cast<std::size_t>(c.rows);
     std::vector<std::int64_t> place(team * rows, 0);  // per stretch and row: its count, then its next place
+    std::vector<std::int64_t> zeros(team, 0);         // per stretch its entries of value 0, then their next place
     std::vector<char> outside(team, 0);
-    const auto each_entry = [&](std::size_t t, auto&& take) {
+    // `take(k, r, col)` for each entry of value other than 0, `zero(k, col)`
+    // for the others.
+    const auto each_entry = [&](std::size_t t, auto&& take, auto&& zero) {
       for (std::int32_t col = cut[t]; col < cut[t + 1]; ++col) {
         const std::size_t from = static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col)] - 1);
         const std::size_t to = col + 1 < c.columns
                                    ? static_cast<std::size_t>(p.column_start[static_cast<std::size_t>(col) + 1] - 1)
                                    : entries;
-        for (std::size_t k = from; k < to && k < entries; ++k) {
-          if (p.value[k] == 0.0f) continue;
+        for (std::size_t k = from; k < to; ++k) {
+          if (p.value[k] == 0.0f) {
+            zero(k, col);
+            continue;
+          }
           const std::int32_t r = p.row[k] - 1;
           if (r < 0 || r >= c.rows) {
             outside[t] = 1;
             return;
           }
-          take(static_cast<std::size_t>(r), col, p.value[k]);
+          take(k, static_cast<std::size_t>(r), col);
         }
       }
     };
     on_threads(team, [&](std::size_t t) {
       std::int64_t* count = place.data() + t * rows;
-      each_entry(t, [&](std::size_t r, std::int32_t, float) { ++count[r]; });
+      each_entry(
+          t, [&](std::size_t, std::size_t r, std::int32_t) { ++count[r]; },
+          [&](std::size_t, std::int32_t) { ++zeros[t]; });
     });
     if (std::find(outside.begin(), outside.end(), 1) != outside.end()) {
       throw std::runtime_error("closure: a row number outside the Equations file's rows");
@@ -867,17 +887,35 @@ closure_plan find_closure(const condensed_system& s, const sizes& z, lhs_pattern
       }
     }
     at[rows] = next;
-    adj.col.resize(static_cast<std::size_t>(next));
-    adj.val.resize(static_cast<std::size_t>(next));
+    // The entries of value 0 after the lists, to be cut off.
+    for (std::int64_t t = 0, z = next; t < static_cast<std::int64_t>(team); ++t) {
+      const std::int64_t n = zeros[static_cast<std::size_t>(t)];
+      zeros[static_cast<std::size_t>(t)] = z;
+      z += n;
+    }
+    std::vector<std::int32_t> column(entries);
     on_threads(team, [&](std::size_t t) {
       std::int64_t* fill = place.data() + t * rows;
-      each_entry(t, [&](std::size_t r, std::int32_t col, float v) {
-        const auto k = static_cast<std::size_t>(fill[r]++);
-        adj.col[k] = col, adj.val[k] = v;
-        column_used[static_cast<std::size_t>(col)] = 1;
-      });
+      each_entry(
+          t,
+          [&](std::size_t k, std::size_t r, std::int32_t col) {
+            p.row[k] = static_cast<std::int32_t>(fill[r]++);
+            column[k] = col;
+            column_used[static_cast<std::size_t>(col)] = 1;
+          },
+          [&](std::size_t k, std::int32_t col) {
+            p.row[k] = static_cast<std::int32_t>(zeros[t]++);
+            column[k] = col;
+          });
     });
     place = {};
+    permute_to_places(static_cast<std::int64_t>(entries), p.row.data(), 0, p.value.data(), column.data(),
+                      static_cast<std::int32_t>(team));
+    p.row = {};
+    adj.col = std::move(column);
+    adj.val = std::move(p.value);
+    adj.col.resize(static_cast<std::size_t>(next));
+    adj.val.resize(static_cast<std::size_t>(next));
     // Sorted by column within each row, entries of one position summed;
     // each entry's size kept (against the row's largest when the costs
     // are made, below). The columns come in rising order, so a row whose

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <utility>
 #include <string>
@@ -17,6 +18,9 @@
 #include "solver/lu/lu_services_fixture.h"
 #include "solver/lu/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/lu/sparse_lu_changed.h"
+#include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
 
 namespace {
@@ -327,3 +331,120 @@ TEST_F(KeptPattern, AStopInsideTheAnalysisForgetsTheKeptAnalysis) {
 }
 
 }  // namespace
+
+namespace {
+
+// A matrix of three diagonal blocks by columns: an irreducible sparse block
+// (columns 1-20), an upper triangular one (21-30) and an irreducible denser
+// one (31-60) whose late part the factorisation takes as full, with entries
+// above the blocks. `scale` moves every value (a pass along the path).
+triplets three_blocks(const std::function<float(i32, i32, float)>& scale) {
+  triplets t;
+  t.n = 60;
+  std::map<std::pair<i32, i32>, float> e;  // (column, row)
+  std::uint32_t seed = 12345;
+  const auto next = [&seed]() {
+    seed = seed * 1664525U + 1013904223U;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1U << 24);
+  };
+  const auto cycle = [&](i32 lo, i32 hi, int extra) {
+    for (i32 j = lo; j <= hi; ++j) {
+      e[{j, j}] = 2.0F + next();
+      e[{j, j == hi ? lo : j + 1}] = 0.5F + next();  // the cycle keeps the block irreducible
+      for (int k = 0; k < extra; ++k) e[{j, lo + static_cast<i32>(next() * static_cast<float>(hi - lo + 1))}] = next() - 0.5F;
+    }
+  };
+  cycle(1, 20, 2);
+  for (i32 j = 21; j <= 30; ++j) {
+    e[{j, j}] = 1.0F + next();
+    if (j > 21) e[{j, j - 1}] = next();
+  }
+  cycle(31, 60, 9);
+  for (i32 j = 21; j <= 60; ++j) e[{j, 1 + static_cast<i32>(next() * 19.0F)}] = next();  // above the first block
+  for (const auto& [at, v] : e) t.add(at.second, at.first, scale(at.second, at.first, v));
+  return t;
+}
+
+// Everything a factorisation leaves behind: the keep array, INFO, RINFO,
+// its statistics, every place of the nonzero arrays (work space included),
+// the map and the work arrays W and IW.
+std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
+                                           const std::vector<i32>& iw) {
+  std::vector<std::uint8_t> out;
+  const auto add = [&out](const void* p, std::size_t bytes) {
+    const auto* c = static_cast<const std::uint8_t*>(p);
+    out.insert(out.end(), c, c + bytes);
+  };
+  add(&s.keep(1), static_cast<std::size_t>(s.keep.extent(1)) * sizeof(i32));
+  add(s.info, sizeof(s.info));
+  add(&s.rinfo, sizeof(s.rinfo));
+  add(&ngma48b1, sizeof(ngma48b1));
+  add(&ngmnz::mmnz48, sizeof(i32));
+  add(ngmnz::eqcoef.data(), static_cast<std::size_t>(ngmnz::eqcoef.size()) * sizeof(float));
+  add(ngmnz::eqrow.data(), static_cast<std::size_t>(ngmnz::eqrow.size()) * sizeof(i32));
+  add(&ngmnz::eqcol(1), static_cast<std::size_t>(s.ne) * sizeof(i32));
+  add(w.data(), w.size() * sizeof(float));
+  add(iw.data(), iw.size() * sizeof(i32));
+  return out;
+}
+
+}  // namespace
+
+// A pass on kept pivots whose factorisation takes over the factors its
+// analysis's trial left in place leaves every byte that a factorisation of
+// its own leaves: passes whose kept pivots hold (taken over), whose kept
+// pivot fails (repaired or analysed afresh, nothing taken), and whose
+// arrays give the trial too little room (nothing taken).
+TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
+  kx_testing::fresh_run run;
+  struct pass_case {
+    const char* name;
+    std::function<float(i32, i32, float)> scale;
+    i32 room;  // of the nonzero arrays (0: ample)
+    bool taken;
+  };
+  const auto moved = [](i32 i, i32 j, float v) { return v * (1.0F + 0.03F * static_cast<float>((i * 7 + j) % 5 - 2)); };
+  const std::vector<pass_case> cases{
+      {"values moved a little", moved, 0, true},
+      {"kept pivots of the first block fail",
+       [moved](i32 i, i32 j, float v) { return i == j && i <= 20 ? 1.0e-6F * v : moved(i, j, v); }, 0, false},
+      {"kept pivots of the late block fail",
+       [moved](i32 i, i32 j, float v) { return i == j && i > 30 ? 1.0e-6F * v : moved(i, j, v); }, 0, false},
+      {"a triangular block's diagonal zero",
+       [moved](i32 i, i32 j, float v) { return i == 25 && j == 25 ? 0.0F : moved(i, j, v); }, 0, false},
+      {"arrays without room for the factors", moved, 1000, false},
+  };
+  const triplets first = three_blocks([](i32, i32, float v) { return v; });
+  for (const pass_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<std::uint8_t>> states;
+    std::vector<std::vector<double>> solutions;
+    for (const bool take : {false, true}) {
+      ma48mod::reset();
+      ngmnz::reset();
+      {
+        lu_fixture::step_factors s(first, false, nullptr, nullptr, c.room);
+        ma48i(s.cntl, s.icntl);  // the full part as the step solver has it
+        s.analyse_and_factorise();
+        ASSERT_EQ(s.info[0], 0);
+      }
+      lu_fixture::step_factors s(three_blocks(c.scale), false, nullptr, nullptr, c.room);
+      ma48i(s.cntl, s.icntl);
+      s.analyse();
+      ASSERT_GE(s.info[0], 0);
+      std::vector<float> w(static_cast<std::size_t>(s.n), 7.0F);
+      std::vector<i32> iw(static_cast<std::size_t>(4 * s.n), 7);
+      i32 job = 1;
+      float cntl[5];
+      std::copy(s.cntl, s.cntl + 5, cntl);
+      cntl[1] = 0.0F;
+      ma48bg(s.n, s.n, s.ne, job, &ngmnz::eqcol(1), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo,
+             400, &ngdebg::debg(1), s.errmes, take);
+      EXPECT_EQ(ma48mod::last_reuse.taken > 0, take && c.taken);
+      states.push_back(factorised_state(s, w, iw));
+      if (s.info[0] == 0) solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
+    }
+    EXPECT_TRUE(states[0] == states[1]);
+    EXPECT_EQ(solutions.size() == 2 ? solutions[0] == solutions[1] : true, true);
+  }
+}

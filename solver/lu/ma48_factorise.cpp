@@ -80,8 +80,11 @@ Ma48bWork::Result Ma48bWork::run() {
   RINFO = 0.0f;
   const float TOL = std::max(CNTL[4], 0.0f);
   float* a = A();
-  // Values into the permuted structure.
-  if (JCN[1] > 0) {
+  // Values into the permuted structure (a hook may have them ready).
+  const bool values_put = hooks && hooks->put_values(*this);
+  if (values_put) {
+    // nothing more to move
+  } else if (JCN[1] > 0) {
     // The copy and its source do not overlap: one block move.
     std::memcpy(&a[NE + 1], &a[1], static_cast<std::size_t>(NE) * sizeof(float));
     // The stores scatter over the whole permuted structure: their lines are
@@ -203,11 +206,7 @@ Ma48bWork::Result Ma48bWork::run() {
       INFO[4] = std::max<i32>(INFO[4], static_cast<i32>(std::min<i64>(
                                            static_cast<i64>(ptro_end) - 1 + KK + info5[4], std::numeric_limits<i32>::max())));
       KEEP[o.kblock + 3 * JB] = KK + 1;
-      // Room for the full part from the rows it really has: a packed column
-      // without a pivot leaves more rows in the full part than NR - NP.
-      const i32 mf = std::max(info5[7], NR - NP);
-      const i64 full = std::max<i64>(static_cast<i64>(NC - NP) * mf, static_cast<i64>(mf) + NC - NP);
-      KK += static_cast<i32>(KEEP[o.iptrl + J2] + full);
+      KK += static_cast<i32>(ma48_block_reach(KEEP[o.iptrl + J2], info5[7], NR, NC, NP));
       if (r == 1) INFO[1] = 2;
     }
     RINFO += rinfo5;

@@ -3,6 +3,7 @@
 // step, enlarges them when a block runs short and reports by debug switch).
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -16,8 +17,23 @@
 
 struct Ma48bWork;
 
+// How far a factorised block's factors reach behind the previous block's:
+// the packed columns (IPTRL of the block's last column) and the full part,
+// sized from the rows it really has (a packed column without a pivot leaves
+// more rows in it than NR - NP; MF_INFO is the block's INFO(7)).
+inline std::int64_t ma48_block_reach(std::int32_t last_iptrl, std::int32_t mf_info, std::int32_t nr,
+                                     std::int32_t nc, std::int32_t np) {
+  const std::int32_t mf = std::max(mf_info, nr - np);
+  const std::int64_t full =
+      std::max<std::int64_t>(static_cast<std::int64_t>(nc - np) * mf, static_cast<std::int64_t>(mf) + nc - np);
+  return last_iptrl + full;
+}
+
 struct Ma48bHooks {
   virtual ~Ma48bHooks() = default;
+  // Instead of putting the values into the permuted structure: true when
+  // the hook has put them there itself.
+  virtual bool put_values(Ma48bWork&) { return false; }
   // Before the first block; true ends the call (debug hooks).
   virtual bool before_blocks(Ma48bWork&) { return false; }
   // Factorises one general block; false when the call gives up.

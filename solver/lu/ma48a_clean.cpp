@@ -16,10 +16,12 @@
 #include "solver/lu/ma48mod.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <new>
 #include <string>
@@ -51,6 +53,39 @@ struct block_choice {
   double searched_room = 0.0, searched_work = 0.0;
 };
 
+// What a trial that kept every block's pivots in the step's arrays leaves
+// for the factorisation by blocks that follows it: per block (in order) its
+// first column, order, where its factors begin behind the permuted structure
+// and where its lists below begin; the pointers, the row order and the work
+// state its factorisation leaves (IPTRL, IPTRU, IP and the integer work
+// space of 3 NR), its INFO(1:7) and its operations as the factorisation by
+// blocks counts them.
+struct trial_handover {
+  struct block {
+    i32 jb = 0, j1 = 0, nr = 0, kk = 0, at = 0;
+  };
+  bool ready = false;
+  std::size_t next = 0;  // the next block the factorisation takes
+  i32 n = 0, ne = 0, la = 0;
+  float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
+  i32 icntl5 = 0;
+  std::vector<block> blocks;
+  std::vector<i32> ip, iptrl, iptru, iw;
+  std::vector<std::array<i32, 7>> info;
+  std::vector<float> rinfo;
+  void clear() {
+    ready = false;
+    next = 0;
+    blocks.clear();
+    ip.clear();
+    iptrl.clear();
+    iptru.clear();
+    iw.clear();
+    info.clear();
+    rinfo.clear();
+  }
+};
+
 // A successful analysis: its input pattern, the choice of every block, and
 // what it left in the arrays (the final pattern, the map, the keep array).
 struct kept_analysis {
@@ -72,6 +107,7 @@ struct kept_analysis {
   // clear them again (the factorisation writes before it reads).
   std::vector<float> trial_fact, trial_value;
   std::vector<i32> trial_irnf;
+  trial_handover handed;
 };
 kept_analysis kept;
 
@@ -104,6 +140,20 @@ struct trial_watch final : Ma50bHooks {
   }
 };
 
+// The length of the step's arrays that the factorisation by blocks may use.
+i32 factor_length() {
+  return static_cast<i32>(std::max<std::int64_t>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size())));
+}
+
+// The step's arrays, where the trial may factorise the kept blocks in the
+// places and with the room the factorisation by blocks gives them (1-based
+// views; null when the arrays are the caller's own).
+struct trial_target {
+  float* a = nullptr;
+  i32* irn = nullptr;
+  i32 la = 0;  // the length the factorisation by blocks may use
+};
+
 // Factorises every non-triangular diagonal block of the kept analysis with
 // the new values, the kept column sequence and threshold pivoting at the
 // reuse threshold u that prefers the kept row order. A block whose packed
@@ -115,8 +165,21 @@ struct trial_watch final : Ma50bHooks {
 // packed pivot of a kept or repaired block passes the same threshold test
 // as a fresh analysis applies. Expects the kept pattern, map and keep array
 // restored and the new values in a(1..ne).
+//
+// With a target each block is first factorised where the factorisation by
+// blocks will put its factors, with the room it will give them, after the
+// copy of the values it makes there first: a factorisation whose threshold
+// is at most u then takes the same pivots (the kept row of each column
+// passes any lower threshold, and the rows before it are taken) and makes
+// every byte the same, so while every block so far has kept its pivots
+// without running short of that room, what the trial leaves is recorded in
+// `k.handed` for it to take over (ma48mod::trial_factors_fit). Once one
+// block has not, the rest are tried in the trial's own arrays, and a block
+// that did not keep its pivots there is tried again in them: the verdicts,
+// and the rooms kept for the next pass, are those of the trial in its own
+// arrays alone.
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
-                                               float u, kept_analysis& k) {
+                                               float u, kept_analysis& k, const trial_target& target) {
   std::map<i32, block_trial> verdict;
   const i32* keep = k.out_keep.data() - 1;  // 1-based
   const i32* irn = k.out_irn.data() - 1;
@@ -125,11 +188,13 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
   std::vector<float>& value = k.trial_value;
   value.assign(static_cast<std::size_t>(nzperm) + 1, 0.0f);
+  // The values as the factorisation by blocks puts them into the permuted
+  // structure (a sum starts from the first entry's value, as there).
   const bool sum = map[1] < 0;
   for (i32 e = 1; e <= ne; ++e) {
     const i32 p = e == 1 ? std::abs(map[1]) : map[e];
     if (p < 1 || p > nzperm) continue;  // an entry out of range
-    if (sum) {
+    if (sum && e > 1) {
       value[static_cast<std::size_t>(p)] += a[e - 1];
     } else {
       value[static_cast<std::size_t>(p)] = a[e - 1];
@@ -140,11 +205,25 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
   const std::vector<i32> ic{icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
   const i32 nb = keep[o.kblock + 3];
+  trial_handover& h = k.handed;
+  h.clear();
+  // The factors begin behind the permuted structure, which must not reach
+  // into the entries handed in (an analysis afresh still needs them), and
+  // the factorisation first copies the values behind them.
+  bool in_place = target.a != nullptr && !sum && nzperm >= ne && target.la >= 2LL * ne;
+  if (in_place) std::memcpy(target.a + ne + 1, target.a + 1, static_cast<std::size_t>(ne) * sizeof(float));
+  // A triangular block with a diagonal entry at most CNTL(4) is factorised
+  // as a general block by the factorisation, at a place the trial does not
+  // know.
+  const float tol = std::max(cntl[3], 0.0f);
+  std::int64_t kk = 0;  // where the next block's factors begin, behind the permuted structure
   i32 k0 = 0;
   for (i32 jb = 1; jb <= nb; ++jb) {
     const i32 nr = keep[o.nblock + 3 * jb];
     const i32 np = keep[o.mblock + 3 * jb];
     if (np < 0) {
+      for (i32 j = 1; j <= nr && in_place; ++j)
+        if (std::fabs(value[static_cast<std::size_t>(keep[o.iptrd + k0 + j])]) <= tol) in_place = false;
       k0 += nr;
       continue;
     }
@@ -166,8 +245,80 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     // Never more than the block's factors can take when they are full.
     const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
     const i32 limit = static_cast<i32>(std::min({repair_limits.fill * room, full, 2.0e9}));
+    // The room the factorisation by blocks gives the block (it grows the
+    // arrays first where the room is below the block's entries).
+    const std::int64_t given = static_cast<std::int64_t>(target.la) - nzperm - kk;
+    if (given < std::max(nzb + 2, nr) || given > std::numeric_limits<i32>::max()) in_place = false;
     block_trial t;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    std::vector<i32> info(7, 0);
+    float rinfo = 0.0f;
+    // One factorisation of the block into FACT/IRNF of length SIZE.
+    const auto factorise = [&](float* fact, i32* irnf, i32 size, trial_watch& watch) {
+      for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
+      std::fill(info.begin(), info.end(), 0);
+      rinfo = 0.0f;
+      watch.work_limit = repair_limits.work * ops;
+      Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(),
+                   c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(), iptru.data(),
+                   w.data(), iw.data(), info.data(), rinfo);
+      fw.hooks = &watch;
+      fw.run();
+    };
+    // Whether every packed column found a pivot, and whether one left its
+    // kept row.
+    const auto pivots = [&](const i32* irnf, bool& moved) {
+      moved = false;
+      for (i32 col = 1; col <= np; ++col) {
+        const i32 lo = iptru[static_cast<std::size_t>(col - 1)] + 1;  // the pivot
+        const i32 hi = iptrl[static_cast<std::size_t>(col - 1)];
+        if (hi < lo) return false;  // no entry of the column passed
+        if (irnf[lo - 1] != col) moved = true;
+      }
+      return true;
+    };
+    bool decided = false;
+    if (in_place) {
+      float* fact = target.a + nzperm + 1 + kk;
+      i32* irnf = target.irn + nzperm + 1 + kk;
+      trial_watch watch;
+      factorise(fact, irnf, static_cast<i32>(given), watch);
+      bool moved = false;
+      if (!watch.too_dear && !watch.short_of_room && info[0] == 0 && pivots(irnf, moved) && !moved) {
+        // The trial in its own arrays, of room max(lfact, limit), asks for
+        // more while the block's room INFO(4) passes it, at most three
+        // times, and then keeps the pivots.
+        for (int attempt = 0; attempt < 3 && !decided; ++attempt) {
+          const i32 size = std::max(lfact, limit);
+          if (info[3] > size) {
+            lfact = std::max(2 * size, size + nr);
+            continue;
+          }
+          lfact = std::max(lfact, info[3]);
+          t.how = block_trial::kind::kept;
+          decided = true;
+        }
+        if (!decided) decided = true;  // out of attempts: analysed afresh, as in the trial's own arrays
+      }
+      if (t.how == block_trial::kind::kept) {
+        const i32 base = static_cast<i32>(h.ip.size());
+        h.blocks.push_back({jb, k0 + 1, nr, static_cast<i32>(kk), base});
+        h.ip.insert(h.ip.end(), ip.begin(), ip.end());
+        h.iptrl.insert(h.iptrl.end(), iptrl.begin(), iptrl.end());
+        h.iptru.insert(h.iptru.end(), iptru.begin(), iptru.end());
+        h.iw.insert(h.iw.end(), iw.begin(), iw.end());
+        std::array<i32, 7> in{};
+        std::copy(info.begin(), info.end(), in.begin());
+        h.info.push_back(in);
+        // The factorisation by blocks counts each pivot and the full part.
+        const i32 mf = info[6], nf = nr - np;
+        const float counted = static_cast<float>(np);
+        h.rinfo.push_back(mf >= 1 && nf >= 1 ? ma50_full_part_work(counted, mf, nf) : counted);
+        kk += ma48_block_reach(iptrl[static_cast<std::size_t>(nr - 1)], info[6], nr, nr, np);
+      } else {
+        in_place = false;
+      }
+    }
+    for (int attempt = 0; attempt < 3 && !decided; ++attempt) {
       const i32 size = std::max(lfact, limit);
       if (k.trial_fact.size() < static_cast<std::size_t>(size)) {
         k.trial_fact.resize(static_cast<std::size_t>(size));
@@ -175,16 +326,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
       }
       float* fact = k.trial_fact.data();
       i32* irnf = k.trial_irnf.data();
-      for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
-      std::vector<i32> info(7, 0);
-      float rinfo = 0.0f;
       trial_watch watch;
-      watch.work_limit = repair_limits.work * ops;
-      Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(),
-                     c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(),
-                     iptru.data(), w.data(), iw.data(), info.data(), rinfo);
-      fw.hooks = &watch;
-      fw.run();
+      factorise(fact, irnf, size, watch);
       if (watch.too_dear) break;  // the rows taken cost too much: a new search
       if (watch.short_of_room) {
         if (watch.moved) break;
@@ -196,17 +339,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
         continue;
       }
       if (info[0] != 0) break;
-      bool moved = false, complete = true;
-      for (i32 col = 1; col <= np; ++col) {
-        const i32 lo = iptru[static_cast<std::size_t>(col - 1)] + 1;  // the pivot
-        const i32 hi = iptrl[static_cast<std::size_t>(col - 1)];
-        if (hi < lo) {
-          complete = false;  // no entry of the column passed
-          break;
-        }
-        if (irnf[static_cast<std::size_t>(lo - 1)] != col) moved = true;
-      }
-      if (!complete) break;
+      bool moved = false;
+      if (!pivots(irnf, moved)) break;
       if (!moved) {
         lfact = std::max(lfact, info[3]);
         t.how = block_trial::kind::kept;
@@ -223,6 +357,18 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     verdict[jb] = std::move(t);
     k0 += nr;
   }
+  if (!in_place) {
+    h.clear();
+    return verdict;
+  }
+  h.ready = true;
+  h.n = n;
+  h.ne = ne;
+  h.la = target.la;
+  h.u = ma50_threshold(c[1]);
+  h.cntl3 = c[2];
+  h.cntl4 = c[3];
+  h.icntl5 = ic[4];
   return verdict;
 }
 
@@ -698,6 +844,7 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     if (any) ic[7] = 1;
   }
 
+  kept.handed.clear();
   reuse_filter filter;
   const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
                             m == n && std::equal(kept.irn.begin(), kept.irn.end(), &irn(1)) &&
@@ -708,9 +855,16 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     kx_output::kx_to_out_1('t', 0, " Reusing strong connect permutations");
     const float u = m_ma50flo::lu_reuse_u >= 0.0f ? m_ma50flo::lu_reuse_u : cntl[1];
     filter.previous = &kept;
-    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept);
+    trial_target target;
+    if (changed) {
+      target.a = &ngmnz::eqcoef(1) - 1;
+      target.irn = &ngmnz::eqrow(1) - 1;
+      target.la = factor_length();
+    }
+    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept, target);
     const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
                                  [](const auto& v) { return v.second.how == block_trial::kind::kept; });
+    if (!all) kept.handed.clear();
     i32 repaired = 0;
     if (all || renumber_repaired(kept, filter.verdict, repaired)) {
       // Every block keeps its columns, and its pivots or the rows its trial
@@ -1058,6 +1212,43 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
   ne = static_cast<i32>(total);
   return true;
 }
+
+bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, const std::int32_t* keep,
+                       const float* cntl, const std::int32_t* icntl) {
+  const trial_handover& h = kept.handed;
+  if (!h.ready || !kept.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
+  if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
+    return false;
+  return std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep);
+}
+
+void put_trial_values(float* a) {
+  const std::vector<float>& value = kept.trial_value;
+  if (value.size() > 1) std::memcpy(a + 1, value.data() + 1, (value.size() - 1) * sizeof(float));
+}
+
+bool place_trial_block(std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk, std::int32_t* iptrl,
+                       std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w, std::int32_t* info5,
+                       float& rinfo5) {
+  trial_handover& h = kept.handed;
+  if (!h.ready || h.next >= h.blocks.size()) return false;
+  const std::size_t b = h.next++;
+  const trial_handover::block& t = h.blocks[b];
+  if (t.jb != jb || t.j1 != j1 || t.nr != nr || t.kk != kk) return false;
+  const auto at = static_cast<std::size_t>(t.at);
+  const auto len = static_cast<std::size_t>(nr);
+  std::copy_n(h.iptrl.begin() + static_cast<std::ptrdiff_t>(at), len, iptrl);
+  std::copy_n(h.iptru.begin() + static_cast<std::ptrdiff_t>(at), len, iptru);
+  std::copy_n(h.ip.begin() + static_cast<std::ptrdiff_t>(at), len, ip);
+  std::copy_n(h.iw.begin() + static_cast<std::ptrdiff_t>(3 * at), 3 * len, iw);
+  std::fill_n(w, len, 0.0f);
+  std::copy(h.info[b].begin(), h.info[b].end(), info5);
+  rinfo5 = h.rinfo[b];
+  ++last_reuse.taken;
+  return true;
+}
+
+void forget_trial_factors() { kept.handed.clear(); }
 
 void reset() {
   kept = kept_analysis{};

@@ -11,6 +11,7 @@
 #include "solver/base/dates.h"
 #include "solver/base/numfmt.h"
 #include "solver/lu/lu_internal.h"
+#include "solver/lu/ma48mod.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
@@ -42,6 +43,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   const i32* debg;  // 1-based
   rt::text_ref errmes;
   bool reusejob1 = false;
+  bool take_trial = false;  // the blocks' factors are the analysis's trial's
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
   SlowFactorBlock slow[2];
@@ -71,9 +73,24 @@ struct Ma48bgHooks final : Ma48bHooks {
     point_at_factor_arrays(w);
   }
 
+  bool put_values(Ma48bWork& w) override {
+    if (!take_trial) return false;
+    ma48mod::put_trial_values(w.A());
+    return true;
+  }
+
   bool factorise_block(Ma48bWork& w, i32 JB, i32 J1, i32, i32 NR, i32 NC, i32 NZB, i32 P, i32 KK, i32* iqb,
                        i32* info5, float& rinfo5) override {
     const ma48_keep_offsets o(w.M, w.N);
+    if (take_trial) {
+      // The analysis's trial factorised the block in place.
+      if (!ma48mod::place_trial_block(JB, J1, NR, KK, &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1], &w.IW[J1],
+                                      &w.IW[w.M + 1], w.W + 1, info5 + 1, rinfo5)) {
+        errmes = "E-Trial factors out of step";
+        lu_error_stop("MA48BG", std::string(errmes.view()), 15300);
+      }
+      return true;
+    }
     const i32 base = w.KEEP[o.iptro + w.N + 1] - 1;
     const i32 NP = w.KEEP[o.mblock + 3 * JB];
     if (on(114)) lu_terminal(" [MA48BG. Calling MA50BG, JB=" + lu_num(JB) + ", NR=" + lu_num(NR) + ".]");
@@ -156,7 +173,8 @@ struct Ma48bgHooks final : Ma48bHooks {
 
 // ma48bg: ma48b on the step's nonzero arrays (see the file comment).
 void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const float* CNTL, const i32* ICNTL,
-            float* W, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, rt::text_ref ERRMES) {
+            float* W, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, rt::text_ref ERRMES,
+            bool TAKE_TRIAL) {
   kx_callinfo::callinfo_push("MA48BG");
   Ma48bgHooks h(MMDEBG_LOC, DEBG_LOC, ERRMES);
   h.reusejob1 = JOB == 81;
@@ -174,7 +192,13 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
     lu_terminal("JOB=" + lu_num(JOB));
     stop(ERRMES, "E-Unexpected JOB");
   }
-  if (w.run() == Ma48bWork::Result::done) h.report_slowest();
+  // The traces of each block's factorisation have nothing to trace in a
+  // block that the trial factorised.
+  h.take_trial = TAKE_TRIAL && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) && !h.on(127) &&
+                 ma48mod::trial_factors_fit(M, N, NE, w.LA, KEEP, CNTL, ICNTL);
+  const Ma48bWork::Result result = w.run();
+  ma48mod::forget_trial_factors();
+  if (result == Ma48bWork::Result::done) h.report_slowest();
   kx_callinfo::callinfo_pop("MA48BG");
   kxbas1_variables::state.totalcpuforreallocatesma48 += h.cpuforreallocates;
   if (h.on(178) && h.numberreallocates > 0) {

@@ -41,9 +41,11 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
 
 // Blocks of the last analysis whose kept pivots were taken again, those
 // that kept their columns with other rows where a kept pivot failed, and
-// those analysed afresh.
+// those analysed afresh; and of those kept, the blocks whose factors the
+// factorisation that followed took over from the trial.
 struct reuse_count {
   std::int32_t kept = 0, redone = 0, repaired = 0;
+  std::int32_t taken = 0;  // blocks whose trial factors the factorisation by blocks took over
 };
 inline reuse_count last_reuse;
 
@@ -117,6 +119,32 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
 bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
                           rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                           const std::int32_t* keep, const alignment_result& aligned);
+
+// Where an analysis on the step's nonzero arrays kept every block's pivots,
+// its trial has factorised each block where the factorisation by blocks puts
+// it, with the room and the work arrays' state it gives it, and at a
+// threshold at least that of any factorisation which then takes the same
+// pivots: the factors in the arrays are those that factorisation makes, bit
+// for bit. `ma48bg` asked to take them over (its TAKE_TRIAL) checks that they
+// fit with `trial_factors_fit` (the same order, entry count, array length
+// and keep array, no higher threshold, the same drop and pivot tolerances
+// and full-part kernel), puts the permuted values in place with
+// `put_trial_values` and each block's pointers, row order, work state and
+// INFO with `place_trial_block` instead of factorising it. What the trial
+// left holds for the one factorisation that follows the analysis on the same
+// values: any analysis, and any factorisation by blocks, forgets it.
+bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, const std::int32_t* keep,
+                       const float* cntl, const std::int32_t* icntl);
+// A(1..NZPERM), the permuted structure's values (A 1-based).
+void put_trial_values(float* a);
+// Block JB (first column J1, order NR, factors KK places behind the permuted
+// structure): IPTRL/IPTRU (at J1), IP, the integer work space IW (3 NR),
+// W(1..NR) cleared, INFO5(1:7) and RINFO5 (all 1-based but RINFO5). False
+// when the trial did not leave that block there.
+bool place_trial_block(std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk, std::int32_t* iptrl,
+                       std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w, std::int32_t* info5,
+                       float& rinfo5);
+void forget_trial_factors();
 
 // Forgets the kept analysis (tests, and a new model).
 void reset();

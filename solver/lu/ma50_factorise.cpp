@@ -692,6 +692,13 @@ void Ma50bWork::job2() {
   full_part();
 }
 
+float ma50_full_part_work(float rinfo, i32 mf, i32 nf) {
+  for (i32 i = 1; i <= std::min(mf, nf); ++i) {
+    rinfo = rinfo + static_cast<float>(mf - i + 1) + 2.0f * static_cast<float>(mf - i) * static_cast<float>(nf - i);
+  }
+  return rinfo;
+}
+
 void Ma50bWork::full_part() {
   if (MF >= 1 && NF >= 1) {
     i32 rank = 0;
@@ -705,10 +712,7 @@ void Ma50bWork::full_part() {
       ma50e(MF, NF, a, MF, CNTL[4], ipiv, rank);
     }
     INFO[5] += rank;
-    for (i32 i = 1; i <= std::min(MF, NF); ++i) {
-      RINFO = RINFO + static_cast<float>(MF - i + 1) +
-              2.0f * static_cast<float>(MF - i) * static_cast<float>(NF - i);
-    }
+    RINFO = ma50_full_part_work(RINFO, MF, NF);
   }
   if (INFO[5] < std::min(M, N)) INFO[1] = 1;
   if (MP > 0 && ICNTL[3] >= 3) {
@@ -810,9 +814,7 @@ Ma50bWork::Outcome Ma50bWork::run() {
   }
   JLAST = 0;
   if (JOB > 1 && ICNTL[6] > 0 && ICNTL[6] < N) JLAST = std::min(NP, N - ICNTL[6]);
-  U = CNTL[2];
-  if (std::isnan(U) || U > 1.0f) U = 1.0f;
-  if (U < 0.0f) U = 0.0f;
+  U = ma50_threshold(CNTL[2]);
   for (i32 i = 1; i <= M; ++i) {
     W[i] = 0.0f;
     IW[N + i] = 0;

@@ -3,6 +3,7 @@
 // resumption, size checks, fatal stops and traces through the hooks).
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -30,6 +31,17 @@ struct Ma50bHooks {
   // the caller for more storage) or `counting` (the original behaviour).
   virtual Ma50bOutcome shortage(Ma50bWork&) { return Ma50bOutcome::counting; }
 };
+
+// The threshold of the pivot choice for a CNTL(2): within [0, 1], and 1
+// where it is not a number.
+inline float ma50_threshold(float cntl2) {
+  if (std::isnan(cntl2) || cntl2 > 1.0f) return 1.0f;
+  return cntl2 < 0.0f ? 0.0f : cntl2;
+}
+
+// The operations the dense factorisation of an MF by NF full part adds to
+// RINFO (as the factorisation counts them, in its order).
+float ma50_full_part_work(float rinfo, std::int32_t mf, std::int32_t nf);
 
 struct Ma50bWork {
   using Outcome = Ma50bOutcome;

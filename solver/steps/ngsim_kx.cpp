@@ -412,9 +412,11 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
           ngnzbg.lhsnzbig = std::max(ngnzbg.lhsnzbig, lhsnz);
           kxaprw("before call to MA48B", " ", errmes);
           say(" [Calling MA48BG.]");
+          // Where the analysis kept every pivot its trial has factorised the
+          // blocks in place, bit for bit as this factorisation would.
           ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl.data(),
                  icntl.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info.data(), rinfo, mmdebg(),
-                 ngdebg::debg.data(), errmes);
+                 ngdebg::debg.data(), errmes, true);
           kxaprw("during call to MA48B", " ", errmes);
           thread_use::rest();
           zbnz2.minnz = std::max(zbnz2.minnz, info[3]);

@@ -5,8 +5,8 @@
 // arrays of 4 NE) and, with --original, on the original one (caller arrays
 // of 4 NE, enlarged as the benchmark of the whole LU does). Best of R for
 // the whole analysis and, apart, of each phase; --loop K runs K
-// analyses per repeat (for a profiler) and prints the digest of the
-// analysis's state, so that two builds can be compared; --dense-store D
+// analyses per repeat (for a profiler) and prints the digest of what the
+// analysis outputs, so that two builds can be compared; --dense-store D
 // takes the late reduced matrix into the dense store at density D;
 // --least-room starts the original path from the least room its analysis
 // reported (INFO(3) of an analysis that succeeded), where its files are
@@ -76,7 +76,7 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
       if (t1 - t0 < b.total) {
         b.total = t1 - t0;
         b.work = lu_analysis_work.work;
-        b.digest = lu_paths::hex(s.state_digest());
+        b.digest = lu_paths::hex(s.analysis_digest());
       }
     }
   }

@@ -3,8 +3,9 @@
 // arrays (room given, enlarged from INFO when the analysis or factorisation
 // asks for more) and the changed pair on the step's nonzero arrays (grown
 // through their requests). Each phase is a separate call so that it can be
-// timed; `digest` folds everything a phase leaves behind (KEEP, INFO, RINFO,
-// the arrays holding the factors) into one 64-bit number.
+// timed. `analysis_digest` and `factor_digest` fold what a phase outputs
+// into one 64-bit number each: what a later phase or the caller reads, not
+// the work space the phase left behind.
 #pragma once
 
 #include <algorithm>
@@ -110,7 +111,8 @@ struct solver_run {
   i32 icntl[9];
   i32 info[12] = {};
   float rinfo = 0;
-  i32 st[5] = {};
+  i32 st[5] = {};  // the analysis's block statistics
+  i32 nb = 0;       // blocks of the last analysis that succeeded
   std::vector<i32> keep, iw, iwb, iwc;
   std::vector<float> w, wc;
   // Original path's arrays.
@@ -156,7 +158,14 @@ struct solver_run {
              st[3], st[4], errmes);
     } else {
       ma48a(m, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, iw.data(), info, rinfo);
+      st[0] = ngma48a1.maxnzbeforediag;
+      st[1] = ngma48a1.maxnzbeforediagblocknumber;
+      st[2] = ngma48a1.maxnzbeforediagblocksize;
+      st[3] = ngma48a2.totnztriangblocks;
+      st[4] = ngma48a2.totnzoffdiagonal;
     }
+    // The factorisation uses KEEP(KBLOCK+3) as block 1's slot while it runs.
+    nb = info[0] >= 0 ? keep[static_cast<std::size_t>(ma48_keep_offsets(m, n).kblock + 2)] : 0;
   }
   // The matrix values put back where the factorisation reads them.
   void put_values(const std::vector<float>& val) {
@@ -184,6 +193,21 @@ struct solver_run {
     return x;
   }
 
+  i32 K(i32 k) const { return keep[static_cast<std::size_t>(k - 1)]; }
+  const float* A1() const { return changed ? &ngmnz::eqcoef(1) : a.data(); }
+  const i32* IRN1() const { return changed ? &ngmnz::eqrow(1) : irn.data(); }
+  const i32* JCN1() const { return changed ? &ngmnz::eqcol(1) : jcn.data(); }
+
+  // Where block JB's factors begin in A and IRN after a factorisation
+  // (FACT(1) of the block, from 1), 0 for a block without factors. Block
+  // 1's slot holds NB again once the factorisation ends; its factors start
+  // the factor area.
+  i32 factor_start(const ma48_keep_offsets& o, i32 jb) const {
+    if (K(o.mblock + 3 * jb) < 0) return 0;
+    const i32 rel = jb == 1 ? 1 : K(o.kblock + 3 * jb);
+    return rel > 0 ? K(o.iptro + n + 1) + rel - 1 : 0;
+  }
+
   // The entries the factors really hold after a factorisation, not the room
   // of the arrays they live in: per block, a triangular diagonal block's own
   // entries (it is used as it stands), else the packed columns of L and U
@@ -192,13 +216,11 @@ struct solver_run {
   // own entries, are left out, as a peer leaves out its own.
   long long factor_entries() const {
     const ma48_keep_offsets o(m, n);
-    const auto K = [&](i32 k) { return keep[static_cast<std::size_t>(k - 1)]; };
-    const i32* IRN = changed ? &ngmnz::eqrow(1) : irn.data();
-    const i32 nb = K(o.kblock + 3);
-    const i32 ptro_end = K(o.iptro + n + 1);
+    const i32* IRN = IRN1();
+    const i32 blocks = K(o.kblock + 3);
     long long entries = 0;
     i32 j2 = 0;
-    for (i32 jb = 1; jb <= nb; ++jb) {
+    for (i32 jb = 1; jb <= blocks; ++jb) {
       const i32 nc = K(o.nblock + 3 * jb);
       const i32 j1 = j2 + 1;
       j2 += nc;
@@ -207,37 +229,110 @@ struct solver_run {
         entries += K(o.iptrd + j2 + 1) - K(o.iptrd + j1);
         continue;
       }
-      // FACT(1) of the block is A(ptro_end + KBLOCK - 1); IRNF(2) holds MF.
-      const i32 start = K(o.kblock + 3 * jb);
-      const long long mf = IRN[ptro_end + start - 1];
+      const i32 q = factor_start(o, jb);
+      if (q == 0) continue;
+      const long long mf = IRN[q];  // IRNF(2) of the block
       entries += static_cast<long long>(K(o.iptrl + j2)) - 2 + mf * (nc - np);
     }
     return entries;
   }
 
-  // KEEP, INFO, RINFO, the statistics and every byte of the arrays the
-  // factors live in (the analysis's work space included; the analysis is
-  // bound only to its outputs, docs/architecture.md, and a change that
-  // writes its work space otherwise narrows this first).
-  std::uint64_t state_digest() const {
+  // What the analysis outputs, the digest of its phase: INFO (the room it
+  // asks for among them), RINFO, the room it ended with and A(1:NE), which it
+  // leaves unchanged; after a success also its block statistics and all
+  // that the factorisation and the solve read of it: the permutations, the
+  // block structure (order, triangular flag or packed count of every block,
+  // NB), the column starts IPTRD and IPTRO, the pattern in
+  // IRN(1:KEEP(IPTRO+N+1)-1) and the map in JCN(1:NE). Not the rest of A,
+  // IRN and JCN, not IW nor KEEP's IPTRL, IPTRU and the later blocks' KBLOCK
+  // slots: those are its work space (its reduced matrix, files and chains),
+  // which the factorisation overwrites before it reads them. A failed
+  // analysis leaves KEEP, IRN and JCN unusable; its digest is INFO, RINFO,
+  // the room and A(1:NE).
+  std::uint64_t analysis_digest() const {
     digest d;
-    d.span(keep.data(), keep.size());
     d.span(info, 12);
     d.value(rinfo);
+    d.value(room());
+    d.span(A1(), static_cast<std::size_t>(ne));
+    if (info[0] < 0) return d.h;
+    const ma48_keep_offsets o(m, n);
     d.span(st, 5);
-    if (changed) {
-      const auto len = static_cast<std::size_t>(ngmnz::mmnz48);
-      d.value(ngmnz::mmnz48);
-      d.span(&ngmnz::eqcoef(1), len);
-      d.span(&ngmnz::eqrow(1), len);
-      d.span(&ngmnz::eqcol(1), static_cast<std::size_t>(ne));
-    } else {
-      d.value(la);
-      d.span(a.data(), a.size());
-      d.span(irn.data(), irn.size());
-      d.span(jcn.data(), static_cast<std::size_t>(ne));
+    d.span(keep.data(), static_cast<std::size_t>(m + n));
+    d.span(&keep[static_cast<std::size_t>(o.iptrd)], static_cast<std::size_t>(2 * n + 2));
+    d.value(K(o.kblock + 3));
+    for (i32 jb = 1; jb <= K(o.kblock + 3); ++jb) {
+      d.value(K(o.nblock + 3 * jb));
+      d.value(K(o.mblock + 3 * jb));
+      if (icntl[7] != 0) d.value(K(o.kblock + 3 * K(o.kblock + 3) + jb));
+    }
+    d.span(IRN1(), static_cast<std::size_t>(K(o.iptro + n + 1) - 1));
+    d.span(JCN1(), static_cast<std::size_t>(ne));
+    return d.h;
+  }
+
+  // What the factorisation outputs, the digest of its phase: INFO, RINFO,
+  // the room, KEEP's permutations, column starts and block structure
+  // (a triangular block it promoted included), the permuted matrix's values
+  // and pattern in A and IRN(1:KEEP(IPTRO+N+1)-1) and the map in JCN(1:NE),
+  // which it leaves unchanged; after a success also the factors as the
+  // solve and a later factorisation read them: KEEP's IPTRL, IPTRU and
+  // block starts and, for every block with factors, FACT and IRNF from
+  // their head (the drop count, MF and the tolerances) through the packed
+  // columns to the end of the full part (its MF x NF values; its rows and
+  // pivots). Not what lies around the factors: the factor room a block
+  // leaves unused and whatever the analysis left beyond them.
+  std::uint64_t factor_digest() const {
+    digest d;
+    d.span(info, 12);
+    d.value(rinfo);
+    d.value(room());
+    const ma48_keep_offsets o(m, n);
+    d.span(keep.data(), static_cast<std::size_t>(m + n));
+    d.span(&keep[static_cast<std::size_t>(o.iptrd)], static_cast<std::size_t>(2 * n + 2));
+    d.value(nb);
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      d.value(K(o.nblock + 3 * jb));
+      d.value(K(o.mblock + 3 * jb));
+    }
+    const auto nz = static_cast<std::size_t>(K(o.iptro + n + 1) - 1);
+    const float* A = A1();
+    const i32* IRN = IRN1();
+    d.span(A, nz);
+    d.span(IRN, nz);
+    d.span(JCN1(), static_cast<std::size_t>(ne));
+    if (info[0] < 0) return d.h;
+    d.span(&keep[static_cast<std::size_t>(o.iptrl)], static_cast<std::size_t>(2 * n));
+    i32 j2 = 0;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      j2 += K(o.nblock + 3 * jb);
+      d.value(K(o.kblock + 3 * jb));
+      const block_factors f = factors_of(jb, j2);
+      d.span(A + f.first - 1, static_cast<std::size_t>(f.values));
+      d.span(IRN + f.first - 1, static_cast<std::size_t>(f.ints));
     }
     return d.h;
+  }
+
+  // Where block JB's factors lie after a successful factorisation: from
+  // position `first` of A and IRN, FACT(1:F + MF NF) and IRNF(1:F + MF + NF),
+  // F being IPTRL of the block's last column J2 (none for a block without
+  // factors), cut at the arrays' end should a layout be faulty.
+  struct block_factors {
+    i32 first = 1;
+    long long values = 0, ints = 0;
+  };
+  block_factors factors_of(i32 jb, i32 j2) const {
+    const ma48_keep_offsets o(m, n);
+    block_factors b;
+    const i32 q = factor_start(o, jb);
+    if (q == 0) return b;
+    const long long len = room();
+    const long long f = K(o.iptrl + j2), mf = IRN1()[q], nf = K(o.nblock + 3 * jb) - K(o.mblock + 3 * jb);
+    b.first = q;
+    b.values = std::max(0LL, std::min(f + mf * nf, len - q + 1));
+    b.ints = std::max(0LL, std::min(f + mf + nf, len - q + 1));
+    return b;
   }
 };
 
@@ -248,13 +343,13 @@ inline std::string after_analysis(solver_run& r, const triplet_matrix& t, std::s
   if (!r.changed && r.info[3] > r.la) r.enlarge(r.info[3]);
   r.put_values(t.val);
   r.factorise(1);
-  out += " factorise " + hex(r.state_digest());
+  out += " factorise " + hex(r.factor_digest());
   if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
   std::vector<float> other(t.val);
   for (std::size_t k = 0; k < other.size(); ++k) other[k] *= 1.0f + 0.125f * static_cast<float>(k % 3);
   r.put_values(other);
   r.factorise(2);
-  out += " refactorise " + hex(r.state_digest());
+  out += " refactorise " + hex(r.factor_digest());
   if (refined && r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
   std::vector<float> b(static_cast<std::size_t>(t.m));
   for (i32 i = 0; i < t.m; ++i) b[i] = 1.0f + static_cast<float>(i % 7);
@@ -280,7 +375,7 @@ inline std::string fingerprint(const triplet_matrix& t, bool changed, i32 room_f
   solver_run r(t, changed);
   r.load(room_factor * t.ne());
   r.analyse();
-  const std::string out = "analyse " + hex(r.state_digest());
+  const std::string out = "analyse " + hex(r.analysis_digest());
   if (r.info[0] < 0) return out + " failed " + std::to_string(r.info[0]);
   return after_analysis(r, t, out, false);
 }
@@ -309,7 +404,7 @@ inline std::string analyse_case(solver_run& r, const case_options& o, const std:
     r.load(room, o.compress);
     if (o.job == 2) std::copy(perms.begin(), perms.end(), r.keep.begin());
     r.analyse(o.job);
-    out += (attempt ? " analyse " : "analyse ") + hex(r.state_digest());
+    out += (attempt ? " analyse " : "analyse ") + hex(r.analysis_digest());
     if (r.changed || r.info[0] != -3 || attempt == 3) return out;
     room = std::max(r.info[2], room + room / 2);
   }

@@ -8,19 +8,21 @@
 // (the changed pair's storage requests; the original pair tried again from
 // the room it asks for). The block analysis is also driven directly, so
 // that each storage request's file and length are on record. The digests
-// were recorded from the untuned code (testdata/lu_random_identity.txt);
-// KX_LU_RECORD=FILE writes the lines this code gives instead of comparing.
-// What a digest covers: after each phase of the analysis by blocks KEEP,
-// INFO, RINFO, the statistics and every byte of the arrays the phase
-// worked in (`state_digest`), the analysis's work space included, so a
-// change of one pivot, one factor value or one work-space byte fails; the
-// solves fold the solution, the refined one its backward errors and INFO
-// too, and the changed pair's terminal text is folded as well. The block
-// analysis's own lines cover its outputs only (INFO, RINFO, NP, IP, IQ,
-// LASTC) with each storage request's file and length. The analysis is
-// bound only to its outputs (docs/architecture.md): a change that writes
-// its work space otherwise narrows the digests of the analysis by blocks
-// and of the factorisation first.
+// were recorded from the untuned code (testdata/lu_random_identity.txt),
+// those of the phases by blocks again when they were narrowed to the
+// outputs, from code that still gave every byte of the untuned code's
+// arrays; KX_LU_RECORD=FILE writes the lines this code gives instead of comparing.
+// What a digest covers: after each phase by blocks what the phase outputs
+// (`analysis_digest`, `factor_digest` in lu_paths.h: INFO, RINFO, the room,
+// KEEP's permutations and block structure, the pattern and map, and after a
+// factorisation the factors as the solve reads them), not the work space
+// it left (the analysis's reduced matrix, files and chains, the room around
+// the factors), so a change of one pivot or one factor value fails while
+// the analysis may keep its work space as it likes (docs/architecture.md);
+// the solves fold the solution, the refined one its backward errors and
+// INFO too, and the changed pair's terminal text is folded as well. The
+// block analysis's own lines cover its outputs only (INFO, RINFO, NP, IP,
+// IQ, LASTC) with each storage request's file and length.
 #include <cblas.h>
 #include <gtest/gtest.h>
 

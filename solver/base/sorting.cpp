@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "solver/base/kx_callinfo.h"
+#include "solver/base/one_based.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ namespace {
 template <class T>
 class quick_sorter {
  public:
-  quick_sorter(T* key, std::int32_t* order) : key_(key - 1), order_(order - 1) {}
+  quick_sorter(T* key, std::int32_t* order) : key_(key), order_(order) {}
 
   void sort(std::int64_t left_end, std::int64_t right_end) {
     if (left_end >= right_end) return;
@@ -75,8 +76,8 @@ class quick_sorter {
     if (key_[right - 1] > key_[right]) swap(right - 1, right);
   }
 
-  T* key_;
-  std::int32_t* order_;
+  rt::one_based<T> key_;
+  rt::one_based<std::int32_t> order_;
 };
 
 template <class T>

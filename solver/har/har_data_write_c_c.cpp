@@ -185,28 +185,32 @@ void read_header_c_c(std::int32_t unitnr, const vec_ref<char>& array, indexing_t
   if (rec.nrec != 1) har_records::damaged(kCheck, "Nrec /= 0 at end of write");
 }
 
-void copy_header_c_c(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const char> array, std::int32_t clen,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_c_c(const har_typed_transfer::section_copy& c, std::span<const char> array, std::int32_t clen,
                      const vec_ref<char>& outarray) {
   // A string array is a character array with one more, leading dimension:
   // the characters of each string, always copied whole.
-  const auto nd = static_cast<std::size_t>(std::max(acdim, 0));
+  const auto nd = static_cast<std::size_t>(std::max(c.acdim, 0));
   auto with_first = [&](std::span<const std::int64_t> v, std::int64_t first) {
     std::vector<std::int64_t> out{first};
     out.insert(out.end(), v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(nd, v.size())));
     return out;
   };
   std::vector<std::int32_t> nss{0};
-  nss.insert(nss.end(), nssmap.begin(), nssmap.begin() + static_cast<std::ptrdiff_t>(std::min(nd, nssmap.size())));
-  const std::int64_t c = std::max<std::int32_t>(clen, 0);
-  har_typed_transfer::copy<char, char>({"c_c", ""}, acdim + 1, copystyle, nss, ssdecn, ssmp, ssmpst, ssios,
-                                       with_first(numtousearray, c), with_first(dimarray, c),
-                                       with_first(stposarray, 1), array, with_first(dimoutarray, c),
-                                       sizeoutarray * c, (stposoutarray - 1) * c + 1, outarray);
+  nss.insert(nss.end(), c.nssmap.begin(),
+             c.nssmap.begin() + static_cast<std::ptrdiff_t>(std::min(nd, c.nssmap.size())));
+  const std::int64_t n = std::max<std::int32_t>(clen, 0);
+  const std::vector<std::int64_t> count = with_first(c.numtousearray, n), dims = with_first(c.dimarray, n),
+                                  start = with_first(c.stposarray, 1), outdims = with_first(c.dimoutarray, n);
+  har_typed_transfer::section_copy chars = c;
+  chars.acdim = c.acdim + 1;
+  chars.nssmap = nss;
+  chars.numtousearray = count;
+  chars.dimarray = dims;
+  chars.stposarray = start;
+  chars.dimoutarray = outdims;
+  chars.sizeoutarray = c.sizeoutarray * n;
+  chars.stposoutarray = (c.stposoutarray - 1) * n + 1;
+  har_typed_transfer::copy<char, char>({"c_c", ""}, chars, array, outarray);
 }
 
 }  // namespace har_data_write_c_c

@@ -19,6 +19,7 @@
 #include <string_view>
 
 #include "solver/har/indexing_types.h"
+#include "solver/har/section_copy.h"
 #include "solver/har/vec_ref.h"
 
 namespace har_data_write_c_c {
@@ -44,12 +45,7 @@ void compute_sparsity_c(const vec_ref<char>& array, indexing_types::indexer& ind
 
 // The character form of the copy of the typed transfers ("gaps" or
 // "nogaps"), copying whole strings of `clen` characters.
-void copy_header_c_c(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const char> array, std::int32_t clen,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_c_c(const har_typed_transfer::section_copy& c, std::span<const char> array, std::int32_t clen,
                      const vec_ref<char>& outarray);
 
 }  // namespace har_data_write_c_c

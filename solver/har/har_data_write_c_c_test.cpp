@@ -155,7 +155,8 @@ TEST(CharacterTransfer, CopyMovesWholeStrings) {
   std::vector<char> out(9, '.');
   std::vector<std::int32_t> nss{0};
   std::vector<std::int64_t> num{2}, dim{4}, st{2}, dimout{0};
-  har_data_write_c_c::copy_header_c_c(1, "nogaps", nss, {}, {}, {}, {}, num, dim, st, src, 3, dimout, 3, 2, out);
+  const har_typed_transfer::section_copy section{1, "nogaps", nss, {}, {}, {}, {}, num, dim, st, dimout, 3, 2};
+  har_data_write_c_c::copy_header_c_c(section, src, 3, out);
   EXPECT_EQ(std::string(out.begin(), out.end()), "...bbbccc");
 }
 

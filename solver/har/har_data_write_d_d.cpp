@@ -24,15 +24,9 @@ void compute_sparsity_d(const vec_ref<double>& array, indexing_types::indexer& i
   nnon_zero = tt::count_nonzero(array, index);
 }
 
-void copy_header_d_d(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const double> array,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_d_d(const har_typed_transfer::section_copy& c, std::span<const double> array,
                      const vec_ref<double>& outarray) {
-  tt::copy<double, double>(kNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray,
-                     stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  tt::copy<double, double>(kNames, c, array, outarray);
 }
 
 }  // namespace har_data_write_d_d

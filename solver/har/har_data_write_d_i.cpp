@@ -22,16 +22,9 @@ void read_header_d_i(std::int32_t unitnr, const vec_ref<std::int32_t>& array, in
   tt::read_v3<double, std::int32_t>(kHarDataWriteDINames, unitnr, array, index, issparse, hdt::real4_round_int4{});
 }
 
-void copy_header_d_i(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const double> array,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_d_i(const har_typed_transfer::section_copy& c, std::span<const double> array,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<double, std::int32_t>(kHarDataWriteDINames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
-                                 numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray, stposoutarray,
-                                 outarray, hdt::real4_round_int4{});
+  tt::copy<double, std::int32_t>(kHarDataWriteDINames, c, array, outarray, hdt::real4_round_int4{});
 }
 
 }  // namespace har_data_write_d_i

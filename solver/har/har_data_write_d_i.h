@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "solver/har/indexing_types.h"
+#include "solver/har/section_copy.h"
 #include "solver/har/vec_ref.h"
 
 namespace har_data_write_d_i {
@@ -34,12 +35,7 @@ void write_header_d_i(std::int32_t unitnr, const vec_ref<double>& array, indexin
 void read_header_d_i(std::int32_t unitnr, const vec_ref<std::int32_t>& array, indexing_types::indexer& index,
                      bool issparse);
 // A section copied "gaps" or "nogaps"; its stops name "copy_Header_d_i".
-void copy_header_d_i(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const double> array,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_d_i(const har_typed_transfer::section_copy& c, std::span<const double> array,
                      const vec_ref<std::int32_t>& outarray);
 
 }  // namespace har_data_write_d_i

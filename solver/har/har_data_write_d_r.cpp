@@ -24,15 +24,9 @@ void read_header_d_r(std::int32_t unitnr, const vec_ref<float>& array, indexing_
   tt::read_v3<double, float>(kHarDataWriteDRNames, unitnr, array, index, issparse);
 }
 
-void copy_header_d_r(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const double> array,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_d_r(const har_typed_transfer::section_copy& c, std::span<const double> array,
                      const vec_ref<float>& outarray) {
-  tt::copy<double, float>(kHarDataWriteDRNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray,
-                          dimarray, stposarray, array, dimoutarray, sizeoutarray, stposoutarray, outarray);
+  tt::copy<double, float>(kHarDataWriteDRNames, c, array, outarray);
 }
 
 }  // namespace har_data_write_d_r

@@ -33,16 +33,9 @@ void compute_sparsity_l(const vec_ref<std::int32_t>& array, indexing_types::inde
   nnon_zero = tt::count_nonzero(array, index);
 }
 
-void copy_header_l_l(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const std::int32_t> array,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_l_l(const har_typed_transfer::section_copy& c, std::span<const std::int32_t> array,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<std::int32_t, std::int32_t>(kHarDataWriteLLNames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
-                                       numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray,
-                                       stposoutarray, outarray);
+  tt::copy<std::int32_t, std::int32_t>(kHarDataWriteLLNames, c, array, outarray);
 }
 
 }  // namespace har_data_write_l_l

@@ -390,8 +390,11 @@ struct copy_args {
 
 template <class Copier, class S, class O>
 void copy(Copier copier, const copy_args& a, const std::vector<S>& src, std::vector<O>& out) {
-  copier(a.acdim, a.style, a.nssmap, a.ssdecn, a.ssmp, a.ssmpst, a.ssios, a.count, a.dims, a.start, src, a.outdims,
-         static_cast<std::int64_t>(out.size()), a.outstart, std::span<O>(out));
+  const har_typed_transfer::section_copy section{a.acdim,   a.style,  a.nssmap,  a.ssdecn,
+                                                 a.ssmp,    a.ssmpst, a.ssios,   a.count,
+                                                 a.dims,    a.start,  a.outdims, static_cast<std::int64_t>(out.size()),
+                                                 a.outstart};
+  copier(section, src, std::span<O>(out));
 }
 
 TEST(HarDataWriteMembers, CopyStyles) {

@@ -27,16 +27,9 @@ void read_header_r_i_v1(std::int32_t unitnr, const vec_ref<std::int32_t>& array,
   tt::read_v1<std::int32_t>(kHarDataWriteRINames, unitnr, array, index, issparse, hdt::round_int4{});
 }
 
-void copy_header_r_i(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const float> array,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_r_i(const har_typed_transfer::section_copy& c, std::span<const float> array,
                      const vec_ref<std::int32_t>& outarray) {
-  tt::copy<float, std::int32_t>(kHarDataWriteRINames, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
-                                numtousearray, dimarray, stposarray, array, dimoutarray, sizeoutarray, stposoutarray,
-                                outarray, hdt::round_int4{});
+  tt::copy<float, std::int32_t>(kHarDataWriteRINames, c, array, outarray, hdt::round_int4{});
 }
 
 }  // namespace har_data_write_r_i

@@ -62,17 +62,10 @@ struct string_copy {
 };
 }  // namespace
 
-void copy_header_s_s(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const m_str::str> array,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_s_s(const har_typed_transfer::section_copy& c, std::span<const m_str::str> array,
                      const vec_ref<m_str::str>& outarray) {
   for (std::int64_t k = 1; k <= outarray.size; ++k) m_str::char_to_str(outarray.at(k), std::string_view{});
-  har_typed_transfer::copy<m_str::str, m_str::str>({"s_c", "mmrlch"}, acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst,
-                                                   ssios, numtousearray, dimarray, stposarray, array, dimoutarray,
-                                                   sizeoutarray, stposoutarray, outarray, string_copy{});
+  har_typed_transfer::copy<m_str::str, m_str::str>({"s_c", "mmrlch"}, c, array, outarray, string_copy{});
 }
 
 }  // namespace har_data_write_s_c

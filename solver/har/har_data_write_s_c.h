@@ -15,6 +15,7 @@
 
 #include "solver/base/m_str.h"
 #include "solver/har/indexing_types.h"
+#include "solver/har/section_copy.h"
 #include "solver/har/vec_ref.h"
 
 namespace har_data_write_s_c {
@@ -39,12 +40,7 @@ void compute_sparsity_s(const vec_ref<m_str::str>& array, indexing_types::indexe
 // Copies a section "gaps" or "nogaps" (stops name "copy_Header_s_c"). Every
 // output element is first made the empty string, so elements the copy does
 // not reach are empty.
-void copy_header_s_s(std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,
-                     std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,
-                     std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,
-                     std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,
-                     std::span<const std::int64_t> stposarray, std::span<const m_str::str> array,
-                     std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
+void copy_header_s_s(const har_typed_transfer::section_copy& c, std::span<const m_str::str> array,
                      const vec_ref<m_str::str>& outarray);
 
 }  // namespace har_data_write_s_c

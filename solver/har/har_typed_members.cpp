@@ -30,16 +30,9 @@ constexpr tt::member_names kII{"i_i", "mmrli"};
 constexpr tt::member_names kID{"i_d", "mmrlr"};
 }  // namespace
 
-#define HAR_COPY_PASS                                                                                          \
-  acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios, numtousearray, dimarray, stposarray, array, dimoutarray, \
-      sizeoutarray, stposoutarray, outarray
-#define HAR_COPY_ARGS(S, D)                                                                                    \
-  std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,                        \
-      std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,                                \
-      std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,                               \
-      std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,                     \
-      std::span<const std::int64_t> stposarray, std::span<const S> array, std::span<const std::int64_t> dimoutarray, \
-      std::int64_t sizeoutarray, std::int64_t stposoutarray, const data_container_types::vec_ref<D>& outarray
+#define HAR_COPY_PASS c, array, outarray
+#define HAR_COPY_ARGS(S, D) \
+  const har_typed_transfer::section_copy& c, std::span<const S> array, const data_container_types::vec_ref<D>& outarray
 
 using indexing_types::indexer;
 

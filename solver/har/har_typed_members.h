@@ -8,9 +8,7 @@
 //   write_header_X_Y(unit, array, index, nnon_zero, issparse)
 //   read_header_X_Y(unit, array, index, issparse)
 //   compute_sparsity_X(array, index, nnon_zero)
-//   copy_header_X_Y(acdim, copystyle, nssmap, ssdecn, ssmp, ssmpst, ssios,
-//                   numtousearray, dimarray, stposarray, array,
-//                   dimoutarray, sizeoutarray, stposoutarray, outarray)
+//   copy_header_X_Y(section, array, outarray)   (section_copy.h)
 // `array` is the container's vector, walked by `index`; each call leaves
 // `index` restarted (but for a read of an empty section, which reads nothing).
 #pragma once
@@ -20,15 +18,11 @@
 #include <string_view>
 
 #include "solver/har/indexing_types.h"
+#include "solver/har/section_copy.h"
 #include "solver/har/vec_ref.h"
 
-#define HAR_COPY_ARGS(S, D)                                                                                    \
-  std::int32_t acdim, std::string_view copystyle, std::span<const std::int32_t> nssmap,                        \
-      std::span<const std::int32_t> ssdecn, std::span<const std::int64_t> ssmp,                                \
-      std::span<const std::int64_t> ssmpst, std::span<const std::int64_t> ssios,                               \
-      std::span<const std::int64_t> numtousearray, std::span<const std::int64_t> dimarray,                     \
-      std::span<const std::int64_t> stposarray, std::span<const S> array, std::span<const std::int64_t> dimoutarray, \
-      std::int64_t sizeoutarray, std::int64_t stposoutarray, const data_container_types::vec_ref<D>& outarray
+#define HAR_COPY_ARGS(S, D) \
+  const har_typed_transfer::section_copy& c, std::span<const S> array, const data_container_types::vec_ref<D>& outarray
 
 namespace har_data_write_r_r {
 using data_container_types::vec_ref;

@@ -51,6 +51,7 @@
 #include "solver/har/har_data_write_methods.h"
 #include "solver/har/har_records.h"
 #include "solver/har/indexing_types.h"
+#include "solver/har/section_copy.h"
 #include "solver/har/vec_ref.h"
 
 namespace har_typed_transfer {
@@ -400,19 +401,18 @@ void read_v3(const member_names& m, std::int32_t unit, const vec_ref<C>& array, 
 
 // ---- Copy -----------------------------------------------------------------
 
-// copy_header_X_Y: the section of the caller's array `array` (extents
-// `dimarray`, starts `stposarray`, counts `numtousearray`, subset chains
-// `nssmap`...) into `outarray` from position `stposoutarray`: packed in
-// walking order ("nogaps") or each element at its own place in an array of
-// extents `dimoutarray` ("gaps").
+// copy_header_X_Y: the section `c` of the caller's array `array` into
+// `outarray` (section_copy.h).
 template <class S, class D, class Conv = convert_to<D>>
-void copy(const member_names& m, std::int32_t acdim, std::string_view copystyle,
-          std::span<const std::int32_t> nssmap, std::span<const std::int32_t> ssdecn,
-          std::span<const std::int64_t> ssmp, std::span<const std::int64_t> ssmpst,
-          std::span<const std::int64_t> ssios, std::span<const std::int64_t> numtousearray,
-          std::span<const std::int64_t> dimarray, std::span<const std::int64_t> stposarray, std::span<const S> array,
-          std::span<const std::int64_t> dimoutarray, std::int64_t sizeoutarray, std::int64_t stposoutarray,
-          const vec_ref<D>& outarray, Conv conv = {}) {
+void copy(const member_names& m, const section_copy& c, std::span<const S> array, const vec_ref<D>& outarray,
+          Conv conv = {}) {
+  const std::int32_t acdim = c.acdim;
+  const std::string_view copystyle = c.copystyle;
+  const std::span<const std::int32_t> nssmap = c.nssmap, ssdecn = c.ssdecn;
+  const std::span<const std::int64_t> ssmp = c.ssmp, ssmpst = c.ssmpst, ssios = c.ssios;
+  const std::span<const std::int64_t> numtousearray = c.numtousearray, dimarray = c.dimarray, stposarray = c.stposarray,
+                                      dimoutarray = c.dimoutarray;
+  const std::int64_t sizeoutarray = c.sizeoutarray, stposoutarray = c.stposoutarray;
   const std::string rname = detail::stage("copy_Header_", m.pair);
   const auto nd = static_cast<std::size_t>(std::max(acdim, 0));
   for (std::size_t i = 0; i < nd; ++i)

@@ -502,8 +502,9 @@ TEST(TypedTransfer, CopiesPackOrKeepTheirPlace) {
   const std::vector<std::int32_t> nssmap{0, 0};
   auto copy = [&](std::string_view style, const std::vector<std::int64_t>& dimout, std::vector<double>& out,
                   std::int64_t stpos) {
-    har_data_write_r_d::copy_header_r_d(2, style, nssmap, {}, {}, {}, {}, num, dim, st, src, dimout,
-                                        static_cast<std::int64_t>(out.size()), stpos, out);
+    const har_typed_transfer::section_copy section{
+        2, style, nssmap, {}, {}, {}, {}, num, dim, st, dimout, static_cast<std::int64_t>(out.size()), stpos};
+    har_data_write_r_d::copy_header_r_d(section, src, out);
   };
   {
     SCOPED_TRACE("nogaps packs six values from position 3");
@@ -527,8 +528,9 @@ TEST(TypedTransfer, CopiesPackOrKeepTheirPlace) {
     // Dimension 2 through subset 1 = positions (3, 1, 2) of the parent.
     std::vector<std::int32_t> nss{0, 1}, ssdecn{1};
     std::vector<std::int64_t> ssmp{3, 1, 2}, ssmpst{1}, ssios{0};
-    har_data_write_i_i::copy_header_i_i(2, "nogaps", nss, ssdecn, ssmp, ssmpst, ssios, V64{2, 3}, V64{2, 3},
-                                        V64{1, 1}, isrc, V64{0, 0}, 6, 1, out);
+    const V64 num2{2, 3}, dim2{2, 3}, st2{1, 1}, out2{0, 0};
+    har_data_write_i_i::copy_header_i_i({2, "nogaps", nss, ssdecn, ssmp, ssmpst, ssios, num2, dim2, st2, out2, 6, 1},
+                                        isrc, out);
     EXPECT_EQ(out, (std::vector<std::int32_t>{5, 6, 1, 2, 3, 4}));
   }
   {
@@ -538,18 +540,19 @@ TEST(TypedTransfer, CopiesPackOrKeepTheirPlace) {
     EXPECT_THAT(run.out() + run.err(), HasSubstr("Invalid Copy Style"));
     EXPECT_THAT(run.out() + run.err(), HasSubstr("copy_Header_r_d"));
     std::vector<std::int64_t> none{2, 0};
-    EXPECT_EQ(exit_code_of([&] {
-                har_data_write_r_d::copy_header_r_d(2, "bad", nssmap, {}, {}, {}, {}, none, dim, st, src, dim, 0, 1,
-                                                    out);
-              }),
-              -1);
+    EXPECT_EQ(
+        exit_code_of([&] {
+          har_data_write_r_d::copy_header_r_d({2, "bad", nssmap, {}, {}, {}, {}, none, dim, st, dim, 0, 1}, src, out);
+        }),
+        -1);
   }
   {
     SCOPED_TRACE("integers rounded to the nearest real");
     std::vector<std::int32_t> isrc{16777217};
     std::vector<float> out(1);
-    har_data_write_i_r::copy_header_i_r(1, "nogaps", std::vector<std::int32_t>{0}, {}, {}, {}, {}, V64{1}, V64{1},
-                                        V64{1}, isrc, V64{0}, 1, 1, out);
+    const std::vector<std::int32_t> nss1{0};
+    const V64 one{1}, zero{0};
+    har_data_write_i_r::copy_header_i_r({1, "nogaps", nss1, {}, {}, {}, {}, one, one, one, zero, 1, 1}, isrc, out);
     EXPECT_EQ(out[0], 16777216.0f);
   }
 }

@@ -179,9 +179,11 @@ void copy_selected(const putv3haess_args& a, char in, char out) {
   auto out_r = given("PUTV3HAESS", a.outarray, out == 'r' ? a.dimoutarray : 0);
   auto out_d = given("PUTV3HAESS", a.outarraydbl, out == 'd' ? a.dimoutarraydbl : 0);
   auto out_i = given("PUTV3HAESS", a.outintarray, out == 'i' ? a.dimoutintarray : 0);
-#define HAR_COPY(member, fn, src, dst, size, pos)                                                                  \
-  member::fn(nd, a.copystyle, nss, a.ssdecn, a.ssmp, a.ssmpst, a.ssios, counts, dims, start, src, outdims, size, \
-             pos, dst)
+  const auto section = [&](std::int64_t size, std::int64_t pos) {
+    return har_typed_transfer::section_copy{nd,     a.copystyle, nss,   a.ssdecn, a.ssmp, a.ssmpst, a.ssios,
+                                            counts, dims,        start, outdims,  size,   pos};
+  };
+#define HAR_COPY(member, fn, src, dst, size, pos) member::fn(section(size, pos), src, dst)
   switch (in) {
     case 'r': {
       const std::span<const float> src = given("PUTV3HAESS", a.singlearr, a.sizesinglearray);

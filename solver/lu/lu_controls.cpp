@@ -1,5 +1,6 @@
 // Controls of the by-blocks routines and the output of their control units.
 #include "solver/base/kx_output.h"
+#include "solver/base/one_based.h"
 #include "solver/base/unit_io.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngdebg.h"
@@ -37,8 +38,8 @@ void lu_unit_line(std::int32_t unit, const char* line) {
 // ma48i: the defaults of CNTL(1:5) and ICNTL(1:9). Debug switch 207 asks for a
 // later switch to full processing (density 0.5 instead of 0.4).
 void ma48i(float* CNTL, std::int32_t* ICNTL) {
-  float* cntl = CNTL - 1;
-  std::int32_t* icntl = ICNTL - 1;
+  rt::one_based<float> cntl(CNTL);
+  rt::one_based<std::int32_t> icntl(ICNTL);
   cntl[1] = lu_debug_on(207) ? 0.5f : 0.4f;
   cntl[2] = 0.1f;
   cntl[3] = 0.0f;

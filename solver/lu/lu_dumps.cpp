@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "solver/base/numfmt.h"
+#include "solver/base/one_based.h"
 #include "solver/lu/sparse_lu.h"
 
 using i32 = std::int32_t;
@@ -392,16 +393,16 @@ void dump_factors(i32 mp, i32 level, const keep_view& k, const float* A, const i
     const i32 kk = jb == 1 ? (np < 0 ? 0 : 1) : k.at(k.kblock() + 3 * jb);
     if (np < 0 || kk <= 0 || (level < 4 && jb > 10)) continue;
     out(mp, lu_record().put(" Block").i(jb, 5));
-    const float* fact = A + base + kk - 1;
-    const i32* irnf = IRN + base + kk - 1;
+    rt::one_based<const float> fact(A + base + kk);
+    rt::one_based<const i32> irnf(IRN + base + kk);
     i32 prev = 2;
     for (i32 j = j1; j <= j2; ++j) {
       const i32 uend = k.at(k.iptru() + j), lend = k.at(k.iptrl() + j);
       if (uend > prev) {
-        lu_dump_pairs(mp, " Column" + rt::fmt_i(j, 5) + " of U", 18, fact + prev, irnf + prev, uend - prev);
+        lu_dump_pairs(mp, " Column" + rt::fmt_i(j, 5) + " of U", 18, fact.ptr(prev), irnf.ptr(prev), uend - prev);
       }
       if (lend > uend) {
-        lu_dump_pairs(mp, " Column" + rt::fmt_i(j, 5) + " of L", 18, fact + uend, irnf + uend, lend - uend);
+        lu_dump_pairs(mp, " Column" + rt::fmt_i(j, 5) + " of L", 18, fact.ptr(uend), irnf.ptr(uend), lend - uend);
       }
       prev = lend;
       if (level < 4) break;
@@ -411,9 +412,9 @@ void dump_factors(i32 mp, i32 level, const keep_view& k, const float* A, const i
     const i32 f = k.at(k.iptrl() + j2);
     out(mp, std::string(" Full block"));
     out(mp, std::string(" Row indices"));
-    lu_dump_ints(mp, "", 1, irnf + f, mf, 10, 6);
+    lu_dump_ints(mp, "", 1, irnf.ptr(f), mf, 10, 6);
     out(mp, std::string(" Column pivoting information"));
-    lu_dump_ints(mp, "", 1, irnf + f + mf, nf, 10, 6);
+    lu_dump_ints(mp, "", 1, irnf.ptr(f + mf), nf, 10, 6);
     out(mp, std::string(" Reals by columns"));
     lu_record vr;
     for (i32 t = 0; t < mf * nf; ++t) {

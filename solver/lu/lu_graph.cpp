@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/lu_graph_search.h"
 
@@ -30,14 +31,14 @@ void mc21a(i32 N, const i32* ICN, i32 LICN, const i32* IP, const i32* LENR, i32*
 // caller keeps the vectors).
 void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ, i32* PR,
                           i32* ARP, i32* CV, i32* OUT) {
-  const i32* icn = ICN - 1;
-  const i32* ip = IP - 1;
-  const i32* lenr = LENR - 1;
-  i32* iperm = IPERM - 1;
-  i32* pr = PR - 1;
-  i32* arp = ARP - 1;
-  i32* cv = CV - 1;
-  i32* out = OUT - 1;
+  rt::one_based<const i32> icn(ICN);
+  rt::one_based<const i32> ip(IP);
+  rt::one_based<const i32> lenr(LENR);
+  rt::one_based<i32> iperm(IPERM);
+  rt::one_based<i32> pr(PR);
+  rt::one_based<i32> arp(ARP);
+  rt::one_based<i32> cv(CV);
+  rt::one_based<i32> out(OUT);
   for (i32 j = 1; j <= N; ++j) {
     arp[j] = lenr[j] - 1;
     cv[j] = 0;
@@ -236,14 +237,14 @@ bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR
   for (i32 j = 0; j < N; ++j) total += std::max<i32>(LENR[j], 0);
   i32* w = transversal_rows(total);
   if (w == nullptr) return false;
-  const i32* icn = ICN - 1;
+  rt::one_based<const i32> icn(ICN);
   i32 o = 1;
   for (i32 j = 1; j <= N; ++j) {
     const i32 len = std::max<i32>(LENR[j - 1], 0);
     w[o] = o + kHead;
     w[o + 1] = o + kHead + len;
     w[o + 2] = j;
-    std::copy(icn + IP[j - 1], icn + IP[j - 1] + len, w + o + kHead);
+    std::copy(icn.ptr(IP[j - 1]), icn.ptr(IP[j - 1] + len), w + o + kHead);
     o += kHead + len;
   }
   return transversal_search(N, w, IPERM, NUMNZ);
@@ -277,14 +278,14 @@ void mc13e(i32 N, const i32* ICN, i32 /*LICN*/, const i32* IP, const i32* LENR, 
            i32& NUM, i32* LOWL, i32* NUMB, i32* PREV) {
   NUM = 0;
   if (N < 1) return;
-  const i32* icn = ICN - 1;
-  const i32* ip = IP - 1;
-  const i32* lenr = LENR - 1;
-  i32* arp = ARP - 1;
-  i32* ib = IB - 1;
-  i32* lowl = LOWL - 1;
-  i32* numb = NUMB - 1;
-  i32* prev = PREV - 1;
+  rt::one_based<const i32> icn(ICN);
+  rt::one_based<const i32> ip(IP);
+  rt::one_based<const i32> lenr(LENR);
+  rt::one_based<i32> arp(ARP);
+  rt::one_based<i32> ib(IB);
+  rt::one_based<i32> lowl(LOWL);
+  rt::one_based<i32> numb(NUMB);
+  rt::one_based<i32> prev(PREV);
   NUM = 0;
   if (N < 1) return;
   for (i32 j = 1; j <= N; ++j) {

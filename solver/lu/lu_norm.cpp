@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
 
@@ -39,9 +40,9 @@ void mc41a(i32 N, i32& KASE, float* X, float& EST, float* W, i32* IW) {
     KASE = -1;
     return;
   }
-  float* x = X - 1;
-  float* w = W - 1;
-  i32* iw = IW - 1;
+  rt::one_based<float> x(X);
+  rt::one_based<float> w(W);
+  rt::one_based<i32> iw(IW);
   Mc41State& s = mc41_state;
   auto unit_vector = [&]() {
     for (i32 i = 1; i <= N; ++i) x[i] = 0.0f;

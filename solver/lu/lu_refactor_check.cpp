@@ -6,6 +6,7 @@
 #include <cmath>
 #include <vector>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_refinement.h"
 #include "solver/lu/sparse_lu.h"
 
@@ -16,8 +17,8 @@ lu_pivot_check lu_check_kept_pivots(i32 M, i32 N, const i32* KEEP, const float* 
                                     bool stop_at_first) {
   lu_pivot_check out;
   if (M < 1 || N < 1) return out;
-  const i32* keep = KEEP - 1;
-  const float* a = A - 1;
+  rt::one_based<const i32> keep(KEEP);
+  rt::one_based<const float> a(A);
   const ma48_keep_offsets o(M, N);
   const double uu = std::clamp(static_cast<double>(u), 0.0, 1.0);
   const i32 nb = keep[o.kblock + 3];
@@ -33,7 +34,7 @@ lu_pivot_check lu_check_kept_pivots(i32 M, i32 N, const i32* KEEP, const float* 
     // KEEP holds the number of blocks.
     const i64 start = jb == 1 ? 1 : keep[o.kblock + 3 * jb];
     if (start < 1) continue;  // not factorised
-    const float* fact = a + area + start - 1 - 1;  // fact[1] is the block's FACT(1)
+    const rt::one_based<const float> fact = a.from(area + start - 1);  // fact[1] is the block's FACT(1)
     for (i32 k = 1; k <= np; ++k) {
       const i64 pu = keep[o.iptru + j1 + k - 1], pl = keep[o.iptrl + j1 + k - 1];
       if (pl <= pu + 1) continue;  // no pivot, or a pivot alone in its column
@@ -70,7 +71,7 @@ lu_solve_probe lu_probe_solve(i32 N, const i32* KEEP, const float* A, const i32*
     out.accurate = true;
     return out;
   }
-  const i32* keep = KEEP - 1;
+  rt::one_based<const i32> keep(KEEP);
   const ma48_keep_offsets o(N, N);
   const auto n = static_cast<std::size_t>(N);
   // The permuted matrix in front of the factors, read in place: permuted

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/one_based.h"
 #include "solver/base/scratch_pages.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -28,10 +29,10 @@ constexpr int kMaxit = 100;
 // method), run once the counts and logarithm sums are in place. `valid`
 // decides which entries count.
 template <class Valid>
-void curtis_reid_iterate(i32 M, i32 N, i32 NE, const i32* irn, const i32* icn,
-                         float* r, float* c, float* w1, float* w2, float* w3, float* w4, float* w5,
-                         Valid valid) {
-  // All pointers are shifted for 1-based use.
+void curtis_reid_iterate(i32 M, i32 N, i32 NE, rt::one_based<const i32> irn, rt::one_based<const i32> icn,
+                         rt::one_based<float> r, rt::one_based<float> c, rt::one_based<float> w1,
+                         rt::one_based<float> w2, rt::one_based<float> w3, rt::one_based<float> w4,
+                         rt::one_based<float> w5, Valid valid) {
   for (i32 i = 1; i <= M; ++i) {
     if (w1[i] == 0.0f) w1[i] = 1.0f;
     r[i] = r[i] / w1[i];
@@ -126,16 +127,16 @@ void mc29a(i32 M, i32 N, i32 NE, const float* A, const i32* IRN, const i32* ICN,
     lu_unit_line(LP, (" IFAIL =" + lu_fmt_int(IFAIL, 3)).c_str());
     return;
   }
-  const float* a = A - 1;
-  const i32* irn = IRN - 1;
-  const i32* icn = ICN - 1;
-  float* r = R - 1;
-  float* c = C - 1;
-  float* w1 = W - 1;          // row counts
-  float* w2 = W + M - 1;      // column counts
-  float* w3 = W + M + N - 1;  // column logarithms
-  float* w4 = W + M + 2 * N - 1;
-  float* w5 = W + M + 3 * N - 1;  // initial row right-hand side
+  rt::one_based<const float> a(A);
+  rt::one_based<const i32> irn(IRN);
+  rt::one_based<const i32> icn(ICN);
+  rt::one_based<float> r(R);
+  rt::one_based<float> c(C);
+  rt::one_based<float> w1(W);          // row counts
+  rt::one_based<float> w2(W + M);      // column counts
+  rt::one_based<float> w3(W + M + N);  // column logarithms
+  rt::one_based<float> w4(W + M + 2 * N);
+  rt::one_based<float> w5(W + M + 3 * N);  // initial row right-hand side
   for (i32 i = 1; i <= M; ++i) {
     r[i] = 0.0f;
     w1[i] = 0.0f;
@@ -173,16 +174,16 @@ void mc19ax(i32 N, i32 NA, const float* A, const i32* IRN, const i32* ICN, float
     return;
   }
   mc19b.ifail = 0;
-  const float* a = A - 1;
-  const i32* irn = IRN - 1;
-  const i32* icn = ICN - 1;
-  float* r = R - 1;
-  float* c = C - 1;
-  float* w1 = W - 1;
-  float* w2 = W + N - 1;
-  float* w3 = W + 2 * N - 1;
-  float* w4 = W + 3 * N - 1;
-  float* w5 = W + 4 * N - 1;
+  rt::one_based<const float> a(A);
+  rt::one_based<const i32> irn(IRN);
+  rt::one_based<const i32> icn(ICN);
+  rt::one_based<float> r(R);
+  rt::one_based<float> c(C);
+  rt::one_based<float> w1(W);
+  rt::one_based<float> w2(W + N);
+  rt::one_based<float> w3(W + 2 * N);
+  rt::one_based<float> w4(W + 3 * N);
+  rt::one_based<float> w5(W + 4 * N);
   for (i32 i = 1; i <= N; ++i) {
     r[i] = c[i] = 0.0f;
     w1[i] = w2[i] = w3[i] = w4[i] = 0.0f;
@@ -223,10 +224,10 @@ void bdmc19() { mc19b.lp = 6; }
 // and each thread moves its own stretch in order. Every entry lands where
 // the one-thread sort puts it.
 void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i32 JDISP) {
-  float* a = A - 1;
-  i32* inum = INUM - 1;
-  i32* jptr = JPTR - 1;
-  const i32* jnum = JNUM - 1;
+  rt::one_based<float> a(A);
+  rt::one_based<i32> inum(INUM);
+  rt::one_based<i32> jptr(JPTR);
+  rt::one_based<const i32> jnum(JNUM);
   const i32 nc = NC > 0 ? NC : 0;
   const i32 maxa = MAXA > 0 ? MAXA : 0;
   const i32 threads = std::max<i32>(1, std::min<i32>(thread_use::for_system(nc, maxa), maxa / kSortStretch));
@@ -241,8 +242,8 @@ void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i3
     mya.reset(static_cast<std::size_t>(maxa));
     myi.reset(static_cast<std::size_t>(maxa));
     if (threads <= 1) {
-      std::copy(a + 1, a + 1 + maxa, mya.begin());
-      std::copy(inum + 1, inum + 1 + maxa, myi.begin());
+      std::copy(a.data(), a.ptr(1 + maxa), mya.begin());
+      std::copy(inum.data(), inum.ptr(1 + maxa), myi.begin());
     }
     myptr.assign(static_cast<std::size_t>(nc) + 1, 0);
     if (threads > 1) place.assign(static_cast<std::size_t>(threads) * static_cast<std::size_t>(nc), 0);
@@ -267,9 +268,9 @@ void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i3
       const i32 team = omp_get_num_threads(), t = omp_get_thread_num();
       const i32 lo = static_cast<i32>(static_cast<std::int64_t>(maxa) * t / team) + 1;
       const i32 hi = static_cast<i32>(static_cast<std::int64_t>(maxa) * (t + 1) / team);
-      i32* mine = place.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(nc) - 1;
-      std::copy(a + lo, a + hi + 1, mya.begin() + (lo - 1));
-      std::copy(inum + lo, inum + hi + 1, myi.begin() + (lo - 1));
+      rt::one_based<i32> mine(place.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(nc));
+      std::copy(a.ptr(lo), a.ptr(hi + 1), mya.begin() + (lo - 1));
+      std::copy(inum.ptr(lo), inum.ptr(hi + 1), myi.begin() + (lo - 1));
       for (i32 k = lo; k <= hi; ++k) ++mine[jnum[k] + JDISP];
 #pragma omp barrier
 #pragma omp single

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
@@ -57,16 +58,16 @@ void bdmc23() {
 
 void mc23ax(i32 N, i32* ICN, float* A, i32 LICN, i32* LENR, i32* IDISP, i32* IP, i32* IQ, i32* LENOFF, i32* IW,
             i32* IW1) {
-  i32* icn = ICN - 1;
-  float* a = A - 1;
-  i32* lenr = LENR - 1;
-  i32* ip = IP - 1;
-  i32* iq = IQ - 1;
-  i32* lenoff = LENOFF - 1;
-  i32* iw1a = IW1 - 1;      // row starts
-  i32* iw1b = IW1 + N - 1;  // row starts in row-permuted order
-  i32* iwcol2 = IW + N - 1;
-  i32* iwcol4 = IW + 3 * N - 1;
+  rt::one_based<i32> icn(ICN);
+  rt::one_based<float> a(A);
+  rt::one_based<i32> lenr(LENR);
+  rt::one_based<i32> ip(IP);
+  rt::one_based<i32> iq(IQ);
+  rt::one_based<i32> lenoff(LENOFF);
+  rt::one_based<i32> iw1a(IW1);      // row starts
+  rt::one_based<i32> iw1b(IW1 + N);  // row starts in row-permuted order
+  rt::one_based<i32> iwcol2(IW + N);
+  rt::one_based<i32> iwcol4(IW + 3 * N);
   iw1a[1] = 1;
   for (i32 i = 1; i < N; ++i) iw1a[i + 1] = iw1a[i] + lenr[i];
   for (i32 i = 1; i <= N; ++i) lenoff[i] = lenr[i];
@@ -107,7 +108,7 @@ void mc23ax(i32 N, i32* ICN, float* A, i32 LICN, i32* LENR, i32* IDISP, i32* IP,
   }
   // The composite row permutation (IW column 3, free after the components,
   // holds the old one; column 2 holds the inverse of IQ).
-  i32* tmp = IW + 2 * N - 1;
+  rt::one_based<i32> tmp(IW + 2 * N);
   for (i32 i = 1; i <= N; ++i) tmp[i] = ip[i];
   for (i32 i = 1; i <= N; ++i) ip[i] = tmp[iq[i]];
   i32 ibeg = LICN + 1, iend = LICN + 1;
@@ -163,14 +164,14 @@ void mc23ax(i32 N, i32* ICN, float* A, i32 LICN, i32* LENR, i32* IDISP, i32* IP,
 
 void mc22a(i32 N, i32* ICN, float* A, i32 NZ, i32* LENROW, const i32* IP, const i32* IQ, i32* IW, i32* IW1) {
   if (NZ <= 0 || N <= 0) return;
-  i32* icn = ICN - 1;
-  float* a = A - 1;
-  i32* lenrow = LENROW - 1;
-  const i32* ip = IP - 1;
-  const i32* iq = IQ - 1;
-  i32* iwa = IW - 1;
-  i32* iwb = IW + N - 1;
-  i32* iw1 = IW1 - 1;
+  rt::one_based<i32> icn(ICN);
+  rt::one_based<float> a(A);
+  rt::one_based<i32> lenrow(LENROW);
+  rt::one_based<const i32> ip(IP);
+  rt::one_based<const i32> iq(IQ);
+  rt::one_based<i32> iwa(IW);
+  rt::one_based<i32> iwb(IW + N);
+  rt::one_based<i32> iw1(IW1);
   iwa[1] = 1;
   iwb[1] = lenrow[1];
   for (i32 i = 2; i <= N; ++i) {
@@ -218,11 +219,11 @@ void mc22a(i32 N, i32* ICN, float* A, i32 NZ, i32* LENROW, const i32* IP, const 
 }
 
 void mc24a(i32 N, const i32* ICN, const float* A, i32 /*LICN*/, const i32* LENR, const i32* LENRL, float* W) {
-  const i32* icn = ICN - 1;
-  const float* a = A - 1;
-  const i32* lenr = LENR - 1;
-  const i32* lenrl = LENRL - 1;
-  float* w = W - 1;
+  rt::one_based<const i32> icn(ICN);
+  rt::one_based<const float> a(A);
+  rt::one_based<const i32> lenr(LENR);
+  rt::one_based<const i32> lenrl(LENRL);
+  rt::one_based<float> w(W);
   if (N < 1) {
     w[1] = 0.0f;
     return;
@@ -279,9 +280,9 @@ void ma28ax(i32 N, i32 NZ, float* A, i32 LICN, i32* IRN, i32 LIRN, i32* ICN, flo
     ma28a_line("LIRN TOO SMALL = " + lu_fmt_int(LIRN, 10));
     return;
   }
-  float* a = A - 1;
-  i32* irn = IRN - 1;
-  i32* icn = ICN - 1;
+  rt::one_based<float> a(A);
+  rt::one_based<i32> irn(IRN);
+  rt::one_based<i32> icn(ICN);
   for (i32 k = 1; k <= NZ; ++k) {
     if (irn[k] >= 1 && irn[k] <= N && icn[k] >= 1 && icn[k] <= N) continue;
     if (IFLAG != -12) lu_terminal("\\\\n Error return from MA28A because indices found out of range.\\\\n");
@@ -295,10 +296,10 @@ void ma28ax(i32 N, i32 NZ, float* A, i32 LICN, i32* IRN, i32 LIRN, i32* ICN, flo
   auto iwc = [&](int c) { return IW + (c - 1) * N; };
   // Sort by rows: the row index is the key.
   mc20a(N, NZ, A, ICN, iwc(1), IRN, 0);
-  i32* rowstart = iwc(1) - 1;
-  i32* cnt = ik(1) - 1;
-  i32* seen = ik(2) - 1;
-  i32* place = ik(3) - 1;
+  rt::one_based<i32> rowstart(iwc(1));
+  rt::one_based<i32> cnt(ik(1));
+  rt::one_based<i32> seen(ik(2));
+  rt::one_based<i32> place(ik(3));
   for (i32 i = 1; i <= N; ++i) {
     cnt[i] = 0;
     seen[i] = 0;
@@ -382,20 +383,20 @@ void ma28ax(i32 N, i32 NZ, float* A, i32 LICN, i32* IRN, i32 LIRN, i32* ICN, flo
 void ma28dx(i32 N, float* A, i32 /*LICN*/, const i32* IVECT, const i32* JVECT, i32 NZ, i32* ICN, const i32* LENR,
             const i32* LENRL, const i32* LENOFF, const i32* IP, const i32* IQ, i32* IW1, i32* IW, float& W1,
             i32& IFLAG) {
-  float* a = A - 1;
-  i32* icn = ICN - 1;
-  const i32* ivect = IVECT - 1;
-  const i32* jvect = JVECT - 1;
-  const i32* lenr = LENR - 1;
-  const i32* lenrl = LENRL - 1;
-  const i32* lenoff = LENOFF - 1;
-  const i32* ip = IP - 1;
-  const i32* iq = IQ - 1;
-  i32* invrow = IW1 - 1;
-  i32* invcol = IW1 + N - 1;
-  i32* blk = IW1 + 2 * N - 1;
-  i32* offstart = IW - 1;
-  i32* facstart = IW + N - 1;
+  rt::one_based<float> a(A);
+  rt::one_based<i32> icn(ICN);
+  rt::one_based<const i32> ivect(IVECT);
+  rt::one_based<const i32> jvect(JVECT);
+  rt::one_based<const i32> lenr(LENR);
+  rt::one_based<const i32> lenrl(LENRL);
+  rt::one_based<const i32> lenoff(LENOFF);
+  rt::one_based<const i32> ip(IP);
+  rt::one_based<const i32> iq(IQ);
+  rt::one_based<i32> invrow(IW1);
+  rt::one_based<i32> invcol(IW1 + N);
+  rt::one_based<i32> blk(IW1 + 2 * N);
+  rt::one_based<i32> offstart(IW);
+  rt::one_based<i32> facstart(IW + N);
   const i32* idisp = ma28g.IDISP;
   const bool oneblock = lenoff[1] < 0;
   i32 b = 1;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma28_path.h"
 
@@ -29,15 +30,15 @@ namespace {
 
 // Compression of one file (row file with values, or column file). With
 // `lens`, lists of length 0 are passed over and restart at the new bottom.
-void compress_file(float* a, i32* icn, i32* iptr, const i32* lens, i32 n, i32& iactiv, i32 itop,
-                   bool reals) {
+void compress_file(rt::one_based<float> a, rt::one_based<i32> icn, rt::one_based<i32> iptr,
+                   rt::one_based<const i32> lens, i32 n, i32& iactiv, i32 itop, bool reals) {
   if (reals) {
     ++ma30f.ICNCP;
   } else {
     ++ma30f.IRNCP;
   }
   for (i32 j = 1; j <= n; ++j) {
-    if (lens != nullptr && lens[j] == 0) continue;
+    if (lens && lens[j] == 0) continue;
     const i32 k = iptr[j];
     if (k < iactiv || k <= 0) continue;
     iptr[j] = icn[k];
@@ -59,7 +60,7 @@ void compress_file(float* a, i32* icn, i32* iptr, const i32* lens, i32 n, i32& i
   }
   for (i32 k = iactiv; k < kl; ++k) icn[k] = 0;
   iactiv = kl;
-  if (lens != nullptr) {
+  if (lens) {
     for (i32 j = 1; j <= n; ++j) {
       if (lens[j] == 0 && iptr[j] > 0) iptr[j] = kl;
     }
@@ -67,13 +68,14 @@ void compress_file(float* a, i32* icn, i32* iptr, const i32* lens, i32 n, i32& i
 }
 
 struct Ma30a {
+  using ints = rt::one_based<i32>;
   i32 NN;
-  i32 *ICN;
-  float* A;
+  ints ICN;
+  rt::one_based<float> A;
   i32 LICN;
-  i32 *LENR, *LENRL, *IDISP, *IP, *IQ, *IRN;
+  ints LENR, LENRL, IDISP, IP, IQ, IRN;
   i32 LIRN;
-  i32 *LENC, *IFIRST, *LASTR, *NEXTR, *LASTC, *NEXTC, *IPTR, *IPC;
+  ints LENC, IFIRST, LASTR, NEXTR, LASTC, NEXTC, IPTR, IPC;
   float& U;
   i32& IFLAG;
 
@@ -171,11 +173,9 @@ struct Ma30a {
     IFLAG = -2;
     message(" ERROR RETURN FROM MA30A/AD BECAUSE MATRIX IS NUMERICALLY SINGULAR");
   }
-  void compress_rows(i32 itop) {
-    compress_file(A, ICN, IPTR + ISTART - 1, nullptr, ILAST - ISTART + 1, IACTIV, itop, true);
-  }
+  void compress_rows(i32 itop) { compress_file(A, ICN, IPTR.from(ISTART), {}, ILAST - ISTART + 1, IACTIV, itop, true); }
   void compress_cols() {
-    compress_file(nullptr, IRN, IPC + ISTART - 1, LENC + ISTART - 1, ILAST - ISTART + 1, DISPC, LIRN, false);
+    compress_file({}, IRN, IPC.from(ISTART), LENC.from(ISTART), ILAST - ISTART + 1, DISPC, LIRN, false);
   }
   // Overwrites the factors of earlier blocks; false when the run stops.
   bool overwrite_factors(i32 lost) {
@@ -772,13 +772,19 @@ void Ma30a::run() {
 void ma30ax(i32 NN, i32* ICN, float* A, i32 LICN, i32* LENR, i32* LENRL, i32* IDISP, i32* IP, i32* IQ,
             i32* IRN, i32 LIRN, i32* LENC, i32* IFIRST, i32* LASTR, i32* NEXTR, i32* LASTC, i32* NEXTC,
             i32* IPTR, i32* IPC, float& U, i32& IFLAG) {
-  Ma30a w{NN,        ICN - 1,   A - 1,     LICN,      LENR - 1,  LENRL - 1, IDISP - 1, IP - 1,
-          IQ - 1,    IRN - 1,   LIRN,      LENC - 1,  IFIRST - 1, LASTR - 1, NEXTR - 1, LASTC - 1,
-          NEXTC - 1, IPTR - 1,  IPC - 1,   U,         IFLAG,     {},        {},        {}};
+  using ints = Ma30a::ints;
+  Ma30a w{NN,           ints(ICN),   rt::one_based<float>(A),
+          LICN,         ints(LENR),  ints(LENRL),
+          ints(IDISP),  ints(IP),    ints(IQ),
+          ints(IRN),    LIRN,        ints(LENC),
+          ints(IFIRST), ints(LASTR), ints(NEXTR),
+          ints(LASTC),  ints(NEXTC), ints(IPTR),
+          ints(IPC),    U,           IFLAG,
+          {},           {},          {}};
   w.run();
 }
 
 // ma30d: compresses one file (see compress_file).
 void ma30d(float* A, i32* ICN, i32* IPTR, i32 N, i32& IACTIV, i32 ITOP, bool REALS) {
-  compress_file(A ? A - 1 : nullptr, ICN - 1, IPTR - 1, nullptr, N, IACTIV, ITOP, REALS);
+  compress_file(rt::one_based<float>(A), rt::one_based<i32>(ICN), rt::one_based<i32>(IPTR), {}, N, IACTIV, ITOP, REALS);
 }

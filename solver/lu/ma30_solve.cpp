@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma28_path.h"
 
@@ -13,14 +14,14 @@ using i32 = std::int32_t;
 
 void ma30bx(i32 N, const i32* ICN, float* A, i32 /*LICN*/, const i32* LENR, const i32* LENRL,
             const i32* IDISP, const i32* IP, const i32* IQ, float* W, i32* IW, i32& IFLAG) {
-  const i32* icn = ICN - 1;
-  float* a = A - 1;
-  const i32* lenr = LENR - 1;
-  const i32* lenrl = LENRL - 1;
-  const i32* ip = IP - 1;
-  const i32* iq = IQ - 1;
-  float* w = W - 1;
-  i32* iw = IW - 1;
+  rt::one_based<const i32> icn(ICN);
+  rt::one_based<float> a(A);
+  rt::one_based<const i32> lenr(LENR);
+  rt::one_based<const i32> lenrl(LENRL);
+  rt::one_based<const i32> ip(IP);
+  rt::one_based<const i32> iq(IQ);
+  rt::one_based<float> w(W);
+  rt::one_based<i32> iw(IW);
   const bool stab = ma30g.EPS <= 1.0f;
   ma30g.RMIN = ma30g.EPS;
   IFLAG = 0;
@@ -101,15 +102,15 @@ void ma30bx(i32 N, const i32* ICN, float* A, i32 /*LICN*/, const i32* LENR, cons
 
 void ma30c(i32 N, const i32* ICN, const float* A, i32 /*LICN*/, const i32* LENR, const i32* LENRL,
            const i32* LENOFF, const i32* IDISP, i32* IP, const i32* IQ, float* X, float* W, i32 MTYPE) {
-  const i32* icn = ICN - 1;
-  const float* a = A - 1;
-  const i32* lenr = LENR - 1;
-  const i32* lenrl = LENRL - 1;
-  const i32* lenoff = LENOFF - 1;
-  i32* ip = IP - 1;
-  const i32* iq = IQ - 1;
-  float* x = X - 1;
-  float* w = W - 1;
+  rt::one_based<const i32> icn(ICN);
+  rt::one_based<const float> a(A);
+  rt::one_based<const i32> lenr(LENR);
+  rt::one_based<const i32> lenrl(LENRL);
+  rt::one_based<const i32> lenoff(LENOFF);
+  rt::one_based<i32> ip(IP);
+  rt::one_based<const i32> iq(IQ);
+  rt::one_based<float> x(X);
+  rt::one_based<float> w(W);
   ma30h.RESID = 0.0f;
   if (N < 1) return;
   const bool noblock = lenoff[1] < 0;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_graph_search.h"
 #include "solver/lu/lu_internal.h"
@@ -31,9 +32,9 @@ namespace {
 // positions from head[j] down to first[j]; otherwise it follows the links
 // in jcn from head[j] (0 ends it). All 1-based.
 struct EntryLists {
-  const i32* head;
-  const i32* first;
-  const i32* jcn;
+  rt::one_based<const i32> head;
+  const i32* first;  // first[j] for j = 1..N (first[0] unused)
+  rt::one_based<const i32> jcn;
   bool together;
 };
 
@@ -60,7 +61,8 @@ template <class F>
 // current column's list is kept in a local and stored when the column
 // changes. Returns whether every column's entries lie together.
 template <class Bad>
-[[gnu::noinline]] bool link_entries(i32 M, i32 N, i32 NE, const i32* irn, i32* jcn, i32* head, i32* first, Bad&& bad) {
+[[gnu::noinline]] bool link_entries(i32 M, i32 N, i32 NE, rt::one_based<const i32> irn, rt::one_based<i32> jcn,
+                                    rt::one_based<i32> head, i32* first, Bad&& bad) {
   bool together = true;
   i32 lastj = 0, lasth = 0;
   for (i32 k = 1; k <= NE; ++k) {
@@ -91,8 +93,9 @@ template <class Bad>
 // and count[j] give column j's rows. A row met again in a column is a
 // duplicate, passed to `dup(k, i, j)`. mark(1:M) must hold no column number.
 template <class Dup>
-[[gnu::noinline]] void transversal_pattern(i32 N, const EntryLists& l, const i32* irn, i32* mark, i32* w, i32* start,
-                                           i32* count, Dup&& dup) {
+[[gnu::noinline]] void transversal_pattern(i32 N, const EntryLists& l, rt::one_based<const i32> irn,
+                                           rt::one_based<i32> mark, i32* w, rt::one_based<i32> start,
+                                           rt::one_based<i32> count, Dup&& dup) {
   constexpr i32 kHead = kTransversalHead;
   i32 o = 1;
   for (i32 j = 1; j <= N; ++j) {
@@ -135,9 +138,12 @@ struct SortEnds {
   i32 up, down;
 };
 template <class Dup>
-[[gnu::noinline]] SortEnds sort_entries(i32 M, i32 N, i32 NE, const EntryLists& l, const i32* rperm, const i32* colperm,
-                                        const i32* nblock, const i32* mblock, const float* a, const i32* irn, i32* jcn,
-                                        float* a2, i32* irn2, i32* mpos, i32* iptrd, i32* iptro, Dup&& dup) {
+[[gnu::noinline]] SortEnds sort_entries(i32 M, i32 N, i32 NE, const EntryLists& l, rt::one_based<const i32> rperm,
+                                        rt::one_based<const i32> colperm, rt::one_based<const i32> nblock,
+                                        rt::one_based<const i32> mblock, rt::one_based<const float> a,
+                                        rt::one_based<const i32> irn, rt::one_based<i32> jcn, rt::one_based<float> a2,
+                                        rt::one_based<i32> irn2, rt::one_based<i32> mpos, rt::one_based<i32> iptrd,
+                                        rt::one_based<i32> iptro, Dup&& dup) {
   const i32 rect = M != N ? 1 : 0;
   i32 up = 0, down = NE + 1;
   i32 jb = 1, k0 = 0, nr = nblock[3];
@@ -167,9 +173,9 @@ template <class Dup>
       const i32 h2 = l.head[c2];
       const i32 f2 = std::max<i32>(l.first[c2], h2 - 63);
       for (i32 k = h2; k >= f2; k -= 16) {
-        __builtin_prefetch(irn + k);
-        __builtin_prefetch(a + k);
-        __builtin_prefetch(jcn + k, 1);
+        __builtin_prefetch(irn.ptr(k));
+        __builtin_prefetch(a.ptr(k));
+        __builtin_prefetch(jcn.ptr(k), 1);
       }
     }
     for_each_entry(l, col, [&](i32 k) __attribute__((always_inline)) {
@@ -204,17 +210,18 @@ template <class Dup>
 // each place's final place on return; rows renumbered through rowpos.
 // Also each sorted column's two numbers of the map (final = p + dshift or
 // oshift - p), by its input column (colperm) where dshift is given.
-[[gnu::noinline]] void final_pattern(i32 N, i32 NZD, const i32* colseq, const i32* colperm, const i32* optrd,
-                                     const i32* optro, const i32* rowpos, i32* irn, i32* map, i32* iptrd, i32* iptro,
-                                     i32* dshift, i32* oshift) {
+[[gnu::noinline]] void final_pattern(i32 N, i32 NZD, rt::one_based<const i32> colseq, rt::one_based<const i32> colperm,
+                                     const i32* optrd, const i32* optro, rt::one_based<const i32> rowpos,
+                                     rt::one_based<i32> irn, rt::one_based<i32> map, rt::one_based<i32> iptrd,
+                                     rt::one_based<i32> iptro, i32* dshift, i32* oshift) {
   i32 nd = 0, no = NZD;
   for (i32 j = 1; j <= N; ++j) {
     const i32 c = colseq[j];
     if (j + 2 <= N) {
       // The columns come in the block analyses' order: fetch ahead.
       const i32 c2 = colseq[j + 2];
-      __builtin_prefetch(map + optrd[c2], 1);
-      __builtin_prefetch(map + optro[c2] - 1, 1);
+      __builtin_prefetch(map.ptr(optrd[c2]), 1);
+      __builtin_prefetch(map.ptr(optro[c2] - 1), 1);
     }
     iptrd[j] = nd + 1;
     iptro[j] = no + 1;
@@ -238,7 +245,7 @@ template <class Dup>
 // Each entry's final place from its input column's two numbers, where
 // every column's entries lie together (columns last[col] = 0 are empty).
 [[gnu::noinline]] void final_map(i32 N, i32 NZD, const i32* first, const i32* last, const i32* dshift,
-                                 const i32* oshift, i32* jcn) {
+                                 const i32* oshift, rt::one_based<i32> jcn) {
   for (i32 col = 1; col <= N; ++col) {
     if (last[col] == 0) continue;
     const i32 ds = dshift[col], os = oshift[col];
@@ -307,8 +314,8 @@ void Ma48aWork::run() {
     }
   }
   if (MP > 0 && ICNTL[3] >= 3) {
-    ma48a_entry_dump(MP, ICNTL[3], hooks != nullptr, M, N, NE, JOB, LA, CNTL + 1, ICNTL + 1, A + 1, IRN + 1, JCN + 1,
-                     KEEP + 1, IW + 1);
+    ma48a_entry_dump(MP, ICNTL[3], hooks != nullptr, M, N, NE, JOB, LA, CNTL.data(), ICNTL.data(), A.data(), IRN.data(),
+                     JCN.data(), KEEP.data(), IW.data());
   }
   INFO[1] = INFO[2] = 0;
   INFO[3] = 2 * NE;
@@ -340,9 +347,9 @@ void Ma48aWork::run() {
 
   // Work areas in IW while the entries are sorted (the column flags stay in
   // IW(1:N) for the flagged-column step).
-  i32* head_ = IW + N;           // head_[j]: first entry of column j's list
-  i32* mark = IW + 2 * N;        // mark[i]: last column that met row i
-  i32* mpos = IW + 2 * N + M;    // mpos[i]: where the sort last placed row i
+  const rt::one_based<i32> head_ = IW.from(N + 1);         // head_[j]: first entry of column j's list
+  const rt::one_based<i32> mark = IW.from(2 * N + 1);      // mark[i]: last column that met row i
+  const rt::one_based<i32> mpos = IW.from(2 * N + M + 1);  // mpos[i]: where the sort last placed row i
 
   // Link the entries by columns; out-of-range entries are left out. Where
   // every column's entries lie together (the step's matrix comes sorted by
@@ -363,7 +370,7 @@ void Ma48aWork::run() {
   // Where the entries lie together, the last of column j's (0: none), for
   // the final map (head_ lies in storage the block analyses reuse).
   std::vector<i32> chead;
-  if (together) chead.assign(head_, head_ + N + 1);
+  if (together) chead.assign(IW.ptr(N), IW.ptr(2 * N + 1));  // head_[0..N]
   // Column j's entries, k by k in its list's order (f may overwrite JCN(k)).
   auto each_entry = [&](i32 j, auto&& f) { for_each_entry(lists, j, f); };
 
@@ -372,10 +379,10 @@ void Ma48aWork::run() {
   i32 NB = 1;
   bool btf = MINBLK < N && M == N && JOB == 1;
   if (btf) {
-    i32* start = IW + 2 * N + M;      // column starts of the pattern
-    i32* count = IW + 3 * N + M;      // distinct rows per column
-    i32* iperm = IW + 4 * N + M;
-    i32* ib = IW + 5 * N + M;
+    const rt::one_based<i32> start = IW.from(2 * N + M + 1);  // column starts of the pattern
+    const rt::one_based<i32> count = IW.from(3 * N + M + 1);  // distinct rows per column
+    const rt::one_based<i32> iperm = IW.from(4 * N + M + 1);
+    const rt::one_based<i32> ib = IW.from(5 * N + M + 1);
     for (i32 i = 1; i <= M; ++i) mark[i] = 0;
     // The pattern of the transversal (each column's distinct rows) is
     // written straight into the search's own layout (`transversal_rows`),
@@ -420,21 +427,21 @@ void Ma48aWork::run() {
     }
     i32 numnz = 0;
     clock.mark(lu_analysis_phases_t::pattern);
-    const i32* pattern = IRN + NE + 1;  // where the strong components read it
+    const i32* pattern = IRN.ptr(NE + 1);  // where the strong components read it
     if (w == nullptr) {
-      mc21a(N, pattern, LA - NE, start + 1, count + 1, iperm + 1, numnz, KEEP + 2 * M + 1);
-    } else if (transversal_search(N, w, iperm + 1, numnz)) {
+      mc21a(N, pattern, LA - NE, start.data(), count.data(), iperm.data(), numnz, KEEP.ptr(2 * M + 1));
+    } else if (transversal_search(N, w, iperm.data(), numnz)) {
       pattern = w + 1;
       if (INFO[11] > 0 || INFO[12] > 0) {
         pattern_into_irn();
-        pattern = IRN + NE + 1;
+        pattern = IRN.ptr(NE + 1);
       }
     } else {
       // As mc21a does when its faster search fails: the search in its four
       // vectors, from the start, on the pattern in IRN.
       pattern_into_irn();
-      i32* const v = KEEP + 2 * M + 1;
-      transversal_in_place(N, pattern, start + 1, count + 1, iperm + 1, numnz, v, v + N, v + 2 * N, v + 3 * N);
+      i32* const v = KEEP.ptr(2 * M + 1);
+      transversal_in_place(N, pattern, start.data(), count.data(), iperm.data(), numnz, v, v + N, v + 2 * N, v + 3 * N);
     }
     clock.mark(lu_analysis_phases_t::transversal);
     INFO[10] = numnz;
@@ -448,7 +455,7 @@ void Ma48aWork::run() {
       }
       btf = false;
     } else {
-      i32* tmp = KEEP + 2 * M;  // 2N scratch, free until the components call
+      const rt::one_based<i32> tmp = KEEP.from(2 * M + 1);  // 2N scratch, free until the components call
       for (i32 j = 1; j <= N; ++j) {
         tmp[j] = start[iperm[j]];
         tmp[N + j] = count[iperm[j]];
@@ -458,8 +465,8 @@ void Ma48aWork::run() {
         count[j] = tmp[N + j];
       }
       i32 num = 0;
-      i32* ior = KEEP + M;
-      mc13d(N, pattern, LA - NE, start + 1, count + 1, ior + 1, ib + 1, num, KEEP + 2 * M + 1);
+      const rt::one_based<i32> ior = KEEP.from(M + 1);
+      mc13d(N, pattern, LA - NE, start.data(), count.data(), ior.data(), ib.data(), num, KEEP.ptr(2 * M + 1));
       // Triangular runs of blocks of order one, then merging of small blocks.
       std::vector<i32> vals;
       vals.reserve(static_cast<std::size_t>(num));
@@ -550,8 +557,9 @@ void Ma48aWork::run() {
   clock.mark(lu_analysis_phases_t::components);
   // Sort the entries into the permuted block structure (`sort_entries`).
   for (i32 i = 1; i <= M; ++i) mpos[i] = 0;
-  const SortEnds ends = sort_entries(M, N, NE, lists, KEEP, KEEP + M, KEEP + o.nblock, KEEP + o.mblock, A, IRN, JCN,
-                                     A + NE, IRN + NE, mpos, KEEP + o.iptrd, KEEP + o.iptro, [&](i32 k, i32 col) {
+  const SortEnds ends = sort_entries(M, N, NE, lists, KEEP, KEEP.from(M + 1), KEEP.from(o.nblock + 1),
+                                     KEEP.from(o.mblock + 1), A, IRN, JCN, A.from(NE + 1), IRN.from(NE + 1), mpos,
+                                     KEEP.from(o.iptrd + 1), KEEP.from(o.iptro + 1), [&](i32 k, i32 col) {
                                        if (dups_counted) return;
                                        ++INFO[11];
                                        duplicate_message(k, IRN[k], col);
@@ -564,9 +572,9 @@ void Ma48aWork::run() {
   // from the copy of the old pointers in the final pattern step.
   // (Through std::copy and std::fill: a loop on the members would read
   // them again after every store.)
-  std::copy(IRN + NE + 1, IRN + NE + NZD + 1, IRN + 1);
-  std::fill(IRN + NZD + 1, IRN + dlow, 0);
-  std::copy(IRN + NE + dlow, IRN + 2 * NE + 1, IRN + dlow);
+  std::copy(IRN.ptr(NE + 1), IRN.ptr(NE + NZD + 1), IRN.data());
+  std::fill(IRN.ptr(NZD + 1), IRN.ptr(dlow), 0);
+  std::copy(IRN.ptr(NE + dlow), IRN.ptr(2 * NE + 1), IRN.ptr(dlow));
 
   // The old pointers are needed again for the final pattern: keep a copy.
   std::vector<i32> optrd(static_cast<std::size_t>(N) + 2), optro(static_cast<std::size_t>(N) + 2);
@@ -581,8 +589,8 @@ void Ma48aWork::run() {
 
   clock.mark(lu_analysis_phases_t::sort);
   // Analyse the blocks from the last to the first.
-  i32* rowpos = IW;      // IW(1:M): row positions
-  i32* colseq = IW + M;  // IW(M+1:M+N): column starts, then the column sequence
+  const rt::one_based<i32> rowpos = IW;              // IW(1:M): row positions
+  const rt::one_based<i32> colseq = IW.from(M + 1);  // IW(M+1:M+N): column starts, then the column sequence
   std::vector<i32> k0_of(static_cast<std::size_t>(NB) + 2, 0);
   for (i32 jb = 1; jb <= NB; ++jb) k0_of[jb + 1] = k0_of[jb] + KEEP[o.nblock + 3 * jb];
   i32 nanalysed = 0;
@@ -603,15 +611,15 @@ void Ma48aWork::run() {
     const i32 nzb = optrd[k0 + nr + 1] - first;
     const i32 rows = NB == 1 ? M : nr;
     {
-      const i32* const from = IRN + first;
-      i32* const to = IRN + NE + first;
+      const i32* const from = IRN.ptr(first);
+      i32* const to = IRN.ptr(NE + first);
       for (i32 p = 0; p < nzb; ++p) to[p] = from[p] - k0;
     }
     for (i32 j = 1; j <= nr; ++j) colseq[k0 + j] = optrd[k0 + j] - first + 1;
     if (JOB == 2) {
       for (i32 i = 1; i <= rows; ++i) rowpos[k0 + i] = i;
     }
-    i32* ifirst_ = IW + 6 * M + N;
+    const rt::one_based<i32> ifirst_ = IW.from(6 * M + N + 1);
     if (JOB == 2) {
       for (i32 j = 1; j <= nr; ++j) ifirst_[j] = j;
     }
@@ -636,22 +644,23 @@ void Ma48aWork::run() {
       for (i32 j = 1; j <= nr; ++j) colseq[k0 + j] = j;
       info5[1] = 1;
     } else {
-      const bool replayed = filter != nullptr && filter->replay(*this, jb, rows, nr, nzb, first, cntl5, icntl5 + 1,
-                                                                colseq + k0 + 1, rowpos + k0 + 1, np, info5 + 1,
-                                                                rinfo5);
+      const bool replayed =
+          filter != nullptr && filter->replay(*this, jb, rows, nr, nzb, first, cntl5, icntl5 + 1, colseq.ptr(k0 + 1),
+                                              rowpos.ptr(k0 + 1), np, info5 + 1, rinfo5);
       if (!replayed) {
         if (hooks) {
-          hooks->analyse_block(*this, jb, rows, nr, nzb, first, colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np,
-                               KEEP + o.iptrl + nanalysed + 1, KEEP + o.iptru + nanalysed + 1, info5 + 1, rinfo5);
+          hooks->analyse_block(*this, jb, rows, nr, nzb, first, colseq.ptr(k0 + 1), cntl5, icntl5 + 1,
+                               rowpos.ptr(k0 + 1), np, KEEP.ptr(o.iptrl + nanalysed + 1),
+                               KEEP.ptr(o.iptru + nanalysed + 1), info5 + 1, rinfo5);
         } else {
-          ma50a(rows, nr, nzb, LA - NE - (first - 1), A + NE + first, IRN + NE + first, JCN + NE + 1,
-                colseq + k0 + 1, cntl5, icntl5 + 1, rowpos + k0 + 1, np, IW + M + N + 1, IW + 2 * M + N + 1,
-                IW + 3 * M + N + 1, IW + 4 * M + N + 1, IW + 5 * M + N + 1, IW + 6 * M + N + 1,
-                IW + 6 * M + 2 * N + 1, KEEP + o.iptrl + nanalysed + 1, KEEP + o.iptru + nanalysed + 1, info5 + 1,
-                rinfo5);
+          ma50a(rows, nr, nzb, LA - NE - (first - 1), A.ptr(NE + first), IRN.ptr(NE + first), JCN.ptr(NE + 1),
+                colseq.ptr(k0 + 1), cntl5, icntl5 + 1, rowpos.ptr(k0 + 1), np, IW.ptr(M + N + 1), IW.ptr(2 * M + N + 1),
+                IW.ptr(3 * M + N + 1), IW.ptr(4 * M + N + 1), IW.ptr(5 * M + N + 1), IW.ptr(6 * M + N + 1),
+                IW.ptr(6 * M + 2 * N + 1), KEEP.ptr(o.iptrl + nanalysed + 1), KEEP.ptr(o.iptru + nanalysed + 1),
+                info5 + 1, rinfo5);
         }
         if (filter != nullptr)
-          filter->record(*this, jb, rows, nr, nzb, colseq + k0 + 1, rowpos + k0 + 1, np, info5 + 1, rinfo5);
+          filter->record(*this, jb, rows, nr, nzb, colseq.ptr(k0 + 1), rowpos.ptr(k0 + 1), np, info5 + 1, rinfo5);
       }
     }
     KEEP[o.mblock + 3 * jb] = np;
@@ -711,9 +720,9 @@ void Ma48aWork::run() {
     dshift.resize(static_cast<std::size_t>(N) + 1);
     oshift.resize(static_cast<std::size_t>(N) + 1);
   }
-  std::copy(IRN + 1, IRN + NE + 1, IRN + NE + 1);
-  final_pattern(N, NZD, colseq, KEEP + M, optrd.data(), optro.data(), rowpos, IRN, IRN + NE, KEEP + o.iptrd,
-                KEEP + o.iptro, together ? dshift.data() : nullptr, oshift.data());
+  std::copy(IRN.data(), IRN.ptr(NE + 1), IRN.ptr(NE + 1));
+  final_pattern(N, NZD, colseq, KEEP.from(M + 1), optrd.data(), optro.data(), rowpos, IRN, IRN.from(NE + 1),
+                KEEP.from(o.iptrd + 1), KEEP.from(o.iptro + 1), together ? dshift.data() : nullptr, oshift.data());
   for (i32 i = 1; i <= M; ++i) KEEP[i] = rowpos[KEEP[i]];
   {
     std::vector<i32> oldcol(static_cast<std::size_t>(N) + 1);
@@ -754,7 +763,8 @@ void Ma48aWork::run() {
     }
   }
   clock.mark(lu_analysis_phases_t::final_pattern);
-  if (MP > 0 && ICNTL[3] >= 3) ma48a_exit_dump(MP, ICNTL[3], M, N, NE, ICNTL + 1, INFO + 1, RINFO, IRN + 1, JCN + 1, KEEP + 1);
+  if (MP > 0 && ICNTL[3] >= 3)
+    ma48a_exit_dump(MP, ICNTL[3], M, N, NE, ICNTL.data(), INFO.data(), RINFO, IRN.data(), JCN.data(), KEEP.data());
 }
 
 
@@ -769,14 +779,22 @@ void ma48a(i32 M, i32 N, i32 NE, i32 JOB, i32 LA, float* A, i32* IRN, i32* JCN, 
 
 void ma48a_filtered(Ma48aBlockFilter* filter, i32 M, i32 N, i32 NE, i32 JOB, i32 LA, float* A, i32* IRN, i32* JCN,
                     i32* KEEP, const float* CNTL, const i32* ICNTL, i32* IW, i32* INFO, float& RINFO) {
-  // The work indexes the callers' arrays from 1 through pointers one before
-  // them; gcc 12 flags the pointers made one before an array of fixed size
-  // (a false -Warray-bounds: nothing is read or written before the arrays).
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-  Ma48aWork w{M,       N,        NE,       JOB,      LA,        A - 1,  IRN - 1,  JCN - 1,
-              KEEP - 1, IW - 1,  INFO - 1, CNTL - 1, ICNTL - 1, RINFO, ngma48a1, ngma48a2};
-#pragma GCC diagnostic pop
+  Ma48aWork w{M,
+              N,
+              NE,
+              JOB,
+              LA,
+              rt::one_based<float>(A),
+              rt::one_based<i32>(IRN),
+              rt::one_based<i32>(JCN),
+              rt::one_based<i32>(KEEP),
+              rt::one_based<i32>(IW),
+              rt::one_based<i32>(INFO),
+              rt::one_based<const float>(CNTL),
+              rt::one_based<const i32>(ICNTL),
+              RINFO,
+              ngma48a1,
+              ngma48a2};
   w.filter = filter;
   w.run();
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48_internal.h"
@@ -72,14 +73,15 @@ Ma48bWork::Result Ma48bWork::run() {
   const i32 NB = KEEP[o.kblock + 3];
   const i32 MP = ICNTL[2];
   if (MP > 0 && ICNTL[3] >= 3) {
-    ma48b_entry_dump(MP, ICNTL[3], M, N, NE, JOB, LA, CNTL + 1, ICNTL + 1, A() + 1, IRN() + 1, JCN + 1, KEEP + 1);
+    ma48b_entry_dump(MP, ICNTL[3], M, N, NE, JOB, LA, CNTL.data(), ICNTL.data(), A().data(), IRN().data(), JCN.data(),
+                     KEEP.data());
   }
   INFO[4] = NE;
   INFO[5] = 0;
   INFO[6] = 0;
   RINFO = 0.0f;
   const float TOL = std::max(CNTL[4], 0.0f);
-  float* a = A();
+  rt::one_based<float> a = A();
   // Values into the permuted structure (a hook may have them ready).
   const bool values_put = hooks && hooks->put_values(*this);
   if (values_put) {
@@ -146,7 +148,7 @@ Ma48bWork::Result Ma48bWork::run() {
     const i32 NZB = KEEP[o.iptrd + J2 + 1] - P;
     if (ICNTL[8] != 0) icntl5[5] = KEEP[o.kblock + 3 * NB + JB];
     // Make the block local.
-    i32* irn = IRN();
+    rt::one_based<i32> irn = IRN();
     for (i32 k = P; k < P + NZB; ++k) irn[k] -= J1 - 1;
     KEEP[o.iptrd + J1] = 1;
     for (i32 j = J1 + 1; j <= J2; ++j) KEEP[o.iptrd + j] -= P - 1;
@@ -161,9 +163,9 @@ Ma48bWork::Result Ma48bWork::run() {
       gave_up = !hooks->factorise_block(*this, JB, J1, J2, NR, NC, NZB, P, KK, iqb.data(), info5, rinfo5);
     } else {
       const i32 lfact = LA - (ptro_end - 1) - KK;
-      ma50b(NR, NC, NZB, JOB, &a[P], &irn[P], &KEEP[o.iptrd + J1], cntl5, icntl5, &IW[J1], iqb.data(),
-            NP, lfact, &a[ptro_end + KK], &irn[ptro_end + KK], &KEEP[o.iptrl + J1],
-            &KEEP[o.iptru + J1], W + 1, &IW[M + 1], info5 + 1, rinfo5);
+      ma50b(NR, NC, NZB, JOB, &a[P], &irn[P], &KEEP[o.iptrd + J1], cntl5, icntl5, &IW[J1], iqb.data(), NP, lfact,
+            &a[ptro_end + KK], &irn[ptro_end + KK], &KEEP[o.iptrl + J1], &KEEP[o.iptru + J1], W.data(), &IW[M + 1],
+            info5 + 1, rinfo5);
     }
     a = A();
     irn = IRN();
@@ -218,7 +220,7 @@ Ma48bWork::Result Ma48bWork::run() {
   if (INFO[1] == -3) {
     storage_error();
   } else if (MP > 0 && ICNTL[3] >= 3) {
-    ma48b_exit_dump(MP, ICNTL[3], M, N, JOB, ICNTL + 1, INFO + 1, RINFO, A() + 1, IRN() + 1, KEEP + 1);
+    ma48b_exit_dump(MP, ICNTL[3], M, N, JOB, ICNTL.data(), INFO.data(), RINFO, A().data(), IRN().data(), KEEP.data());
   }
   return Result::done;
 }
@@ -229,8 +231,8 @@ Ma48bWork::Result Ma48bWork::run() {
 void ma48b(i32 M, i32 N, i32 NE, i32 JOB, i32 LA, float* A, i32* IRN, const i32* JCN, i32* KEEP,
            const float* CNTL, const i32* ICNTL, float* W, i32* IW, i32* INFO, float& RINFO) {
   Ma48bWork w(M, N, NE, JOB, LA, JCN, KEEP, CNTL, ICNTL, W, IW, INFO, RINFO);
-  w.a_base = A - 1;
-  w.irn_base = IRN - 1;
+  w.a_base = rt::one_based<float>(A);
+  w.irn_base = rt::one_based<i32>(IRN);
   if (!w.check_arguments()) return;
   w.run();
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "solver/base/fixed_text.h"
+#include "solver/base/one_based.h"
 
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -49,27 +50,39 @@ struct Ma48bHooks {
 struct Ma48bWork {
   enum class Result { done, block_failed, closed };
 
-  Ma48bWork(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
-            const std::int32_t* jcn, std::int32_t* keep, const float* cntl,
-            const std::int32_t* icntl, float* w, std::int32_t* iw, std::int32_t* info, float& rinfo)
-      : M(m), N(n), NE(ne), JOB(job), LA(la), JCN(jcn - 1), KEEP(keep - 1), CNTL(cntl - 1),
-        ICNTL(icntl - 1), W(w - 1), IW(iw - 1), INFO(info - 1), RINFO(rinfo) {}
+  Ma48bWork(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la, const std::int32_t* jcn,
+            std::int32_t* keep, const float* cntl, const std::int32_t* icntl, float* w, std::int32_t* iw,
+            std::int32_t* info, float& rinfo)
+      : M(m),
+        N(n),
+        NE(ne),
+        JOB(job),
+        LA(la),
+        JCN(jcn),
+        KEEP(keep),
+        CNTL(cntl),
+        ICNTL(icntl),
+        W(w),
+        IW(iw),
+        INFO(info),
+        RINFO(rinfo) {}
 
+  // The arguments, numbered from 1.
   std::int32_t M, N, NE, JOB, LA;
-  const std::int32_t* JCN;
-  std::int32_t* KEEP;
-  const float* CNTL;
-  const std::int32_t* ICNTL;
-  float* W;
-  std::int32_t *IW, *INFO;
+  rt::one_based<const std::int32_t> JCN;
+  rt::one_based<std::int32_t> KEEP;
+  rt::one_based<const float> CNTL;
+  rt::one_based<const std::int32_t> ICNTL;
+  rt::one_based<float> W;
+  rt::one_based<std::int32_t> IW, INFO;
   float& RINFO;
 
-  // The value and index arrays, shifted for 1-based use. The changed copy
-  // re-reads them after every enlargement, so positions are kept as indices.
-  float* a_base = nullptr;
-  std::int32_t* irn_base = nullptr;
-  float* A() const { return a_base; }
-  std::int32_t* IRN() const { return irn_base; }
+  // The value and index arrays, numbered from 1. The changed copy re-reads
+  // them after every enlargement, so positions are kept as indices.
+  rt::one_based<float> a_base;
+  rt::one_based<std::int32_t> irn_base;
+  rt::one_based<float> A() const { return a_base; }
+  rt::one_based<std::int32_t> IRN() const { return irn_base; }
 
   Ma48bHooks* hooks = nullptr;
   float cntl5[4] = {};
@@ -151,10 +164,10 @@ class Ma48aPhaseClock {
 
 struct Ma48aWork {
   std::int32_t M, N, NE, JOB, LA;
-  float* A;  // 1-based views; the changed copy re-points them after growth
-  std::int32_t *IRN, *JCN, *KEEP, *IW, *INFO;
-  const float* CNTL;
-  const std::int32_t* ICNTL;
+  rt::one_based<float> A;  // the changed copy re-points A, IRN and JCN after growth
+  rt::one_based<std::int32_t> IRN, JCN, KEEP, IW, INFO;
+  rt::one_based<const float> CNTL;
+  rt::one_based<const std::int32_t> ICNTL;
   float& RINFO;
   ngma48a1_t& st1;
   ngma48a2_t& st2;

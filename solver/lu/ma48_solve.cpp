@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -40,12 +41,12 @@ void ma48d(i32 N, i32 /*NE*/, i32 LA, const float* A, const float* AA, const i32
            const i32* IPTRL, const i32* IPTRU, float* RHS, float* X, bool TRANS, const i32* ICNTL5,
            float* W) {
   std::vector<i32> iqb = make_iqb(N, "MA48D");
-  const float* aa = AA - 1;
-  const i32* irna = IRNA - 1;
-  const i32* iptrd = IPTRD - 1;
-  const i32* iptro = IPTRO - 1;
-  float* rhs = RHS - 1;
-  float* x = X - 1;
+  rt::one_based<const float> aa(AA);
+  rt::one_based<const i32> irna(IRNA);
+  rt::one_based<const i32> iptrd(IPTRD);
+  rt::one_based<const i32> iptro(IPTRO);
+  rt::one_based<float> rhs(RHS);
+  rt::one_based<float> x(X);
   auto blk = [&](i32 which, i32 k) { return IBLOCK[3 * (k - 1) + which - 1]; };
   std::vector<i32> k1_of(static_cast<std::size_t>(NB) + 2);
   k1_of[1] = 1;
@@ -113,15 +114,15 @@ void ma48c(i32 M, i32 N, bool TRANS, i32 JOB, i32 LA, const float* A, const i32*
            const i32* KEEP, const float* CNTL, const i32* ICNTL, float* RHS, float* X, float* ERROR,
            float* W, i32* IW, i32* INFO) {
   std::vector<i32> iqb = make_iqb(N, "MA48C");
-  const i32* keep = KEEP - 1;
-  const float* a = A - 1;
-  const i32* irn = IRN - 1;
-  const i32* icntl = ICNTL - 1;
-  float* rhs = RHS - 1;
-  float* x = X - 1;
-  float* w = W - 1;
-  i32* iw = IW - 1;
-  float* error = ERROR - 1;
+  rt::one_based<const i32> keep(KEEP);
+  rt::one_based<const float> a(A);
+  rt::one_based<const i32> irn(IRN);
+  rt::one_based<const i32> icntl(ICNTL);
+  rt::one_based<float> rhs(RHS);
+  rt::one_based<float> x(X);
+  rt::one_based<float> w(W);
+  rt::one_based<i32> iw(IW);
+  rt::one_based<float> error(ERROR);
   const i32 lp = icntl[3] >= 1 ? icntl[1] : 0;
   const i32 mp = icntl[3] >= 3 ? icntl[2] : 0;  // diagnostics at print levels 3 and 4
   const std::string head = " Error return from MA48C/CD because ";
@@ -308,7 +309,7 @@ void ma48c(i32 M, i32 N, bool TRANS, i32 JOB, i32 LA, const float* A, const i32*
     float cond[3] = {0.0f, 0.0f, 0.0f};
     for (int kc = 1; kc <= 2; ++kc) {
       if (!lcond[kc]) continue;
-      const float* g = kc == 1 ? w + 0 : w + N;  // g[i], i = 1..N
+      const rt::one_based<const float> g = w.from(kc == 1 ? 1 : N + 1);  // g[i], i = 1..N
       i32 kase = 0;
       int requests = 0;
       bool failed = false;

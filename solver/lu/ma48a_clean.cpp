@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "solver/base/kx_output.h"
+#include "solver/base/one_based.h"
 #include "solver/base/termination.h"
 #include "solver/lu/m_ma50flo.h"
 #include "solver/lu/ma48_internal.h"
@@ -181,9 +182,9 @@ struct trial_target {
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
                                                float u, kept_analysis& k, const trial_target& target) {
   std::map<i32, block_trial> verdict;
-  const i32* keep = k.out_keep.data() - 1;  // 1-based
-  const i32* irn = k.out_irn.data() - 1;
-  const i32* map = k.out_jcn.data() - 1;
+  rt::one_based<const i32> keep(k.out_keep.data());
+  rt::one_based<const i32> irn(k.out_irn.data());
+  rt::one_based<const i32> map(k.out_jcn.data());
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
   std::vector<float>& value = k.trial_value;
@@ -200,8 +201,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
       value[static_cast<std::size_t>(p)] = a[e - 1];
     }
   }
-  // Heap arrays: the factorisation's work state views every array from
-  // one before its first element.
+  // The block factorisations' controls.
   const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
   const std::vector<i32> ic{icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
   const i32 nb = keep[o.kblock + 3];
@@ -397,7 +397,7 @@ bool fits(const block_choice& c, const block_trial& t) {
 bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdict, i32& repaired) {
   const i32 n = k.n, ne = k.ne;
   const ma48_keep_offsets o(n, n);
-  i32* keep = k.out_keep.data() - 1;  // 1-based
+  rt::one_based<i32> keep(k.out_keep.data());
   const i32 nb = keep[o.kblock + 3];
   std::vector<i32> to(static_cast<std::size_t>(n) + 1);
   for (i32 i = 0; i <= n; ++i) to[static_cast<std::size_t>(i)] = i;
@@ -991,11 +991,11 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   if (!m_ma50flo::attempt_reuse || !kept.valid || !kept.by_columns || kept.m != n || kept.n != n || ne < 1)
     return out;
   out.ne_in = ne;
-  float* va = &a(1) - 1;  // 1-based views
-  i32* vi = &irn(1) - 1;
-  const i32* vj = &jcn(1) - 1;
-  if (!by_columns(vi + 1, vj + 1, ne, n)) return out;
-  const std::vector<i32> start = column_starts(vj + 1, ne, n);  // 0-based: entry k + 1 at k
+  rt::one_based<float> va(&a(1));
+  rt::one_based<i32> vi(&irn(1));
+  rt::one_based<const i32> vj(&jcn(1));
+  if (!by_columns(vi.data(), vj.data(), ne, n)) return out;
+  const std::vector<i32> start = column_starts(vj.data(), ne, n);  // 0-based: entry k + 1 at k
   const std::vector<i32>& kstart = kept.starts;
   const i32* ki = kept.irn.data();
   const auto n1 = static_cast<std::size_t>(n);
@@ -1006,7 +1006,7 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   std::vector<i32> lost;  // columns whose entry of the kept matching the pass lacks
   for (std::size_t j = 1; j <= n1; ++j) {
     const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
-    if (pe - ps == re - rs && std::equal(vi + ps + 1, vi + pe + 1, ki + rs)) {
+    if (pe - ps == re - rs && std::equal(vi.ptr(ps + 1), vi.ptr(pe + 1), ki + rs)) {
       count += pe - ps;
       continue;
     }
@@ -1036,7 +1036,7 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
     // reports it).
     std::vector<i32> match = kept.match;
     for (const i32 j : lost) match[static_cast<std::size_t>(j)] = 0;
-    if (!complete_matching(n, start, vi + 1, match)) return {};
+    if (!complete_matching(n, start, vi.data(), match)) return {};
   }
   if (count == kept.ne && outside == 0 && out.left_out == 0 && ne == kept.ne) {
     out.how = alignment::same;
@@ -1044,12 +1044,12 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   }
   const std::int64_t room = std::min({a.extent(1), irn.extent(1), jcn.extent(1)});
   if (2 * count > room) return {};
-  i32* wj = &jcn(1) - 1;
+  rt::one_based<i32> wj(&jcn(1));
   const auto move = [&](i32 from, i32 to, i32 len) {  // 1-based positions, overlap allowed
     if (from == to || len == 0) return;
-    std::memmove(va + to, va + from, sizeof(float) * static_cast<std::size_t>(len));
-    std::memmove(vi + to, vi + from, sizeof(i32) * static_cast<std::size_t>(len));
-    std::memmove(wj + to, wj + from, sizeof(i32) * static_cast<std::size_t>(len));
+    std::memmove(va.ptr(to), va.ptr(from), sizeof(float) * static_cast<std::size_t>(len));
+    std::memmove(vi.ptr(to), vi.ptr(from), sizeof(i32) * static_cast<std::size_t>(len));
+    std::memmove(wj.ptr(to), wj.ptr(from), sizeof(i32) * static_cast<std::size_t>(len));
   };
   // The entries outside the kept pattern out, the rest moved
   // forward column by column (runs of columns that match the kept ones at
@@ -1137,7 +1137,7 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
                           rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                           const std::int32_t* keep, const alignment_result& aligned) {
   if (aligned.how == alignment::none || aligned.how == alignment::same || n < 1) return false;
-  const i32* k1 = keep - 1;  // 1-based
+  rt::one_based<const i32> k1(keep);
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = k1[o.iptro + n + 1] - 1;
   const std::int64_t total = static_cast<std::int64_t>(nzperm) - static_cast<std::int64_t>(aligned.added.size()) +
@@ -1222,9 +1222,9 @@ bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int
   return std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep);
 }
 
-void put_trial_values(float* a) {
+void put_trial_values(rt::one_based<float> a) {
   const std::vector<float>& value = kept.trial_value;
-  if (value.size() > 1) std::memcpy(a + 1, value.data() + 1, (value.size() - 1) * sizeof(float));
+  if (value.size() > 1) std::memcpy(a.data(), value.data() + 1, (value.size() - 1) * sizeof(float));
 }
 
 bool place_trial_block(std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk, std::int32_t* iptrl,

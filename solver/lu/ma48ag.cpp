@@ -11,6 +11,7 @@
 #include "solver/base/dates.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/numfmt.h"
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -31,9 +32,9 @@ i32 current_la() {
 }
 
 void point_at_arrays(Ma48aWork& w) {
-  w.A = ngmnz::eqcoef.data() - 1;
-  w.IRN = ngmnz::eqrow.data() - 1;
-  w.JCN = ngmnz::eqcol.data() - 1;
+  w.A = rt::one_based<float>(ngmnz::eqcoef.data());
+  w.IRN = rt::one_based<i32>(ngmnz::eqrow.data());
+  w.JCN = rt::one_based<i32>(ngmnz::eqcol.data());
   w.LA = current_la();
 }
 
@@ -45,7 +46,7 @@ struct SlowBlock {
 
 struct Ma48agHooks final : Ma48aHooks {
   i32 mmdebg;
-  const i32* debg;  // 1-based
+  rt::one_based<const i32> debg;
   rt::text_ref errmes;
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
@@ -55,7 +56,7 @@ struct Ma48agHooks final : Ma48aHooks {
   // requests, their storage reused from block to block.
   Ma50aIndexes indexes;
 
-  Ma48agHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d - 1), errmes(e) {}
+  Ma48agHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d), errmes(e) {}
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
   [[noreturn]] void stop(const std::string& text) {
     errmes = text;
@@ -106,12 +107,12 @@ struct Ma48agHooks final : Ma48aHooks {
         kxincs(answer, errmes);
       }
       if (timed) start = lu_cpu_now(errmes);
-      i32* IW = w.IW;
-      ma50ag_indexed(&indexes, rows, nr, nzb, w.LA - NE - (first - 1), w.A + NE + first, w.IRN + NE + first, w.JCN + NE + 1, iq,
-             cntl5, icntl5, ip, np, IW + M + N + 1, IW + 2 * M + N + 1, IW + 3 * M + N + 1, IW + 4 * M + N + 1,
-             IW + 5 * M + N + 1, IW + 6 * M + N + 1, IW + 6 * M + 2 * N + 1, lastc, nextc, info5, rinfo5, mmdebg,
-             debg + 1, hold, holdr, kxbas1_variables::state.compressma48a.view(), notdone, cpuforcompressions,
-             errmes);
+      const rt::one_based<i32> IW = w.IW;
+      ma50ag_indexed(&indexes, rows, nr, nzb, w.LA - NE - (first - 1), w.A.ptr(NE + first), w.IRN.ptr(NE + first),
+                     w.JCN.ptr(NE + 1), iq, cntl5, icntl5, ip, np, IW.ptr(M + N + 1), IW.ptr(2 * M + N + 1),
+                     IW.ptr(3 * M + N + 1), IW.ptr(4 * M + N + 1), IW.ptr(5 * M + N + 1), IW.ptr(6 * M + N + 1),
+                     IW.ptr(6 * M + 2 * N + 1), lastc, nextc, info5, rinfo5, mmdebg, debg.data(), hold, holdr,
+                     kxbas1_variables::state.compressma48a.view(), notdone, cpuforcompressions, errmes);
       kxaprw("after calling MA50AG for block number " + rt::fmt_i(JB, 8), "", errmes);
       if (info5[0] != 11) break;
       const float c1 = lu_cpu_now(errmes);
@@ -165,8 +166,22 @@ void ma48ag_filtered(Ma48aBlockFilter* filter, i32 M, i32 N, i32 NE, i32 JOB, i3
   const bool reportcpureallocate = h.on(178) && pgknows;
   ngma48a1_t st1;
   ngma48a2_t st2;
-  Ma48aWork w{M, N, NE, JOB, 0, nullptr, nullptr, nullptr, KEEP - 1, IW - 1, INFO - 1, CNTL - 1, ICNTL - 1, RINFO,
-              st1, st2};
+  Ma48aWork w{M,
+              N,
+              NE,
+              JOB,
+              0,
+              {},
+              {},
+              {},
+              rt::one_based<i32>(KEEP),
+              rt::one_based<i32>(IW),
+              rt::one_based<i32>(INFO),
+              rt::one_based<const float>(CNTL),
+              rt::one_based<const i32>(ICNTL),
+              RINFO,
+              st1,
+              st2};
   point_at_arrays(w);
   w.hooks = &h;
   w.filter = filter;

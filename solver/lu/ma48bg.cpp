@@ -10,6 +10,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/dates.h"
 #include "solver/base/numfmt.h"
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/ma48_internal.h"
@@ -27,8 +28,8 @@ namespace {
 i32 factor_la() { return static_cast<i32>(std::max<i64>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size()))); }
 
 void point_at_factor_arrays(Ma48bWork& w) {
-  w.a_base = ngmnz::eqcoef.data() - 1;
-  w.irn_base = ngmnz::eqrow.data() - 1;
+  w.a_base = rt::one_based<float>(ngmnz::eqcoef.data());
+  w.irn_base = rt::one_based<i32>(ngmnz::eqrow.data());
   w.LA = factor_la();
 }
 
@@ -40,7 +41,7 @@ struct SlowFactorBlock {
 
 struct Ma48bgHooks final : Ma48bHooks {
   i32 mmdebg;
-  const i32* debg;  // 1-based
+  rt::one_based<const i32> debg;
   rt::text_ref errmes;
   bool reusejob1 = false;
   bool take_trial = false;  // the blocks' factors are the analysis's trial's
@@ -50,7 +51,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   float thiscpu = 0.0f;
   bool timed = false;
 
-  Ma48bgHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d - 1), errmes(e) {}
+  Ma48bgHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d), errmes(e) {}
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
 
   bool before_blocks(Ma48bWork& w) override {
@@ -85,7 +86,7 @@ struct Ma48bgHooks final : Ma48bHooks {
     if (take_trial) {
       // The analysis's trial factorised the block in place.
       if (!ma48mod::place_trial_block(JB, J1, NR, KK, &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1], &w.IW[J1],
-                                      &w.IW[w.M + 1], w.W + 1, info5 + 1, rinfo5)) {
+                                      &w.IW[w.M + 1], w.W.data(), info5 + 1, rinfo5)) {
         errmes = "E-Trial factors out of step";
         lu_error_stop("MA48BG", std::string(errmes.view()), 15300);
       }
@@ -103,11 +104,11 @@ struct Ma48bgHooks final : Ma48bHooks {
       const i32 need = std::max(NZB + 2, NR);
       if (static_cast<i64>(w.LA) - base - KK < need) grow(w, true, static_cast<i64>(base) + need + KK);
       const i32 lfact = w.LA - base - KK;
-      float* a = w.A();
-      i32* irn = w.IRN();
-      ma50bg(NR, NC, NZB, w.JOB, &a[P], &irn[P], &w.KEEP[o.iptrd + J1], w.cntl5, w.icntl5, &w.IW[J1], iqb, NP,
-             lfact, &a[base + 1 + KK], &irn[base + 1 + KK], &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1],
-             w.W + 1, &w.IW[w.M + 1], info5 + 1, rinfo5, mmdebg, debg + 1, hold, holdr, errmes);
+      const rt::one_based<float> a = w.A();
+      const rt::one_based<i32> irn = w.IRN();
+      ma50bg(NR, NC, NZB, w.JOB, &a[P], &irn[P], &w.KEEP[o.iptrd + J1], w.cntl5, w.icntl5, &w.IW[J1], iqb, NP, lfact,
+             &a[base + 1 + KK], &irn[base + 1 + KK], &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1], w.W.data(),
+             &w.IW[w.M + 1], info5 + 1, rinfo5, mmdebg, debg.data(), hold, holdr, errmes);
       if (info5[1] != 11) break;
       const float c1 = lu_cpu_now(errmes);
       const bool trymore = !on(128);

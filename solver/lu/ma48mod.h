@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "solver/base/farray.h"
+#include "solver/base/one_based.h"
 
 namespace ma48mod {
 
@@ -136,7 +137,7 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, const std::int32_t* keep,
                        const float* cntl, const std::int32_t* icntl);
 // A(1..NZPERM), the permuted structure's values (A 1-based).
-void put_trial_values(float* a);
+void put_trial_values(rt::one_based<float> a);
 // Block JB (first column J1, order NR, factors KK places behind the permuted
 // structure): IPTRL/IPTRU (at J1), IP, the integer work space IW (3 NR),
 // W(1..NR) cleared, INFO5(1:7) and RINFO5 (all 1-based but RINFO5). False

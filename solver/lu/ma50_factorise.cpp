@@ -18,6 +18,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma50_internal.h"
@@ -34,8 +35,11 @@ namespace {
 // same single multiply and add as one at a time, and the loads of the next
 // entries no longer wait behind the stores.
 template <typename Idx>
-inline void add_l_column(float* __restrict w, const Idx* __restrict irnf, const float* __restrict fact, i32 from,
+inline void add_l_column(float* __restrict w1, const Idx* __restrict irnf1, const float* __restrict fact1, i32 from,
                          i32 to, float amult) {
+  const rt::one_based<float> w(w1);
+  const rt::one_based<const Idx> irnf(irnf1);
+  const rt::one_based<const float> fact(fact1);
   i32 q = from;
   for (; q + 3 <= to; q += 4) {
     const i32 r0 = static_cast<i32>(irnf[q]), r1 = static_cast<i32>(irnf[q + 1]), r2 = static_cast<i32>(irnf[q + 2]),
@@ -57,24 +61,27 @@ inline void add_l_column(float* __restrict w, const Idx* __restrict irnf, const 
 // entry of W gets the same bits; the rows of a column of L are distinct, so
 // the gathered lanes never hold one entry twice.
 template <typename Idx>
-inline void add_l_column_job2(float* __restrict w, const Idx* __restrict irnf, const float* __restrict fact,
+inline void add_l_column_job2(float* __restrict w1, const Idx* __restrict irnf1, const float* __restrict fact1,
                               i32 from, i32 to, float amult) {
 #if defined(__SSE2__)
+  const rt::one_based<float> w(w1);
+  const rt::one_based<const Idx> irnf(irnf1);
+  const rt::one_based<const float> fact(fact1);
   i32 q = from;
   const __m128 a = _mm_set1_ps(amult);
   for (; q + 3 <= to; q += 4) {
     const i32 r0 = static_cast<i32>(irnf[q]), r1 = static_cast<i32>(irnf[q + 1]), r2 = static_cast<i32>(irnf[q + 2]),
               r3 = static_cast<i32>(irnf[q + 3]);
-    const __m128 p = _mm_mul_ps(a, _mm_loadu_ps(fact + q));
+    const __m128 p = _mm_mul_ps(a, _mm_loadu_ps(&fact[q]));
     const __m128 v = _mm_add_ps(_mm_setr_ps(w[r0], w[r1], w[r2], w[r3]), p);
-    _mm_store_ss(w + r0, v);
-    _mm_store_ss(w + r1, _mm_shuffle_ps(v, v, 1));
-    _mm_store_ss(w + r2, _mm_movehl_ps(v, v));
-    _mm_store_ss(w + r3, _mm_shuffle_ps(v, v, 3));
+    _mm_store_ss(&w[r0], v);
+    _mm_store_ss(&w[r1], _mm_shuffle_ps(v, v, 1));
+    _mm_store_ss(&w[r2], _mm_movehl_ps(v, v));
+    _mm_store_ss(&w[r3], _mm_shuffle_ps(v, v, 3));
   }
   for (; q <= to; ++q) w[irnf[q]] += amult * fact[q];
 #else
-  add_l_column(w, irnf, fact, from, to, amult);
+  add_l_column(w1, irnf1, fact1, from, to, amult);
 #endif
 }
 
@@ -225,7 +232,7 @@ void Ma50bWork::finish_column() {
     const float amult = -W[i] * FACT[IPTRU[jp] + 1];
     W[i] = amult;
     const i32 e = IPTRL[jp];
-    add_l_column(W, IRNF, FACT, IPTRU[jp] + 2, e, amult);
+    add_l_column(W.data(), IRNF.data(), FACT.data(), IPTRU[jp] + 2, e, amult);
     if (!changed) RINFO += static_cast<float>(1 + 2 * (IPTRL[jp] - IPTRU[jp] - 1));
   }
   // Store U, packed in place from IU1.
@@ -389,9 +396,9 @@ struct Job2Groups {
 // Builds the groups; false when there are none.
 bool build_job2_groups(const Ma50bWork& s, Job2Groups& g) {
   const i32 N = s.N, M = s.M, NP = s.NP;
-  const i32* irnf = s.IRNF;
-  const i32* iptru = s.IPTRU;
-  const i32* iptrl = s.IPTRL;
+  const rt::one_based<const i32> irnf = s.IRNF;
+  const rt::one_based<const i32> iptru = s.IPTRU;
+  const rt::one_based<const i32> iptrl = s.IPTRL;
   g.last.assign(static_cast<std::size_t>(N) + 2, 0);
   g.rowbase.resize(static_cast<std::size_t>(N) + 2);
   g.valbase.resize(static_cast<std::size_t>(N) + 2);
@@ -446,8 +453,9 @@ bool build_job2_groups(const Ma50bWork& s, Job2Groups& g) {
 // update in member order: the same sum, term by term, as one column at a
 // time). `base[k]` points at member k's values so that base[k][t] is its
 // value in shared row t.
-inline void add_group_run(float* __restrict w, const std::uint16_t* __restrict rows, i32 n,
+inline void add_group_run(float* __restrict w1, const std::uint16_t* __restrict rows, i32 n,
                           const float* const* __restrict base, const float* __restrict mult, i32 s) {
+  const rt::one_based<float> w(w1);
   i32 t = 0;
 #if defined(__SSE2__)
   // Sixteen rows at a time in four independent sums of four lanes: each lane
@@ -501,14 +509,24 @@ inline void add_group_run(float* __restrict w, const std::uint16_t* __restrict r
 // group's members are taken together. Each entry gets the same operations
 // in the same order either way. Returns false after an error return.
 template <typename Idx, bool kCopy>
-bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out, Job2Groups* groups) {
-  float* __restrict const w = s.W;
-  float* __restrict const fact = s.FACT;
-  const i32* __restrict const irnf = s.IRNF;
-  const i32* __restrict const iptru = s.IPTRU;
-  const i32* __restrict const iptrl = s.IPTRL;
-  const float* __restrict const aa = s.AA;
-  const i32* __restrict const irna = s.IRNA;
+bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Job2Groups* groups) {
+  // The arrays do not overlap: restrict pointers to their first elements,
+  // numbered from 1 through the views.
+  float* __restrict const w1 = s.W.data();
+  float* __restrict const fact1 = s.FACT.data();
+  const i32* __restrict const irnf1 = s.IRNF.data();
+  const i32* __restrict const iptru1 = s.IPTRU.data();
+  const i32* __restrict const iptrl1 = s.IPTRL.data();
+  const float* __restrict const aa1 = s.AA.data();
+  const i32* __restrict const irna1 = s.IRNA.data();
+  const rt::one_based<Idx> idx(idx1);
+  const rt::one_based<float> w(w1);
+  const rt::one_based<float> fact(fact1);
+  const rt::one_based<const i32> irnf(irnf1);
+  const rt::one_based<const i32> iptru(iptru1);
+  const rt::one_based<const i32> iptrl(iptrl1);
+  const rt::one_based<const float> aa(aa1);
+  const rt::one_based<const i32> irna(irna1);
   const i32 N = s.N, NP = s.NP, NE = s.NE;
   const i32* const glast = groups ? groups->last.data() : nullptr;
   const i32* const growbase = groups ? groups->rowbase.data() : nullptr;
@@ -582,7 +600,7 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out, Job
             rinfo += static_cast<float>(1 + 2 * (ec - pc - 1));
           }
           ++ii;  // the loop's own step moves past the run
-          add_group_run(w, grows + growbase[b], iptrl[b] - iptru[b] - 1, base, mult, nrun);
+          add_group_run(w1, grows + growbase[b], iptrl[b] - iptru[b] - 1, base, mult, nrun);
           if (ii - 1 < il2 + 1) break;
           jp = irnf[ii - 1];
           pu = iptru[jp];
@@ -601,7 +619,7 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx, float& rinfo_out, Job
         const float amult = -w[i] * fact[pu + 1];
         w[i] = 0.0f;
         fact[ii] = amult;
-        add_l_column_job2(w, idx, fact, pu + 2, e, amult);
+        add_l_column_job2(w1, idx1, fact1, pu + 2, e, amult);
         rinfo += static_cast<float>(1 + 2 * (e - pu - 1));
         if (!more) break;
         jp = jpn;
@@ -684,7 +702,7 @@ void Ma50bWork::job2() {
     const bool grouped = build_job2_groups(*this, groups);
     done = job2_columns<std::uint16_t, true>(*this, rows16.data(), rinfo, grouped ? &groups : nullptr);
   } else {
-    done = job2_columns<const i32, false>(*this, IRNF, rinfo, nullptr);
+    done = job2_columns<const i32, false>(*this, IRNF.data(), rinfo, nullptr);
   }
   RINFO = rinfo;
   if (!done) return;
@@ -716,7 +734,8 @@ void Ma50bWork::full_part() {
   }
   if (INFO[5] < std::min(M, N)) INFO[1] = 1;
   if (MP > 0 && ICNTL[3] >= 3) {
-    ma50b_exit_dump(MP, ICNTL[3], M, N, JOB, NP, RINFO, INFO + 1, IP + 1, FACT + 1, IRNF + 1, IPTRL + 1, IPTRU + 1);
+    ma50b_exit_dump(MP, ICNTL[3], M, N, JOB, NP, RINFO, INFO.data(), IP.data(), FACT.data(), IRNF.data(), IPTRL.data(),
+                    IPTRU.data());
   }
 }
 
@@ -809,8 +828,8 @@ Ma50bWork::Outcome Ma50bWork::run() {
     return Outcome::done;
   }
   if (MP > 0 && ICNTL[3] >= 3) {
-    ma50b_entry_dump(MP, ICNTL[3], M, N, NE, JOB, LFACT, NP, CNTL + 1, ICNTL + 1, IP + 1, IQ + 1, AA + 1, IRNA + 1,
-                     IPTRA + 1);
+    ma50b_entry_dump(MP, ICNTL[3], M, N, NE, JOB, LFACT, NP, CNTL.data(), ICNTL.data(), IP.data(), IQ.data(), AA.data(),
+                     IRNA.data(), IPTRA.data());
   }
   JLAST = 0;
   if (JOB > 1 && ICNTL[6] > 0 && ICNTL[6] < N) JLAST = std::min(NP, N - ICNTL[6]);

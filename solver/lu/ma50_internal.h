@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "solver/base/one_based.h"
+
 struct Ma50bWork;
 
 enum class Ma50bOutcome { done, request, resume, counting };
@@ -47,28 +49,45 @@ struct Ma50bWork {
   using Outcome = Ma50bOutcome;
 
   Ma50bWork(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, const float* aa,
-            const std::int32_t* irna, const std::int32_t* iptra, const float* cntl,
-            const std::int32_t* icntl, std::int32_t* ip, const std::int32_t* iq, std::int32_t np,
-            std::int32_t lfact, float* fact, std::int32_t* irnf, std::int32_t* iptrl,
-            std::int32_t* iptru, float* w, std::int32_t* iw, std::int32_t* info, float& rinfo)
-      : M(m), N(n), NE(ne), JOB(job), AA(aa - 1), IRNA(irna - 1), IPTRA(iptra - 1), CNTL(cntl - 1),
-        ICNTL(icntl - 1), IP(ip - 1), IQ(iq - 1), NP(np), LFACT(lfact), FACT(fact - 1),
-        IRNF(irnf - 1), IPTRL(iptrl - 1), IPTRU(iptru - 1), W(w - 1), IW(iw - 1), INFO(info - 1),
+            const std::int32_t* irna, const std::int32_t* iptra, const float* cntl, const std::int32_t* icntl,
+            std::int32_t* ip, const std::int32_t* iq, std::int32_t np, std::int32_t lfact, float* fact,
+            std::int32_t* irnf, std::int32_t* iptrl, std::int32_t* iptru, float* w, std::int32_t* iw,
+            std::int32_t* info, float& rinfo)
+      : M(m),
+        N(n),
+        NE(ne),
+        JOB(job),
+        AA(aa),
+        IRNA(irna),
+        IPTRA(iptra),
+        CNTL(cntl),
+        ICNTL(icntl),
+        IP(ip),
+        IQ(iq),
+        NP(np),
+        LFACT(lfact),
+        FACT(fact),
+        IRNF(irnf),
+        IPTRL(iptrl),
+        IPTRU(iptru),
+        W(w),
+        IW(iw),
+        INFO(info),
         RINFO(rinfo) {}
 
-  // Arguments, shifted for 1-based use.
+  // The arguments, numbered from 1.
   std::int32_t M, N, NE, JOB;
-  const float* AA;
-  const std::int32_t *IRNA, *IPTRA;
-  const float* CNTL;
-  const std::int32_t* ICNTL;
-  std::int32_t* IP;
-  const std::int32_t* IQ;
+  rt::one_based<const float> AA;
+  rt::one_based<const std::int32_t> IRNA, IPTRA;
+  rt::one_based<const float> CNTL;
+  rt::one_based<const std::int32_t> ICNTL;
+  rt::one_based<std::int32_t> IP;
+  rt::one_based<const std::int32_t> IQ;
   std::int32_t NP, LFACT;
-  float* FACT;
-  std::int32_t *IRNF, *IPTRL, *IPTRU;
-  float* W;
-  std::int32_t *IW, *INFO;
+  rt::one_based<float> FACT;
+  rt::one_based<std::int32_t> IRNF, IPTRL, IPTRU;
+  rt::one_based<float> W;
+  rt::one_based<std::int32_t> IW, INFO;
   float& RINFO;
 
   // Changed copy: hooks and its RINFO convention.

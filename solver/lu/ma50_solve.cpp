@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
 
@@ -19,8 +20,11 @@ namespace {
 // stored: every entry gets the same single multiply and add or subtract as
 // one at a time.
 template <bool Subtract>
-inline void scatter_column(float* __restrict v, const i32* __restrict irnf, const float* __restrict fact, i32 from,
+inline void scatter_column(float* __restrict v1, const i32* __restrict irnf1, const float* __restrict fact1, i32 from,
                            i32 to, float s) {
+  const rt::one_based<float> v(v1);
+  const rt::one_based<const i32> irnf(irnf1);
+  const rt::one_based<const float> fact(fact1);
   const auto op = [](float a, float p) { return Subtract ? a - p : a + p; };
   i32 q = from;
   for (; q + 3 <= to; q += 4) {
@@ -42,8 +46,8 @@ inline void scatter_column(float* __restrict v, const i32* __restrict irnf, cons
 // max(M, N) elements; ICNTL5 > 0 uses level-2 BLAS, else level 1.
 void ma50h(bool TRANS, i32 M, i32 N, const float* A, i32 LDA, const i32* IPIV, float* B,
            i32 ICNTL5) {
-  const i32* ipiv = IPIV - 1;
-  float* b = B - 1;
+  rt::one_based<const i32> ipiv(IPIV);
+  rt::one_based<float> b(B);
   auto a = [&](i32 i, i32 j) -> const float& {
     return A[static_cast<std::ptrdiff_t>(i - 1) + static_cast<std::ptrdiff_t>(j - 1) * LDA];
   };
@@ -98,7 +102,7 @@ void ma50h(bool TRANS, i32 M, i32 N, const float* A, i32 LDA, const i32* IPIV, f
 void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i32 /*LFACT*/,
            const float* FACT, const i32* IRNF, const i32* IPTRL, const i32* IPTRU, const float* B,
            float* X, float* W, i32* INFO) {
-  const i32* icntl = ICNTL - 1;
+  rt::one_based<const i32> icntl(ICNTL);
   const i32 lp = icntl[3] > 0 ? icntl[1] : 0;
   if (M < 1 || N < 1) {
     INFO[0] = -1;
@@ -109,14 +113,14 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
     }
     return;
   }
-  const float* fact = FACT - 1;
-  const i32* irnf = IRNF - 1;
-  const i32* iptrl = IPTRL - 1;
-  const i32* iptru = IPTRU - 1;
-  const i32* iq = IQ - 1;
-  const float* b = B - 1;
-  float* x = X - 1;
-  float* w = W - 1;
+  rt::one_based<const float> fact(FACT);
+  rt::one_based<const i32> irnf(IRNF);
+  rt::one_based<const i32> iptrl(IPTRL);
+  rt::one_based<const i32> iptru(IPTRU);
+  rt::one_based<const i32> iq(IQ);
+  rt::one_based<const float> b(B);
+  rt::one_based<float> x(X);
+  rt::one_based<float> w(W);
   const i32 mf = irnf[2];
   const i32 nf = N - NP;
   const i32 if1 = iptrl[N] + 1;
@@ -140,7 +144,7 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
       if (x[i] != 0.0f) {
         const float xi = x[i];
         if (!trace) {
-          scatter_column<true>(w, irnf, fact, ia1 + 1, iptrl[i], xi);
+          scatter_column<true>(w.data(), irnf.data(), fact.data(), ia1 + 1, iptrl[i], xi);
         } else {
           for (i32 ii = ia1 + 1; ii <= iptrl[i]; ++ii) {
             const float old = w[irnf[ii]];
@@ -165,7 +169,7 @@ void ma50c(i32 M, i32 N, const i32* ICNTL, const i32* IQ, i32 NP, bool TRANS, i3
       const float prod = x[j];
       const i32 end = iptru[j];
       if (!trace) {
-        scatter_column<false>(x, irnf, fact, ubeg(j), end, prod);
+        scatter_column<false>(x.data(), irnf.data(), fact.data(), ubeg(j), end, prod);
         return;
       }
       for (i32 ii = ubeg(j); ii <= end; ++ii) {

@@ -10,6 +10,7 @@
 
 #include "solver/base/m_str.h"
 #include "solver/base/numfmt.h"
+#include "solver/base/one_based.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma50_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -37,13 +38,13 @@ static_assert(std::size(kSaved) == std::size(kSlot));
 
 struct Ma50bgHooks final : Ma50bHooks {
   i32 mmdebg;
-  const i32* debg;  // 1-based
-  i32* hold;        // 1-based
-  float* holdr;     // 1-based
+  rt::one_based<const i32> debg;
+  rt::one_based<i32> hold;
+  rt::one_based<float> holdr;
   rt::text_ref errmes;
 
   Ma50bgHooks(i32 mm, const i32* d, i32* h, float* hr, rt::text_ref e)
-      : mmdebg(mm), debg(d - 1), hold(h - 1), holdr(hr - 1), errmes(e) {}
+      : mmdebg(mm), debg(d), hold(h), holdr(hr), errmes(e) {}
 
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
 

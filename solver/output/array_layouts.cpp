@@ -72,9 +72,8 @@ void one_string(layout_walk& w, const layout_source& src, const layout_sets& set
 void numbers(layout_walk& w, const layout_source& src, const layout_sets& sets, std::int64_t start,
              std::int64_t number, std::int64_t jump, char chrow, std::string_view colch, std::int32_t setnor,
              std::int32_t elnor, std::int32_t setnoc, rt::text_ref errmes) {
-  kxoardie('u', w.actun, src.usesinglearray, src.sizesinglearray, src.singlearray, src.usedoublearray,
-           src.sizedoublearray, src.doublearray, src.useintarray, src.sizeintarray, src.intarray, start, number, jump,
-           w.addlab, w.usesei, w.begmat, chrow, colch, setnor, elnor, setnoc, sets.mmnst,
+  const column_label label{w.addlab, w.usesei, w.begmat, chrow, colch, setnor, elnor, setnoc};
+  kxoardie('u', w.actun, src, start, number, jump, label, sets.mmnst,
            rt::text_array_view(sets.stelst.data(), 1, sets.stelst.size()), sets.elad, sets.mmel, sets.stel, errmes);
 }
 

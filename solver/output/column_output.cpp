@@ -38,15 +38,21 @@ bool known(std::int32_t setno, bool usesei, rt::text_array_view stelst) {
 
 }  // namespace
 
-void kxoardie(char act, std::int32_t unit, bool usesinglearray, std::int64_t dimsinglearray,
-              rt::farray_view<float, 1> singlearray, bool usedoublearray, std::int64_t dimdoublearray,
-              rt::farray_view<double, 1> doublearray, bool useintarray, std::int64_t dimintarray,
-              rt::farray_view<std::int32_t, 1> intarray, std::int64_t start, std::int64_t number, std::int64_t jump,
-              bool addlab, bool usesei, bool begmat, char chrow, std::string_view chcol, std::int32_t setnor,
-              std::int32_t elnor, std::int32_t setnoc, std::int32_t /*mmnst*/, rt::text_array_view stelst,
+void kxoardie(char act, std::int32_t unit, const layout_source& src, std::int64_t start, std::int64_t number,
+              std::int64_t jump, const column_label& label, std::int32_t /*mmnst*/, rt::text_array_view stelst,
               rt::farray_view<std::int64_t, 1> elad, std::int64_t /*mmel*/, rt::text_array_view stel,
               rt::text_ref errmes) {
   kx_callinfo::scope ci("KXOARDIE");
+  const bool usesinglearray = src.usesinglearray, usedoublearray = src.usedoublearray, useintarray = src.useintarray;
+  const std::int64_t dimsinglearray = src.sizesinglearray, dimdoublearray = src.sizedoublearray,
+                     dimintarray = src.sizeintarray;
+  const rt::farray_view<float, 1> singlearray = src.singlearray;
+  const rt::farray_view<double, 1> doublearray = src.doublearray;
+  const rt::farray_view<std::int32_t, 1> intarray = src.intarray;
+  const bool addlab = label.addlab, usesei = label.usesei, begmat = label.begmat;
+  const char chrow = label.chrow;
+  const std::string_view chcol = label.chcol;
+  const std::int32_t setnor = label.setnor, elnor = label.elnor, setnoc = label.setnoc;
   if (int(usesinglearray) + int(usedoublearray) + int(useintarray) != 1)
     return wrong_call(errmes, "E-Problem with logicals");
   bool knower = false, knowec = false;
@@ -161,8 +167,7 @@ void kxoardie(char act, std::int32_t unit, bool usesinglearray, std::int64_t dim
 }
 
 void kxoare(char act, std::int32_t unit, std::int32_t dim, rt::farray_view<float, 1> array, std::int32_t start,
-            std::int32_t number, std::int32_t jump, bool addlab, bool usesei, bool begmat, char chrow,
-            std::string_view chcol, std::int32_t setnor, std::int32_t elnor, std::int32_t setnoc, std::int32_t mmnst,
+            std::int32_t number, std::int32_t jump, const column_label& label, std::int32_t mmnst,
             rt::text_array_view stelst, rt::farray_view<std::int32_t, 1> elad, std::int32_t mmel,
             rt::text_array_view stel, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXOARE");
@@ -170,28 +175,35 @@ void kxoare(char act, std::int32_t unit, std::int32_t dim, rt::farray_view<float
   for (std::int64_t s = 1; s <= elad.size(); ++s) elad8[static_cast<std::size_t>(s - 1)] = elad(s);
   double dscratch = 0;
   std::int32_t iscratch = 0;
-  kxoardie(act, unit, true, dim, array, false, 1, rt::farray_view<double, 1>(&dscratch, 1), false, 1,
-           rt::farray_view<std::int32_t, 1>(&iscratch, 1), start, number, jump, addlab, usesei, begmat, chrow, chcol,
-           setnor, elnor, setnoc, mmnst, stelst,
-           rt::farray_view<std::int64_t, 1>(elad8.data(), static_cast<std::int64_t>(elad8.size())), mmel, stel,
-           errmes);
+  const layout_source src{.usesinglearray = true,
+                          .sizesinglearray = dim,
+                          .singlearray = array,
+                          .sizedoublearray = 1,
+                          .doublearray = rt::farray_view<double, 1>(&dscratch, 1),
+                          .sizeintarray = 1,
+                          .intarray = rt::farray_view<std::int32_t, 1>(&iscratch, 1)};
+  kxoardie(act, unit, src, start, number, jump, label, mmnst, stelst,
+           rt::farray_view<std::int64_t, 1>(elad8.data(), static_cast<std::int64_t>(elad8.size())), mmel, stel, errmes);
 }
 
-void kxoaie(char act, std::int32_t unit, std::int32_t dim, rt::farray_view<std::int32_t, 1> array,
-            std::int32_t start, std::int32_t number, std::int32_t jump, bool addlab, bool usesei, bool begmat,
-            char chrow, std::string_view chcol, std::int32_t setnor, std::int32_t elnor, std::int32_t setnoc,
-            std::int32_t mmnst, rt::text_array_view stelst, rt::farray_view<std::int32_t, 1> elad,
-            std::int32_t mmel, rt::text_array_view stel, rt::text_ref errmes) {
+void kxoaie(char act, std::int32_t unit, std::int32_t dim, rt::farray_view<std::int32_t, 1> array, std::int32_t start,
+            std::int32_t number, std::int32_t jump, const column_label& label, std::int32_t mmnst,
+            rt::text_array_view stelst, rt::farray_view<std::int32_t, 1> elad, std::int32_t mmel,
+            rt::text_array_view stel, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXOAIE");
   std::vector<std::int64_t> elad8(static_cast<std::size_t>(std::max<std::int64_t>(elad.size(), 1)), 0);
   for (std::int64_t s = 1; s <= elad.size(); ++s) elad8[static_cast<std::size_t>(s - 1)] = elad(s);
   float rscratch = 0;
   double dscratch = 0;
-  kxoardie(act, unit, false, 1, rt::farray_view<float, 1>(&rscratch, 1), false, 1,
-           rt::farray_view<double, 1>(&dscratch, 1), true, dim, array, start, number, jump, addlab, usesei, begmat,
-           chrow, chcol, setnor, elnor, setnoc, mmnst, stelst,
-           rt::farray_view<std::int64_t, 1>(elad8.data(), static_cast<std::int64_t>(elad8.size())), mmel, stel,
-           errmes);
+  const layout_source src{.sizesinglearray = 1,
+                          .singlearray = rt::farray_view<float, 1>(&rscratch, 1),
+                          .sizedoublearray = 1,
+                          .doublearray = rt::farray_view<double, 1>(&dscratch, 1),
+                          .useintarray = true,
+                          .sizeintarray = dim,
+                          .intarray = array};
+  kxoardie(act, unit, src, start, number, jump, label, mmnst, stelst,
+           rt::farray_view<std::int64_t, 1>(elad8.data(), static_cast<std::int64_t>(elad8.size())), mmel, stel, errmes);
 }
 
 namespace {
@@ -209,7 +221,7 @@ void kxtoar(char act, std::int32_t unit, std::int32_t dim, rt::farray_view<float
             std::int32_t number, std::int32_t jump, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXTOAR");
   NoSets none;
-  kxoare(act, unit, dim, array, start, number, jump, false, false, false, ' ', " ", 0, 0, 0, 1, none.stelst(),
+  kxoare(act, unit, dim, array, start, number, jump, {}, 1, none.stelst(),
          rt::farray_view<std::int32_t, 1>(&none.elad, 1), 1, none.stel(), errmes);
 }
 
@@ -217,21 +229,17 @@ void kxtoai(char act, std::int32_t unit, std::int32_t dim, rt::farray_view<std::
             std::int32_t start, std::int32_t number, std::int32_t jump, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXTOAI");
   NoSets none;
-  kxoaie(act, unit, dim, array, start, number, jump, false, false, false, ' ', " ", 0, 0, 0, 1, none.stelst(),
+  kxoaie(act, unit, dim, array, start, number, jump, {}, 1, none.stelst(),
          rt::farray_view<std::int32_t, 1>(&none.elad, 1), 1, none.stel(), errmes);
 }
 
-void kxtoardi(char act, std::int32_t unit, bool usesinglearray, std::int64_t dimsinglearray,
-              rt::farray_view<float, 1> singlearray, bool usedoublearray, std::int64_t dimdoublearray,
-              rt::farray_view<double, 1> doublearray, bool useintarray, std::int64_t dimintarray,
-              rt::farray_view<std::int32_t, 1> intarray, std::int64_t start, std::int64_t number, std::int64_t jump,
-              rt::text_ref errmes) {
+void kxtoardi(char act, std::int32_t unit, const layout_source& src, std::int64_t start, std::int64_t number,
+              std::int64_t jump, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXTOARDI");
   NoSets none;
   std::int64_t elad = 1;
-  kxoardie(act, unit, usesinglearray, dimsinglearray, singlearray, usedoublearray, dimdoublearray, doublearray,
-           useintarray, dimintarray, intarray, start, number, jump, false, false, false, ' ', " ", 0, 0, 0, 1,
-           none.stelst(), rt::farray_view<std::int64_t, 1>(&elad, 1), 1, none.stel(), errmes);
+  kxoardie(act, unit, src, start, number, jump, {}, 1, none.stelst(), rt::farray_view<std::int64_t, 1>(&elad, 1), 1,
+           none.stel(), errmes);
 }
 
 void kxtoac(char act, std::int32_t unit, std::int32_t dim, rt::text_array_view array, std::int32_t start,

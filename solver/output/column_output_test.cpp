@@ -38,14 +38,14 @@ class ColumnOutputTest : public ::testing::Test {
   void reals(std::vector<float> v, bool addlab, bool begmat, std::int32_t setnor, std::int32_t elnor,
              std::int32_t setnoc, char act = 'f') {
     kxoare(act, kColumnOutputUnit, static_cast<std::int32_t>(v.size()),
-           rt::farray_view<float, 1>(v.data(), std::ssize(v)), 1, static_cast<std::int32_t>(v.size()), 1, addlab, true,
-           begmat, '1', "2", setnor, elnor, setnoc, 3, rt::farray_view<rt::ftext<1>, 1>(stelst_),
+           rt::farray_view<float, 1>(v.data(), std::ssize(v)), 1, static_cast<std::int32_t>(v.size()), 1,
+           {addlab, true, begmat, '1', "2", setnor, elnor, setnoc}, 3, rt::farray_view<rt::ftext<1>, 1>(stelst_),
            rt::farray_view<std::int32_t, 1>(elad_, 3), 6, rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
   }
   void ints(std::vector<std::int32_t> v, bool addlab, std::int32_t setnor, std::int32_t elnor) {
     kxoaie('f', kColumnOutputUnit, static_cast<std::int32_t>(v.size()),
-           rt::farray_view<std::int32_t, 1>(v.data(), std::ssize(v)), 1, static_cast<std::int32_t>(v.size()), 1, addlab,
-           true, false, '1', "2", setnor, elnor, 0, 3, rt::farray_view<rt::ftext<1>, 1>(stelst_),
+           rt::farray_view<std::int32_t, 1>(v.data(), std::ssize(v)), 1, static_cast<std::int32_t>(v.size()), 1,
+           {addlab, true, false, '1', "2", setnor, elnor, 0}, 3, rt::farray_view<rt::ftext<1>, 1>(stelst_),
            rt::farray_view<std::int32_t, 1>(elad_, 3), 6, rt::farray_view<rt::ftext<20>, 1>(stel_), errmes_.ref());
   }
 
@@ -66,9 +66,14 @@ TEST_F(ColumnOutputTest, UnlabelledLinesOfFive) {
   std::vector<double> d = {1.0, -1e-5};
   float rs = 0;
   std::int32_t is = 0;
-  kxtoardi('f', kColumnOutputUnit, false, 1, rt::farray_view<float, 1>(&rs, 1), true, 2,
-           rt::farray_view<double, 1>(d.data(), 2), false, 1, rt::farray_view<std::int32_t, 1>(&is, 1), 1, 2, 1,
-           errmes_.ref());
+  const layout_source doubles{.sizesinglearray = 1,
+                              .singlearray = rt::farray_view<float, 1>(&rs, 1),
+                              .usedoublearray = true,
+                              .sizedoublearray = 2,
+                              .doublearray = rt::farray_view<double, 1>(d.data(), 2),
+                              .sizeintarray = 1,
+                              .intarray = rt::farray_view<std::int32_t, 1>(&is, 1)};
+  kxtoardi('f', kColumnOutputUnit, doubles, 1, 2, 1, errmes_.ref());
   EXPECT_THAT(file_lines(), ElementsAre("   1.0000000000       -1.00000000000E-005"));
   std::vector<std::int32_t> iv = {5, -12, 300, 7, 8, 9, 10};
   kxtoai('f', kColumnOutputUnit, 7, rt::farray_view<std::int32_t, 1>(iv.data(), 7), 2, 3, 2, errmes_.ref());
@@ -133,8 +138,14 @@ TEST_F(ColumnOutputTest, WrongCalls) {
   float rs = 0;
   std::int32_t is = 0;
   EXPECT_EQ(exit_code_of([&] {
-              kxtoardi('t', 0, true, 1, rt::farray_view<float, 1>(&rs, 1), false, 1, {}, true, 1,
-                       rt::farray_view<std::int32_t, 1>(&is, 1), 1, 1, 1, errmes_.ref());
+              const layout_source two{.usesinglearray = true,
+                                      .sizesinglearray = 1,
+                                      .singlearray = rt::farray_view<float, 1>(&rs, 1),
+                                      .sizedoublearray = 1,
+                                      .useintarray = true,
+                                      .sizeintarray = 1,
+                                      .intarray = rt::farray_view<std::int32_t, 1>(&is, 1)};
+              kxtoardi('t', 0, two, 1, 1, 1, errmes_.ref());
             }),
             4);
   EXPECT_EQ(errmes_.trimmed(), "E-Problem with logicals");

@@ -418,9 +418,10 @@ void write_whole(kx_testing::two_forms_run& run, std::string_view form, bool blo
     auto sz = ints_of({6, 1});
     wreqi(run.un, form, 2, b.eqnam, sz, ints_of({2, 0}), 2, b.eqstn, b.eqlb, run.e);
   }
-  wrssmpi8(run.un, form, t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst, t::numst, t::sttp,
-           t::ssz, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp, true, true, t::mmnst, t::stpostsim, t::mmnss,
-           t::sspostsim, run.e);
+  wrssmpi8(run.un, form,
+           {t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst, t::numst, t::sttp, t::ssz,
+            fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp},
+           {true, true, t::mmnst, t::stpostsim, t::mmnss, t::sspostsim}, run.e);
   rt::farray<float, 1> a(7);
   rt::farray<std::int32_t, 1> irn(7), colptr(8);
   for (std::int32_t k = 1; k <= 7; ++k) a(k) = static_cast<float>(k), irn(k) = k, colptr(k) = k;

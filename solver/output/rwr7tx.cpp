@@ -273,8 +273,15 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
                   if (rqdim > 1) heading(true);
                   for (std::int32_t j = 1; j <= rq(2); ++j) {
                     at(meln, map(2)) = j + at(orst, map(2)) - 1;
-                    kxoare('u', actun, dvect, vect, static_cast<std::int32_t>(next), rq(1), 1, addlab, usesei, begmat,
-                           '2', rqdim > 1 ? "1" : " ", at(stn, map(2)), at(meln, map(2)), at(stn, map(1)), sets.mmnst,
+                    const column_label label{.addlab = addlab,
+                                             .usesei = usesei,
+                                             .begmat = begmat,
+                                             .chrow = '2',
+                                             .chcol = rqdim > 1 ? "1" : " ",
+                                             .setnor = at(stn, map(2)),
+                                             .elnor = at(meln, map(2)),
+                                             .setnoc = at(stn, map(1))};
+                    kxoare('u', actun, dvect, vect, static_cast<std::int32_t>(next), rq(1), 1, label, sets.mmnst,
                            stelst_texts, sets.elad, sets.mmel, sets.stel, errmes);
                     next += rq(1);
                     begmat = false;
@@ -306,9 +313,16 @@ void rwr7tx(std::string_view acttp, std::int32_t actun, std::string_view avch, b
                   at(meln, map(1)) = i + at(orst, map(1)) - 1;
                   const std::int64_t stpos = skpwk + i;
                   if (opt == "row") {
-                    kxoare('u', actun, dvect, vect, static_cast<std::int32_t>(stpos), rq(2), rq(1), addlab, usesei,
-                           begmat, '1', rqdim < 2 ? " " : "2", at(stn, map(1)), at(meln, map(1)), at(stn, map(2)),
-                           sets.mmnst, stelst_texts, sets.elad, sets.mmel, sets.stel, errmes);
+                    const column_label label{.addlab = addlab,
+                                             .usesei = usesei,
+                                             .begmat = begmat,
+                                             .chrow = '1',
+                                             .chcol = rqdim < 2 ? " " : "2",
+                                             .setnor = at(stn, map(1)),
+                                             .elnor = at(meln, map(1)),
+                                             .setnoc = at(stn, map(2))};
+                    kxoare('u', actun, dvect, vect, static_cast<std::int32_t>(stpos), rq(2), rq(1), label, sets.mmnst,
+                           stelst_texts, sets.elad, sets.mmel, sets.stel, errmes);
                   } else {
                     const std::int32_t rs = at(stn, map(1));
                     for (std::int64_t j = 1; j <= nlines; ++j) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "solver/model/components/opptr.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1_coefvar.h"
@@ -318,6 +320,84 @@ TEST(SolutionResults, EveryMultiStepSolutionWithSslAll) {
   r.read("CUMS", rv);
   EXPECT_THAT(rv, ElementsAre(2.5F, 5.5F, 7.5F));
   EXPECT_THAT(r.out(), HasSubstr(" Subtotal 3 written to Solution file."));
+}
+
+// The solutions ngcmst writes come from the object it is handed only: over
+// copies of the run's counts and solutions, with the run's own tables reset
+// to other values, it writes the same file, byte for byte, as over the
+// run's tables (every solution, two subtotals, both forms).
+const rt::farray<float, 3>* copied_mstsol = nullptr;
+
+TEST(SolutionResults, ReadsOnlyTheObjectItIsHanded) {
+  for (const char* form : {"ha", "4b"}) {
+    SCOPED_TRACE(form);
+    solutions_run r;
+    const auto prepare = [&] {
+      for (const char* leaf : {"m.cdk", "m.ens", "m.sbt"}) std::filesystem::remove(r.path(leaf));
+      r.write_cnd();
+      if (fvinc5::mstsol.allocated()) fvinc5::mstsol.deallocate();
+      r.set_mstsol();
+      fvinc5::nmstsl = 3;
+      fvinc5::nsubto = 2;
+      r.write_ens(2);
+      r.write_sbt({{"First", {1, 0}, {4}}, {"Second", {0, 1}, {1}}});
+    };
+    prepare();
+    ASSERT_EQ(r.run(form, "a"), -1) << r.out();
+    const std::string over_tables = r.file_text(r.path(r.file(form)));
+    ASSERT_FALSE(over_tables.empty());
+
+    prepare();
+    multistep_results o = multistep_results_of_run();
+    const std::string method(o.method);
+    rt::farray<std::int32_t, 1> mstsl(o.mstsl.size()), bvcncp = r.bvcncp, shlst(o.shlst.size()),
+        sblist(o.mmlist);  // as the run allocates it (the first run freed the run's)
+    rt::farray<float, 3> mstsol(o.mstsol.extent(1), o.mstsol.extent(2), o.mstsol.extent(3));
+    rt::farray<float, 1> endsol(o.endsol.size()), pndsol(o.pndsol.size());
+    rt::farray<char, 1> bvctp(o.bvctp.size());
+    std::copy_n(o.mstsl.data(), mstsl.size(), mstsl.data());
+    std::copy_n(o.shlst.data(), shlst.size(), shlst.data());
+    std::copy_n(o.mstsol.data(), mstsol.size(), mstsol.data());
+    std::copy_n(o.endsol.data(), endsol.size(), endsol.data());
+    std::copy_n(o.pndsol.data(), pndsol.size(), pndsol.data());
+    std::copy_n(o.bvctp.data(), bvctp.size(), bvctp.data());
+    std::int32_t tsubli = 0;
+    o.method = method;
+    o.mstsl = mstsl;
+    o.mstsol = mstsol;
+    o.endsol = endsol;
+    o.pndsol = pndsol;
+    o.numbvc = r.numbvc;
+    o.bvcncp = bvcncp;
+    o.bvctp = bvctp;
+    o.shlst = shlst;
+    o.sblist = &sblist;
+    o.tsubli = &tsubli;
+    copied_mstsol = &mstsol;
+    o.read_solution = [](std::int32_t k, std::span<float> out, rt::text_ref) {
+      for (std::size_t p = 0; p < out.size(); ++p) out[p] = (*copied_mstsol)(static_cast<std::int64_t>(p) + 1, 1, k);
+    };
+    // The run's tables hold something else now.
+    fvinc5::reset_state();
+    fvinc5::nmstsl = 1;
+    fvinc5::mstsl = arr<std::int32_t>({7});
+    fvinc5::tcnlst = fvinc5::tshlst = fvinc5::tsubli = fvinc5::mmcomp = 0;
+    fvinc1::method = "euler";
+
+    kxbas1_variables::state.programslfilewritetype = form;
+    r.open(form, "new");
+    const int code = kx_testing::exit_code_of([&] {
+      ngcmst(r.un, "a", o, r.xmcndr, r.numcvc, r.tcer, r.sbtop, r.sbtun, r.ensop, r.ensun, r.shcomp, r.e);
+    });
+    r.close();
+    copied_mstsol = nullptr;
+    fvinc1::method = "";
+    ASSERT_EQ(code, -1) << r.out();
+    EXPECT_TRUE(r.file_text(r.path(r.file(form))) == over_tables);
+    // The list of the solution in hand was the object's, not the run's.
+    EXPECT_EQ(fvinc5::tsubli, 0);
+    EXPECT_FALSE(fvinc5::sblist.allocated());
+  }
 }
 
 TEST(SolutionResults, SslLastAddsTheLastMultiStepSolutionAfterTheSubtotals) {

@@ -280,9 +280,10 @@ void write_sets(bool seq, const sequential_items::record_lengths& rl, rt::text_r
   wrstel(un, wt, t::mmnst, t::numst, t::ssz, t::stelst, fvinc3::mmel, fvinc3::stel, true, false, t::mmnst,
          t::stpostsim, true, t::stadd, errmes);
   check(errmes);
-  wrssmp(un, wt, t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssiosi4, t::ssmpsti4, t::mmnst, t::numst, t::sttp,
-         t::ssz, fvinc6::dssmpi4, fvinc6::nssmpi4, fvinc6::ssmpi4, true, false, t::mmnst, t::stpostsim, t::mmnss,
-         t::sspostsim, errmes);
+  wrssmp(un, wt,
+         {t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssiosi4, t::ssmpsti4, t::mmnst, t::numst, t::sttp, t::ssz,
+          fvinc6::dssmpi4, fvinc6::nssmpi4, fvinc6::ssmpi4},
+         {true, false, t::mmnst, t::stpostsim, t::mmnss, t::sspostsim}, errmes);
   check(errmes);
 }
 

@@ -44,14 +44,11 @@ std::span<std::int32_t> subset_headers_first(rt::farray_view<std::int32_t, 1> a,
 
 }  // namespace
 
-void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,
-            rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
-            rt::farray_view<std::int32_t, 1> ssios, rt::farray_view<std::int32_t, 1> ssmpst, std::int32_t mmnst,
-            std::int32_t numst, rt::farray_view<char, 1> sttp, rt::farray_view<std::int32_t, 1> ssz,
-            std::int32_t dssmp, std::int32_t nssmp, rt::farray_view<std::int32_t, 1> ssmp,
-            bool knowpostsimsetssubsets, bool ignorepostsimsetssubsets, std::int32_t dimstpostsim,
-            rt::farray_view<char, 1> stpostsim, std::int32_t dimsspostsim, rt::farray_view<char, 1> sspostsim,
-            rt::text_ref errmes) {
+void wrssmp(std::int32_t lunit, std::string_view writetype, const subset_tables<std::int32_t>& tables,
+            const postsim_choice& postsim, rt::text_ref errmes) {
+  const auto& [mmnss, numss, ssltsn, ssbgsn, ssios, ssmpst, mmnst, numst, sttp, ssz, dssmp, nssmp, ssmp] = tables;
+  const auto& [knowpostsimsetssubsets, ignorepostsimsetssubsets, dimstpostsim, stpostsim, dimsspostsim, sspostsim] =
+      postsim;
   kx_callinfo::scope ci(kSubsetHeadersName);
   sequential_items::record_lengths rl;
   const bool seq = sequential_items::sequential_form(kSubsetHeadersName, writetype, rl, errmes);
@@ -181,14 +178,11 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, 
   subset_headers_put_column(lunit, seq, rl.ints, "SSMP", map, static_cast<std::int32_t>(nmap), kSsmp, errmes);
 }
 
-void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss, std::int32_t numss,
-              rt::farray_view<std::int32_t, 1> ssltsn, rt::farray_view<std::int32_t, 1> ssbgsn,
-              rt::farray_view<std::int64_t, 1> ssios, rt::farray_view<std::int64_t, 1> ssmpst, std::int32_t mmnst,
-              std::int32_t numst, rt::farray_view<char, 1> sttp, rt::farray_view<std::int32_t, 1> ssz,
-              std::int64_t dssmp, std::int64_t nssmp, rt::farray_view<std::int64_t, 1> ssmp,
-              bool knowpostsimsetssubsets, bool ignorepostsimsetssubsets, std::int32_t dimstpostsim,
-              rt::farray_view<char, 1> stpostsim, std::int32_t dimsspostsim, rt::farray_view<char, 1> sspostsim,
-              rt::text_ref errmes) {
+void wrssmpi8(std::int32_t lunit, std::string_view writetype, const subset_tables<std::int64_t>& tables,
+              const postsim_choice& postsim, rt::text_ref errmes) {
+  const std::int32_t numss = tables.numss;
+  const std::int64_t dssmp = tables.dssmp, nssmp = tables.nssmp;
+  const rt::farray_view<std::int64_t, 1> ssios = tables.ssios, ssmpst = tables.ssmpst, ssmp = tables.ssmp;
   static constexpr char kName[] = "WRSSMPI8";
   kx_callinfo::scope ci(kName);
   if (numss < 0 || ssios.size() < numss || ssmpst.size() < numss || nssmp < 0 || ssmp.size() < nssmp)
@@ -208,7 +202,18 @@ void wrssmpi8(std::int32_t lunit, std::string_view writetype, std::int32_t mmnss
   };
   // The copies hold only what was converted: the map's declared length
   // becomes what is used of it.
-  wrssmp(lunit, writetype, mmnss, numss, ssltsn, ssbgsn, view(off), view(st), mmnst, numst, sttp,
-         ssz, std::min(dssmp4, static_cast<std::int32_t>(map.size())), nssmp4, view(map), knowpostsimsetssubsets,
-         ignorepostsimsetssubsets, dimstpostsim, stpostsim, dimsspostsim, sspostsim, errmes);
+  const subset_tables<std::int32_t> fours{tables.mmnss,
+                                          numss,
+                                          tables.ssltsn,
+                                          tables.ssbgsn,
+                                          view(off),
+                                          view(st),
+                                          tables.mmnst,
+                                          tables.numst,
+                                          tables.sttp,
+                                          tables.ssz,
+                                          std::min(dssmp4, static_cast<std::int32_t>(map.size())),
+                                          nssmp4,
+                                          view(map)};
+  wrssmp(lunit, writetype, fours, postsim, errmes);
 }

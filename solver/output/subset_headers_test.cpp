@@ -35,18 +35,20 @@ class SubsetHeaders : public kx_testing::small_model_forms_test {
     rt::farray<std::int32_t, 1> map(static_cast<std::int32_t>(fvinc6::dssmp));
     for (std::int64_t k = 1; k <= fvinc6::dssmp; ++k) map(k) = static_cast<std::int32_t>(fvinc6::ssmp(k));
     run.open(form, "new");
-    wrssmp(run.un, form, t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssiosi4, t::ssmpsti4, t::mmnst, t::numst,
-           t::sttp, t::ssz, static_cast<std::int32_t>(fvinc6::dssmp), static_cast<std::int32_t>(fvinc6::nssmp), map,
-           true, false, t::mmnst, t::stpostsim, t::mmnss, t::sspostsim, e);
+    wrssmp(run.un, form,
+           {t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssiosi4, t::ssmpsti4, t::mmnst, t::numst, t::sttp, t::ssz,
+            static_cast<std::int32_t>(fvinc6::dssmp), static_cast<std::int32_t>(fvinc6::nssmp), map},
+           {true, false, t::mmnst, t::stpostsim, t::mmnss, t::sspostsim}, e);
     run.close();
   }
   // The Equations file: the 8-byte tables, post-simulation sets and subsets
   // left out.
   void write_equations() {
     run.open(form, "new");
-    wrssmpi8(run.un, form, t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst, t::numst, t::sttp,
-             t::ssz, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp, true, true, t::mmnst, t::stpostsim, t::mmnss,
-             t::sspostsim, e);
+    wrssmpi8(run.un, form,
+             {t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst, t::numst, t::sttp, t::ssz,
+              fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp},
+             {true, true, t::mmnst, t::stpostsim, t::mmnss, t::sspostsim}, e);
     run.close();
   }
 
@@ -169,9 +171,10 @@ TEST(SubsetHeadersStops, RefusedTables) {
     c.spoil();
     run.open("ha", "new");
     EXPECT_EQ(exit_code_of([&] {
-                wrssmpi8(run.un, "ha", t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst,
-                         t::numst, t::sttp, t::ssz, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp, true, true, t::mmnst,
-                         t::stpostsim, t::mmnss, t::sspostsim, e);
+                wrssmpi8(run.un, "ha",
+                         {t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst, t::numst, t::sttp,
+                          t::ssz, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp},
+                         {true, true, t::mmnst, t::stpostsim, t::mmnss, t::sspostsim}, e);
               }),
               4)
         << c.name;

@@ -18,6 +18,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
+#include "solver/base/one_based.h"
 #include "solver/base/termination.h"
 #include "solver/steps/lu_solve.h"
 #include "solver/lu/lu_refinement.h"
@@ -148,14 +149,14 @@ struct step_system {
   // in the stored order at the end.
   template <bool Trans, bool Sums>
   void residual_in_place(const std::vector<double>& y, std::vector<double>& r, std::vector<double>* s) {
-    const i32* k1 = keep - 1;
+    const rt::one_based<const i32> k1(keep);
     const i32 iptrd = 4 * n, iptro = 5 * n + 1;
     const i32* at = row_at.data();  // at[permuted row] = stored row
-    const float* va = ua - 1;
-    const i32* ir = uirn - 1;
-    double* rr = r.data() - 1;
-    double* ss = Sums ? s->data() - 1 : nullptr;
-    const double* yy = y.data() - 1;
+    const rt::one_based<const float> va(ua);
+    const rt::one_based<const i32> ir(uirn);
+    const rt::one_based<double> rr(r.data());
+    const rt::one_based<double> ss(Sums ? s->data() : nullptr);
+    const rt::one_based<const double> yy(y.data());
     if constexpr (!Trans) {
       by_rows.resize(static_cast<std::size_t>(n) + 1);
       double* rp = by_rows.data();
@@ -208,7 +209,7 @@ struct step_system {
 // stored row of each of its rows.
 void load_unfactorised(step_system& s, const float* a, const i32* irn, rt::text_ref errmes) {
   const i32 n = s.n;
-  const i32* keep = s.keep - 1;
+  const rt::one_based<const i32> keep(s.keep);
   s.in_place = true;
   s.ua = a;
   s.uirn = irn;

@@ -402,9 +402,10 @@ void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use4
                t::stpostsim, errmes);
         ngwcei(un, t::numeq, t::eqstat, t::eqnam, t::neq, t::eqnind, t::deqstn, t::eqstn, t::eqlb, false, t::mmnst,
                t::numst, t::stpostsim, errmes);
-        wrssmpi8(un, wt, t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst, t::numst, t::sttp,
-                 t::ssz, fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp, true, false, t::mmnst, t::stpostsim, t::mmnss,
-                 t::sspostsim, errmes);
+        wrssmpi8(un, wt,
+                 {t::mmnss, t::numss, t::ssltsn, t::ssbgsn, t::ssios, t::ssmpst, t::mmnst, t::numst, t::sttp, t::ssz,
+                  fvinc6::dssmp, fvinc6::nssmp, fvinc6::ssmp},
+                 {true, false, t::mmnst, t::stpostsim, t::mmnss, t::sspostsim}, errmes);
       }
       rt::farray<std::int32_t, 1> rowptr;
       rt::errmes_t check;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "cmake/test_scratch_folder.h"
 #include "post/forms.h"
 #include "post/post_fixtures.h"
 #include "post/programs.h"
@@ -137,11 +138,8 @@ namespace {
 
 // A file of the given bytes in a folder of its own.
 std::string fixture_file(const std::string& leaf, const std::string& bytes) {
-  static const std::string dir = [] {
-    std::string t = (std::filesystem::temp_directory_path() / "kx_post_fixtures_XXXXXX").string();
-    if (!::mkdtemp(t.data())) std::abort();
-    return t;
-  }();
+  static const std::string dir =
+      kx_test_paths::make_scratch_folder(std::filesystem::temp_directory_path() / "kx_post_fixtures_");
   const std::string f = dir + "/" + leaf;
   std::ofstream(f, std::ios::binary) << bytes;
   return f;

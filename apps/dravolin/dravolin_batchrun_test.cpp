@@ -37,6 +37,7 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "platform/process/process.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace {
 
@@ -555,9 +556,7 @@ TEST_F(DravolinBatchRun, AWorkingFolderThatTakesNoFilesSaysWhyTheJobCouldNotStar
     GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the program as another user";
   std::string top = dir;
   if (root) {
-    std::string tmpl = "/tmp/dravolin-readonly-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    top = tmpl;
+    top = kx_test_paths::make_scratch_folder("/tmp/dravolin-readonly-");
     ::chmod(top.c_str(), 0755);
     for (const char* d : {"prog", "model", "keep", "temp", "run", "work"}) fs::create_directories(top + "/" + d);
     CopyProgram(KX_DRAVOLIN, top + "/prog/dravolin");

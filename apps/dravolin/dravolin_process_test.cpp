@@ -17,6 +17,7 @@
 #include "gui/forms/appinstance.h"
 #include "apps/dravolin/process_test_support.h"
 #include "platform/process/process.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace {
 
@@ -30,9 +31,7 @@ std::string ReadAll(const fs::path& p) {
 class DravolinProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string base = fs::temp_directory_path().string() + "/dravolin_XXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    dir = base;
+    dir = kx_test_paths::make_scratch_folder(fs::temp_directory_path() / "dravolin_");
     for (const char* d : {"keep", "temp", "run", "work", "prog"}) {
       fs::create_directories(dir / d);
       ::chmod((dir / d).c_str(), 0700);

@@ -37,6 +37,7 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
 #include "solver/base/run_control.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace {
 
@@ -320,9 +321,7 @@ TEST_F(MinicgeRun, AUserWhoCannotWriteTheProgramsFolderRunsTheExample) {
   }
   fs::path base = top_;
   if (root) {
-    std::string tmpl = "/tmp/minicge-readonly-XXXXXX";
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    base = tmpl;
+    base = kx_test_paths::make_scratch_folder("/tmp/minicge-readonly-");
     fs::permissions(base, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                               fs::perms::others_read | fs::perms::others_exec);
   }

@@ -17,6 +17,7 @@
 #include "post/forms.h"
 #include "post/solution.h"
 #include "solver/runctl/process_test_support.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace {
 
@@ -98,9 +99,7 @@ void check_job(const fs::path& top, const std::string& out) {
 class ExampleDynamic : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "kx_dyn_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder(fs::temp_directory_path() / "kx_dyn_");
     ::setenv("BUILD_DIR", fs::path(KX_BINARY_DIR).lexically_normal().string().c_str(), 1);
   }
   void TearDown() override {

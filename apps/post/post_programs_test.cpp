@@ -25,6 +25,7 @@
 #include "post/post_fixtures.h"
 #include "post/solution.h"
 #include "solver/runctl/process_test_support.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace {
 
@@ -76,9 +77,7 @@ class PostPrograms : public ::testing::Test {
  protected:
   static fs::path dir;
   static void SetUpTestSuite() {
-    std::string tmpl = (fs::temp_directory_path() / "kx_post_XXXXXX").string();
-    ASSERT_NE(::mkdtemp(tmpl.data()), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder(fs::temp_directory_path() / "kx_post_");
     fs::copy_file(kModel.parent_path() / "basedata.har", dir / "basedata.har");
     fs::copy_file(kModel.parent_path() / "params.har", dir / "params.har");
     fs::copy_file(kModel.parent_path() / "minicge.cmf", dir / "minicge.cmf");

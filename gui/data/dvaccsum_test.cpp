@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include "cmake/test_scratch_folder.h"
 
 using namespace dvaccsum;
 namespace fs = std::filesystem;
@@ -40,9 +41,7 @@ std::string overall(std::array<int, 7> lev, std::array<int, 7> data, bool with_d
 class AccSumTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_acc_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/gui_acc_");
     acc = std::make_unique<TAccSummary>();
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -14,15 +14,14 @@
 #include "gui/data/hardata.h"
 #include "gui/data/kxdyndim.h"
 #include "gui/data/kxheader.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace kxhar_test {
 
 class HarFolderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_har_test_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/gui_har_test_");
     kxhar::ResetHarState();
   }
   void TearDown() override {

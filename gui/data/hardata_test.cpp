@@ -12,6 +12,7 @@
 #include <map>
 
 #include "gui/data/har_damaged_cases.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace fs = std::filesystem;
 using namespace kxhar;
@@ -21,9 +22,7 @@ namespace {
 class HarTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_har_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/gui_har_");
     ResetHarState();
     harwrite_state.SparseZeroPercent = 60;
   }

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "gui/data/harrecords.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace fs = std::filesystem;
 using namespace kxhar;
@@ -17,9 +18,7 @@ namespace {
 class HarManTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_harman_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/gui_harman_");
     ResetHarState();
   }
   void TearDown() override {

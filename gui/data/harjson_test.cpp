@@ -9,6 +9,7 @@
 
 #include "gui/data/har_damaged_cases.h"
 #include "gui/data/harfileman.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace fs = std::filesystem;
 using namespace kxhar;
@@ -18,9 +19,7 @@ namespace {
 class HarJsonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_harjson_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/gui_harjson_");
     ResetHarState();
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cmake/test_scratch_folder.h"
+
 using namespace kxhar;
 using namespace rdkestxt;
 namespace fs = std::filesystem;
@@ -16,9 +18,7 @@ namespace {
 class TextDataTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_txt_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/gui_txt_");
     ResetHarState();
     rdkes_state.Reset();
     harwrite_state.SparseZeroPercent = 60;

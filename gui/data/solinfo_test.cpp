@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "cmake/test_scratch_folder.h"
 
 using namespace solinfo;
 namespace fs = std::filesystem;
@@ -36,9 +37,7 @@ std::string sets_block() {
 class SolInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_sli_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/gui_sli_");
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string file(const std::string& text) {

@@ -13,14 +13,14 @@
 #include "gui/forms/frameworkfixes.h"
 #include "gui/forms/kxhelp.h"
 #include "platform/window/window.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace kit_test {
 
 struct TempDir {
   std::filesystem::path p;
   TempDir() {
-    char tmpl[] = "/tmp/kxkitXXXXXX";
-    p = mkdtemp(tmpl);
+    p = kx_test_paths::make_scratch_folder("/tmp/kxkit");
   }
   ~TempDir() {
     std::error_code ec;

@@ -22,6 +22,7 @@
 #include "gui/state/dravol.h"
 #include "gui/support/kxinifiles.h"
 #include "platform/window/window.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace app_test {
 
@@ -39,9 +40,7 @@ class AppTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wnd::Start();
-    std::string base = std::filesystem::temp_directory_path().string() + "/gui_app_XXXXXX";
-    ASSERT_NE(mkdtemp(base.data()), nullptr);
-    dir = base;
+    dir = kx_test_paths::make_scratch_folder(std::filesystem::temp_directory_path() / "gui_app_");
     std::filesystem::create_directories(dir + "/prog");
     std::filesystem::create_directories(dir + "/keep");
     std::filesystem::create_directories(dir + "/temp");

@@ -145,6 +145,34 @@ TEST_F(BatchModeTest, ParameterErrorsEndTheRunWithTheirTexts) {
   EXPECT_EQ(R().SimName[3], "PL1");
 }
 
+// A batch run whose temporary or keep folder is unusable shuts the program
+// down before its job, with the error exit code (it said 0, success).
+TEST_F(BatchModeTest, AnUnusableTempOrKeepFolderEndsTheBatchRunWithAnError) {
+  app_test::WriteFile(path("file"), "x");
+  struct Case {
+    std::string temp;
+    bool keep_ok;
+  };
+  for (const Case& c : {Case{"", true}, Case{path("file") + "/temp", true}, Case{path("temp"), false}}) {
+    SCOPED_TRACE(c.temp);
+    DialogsTakeDefaults();
+    form->CloseRequested = false;
+    dravol::state.BatchRunHadError = false;
+    dravol::state.TempFolder = c.temp;
+    dravol::state.KeepFolderOk = c.keep_ok;
+    dravol::FirstTimerTick();
+    EXPECT_TRUE(form->CloseRequested);
+    EXPECT_EQ(dravol::ExitCode(), 1);
+  }
+  // The same shut-down of a program started with its window is no batch
+  // run's failure.
+  dravol::state.BatchMode = false;
+  dravol::state.BatchRunHadError = false;
+  dravol::state.TempFolder = "";
+  dravol::FirstTimerTick();
+  EXPECT_EQ(dravol::ExitCode(), 0);
+}
+
 TEST_F(BatchModeTest, RerunWithoutRerunBaseIsNothingToDo) {
   dravol::state.DoNotRerunBaseWithPolClosures = true;
   EXPECT_TRUE(Run({"rerun"}));

@@ -21,6 +21,7 @@
 #include "gui/sim/options.h"
 #include "gui/sim/restorezip.h"
 #include "platform/window/mouse.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace {
 
@@ -361,8 +362,7 @@ TEST_F(DravolTest, CheckTemporaryDirectoryRunsATestProgram) {
 // which, and a closure and shocks archive restores beside it.
 TEST(ArchiveFolder, TheUsersDataFolderWhereTheProgramsFolderTakesNone) {
   namespace fs = std::filesystem;
-  std::string base = fs::temp_directory_path().string() + "/archive_XXXXXX";
-  ASSERT_NE(mkdtemp(base.data()), nullptr);
+  const std::string base = kx_test_paths::make_scratch_folder(fs::temp_directory_path() / "archive_");
   const std::string saved_xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   const std::string saved_home = std::getenv("HOME") ? std::getenv("HOME") : "";
   struct Case {

@@ -213,15 +213,19 @@ void FormCreate(const std::vector<std::string>& Params) {
 void FirstTimerTick() {
   auto& s = state;
   s.FirstTimerTickPending = false;
+  // Without its temporary or keep folder the program shuts down; a batch
+  // run that shuts down so has failed, and says so in its exit code.
   if (s.TempFolder.empty() || !plat::sys::folder_writeable(s.TempFolder)) {
     qmutil::ReportTempDirNotOk(kProgramName, 7121);
     s.TempFolder = "??";
+    if (s.BatchMode) s.BatchRunHadError = true;
     Form().Exit1Click();
     return;
   }
   if (!s.KeepFolderOk) {
     qmutil::ReportKeepDirNotOk(kProgramName, 7122);
     s.KeepFolder = "??";
+    if (s.BatchMode) s.BatchRunHadError = true;
     Form().Exit1Click();
     return;
   }

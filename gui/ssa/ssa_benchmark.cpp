@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "cmake/test_scratch_folder.h"
 #include "gui/ssa/sens.h"
 
 namespace {
@@ -55,8 +56,7 @@ setrec::TSetRec Set(const std::string& name, const std::string& stem, int n) {
 
 int main(int argc, char** argv) {
   const int lines = argc > 1 ? std::atoi(argv[1]) : 600;
-  char tmpl[] = "/tmp/ssabenchXXXXXX";
-  const std::string dir = mkdtemp(tmpl);
+  const std::string dir = kx_test_paths::make_scratch_folder("/tmp/ssabench");
   ssa::SSAState.SSAWorkDir = dir;
   solinfo::TSolInfoRec sol;
   sol.NKesSet = 2;

@@ -9,15 +9,14 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include "cmake/test_scratch_folder.h"
 
 namespace kxtest {
 
 class TempDirTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/gui_support_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/gui_support_");
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
   std::string path(const std::string& name) const { return (dir / name).string(); }

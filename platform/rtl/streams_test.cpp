@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/rtl/textfile.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace rtl {
 namespace {
@@ -18,9 +19,7 @@ namespace fs = std::filesystem;
 class TempDir : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/rtl_streams_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir = tmpl;
+    dir = kx_test_paths::make_scratch_folder("/tmp/rtl_streams_");
   }
   void TearDown() override { fs::remove_all(dir); }
   std::string path(const std::string& name) const { return (dir / name).string(); }

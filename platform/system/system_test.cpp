@@ -1,7 +1,9 @@
 #include "platform/system/system.h"
 #include "platform/system/test_env_guard.h"
+#include "cmake/test_scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -60,6 +62,43 @@ TEST_F(SystemTest, FoldersFollowTheXdgRules) {
   EXPECT_EQ(temp_folder(), "/var/tmp");
   EnvGuard docs2("XDG_DOCUMENTS_DIR", "/d/docs");
   EXPECT_EQ(documents_folder(), "/d/docs");
+}
+
+// A test's scratch folder is made fresh, private, or the test fails with
+// the folder and the reason: never an empty or relative name that would put
+// the test's files in the current folder or in "/".
+TEST_F(SystemTest, ATestsScratchFolderIsMadeOrTheTestFails) {
+  const std::string made = kx_test_paths::make_scratch_folder(dir / "scratch_");
+  const std::string again = kx_test_paths::make_scratch_folder(dir / "scratch_");
+  EXPECT_NE(made, again);
+  EXPECT_EQ(fs::path(made).parent_path(), dir);
+  struct stat st {};
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  EXPECT_TRUE(fs::is_empty(made));
+
+  std::ofstream(dir / "file") << "x";
+  struct Case {
+    fs::path prefix;
+    std::string says;
+  };
+  for (const Case& c : {Case{dir / "file" / "x_", "/file/x_XXXXXX: Not a directory"},
+                        Case{dir / "missing" / "x_", "/missing/x_XXXXXX: No such file or directory"},
+                        Case{"relative_", "must have an absolute name, not \"relative_XXXXXX\""},
+                        Case{"", "must have an absolute name, not \"XXXXXX\""}}) {
+    try {
+      (void)kx_test_paths::make_scratch_folder(c.prefix);
+      ADD_FAILURE() << c.prefix << ": made";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.says), std::string::npos) << c.prefix << ": " << e.what();
+    }
+  }
+  // Nothing was made beside the two folders and the file, nor in the
+  // current folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 3);
+  EXPECT_FALSE(fs::exists("relative_XXXXXX"));
+  EXPECT_FALSE(fs::exists("XXXXXX"));
 }
 
 TEST_F(SystemTest, ProbeFileLeavesNothingBehind) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "cmake/test_scratch_folder.h"
 
 namespace {
 
@@ -111,8 +112,7 @@ class FileChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wnd::Start();
-    dir = std::filesystem::temp_directory_path().string() + "/chooser_XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    dir = kx_test_paths::make_scratch_folder(std::filesystem::temp_directory_path() / "chooser_");
     std::ofstream(dir + "/a.mdf") << "a";
     std::ofstream(dir + "/b.mdf") << "b";
   }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include "cmake/test_scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +18,7 @@ namespace {
 struct EntriesTempDir {
   fs::path p;
   EntriesTempDir() {
-    char tmpl[] = "/tmp/kxzipeXXXXXX";
-    p = mkdtemp(tmpl);
+    p = kx_test_paths::make_scratch_folder("/tmp/kxzipe");
   }
   ~EntriesTempDir() { fs::remove_all(p); }
 };

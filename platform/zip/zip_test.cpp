@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include "cmake/test_scratch_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -12,8 +13,7 @@ namespace {
 struct TempDir {
   fs::path p;
   TempDir() {
-    char tmpl[] = "/tmp/kxzipXXXXXX";
-    p = mkdtemp(tmpl);
+    p = kx_test_paths::make_scratch_folder("/tmp/kxzip");
   }
   ~TempDir() { fs::remove_all(p); }
 };

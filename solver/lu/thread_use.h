@@ -42,7 +42,9 @@ inline state_t state;
 std::int32_t available();
 // The threads for a system of `rows` rows and `nonzeros` nonzeros.
 std::int32_t for_system(std::int64_t rows, std::int64_t nonzeros);
-// The run starts on one thread; the BLAS workers are let go.
+// The run starts on one thread; the BLAS workers are let go. Under an
+// address-space or data limit the BLAS's working buffer is taken now
+// (std::bad_alloc when there is no room for it).
 void start();
 // Sets the threads for the system about to be solved; the log says the
 // count when it differs from the one it last gave.

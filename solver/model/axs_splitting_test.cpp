@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -142,6 +144,55 @@ TEST_F(Split, DamagedStreamsStopNamingTheFile) {
     EXPECT_EQ(files_in(run.path("tmp")), 0u);  // the stop removed the loop files
     rt::close_all_units();
   }
+}
+
+// The loop files go to TEMP, else to the system's temporary folder, never
+// to the current one; a folder that takes no file stops the run naming it.
+TEST_F(Split, ALoopFolderThatTakesNoFileStopsNamingIt) {
+  std::ofstream(run.path("file")) << "x";
+  const std::string under_file = run.path("file") + "/tmp";
+  struct Case {
+    const char* temp;    // TEMP (nullptr: unset)
+    const char* tmpdir;  // TMPDIR (nullptr: unset)
+    std::string folder;  // where the loop files go ("" stops naming stop_names)
+    std::string stop_names;
+  };
+  const std::string own = run.path("own");
+  std::filesystem::create_directories(own);
+  const Case cases[] = {
+      {under_file.c_str(), nullptr, "", under_file},
+      {nullptr, own.c_str(), own, ""},
+      {nullptr, under_file.c_str(), "/tmp", ""},
+  };
+  const char* had_tmpdir = std::getenv("TMPDIR");
+  const std::string old_tmpdir = had_tmpdir ? had_tmpdir : "";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.temp ? c.temp : "-") + " " + (c.tmpdir ? c.tmpdir : "-"));
+    run.clear();
+    c.temp ? (void)::setenv("TEMP", c.temp, 1) : (void)::unsetenv("TEMP");
+    c.tmpdir ? (void)::setenv("TMPDIR", c.tmpdir, 1) : (void)::unsetenv("TMPDIR");
+    axs_bytes f;
+    f.name("XSVN").data(62).statement("stmt A").loop('b', 2).statement("stmt B").loop('e', 4);
+    if (c.folder.empty()) {
+      EXPECT_EQ(kx_testing::exit_code_of([&] { split(f); }), rt::kExitError);
+      EXPECT_THAT(run.out(), HasSubstr(" %% Cannot create a file in the folder " + c.stop_names + ": Not a directory."));
+      EXPECT_THAT(run.out(), HasSubstr("E-Unable to create a file for a loop of the Auxiliary Statement file"));
+    } else {
+      split(f);
+      const auto u = units();
+      ASSERT_EQ(u.size(), 2u);
+      const std::string loop_file = name_of(u[1]);
+      EXPECT_EQ(std::filesystem::path(loop_file).parent_path(), c.folder);
+      rt::close_all_units();
+      std::filesystem::remove(loop_file);
+    }
+    // Nothing in the current folder (the run's own) but what the test made.
+    EXPECT_EQ(files_in("."), 4u);  // m.axs, tmp, file, own
+    rt::close_all_units();
+    axs_splitting::reset_state();
+    nbngcom1::reset_state();
+  }
+  had_tmpdir ? (void)::setenv("TMPDIR", old_tmpdir.c_str(), 1) : (void)::unsetenv("TMPDIR");
 }
 
 TEST_F(Split, MissingFileStops) {

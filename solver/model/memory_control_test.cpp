@@ -31,6 +31,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/runstate/ngrun1.h"
+#include "cmake/test_scratch_folder.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ enum { A = 1, B, S, C, D, E, F };
 struct temp_folder {
   std::filesystem::path path;
   temp_folder() {
-    std::string name = (std::filesystem::temp_directory_path() / "kx_memctl_XXXXXX").string();
-    if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp");
-    path = name;
+    path = kx_test_paths::make_scratch_folder(std::filesystem::temp_directory_path() / "kx_memctl_");
   }
   ~temp_folder() {
     std::error_code ec;

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <string>
 
+#include "cmake/test_scratch_folder.h"
 #include "solver/base/clock.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
@@ -29,11 +30,9 @@ class file_run : public fresh_run {
     rt::clocks().sleep_ms = [this](std::int64_t ms) { slept_ms += ms; };
     old_dir_ = std::filesystem::current_path();
     // A folder of its own, made by mkdtemp: no other run can share it.
-    std::string tmpl = (std::filesystem::temp_directory_path() /
-                        ("kx_file_run_" + std::to_string(::getpid()) + "_" + std::to_string(++counter()) + "_XXXXXX"))
-                           .string();
-    if (::mkdtemp(tmpl.data()) == nullptr) throw std::runtime_error("cannot make a test folder: " + tmpl);
-    dir_ = tmpl;
+    dir_ = kx_test_paths::make_scratch_folder(std::filesystem::temp_directory_path() /
+                                              ("kx_file_run_" + std::to_string(::getpid()) + "_" +
+                                               std::to_string(++counter()) + "_"));
     std::filesystem::current_path(dir_);
   }
   ~file_run() {

@@ -6,10 +6,15 @@
 // the updated data and the Condensation Information file with the
 // Header Array readers, not from the run's own summary.
 #include <gmock/gmock.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +27,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/data/har_test_support.h"
@@ -373,6 +379,75 @@ TEST_F(Voskuv7DvSimulation, BadLibraryRecordsStopTheRun) {
     EXPECT_EQ(run("johansen"), b.code) << b.what << "\n" << log_;
     EXPECT_THAT(report_, HasSubstr("Status = error")) << b.what;
     for (const std::string& l : b.lines) EXPECT_THAT(log_, HasSubstr(l)) << b.what;
+  }
+}
+
+
+// Under an address-space limit (ulimit -v) the run ends, promptly, on every
+// thread setting: with exit 0 when it fits, else with exit 1 and the memory
+// shortage in its log. The BLAS's workers and its buffers used to try for
+// ever to map their 128 MiB each: at 700 MB with 8 threads the run hung at
+// its start (where the machine has 8 processors), and at 150 MB too. Each
+// run is killed after a minute and fails the test.
+TEST_F(Voskuv7DvSimulation, UnderAnAddressSpaceLimitTheRunEndsWithItsReport) {
+  generate();
+  fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv", fs::copy_options::overwrite_existing);
+  std::ofstream(dir_ / "gragg.sti") << "bat\nrpt\ngragg.rpt\ncmf\ngragg.cmf\n";
+  struct Case {
+    const char* threads;
+    rlim_t limit_mb;
+    bool fits;
+  };
+  for (const Case& c : {Case{"8", 700, true}, Case{"1", 700, true}, Case{"8", 150, false}, Case{"1", 150, false}}) {
+    SCOPED_TRACE(std::string(c.threads) + " threads, " + std::to_string(c.limit_mb) + " MB");
+    fs::remove(dir_ / "gragg.rpt");
+    fs::remove(dir_ / "gragg.log");
+    // The child's environment and arguments are made before the fork: it
+    // only sets its limit, its folder and its files, and starts the program.
+    std::vector<std::string> env_text{std::string("OMP_NUM_THREADS=") + c.threads};
+    for (char** e = environ; *e != nullptr; ++e)
+      if (std::strncmp(*e, "OMP_NUM_THREADS=", 16) != 0 && std::strncmp(*e, "OPENBLAS_NUM_THREADS=", 21) != 0)
+        env_text.emplace_back(*e);
+    std::vector<char*> env;
+    for (auto& e : env_text) env.push_back(e.data());
+    env.push_back(nullptr);
+    std::string program = (dir_ / "voskuv7-dv").string(), sti = "gragg.sti", log = "gragg.log";
+    std::string a1 = "-sti", a2 = "-los";
+    char* argv[] = {program.data(), a1.data(), sti.data(), a2.data(), log.data(), nullptr};
+    const std::string folder = dir_.string(), terminal = (dir_ / "terminal.out").string();
+    const rlimit limit{c.limit_mb << 20, c.limit_mb << 20};
+    const auto started = std::chrono::steady_clock::now();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int in = ::open("/dev/null", O_RDONLY), out = ::open(terminal.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (in < 0 || out < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
+          ::chdir(folder.c_str()) != 0 || ::setrlimit(RLIMIT_AS, &limit) != 0)
+        ::_exit(126);
+      ::execve(argv[0], argv, env.data());
+      ::_exit(127);
+    }
+    int status = 0;
+    pid_t done = 0;
+    while ((done = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (done == 0) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      ADD_FAILURE() << "the run did not end within a minute";
+      continue;
+    }
+    const std::string run_log = slurp(dir_ / "gragg.log");
+    ASSERT_TRUE(WIFEXITED(status)) << run_log;
+    if (c.fits) {
+      EXPECT_EQ(WEXITSTATUS(status), 0) << run_log;
+      EXPECT_THAT(slurp(dir_ / "gragg.rpt"), HasSubstr("Status = ok"));
+    } else {
+      EXPECT_EQ(WEXITSTATUS(status), 1) << run_log;
+      EXPECT_THAT(run_log, ::testing::AnyOf(HasSubstr("(E-Allocation would exceed memory limit)"),
+                                            HasSubstr("(E-Insufficient memory")));
+    }
   }
 }
 

@@ -345,10 +345,11 @@ struct seeded_shape {
 class Voskuv7DvSeeds : public testing::TestWithParam<seeded_shape> {
  protected:
   void SetUp() override {
-    // The runs on one thread: 1/40/40's system is past the size at which
-    // the program's LU takes every processor, and under the load of a
-    // shared machine those threads cost its runs five times one thread's
-    // time (31 s against 6); the results are the same bit for bit.
+    // The runs on one thread: under the load of a shared machine the
+    // worker threads of the program's libraries cost the five runs at
+    // 1/40/40 up to five times one thread's time (31 s against 6, with the
+    // log reporting one OpenMP thread); the results are the same bit for
+    // bit.
     ::setenv("OMP_NUM_THREADS", "1", 1);
     ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
     std::string shape = GetParam().size;

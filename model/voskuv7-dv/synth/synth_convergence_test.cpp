@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -330,7 +331,12 @@ TEST_F(Voskuv7DvSteps, ARowNoEndogenousColumnReachesEndsInTheStructuralSingulari
 // 10/2/10) and written here unseen by any run; 638569510 is the 10/2/10
 // seed at which E_y's own entry, income less indirect taxes, had come
 // within 2 per cent of zero (Euler ratios 1.76 and 0.62, gragg-sub2 50
-// subintervals and 35 per cent from Gragg).
+// subintervals and 35 per cent from Gragg). 1/40/40, one region of 40
+// commodities and activities, is the smallest shape at which a welfare
+// contribution, a change in value over a region's flows, grew past ten times
+// the shocks while a region's accounts grew as commodities times activities
+// (69 at seed 1302047688, the seed of 353 at 60/75/75; two seeds drawn with
+// od -An -N8 -tu4 beside it).
 struct seeded_shape {
   std::string size;
   std::uint32_t seed;
@@ -339,6 +345,13 @@ struct seeded_shape {
 class Voskuv7DvSeeds : public testing::TestWithParam<seeded_shape> {
  protected:
   void SetUp() override {
+    // The runs on one thread: under the load of a shared machine the
+    // worker threads of the program's libraries cost the five runs at
+    // 1/40/40 up to five times one thread's time (31 s against 6, with the
+    // log reporting one OpenMP thread); the results are the same bit for
+    // bit.
+    ::setenv("OMP_NUM_THREADS", "1", 1);
+    ::setenv("OPENBLAS_NUM_THREADS", "1", 1);
     std::string shape = GetParam().size;
     std::replace(shape.begin(), shape.end(), '/', '-');
     dir_ = fs::temp_directory_path() / ("voskuv7-dv-seed-" + std::to_string(::getpid()) + "-" + shape + "-" +
@@ -378,7 +391,9 @@ INSTANTIATE_TEST_SUITE_P(Drawn, Voskuv7DvSeeds,
                                          seeded_shape{"tiny", 148614681u}, seeded_shape{"tiny", 4293986159u},
                                          seeded_shape{"tiny", 719064414u}, seeded_shape{"10/2/10", 638569510u},
                                          seeded_shape{"10/2/10", 2918309597u},
-                                         seeded_shape{"10/2/10", 3744180188u}),
+                                         seeded_shape{"10/2/10", 3744180188u}, seeded_shape{"1/40/40", 1302047688u},
+                                         seeded_shape{"1/40/40", 2346447312u},
+                                         seeded_shape{"1/40/40", 435024803u}),
                          [](const testing::TestParamInfo<seeded_shape>& i) {
                            std::string shape = i.param.size;
                            std::replace(shape.begin(), shape.end(), '/', '_');

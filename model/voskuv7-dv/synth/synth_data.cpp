@@ -29,6 +29,16 @@ namespace {
 // together, before the seed's factor of 0.5 to 1.5).
 constexpr double kMarginShare = 0.1;
 
+// A region's investment before its two draws of 0.5 to 1.5 (its size and
+// its level), the same at every size: the region's whole accounts follow
+// from it by shares, so a region is of the same size however many regions,
+// commodities and activities there are, and its flows are shares of it.
+// (It is the level tiny, 3/3/3, always had: 0.4 per commodity and
+// activity pair, once scaled with their number, which made each region's
+// accounts and the welfare contributions over them, changes in value,
+// grow as commodities times activities.)
+constexpr double kInvestmentLevel = 0.4 * 9;
+
 // A small generator of its own, so that a size and a seed give the same
 // bytes on every machine.
 struct lcg {
@@ -97,7 +107,7 @@ enum extra_stream : std::int32_t {
   kIntermediateShare,     // (a, r): intermediate inputs' share of an activity's costs
   kPrivateShare,          // (r): private consumption's share of income
   kGovernmentShare,       // (r): government consumption's share of income
-  kInvestmentLevel,       // (r): investment against the region's size
+  kInvestmentDraw,        // (r): investment against the region's size
 };
 
 // A rate of `top` times a draw's place in [0.5, 1.5): from 0 to `top`.
@@ -122,9 +132,10 @@ double rate(float draw, double top) { return top * (static_cast<double>(draw) - 
 //   by shares weighed by the regions' sizes;
 // - private and government consumption are shares of the region's income
 //   (50 to 65 and 12 to 20 per cent), investment a level of the region's
-//   size; depreciation 30 to 50 per cent of capital's income after
-//   income tax (the first factor, set 7), the capital stock depreciation
-//   over a rate of 4 to 8 per cent;
+//   size that no number of regions, commodities or activities changes
+//   (kInvestmentLevel); depreciation 30 to 50 per cent of capital's
+//   income after income tax (the first factor, set 7), the capital stock
+//   depreciation over a rate of 4 to 8 per cent;
 // - every commodity's output in a region (MAKEB over activities, each
 //   activity making a drawn share of it) equals its domestic uses,
 //   exports and margins supplied; each region's income is its factor
@@ -151,7 +162,7 @@ void balance_accounts(std::map<std::int32_t, std::vector<float>>& out, const std
   const auto int_share = drawn(seed, kIntermediateShare, {5, 1}, n, copied_regions);
   const auto priv_share = drawn(seed, kPrivateShare, {1}, n, copied_regions);
   const auto gov_share = drawn(seed, kGovernmentShare, {1}, n, copied_regions);
-  const auto inv_level = drawn(seed, kInvestmentLevel, {1}, n, copied_regions);
+  const auto inv_level = drawn(seed, kInvestmentDraw, {1}, n, copied_regions);
   const auto car = [&](std::size_t c, std::size_t a, std::size_t r) { return c + nc * (a + na * r); };
   const auto ear = [&](std::size_t e, std::size_t a, std::size_t r) { return e + ne * (a + na * r); };
   const auto crs = [&](std::size_t c, std::size_t r, std::size_t s) { return c + nc * (r + nr * s); };
@@ -208,7 +219,7 @@ void balance_accounts(std::map<std::int32_t, std::vector<float>>& out, const std
     for (std::size_t r = 0; r < nr; ++r) supply_w[m + nm * r] = d30[m + nm * r] * scale[r] / t;
   }
   std::vector<double> investment(nr);
-  for (std::size_t r = 0; r < nr; ++r) investment[r] = 0.4 * static_cast<double>(nc * na) * scale[r] * inv_level[r];
+  for (std::size_t r = 0; r < nr; ++r) investment[r] = kInvestmentLevel * scale[r] * inv_level[r];
 
   // The flows of one round, from the outputs at basic prices `q` (c, r)
   // and the incomes; `next_q` and `next_income` what they come to.

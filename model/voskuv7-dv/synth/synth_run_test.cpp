@@ -277,7 +277,10 @@ TEST_F(Voskuv7DvSynthRun, MarginsAreAShareOfEachFlowAtTheLargestSize) {
 // investment; every activity's costs are its output; every commodity's
 // output is its uses, exports and margins supplied, imports are the
 // imported uses, cif values fob values and margins; every tax lies in its
-// range of rates, tariffs within 15 per cent of each flow's cif value.
+// range of rates, tariffs within 15 per cent of each flow's cif value; and
+// each region's income and output are of the same level at every shape
+// (seeds drawn for it with od -An -N24 -tu4 /dev/urandom, and 1302047688,
+// at which a contribution at 60/75/75 had come to 353).
 struct balanced_case {
   sy::sizes z;
   std::uint32_t seed;
@@ -318,7 +321,7 @@ TEST_P(Voskuv7DvBalancedAccounts, IncomeIsFactorPaymentsNetOfDepreciationAndEver
     const double t = with / without - 1;
     if (!(t >= -1e-6 && t <= top + 1e-6)) ++out_of_range;
   };
-  std::vector<double> income(nr), indtax(nr, 0.0), fy(nr, 0.0), netinv(nr);
+  std::vector<double> income(nr), indtax(nr, 0.0), fy(nr, 0.0), netinv(nr), output_of(nr, 0.0);
   double saved = 0, invested = 0;
   for (std::size_t r = 0; r < nr; ++r) {
     double priv = 0, gov = 0, reginv = 0, capital = 0;
@@ -355,6 +358,7 @@ TEST_P(Voskuv7DvBalancedAccounts, IncomeIsFactorPaymentsNetOfDepreciationAndEver
         if (e == 0) capital += v["C007"][k];  // set 7, capital, is the first factor
       }
       EXPECT_NEAR(costs, output, 1e-5 * output) << "activity " << a + 1 << " of region " << r + 1;
+      output_of[r] += output;
     }
     for (std::size_t s = 0; s < nr; ++s) {
       for (std::size_t c = 0; c < nc; ++c) {
@@ -377,6 +381,17 @@ TEST_P(Voskuv7DvBalancedAccounts, IncomeIsFactorPaymentsNetOfDepreciationAndEver
   }
   EXPECT_EQ(out_of_range, 0u);
   EXPECT_NEAR(saved, invested, 1e-4 * saved);
+  // A region is of one size at every shape: the welfare contributions,
+  // changes in value, sum its flows times a percentage change and a
+  // hundredth (0.01 x 100 x 5 = 5 for a 5 per cent shock over a region's
+  // whole output). Its investment once grew as commodities times
+  // activities, and a region's income with it (2,820 to 10,290 at
+  // 60/75/75, a contribution of 353 for four shocks of 5).
+  for (std::size_t r = 0; r < nr; ++r) {
+    EXPECT_GE(income[r], 1.0) << "region " << r + 1;
+    EXPECT_LE(income[r], 50.0) << "region " << r + 1;
+    EXPECT_LE(output_of[r], 100.0) << "region " << r + 1;
+  }
   // Markets: each commodity's output at basic prices is its uses, and the
   // margins supplied are those used.
   std::vector<double> supplied(nm, 0.0), used(nm, 0.0);
@@ -412,14 +427,18 @@ TEST_P(Voskuv7DvBalancedAccounts, IncomeIsFactorPaymentsNetOfDepreciationAndEver
 }
 
 // The sizes of the regions, commodities and activities: the shapes of two
-// commodities (one of them the margin commodity) and the square ones.
+// commodities (one of them the margin commodity), the square ones, one
+// region of 40 commodities and activities, four and sixty regions of 75
+// (the largest).
 INSTANTIATE_TEST_SUITE_P(
     Shapes, Voskuv7DvBalancedAccounts,
     testing::Values(balanced_case{{1, 2, 1}, 439883784u}, balanced_case{{1, 2, 1}, 1898278308u},
                     balanced_case{{10, 2, 10}, 638569510u}, balanced_case{{10, 2, 10}, 3116840225u},
                     balanced_case{{30, 2, 40}, 2543991181u}, balanced_case{{30, 2, 40}, 439883784u},
                     balanced_case{{30, 4, 40}, 1898278308u}, balanced_case{{10, 10, 10}, 3116840225u},
-                    balanced_case{{30, 40, 40}, 439883784u}, balanced_case{{30, 40, 40}, 2031294095u}),
+                    balanced_case{{30, 40, 40}, 439883784u}, balanced_case{{30, 40, 40}, 2031294095u},
+                    balanced_case{{1, 40, 40}, 2346447312u}, balanced_case{{1, 40, 40}, 1302047688u},
+                    balanced_case{{4, 75, 75}, 435024803u}, balanced_case{{60, 75, 75}, 1302047688u}),
     [](const testing::TestParamInfo<balanced_case>& i) {
       return "r" + std::to_string(i.param.z.regions) + "c" + std::to_string(i.param.z.commodities) + "a" +
              std::to_string(i.param.z.activities) + "seed" + std::to_string(i.param.seed);

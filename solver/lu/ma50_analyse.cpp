@@ -29,6 +29,7 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/run_control.h"
+#include "solver/base/scratch_pages.h"
 
 using i32 = std::int32_t;
 
@@ -270,8 +271,10 @@ struct Ma50a {
   // Not taken with drops (CNTL(3) > 0), which look at every updated value.
   bool DENSE = false;
   i32 DLD = 0, DWORDS = 0;
-  std::vector<float> dval;
-  std::vector<std::uint64_t> dbits;
+  // Mapped with huge pages where the kernel gives them: the store of up to
+  // 256 MB is taken afresh at each entry and read at scattered cells.
+  scratch::pages<float> dval;
+  scratch::pages<std::uint64_t> dbits;
   std::vector<i32> drow, dcol, dplr;
   std::vector<float> dpv;
   std::vector<std::uint8_t> dirty;
@@ -1259,8 +1262,9 @@ void Ma50a::enter_dense() {
     }
     DLD = rows;
     DWORDS = (rows + 63) / 64;
-    dval.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), -0.0f);
-    dbits.assign(static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols), 0);
+    dval.reset(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    std::fill(dval.begin(), dval.end(), -0.0f);
+    dbits.reset(static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols));
     dirty.assign(static_cast<std::size_t>(N) + 1, 0);
     dplr.assign(static_cast<std::size_t>(rows) + 1, 0);
     dpv.assign(static_cast<std::size_t>(rows) + 1, 0.0f);
@@ -1282,8 +1286,8 @@ void Ma50a::enter_dense() {
     // Without the store's room the analysis goes on in the files alone.
     drow = {};
     dcol = {};
-    dval = {};
-    dbits = {};
+    dval.reset(0);
+    dbits.reset(0);
     ring_row = {};
     ring_val = {};
     ring_pos = {};
@@ -1309,8 +1313,8 @@ void Ma50a::leave_dense(bool bring_up_to_date) {
   if (!DENSE) return;
   if (bring_up_to_date) sync_all();
   DENSE = false;
-  dval = {};
-  dbits = {};
+  dval.reset(0);
+  dbits.reset(0);
   drow = {};
   dcol = {};
   dirty = {};

@@ -281,6 +281,7 @@ struct Ma50a {
   bool dense_due() const;
   void enter_dense();
   void leave_dense(bool bring_up_to_date);
+  void release_store();
   // Delayed updates in the store: a column's multiply-adds wait, with their
   // multipliers in step order (PEND_STEP, PEND_MULT, PEND_N per store
   // column), until its values are read, and are then applied together
@@ -1284,15 +1285,7 @@ void Ma50a::enter_dense() {
     PWHI = -1;
   } catch (const std::bad_alloc&) {
     // Without the store's room the analysis goes on in the files alone.
-    drow = {};
-    dcol = {};
-    dval.reset(0);
-    dbits.reset(0);
-    ring_row = {};
-    ring_val = {};
-    ring_pos = {};
-    pend_step = {};
-    pend_mult = {};
+    release_store();
     return;
   }
   for (i32 j = 1; j <= N; ++j) {
@@ -1308,11 +1301,16 @@ void Ma50a::enter_dense() {
   DENSE = true;
 }
 
-// The files' values brought up to date and the store given up.
+// The store given up, the files' values brought up to date first where
+// the analysis goes on in them; release_store gives its room back.
 void Ma50a::leave_dense(bool bring_up_to_date) {
   if (!DENSE) return;
   if (bring_up_to_date) sync_all();
   DENSE = false;
+  release_store();
+}
+
+void Ma50a::release_store() {
   dval.reset(0);
   dbits.reset(0);
   drow = {};

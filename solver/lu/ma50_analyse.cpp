@@ -29,6 +29,7 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/run_control.h"
+#include "solver/base/scratch_pages.h"
 
 using i32 = std::int32_t;
 
@@ -259,26 +260,83 @@ struct Ma50a {
   // taken, the values of the active part live in DVAL (column DCOL(J) of
   // DLD cells, the cell of row I at DROW(I); -0.0 where the files hold no
   // entry, so that a fill-in's first sum is the product itself, bit for
-  // bit) with the files' pattern in DBITS, and a column update is one
-  // multiply-add per row of the pivot column with no scan of the column.
-  // The files keep their pattern as before; their values are brought up to
-  // date from the store (`sync_column`) wherever they are read or left
-  // behind: the columns the pivot search reads, the pivot column, a column
-  // moved, the file compressed, and every column when the store is given up
-  // (at the end of the pivot steps, whatever ended them). Not taken with
-  // drops (CNTL(3) > 0), which look at every updated value.
+  // bit) with the files' pattern in DBITS, and a column update is a few
+  // word operations on its pattern bits with no scan of the column, its
+  // multiply-adds delayed (below). The files keep their pattern as before;
+  // their values, work space of the analysis, are taken from the store
+  // (`sync_column`) only where they are read: the columns the pivot search
+  // reads, the pivot column, and every column when the pivot steps stop
+  // for a storage request (resumed in the files) or an error. At the
+  // switch to full processing or the end of the block nothing reads them.
+  // Not taken with drops (CNTL(3) > 0), which look at every updated value.
   bool DENSE = false;
   i32 DLD = 0, DWORDS = 0;
-  std::vector<float> dval;
-  std::vector<std::uint64_t> dbits;
+  // Mapped with huge pages where the kernel gives them: the store of up to
+  // 256 MB is taken afresh at each entry and read at scattered cells.
+  scratch::pages<float> dval;
+  scratch::pages<std::uint64_t> dbits;
   std::vector<i32> drow, dcol, dplr;
   std::vector<float> dpv;
   std::vector<std::uint8_t> dirty;
   bool dense_due() const;
   void enter_dense();
-  void leave_dense();
+  void leave_dense(bool bring_up_to_date);
+  void release_store();
+  // Delayed updates in the store: a column's multiply-adds wait, with their
+  // multipliers in step order (PEND_STEP, PEND_MULT, PEND_N per store
+  // column), until its values are read, and are then applied together
+  // (`apply_pending`), each cell's in step order, so that every value read
+  // is the one the step-by-step elimination gives, bit for bit. The pivot
+  // columns of the last kRing steps are kept (slot S & (kRing - 1) of step
+  // S: RING_ROW, RING_VAL, RING_LEN, with RING_COLS the store columns the
+  // step updated), RING_POS(R, slot) the place of store row R in that
+  // step's pivot column (0: not in it), so that the pivot row's entry of a
+  // column, the multiplier's numerator, is brought up to date alone. A
+  // column whose oldest delayed step is about to leave the ring is brought
+  // up to date first.
+  static constexpr i32 kRing = 64;
+  i32 DSTEP = 0;
+  // The step's pivot column as store-row bits, words PWLO to PWHI (FBITS
+  // the fill-ins of the column being updated).
+  i32 PWLO = 0, PWHI = -1;
+  std::vector<std::uint64_t> pbits, fbits;
+  std::vector<i32> ring_row, ring_len, ring_pos, pend_step, pend_n;
+  std::vector<float> ring_val, pend_mult;
+  std::vector<std::vector<i32>> ring_cols;
+  void apply_pending(i32 c) {
+    const i32 n = pend_n[static_cast<std::size_t>(c)];
+    if (n == 0) return;
+    float* const dc = &dval[static_cast<std::size_t>(c) * DLD];
+    const std::size_t base = static_cast<std::size_t>(c) * kRing;
+    const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
+    for (i32 q = 0; q < n; ++q) {
+      const i32 slot = pend_step[base + q] & (kRing - 1);
+      const float m = pend_mult[base + q];
+      const i32* const rr = &ring_row[slot * stride];
+      const float* const rv = &ring_val[slot * stride];
+      const i32 len = ring_len[static_cast<std::size_t>(slot)];
+      for (i32 t = 1; t <= len; ++t) dc[rr[t]] += m * rv[t];
+    }
+    pend_n[static_cast<std::size_t>(c)] = 0;
+  }
+  // The value of store row R in store column C as the step-by-step
+  // elimination has it now (the column's delayed steps added in order).
+  float current_cell(i32 c, i32 r) const {
+    float v = dval[static_cast<std::size_t>(c) * DLD + r];
+    const i32 n = pend_n[static_cast<std::size_t>(c)];
+    const std::size_t base = static_cast<std::size_t>(c) * kRing;
+    const i32* const pos = &ring_pos[static_cast<std::size_t>(r) * kRing];
+    const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
+    for (i32 q = 0; q < n; ++q) {
+      const i32 slot = pend_step[base + q] & (kRing - 1);
+      const i32 t = pos[slot];
+      if (t != 0) v += pend_mult[base + q] * ring_val[slot * stride + t];
+    }
+    return v;
+  }
   void sync_column(i32 j) {
     if (!DENSE || !dirty[j]) return;
+    apply_pending(dcol[j]);
     const float* const dc = &dval[static_cast<std::size_t>(dcol[j]) * DLD];
     const i32* const dr = drow.data();
     for (i32 k = IQ[j]; k < IQ[j] + LENC[j]; ++k) A[k] = dc[dr[IRN[k]]];
@@ -290,6 +348,7 @@ struct Ma50a {
       if (dirty[j] && IQ[j] > 0) sync_column(j);
     }
   }
+  void ring_step();
   bool pivot_steps_sparse_or_dense();
 
   void allocate_indexes(bool resumed = false);
@@ -696,7 +755,8 @@ bool Ma50a::compress_file(bool columns) {
   float t0 = 0.0f;
   if (ext) kxcpu(t0, ext->errmes);
   if (columns) {
-    sync_all();
+    // The store's columns move with the values the files hold (work space);
+    // they are taken from the store when next read.
     compress_lists(A, IRN, IQ, LENC, N, DISPC, true, RPOS, CORG);
   } else {
     compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false, CPOS, ORG);
@@ -854,9 +914,8 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     DISPC += LENC[j] + ifill;
     grow_indexes(DISPC);
   }
-  // The places left behind keep the values as they stand, as the files
-  // always had them.
-  sync_column(j);
+  // A column in the store moves with the values the file holds (work
+  // space), taken from the store when next read.
   for (i32 k = 0; k < LENC[j]; ++k) {
     A[jnew + k] = A[jbeg + k];
     IRN[jnew + k] = IRN[jbeg + k];
@@ -969,17 +1028,18 @@ bool Ma50a::update_column(i32 j, i32 prow) {
                    : tabled   ? jbeg + table_find(j, IPIV)
                               : jbeg + lu_find_index(&IRN[jbeg], jend - jbeg, IPIV);
   if (DENSE) {
-    // The store holds the values as they stand: the last entry's is left
-    // behind in its place as the files always had it.
+    // The store holds the values: the pivot row's entry is brought up to
+    // date alone; the files' values of the column (work space) are taken
+    // from the store when next read.
     const i32 rp = drow[IPIV];
-    const std::size_t c = static_cast<std::size_t>(dcol[j]);
-    AMULT = -dval[c * DLD + rp] / A[PIVBEG];
-    dbits[c * DWORDS + (rp >> 6)] &= ~(std::uint64_t{1} << (rp & 63));
-    A[jend] = dval[c * DLD + drow[IRN[jend]]];
+    const i32 c = dcol[j];
+    AMULT = -current_cell(c, rp) / A[PIVBEG];
+    dbits[static_cast<std::size_t>(c) * DWORDS + (rp >> 6)] &= ~(std::uint64_t{1} << (rp & 63));
+    dirty[j] = 1;
   } else {
     AMULT = -A[kpos] / A[PIVBEG];
+    A[kpos] = A[jend];
   }
-  A[kpos] = A[jend];
   IRN[kpos] = IRN[jend];
   IRN[jend] = 0;
   if (tabled) {
@@ -1102,31 +1162,80 @@ bool Ma50a::fill_rest(i32 j, i32 iop) {
 }
 
 // The rest of update_column on the dense store, the pivot row's entry
-// taken out: each row of the pivot column gets its multiply-add in the
-// store and is marked when the column already had it; the fill-ins are
-// placed in the files as before, with the value the store holds for them.
+// taken out: the step joins the column's delayed updates; the pivot
+// column's rows the column lacks (its pattern bits against the pivot
+// column's, a word at a time) are its fill-ins, placed in the files as
+// before, every other row of the pivot column marked as met.
 bool Ma50a::update_dense(i32 j) {
-  float* const dc = &dval[static_cast<std::size_t>(dcol[j]) * DLD];
-  std::uint64_t* const bits = &dbits[static_cast<std::size_t>(dcol[j]) * DWORDS];
-  dirty[j] = 1;
-  const float amult = AMULT;
-  const i32* const plr = dplr.data();
-  const float* const pv = dpv.data();
+  const i32 c = dcol[j];
+  std::uint64_t* const bits = &dbits[static_cast<std::size_t>(c) * DWORDS];
+  // The multiply-adds wait with the multiplier (the ring holds this step's
+  // pivot column): a column delayed over the whole ring has been brought up
+  // to date when its oldest step left it.
+  const std::size_t at = static_cast<std::size_t>(c) * kRing + static_cast<std::size_t>(pend_n[static_cast<std::size_t>(c)]);
+  pend_step[at] = DSTEP;
+  pend_mult[at] = AMULT;
+  ++pend_n[static_cast<std::size_t>(c)];
+  ring_cols[static_cast<std::size_t>(DSTEP & (kRing - 1))].push_back(c);
   i32* const met = MET;
   const i32 stamp = STAMP;
-  i32 iop = 0;
-  for (i32 t = 1; t <= LENPIV; ++t) {
-    const i32 r = plr[t];
-    const std::uint64_t bit = std::uint64_t{1} << (r & 63);
-    std::uint64_t& w = bits[r >> 6];
-    dc[r] += amult * pv[t];
-    if (w & bit) {
-      met[t] = stamp;
-      ++iop;
-    }
-    w |= bit;
+  // The pattern by words: the pivot column's rows the column lacks are its
+  // fill-ins; every other row of the pivot column is met.
+  const std::uint64_t* const pw = pbits.data();
+  std::uint64_t* const fw = fbits.data();
+  std::uint64_t any = 0;
+  for (i32 w = PWLO; w <= PWHI; ++w) {
+    const std::uint64_t old = bits[w];
+    const std::uint64_t f = pw[w] & ~old;
+    fw[w] = f;
+    any |= f;
+    bits[w] = old | pw[w];
   }
-  return fill_rest(j, iop);
+  if (any == 0) return fill_rest(j, LENPIV);
+  std::fill(met + 1, met + LENPIV + 1, stamp);
+  const i32* const pos = ring_pos.data();
+  const i32 slot = DSTEP & (kRing - 1);
+  i32 nfill = 0;
+  for (i32 w = PWLO; w <= PWHI; ++w) {
+    for (std::uint64_t f = fw[w]; f != 0; f &= f - 1) {
+      const i32 r = 64 * w + std::countr_zero(f);
+      met[pos[static_cast<std::size_t>(r) * kRing + slot]] = 0;
+      ++nfill;
+    }
+  }
+  return fill_rest(j, LENPIV - nfill);
+}
+
+// A new step in the store's ring: the columns still waiting on the step
+// whose slot it takes are brought up to date, that step's places cleared,
+// and this step's pivot column (DPLR, DPV) kept with its places.
+void Ma50a::ring_step() {
+  ++DSTEP;
+  const i32 slot = DSTEP & (kRing - 1);
+  const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
+  std::vector<i32>& cols = ring_cols[static_cast<std::size_t>(slot)];
+  const i32 old = DSTEP - kRing;
+  for (const i32 c : cols) {
+    if (pend_n[static_cast<std::size_t>(c)] > 0 && pend_step[static_cast<std::size_t>(c) * kRing] == old) apply_pending(c);
+  }
+  cols.clear();
+  i32* const rr = &ring_row[slot * stride];
+  float* const rv = &ring_val[slot * stride];
+  for (i32 t = 1; t <= ring_len[static_cast<std::size_t>(slot)]; ++t) ring_pos[static_cast<std::size_t>(rr[t]) * kRing + slot] = 0;
+  ring_len[static_cast<std::size_t>(slot)] = LENPIV;
+  for (i32 w = PWLO; w <= PWHI; ++w) pbits[static_cast<std::size_t>(w)] = 0;
+  PWLO = DWORDS;
+  PWHI = -1;
+  for (i32 t = 1; t <= LENPIV; ++t) {
+    const i32 r = dplr[t];
+    rr[t] = r;
+    rv[t] = dpv[t];
+    ring_pos[static_cast<std::size_t>(r) * kRing + slot] = t;
+    pbits[static_cast<std::size_t>(r >> 6)] |= std::uint64_t{1} << (r & 63);
+    PWLO = std::min(PWLO, r >> 6);
+    PWHI = std::max(PWHI, r >> 6);
+  }
+  if (PWHI < 0) PWLO = 0;
 }
 
 // Whether the active part is dense enough, large enough and small enough
@@ -1154,17 +1263,29 @@ void Ma50a::enter_dense() {
     }
     DLD = rows;
     DWORDS = (rows + 63) / 64;
-    dval.assign(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols), -0.0f);
-    dbits.assign(static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols), 0);
+    dval.reset(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
+    std::fill(dval.begin(), dval.end(), -0.0f);
+    dbits.reset(static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols));
     dirty.assign(static_cast<std::size_t>(N) + 1, 0);
     dplr.assign(static_cast<std::size_t>(rows) + 1, 0);
     dpv.assign(static_cast<std::size_t>(rows) + 1, 0.0f);
+    const std::size_t stride = static_cast<std::size_t>(rows) + 1;
+    ring_row.assign(kRing * stride, 0);
+    ring_val.assign(kRing * stride, 0.0f);
+    ring_len.assign(kRing, 0);
+    ring_pos.assign(static_cast<std::size_t>(rows) * kRing, 0);
+    ring_cols.assign(kRing, {});
+    pend_step.assign(static_cast<std::size_t>(cols) * kRing, 0);
+    pend_mult.assign(static_cast<std::size_t>(cols) * kRing, 0.0f);
+    pend_n.assign(static_cast<std::size_t>(cols), 0);
+    DSTEP = kRing;
+    pbits.assign(static_cast<std::size_t>(DWORDS) + 1, 0);
+    fbits.assign(static_cast<std::size_t>(DWORDS) + 1, 0);
+    PWLO = 0;
+    PWHI = -1;
   } catch (const std::bad_alloc&) {
     // Without the store's room the analysis goes on in the files alone.
-    drow = {};
-    dcol = {};
-    dval = {};
-    dbits = {};
+    release_store();
     return;
   }
   for (i32 j = 1; j <= N; ++j) {
@@ -1180,18 +1301,33 @@ void Ma50a::enter_dense() {
   DENSE = true;
 }
 
-// The files' values brought up to date and the store given up.
-void Ma50a::leave_dense() {
+// The store given up, the files' values brought up to date first where
+// the analysis goes on in them; release_store gives its room back.
+void Ma50a::leave_dense(bool bring_up_to_date) {
   if (!DENSE) return;
-  sync_all();
+  if (bring_up_to_date) sync_all();
   DENSE = false;
-  dval = {};
-  dbits = {};
+  release_store();
+}
+
+void Ma50a::release_store() {
+  dval.reset(0);
+  dbits.reset(0);
   drow = {};
   dcol = {};
   dirty = {};
   dplr = {};
   dpv = {};
+  ring_row = {};
+  ring_val = {};
+  ring_len = {};
+  ring_pos = {};
+  ring_cols = {};
+  pend_step = {};
+  pend_mult = {};
+  pend_n = {};
+  pbits = {};
+  fbits = {};
 }
 
 // The fill-ins of column UJ: room for IFILL entries after its end, then
@@ -1392,6 +1528,7 @@ void Ma50a::begin_step() {
       dplr[t] = drow[IRN[PIVBEG + t]];
       dpv[t] = A[PIVBEG + t];
     }
+    ring_step();
   }
   if (LENPIV <= kAtMax) {
     for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) AT[IRN[k]] = static_cast<std::uint16_t>(k - PIVBEG);
@@ -1447,7 +1584,32 @@ bool Ma50a::continue_step(i32 from) {
       // the processor's own prefetch to get ahead of it. The rows' way
       // reaches only the entries it found, so there only the column's last
       // entry (which takes the pivot row's place) is fetched.
-      if (JJ + 1 < NEPR && !DENSE) {
+      if (JJ + 1 < NEPR && DENSE) {
+        // In the store: the next column's pivot-row cell, its delayed
+        // steps and its pattern words, from anywhere in the store.
+        // The column after next: its pivot-row cell and delayed steps; the
+        // next: the places its pivot-row entry and last entry take in the
+        // column file.
+        if (JJ + 2 < NEPR) {
+          const std::size_t cs = static_cast<std::size_t>(dcol[JCN[p + 2]]);
+          __builtin_prefetch(&dval[cs * DLD + drow[IPIV]]);
+          __builtin_prefetch(&pend_n[cs]);
+          __builtin_prefetch(&pend_step[cs * kRing]);
+          __builtin_prefetch(&pend_mult[cs * kRing]);
+          __builtin_prefetch(&dbits[cs * DWORDS + PWLO]);
+        }
+        const i32 jn = JCN[p + 1];
+        const i32 known = col_place(p + 1);
+        if (known != 0) {
+          __builtin_prefetch(&IRN[known]);
+          __builtin_prefetch(&RPOS[known]);
+        }
+        const i32 last = IQ[jn] + LENC[jn] - 1;
+        if (IQ[jn] > 0 && LENC[jn] > 0) {
+          __builtin_prefetch(&IRN[last]);
+          __builtin_prefetch(&RPOS[last]);
+        }
+      } else if (JJ + 1 < NEPR) {
         const i32 jn = JCN[p + 1];
         const i32 known = col_place(p + 1);
         if (known != 0) __builtin_prefetch(&A[known]);
@@ -1584,11 +1746,15 @@ void Ma50a::setup() {
   }
 }
 
-// The pivot steps from PIVOT on; false when a step ended the call. The
-// files hold every value as it stands whatever ended them.
+// The pivot steps from PIVOT on; false when a step ended the call. Where
+// the call goes on in the files (a storage request, resumed without the
+// store) or ends with an error the files get every value as it stands; at
+// the switch to full processing or the end of the block nothing reads the
+// reduced matrix's values again (the factorisation starts from the
+// matrix), so the store's delayed updates are dropped with it.
 bool Ma50a::pivot_steps() {
   const bool done = pivot_steps_sparse_or_dense();
-  leave_dense();
+  leave_dense(!done);
   return done;
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "solver/lu/lu_internal.h"
+#include "solver/lu/lu_paths.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace {
@@ -356,6 +357,90 @@ TEST(Ma50Test, RefactorisationOfABlockOfMoreThan65535RowsGivesTheSameFactors) {
     }
   });
   for (i32 last : {0, 20}) ExpectRefactorisationGivesTheFirstFactors(n, cols, 1.0f, last);
+}
+
+// What the analysis by blocks chooses on the original path and what comes
+// of it: KEEP, INFO and RINFO of the analysis, then the factorisation's INFO
+// and RINFO and a solve with its factors, bit for bit.
+std::vector<std::uint32_t> AnalysedFactorisedSolved(const triplet_matrix& t, i32 job) {
+  lu_paths::solver_run s(t, false);
+  s.cntl[0] = 1.0f;  // pivot steps up to a full reduced matrix
+  s.load(2 * t.ne());
+  s.analyse(job);
+  while (s.info[0] == -3) {
+    s.load(std::max(s.info[2], 2 * s.la));
+    s.analyse(job);
+  }
+  std::vector<std::uint32_t> out(s.keep.begin(), s.keep.end());
+  const auto bits = [&out](float v) {
+    std::uint32_t u = 0;
+    std::memcpy(&u, &v, sizeof u);
+    out.push_back(u);
+  };
+  out.insert(out.end(), s.info, s.info + 12);
+  bits(s.rinfo);
+  if (s.info[0] < 0) return out;
+  if (s.info[3] > s.la) s.enlarge(s.info[3]);
+  s.put_values(t.val);
+  s.factorise(1);
+  out.insert(out.end(), s.info, s.info + 12);
+  bits(s.rinfo);
+  std::vector<float> b(static_cast<std::size_t>(t.m));
+  for (i32 i = 0; i < t.m; ++i) b[static_cast<std::size_t>(i)] = 1.0f + static_cast<float>(i % 5);
+  float err[3] = {};
+  for (const float x : s.solve(b, 1, err)) bits(x);
+  return out;
+}
+
+// The dense store's delayed updates give every value the pivot search reads
+// as the step-by-step elimination gives it: on ill-scaled matrices (values
+// from 2^-24 to 2^24, with three significant bits, so that another order
+// of the same updates changes the last bits of a sum and with them the
+// ties and threshold tests of the search), the analysis with the store
+// taken at every block's first step chooses the pivots of the analysis in
+// the files alone, and the factors and the solve are the same bit for bit.
+// Applying a column's delayed steps newest first fails it.
+TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
+  const lu_dense_store_t saved = lu_dense_store;
+  int differed = 0;
+  for (std::uint64_t seed = 1; seed <= 48; ++seed) {
+    std::uint64_t state = seed * 0x9e3779b97f4a7c15ULL;
+    const auto next = [&state] {
+      state ^= state << 13;
+      state ^= state >> 7;
+      state ^= state << 17;
+      return state;
+    };
+    triplet_matrix t;
+    t.m = t.n = 40 + static_cast<i32>(seed % 3) * 12;
+    // Mostly 1, 2 and 1/2, whose sums cancel exactly in the step order,
+    // and a quarter of them 2^-26 to 3 * 2^-26, which a sum of the others
+    // takes in or loses by its order.
+    const auto value = [&next] {
+      const float sign = next() % 2 ? -1.0f : 1.0f;
+      if (next() % 4 == 0) return sign * std::ldexp(static_cast<float>(1 + next() % 3), -26);
+      return sign * std::ldexp(1.0f, static_cast<int>(next() % 3) - 1);
+    };
+    for (i32 j = 1; j <= t.n; ++j) {
+      for (i32 i = 1; i <= t.m; ++i) {
+        if (i != j && next() % 100 >= 9) continue;
+        t.row.push_back(i);
+        t.col.push_back(j);
+        t.val.push_back(value());
+      }
+    }
+    for (const i32 job : {1, 3}) {
+      lu_dense_store.min_rows = 1;
+      lu_dense_store.density = 2.0f;  // never: the files alone
+      const auto files = AnalysedFactorisedSolved(t, job);
+      lu_dense_store.density = 0.0f;  // from the first step
+      const auto store = AnalysedFactorisedSolved(t, job);
+      lu_dense_store = saved;
+      EXPECT_EQ(store, files) << "seed " << seed << " job " << job;
+      if (store != files) ++differed;
+    }
+  }
+  EXPECT_EQ(differed, 0);
 }
 
 }  // namespace

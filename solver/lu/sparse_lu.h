@@ -69,15 +69,16 @@ inline lu_column_tables_t lu_column_tables;
 // in a dense store (a column of the store per active column, a row per
 // active row): once the active part holds at least `density` of its cells,
 // has at least `min_rows` rows and at most `max_cells` cells. Tests lower
-// the first two to take every analysis through the store. Measured on the
-// presets and the model's matrices: a store of more than 4 million cells
-// (16 MB) no longer stays in the caches and loses to the files' scan (medium
-// 102 half as slow again at 16 million), and taken at a twentieth full the
-// store's cache lines cost more than the scans it saves.
+// the first two to take every analysis through the store. The store's
+// updates wait until a column's values are read, so a column is brought
+// from memory once for up to 64 steps and a store of 64 million cells (256
+// MB; large 2's late part is 38 million) still gains; taken at a twentieth
+// full the store costs more than the scans it saves (measured on the
+// presets and the model's matrices, docs/layers/sparse-lu.md).
 struct lu_dense_store_t {
   float density = 0.1f;
   std::int32_t min_rows = 256;
-  std::int64_t max_cells = std::int64_t{1} << 22;
+  std::int64_t max_cells = std::int64_t{1} << 26;
 };
 inline lu_dense_store_t lu_dense_store;
 

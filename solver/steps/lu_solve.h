@@ -51,8 +51,8 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
 // ratio) on the whole matrix, the factors' entries and these, and each
 // column must refine to a componentwise backward error of at most
 // `ngs3c_own::kTolerance` on it, or of at most `kConvergedTolerance` where
-// its corrections converged (fell by at least half each round to double
-// precision's rounding of the solution); a column that does not is logged
+// its corrections converged (fell by at least half each round to 2^-40 of
+// the solution's largest element); a column that does not is logged
 // with its backward error and corrections, sets `ngs3c_own::inaccurate` and
 // the call returns without writing a solution, a message, a warning or a
 // residual ratio, for the caller to analyse the whole matrix afresh. Needs
@@ -69,12 +69,14 @@ inline bool measure_afresh = false;
 // far from the matrix for the solution to be the matrix's own.
 inline constexpr double kTolerance = 0x1p-40;
 // Where the corrections converged, the solution is the matrix's own to
-// their rounding, and what is left in a row whose terms are far below the
+// their size, and what is left in a row whose terms are far below the
 // solution's scale (the rounding of the other rows carried over by the
-// corrections) ends at 1E-14 to 1E-12 of its terms, whether the factors are
-// fresh or kept; a solution that is not the matrix's own leaves a share
-// near 1 in the rows its factors miss.
-inline constexpr double kConvergedTolerance = 0x1p-30;
+// corrections) is the matrix's: 1E-14 to 1E-8 of the row's terms, whether
+// the factors are fresh or kept. Such a column is held to single
+// precision's rounding, the precision the solution is handed on in; a
+// solution that is not the matrix's own leaves a share near 1 in the rows
+// its factors miss.
+inline constexpr double kConvergedTolerance = 0x1p-24;
 // Points `left_out` at a list for one call (whatever way it ends).
 struct scope {
   explicit scope(const ma48mod::entry_list* list, bool afresh_after_miss = false) {

@@ -258,10 +258,11 @@ struct column_work {
 // The refinement has converged when its corrections fell by at least half
 // from each to the next until one was at most this share of the solution's
 // largest element, and every one after it stayed there: the error left is
-// then at most twice the last correction (a contraction of at most a half),
-// some hundred times double precision's rounding. Below this the
-// corrections are that rounding itself, whatever the factors.
-inline constexpr double kConvergedCorrection = 0x1p-46;
+// then at most the last correction (a contraction of at most a half), far
+// below the single precision the solution is handed on in. Where the
+// refinement stops (the residual no longer falls) is the matrix's: from
+// 1E-18 to 2E-13 of the solution with fresh factors or kept.
+inline constexpr double kConvergedCorrection = 0x1p-40;
 
 // The solution of one right-hand side col(1..n) in y (in double), refined
 // when asked, with r its residual when refined; c the system's right-hand

@@ -844,7 +844,7 @@ double block_error(const std::vector<double>& x, const std::vector<long double>&
   return static_cast<double>(e / s);
 }
 
-// Where the corrections converge the backward error is held to 2^-30 in
+// Where the corrections converge the backward error is held to 2^-24 in
 // place of 2^-40 (rows whose terms are far below the solution's scale end
 // above 2^-40 with fresh factors too, docs/architecture.md): a row that the
 // factors miss is still found there, however small its part of the

@@ -49,26 +49,45 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
 // as analysed). While `ngs3c_own::left_out` points at a list that is not
 // empty, `ngs3c` forms every residual (refinement, warnings, residual
 // ratio) on the whole matrix, the factors' entries and these, and each
-// column must refine to a normwise backward error of at most
-// `ngs3c_own::kTolerance` on it; a column that does not sets
-// `ngs3c_own::inaccurate` and the call returns without writing a solution,
-// a message, a warning or a residual ratio, for the caller to analyse the
-// whole matrix afresh. Needs the refinement (`itref`) and the factors by
-// blocks (`use48`); otherwise the list is not read.
+// column must refine to a componentwise backward error of at most
+// `ngs3c_own::kTolerance` on it, or of at most `kConvergedTolerance` where
+// its corrections converged (fell by at least half each round to 2^-40 of
+// the solution's largest element); a column that does not is logged
+// with its backward error and corrections, sets `ngs3c_own::inaccurate` and
+// the call returns without writing a solution, a message, a warning or a
+// residual ratio, for the caller to analyse the whole matrix afresh. Needs
+// the refinement (`itref`) and the factors by blocks (`use48`); otherwise
+// the list is not read. With `measure_afresh` (the same pass analysed
+// afresh after such a miss) the solve logs the largest backward error of
+// its columns the same way.
 namespace ngs3c_own {
 inline const ma48mod::entry_list* left_out = nullptr;
 inline bool inaccurate = false;
+inline bool measure_afresh = false;
 // A refinement in double on factors of the whole matrix ends near double
 // precision's rounding; one that misses this by many orders has factors too
 // far from the matrix for the solution to be the matrix's own.
 inline constexpr double kTolerance = 0x1p-40;
+// Where the corrections converged, the solution is the matrix's own to
+// their size, and what is left in a row whose terms are far below the
+// solution's scale (the rounding of the other rows carried over by the
+// corrections) is the matrix's: 1E-14 to 1E-8 of the row's terms, whether
+// the factors are fresh or kept. Such a column is held to single
+// precision's rounding, the precision the solution is handed on in; a
+// solution that is not the matrix's own leaves a share near 1 in the rows
+// its factors miss.
+inline constexpr double kConvergedTolerance = 0x1p-24;
 // Points `left_out` at a list for one call (whatever way it ends).
 struct scope {
-  explicit scope(const ma48mod::entry_list* list) {
+  explicit scope(const ma48mod::entry_list* list, bool afresh_after_miss = false) {
     left_out = list;
     inaccurate = false;
+    measure_afresh = afresh_after_miss;
   }
-  ~scope() { left_out = nullptr; }
+  ~scope() {
+    left_out = nullptr;
+    measure_afresh = false;
+  }
   scope(const scope&) = delete;
   scope& operator=(const scope&) = delete;
 };

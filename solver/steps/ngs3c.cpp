@@ -10,6 +10,7 @@
 // precision.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -245,9 +246,23 @@ struct column_options {
 // refinement is the unfactorised matrix there to form it.
 // The work vectors of one column's solve, kept from column to column.
 struct column_work {
-  std::vector<double> c, y, r, sums;
+  std::vector<double> c, y, r, sums, before;
   std::vector<float> bf, xf;
+  // How the refinement went: the corrections kept, the last one's largest
+  // element over the solution's, and whether the corrections converged.
+  int corrections = 0;
+  double last_correction = 0.0;
+  bool converged = false;
 };
+
+// The refinement has converged when its corrections fell by at least half
+// from each to the next until one was at most this share of the solution's
+// largest element, and every one after it stayed there: the error left is
+// then at most the last correction (a contraction of at most a half), far
+// below the single precision the solution is handed on in. Where the
+// refinement stops (the residual no longer falls) is the matrix's: from
+// 1E-18 to 2E-13 of the solution with fresh factors or kept.
+inline constexpr double kConvergedCorrection = 0x1p-40;
 
 // The solution of one right-hand side col(1..n) in y (in double), refined
 // when asked, with r its residual when refined; c the system's right-hand
@@ -270,10 +285,38 @@ void refine_column(step_system& s, const column_options& o, const float* col, co
   }
   s.solve(bf.data(), xf.data(), errmes);
   for (std::size_t i = 0; i < n; ++i) y[i] = xf[i];
+  wk.corrections = 0;
+  wk.last_correction = 0.0;
+  wk.converged = false;
   if (o.itref) {
-    lu_refine_in_double(
+    // Each iterate kept is compared with the one before it (the refinement
+    // itself is not changed by what is watched).
+    double previous = 0.0;
+    bool halving = true;
+    wk.corrections = lu_refine_in_double(
         y, r, [&](const std::vector<float>& b, std::vector<float>& x) { s.solve(b.data(), x.data(), errmes); },
-        [&](const std::vector<double>& yy, std::vector<double>& rr) { s.residual(c, yy, rr, nullptr); });
+        [&](const std::vector<double>& yy, std::vector<double>& rr) { s.residual(c, yy, rr, nullptr); },
+        [&](const std::vector<double>& yy, const std::vector<double>&) {
+          if (!wk.before.empty()) {
+            double d = 0.0, size = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+              d = std::max(d, std::fabs(yy[i] - wk.before[i]));
+              size = std::max(size, std::fabs(yy[i]));
+            }
+            const double share = size > 0.0 ? d / size : (d > 0.0 ? HUGE_VAL : 0.0);
+            if (share <= kConvergedCorrection) {
+              wk.converged = halving;
+            } else {
+              halving = halving && (previous == 0.0 || share <= 0.5 * previous);
+              wk.converged = false;
+            }
+            previous = share;
+            wk.last_correction = share;
+          }
+          wk.before = yy;
+          return false;
+        });
+    wk.before.clear();
   }
 }
 
@@ -294,10 +337,18 @@ double backward_error(step_system& s, column_work& wk) {
   return worst;
 }
 
+// A refined column reaches the pass's own matrix when its backward error is
+// at most `ngs3c_own::kTolerance`, or when its corrections converged and it
+// is at most `ngs3c_own::kConvergedTolerance`.
+bool reaches_own_matrix(double backward, const column_work& wk) {
+  return backward <= ngs3c_own::kTolerance || (wk.converged && backward <= ngs3c_own::kConvergedTolerance);
+}
+
 // `refined`: the column's solution as `refine_column` left it (the solve is
-// not repeated).
+// not repeated). With `backward`, sets it to the backward error of the
+// refined solution (before it is rounded to single precision).
 i32 solve_column(step_system& s, const column_options& o, float* col, bool check, double* ratio, column_work& wk,
-                 rt::text_ref errmes, const std::vector<double>* refined = nullptr) {
+                 rt::text_ref errmes, const std::vector<double>* refined = nullptr, double* backward = nullptr) {
   const auto n = static_cast<std::size_t>(s.n);
   if (refined != nullptr) {
     wk.y = *refined;
@@ -310,6 +361,7 @@ i32 solve_column(step_system& s, const column_options& o, float* col, bool check
     }
   } else {
     refine_column(s, o, col, wk, errmes);
+    if (backward != nullptr) *backward = backward_error(s, wk);
   }
   std::vector<double>&c = wk.c, &y = wk.y, &r = wk.r, &sums = wk.sums;
   i32 bad = 0;
@@ -460,32 +512,63 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
   const bool own = use48 && itref && s.in_place && ngs3c_own::left_out != nullptr && !ngs3c_own::left_out->empty();
   std::vector<std::vector<double>> refined;
   std::size_t next_refined = 0;
+  // How a column's refinement ended, for the log: "column J of solution K:
+  // backward error B after N corrections, the last C of the solution's
+  // largest element (converged)".
+  const auto number = [](double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2E", v);
+    return std::string(buf);
+  };
+  const auto refinement_text = [&](i32 solution, i32 j, double backward) {
+    std::string t = "column " + std::to_string(j) + " of solution " + std::to_string(solution) +
+                    ": backward error " + number(backward) + " after " +
+                    std::to_string(wk.corrections) + (wk.corrections == 1 ? " correction" : " corrections");
+    if (wk.corrections > 0)
+      t += ", the last " + number(wk.last_correction) +
+           " of the solution's largest element" + (wk.converged ? " (converged)" : "");
+    return t;
+  };
   if (own) {
     s.extra = ngs3c_own::left_out;
-    auto refine_set = [&](auto&& element) {
+    auto refine_set = [&](i32 solution, auto&& element) {
       for (i32 j = 1; j <= ncols; ++j) {
         for (i32 i = 1; i <= n; ++i) column[static_cast<std::size_t>(i - 1)] = element(i, j);
         refine_column(s, o, column.data(), wk, errmes);
-        if (!(backward_error(s, wk) <= ngs3c_own::kTolerance)) return false;
+        const double backward = backward_error(s, wk);
+        if (!reaches_own_matrix(backward, wk)) {
+          kx_output::kx_to_out_3('t', 0, "  [With the kept pivots, ", refinement_text(solution, j, backward), ".]");
+          return false;
+        }
         refined.push_back(wk.y);
       }
       return true;
     };
-    bool accurate = refine_set([&](i32 i, i32 j) { return cumcol(i, j); });
+    bool accurate = refine_set(kmstsl, [&](i32 i, i32 j) { return cumcol(i, j); });
     for (i32 k = 2; accurate && others && k <= nmstsl; ++k)
-      accurate = refine_set([&](i32 i, i32 j) { return mstsol(i, j, k); });
+      accurate = refine_set(k, [&](i32 i, i32 j) { return mstsol(i, j, k); });
     if (!accurate) {
       ngs3c_own::inaccurate = true;
       return;
     }
   }
+  // After kept pivots that did not solve the pass, the same measure of the
+  // pass analysed afresh: the column whose backward error is the largest.
+  const bool measure_fresh = !own && ngs3c_own::measure_afresh && itref && s.in_place;
+  double worst_fresh = -1.0;
+  std::string worst_fresh_text;
   auto solve_set = [&](i32 solution, auto&& element) {
     for (i32 j = 1; j <= ncols; ++j) {
       for (i32 i = 1; i <= n; ++i) column[static_cast<std::size_t>(i - 1)] = element(i, j);
       double ratio = 0.0;
       const bool keep_ratio = residual_known && j == 1 && solution >= 1 && solution <= 3;
+      double backward = 0.0;
       bad += solve_column(s, o, column.data(), wrnens && j == 1, keep_ratio ? &ratio : nullptr, wk, errmes,
-                          own ? &refined[next_refined++] : nullptr);
+                          own ? &refined[next_refined++] : nullptr, measure_fresh ? &backward : nullptr);
+      if (measure_fresh && backward > worst_fresh) {
+        worst_fresh = backward;
+        worst_fresh_text = refinement_text(solution, j, backward);
+      }
       if (keep_ratio && static_cast<float>(ratio) > *largest[solution - 1]) {
         *largest[solution - 1] = static_cast<float>(ratio);
       }
@@ -500,6 +583,7 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
       kx_output::kx_to_out_1('t', 0, kObtained[k - 1]);
     }
   }
+  if (measure_fresh) kx_output::kx_to_out_3('t', 0, "  [Analysed afresh, ", worst_fresh_text, ".]");
   if (bad > 0) zbwens.nwens += bad;
 }
 

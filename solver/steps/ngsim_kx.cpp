@@ -238,6 +238,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
     float rinfo = 0.0F;
 
     ma48mod::alignment_result aligned;  // what the alignment with the kept pattern changed
+    bool afresh_after_miss = false;     // analysed again: the kept pivots did not solve the pass
     for (;;) {
       // ---- Top of an attempt.
       aligned = {};
@@ -362,6 +363,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
           return false;
         lhnzor = lhsnz;
         aligned = {};
+        afresh_after_miss = true;
         say(" (The pivots kept from an earlier pass do not solve this pass's matrix: analysing it afresh.)");
         return true;
       };
@@ -453,7 +455,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
         // ---- Solve.
         if (!empty) {
           {
-            const ngs3c_own::scope own(&aligned.left);
+            const ngs3c_own::scope own(&aligned.left, afresh_after_miss);
             ngs3c(fvinc5::mmnrow, fvinc1::totrow, fvinc5::cumcol, fvinc5::rhs, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
                   ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, fvinc5::dkeep1,
                   fvinc5::simrw, fvinc5::dsimrw, ngpf1.itref, ngpf1.wrnens, ksint, kstepa, lhscst, lhsrst, lhnzor,

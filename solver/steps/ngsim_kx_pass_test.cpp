@@ -832,6 +832,53 @@ TEST_F(KeptPivotPassTest, RandomUnscaledPassesSolveTheirOwnMatrix) {
   EXPECT_GT(redone, 0);
 }
 
+// The largest error of the elements in [from, to) relative to the largest
+// of them.
+double block_error(const std::vector<double>& x, const std::vector<long double>& want, std::size_t from,
+                   std::size_t to) {
+  long double e = 0, s = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    e = std::max(e, std::fabs(static_cast<long double>(x[i]) - want[i]));
+    s = std::max(s, std::fabs(want[i]));
+  }
+  return static_cast<double>(e / s);
+}
+
+// Where the corrections converge the backward error is held to 2^-24 in
+// place of 2^-40 (rows whose terms are far below the solution's scale end
+// above 2^-40 with fresh factors too, docs/architecture.md): a row that the
+// factors miss is still found there, however small its part of the
+// solution. The 2 x 2 whose second pivot is the entry left out, its rows
+// scaled by 1e-30 and its columns by 1e26: its residuals lie far below the
+// rounding of rows 1 and 2, the corrections of the whole solution fall to
+// 1E-18 of its largest element, and the 2 x 2's own elements, 1E-19 of it,
+// are off by a factor 10 in the kept factors' solve.
+TEST_F(KeptPivotPassTest, ConvergedCorrectionsDoNotHideARowTheFactorsMiss) {
+  const matrix kept{{3, 1, 0, 0}, {1, 7, 0, 0}, {0, 0, 1e4, 1e-4}, {0, 0, 1e-4, 0}};
+  const matrix pass{{3, 1, 0, 0}, {1, 7, 0, 0}, {0, 0, 1e4, 1e-4}, {0, 0, 1e-4, 1e-11}};
+  const std::vector<double> b{1, -1, 0, 1e-30};
+  for (const auto& [variant, transpose] : {std::tuple{"plain", false}, std::tuple{"transposed", true}}) {
+    SCOPED_TRACE(variant);
+    order(4);
+    const matrix k = in_single(kept), own = in_single(pass);
+    run(k, b, transpose);
+    const outcome aligned = run(own, b, transpose);
+    const std::string log = run_.out();
+    ma48mod::reset();
+    const outcome fresh = run(own, b, transpose);
+    const std::vector<long double> want = long_double_solve(own, b);
+    EXPECT_TRUE(aligned.kept);
+    EXPECT_TRUE(aligned.redone);
+    // The miss and the same pass analysed afresh, each with its backward
+    // error and corrections; the kept pivots' corrections had converged.
+    EXPECT_THAT(log, HasSubstr("  [With the kept pivots, column 1 of solution 1: backward error "));
+    EXPECT_THAT(log, HasSubstr(" of the solution's largest element (converged).]"));
+    EXPECT_THAT(log, HasSubstr("  [Analysed afresh, column 1 of solution 1: backward error "));
+    EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), 0x1p-24));
+    EXPECT_LE(block_error(aligned.x, want, 2, 4), 10.0 * std::max(block_error(fresh.x, want, 2, 4), 0x1p-24));
+  }
+}
+
 // A pass within the kept pattern but structurally singular: the zeros
 // written at the kept positions it lacks do not hide it.
 TEST_F(KeptPivotPassTest, AStructurallySingularPassIsReportedAsOne) {

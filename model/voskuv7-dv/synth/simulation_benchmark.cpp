@@ -16,8 +16,10 @@
 //     backsolve, update and the whole step;
 //   - the LU's share of the first pass and of a later one;
 //   - how many passes analysed afresh (and how many of them after the
-//     pivots kept from an earlier pass were turned down) against those
-//     that kept earlier pivots, with the CPU their analyses took.
+//     pivots kept from an earlier pass were turned down, or tried and found
+//     not to solve the pass's matrix) against those that kept earlier
+//     pivots, with the CPU their analyses took (a phase run twice in a pass
+//     shows the sum of both runs, CPU and elapsed).
 //
 // With --before PROGRAM a copy of an earlier build's voskuv7-dv runs the
 // same simulation first (its own Command file, every file it writes named
@@ -94,11 +96,40 @@ using sy::runs::statements;
 // ---- the log ------------------------------------------------------------------
 
 // One figure of a pass: the program's CPU seconds and its elapsed phrase.
+// A phase that runs more than once in a pass (an analysis redone afresh)
+// adds both: `seconds` sums the elapsed phrases read, and `elapsed` is
+// their sum written as the program writes one.
 struct figure {
   double cpu = -1;
   std::string elapsed;
+  long seconds = 0;
+  bool awaits_elapsed = false;  // a CPU line read, its elapsed line not yet
   bool seen() const { return cpu >= 0; }
 };
+
+// The seconds of an elapsed phrase ("less than one second.", "2 minutes,
+// 50 seconds.", ...).
+long seconds_of(const std::string& phrase) {
+  static const std::regex part(R"((\d+) (days|hours|minutes|seconds))");
+  long total = 0;
+  for (auto it = std::sregex_iterator(phrase.begin(), phrase.end(), part); it != std::sregex_iterator(); ++it) {
+    const long v = std::stol((*it)[1].str());
+    const std::string unit = (*it)[2].str();
+    total += unit == "days" ? v * 86400 : unit == "hours" ? v * 3600 : unit == "minutes" ? v * 60 : v;
+  }
+  return total;
+}
+
+// Seconds as the program's elapsed phrase.
+std::string phrase_of(long total) {
+  if (total < 1) return "less than one second.";
+  std::string p;
+  if (total >= 86400) p += std::to_string(total / 86400) + " days, ";
+  if (total % 86400 >= 3600) p += std::to_string(total % 86400 / 3600) + " hours, ";
+  if (total % 3600 >= 60) p += std::to_string(total % 3600 / 60) + " minutes, ";
+  if (total % 60 >= 1) p += std::to_string(total % 60) + " seconds.";
+  return p;
+}
 
 // What a pass did with the pivots kept from an earlier one: nothing kept
 // to try (the first pass, or a pattern other than the kept one), kept them
@@ -113,6 +144,7 @@ struct pass_figures {
       step;
   reuse pivots = reuse::none;
   bool other_pattern = false;  // the by-blocks path found entries the kept pattern lacks
+  bool missed_check = false;   // its kept pivots did not solve its whole matrix: analysed again afresh
   double turned_down_cpu = 0;  // an unsuccessful refactorisation's CPU (by-blocks path)
 };
 
@@ -185,6 +217,9 @@ std::vector<pass_figures> read_passes(const std::vector<std::string>& log) {
       p.pivots = reuse::partly;
     } else if (line.find("(Unable to reuse pivots") != std::string::npos) {
       p.other_pattern = true;
+    } else if (line.find("(The pivots kept from an earlier pass do not solve this pass's matrix: analysing it "
+                         "afresh.)") != std::string::npos) {
+      p.missed_check = true;
     } else if (line.find("reusing pivots unsuccessful") != std::string::npos) {
       p.pivots = reuse::turned_down;
     } else if (const auto cpu = cpu_after(line, "[CPU time for (unsuccessful) MA48B is ")) {
@@ -196,10 +231,14 @@ std::vector<pass_figures> read_passes(const std::vector<std::string>& log) {
     for (const rule& r : rules) {
       figure& f = p.*(r.slot);
       if (const auto cpu = cpu_after(line, r.cpu)) {
-        // A kernel that runs twice in a pass (a redone factorisation) adds.
+        // A kernel that runs twice in a pass (a redone factorisation or
+        // analysis) adds, its CPU and its elapsed time alike.
         f.cpu = (f.seen() ? f.cpu : 0.0) + *cpu;
-      } else if (f.seen() && f.elapsed.empty() && line.find(r.elapsed) != std::string::npos) {
-        f.elapsed = elapsed_after(line, r.elapsed);
+        f.awaits_elapsed = true;
+      } else if (f.awaits_elapsed && line.find(r.elapsed) != std::string::npos) {
+        f.seconds += seconds_of(elapsed_after(line, r.elapsed));
+        f.elapsed = phrase_of(f.seconds);
+        f.awaits_elapsed = false;
       }
     }
     if (const auto cpu = cpu_after(line, "[CPU for step ")) {
@@ -276,7 +315,7 @@ void print_share(const char* which, const pass_figures* p) {
 // How often the passes that factorised analysed afresh and what their
 // analyses cost, beside the passes that kept earlier pivots.
 void print_reanalysis(const std::vector<pass_figures>& passes) {
-  int factorised = 0, fresh = 0, turned_down = 0, other_pattern = 0, kept = 0, partly = 0;
+  int factorised = 0, fresh = 0, turned_down = 0, other_pattern = 0, missed_check = 0, kept = 0, partly = 0;
   double fresh_cpu = 0, kept_cpu = 0, step_cpu = 0, unsuccessful_cpu = 0;
   for (std::size_t k = 0; k < passes.size(); ++k) {
     const pass_figures& p = passes[k];
@@ -285,7 +324,13 @@ void print_reanalysis(const std::vector<pass_figures>& passes) {
     step_cpu += p.step.seen() ? p.step.cpu : 0.0;
     const double a = p.analysis.seen() ? p.analysis.cpu : 0.0;
     unsuccessful_cpu += p.turned_down_cpu;
-    if (p.pivots == reuse::kept) {
+    if (p.missed_check) {
+      // Its kept pivots were tried, then it was analysed afresh: both
+      // analyses are its cost.
+      ++fresh;
+      ++missed_check;
+      fresh_cpu += a;
+    } else if (p.pivots == reuse::kept) {
       ++kept;
       kept_cpu += a;
     } else if (p.pivots == reuse::partly) {
@@ -299,9 +344,10 @@ void print_reanalysis(const std::vector<pass_figures>& passes) {
     }
   }
   std::printf("  analyses: %d of the %d passes that factorised analysed afresh (%d after the kept pivots were turned "
-              "down, %d for entries outside the kept pattern), %.2f s CPU of analysis (%.0f%% of the factorising passes' %.2f s)%s; %d kept every earlier pivot "
+              "down, %d for entries outside the kept pattern, %d after the kept pivots did not solve the pass's "
+              "matrix), %.2f s CPU of analysis (%.0f%% of the factorising passes' %.2f s)%s; %d kept every earlier pivot "
               "and %d some, %.2f s CPU of analysis\n",
-              fresh, factorised, turned_down, other_pattern, fresh_cpu + unsuccessful_cpu,
+              fresh, factorised, turned_down, other_pattern, missed_check, fresh_cpu + unsuccessful_cpu,
               step_cpu > 0 ? 100.0 * (fresh_cpu + unsuccessful_cpu) / step_cpu : 0.0, step_cpu,
               unsuccessful_cpu > 0 ? (" with " + std::to_string(unsuccessful_cpu) + " s of unsuccessful refactorisations").c_str()
                                    : "",

@@ -264,8 +264,15 @@ pickds1() {
   clicktext control "OK"
   for _k in $(seq 1 $long); do
     [ -z "$(dialogs)" ] && break
+    # The program writes its map between loads, so the box just answered may
+    # still be on it while the file loads: wait for it to go.
+    q=$(dialogs | grep -vxF "File: $1. Which parts to load?" | tail -n 1)
+    if [ -z "$q" ]; then
+      sleep 0.2
+      continue
+    fi
     # A question on the way (the run records of the loaded sim): acknowledged.
-    say "loading $1: $(dialogs | tail -n 1)"
+    say "loading $1: $q"
     shot "loading-$1"
     if [ -n "$(findtext control '&No')" ]; then clicktext control "&No"; else clicktext control OK; fi
     sleep 0.5

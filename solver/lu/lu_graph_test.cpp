@@ -106,22 +106,39 @@ TEST(LuGraphTest, TransversalOrderOfEntriesChangesMatchingNotSize) {
 // Seeded patterns of every kind the search meets: full structural rank
 // (a hidden permuted diagonal under random entries, so that augmenting
 // paths run long and subtrees fail), duplicates within rows, and singular
-// ones (empty rows, rows confined to a few columns, a column left out).
+// ones (empty rows, rows confined to a few columns, a column left out);
+// and patterns shaped as a model's (rows in groups that share one set of
+// columns, so a search meets the same columns again and again), of full
+// rank and with a shared column left out, at sizes across word boundaries.
 TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
   std::mt19937 rng(20261229u);
   auto below = [&](i32 m) { return static_cast<i32>(rng() % static_cast<std::uint32_t>(m)); };
   i32 full = 0, singular = 0;
-  for (i32 trial = 0; trial < 400; ++trial) {
-    const i32 n = std::vector<i32>{1, 2, 3, 7, 40, 300, 2000}[static_cast<std::size_t>(trial % 7)];
+  for (i32 trial = 0; trial < 700; ++trial) {
+    const i32 n = std::vector<i32>{1, 2, 3, 7, 65, 300, 2000}[static_cast<std::size_t>(trial % 7)];
     const i32 extra = 1 + trial % 5;  // random entries per row beside the diagonal's
-    const i32 kind = (trial / 7) % 5;  // 0-2 full rank, 3 singular rows, 4 a column left out
+    const i32 kind = (trial / 7) % 7;  // 0-2, 5 full rank, 3 singular rows, 4 and 6 a column left out
     std::vector<i32> perm = iota1(n);
     for (i32 k = n - 1; k > 0; --k) std::swap(perm[static_cast<std::size_t>(k)], perm[static_cast<std::size_t>(below(k + 1))]);
     std::vector<std::vector<i32>> rows(static_cast<std::size_t>(n));
     const i32 band = kind == 1 ? std::min(n, 4) : n;  // narrow band: long paths along the band
+    // Model-shaped: each group of rows shares a set of columns drawn from a
+    // pool, the first column of the pool left out in kind 6.
+    const i32 group = 8 + trial % 9, pool = std::max<i32>(1, n / 6);
+    std::vector<std::vector<i32>> shared(static_cast<std::size_t>(n / group + 1));
+    for (auto& set : shared) {
+      const i32 size = 1 + below(std::min<i32>(pool, 3 * group));
+      for (i32 k = 0; k < size; ++k) set.push_back(1 + below(pool));
+    }
     for (i32 r = 0; r < n; ++r) {
       auto& row = rows[static_cast<std::size_t>(r)];
-      const i32 cnt = below(extra + 1);
+      if (kind >= 5) {
+        for (const i32 c : shared[static_cast<std::size_t>(r / group)]) {
+          if (kind == 6 && c == 1) continue;
+          if (below(4) != 0) row.push_back(c);
+        }
+      }
+      const i32 cnt = kind >= 5 ? 0 : below(extra + 1);
       for (i32 k = 0; k < cnt; ++k) {
         const i32 c = kind == 1 ? 1 + (r + below(band)) % n : 1 + below(n);
         if (kind == 4 && c == n) continue;
@@ -133,7 +150,7 @@ TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
         row.clear();  // an empty row
       } else if (kind == 3 && below(5) == 0) {
         row.assign({1 + below(std::min(n, 2))});  // rows fighting over two columns
-      } else if (!(kind == 4 && diag == n)) {
+      } else if (!(kind == 4 && diag == n) && !(kind == 6 && diag == 1)) {
         row.insert(row.begin() + below(static_cast<i32>(row.size()) + 1), diag);
       }
     }
@@ -155,8 +172,8 @@ TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
       ++full;
     }
   }
-  EXPECT_GT(full, 150);
-  EXPECT_GT(singular, 50);
+  EXPECT_GT(full, 250);
+  EXPECT_GT(singular, 100);
 }
 
 // A chain whose augmenting paths run through every row: row J holds columns

@@ -147,11 +147,11 @@ i32 factor_length() {
 }
 
 // The step's arrays, where the trial may factorise the kept blocks in the
-// places and with the room the factorisation by blocks gives them (1-based
-// views; null when the arrays are the caller's own).
+// places and with the room the factorisation by blocks gives them (numbered
+// from 1; null when the arrays are the caller's own).
 struct trial_target {
-  float* a = nullptr;
-  i32* irn = nullptr;
+  rt::one_based<float> a;
+  rt::one_based<i32> irn;
   i32 la = 0;  // the length the factorisation by blocks may use
 };
 
@@ -210,8 +210,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // The factors begin behind the permuted structure, which must not reach
   // into the entries handed in (an analysis afresh still needs them), and
   // the factorisation first copies the values behind them.
-  bool in_place = target.a != nullptr && !sum && nzperm >= ne && target.la >= 2LL * ne;
-  if (in_place) std::memcpy(target.a + ne + 1, target.a + 1, static_cast<std::size_t>(ne) * sizeof(float));
+  bool in_place = target.a && !sum && nzperm >= ne && target.la >= 2LL * ne;
+  if (in_place) std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   // A triangular block with a diagonal entry at most CNTL(4) is factorised
   // as a general block by the factorisation, at a place the trial does not
   // know.
@@ -278,8 +278,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     };
     bool decided = false;
     if (in_place) {
-      float* fact = target.a + nzperm + 1 + kk;
-      i32* irnf = target.irn + nzperm + 1 + kk;
+      float* fact = target.a.ptr(nzperm + 1 + kk);
+      i32* irnf = target.irn.ptr(nzperm + 1 + kk);
       trial_watch watch;
       factorise(fact, irnf, static_cast<i32>(given), watch);
       bool moved = false;
@@ -857,8 +857,8 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     filter.previous = &kept;
     trial_target target;
     if (changed) {
-      target.a = &ngmnz::eqcoef(1) - 1;
-      target.irn = &ngmnz::eqrow(1) - 1;
+      target.a = rt::one_based<float>(&ngmnz::eqcoef(1));
+      target.irn = rt::one_based<i32>(&ngmnz::eqrow(1));
       target.la = factor_length();
     }
     filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept, target);

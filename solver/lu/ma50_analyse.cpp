@@ -20,6 +20,7 @@
 #include "solver/base/dates.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/m_str.h"
+#include "solver/base/one_based.h"
 #include "solver/base/termination.h"
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
@@ -43,10 +44,11 @@ namespace {
 // entry's position index moves along with it and each list's origin `org`
 // moves with its start (a list keeps its order, so an index relative to its
 // origin stays right): no other list's index is written.
-void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& disp, bool reals,
-                    i32* pos = nullptr, i32* org = nullptr) {
+void compress_lists(rt::one_based<float> a, rt::one_based<i32> ind, rt::one_based<i32> iptr,
+                    rt::one_based<const i32> lens, i32 n, i32& disp, bool reals, i32* pos = nullptr,
+                    i32* org = nullptr) {
   for (i32 j = 1; j <= n; ++j) {
-    if (lens != nullptr && lens[j] == 0) continue;
+    if (lens && lens[j] == 0) continue;
     const i32 k = iptr[j];
     if (k <= 0) continue;
     iptr[j] = ind[k];
@@ -67,7 +69,7 @@ void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& 
     ind[kn] = ind[k];
   }
   disp = kn + 1;
-  if (lens != nullptr) {
+  if (lens) {
     for (i32 j = 1; j <= n; ++j) {
       if (lens[j] == 0 && iptr[j] > 0) iptr[j] = disp;
     }
@@ -78,9 +80,9 @@ void compress_lists(float* a, i32* ind, i32* iptr, const i32* lens, i32 n, i32& 
 // storage request, the compression setting and the compressions' CPU time.
 struct Ma50agExt {
   i32 mmdebg;
-  const i32* debg;  // 1-based
-  i32* hold;        // HoldInt50A, 1-based
-  float* holdr;     // HoldReal50A, 1-based
+  rt::one_based<const i32> debg;
+  rt::one_based<i32> hold;     // HoldInt50A
+  rt::one_based<float> holdr;  // HoldReal50A
   std::string_view compress;
   bool reallocnotdone;
   float& cpuforcompressions;
@@ -123,13 +125,39 @@ i32 first_unmet(const i32* met, i32 from, i32 last, i32 stamp) {
 }
 
 struct Ma50a {
-  // Arguments, shifted for 1-based use.
+  Ma50a(i32 m, i32 n, i32 ne, i32 la, float* a, i32* irn, i32* jcn, i32* iq, i32* ip, i32* jfirst, i32* lenr,
+        i32* lastr, i32* nextr, i32* iw, i32* ifirst, i32* lenc, i32* lastc, i32* nextc, i32* info, const float* cntl,
+        const i32* icntl, float& rinfo, i32& np)
+      : M(m),
+        N(n),
+        NE(ne),
+        LA(la),
+        A(a),
+        IRN(irn),
+        JCN(jcn),
+        IQ(iq),
+        IP(ip),
+        JFIRST(jfirst),
+        LENR(lenr),
+        LASTR(lastr),
+        NEXTR(nextr),
+        IW(iw),
+        IFIRST(ifirst),
+        LENC(lenc),
+        LASTC(lastc),
+        NEXTC(nextc),
+        INFO(info),
+        CNTL(cntl),
+        ICNTL(icntl),
+        RINFO(rinfo),
+        NP(np) {}
+
+  // The arguments, numbered from 1.
   i32 M, N, NE, LA;
-  float* A;
-  i32 *IRN, *JCN, *IQ, *IP, *JFIRST, *LENR, *LASTR, *NEXTR, *IW, *IFIRST, *LENC, *LASTC, *NEXTC,
-      *INFO;
-  const float* CNTL;
-  const i32* ICNTL;
+  rt::one_based<float> A;
+  rt::one_based<i32> IRN, JCN, IQ, IP, JFIRST, LENR, LASTR, NEXTR, IW, IFIRST, LENC, LASTC, NEXTC, INFO;
+  rt::one_based<const float> CNTL;
+  rt::one_based<const i32> ICNTL;
   float& RINFO;
   i32& NP;
 
@@ -759,7 +787,7 @@ bool Ma50a::compress_file(bool columns) {
     // they are taken from the store when next read.
     compress_lists(A, IRN, IQ, LENC, N, DISPC, true, RPOS, CORG);
   } else {
-    compress_lists(nullptr, JCN, IP, LENR, M, DISPR, false, CPOS, ORG);
+    compress_lists({}, JCN, IP, LENR, M, DISPR, false, CPOS, ORG);
   }
   if (ext) {
     float t1 = 0.0f;
@@ -1058,11 +1086,11 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     jend = jbeg + LENC[j] - 1;
     // Locals, so that the stores leave the multiplier and the pointers in
     // registers.
-    float* const a = A;
-    const i32* const irn = IRN;
+    const rt::one_based<float> a = A;
+    const rt::one_based<const i32> irn = IRN;
     const std::uint16_t* const at16 = AT;
-    const i32* const iw = IW;
-    const float* const piv = A + PIVBEG;
+    const rt::one_based<const i32> iw = IW;
+    const float* const piv = A.ptr(PIVBEG);
     const float amult = AMULT;
     i32* const met = MET;
     const i32 stamp = STAMP;
@@ -1079,7 +1107,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     } else if (use_table(j) && (has_table(j) || LENPIV > kKeySearch)) {
       // The pivot column's rows looked up in the long column.
       if (!has_table(j)) build_table(j, std::bit_ceil(static_cast<std::size_t>(2 * LENC[j]) + 2));
-      const i32* const prow_of = IRN + PIVBEG;
+      const i32* const prow_of = IRN.ptr(PIVBEG);
       for (i32 at = 1; at <= LENPIV; ++at) {
         const i32 off = table_find(j, prow_of[at]);
         if (off < 0) continue;
@@ -1092,9 +1120,9 @@ bool Ma50a::update_column(i32 j, i32 prow) {
       // column by a vector compare of its indices, the column read in order
       // with no lookup per entry.
       const i32 len = jend - jbeg + 1;
-      const i32* const prow_of = IRN + PIVBEG;
+      const i32* const prow_of = IRN.ptr(PIVBEG);
       for (i32 at = 1; at <= LENPIV; ++at) {
-        const i32 off = lu_find_index(irn + jbeg, len, prow_of[at]);
+        const i32 off = lu_find_index(irn.ptr(jbeg), len, prow_of[at]);
         if (off == len) continue;
         a[jbeg + off] += amult * piv[at];
         met[at] = stamp;
@@ -1712,7 +1740,7 @@ void Ma50a::finish() {
   }
   for (i32 j = 1; j <= N; ++j) IQ[LASTC[j]] = j;
   if (INFO[5] < std::min(M, N)) INFO[1] += 1;
-  if (MP > 0 && ICNTL[3] >= 3) ma50a_exit_dump(MP, ICNTL[3], M, N, NP, RINFO, INFO + 1, IP + 1, IQ + 1);
+  if (MP > 0 && ICNTL[3] >= 3) ma50a_exit_dump(MP, ICNTL[3], M, N, NP, RINFO, INFO.data(), IP.data(), IQ.data());
 }
 
 // Set-up: threshold, search limit, column counts, dropped input entries.
@@ -1819,7 +1847,8 @@ void Ma50a::run() {
     return;
   }
   if (MP > 0 && ICNTL[3] >= 3) {
-    ma50a_entry_dump(MP, ICNTL[3], M, N, NE, LA, CNTL + 1, ICNTL + 1, A + 1, IRN + 1, IQ + 1, IP + 1, IFIRST + 1);
+    ma50a_entry_dump(MP, ICNTL[3], M, N, NE, LA, CNTL.data(), ICNTL.data(), A.data(), IRN.data(), IQ.data(), IP.data(),
+                     IFIRST.data());
   }
   setup();
   if (ICNTL[7] == 2) {
@@ -1944,10 +1973,8 @@ void Ma50a::run_changed() {
 void ma50a(i32 M, i32 N, i32 NE, i32 LA, float* A, i32* IRN, i32* JCN, i32* IQ, const float* CNTL,
            const i32* ICNTL, i32* IP, i32& NP, i32* JFIRST, i32* LENR, i32* LASTR, i32* NEXTR,
            i32* IW, i32* IFIRST, i32* LENC, i32* LASTC, i32* NEXTC, i32* INFO, float& RINFO) {
-  Ma50a w{M,          N,          NE,         LA,        A - 1,     IRN - 1,   JCN - 1,
-          IQ - 1,     IP - 1,     JFIRST - 1, LENR - 1,  LASTR - 1, NEXTR - 1, IW - 1,
-          IFIRST - 1, LENC - 1,   LASTC - 1,  NEXTC - 1, INFO - 1,  CNTL - 1,  ICNTL - 1,
-          RINFO,      NP};
+  Ma50a w(M, N, NE, LA, A, IRN, JCN, IQ, IP, JFIRST, LENR, LASTR, NEXTR, IW, IFIRST, LENC, LASTC, NEXTC, INFO, CNTL,
+          ICNTL, RINFO, NP);
   w.run();
 }
 
@@ -1969,12 +1996,16 @@ void ma50ag_indexed(Ma50aIndexes* kept, i32 M, i32 N, i32 NE, i32 LA, float* A, 
                     i32 MMDEBG, const i32* DEBG, i32* HoldInt50A, float* HoldReal50A,
                     std::string_view COMPRESSMA48A, bool REALLOCREQUESTEDBUTNOTDONE, float& CPUFORCOMPRESSIONS,
                     rt::text_ref ERRMES) {
-  Ma50agExt ext{MMDEBG,        DEBG - 1, HoldInt50A - 1, HoldReal50A - 1, COMPRESSMA48A, REALLOCREQUESTEDBUTNOTDONE,
-                CPUFORCOMPRESSIONS, ERRMES};
-  Ma50a w{M,          N,          NE,         LA,        A - 1,     IRN - 1,   JCN - 1,
-          IQ - 1,     IP - 1,     JFIRST - 1, LENR - 1,  LASTR - 1, NEXTR - 1, IW - 1,
-          IFIRST - 1, LENC - 1,   LASTC - 1,  NEXTC - 1, INFO - 1,  CNTL - 1,  ICNTL - 1,
-          RINFO,      NP};
+  Ma50agExt ext{MMDEBG,
+                rt::one_based<const i32>(DEBG),
+                rt::one_based<i32>(HoldInt50A),
+                rt::one_based<float>(HoldReal50A),
+                COMPRESSMA48A,
+                REALLOCREQUESTEDBUTNOTDONE,
+                CPUFORCOMPRESSIONS,
+                ERRMES};
+  Ma50a w(M, N, NE, LA, A, IRN, JCN, IQ, IP, JFIRST, LENR, LASTR, NEXTR, IW, IFIRST, LENC, LASTC, NEXTC, INFO, CNTL,
+          ICNTL, RINFO, NP);
   w.ext = &ext;
   w.kept = kept;
   w.run_changed();
@@ -1983,5 +2014,5 @@ void ma50ag_indexed(Ma50aIndexes* kept, i32 M, i32 N, i32 NE, i32 LA, float* A, 
 // ma50d: compresses N lists held in IND(1:DISP-1) (and A with them when
 // REALS), list J starting at IPTR(J); finished lists (IPTR <= 0) are left.
 void ma50d(i32 /*LA*/, float* A, i32* IND, i32* IPTR, i32 N, i32& DISP, bool REALS) {
-  compress_lists(A - 1, IND - 1, IPTR - 1, nullptr, N, DISP, REALS);
+  compress_lists(rt::one_based<float>(A), rt::one_based<i32>(IND), rt::one_based<i32>(IPTR), {}, N, DISP, REALS);
 }

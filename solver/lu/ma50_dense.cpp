@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "solver/base/clock.h"
+#include "solver/base/one_based.h"
 #include "solver/lu/sparse_lu.h"
 
 using i32 = std::int32_t;
@@ -26,14 +27,14 @@ struct Dense {
 
 // Steps 2 to 4 of the common frame. Returns true when column J got a pivot;
 // the caller then does its row swap, scaling and row update.
-bool find_pivot(i32 M, const Dense& A, i32 J, float PIVTOL, i32* ipiv, i32& JP) {
+bool find_pivot(i32 M, const Dense& A, i32 J, float PIVTOL, rt::one_based<i32> ipiv, i32& JP) {
   if (J > M) return false;
   JP = J - 1 + static_cast<i32>(cblas_isamax(M - J + 1, A.at(J, J), 1)) + 1;
   ipiv[J] = JP;
   return std::fabs(A(JP, J)) > PIVTOL;
 }
 
-void reject_column(i32 M, i32 N, const Dense& A, i32 J, i32 K, i32* ipiv) {
+void reject_column(i32 M, i32 N, const Dense& A, i32 J, i32 K, rt::one_based<i32> ipiv) {
   for (i32 i = J; i <= M; ++i) A(i, J) = 0.0f;
   if (K < N) cblas_sswap(M, A.at(1, J), 1, A.at(1, N + J - K), 1);
   ipiv[N + J - K] = -J;
@@ -49,7 +50,7 @@ void ma50e(i32 M, i32 N, float* A, i32 LDA, float PIVTOL, i32* IPIV, i32& RANK) 
   RANK = 0;
   if (N <= 0) return;
   const Dense a{A, LDA};
-  i32* ipiv = IPIV - 1;
+  const rt::one_based<i32> ipiv(IPIV);
   i32 J = 1;
   for (i32 K = 1; K <= N; ++K) {
     for (i32 I = 1; I <= J - 1; ++I) {
@@ -71,7 +72,7 @@ void ma50f(i32 M, i32 N, float* A, i32 LDA, float PIVTOL, i32* IPIV, i32& RANK) 
   RANK = 0;
   if (N <= 0) return;
   const Dense a{A, LDA};
-  i32* ipiv = IPIV - 1;
+  const rt::one_based<i32> ipiv(IPIV);
   i32 J = 1;
   for (i32 K = 1; K <= N; ++K) {
     if (J <= M && J > 1) {
@@ -98,7 +99,7 @@ void ma50g(i32 M, i32 N, float* A, i32 LDA, i32 NB, float PIVTOL, i32* IPIV, i32
   RANK = 0;
   if (N <= 0) return;
   const Dense a{A, LDA};
-  i32* ipiv = IPIV - 1;
+  const rt::one_based<i32> ipiv(IPIV);
   i32 J1 = 1;
   i32 J2 = N < NB ? N : NB;
   i32 J = 1;

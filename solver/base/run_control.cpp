@@ -45,6 +45,14 @@ void reset_to_n(std::size_t p, std::string_view caller, rt::text_ref errmes, std
 
 void yes_no(std::size_t p, bool v) { pos(p) = v ? 'y' : 'n'; }
 
+// The flag at a position of the string, when it is "y" or "n".
+bool read_yes_no(std::size_t p, bool& v) {
+  const char c = pos(p);
+  if (c != 'y' && c != 'n') return false;
+  v = c == 'y';
+  return true;
+}
+
 }  // namespace
 
 void kxrun_unset() {
@@ -135,9 +143,7 @@ void kxsfpr(bool isfpr, rt::text_ref) {
 void kxcmdf(bool& iscmdf, rt::text_ref errmes) {
   static constexpr char kRn[] = "KXCMDF";
   kx_callinfo::scope ci(kRn);
-  const char c = pos(7);
-  if (c == 'y' || c == 'n') {
-    iscmdf = c == 'y';
+  if (read_yes_no(7, iscmdf)) {
     return;
   }
   always_stop(kRn, errmes, "E-UNEXPECTED VALUE OF KXRCON(7:7)");
@@ -152,9 +158,7 @@ void kxscmf(bool iscmdf, rt::text_ref) {
 void kxefo(bool& efo, rt::text_ref errmes) {
   static constexpr char kRn[] = "KXEFO";
   kx_callinfo::scope ci(kRn);
-  const char c = pos(15);
-  if (c == 'y' || c == 'n') {
-    efo = c == 'y';
+  if (read_yes_no(15, efo)) {
     return;
   }
   always_stop(kRn, errmes, "E-UNEXPECTED VALUE OF KXRCON(15:15)");
@@ -169,9 +173,7 @@ void kxsefo(bool efo, rt::text_ref) {
 void kxeci(bool& eci, rt::text_ref errmes) {
   static constexpr char kRn[] = "KXECI";
   kx_callinfo::scope ci(kRn);
-  const char c = pos(17);
-  if (c == 'y' || c == 'n') {
-    eci = c == 'y';
+  if (read_yes_no(17, eci)) {
     return;
   }
   always_stop(kRn, errmes, "E-UNEXPECTED VALUE OF KXRCON(17:17)");
@@ -260,9 +262,7 @@ void kxssti(char issti, std::int32_t stiun, rt::text_ref errmes) {
 void kxtlf(bool& testlf, rt::text_ref errmes) {
   static constexpr char kRn[] = "KXTLF";
   kx_callinfo::scope ci(kRn);
-  const char c = pos(10);
-  if (c == 'y' || c == 'n') {
-    testlf = c == 'y';
+  if (read_yes_no(10, testlf)) {
     return;
   }
   testlf = false;
@@ -278,9 +278,7 @@ void kxstlf(bool testlf, rt::text_ref) {
 void kxsif(bool& sif, std::int32_t& sifun, rt::text_ref errmes) {
   static constexpr char kRn[] = "KXSIF";
   kx_callinfo::scope ci(kRn);
-  const char c = pos(11);
-  if (c == 'y' || c == 'n') {
-    sif = c == 'y';
+  if (read_yes_no(11, sif)) {
     if (sif) sifun = slot(2);
     return;
   }
@@ -342,9 +340,7 @@ void kxslog(bool islog, std::int32_t logun, std::string_view outch, rt::text_ref
 void kxrpt(bool& isrpt, std::int32_t& rptun, rt::text_ref errmes) {
   static constexpr char kRn[] = "KXRPT";
   kx_callinfo::scope ci(kRn);
-  const char c = pos(23);
-  if (c == 'y' || c == 'n') {
-    isrpt = c == 'y';
+  if (read_yes_no(23, isrpt)) {
     if (isrpt) rptun = slot(5);
     return;
   }

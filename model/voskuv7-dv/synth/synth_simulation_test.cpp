@@ -391,7 +391,9 @@ TEST_F(Voskuv7DvSimulation, BadLibraryRecordsStopTheRun) {
 // run is killed after a minute and fails the test.
 TEST_F(Voskuv7DvSimulation, UnderAnAddressSpaceLimitTheRunEndsWithItsReport) {
   generate();
-  fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv", fs::copy_options::overwrite_existing);
+  // The generator's own run left the program beside the files; writing over
+  // it while that run's image may still be mapped fails ("Text file busy").
+  if (!fs::exists(dir_ / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
   std::ofstream(dir_ / "gragg.sti") << "bat\nrpt\ngragg.rpt\ncmf\ngragg.cmf\n";
   struct Case {
     const char* threads;

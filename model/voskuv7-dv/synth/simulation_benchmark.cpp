@@ -703,8 +703,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  if (!before.empty() && !fs::exists(before)) {
-    std::cerr << "voskuv7_dv_simulation_benchmark: no program " << before << "\n";
+  if (!before.empty() && !fs::is_regular_file(before)) {
+    std::cerr << "voskuv7_dv_simulation_benchmark: no program " << before
+              << (fs::is_directory(before) ? " (a folder: name the program inside it)" : "") << "\n";
     return 2;
   }
   // Files kept in a folder of the caller's are made once and run again.

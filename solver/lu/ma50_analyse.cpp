@@ -192,7 +192,8 @@ struct Ma50a {
   // for the pivot column and of a column for the pivot row; the files
   // themselves are untouched.
   static constexpr i32 kNone = std::numeric_limits<i32>::min();
-  std::vector<i32> rpos_store, cpos_store, met_store, org_store, corg_store;
+  Ma50aIndexRoom rpos_store, cpos_store;
+  std::vector<i32> met_store, org_store, corg_store;
   i32* ORG = nullptr;   // 0 to M
   i32* CORG = nullptr;  // 0 to N
   // MET(T) = STAMP marks the pivot column's entry T (its row at PIVBEG + T)
@@ -219,8 +220,8 @@ struct Ma50a {
   void note_index_bytes() const;
   i32 STAMP = 0;
   Ma50aIndexes* kept = nullptr;  // the caller's, kept across requests
-  std::vector<i32>* rp_vec = nullptr;
-  std::vector<i32>* cp_vec = nullptr;
+  Ma50aIndexRoom* rp_vec = nullptr;
+  Ma50aIndexRoom* cp_vec = nullptr;
   i32* RPOS = nullptr;
   i32* CPOS = nullptr;
   i32 LASTP = 0;  // where the last row room step put its index

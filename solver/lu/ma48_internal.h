@@ -206,7 +206,8 @@ struct Ma48aWork {
 // gives a block of many megabytes a larger mapping of the same pages instead
 // of a copy into fresh ones (a vector's growth copied every entry and took a
 // fault on every page of the copy: a tenth of the analysis on matrices whose
-// files grow three times). Only the added part is filled.
+// files grow three times). Only the part in use is filled, so room taken
+// ahead costs no page until the files reach it.
 class Ma50aIndexRoom {
  public:
   Ma50aIndexRoom() = default;
@@ -225,10 +226,11 @@ class Ma50aIndexRoom {
     std::fill(data_, data_ + n, v);
     size_ = n;
   }
-  // The first size() entries kept, those added set to v (never shorter).
-  void resize(std::size_t n, std::int32_t v) {
+  // The first size() entries kept, those added set to v (never shorter);
+  // room for `room` entries taken where n needs more than is held.
+  void resize(std::size_t n, std::int32_t v, std::size_t room = 0) {
     if (n <= size_) return;
-    if (n > cap_) take(n);
+    if (n > cap_) take(std::max(n, room));
     std::fill(data_ + size_, data_ + n, v);
     size_ = n;
   }

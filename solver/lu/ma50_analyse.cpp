@@ -721,14 +721,19 @@ void Ma50a::index_storage_stop() {
   lu_error_stop("MA50A", "E-Allocation of position indexes failed", 24200);
 }
 
-// Room in the indexes for positions up to `upto` of either file.
+// Room in the indexes for positions up to `upto` of either file: the room
+// taken doubles (up to the files' length), the part set to kNone runs an
+// eighth past `upto`, so that the last doubling sets no entry the files
+// never reach.
 void Ma50a::grow_indexes(i32 upto) {
   const auto need = static_cast<std::size_t>(upto) + 2;
   if (need <= rp_vec->size()) return;
-  const auto len = std::min(std::max(need, 2 * rp_vec->size()), static_cast<std::size_t>(LA) + 2);
+  const auto most = std::max(need, static_cast<std::size_t>(LA) + 2);
+  const auto room = std::min(std::max(need, 2 * rp_vec->capacity()), most);
+  const auto len = std::min(need + need / 8, most);
   try {
-    rp_vec->resize(std::max(len, need), kNone);
-    cp_vec->resize(std::max(len, need), kNone);
+    rp_vec->resize(len, kNone, room);
+    cp_vec->resize(len, kNone, room);
   } catch (const std::bad_alloc&) {
     index_storage_stop();
   }

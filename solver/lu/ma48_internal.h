@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -198,8 +200,59 @@ struct Ma48aWork {
 // caller across the storage requests of one block: the arrays keep their
 // contents when they grow, so the indexes stay valid and a resumed analysis
 // only lengthens them (ma50ag called on its own rebuilds them from the files).
+//
+// RPOS and CPOS grow with the files they index, at each storage request and
+// as the files' used part lengthens: their room comes from realloc, which
+// gives a block of many megabytes a larger mapping of the same pages instead
+// of a copy into fresh ones (a vector's growth copied every entry and took a
+// fault on every page of the copy: a tenth of the analysis on matrices whose
+// files grow three times). Only the part in use is filled, so room taken
+// ahead costs no page until the files reach it.
+class Ma50aIndexRoom {
+ public:
+  Ma50aIndexRoom() = default;
+  Ma50aIndexRoom(const Ma50aIndexRoom&) = delete;
+  Ma50aIndexRoom& operator=(const Ma50aIndexRoom&) = delete;
+  ~Ma50aIndexRoom() { std::free(data_); }
+  // n entries of v, in the room held where it suffices; throws
+  // std::bad_alloc when no room can be had.
+  void assign(std::size_t n, std::int32_t v) {
+    if (n > cap_) {
+      std::free(data_);
+      data_ = nullptr;
+      size_ = cap_ = 0;
+      take(n);
+    }
+    std::fill(data_, data_ + n, v);
+    size_ = n;
+  }
+  // The first size() entries kept, those added set to v (never shorter);
+  // room for `room` entries taken where n needs more than is held.
+  void resize(std::size_t n, std::int32_t v, std::size_t room = 0) {
+    if (n <= size_) return;
+    if (n > cap_) take(std::max(n, room));
+    std::fill(data_ + size_, data_ + n, v);
+    size_ = n;
+  }
+  std::int32_t* data() { return data_; }
+  std::size_t size() const { return size_; }
+  std::size_t capacity() const { return cap_; }
+
+ private:
+  void take(std::size_t n) {
+    if (n > SIZE_MAX / sizeof(std::int32_t)) throw std::bad_alloc();
+    void* p = std::realloc(data_, n * sizeof(std::int32_t));
+    if (p == nullptr) throw std::bad_alloc();
+    data_ = static_cast<std::int32_t*>(p);
+    cap_ = n;
+  }
+  std::int32_t* data_ = nullptr;
+  std::size_t size_ = 0, cap_ = 0;
+};
+
 struct Ma50aIndexes {
-  std::vector<std::int32_t> rpos, cpos, met, org, corg;
+  Ma50aIndexRoom rpos, cpos;
+  std::vector<std::int32_t> met, org, corg;
   std::int32_t stamp = 0;
   bool valid = false;
 };

@@ -192,7 +192,8 @@ struct Ma50a {
   // for the pivot column and of a column for the pivot row; the files
   // themselves are untouched.
   static constexpr i32 kNone = std::numeric_limits<i32>::min();
-  std::vector<i32> rpos_store, cpos_store, met_store, org_store, corg_store;
+  Ma50aIndexRoom rpos_store, cpos_store;
+  std::vector<i32> met_store, org_store, corg_store;
   i32* ORG = nullptr;   // 0 to M
   i32* CORG = nullptr;  // 0 to N
   // MET(T) = STAMP marks the pivot column's entry T (its row at PIVBEG + T)
@@ -219,8 +220,8 @@ struct Ma50a {
   void note_index_bytes() const;
   i32 STAMP = 0;
   Ma50aIndexes* kept = nullptr;  // the caller's, kept across requests
-  std::vector<i32>* rp_vec = nullptr;
-  std::vector<i32>* cp_vec = nullptr;
+  Ma50aIndexRoom* rp_vec = nullptr;
+  Ma50aIndexRoom* cp_vec = nullptr;
   i32* RPOS = nullptr;
   i32* CPOS = nullptr;
   i32 LASTP = 0;  // where the last row room step put its index
@@ -720,14 +721,19 @@ void Ma50a::index_storage_stop() {
   lu_error_stop("MA50A", "E-Allocation of position indexes failed", 24200);
 }
 
-// Room in the indexes for positions up to `upto` of either file.
+// Room in the indexes for positions up to `upto` of either file: the room
+// taken doubles (up to the files' length), the part set to kNone runs an
+// eighth past `upto`, so that the last doubling sets no entry the files
+// never reach.
 void Ma50a::grow_indexes(i32 upto) {
   const auto need = static_cast<std::size_t>(upto) + 2;
   if (need <= rp_vec->size()) return;
-  const auto len = std::min(std::max(need, 2 * rp_vec->size()), static_cast<std::size_t>(LA) + 2);
+  const auto most = std::max(need, static_cast<std::size_t>(LA) + 2);
+  const auto room = std::min(std::max(need, 2 * rp_vec->capacity()), most);
+  const auto len = std::min(need + need / 8, most);
   try {
-    rp_vec->resize(std::max(len, need), kNone);
-    cp_vec->resize(std::max(len, need), kNone);
+    rp_vec->resize(len, kNone, room);
+    cp_vec->resize(len, kNone, room);
   } catch (const std::bad_alloc&) {
     index_storage_stop();
   }

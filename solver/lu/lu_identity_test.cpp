@@ -58,6 +58,7 @@ TEST(LuIdentity, EveryPhaseMatchesTheRecordedDigests) {
       if (tables) {
         lu_column_tables.min_length = 1;
         lu_column_tables.ratio = 0;
+        lu_column_tables.keep_ratio = 0;
       }
       // Every block's analysis through the dense store from its first step.
       if (way == 2) {

@@ -319,6 +319,7 @@ TEST(LuRandomIdentity, RowTablesOfTheColumnsLeaveTheSameDigests) {
   const lu_column_tables_t saved = lu_column_tables;
   lu_column_tables.min_length = 1;
   lu_column_tables.ratio = 0;
+  lu_column_tables.keep_ratio = 0;
   const auto lines = all_lines();
   lu_column_tables = saved;
   expect_recorded(lines);
@@ -337,6 +338,7 @@ TEST(LuRandomIdentity, TheDenseStoreOfTheReducedMatrixLeavesTheSameDigests) {
   const lu_column_tables_t tables = lu_column_tables;
   lu_column_tables.min_length = 1;
   lu_column_tables.ratio = 0;
+  lu_column_tables.keep_ratio = 0;
   const auto tabled = all_lines();
   lu_column_tables = tables;
   lu_dense_store = saved;

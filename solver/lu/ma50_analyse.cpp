@@ -308,6 +308,12 @@ struct Ma50a {
   std::vector<float> dpv;
   std::vector<std::uint8_t> dirty;
   bool dense_due() const;
+  // What the files' column updates have cost beyond the store's estimate,
+  // summed over the steps since the active part fits the store (never
+  // below 0): the store is taken once it reaches lu_dense_store.scan_excess
+  // times the part's cells (`weigh_store`).
+  double EXCESS = 0;
+  void weigh_store(std::int64_t scanned, std::int64_t row_entries);
   void enter_dense();
   void leave_dense(bool bring_up_to_date);
   void release_store();
@@ -1057,6 +1063,12 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
   const i32 known = col_place(prow);
+  // A column no longer much longer than the pivot column is scanned: its
+  // table is given up rather than kept up to date through the fill-ins.
+  if (has_table(j) && static_cast<std::int64_t>(LENC[j]) - 1 <=
+                          static_cast<std::int64_t>(lu_column_tables.keep_ratio) * LENPIV) {
+    drop_table(j);
+  }
   const bool tabled = has_table(j);
   const i32 kpos = known != 0 ? known
                    : tabled   ? jbeg + table_find(j, IPIV)
@@ -1272,15 +1284,39 @@ void Ma50a::ring_step() {
   if (PWHI < 0) PWLO = 0;
 }
 
-// Whether the active part is dense enough, large enough and small enough
-// for the store.
+// Whether the active part is large enough and small enough for the store,
+// and dense enough or costly enough in the files (`weigh_store`).
 bool Ma50a::dense_due() const {
   if (DENSE || CNTL[3] > 0.0f) return false;
   const i32 rows = M - MORD, cols = N - NORD;
   if (rows < lu_dense_store.min_rows || cols < 1) return false;
   const double cells = static_cast<double>(rows) * static_cast<double>(cols);
   if (cells > static_cast<double>(lu_dense_store.max_cells)) return false;
+  if (EXCESS >= lu_dense_store.scan_excess * cells) return true;
   return static_cast<double>(NERED) >= static_cast<double>(lu_dense_store.density) * cells;
+}
+
+// A step in the files weighed against the store: the entries its column
+// updates read (`scanned`: each column's length, or four lookups per row of
+// the pivot column where it takes the column's table) or, where the rows'
+// way costs less, eight times the entries of the pivot column's rows
+// (`row_entries`), against the store's work for the same updates: per
+// column its multiply-adds, one per row of the pivot column, and its
+// pattern words, two passes over a word per 64 active rows. The excess is
+// summed while the active part fits the store, never below 0 (steps the
+// files do cheaply do not hold back a later entry), and set back to 0
+// while it does not fit.
+void Ma50a::weigh_store(std::int64_t scanned, std::int64_t row_entries) {
+  if (DENSE || CNTL[3] > 0.0f) return;
+  const i32 rows = M - MORD, cols = N - NORD;
+  if (rows < lu_dense_store.min_rows ||
+      static_cast<double>(rows) * static_cast<double>(cols) > static_cast<double>(lu_dense_store.max_cells)) {
+    EXCESS = 0;
+    return;
+  }
+  const double files = static_cast<double>(std::min(scanned, 8 * row_entries));
+  const double store = static_cast<double>(NEPR) * (static_cast<double>(LENPIV) + static_cast<double>(rows) / 32.0);
+  EXCESS = std::max(0.0, EXCESS + files - store);
 }
 
 // The store taken from the files as they stand.
@@ -1333,6 +1369,10 @@ void Ma50a::enter_dense() {
     }
   }
   DENSE = true;
+  // The store finds every entry by its cell: the row tables would only be
+  // kept up to date through the fill-ins. A column that leaves the store
+  // (a storage request resumed in the files) builds its table again.
+  for (i32 j = 1; j <= N && !ctab.empty(); ++j) drop_table(j);
 }
 
 // The store given up, the files' values brought up to date first where
@@ -1468,10 +1508,15 @@ bool Ma50a::fill_column(Fill from) {
 // start, so a place relative to ORG stays right).
 void Ma50a::plan_rows() {
   if (LENPIV == 0 || NEPR == 0 || CNTL[3] > 0.0f) return;
-  std::int64_t cols = 0, rows = 0;
+  std::int64_t cols = 0, rows = 0, scanned = 0;
   const i32 pr = IP[IPIV];
-  for (i32 jj = 0; jj < NEPR; ++jj) cols += LENC[JCN[pr + jj]];
+  for (i32 jj = 0; jj < NEPR; ++jj) {
+    const i32 j = JCN[pr + jj];
+    cols += LENC[j];
+    scanned += use_table(j) && (has_table(j) || LENPIV > kKeySearch) ? 4 * LENPIV : LENC[j];
+  }
   for (i32 t = 1; t <= LENPIV; ++t) rows += LENR[IRN[PIVBEG + t]];
+  weigh_store(scanned, rows);
   if (8 * rows >= cols) return;
   try {
     if (colmark_store.size() != static_cast<std::size_t>(N) + 1) colmark_store.assign(static_cast<std::size_t>(N) + 1, 0);
@@ -1558,6 +1603,7 @@ void Ma50a::begin_step() {
   for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) IW[IRN[k]] = k - PIVBEG;
   LENPIV = PIVEND - PIVBEG;
   if (DENSE) {
+    ++lu_analysis_work.dense_steps;
     for (i32 t = 1; t <= LENPIV; ++t) {
       dplr[t] = drow[IRN[PIVBEG + t]];
       dpv[t] = A[PIVBEG + t];

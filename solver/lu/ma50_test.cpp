@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -399,10 +400,14 @@ std::vector<std::uint32_t> AnalysedFactorisedSolved(const triplet_matrix& t, i32
 // ties and threshold tests of the search), the analysis with the store
 // taken at every block's first step chooses the pivots of the analysis in
 // the files alone, and the factors and the solve are the same bit for bit.
-// Applying a column's delayed steps newest first fails it.
+// So does the store taken after some steps in the files, once their scans
+// have cost more than the store would (the density left out of it), with a
+// row table for every column that can take one when it is taken. Applying
+// a column's delayed steps newest first fails it.
 TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
   const lu_dense_store_t saved = lu_dense_store;
-  int differed = 0;
+  const lu_column_tables_t saved_tables = lu_column_tables;
+  int differed = 0, later = 0;
   for (std::uint64_t seed = 1; seed <= 48; ++seed) {
     std::uint64_t state = seed * 0x9e3779b97f4a7c15ULL;
     const auto next = [&state] {
@@ -432,15 +437,29 @@ TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
     for (const i32 job : {1, 3}) {
       lu_dense_store.min_rows = 1;
       lu_dense_store.density = 2.0f;  // never: the files alone
+      lu_dense_store.scan_excess = std::numeric_limits<double>::infinity();
       const auto files = AnalysedFactorisedSolved(t, job);
       lu_dense_store.density = 0.0f;  // from the first step
       const auto store = AnalysedFactorisedSolved(t, job);
+      const std::int64_t all_steps = lu_analysis_work.dense_steps;
+      lu_dense_store.density = 2.0f;  // by the scans' cost
+      lu_dense_store.scan_excess = 0.01;
+      lu_column_tables.min_length = 1;
+      lu_column_tables.ratio = 0;
+      lu_column_tables.keep_ratio = 0;
+      const auto weighed = AnalysedFactorisedSolved(t, job);
+      const std::int64_t weighed_steps = lu_analysis_work.dense_steps;
+      lu_column_tables = saved_tables;
       lu_dense_store = saved;
       EXPECT_EQ(store, files) << "seed " << seed << " job " << job;
-      if (store != files) ++differed;
+      EXPECT_EQ(weighed, files) << "seed " << seed << " job " << job;
+      if (store != files || weighed != files) ++differed;
+      if (weighed_steps > 0 && weighed_steps < all_steps) ++later;
     }
   }
   EXPECT_EQ(differed, 0);
+  // The cost's rule took the store after the first step in every analysis.
+  EXPECT_EQ(later, 2 * 48);
 }
 
 }  // namespace

@@ -47,10 +47,12 @@ inline ngma48a2_t ngma48a2;
 // (LENC(JPIV) - 1) * (LENR(IPIV) - 1) at the time of the pivot. The speed
 // of an analysis is judged against it (the benchmark prints it). Also the
 // most storage the block analyses held at once for their own indexes beside
-// the files, in bytes (the benchmark adds it to the memory).
+// the files, in bytes (the benchmark adds it to the memory), and the pivot
+// steps taken with the reduced matrix's values in the dense store.
 struct lu_analysis_work_t {
   std::int64_t work = 0;
   std::int64_t index_bytes = 0;
+  std::int64_t dense_steps = 0;
 };
 inline lu_analysis_work_t lu_analysis_work;
 
@@ -58,10 +60,16 @@ inline lu_analysis_work_t lu_analysis_work;
 // updated column through a row table instead of scanning it: the column
 // has at least min_length entries and more than `ratio` times the pivot
 // column's other entries (a lookup misses the cache where a scan streams;
-// tests lower both to take every update through a table).
+// tests lower both to take every update through a table). A column's table
+// is given up at an update whose pivot column has at least a
+// `keep_ratio`-th of the column's other entries: the column is scanned
+// then, and every fill-in would still be put into the table (the model's
+// dense rows fill such columns by thousands of entries in a few steps).
+// Tests set keep_ratio to 0 to keep every table.
 struct lu_column_tables_t {
   std::int32_t min_length = 64;
   std::int32_t ratio = 64;
+  std::int32_t keep_ratio = 16;
 };
 inline lu_column_tables_t lu_column_tables;
 
@@ -74,11 +82,19 @@ inline lu_column_tables_t lu_column_tables;
 // from memory once for up to 64 steps and a store of 64 million cells (256
 // MB; large 2's late part is 38 million) still gains; taken at a twentieth
 // full the store costs more than the scans it saves (measured on the
-// presets and the model's matrices, docs/layers/sparse-lu.md).
+// presets and the model's matrices, docs/layers/sparse-lu.md). Below that
+// density the store is also taken once the files' column updates have cost
+// more than the store would, in all, by `scan_excess` times its cells
+// since the active part fits (the entries the scans and the rows' way
+// read against the store's pattern words and multiply-adds, step by step):
+// where a dense row fills the active part at a twentieth full, the scans
+// of the long columns it leaves would otherwise run until a tenth. Tests
+// set it above any count to leave the entry to the density alone.
 struct lu_dense_store_t {
   float density = 0.1f;
   std::int32_t min_rows = 256;
   std::int64_t max_cells = std::int64_t{1} << 26;
+  double scan_excess = 1.0;
 };
 inline lu_dense_store_t lu_dense_store;
 

@@ -109,6 +109,10 @@ struct kept_analysis {
   std::vector<float> trial_fact, trial_value;
   std::vector<i32> trial_irnf;
   trial_handover handed;
+  // Whether the map puts the NE entries on every place of the permuted
+  // structure once (so the trial's values need no clearing first); -1 until
+  // the first trial asks.
+  int map_fills = -1;
 };
 kept_analysis kept;
 
@@ -188,10 +192,24 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
   std::vector<float>& value = k.trial_value;
-  value.assign(static_cast<std::size_t>(nzperm) + 1, 0.0f);
   // The values as the factorisation by blocks puts them into the permuted
   // structure (a sum starts from the first entry's value, as there).
   const bool sum = map[1] < 0;
+  if (k.map_fills < 0) {
+    std::vector<char> hit(static_cast<std::size_t>(std::max(nzperm, 0)) + 1, 0);
+    bool once = !sum && ne == nzperm;
+    for (i32 e = 1; e <= ne && once; ++e) {
+      const i32 p = map[e];
+      once = p >= 1 && p <= nzperm && hit[static_cast<std::size_t>(p)] == 0;
+      if (once) hit[static_cast<std::size_t>(p)] = 1;
+    }
+    k.map_fills = once ? 1 : 0;
+  }
+  if (k.map_fills == 1 && value.size() == static_cast<std::size_t>(nzperm) + 1) {
+    value[0] = 0.0f;  // every other place is written below
+  } else {
+    value.assign(static_cast<std::size_t>(nzperm) + 1, 0.0f);
+  }
   for (i32 e = 1; e <= ne; ++e) {
     const i32 p = e == 1 ? std::abs(map[1]) : map[e];
     if (p < 1 || p > nzperm) continue;  // an entry out of range
@@ -975,6 +993,7 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     kept.st1 = ngma48a1;
     kept.st2 = ngma48a2;
     kept.match.clear();
+    kept.map_fills = -1;
     m_ma50flo::attempt_reuse = true;
     guard.kept_now = true;
     return;

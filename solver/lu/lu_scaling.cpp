@@ -223,7 +223,8 @@ void bdmc19() { mc19b.lp = 6; }
 // the entries, the stretches' places follow in order within each column,
 // and each thread moves its own stretch in order. Every entry lands where
 // the one-thread sort puts it.
-void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i32 JDISP) {
+void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i32 JDISP, float* SPARE_A,
+           i32* SPARE_I) {
   rt::one_based<float> a(A);
   rt::one_based<i32> inum(INUM);
   rt::one_based<i32> jptr(JPTR);
@@ -231,19 +232,25 @@ void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i3
   const i32 nc = NC > 0 ? NC : 0;
   const i32 maxa = MAXA > 0 ? MAXA : 0;
   const i32 threads = std::max<i32>(1, std::min<i32>(thread_use::for_system(nc, maxa), maxa / kSortStretch));
-  // The copies of the entries the sort moves from: room of their own per
-  // call (see scratch_pages.h), which costs far fewer page faults than a
-  // vector of their size.
-  scratch::pages<float> mya;
-  scratch::pages<i32> myi;
+  // The copies of the entries the sort moves from: the caller's spare room,
+  // or room of their own per call (see scratch_pages.h), which costs far
+  // fewer page faults than a vector of their size.
+  scratch::pages<float> own_a;
+  scratch::pages<i32> own_i;
+  float* mya = SPARE_A;
+  i32* myi = SPARE_I;
   std::vector<i32> myptr;
   std::vector<i32> place;  // threads > 1: place(t * nc + j - 1), the next place of stretch t in column j
   try {
-    mya.reset(static_cast<std::size_t>(maxa));
-    myi.reset(static_cast<std::size_t>(maxa));
+    if (mya == nullptr || myi == nullptr) {
+      own_a.reset(static_cast<std::size_t>(maxa));
+      own_i.reset(static_cast<std::size_t>(maxa));
+      mya = own_a.begin();
+      myi = own_i.begin();
+    }
     if (threads <= 1) {
-      std::copy(a.data(), a.ptr(1 + maxa), mya.begin());
-      std::copy(inum.data(), inum.ptr(1 + maxa), myi.begin());
+      std::copy(a.data(), a.ptr(1 + maxa), mya);
+      std::copy(inum.data(), inum.ptr(1 + maxa), myi);
     }
     myptr.assign(static_cast<std::size_t>(nc) + 1, 0);
     if (threads > 1) place.assign(static_cast<std::size_t>(threads) * static_cast<std::size_t>(nc), 0);
@@ -269,8 +276,8 @@ void mc20a(i32 NC, i32 MAXA, float* A, i32* INUM, i32* JPTR, const i32* JNUM, i3
       const i32 lo = static_cast<i32>(static_cast<std::int64_t>(maxa) * t / team) + 1;
       const i32 hi = static_cast<i32>(static_cast<std::int64_t>(maxa) * (t + 1) / team);
       rt::one_based<i32> mine(place.data() + static_cast<std::size_t>(t) * static_cast<std::size_t>(nc));
-      std::copy(a.ptr(lo), a.ptr(hi + 1), mya.begin() + (lo - 1));
-      std::copy(inum.ptr(lo), inum.ptr(hi + 1), myi.begin() + (lo - 1));
+      std::copy(a.ptr(lo), a.ptr(hi + 1), mya + (lo - 1));
+      std::copy(inum.ptr(lo), inum.ptr(hi + 1), myi + (lo - 1));
       for (i32 k = lo; k <= hi; ++k) ++mine[jnum[k] + JDISP];
 #pragma omp barrier
 #pragma omp single

@@ -100,8 +100,9 @@ TEST(LuScalingTest, SortByColumnsIsStable) {
 TEST(LuScalingTest, ALargeSortOnSeveralThreadsIsTheStableSort) {
   // A system's worth of entries (several threads' stretches), columns with
   // many entries from every stretch, some empty; as a stable sort by
-  // columns orders them, on several threads and inside a parallel region
-  // (a team of one).
+  // columns orders them, on several threads, on one, and inside a parallel
+  // region (a team of one), with room of its own for its copies or the
+  // caller's (left holding the entries as handed in).
   constexpr i32 kNc = 30011, kMaxa = 1 << 20;
   std::vector<i32> jnum(kMaxa);
   std::uint64_t x = 12345;
@@ -114,23 +115,30 @@ TEST(LuScalingTest, ALargeSortOnSeveralThreadsIsTheStableSort) {
   std::stable_sort(order.begin(), order.end(), [&](i32 p, i32 q) { return jnum[p] < jnum[q]; });
   ASSERT_GT(thread_use::for_system(kNc, kMaxa), 0);
   const int saved = omp_get_max_threads();
-  omp_set_num_threads(4);
-  for (const bool nested : {false, true}) {
-    std::vector<float> a(kMaxa);
-    std::vector<i32> inum(kMaxa), jptr(kNc);
+  for (const int threads : {4, 1})
+  for (const bool nested : {false, true})
+  for (const bool spare : {false, true}) {
+    omp_set_num_threads(threads);
+    std::vector<float> a(kMaxa), spare_a(spare ? kMaxa : 0);
+    std::vector<i32> inum(kMaxa), jptr(kNc), spare_i(spare ? kMaxa : 0);
     for (i32 k = 0; k < kMaxa; ++k) a[k] = static_cast<float>(k), inum[k] = -k;
+    float* const sa = spare ? spare_a.data() : nullptr;
+    i32* const si = spare ? spare_i.data() : nullptr;
     if (nested) {
 #pragma omp parallel num_threads(2)
       {
 #pragma omp single
-        mc20a(kNc, kMaxa, a.data(), inum.data(), jptr.data(), jnum.data(), 5);
+        mc20a(kNc, kMaxa, a.data(), inum.data(), jptr.data(), jnum.data(), 5, sa, si);
       }
     } else {
-      mc20a(kNc, kMaxa, a.data(), inum.data(), jptr.data(), jnum.data(), 5);
+      mc20a(kNc, kMaxa, a.data(), inum.data(), jptr.data(), jnum.data(), 5, sa, si);
     }
+    SCOPED_TRACE(::testing::Message() << threads << " threads, nested " << nested << ", spare " << spare);
     i32 wrong = 0;
     for (i32 k = 0; k < kMaxa; ++k) wrong += a[k] != static_cast<float>(order[k]) || inum[k] != -order[k];
-    EXPECT_EQ(wrong, 0) << nested;
+    EXPECT_EQ(wrong, 0);
+    for (i32 k = 0; spare && k < kMaxa; ++k) wrong += spare_a[k] != static_cast<float>(k) || spare_i[k] != -k;
+    EXPECT_EQ(wrong, 0);
     for (i32 j = 1; j <= kNc; ++j) {
       const auto first = std::lower_bound(order.begin(), order.end(), j - 5,
                                           [&](i32 p, i32 col) { return jnum[p] < col; });

@@ -109,6 +109,10 @@ struct kept_analysis {
   std::vector<float> trial_fact, trial_value;
   std::vector<i32> trial_irnf;
   trial_handover handed;
+  // Whether the map puts the NE entries on every place of the permuted
+  // structure once (so the trial's values need no clearing first); -1 until
+  // the first trial asks.
+  int map_fills = -1;
 };
 kept_analysis kept;
 
@@ -188,10 +192,24 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
   std::vector<float>& value = k.trial_value;
-  value.assign(static_cast<std::size_t>(nzperm) + 1, 0.0f);
   // The values as the factorisation by blocks puts them into the permuted
   // structure (a sum starts from the first entry's value, as there).
   const bool sum = map[1] < 0;
+  if (k.map_fills < 0) {
+    std::vector<char> hit(static_cast<std::size_t>(std::max(nzperm, 0)) + 1, 0);
+    bool once = !sum && ne == nzperm;
+    for (i32 e = 1; e <= ne && once; ++e) {
+      const i32 p = map[e];
+      once = p >= 1 && p <= nzperm && hit[static_cast<std::size_t>(p)] == 0;
+      if (once) hit[static_cast<std::size_t>(p)] = 1;
+    }
+    k.map_fills = once ? 1 : 0;
+  }
+  if (k.map_fills == 1 && value.size() == static_cast<std::size_t>(nzperm) + 1) {
+    value[0] = 0.0f;  // every other place is written below
+  } else {
+    value.assign(static_cast<std::size_t>(nzperm) + 1, 0.0f);
+  }
   for (i32 e = 1; e <= ne; ++e) {
     const i32 p = e == 1 ? std::abs(map[1]) : map[e];
     if (p < 1 || p > nzperm) continue;  // an entry out of range
@@ -791,6 +809,22 @@ bool by_columns(const i32* irn, const i32* jcn, i32 ne, i32 n) {
   return true;
 }
 
+// column_starts of NE entries that run by columns as by_columns asks, found
+// in the same one pass that checks it; empty when they do not.
+std::vector<i32> starts_if_by_columns(const i32* irn, const i32* jcn, i32 ne, i32 n) {
+  if (ne < 1 || n < 1 || jcn[0] < 1 || jcn[ne - 1] > n) return {};
+  std::vector<i32> start(static_cast<std::size_t>(n) + 1, 0);
+  i32 col = 0;  // the column of the entry before
+  for (i32 k = 0; k < ne; ++k) {
+    const i32 i = irn[k], j = jcn[k];
+    if (i < 1 || i > n || j < col || (j == col && i <= irn[k - 1])) return {};
+    // Columns col + 1 to j start here (those between have no entries).
+    for (; col < j; ++col) start[static_cast<std::size_t>(col)] = k;
+  }
+  for (; col <= n; ++col) start[static_cast<std::size_t>(col)] = ne;
+  return start;
+}
+
 // Where each of the N columns starts among NE entries by columns: column
 // j's entries are at 0-based places start[j - 1] to start[j], exclusive.
 std::vector<i32> column_starts(const i32* jcn, i32 ne, i32 n) {
@@ -814,14 +848,6 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     termination::error_stop("MA48A_CLEAN", "E-Allocation of analysis work arrays failed", termination::alloc_err_id,
                             5014);
   };
-  std::vector<i32> iw;
-  try {
-    iw.assign(static_cast<std::size_t>(std::max(6 * m + 3 * n, 1)), 1);
-  } catch (const std::bad_alloc&) {
-    allocation_failed();
-    return;
-  }
-
   // The own path's settings: the depth of the pivot search, the column
   // filter (an entry below this share of its column's largest is no
   // candidate) and the columns too dense to be taken early.
@@ -831,18 +857,6 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   std::copy(icntl, icntl + 9, ic);
   if (m_ma50flo::lu_max_search > 0) ic[3] = m_ma50flo::lu_max_search;
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
-  if (m == n && keep.extent(1) >= static_cast<std::int64_t>(m) + 9 * static_cast<std::int64_t>(n) + 2) {
-    std::vector<i32> count(static_cast<std::size_t>(n) + 1, 0);
-    for (i32 k = 1; k <= ne; ++k)
-      if (jcn(k) >= 1 && jcn(k) <= n) ++count[static_cast<std::size_t>(jcn(k))];
-    bool any = false;
-    for (i32 j = 1; j <= n; ++j) {
-      const bool dense = count[static_cast<std::size_t>(j)] > m_ma50flo::lu_max_col_dense;
-      iw[static_cast<std::size_t>(j - 1)] = dense ? 0 : 1;
-      any = any || dense;
-    }
-    if (any) ic[7] = 1;
-  }
 
   kept.handed.clear();
   reuse_filter filter;
@@ -898,6 +912,27 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
       m_ma50flo::attempt_reuse = false;
     }
   } guard;
+  // The columns too dense to be taken early, marked for the analysis in
+  // IW(1:N) (a pass that keeps its pivots never reads them).
+  std::vector<i32> iw;
+  try {
+    iw.assign(static_cast<std::size_t>(std::max(6 * m + 3 * n, 1)), 1);
+  } catch (const std::bad_alloc&) {
+    allocation_failed();
+    return;
+  }
+  if (m == n && keep.extent(1) >= static_cast<std::int64_t>(m) + 9 * static_cast<std::int64_t>(n) + 2) {
+    std::vector<i32> count(static_cast<std::size_t>(n) + 1, 0);
+    for (i32 k = 1; k <= ne; ++k)
+      if (jcn(k) >= 1 && jcn(k) <= n) ++count[static_cast<std::size_t>(jcn(k))];
+    bool any = false;
+    for (i32 j = 1; j <= n; ++j) {
+      const bool dense = count[static_cast<std::size_t>(j)] > m_ma50flo::lu_max_col_dense;
+      iw[static_cast<std::size_t>(j - 1)] = dense ? 0 : 1;
+      any = any || dense;
+    }
+    if (any) ic[7] = 1;
+  }
   std::vector<i32> in_irn, in_jcn;
   if (same_pattern) {
     in_irn.swap(kept.irn);
@@ -958,6 +993,7 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     kept.st1 = ngma48a1;
     kept.st2 = ngma48a2;
     kept.match.clear();
+    kept.map_fills = -1;
     m_ma50flo::attempt_reuse = true;
     guard.kept_now = true;
     return;
@@ -994,8 +1030,8 @@ alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<fl
   rt::one_based<float> va(&a(1));
   rt::one_based<i32> vi(&irn(1));
   rt::one_based<const i32> vj(&jcn(1));
-  if (!by_columns(vi.data(), vj.data(), ne, n)) return out;
-  const std::vector<i32> start = column_starts(vj.data(), ne, n);  // 0-based: entry k + 1 at k
+  const std::vector<i32> start = starts_if_by_columns(vi.data(), vj.data(), ne, n);  // 0-based: entry k + 1 at k
+  if (start.empty()) return out;
   const std::vector<i32>& kstart = kept.starts;
   const i32* ki = kept.irn.data();
   const auto n1 = static_cast<std::size_t>(n);

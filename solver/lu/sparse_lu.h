@@ -162,8 +162,11 @@ void mc29a(std::int32_t M, std::int32_t N, std::int32_t NE, const float* A, cons
 void mc19ax(std::int32_t N, std::int32_t NA, const float* A, const std::int32_t* IRN,
             const std::int32_t* ICN, float* R, float* C, float* W);
 void bdmc19();
+// SPARE_A/SPARE_I, when given, are room of MAXA elements each (not
+// overlapping A, INUM or JNUM) for the copies the sort moves from; otherwise
+// it maps room of its own for them.
 void mc20a(std::int32_t NC, std::int32_t MAXA, float* A, std::int32_t* INUM, std::int32_t* JPTR,
-           const std::int32_t* JNUM, std::int32_t JDISP);
+           const std::int32_t* JNUM, std::int32_t JDISP, float* SPARE_A = nullptr, std::int32_t* SPARE_I = nullptr);
 
 // ---------------------------------------------------------------------------
 // Norm estimate (Hager/Higham, reverse communication) and machine constants.

@@ -87,11 +87,13 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
     return;
   }
 
-  // Entries per row and column, and nonzero entries per row and column. A
-  // value that is not a number is nonzero; a negative zero is zero.
-  std::vector<std::int32_t> nnz_row(static_cast<std::size_t>(std::max(totrow, 1)) + 1, 0);
-  std::vector<std::int32_t> nnz_col(static_cast<std::size_t>(std::max(totcol, 1)) + 1, 0);
-  std::vector<std::int32_t> true_nnz_row(nnz_row.size(), 0), true_nnz_col(nnz_col.size(), 0);
+  // Whether each row and column has an entry (kEntry) and a nonzero entry
+  // (kNonzero): a byte per row, so that the marks of a large system stay in
+  // the cache while the entries stream past. A value that is not a number is
+  // nonzero; a negative zero is zero.
+  constexpr unsigned char kEntry = 1, kNonzero = 2;
+  std::vector<unsigned char> row_has(static_cast<std::size_t>(std::max(totrow, 1)) + 1, 0);
+  std::vector<unsigned char> col_has(static_cast<std::size_t>(std::max(totcol, 1)) + 1, 0);
   if (eqnz < 0 || eqnz > eqcoef.size() || eqnz > eqrow.size() || eqnz > eqcol.size()) {
     errmes = "E-EQNZ beyond the entry arrays";
     termination::error_stop(kEmptyRowsReportName, errmes.view(), termination::kInternalError);
@@ -107,12 +109,9 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
       termination::error_stop(kEmptyRowsReportName, errmes.view(), termination::kInternalError);
       return;
     }
-    ++nnz_row[static_cast<std::size_t>(r)];
-    ++nnz_col[static_cast<std::size_t>(c)];
-    if (eqcoef(k) != 0.0f) {
-      ++true_nnz_row[static_cast<std::size_t>(r)];
-      ++true_nnz_col[static_cast<std::size_t>(c)];
-    }
+    const unsigned char mark = eqcoef(k) != 0.0f ? kEntry | kNonzero : kEntry;
+    row_has[static_cast<std::size_t>(r)] |= mark;
+    col_has[static_cast<std::size_t>(c)] |= mark;
   }
 
   const bool eqcmav = eqav && stav && stelav;
@@ -137,11 +136,11 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
 
   // One pass: the first finding prints the heading and sets the flag; every
   // finding is shown; a list of numbers is printed to its end.
-  const auto pass = [&](std::int32_t n, const std::vector<std::int32_t>& counts, bool& flag,
+  const auto pass = [&](std::int32_t n, const std::vector<unsigned char>& has, unsigned char what, bool& flag,
                         const lines& heading, auto show) {
     number_list list;
     for (std::int32_t i = 1; i <= n; ++i) {
-      if (counts[static_cast<std::size_t>(i)] != 0) continue;
+      if ((has[static_cast<std::size_t>(i)] & what) != 0) continue;
       if (!flag) say_all(heading);
       flag = true;
       show(i, list);
@@ -151,7 +150,7 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
   };
 
   // Rows without entries.
-  if (pass(totrow, nnz_row, rowne,
+  if (pass(totrow, row_has, kEntry, rowne,
            eqs ? lines{R"(\\n %% SERIOUS PROBLEM.)",
                                                          "  Each of the following equations has no coefficients shown:"}
                : lines{
@@ -174,7 +173,7 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
   }
 
   // Rows whose entries are all zero.
-  if (pass(totrow, true_nnz_row, rowaez,
+  if (pass(totrow, row_has, kNonzero, rowaez,
            eqs ? lines{R"(\\n %% SERIOUS PROBLEM.)",
                                                          "  In each of the following equations, the",
                                                          "   only coefficients shown are zero."}
@@ -206,7 +205,7 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
   };
 
   // Columns without entries.
-  if (pass(totcol, nnz_col, colne,
+  if (pass(totcol, col_has, kEntry, colne,
            eqs ? lines{R"(\\n FOR INFORMATION ONLY)",
                                                          "  Each of the following columns has no coefficients shown."}
                : lines{
@@ -222,7 +221,7 @@ void eqrcz2(std::int32_t totrow, std::int32_t totcol, std::string_view type, std
   }
 
   // Columns whose entries are all zero.
-  if (pass(totcol, true_nnz_col, colaez,
+  if (pass(totcol, col_has, kNonzero, colaez,
            eqs ? lines{R"(\\n FOR INFORMATION ONLY)",
                                                          R"(  In each of the following columns,\\n   the only coefficients shown are zero.)"}
                : lines{

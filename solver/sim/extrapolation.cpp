@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 #include <stdexcept>
 #include <string>
@@ -70,13 +71,13 @@ double carry(double prior, double x, char type) {
   return prior + x;
 }
 
-double at_zero(std::string_view method, std::span<const std::int32_t> steps, std::span<const double> values) {
-  std::array<double, 8> w{};
-  const std::size_t m = std::min({steps.size(), values.size(), w.size()});
+rule::rule(std::string_view method, std::span<const std::int32_t> steps) : m(std::min(steps.size(), w.size())) {
   weights(method, steps.first(m), std::span(w.data(), m));
-  double sum = 0.0;
-  for (std::size_t i = 0; i < m; ++i) sum += w[i] * values[i];
-  return sum;
+}
+
+double at_zero(std::string_view method, std::span<const std::int32_t> steps, std::span<const double> values) {
+  const std::size_t m = std::min({steps.size(), values.size(), std::size_t{8}});
+  return rule(method, steps.first(m)).at_zero(values.first(m));
 }
 
 }  // namespace extrapolation
@@ -374,6 +375,7 @@ void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int
   minf.fill(machf);
   const bool test_extrapolated = udrtst == 'e' || udrtst == 'b' || udrtst == 'w';
   std::int32_t datum = 0;  // the updated-data value's place among all of them
+  std::optional<tds_method> how;  // formed at the first value judged
 
   for (std::int32_t cs = 1; cs <= nbngcom1::numcs; ++cs) {
     if (nbngcom1::csiufm(cs) != 'y' || nbngcom1::csow(cs) || nbngcom1::cspostsim(cs) == 'y') continue;
@@ -400,8 +402,9 @@ void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int
         values[e] = static_cast<float>(v);
         if (nmstsl != 3) continue;
         std::int32_t verdict = 0, nfig = 0, lnfig = 0;
-        ngtds(3, 3, r.mstsl, sol[0][e], sol[1][e], sol[2][e], method, machf, std::clamp(fvinc1::reqf, 0, machf),
-              verdict, nfig, 'c', lnfig, errmes);
+        if (!how) how.emplace(3, 3, r.mstsl, method, errmes);
+        ngtds(*how, sol[0][e], sol[1][e], sol[2][e], machf, std::clamp(fvinc1::reqf, 0, machf), verdict, nfig, 'c',
+              lnfig, errmes);
         const auto vi = static_cast<std::size_t>(verdict - 1);
         if (vi < dsum.size()) ++dsum[vi];
         minf[vi] = std::min(minf[vi], nfig);

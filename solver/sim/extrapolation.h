@@ -8,6 +8,8 @@
 // percentage-change result compounds and any other adds.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -26,6 +28,21 @@ namespace extrapolation {
 // extrapolates in 1/n.
 void weights(std::string_view method, std::span<const std::int32_t> steps, std::span<double> w);
 double at_zero(std::string_view method, std::span<const std::int32_t> steps, std::span<const double> values);
+
+// The weights of one extrapolation (at most 8 solutions), found once and
+// applied to every component: at_zero(values) is at_zero(method, steps,
+// values) for values of the same count, bit for bit.
+struct rule {
+  std::array<double, 8> w{};
+  std::size_t m = 0;
+  rule() = default;
+  rule(std::string_view method, std::span<const std::int32_t> steps);
+  double at_zero(std::span<const double> values) const {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < m && i < values.size(); ++i) sum += w[i] * values[i];
+    return sum;
+  }
+};
 
 // A result `x` of this subinterval carried on from `prior`, the result of
 // the subintervals before it: compounded for a percentage change (type

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "solver/base/kx_callinfo.h"
@@ -124,20 +125,15 @@ struct judged {
   std::int32_t nfig = 0;
 };
 
-judged judge(std::span<const std::int32_t> steps, std::string_view method, std::array<float, 3> s, std::int32_t machf,
-             std::int32_t reqf, rt::text_ref errmes) {
-  const auto ext = [&](std::initializer_list<int> which) {
-    std::array<std::int32_t, 3> n{};
+judged judge(const tds_method& how, std::array<float, 3> s, std::int32_t machf, std::int32_t reqf,
+             rt::text_ref errmes) {
+  const auto ext = [&](const extrapolation::rule& r, std::initializer_list<int> which) {
     std::array<double, 3> v{};
     std::size_t m = 0;
-    for (int i : which) {
-      n[m] = steps[static_cast<std::size_t>(i)];
-      v[m] = s[static_cast<std::size_t>(i)];
-      ++m;
-    }
-    return static_cast<float>(extrapolation::at_zero(method, std::span(n.data(), m), std::span(v.data(), m)));
+    for (int i : which) v[m++] = s[static_cast<std::size_t>(i)];
+    return static_cast<float>(r.at_zero(std::span(v.data(), m)));
   };
-  const float e12 = ext({0, 1}), e23 = ext({1, 2}), e123 = ext({0, 1, 2});
+  const float e12 = ext(how.e12, {0, 1}), e23 = ext(how.e23, {1, 2}), e123 = ext(how.e123, {0, 1, 2});
   for (float v : {s[0], s[1], s[2], e12, e23, e123}) {
     if (std::isnan(v)) model_stops::stop("NGTDS", errmes, "E-Arithmetic problems in NGNFA", termination::prog_err_id);
   }
@@ -155,11 +151,7 @@ judged judge(std::span<const std::int32_t> steps, std::string_view method, std::
   const std::int32_t good = reqf > 0 ? reqf : std::max(machf - 2, 1);
   const double d1 = static_cast<double>(s[1]) - s[0], d2 = static_cast<double>(s[2]) - s[1];
   const bool monotonic = d1 * d2 >= 0.0;
-  // How much the differences should shrink if the error goes as the
-  // method's power of the step length.
-  const auto x = [&](std::int32_t n) { return solution_method::extrapolation_abscissa(method, n); };
-  const double x1 = x(steps[0]), x2 = x(steps[1]), x3 = x(steps[2]);
-  const double expected = x2 != x1 ? std::fabs((x3 - x2) / (x2 - x1)) : 1.0;
+  const double expected = how.expected;
   const double ratio = d1 != 0.0 ? std::fabs(d2 / d1) : (d2 == 0.0 ? 0.0 : 2.0);
   const bool shrinking = ratio < 1.0;
 
@@ -202,15 +194,28 @@ judged judge(std::span<const std::int32_t> steps, std::string_view method, std::
 
 }  // namespace
 
-void ngtds(std::int32_t dmstsl, std::int32_t nmstsl, rt::farray_view<std::int32_t, 1> mstsl, float sol1, float sol2,
-           float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& verdict,
-           std::int32_t& nfig, char vctype, std::int32_t& lnfig, rt::text_ref errmes) {
-  kx_callinfo::scope ci("NGTDS");
+tds_method::tds_method(std::int32_t dmstsl, std::int32_t nmstsl, rt::farray_view<std::int32_t, 1> mstsl,
+                       std::string_view method, rt::text_ref errmes) {
   if (nmstsl != 3 || dmstsl < 3 || mstsl.size() < 3) {
     model_stops::stop("NGTDS", errmes, "E-Not implemented", termination::prog_err_id);
   }
-  const std::array<std::int32_t, 3> steps{mstsl(1), mstsl(2), mstsl(3)};
-  const judged j = judge(steps, method, {sol1, sol2, sol3}, machf, reqf, errmes);
+  steps = {mstsl(1), mstsl(2), mstsl(3)};
+  e12 = extrapolation::rule(method, std::span(steps.data(), 2));
+  e23 = extrapolation::rule(method, std::span(steps.data() + 1, 2));
+  e123 = extrapolation::rule(method, steps);
+  // How much the differences should shrink if the error goes as the
+  // method's power of the step length.
+  const auto x = [&](std::int32_t n) { return solution_method::extrapolation_abscissa(method, n); };
+  const double x1 = x(steps[0]), x2 = x(steps[1]), x3 = x(steps[2]);
+  expected = x2 != x1 ? std::fabs((x3 - x2) / (x2 - x1)) : 1.0;
+}
+
+namespace {
+
+void judge_component(const tds_method& how, float sol1, float sol2, float sol3, std::int32_t machf,
+                     std::int32_t reqf, std::int32_t& verdict, std::int32_t& nfig, char vctype, std::int32_t& lnfig,
+                     rt::text_ref errmes) {
+  const judged j = judge(how, {sol1, sol2, sol3}, machf, reqf, errmes);
   verdict = j.verdict;
   nfig = j.nfig;
   lnfig = nfig;
@@ -221,13 +226,28 @@ void ngtds(std::int32_t dmstsl, std::int32_t nmstsl, rt::farray_view<std::int32_
     std::array<double, 3> v{sol1, sol2, sol3};
     std::int32_t nl = 0, nx = 0;
     ngnfa(l[1], l[2], machf, nl, errmes);
-    std::array<std::int32_t, 2> n23{steps[1], steps[2]};
     std::array<double, 2> v23{v[1], v[2]};
-    const float e23 = lev(static_cast<float>(extrapolation::at_zero(method, n23, v23)));
-    const float e123 = lev(static_cast<float>(extrapolation::at_zero(method, steps, v)));
+    const float e23 = lev(static_cast<float>(how.e23.at_zero(v23)));
+    const float e123 = lev(static_cast<float>(how.e123.at_zero(v)));
     ngnfa(e23, e123, machf, nx, errmes);
     lnfig = nl >= machf ? machf : nx;
   }
+}
+
+}  // namespace
+
+void ngtds(std::int32_t dmstsl, std::int32_t nmstsl, rt::farray_view<std::int32_t, 1> mstsl, float sol1, float sol2,
+           float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& verdict,
+           std::int32_t& nfig, char vctype, std::int32_t& lnfig, rt::text_ref errmes) {
+  kx_callinfo::scope ci("NGTDS");
+  judge_component(tds_method(dmstsl, nmstsl, mstsl, method, errmes), sol1, sol2, sol3, machf, reqf, verdict, nfig,
+                  vctype, lnfig, errmes);
+}
+
+void ngtds(const tds_method& how, float sol1, float sol2, float sol3, std::int32_t machf, std::int32_t reqf,
+           std::int32_t& verdict, std::int32_t& nfig, char vctype, std::int32_t& lnfig, rt::text_ref errmes) {
+  kx_callinfo::scope ci("NGTDS");
+  judge_component(how, sol1, sol2, sol3, machf, reqf, verdict, nfig, vctype, lnfig, errmes);
 }
 
 namespace {
@@ -345,6 +365,7 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
   if (fvinc1::scshm) exsl_stop("E-SCSHM should not be true", errmes);
 
   const bool keep_codes = autacc || nsint > 1;
+  std::optional<tds_method> how;  // formed at the first component judged
   std::int32_t y0 = 0, listus = 0, shus = 0, cvno = 0, bvcno = 0, lastlabel = 0;
   for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
     const char st = nbngcom1::vcstat(v);
@@ -395,8 +416,9 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
       if (y > mmncol) exsl_stop("E-Component position beyond MMNCOL", errmes);
       std::int32_t verdict = 0, nfig = 0, lnfig = 0;
       if (three) {
-        ngtds(dmstsl, nmstsl, mstsl, mstsol(y, ksubto, 1), mstsol(y, ksubto, 2), mstsol(y, ksubto, 3), method, machf,
-              reqf, verdict, nfig, vtype, lnfig, errmes);
+        if (!how) how.emplace(dmstsl, nmstsl, mstsl, method, errmes);
+        ngtds(*how, mstsol(y, ksubto, 1), mstsol(y, ksubto, 2), mstsol(y, ksubto, 3), machf, reqf, verdict, nfig,
+              vtype, lnfig, errmes);
         const auto vi = static_cast<std::size_t>(verdict - 1);
         if (retained) {
           ++sum[vi];

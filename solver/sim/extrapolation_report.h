@@ -9,6 +9,7 @@
 //   ngtds(3, 3, fvinc5::mstsl, s1, s2, s3, "gragg", 6, 4, verdict, nfig, 'p', lnfig, errmes);
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
+#include "solver/sim/extrapolation.h"
 
 // Figures (0 .. machf) to which `val1` and `val2` agree. An implied
 // overflow is warned about once per message buffer: `errmes` then starts
@@ -29,6 +31,22 @@ void ngnfa(float val1, float val2, std::int32_t machf, std::int32_t& nfig, rt::t
 void ngtds(std::int32_t dmstsl, std::int32_t nmstsl, rt::farray_view<std::int32_t, 1> mstsl, float sol1, float sol2,
            float sol3, std::string_view method, std::int32_t machf, std::int32_t reqf, std::int32_t& verdict,
            std::int32_t& nfig, char vctype, std::int32_t& lnfig, rt::text_ref errmes);
+
+// What judging a component takes from the method and the three solutions'
+// steps: the weights of its extrapolations and how much the differences
+// should shrink, found once for all the components of a column or of the
+// updated data (the stop of ngtds for other than three solutions included).
+struct tds_method {
+  std::array<std::int32_t, 3> steps{};
+  extrapolation::rule e12, e23, e123;
+  double expected = 1.0;
+  tds_method(std::int32_t dmstsl, std::int32_t nmstsl, rt::farray_view<std::int32_t, 1> mstsl,
+             std::string_view method, rt::text_ref errmes);
+};
+// ngtds with the method's part formed beforehand; the same verdicts and
+// figures bit for bit.
+void ngtds(const tds_method& how, float sol1, float sol2, float sol3, std::int32_t machf, std::int32_t reqf,
+           std::int32_t& verdict, std::int32_t& nfig, char vctype, std::int32_t& lnfig, rt::text_ref errmes);
 
 // The extrapolation report of column `ksubto` (1 cumulative, k + 1
 // subtotal k) to the XAC file on `slxun`. `mstsol` is (position, column,

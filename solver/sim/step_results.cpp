@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -222,26 +223,34 @@ void ngcbsl(const multistep_results& r, std::int32_t kmstsl, rt::farray_view<flo
   // the result that is L * x with L the cumulative result's levels factor
   // (1 for a change). A subtotal takes the cumulative column's factor, so
   // that the subtotals stay linear in their shocks and add up to the total.
+  // The columns as plain pointers (element i at [i - 1]; the arrays are
+  // contiguous by columns and at least tbcol long, checked above): the
+  // loop runs over every component of every pass.
+  float* const sol = tbcol > 0 ? &mstsol(1, ksubto, kmstsl) : nullptr;
+  const float* const cumulative = tbcol > 0 ? &mstsol(1, 1, kmstsl) : nullptr;
+  float* const last = two_step && tbcol > 0 ? &lstsol(1, ksubto) : nullptr;
+  const float* const step = tbcol > 0 ? &fulsol(1) : nullptr;
   std::int32_t bad = 0, i = 0;
   for (std::int32_t kb = 1; kb <= numbvc; ++kb) {
     const char tp = bvctp(kb);
     for (std::int32_t c = 1; c <= bvcncp(kb); ++c) {
       ++i;
       if (i > tbcol) sim_stops::stop(kRname, errmes, "E-TBCOL too small for the variables' components");
-      const double cur = kstep == 1 ? 0.0 : mstsol(i, ksubto, kmstsl);
-      const double cum = kstep == 1 ? 0.0 : mstsol(i, 1, kmstsl);
+      const auto at = static_cast<std::size_t>(i - 1);
+      const double cur = kstep == 1 ? 0.0 : sol[at];
+      const double cum = kstep == 1 ? 0.0 : cumulative[at];
       const double factor = tp == 'p' ? 1.0 + cum / 100.0 : 1.0;
-      const double d = factor * static_cast<double>(fulsol(i));
+      const double d = factor * static_cast<double>(step[at]);
       double next = cur + d;
       if (two_step && kstep > 1) {
-        const float prev = lstsol(i, ksubto);
+        const float prev = last[at];
         // The slot is filled at every pass from the first on: an unfilled
         // one means the last-step values were lost between passes.
         if (prev == fvinc5::kNoLastStep) sim_stops::stop(kRname, errmes, "E-LSTSOL holds no last-step value");
         next = kstep > nstep ? (cur + prev + d) * 0.5 : prev + 2.0 * d;
       }
-      if (two_step) lstsol(i, ksubto) = static_cast<float>(cur);
-      mstsol(i, ksubto, kmstsl) = static_cast<float>(next);
+      if (two_step) last[at] = static_cast<float>(cur);
+      sol[at] = static_cast<float>(next);
       if (bad == 0 && !std::isfinite(static_cast<float>(next))) bad = i;
     }
   }

@@ -149,10 +149,18 @@ void ngsim_form_restored_lhs(bool lhrhdn, bool use48, bool sort_direct, bool lud
 }
 
 void sort_lhs_by_column(i32 ncol, i32 n) {
-  mc20a(ncol, n, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0);
+  // The arrays' places behind the entries are work space (a pass's
+  // factorisation puts its factors there): where they hold n more, the sort
+  // moves the entries from copies there rather than from room mapped for it,
+  // whose pages the kernel would clear every pass.
+  const bool room = n >= 0 && 2LL * n <= std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size());
+  float* const spare_a = room ? ngmnz::eqcoef.data() + n : nullptr;
+  i32* const spare_i = room ? ngmnz::eqrow.data() + n : nullptr;
+  mc20a(ncol, n, ngmnz::eqcoef.data(), ngmnz::eqrow.data(), fvinc5::colptr.data(), ngmnz::eqcol.data(), 0, spare_a,
+        spare_i);
   fvinc5::colptr(ncol + 1) = n + 1;
-  for (i32 j = 1; j <= ncol; ++j)
-    for (i32 k = fvinc5::colptr(j); k < fvinc5::colptr(j + 1); ++k) ngmnz::eqcol(k) = j;
+  i32* const col = ngmnz::eqcol.data();
+  for (i32 j = 1; j <= ncol; ++j) std::fill(col + fvinc5::colptr(j) - 1, col + fvinc5::colptr(j + 1) - 1, j);
 }
 
 void transpose_lhs(i32 totrow, i32 lhsnz) {

@@ -287,9 +287,9 @@ struct Ma50a {
 
   // The dense store of the late reduced matrix (`lu_dense_store`): once
   // taken, the values of the active part live in DVAL (column DCOL(J) of
-  // DLD cells, the cell of row I at DROW(I); -0.0 where the files hold no
-  // entry, so that a fill-in's first sum is the product itself, bit for
-  // bit) with the files' pattern in DBITS, and a column update is a few
+  // DLD cells, the cell of row I at DROW(I), set only where the files hold
+  // an entry: a fill-in's cell starts from -0.0, so that its first sum is
+  // the product itself, bit for bit) with the files' pattern in DBITS, and a column update is a few
   // word operations on its pattern bits with no scan of the column, its
   // multiply-adds delayed (below). The files keep their pattern as before;
   // their values, work space of the analysis, are taken from the store
@@ -301,9 +301,15 @@ struct Ma50a {
   bool DENSE = false;
   i32 DLD = 0, DWORDS = 0;
   // Mapped with huge pages where the kernel gives them: the store of up to
-  // 256 MB is taken afresh at each entry and read at scattered cells.
-  scratch::pages<float> dval;
-  scratch::pages<std::uint64_t> dbits;
+  // 256 MB is read at scattered cells. Its room is the caller's where the
+  // caller keeps the indexes (so that a storage request keeps it for the
+  // resumed analysis), else the object's own.
+  scratch::pages<float> own_values;
+  scratch::pages<std::uint64_t> own_bits;
+  scratch::pages<float>& values_room() { return kept ? kept->store_values : own_values; }
+  scratch::pages<std::uint64_t>& bits_room() { return kept ? kept->store_bits : own_bits; }
+  float* dval = nullptr;
+  std::uint64_t* dbits = nullptr;
   std::vector<i32> drow, dcol, dplr;
   std::vector<float> dpv;
   std::vector<std::uint8_t> dirty;
@@ -316,56 +322,70 @@ struct Ma50a {
   void weigh_store(std::int64_t scanned, std::int64_t row_entries);
   void enter_dense();
   void leave_dense(bool bring_up_to_date);
-  void release_store();
+  void release_store(bool keep_room = false);
   // Delayed updates in the store: a column's multiply-adds wait, with their
-  // multipliers in step order (PEND_STEP, PEND_MULT, PEND_N per store
-  // column), until its values are read, and are then applied together
+  // multipliers, until its values are read, and are then applied together
   // (`apply_pending`), each cell's in step order, so that every value read
   // is the one the step-by-step elimination gives, bit for bit. The pivot
-  // columns of the last kRing steps are kept (slot S & (kRing - 1) of step
-  // S: RING_ROW, RING_VAL, RING_LEN, with RING_COLS the store columns the
-  // step updated), RING_POS(R, slot) the place of store row R in that
-  // step's pivot column (0: not in it), so that the pivot row's entry of a
-  // column, the multiplier's numerator, is brought up to date alone. A
-  // column whose oldest delayed step is about to leave the ring is brought
-  // up to date first.
+  // columns of the last kRing steps are kept in a ring (slot S & (kRing -
+  // 1) of step S: RING_ROW, RING_VAL, RING_LEN, with RING_COLS the store
+  // columns the step updated). A column's delayed steps are the bits of
+  // PEND_MASK by slot, PEND_MULT(slot) their multipliers; a store row's
+  // places in the ring's pivot columns are the bits of ROW_MASK by slot,
+  // ROW_VAL(slot) its values there, so that the pivot row's entry of a
+  // column, the multiplier's numerator, is brought up to date alone from
+  // the slots both hold (`current_cell`). The ring's order starts at the
+  // slot after the newest step's. A column whose oldest delayed step is
+  // about to leave the ring is brought up to date first.
   static constexpr i32 kRing = 64;
   i32 DSTEP = 0;
   // The step's pivot column as store-row bits, words PWLO to PWHI (FBITS
-  // the fill-ins of the column being updated).
+  // the fill-ins of the column being updated); CUR_POS(R) the place of
+  // store row R in it (valid for its rows only).
   i32 PWLO = 0, PWHI = -1;
-  std::vector<std::uint64_t> pbits, fbits;
-  std::vector<i32> ring_row, ring_len, ring_pos, pend_step, pend_n;
-  std::vector<float> ring_val, pend_mult;
+  std::vector<std::uint64_t> pbits, fbits, pend_mask, row_mask;
+  std::vector<i32> ring_row, ring_len, cur_pos;
+  std::vector<float> ring_val, pend_mult, row_val;
   std::vector<std::vector<i32>> ring_cols;
+  // The slot of the ring's oldest step (the ring's slots in step order are
+  // this one on, cyclically): bit b of a mask turned right by it is the
+  // b-th oldest step.
+  i32 oldest_slot() const { return (DSTEP + 1) & (kRing - 1); }
   void apply_pending(i32 c) {
-    const i32 n = pend_n[static_cast<std::size_t>(c)];
-    if (n == 0) return;
+    const std::uint64_t mask = pend_mask[static_cast<std::size_t>(c)];
+    if (mask == 0) return;
     float* const dc = &dval[static_cast<std::size_t>(c) * DLD];
-    const std::size_t base = static_cast<std::size_t>(c) * kRing;
+    const float* const mult = &pend_mult[static_cast<std::size_t>(c) * kRing];
     const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
-    for (i32 q = 0; q < n; ++q) {
-      const i32 slot = pend_step[base + q] & (kRing - 1);
-      const float m = pend_mult[base + q];
+    const i32 o = oldest_slot();
+    for (std::uint64_t b = std::rotr(mask, o); b != 0; b &= b - 1) {
+      const i32 slot = (std::countr_zero(b) + o) & (kRing - 1);
+      const float m = mult[slot];
       const i32* const rr = &ring_row[slot * stride];
       const float* const rv = &ring_val[slot * stride];
       const i32 len = ring_len[static_cast<std::size_t>(slot)];
       for (i32 t = 1; t <= len; ++t) dc[rr[t]] += m * rv[t];
     }
-    pend_n[static_cast<std::size_t>(c)] = 0;
+    pend_mask[static_cast<std::size_t>(c)] = 0;
+  }
+  void prefetch_column(i32 c) const {
+    if (pend_mask[static_cast<std::size_t>(c)] == 0) return;
+    const float* const dc = &dval[static_cast<std::size_t>(c) * DLD];
+    for (i32 r = 0; r < DLD; r += 16) __builtin_prefetch(dc + r, 1);
   }
   // The value of store row R in store column C as the step-by-step
-  // elimination has it now (the column's delayed steps added in order).
+  // elimination has it now (the column's delayed steps whose pivot column
+  // holds the row added in order).
   float current_cell(i32 c, i32 r) const {
     float v = dval[static_cast<std::size_t>(c) * DLD + r];
-    const i32 n = pend_n[static_cast<std::size_t>(c)];
-    const std::size_t base = static_cast<std::size_t>(c) * kRing;
-    const i32* const pos = &ring_pos[static_cast<std::size_t>(r) * kRing];
-    const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
-    for (i32 q = 0; q < n; ++q) {
-      const i32 slot = pend_step[base + q] & (kRing - 1);
-      const i32 t = pos[slot];
-      if (t != 0) v += pend_mult[base + q] * ring_val[slot * stride + t];
+    const std::uint64_t both = pend_mask[static_cast<std::size_t>(c)] & row_mask[static_cast<std::size_t>(r)];
+    if (both == 0) return v;
+    const float* const mult = &pend_mult[static_cast<std::size_t>(c) * kRing];
+    const float* const val = &row_val[static_cast<std::size_t>(r) * kRing];
+    const i32 o = oldest_slot();
+    for (std::uint64_t b = std::rotr(both, o); b != 0; b &= b - 1) {
+      const i32 slot = (std::countr_zero(b) + o) & (kRing - 1);
+      v += mult[slot] * val[slot];
     }
     return v;
   }
@@ -954,10 +974,12 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     DISPC += LENC[j] + ifill;
     grow_indexes(DISPC);
   }
-  // A column in the store moves with the values the file holds (work
-  // space), taken from the store when next read.
+  // A column in the store (every column moved there is one the step
+  // updated) moves without its values: they are taken from the store when
+  // next read.
+  const bool values = !(DENSE && dcol[j] >= 0);
   for (i32 k = 0; k < LENC[j]; ++k) {
-    A[jnew + k] = A[jbeg + k];
+    if (values) A[jnew + k] = A[jbeg + k];
     IRN[jnew + k] = IRN[jbeg + k];
     IRN[jbeg + k] = 0;
     RPOS[jnew + k] = RPOS[jbeg + k];
@@ -1218,11 +1240,10 @@ bool Ma50a::update_dense(i32 j) {
   // The multiply-adds wait with the multiplier (the ring holds this step's
   // pivot column): a column delayed over the whole ring has been brought up
   // to date when its oldest step left it.
-  const std::size_t at = static_cast<std::size_t>(c) * kRing + static_cast<std::size_t>(pend_n[static_cast<std::size_t>(c)]);
-  pend_step[at] = DSTEP;
-  pend_mult[at] = AMULT;
-  ++pend_n[static_cast<std::size_t>(c)];
-  ring_cols[static_cast<std::size_t>(DSTEP & (kRing - 1))].push_back(c);
+  const i32 slot = DSTEP & (kRing - 1);
+  pend_mult[static_cast<std::size_t>(c) * kRing + static_cast<std::size_t>(slot)] = AMULT;
+  pend_mask[static_cast<std::size_t>(c)] |= std::uint64_t{1} << slot;
+  ring_cols[static_cast<std::size_t>(slot)].push_back(c);
   i32* const met = MET;
   const i32 stamp = STAMP;
   // The pattern by words: the pivot column's rows the column lacks are its
@@ -1230,7 +1251,25 @@ bool Ma50a::update_dense(i32 j) {
   const std::uint64_t* const pw = pbits.data();
   std::uint64_t* const fw = fbits.data();
   std::uint64_t any = 0;
-  for (i32 w = PWLO; w <= PWHI; ++w) {
+  i32 w = PWLO;
+#ifdef __SSE2__
+  // Two words at a time.
+  __m128i anyv = _mm_setzero_si128();
+  for (; w + 1 <= PWHI; w += 2) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + w));
+    const __m128i piv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pw + w));
+    const __m128i f = _mm_andnot_si128(old, piv);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(fw + w), f);
+    anyv = _mm_or_si128(anyv, f);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bits + w), _mm_or_si128(old, piv));
+  }
+  {
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), anyv);
+    any = lanes[0] | lanes[1];
+  }
+#endif
+  for (; w <= PWHI; ++w) {
     const std::uint64_t old = bits[w];
     const std::uint64_t f = pw[w] & ~old;
     fw[w] = f;
@@ -1239,13 +1278,17 @@ bool Ma50a::update_dense(i32 j) {
   }
   if (any == 0) return fill_rest(j, LENPIV);
   std::fill(met + 1, met + LENPIV + 1, stamp);
-  const i32* const pos = ring_pos.data();
-  const i32 slot = DSTEP & (kRing - 1);
+  const i32* const pos = cur_pos.data();
+  float* const dc = &dval[static_cast<std::size_t>(c) * DLD];
   i32 nfill = 0;
   for (i32 w = PWLO; w <= PWHI; ++w) {
     for (std::uint64_t f = fw[w]; f != 0; f &= f - 1) {
       const i32 r = 64 * w + std::countr_zero(f);
-      met[pos[static_cast<std::size_t>(r) * kRing + slot]] = 0;
+      met[pos[r]] = 0;
+      // No delayed step before this one reaches the row in this column:
+      // the cell starts from -0.0, so that its first sum is the product
+      // itself, bit for bit, as the files' fill-in value is.
+      dc[r] = -0.0f;
       ++nfill;
     }
   }
@@ -1256,18 +1299,26 @@ bool Ma50a::update_dense(i32 j) {
 // whose slot it takes are brought up to date, that step's places cleared,
 // and this step's pivot column (DPLR, DPV) kept with its places.
 void Ma50a::ring_step() {
-  ++DSTEP;
-  const i32 slot = DSTEP & (kRing - 1);
+  // The slot the new step takes is the ring's oldest: the columns still
+  // waiting on its step are brought up to date in the ring's order as it
+  // stands.
+  const i32 slot = oldest_slot();
+  const std::uint64_t bit = std::uint64_t{1} << slot;
   const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
   std::vector<i32>& cols = ring_cols[static_cast<std::size_t>(slot)];
-  const i32 old = DSTEP - kRing;
-  for (const i32 c : cols) {
-    if (pend_n[static_cast<std::size_t>(c)] > 0 && pend_step[static_cast<std::size_t>(c) * kRing] == old) apply_pending(c);
+  // Each column's cells come from anywhere in the store: the next one's are
+  // fetched while this one is brought up to date.
+  const std::size_t ncols = cols.size();
+  for (std::size_t q = 0; q < ncols; ++q) {
+    if (q + 1 < ncols) prefetch_column(cols[q + 1]);
+    const i32 c = cols[q];
+    if (pend_mask[static_cast<std::size_t>(c)] & bit) apply_pending(c);
   }
   cols.clear();
+  ++DSTEP;
   i32* const rr = &ring_row[slot * stride];
   float* const rv = &ring_val[slot * stride];
-  for (i32 t = 1; t <= ring_len[static_cast<std::size_t>(slot)]; ++t) ring_pos[static_cast<std::size_t>(rr[t]) * kRing + slot] = 0;
+  for (i32 t = 1; t <= ring_len[static_cast<std::size_t>(slot)]; ++t) row_mask[static_cast<std::size_t>(rr[t])] &= ~bit;
   ring_len[static_cast<std::size_t>(slot)] = LENPIV;
   for (i32 w = PWLO; w <= PWHI; ++w) pbits[static_cast<std::size_t>(w)] = 0;
   PWLO = DWORDS;
@@ -1276,7 +1327,9 @@ void Ma50a::ring_step() {
     const i32 r = dplr[t];
     rr[t] = r;
     rv[t] = dpv[t];
-    ring_pos[static_cast<std::size_t>(r) * kRing + slot] = t;
+    row_val[static_cast<std::size_t>(r) * kRing + static_cast<std::size_t>(slot)] = dpv[t];
+    row_mask[static_cast<std::size_t>(r)] |= bit;
+    cur_pos[static_cast<std::size_t>(r)] = t;
     pbits[static_cast<std::size_t>(r >> 6)] |= std::uint64_t{1} << (r & 63);
     PWLO = std::min(PWLO, r >> 6);
     PWHI = std::max(PWHI, r >> 6);
@@ -1333,9 +1386,20 @@ void Ma50a::enter_dense() {
     }
     DLD = rows;
     DWORDS = (rows + 63) / 64;
-    dval.reset(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-    std::fill(dval.begin(), dval.end(), -0.0f);
-    dbits.reset(static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols));
+    // Only the cells of the files' pattern are ever read or updated: the
+    // others are set when their row joins the column (a fill-in).
+    const std::size_t nvalues = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    const std::size_t nbits = static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols);
+    scratch::pages<float>& vroom = values_room();
+    scratch::pages<std::uint64_t>& broom = bits_room();
+    if (vroom.size() < nvalues) vroom.reset(nvalues);
+    if (broom.size() < nbits) {
+      broom.reset(nbits);
+    } else {
+      std::fill(broom.data(), broom.data() + nbits, std::uint64_t{0});
+    }
+    dval = vroom.data();
+    dbits = broom.data();
     dirty.assign(static_cast<std::size_t>(N) + 1, 0);
     dplr.assign(static_cast<std::size_t>(rows) + 1, 0);
     dpv.assign(static_cast<std::size_t>(rows) + 1, 0.0f);
@@ -1343,11 +1407,12 @@ void Ma50a::enter_dense() {
     ring_row.assign(kRing * stride, 0);
     ring_val.assign(kRing * stride, 0.0f);
     ring_len.assign(kRing, 0);
-    ring_pos.assign(static_cast<std::size_t>(rows) * kRing, 0);
+    row_mask.assign(static_cast<std::size_t>(rows), 0);
+    row_val.assign(static_cast<std::size_t>(rows) * kRing, 0.0f);
+    cur_pos.assign(static_cast<std::size_t>(rows), 0);
     ring_cols.assign(kRing, {});
-    pend_step.assign(static_cast<std::size_t>(cols) * kRing, 0);
     pend_mult.assign(static_cast<std::size_t>(cols) * kRing, 0.0f);
-    pend_n.assign(static_cast<std::size_t>(cols), 0);
+    pend_mask.assign(static_cast<std::size_t>(cols), 0);
     DSTEP = kRing;
     pbits.assign(static_cast<std::size_t>(DWORDS) + 1, 0);
     fbits.assign(static_cast<std::size_t>(DWORDS) + 1, 0);
@@ -1360,6 +1425,9 @@ void Ma50a::enter_dense() {
   }
   for (i32 j = 1; j <= N; ++j) {
     if (dcol[j] < 0) continue;
+    // The position indexes give each update its place in the column: a
+    // row table would only be kept up to date.
+    drop_table(j);
     float* const dc = &dval[static_cast<std::size_t>(dcol[j]) * DLD];
     std::uint64_t* const bits = &dbits[static_cast<std::size_t>(dcol[j]) * DWORDS];
     for (i32 k = IQ[j]; k < IQ[j] + LENC[j]; ++k) {
@@ -1381,12 +1449,18 @@ void Ma50a::leave_dense(bool bring_up_to_date) {
   if (!DENSE) return;
   if (bring_up_to_date) sync_all();
   DENSE = false;
-  release_store();
+  release_store(bring_up_to_date && INFO[1] == 11);
 }
 
-void Ma50a::release_store() {
-  dval.reset(0);
-  dbits.reset(0);
+// The store's arrays given back, its room too unless kept for the
+// analysis resumed after a storage request.
+void Ma50a::release_store(bool keep_room) {
+  if (!keep_room) {
+    values_room().reset(0);
+    bits_room().reset(0);
+  }
+  dval = nullptr;
+  dbits = nullptr;
   drow = {};
   dcol = {};
   dirty = {};
@@ -1395,11 +1469,12 @@ void Ma50a::release_store() {
   ring_row = {};
   ring_val = {};
   ring_len = {};
-  ring_pos = {};
+  row_mask = {};
+  row_val = {};
+  cur_pos = {};
   ring_cols = {};
-  pend_step = {};
   pend_mult = {};
-  pend_n = {};
+  pend_mask = {};
   pbits = {};
   fbits = {};
 }
@@ -1673,9 +1748,8 @@ bool Ma50a::continue_step(i32 from) {
         if (JJ + 2 < NEPR) {
           const std::size_t cs = static_cast<std::size_t>(dcol[JCN[p + 2]]);
           __builtin_prefetch(&dval[cs * DLD + drow[IPIV]]);
-          __builtin_prefetch(&pend_n[cs]);
-          __builtin_prefetch(&pend_step[cs * kRing]);
-          __builtin_prefetch(&pend_mult[cs * kRing]);
+          __builtin_prefetch(&pend_mask[cs]);
+          for (i32 q = 0; q < kRing; q += 16) __builtin_prefetch(&pend_mult[cs * kRing + static_cast<std::size_t>(q)]);
           __builtin_prefetch(&dbits[cs * DWORDS + PWLO]);
         }
         const i32 jn = JCN[p + 1];
@@ -2061,6 +2135,10 @@ void ma50ag_indexed(Ma50aIndexes* kept, i32 M, i32 N, i32 NE, i32 LA, float* A, 
   w.ext = &ext;
   w.kept = kept;
   w.run_changed();
+  if (kept && INFO[0] != 11) {
+    kept->store_values.reset(0);
+    kept->store_bits.reset(0);
+  }
 }
 
 // ma50d: compresses N lists held in IND(1:DISP-1) (and A with them when

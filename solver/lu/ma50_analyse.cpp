@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -895,10 +896,12 @@ bool Ma50a::row_room(i32 i, i32 j) {
   }
   const i32 beg = IP[i];
   grow_indexes(DISPR + LENR[i]);
-  for (i32 k = 0; k < LENR[i]; ++k) {
-    JCN[DISPR + k] = JCN[beg + k];
-    JCN[beg + k] = 0;
-    CPOS[DISPR + k] = CPOS[beg + k];
+  // The row's new place (the file's end) never overlaps its old one.
+  if (LENR[i] > 0) {
+    const auto bytes = static_cast<std::size_t>(LENR[i]) * sizeof(i32);
+    std::memcpy(JCN.ptr(DISPR), JCN.ptr(beg), bytes);
+    std::memcpy(CPOS + DISPR, CPOS + beg, bytes);
+    std::fill(JCN.ptr(beg), JCN.ptr(beg + LENR[i]), 0);
   }
   ORG[i] += DISPR - beg;
   IP[i] = DISPR;
@@ -977,13 +980,19 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
   // A column in the store (every column moved there is one the step
   // updated) moves without its values: they are taken from the store when
   // next read.
+  // The new place lies after the old one or before it (moved down), where
+  // the two may overlap: moved as a block, and the old places the column
+  // does not take again freed.
   const bool values = !(DENSE && dcol[j] >= 0);
-  for (i32 k = 0; k < LENC[j]; ++k) {
-    if (values) A[jnew + k] = A[jbeg + k];
-    IRN[jnew + k] = IRN[jbeg + k];
-    IRN[jbeg + k] = 0;
-    RPOS[jnew + k] = RPOS[jbeg + k];
-    // A position the column reoccupies is written again below.
+  const i32 len = LENC[j];
+  if (len > 0) {
+    const auto bytes = static_cast<std::size_t>(len) * sizeof(i32);
+    if (values) std::memmove(A.ptr(jnew), A.ptr(jbeg), static_cast<std::size_t>(len) * sizeof(float));
+    std::memmove(IRN.ptr(jnew), IRN.ptr(jbeg), bytes);
+    std::memmove(RPOS + jnew, RPOS + jbeg, bytes);
+    const i32 from = jnew > jbeg ? jbeg : std::max(jbeg, jnew + len);
+    const i32 to = jnew > jbeg ? std::min(jbeg + len, jnew) : jbeg + len;
+    if (from < to) std::fill(IRN.ptr(from), IRN.ptr(to), 0);
   }
   CORG[j] += jnew - jbeg;
   IQ[j] = jnew;

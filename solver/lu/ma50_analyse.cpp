@@ -369,11 +369,6 @@ struct Ma50a {
     }
     pend_mask[static_cast<std::size_t>(c)] = 0;
   }
-  void prefetch_column(i32 c) const {
-    if (pend_mask[static_cast<std::size_t>(c)] == 0) return;
-    const float* const dc = &dval[static_cast<std::size_t>(c) * DLD];
-    for (i32 r = 0; r < DLD; r += 16) __builtin_prefetch(dc + r, 1);
-  }
   // The value of store row R in store column C as the step-by-step
   // elimination has it now (the column's delayed steps whose pivot column
   // holds the row added in order).
@@ -1315,12 +1310,7 @@ void Ma50a::ring_step() {
   const std::uint64_t bit = std::uint64_t{1} << slot;
   const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
   std::vector<i32>& cols = ring_cols[static_cast<std::size_t>(slot)];
-  // Each column's cells come from anywhere in the store: the next one's are
-  // fetched while this one is brought up to date.
-  const std::size_t ncols = cols.size();
-  for (std::size_t q = 0; q < ncols; ++q) {
-    if (q + 1 < ncols) prefetch_column(cols[q + 1]);
-    const i32 c = cols[q];
+  for (const i32 c : cols) {
     if (pend_mask[static_cast<std::size_t>(c)] & bit) apply_pending(c);
   }
   cols.clear();
@@ -1749,28 +1739,52 @@ bool Ma50a::continue_step(i32 from) {
       // reaches only the entries it found, so there only the column's last
       // entry (which takes the pivot row's place) is fetched.
       if (JJ + 1 < NEPR && DENSE) {
-        // In the store: the next column's pivot-row cell, its delayed
-        // steps and its pattern words, from anywhere in the store.
-        // The column after next: its pivot-row cell and delayed steps; the
-        // next: the places its pivot-row entry and last entry take in the
-        // column file.
+        // In the store each column's update reads and writes a few places
+        // anywhere in the store and the files, each found from the one
+        // before: fetched in stages, so that each stage's own loads find
+        // what the stage before fetched. Four columns ahead: the column's
+        // counts, start, origin and store column. Three: the places its
+        // pivot-row entry and last entry take in the column file. Two: its
+        // pivot-row cell, delayed steps and pattern words, and the origin
+        // of its last entry's row. One: that entry's place in the row file
+        // (its position index is moved when it takes the pivot row's place).
+        if (JJ + 4 < NEPR) {
+          const i32 j4 = JCN[p + 4];
+          __builtin_prefetch(&IQ[j4]);
+          __builtin_prefetch(&LENC[j4]);
+          __builtin_prefetch(&CORG[j4]);
+          __builtin_prefetch(&dcol[j4]);
+        }
+        if (JJ + 3 < NEPR) {
+          const i32 j3 = JCN[p + 3];
+          const i32 known = col_place(p + 3);
+          if (known != 0) {
+            __builtin_prefetch(&IRN[known]);
+            __builtin_prefetch(&RPOS[known]);
+          }
+          if (IQ[j3] > 0 && LENC[j3] > 0) {
+            const i32 last = IQ[j3] + LENC[j3] - 1;
+            __builtin_prefetch(&IRN[last]);
+            __builtin_prefetch(&RPOS[last]);
+          }
+        }
         if (JJ + 2 < NEPR) {
-          const std::size_t cs = static_cast<std::size_t>(dcol[JCN[p + 2]]);
+          const i32 j2 = JCN[p + 2];
+          const std::size_t cs = static_cast<std::size_t>(dcol[j2]);
           __builtin_prefetch(&dval[cs * DLD + drow[IPIV]]);
           __builtin_prefetch(&pend_mask[cs]);
           for (i32 q = 0; q < kRing; q += 16) __builtin_prefetch(&pend_mult[cs * kRing + static_cast<std::size_t>(q)]);
           __builtin_prefetch(&dbits[cs * DWORDS + PWLO]);
+          if (IQ[j2] > 0 && LENC[j2] > 0) __builtin_prefetch(&ORG[IRN[IQ[j2] + LENC[j2] - 1]]);
         }
         const i32 jn = JCN[p + 1];
-        const i32 known = col_place(p + 1);
-        if (known != 0) {
-          __builtin_prefetch(&IRN[known]);
-          __builtin_prefetch(&RPOS[known]);
-        }
-        const i32 last = IQ[jn] + LENC[jn] - 1;
         if (IQ[jn] > 0 && LENC[jn] > 0) {
-          __builtin_prefetch(&IRN[last]);
-          __builtin_prefetch(&RPOS[last]);
+          const i32 last = IQ[jn] + LENC[jn] - 1;
+          const i32 off = RPOS[last];
+          if (off != kNone) {
+            const i32 q = ORG[IRN[last]] + off;
+            __builtin_prefetch(&CPOS[q]);
+          }
         }
       } else if (JJ + 1 < NEPR) {
         const i32 jn = JCN[p + 1];

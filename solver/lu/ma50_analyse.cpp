@@ -1424,9 +1424,6 @@ void Ma50a::enter_dense() {
   }
   for (i32 j = 1; j <= N; ++j) {
     if (dcol[j] < 0) continue;
-    // The position indexes give each update its place in the column: a
-    // row table would only be kept up to date.
-    drop_table(j);
     float* const dc = &dval[static_cast<std::size_t>(dcol[j]) * DLD];
     std::uint64_t* const bits = &dbits[static_cast<std::size_t>(dcol[j]) * DWORDS];
     for (i32 k = IQ[j]; k < IQ[j] + LENC[j]; ++k) {

@@ -14,6 +14,7 @@
 
 #include "solver/base/fixed_text.h"
 #include "solver/base/one_based.h"
+#include "solver/base/scratch_pages.h"
 
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -255,6 +256,12 @@ struct Ma50aIndexes {
   std::vector<std::int32_t> met, org, corg;
   std::int32_t stamp = 0;
   bool valid = false;
+  // The room of the dense store of the late reduced matrix, kept over a
+  // storage request (the resumed analysis takes the store again, and
+  // mapping it afresh is most of the cost of taking it) and given back
+  // when a call ends without one.
+  scratch::pages<float> store_values;
+  scratch::pages<std::uint64_t> store_bits;
 };
 void ma50ag_indexed(Ma50aIndexes* kept, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t LA, float* A,
                     std::int32_t* IRN, std::int32_t* JCN, std::int32_t* IQ, const float* CNTL,

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <string>
@@ -287,9 +288,9 @@ struct Ma50a {
 
   // The dense store of the late reduced matrix (`lu_dense_store`): once
   // taken, the values of the active part live in DVAL (column DCOL(J) of
-  // DLD cells, the cell of row I at DROW(I); -0.0 where the files hold no
-  // entry, so that a fill-in's first sum is the product itself, bit for
-  // bit) with the files' pattern in DBITS, and a column update is a few
+  // DLD cells, the cell of row I at DROW(I), set only where the files hold
+  // an entry: a fill-in's cell starts from -0.0, so that its first sum is
+  // the product itself, bit for bit) with the files' pattern in DBITS, and a column update is a few
   // word operations on its pattern bits with no scan of the column, its
   // multiply-adds delayed (below). The files keep their pattern as before;
   // their values, work space of the analysis, are taken from the store
@@ -301,9 +302,15 @@ struct Ma50a {
   bool DENSE = false;
   i32 DLD = 0, DWORDS = 0;
   // Mapped with huge pages where the kernel gives them: the store of up to
-  // 256 MB is taken afresh at each entry and read at scattered cells.
-  scratch::pages<float> dval;
-  scratch::pages<std::uint64_t> dbits;
+  // 256 MB is read at scattered cells. Its room is the caller's where the
+  // caller keeps the indexes (so that a storage request keeps it for the
+  // resumed analysis), else the object's own.
+  scratch::pages<float> own_values;
+  scratch::pages<std::uint64_t> own_bits;
+  scratch::pages<float>& values_room() { return kept ? kept->store_values : own_values; }
+  scratch::pages<std::uint64_t>& bits_room() { return kept ? kept->store_bits : own_bits; }
+  float* dval = nullptr;
+  std::uint64_t* dbits = nullptr;
   std::vector<i32> drow, dcol, dplr;
   std::vector<float> dpv;
   std::vector<std::uint8_t> dirty;
@@ -316,56 +323,65 @@ struct Ma50a {
   void weigh_store(std::int64_t scanned, std::int64_t row_entries);
   void enter_dense();
   void leave_dense(bool bring_up_to_date);
-  void release_store();
+  void release_store(bool keep_room = false);
   // Delayed updates in the store: a column's multiply-adds wait, with their
-  // multipliers in step order (PEND_STEP, PEND_MULT, PEND_N per store
-  // column), until its values are read, and are then applied together
+  // multipliers, until its values are read, and are then applied together
   // (`apply_pending`), each cell's in step order, so that every value read
   // is the one the step-by-step elimination gives, bit for bit. The pivot
-  // columns of the last kRing steps are kept (slot S & (kRing - 1) of step
-  // S: RING_ROW, RING_VAL, RING_LEN, with RING_COLS the store columns the
-  // step updated), RING_POS(R, slot) the place of store row R in that
-  // step's pivot column (0: not in it), so that the pivot row's entry of a
-  // column, the multiplier's numerator, is brought up to date alone. A
-  // column whose oldest delayed step is about to leave the ring is brought
-  // up to date first.
+  // columns of the last kRing steps are kept in a ring (slot S & (kRing -
+  // 1) of step S: RING_ROW, RING_VAL, RING_LEN, with RING_COLS the store
+  // columns the step updated). A column's delayed steps are the bits of
+  // PEND_MASK by slot, PEND_MULT(slot) their multipliers; a store row's
+  // places in the ring's pivot columns are the bits of ROW_MASK by slot,
+  // ROW_VAL(slot) its values there, so that the pivot row's entry of a
+  // column, the multiplier's numerator, is brought up to date alone from
+  // the slots both hold (`current_cell`). The ring's order starts at the
+  // slot after the newest step's. A column whose oldest delayed step is
+  // about to leave the ring is brought up to date first.
   static constexpr i32 kRing = 64;
   i32 DSTEP = 0;
   // The step's pivot column as store-row bits, words PWLO to PWHI (FBITS
-  // the fill-ins of the column being updated).
+  // the fill-ins of the column being updated); CUR_POS(R) the place of
+  // store row R in it (valid for its rows only).
   i32 PWLO = 0, PWHI = -1;
-  std::vector<std::uint64_t> pbits, fbits;
-  std::vector<i32> ring_row, ring_len, ring_pos, pend_step, pend_n;
-  std::vector<float> ring_val, pend_mult;
+  std::vector<std::uint64_t> pbits, fbits, pend_mask, row_mask;
+  std::vector<i32> ring_row, ring_len, cur_pos;
+  std::vector<float> ring_val, pend_mult, row_val;
   std::vector<std::vector<i32>> ring_cols;
+  // The slot of the ring's oldest step (the ring's slots in step order are
+  // this one on, cyclically): bit b of a mask turned right by it is the
+  // b-th oldest step.
+  i32 oldest_slot() const { return (DSTEP + 1) & (kRing - 1); }
   void apply_pending(i32 c) {
-    const i32 n = pend_n[static_cast<std::size_t>(c)];
-    if (n == 0) return;
+    const std::uint64_t mask = pend_mask[static_cast<std::size_t>(c)];
+    if (mask == 0) return;
     float* const dc = &dval[static_cast<std::size_t>(c) * DLD];
-    const std::size_t base = static_cast<std::size_t>(c) * kRing;
+    const float* const mult = &pend_mult[static_cast<std::size_t>(c) * kRing];
     const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
-    for (i32 q = 0; q < n; ++q) {
-      const i32 slot = pend_step[base + q] & (kRing - 1);
-      const float m = pend_mult[base + q];
+    const i32 o = oldest_slot();
+    for (std::uint64_t b = std::rotr(mask, o); b != 0; b &= b - 1) {
+      const i32 slot = (std::countr_zero(b) + o) & (kRing - 1);
+      const float m = mult[slot];
       const i32* const rr = &ring_row[slot * stride];
       const float* const rv = &ring_val[slot * stride];
       const i32 len = ring_len[static_cast<std::size_t>(slot)];
       for (i32 t = 1; t <= len; ++t) dc[rr[t]] += m * rv[t];
     }
-    pend_n[static_cast<std::size_t>(c)] = 0;
+    pend_mask[static_cast<std::size_t>(c)] = 0;
   }
   // The value of store row R in store column C as the step-by-step
-  // elimination has it now (the column's delayed steps added in order).
+  // elimination has it now (the column's delayed steps whose pivot column
+  // holds the row added in order).
   float current_cell(i32 c, i32 r) const {
     float v = dval[static_cast<std::size_t>(c) * DLD + r];
-    const i32 n = pend_n[static_cast<std::size_t>(c)];
-    const std::size_t base = static_cast<std::size_t>(c) * kRing;
-    const i32* const pos = &ring_pos[static_cast<std::size_t>(r) * kRing];
-    const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
-    for (i32 q = 0; q < n; ++q) {
-      const i32 slot = pend_step[base + q] & (kRing - 1);
-      const i32 t = pos[slot];
-      if (t != 0) v += pend_mult[base + q] * ring_val[slot * stride + t];
+    const std::uint64_t both = pend_mask[static_cast<std::size_t>(c)] & row_mask[static_cast<std::size_t>(r)];
+    if (both == 0) return v;
+    const float* const mult = &pend_mult[static_cast<std::size_t>(c) * kRing];
+    const float* const val = &row_val[static_cast<std::size_t>(r) * kRing];
+    const i32 o = oldest_slot();
+    for (std::uint64_t b = std::rotr(both, o); b != 0; b &= b - 1) {
+      const i32 slot = (std::countr_zero(b) + o) & (kRing - 1);
+      v += mult[slot] * val[slot];
     }
     return v;
   }
@@ -875,10 +891,12 @@ bool Ma50a::row_room(i32 i, i32 j) {
   }
   const i32 beg = IP[i];
   grow_indexes(DISPR + LENR[i]);
-  for (i32 k = 0; k < LENR[i]; ++k) {
-    JCN[DISPR + k] = JCN[beg + k];
-    JCN[beg + k] = 0;
-    CPOS[DISPR + k] = CPOS[beg + k];
+  // The row's new place (the file's end) never overlaps its old one.
+  if (LENR[i] > 0) {
+    const auto bytes = static_cast<std::size_t>(LENR[i]) * sizeof(i32);
+    std::memcpy(JCN.ptr(DISPR), JCN.ptr(beg), bytes);
+    std::memcpy(CPOS + DISPR, CPOS + beg, bytes);
+    std::fill(JCN.ptr(beg), JCN.ptr(beg + LENR[i]), 0);
   }
   ORG[i] += DISPR - beg;
   IP[i] = DISPR;
@@ -954,14 +972,22 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     DISPC += LENC[j] + ifill;
     grow_indexes(DISPC);
   }
-  // A column in the store moves with the values the file holds (work
-  // space), taken from the store when next read.
-  for (i32 k = 0; k < LENC[j]; ++k) {
-    A[jnew + k] = A[jbeg + k];
-    IRN[jnew + k] = IRN[jbeg + k];
-    IRN[jbeg + k] = 0;
-    RPOS[jnew + k] = RPOS[jbeg + k];
-    // A position the column reoccupies is written again below.
+  // A column in the store (every column moved there is one the step
+  // updated) moves without its values: they are taken from the store when
+  // next read.
+  // The new place lies after the old one or before it (moved down), where
+  // the two may overlap: moved as a block, and the old places the column
+  // does not take again freed.
+  const bool values = !(DENSE && dcol[j] >= 0);
+  const i32 len = LENC[j];
+  if (len > 0) {
+    const auto bytes = static_cast<std::size_t>(len) * sizeof(i32);
+    if (values) std::memmove(A.ptr(jnew), A.ptr(jbeg), static_cast<std::size_t>(len) * sizeof(float));
+    std::memmove(IRN.ptr(jnew), IRN.ptr(jbeg), bytes);
+    std::memmove(RPOS + jnew, RPOS + jbeg, bytes);
+    const i32 from = jnew > jbeg ? jbeg : std::max(jbeg, jnew + len);
+    const i32 to = jnew > jbeg ? std::min(jbeg + len, jnew) : jbeg + len;
+    if (from < to) std::fill(IRN.ptr(from), IRN.ptr(to), 0);
   }
   CORG[j] += jnew - jbeg;
   IQ[j] = jnew;
@@ -1218,11 +1244,10 @@ bool Ma50a::update_dense(i32 j) {
   // The multiply-adds wait with the multiplier (the ring holds this step's
   // pivot column): a column delayed over the whole ring has been brought up
   // to date when its oldest step left it.
-  const std::size_t at = static_cast<std::size_t>(c) * kRing + static_cast<std::size_t>(pend_n[static_cast<std::size_t>(c)]);
-  pend_step[at] = DSTEP;
-  pend_mult[at] = AMULT;
-  ++pend_n[static_cast<std::size_t>(c)];
-  ring_cols[static_cast<std::size_t>(DSTEP & (kRing - 1))].push_back(c);
+  const i32 slot = DSTEP & (kRing - 1);
+  pend_mult[static_cast<std::size_t>(c) * kRing + static_cast<std::size_t>(slot)] = AMULT;
+  pend_mask[static_cast<std::size_t>(c)] |= std::uint64_t{1} << slot;
+  ring_cols[static_cast<std::size_t>(slot)].push_back(c);
   i32* const met = MET;
   const i32 stamp = STAMP;
   // The pattern by words: the pivot column's rows the column lacks are its
@@ -1230,7 +1255,25 @@ bool Ma50a::update_dense(i32 j) {
   const std::uint64_t* const pw = pbits.data();
   std::uint64_t* const fw = fbits.data();
   std::uint64_t any = 0;
-  for (i32 w = PWLO; w <= PWHI; ++w) {
+  i32 w = PWLO;
+#ifdef __SSE2__
+  // Two words at a time.
+  __m128i anyv = _mm_setzero_si128();
+  for (; w + 1 <= PWHI; w += 2) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + w));
+    const __m128i piv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pw + w));
+    const __m128i f = _mm_andnot_si128(old, piv);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(fw + w), f);
+    anyv = _mm_or_si128(anyv, f);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(bits + w), _mm_or_si128(old, piv));
+  }
+  {
+    alignas(16) std::uint64_t lanes[2];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes), anyv);
+    any = lanes[0] | lanes[1];
+  }
+#endif
+  for (; w <= PWHI; ++w) {
     const std::uint64_t old = bits[w];
     const std::uint64_t f = pw[w] & ~old;
     fw[w] = f;
@@ -1239,13 +1282,17 @@ bool Ma50a::update_dense(i32 j) {
   }
   if (any == 0) return fill_rest(j, LENPIV);
   std::fill(met + 1, met + LENPIV + 1, stamp);
-  const i32* const pos = ring_pos.data();
-  const i32 slot = DSTEP & (kRing - 1);
+  const i32* const pos = cur_pos.data();
+  float* const dc = &dval[static_cast<std::size_t>(c) * DLD];
   i32 nfill = 0;
   for (i32 w = PWLO; w <= PWHI; ++w) {
     for (std::uint64_t f = fw[w]; f != 0; f &= f - 1) {
       const i32 r = 64 * w + std::countr_zero(f);
-      met[pos[static_cast<std::size_t>(r) * kRing + slot]] = 0;
+      met[pos[r]] = 0;
+      // No delayed step before this one reaches the row in this column:
+      // the cell starts from -0.0, so that its first sum is the product
+      // itself, bit for bit, as the files' fill-in value is.
+      dc[r] = -0.0f;
       ++nfill;
     }
   }
@@ -1256,18 +1303,21 @@ bool Ma50a::update_dense(i32 j) {
 // whose slot it takes are brought up to date, that step's places cleared,
 // and this step's pivot column (DPLR, DPV) kept with its places.
 void Ma50a::ring_step() {
-  ++DSTEP;
-  const i32 slot = DSTEP & (kRing - 1);
+  // The slot the new step takes is the ring's oldest: the columns still
+  // waiting on its step are brought up to date in the ring's order as it
+  // stands.
+  const i32 slot = oldest_slot();
+  const std::uint64_t bit = std::uint64_t{1} << slot;
   const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
   std::vector<i32>& cols = ring_cols[static_cast<std::size_t>(slot)];
-  const i32 old = DSTEP - kRing;
   for (const i32 c : cols) {
-    if (pend_n[static_cast<std::size_t>(c)] > 0 && pend_step[static_cast<std::size_t>(c) * kRing] == old) apply_pending(c);
+    if (pend_mask[static_cast<std::size_t>(c)] & bit) apply_pending(c);
   }
   cols.clear();
+  ++DSTEP;
   i32* const rr = &ring_row[slot * stride];
   float* const rv = &ring_val[slot * stride];
-  for (i32 t = 1; t <= ring_len[static_cast<std::size_t>(slot)]; ++t) ring_pos[static_cast<std::size_t>(rr[t]) * kRing + slot] = 0;
+  for (i32 t = 1; t <= ring_len[static_cast<std::size_t>(slot)]; ++t) row_mask[static_cast<std::size_t>(rr[t])] &= ~bit;
   ring_len[static_cast<std::size_t>(slot)] = LENPIV;
   for (i32 w = PWLO; w <= PWHI; ++w) pbits[static_cast<std::size_t>(w)] = 0;
   PWLO = DWORDS;
@@ -1276,7 +1326,9 @@ void Ma50a::ring_step() {
     const i32 r = dplr[t];
     rr[t] = r;
     rv[t] = dpv[t];
-    ring_pos[static_cast<std::size_t>(r) * kRing + slot] = t;
+    row_val[static_cast<std::size_t>(r) * kRing + static_cast<std::size_t>(slot)] = dpv[t];
+    row_mask[static_cast<std::size_t>(r)] |= bit;
+    cur_pos[static_cast<std::size_t>(r)] = t;
     pbits[static_cast<std::size_t>(r >> 6)] |= std::uint64_t{1} << (r & 63);
     PWLO = std::min(PWLO, r >> 6);
     PWHI = std::max(PWHI, r >> 6);
@@ -1333,9 +1385,20 @@ void Ma50a::enter_dense() {
     }
     DLD = rows;
     DWORDS = (rows + 63) / 64;
-    dval.reset(static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols));
-    std::fill(dval.begin(), dval.end(), -0.0f);
-    dbits.reset(static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols));
+    // Only the cells of the files' pattern are ever read or updated: the
+    // others are set when their row joins the column (a fill-in).
+    const std::size_t nvalues = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    const std::size_t nbits = static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols);
+    scratch::pages<float>& vroom = values_room();
+    scratch::pages<std::uint64_t>& broom = bits_room();
+    if (vroom.size() < nvalues) vroom.reset(nvalues);
+    if (broom.size() < nbits) {
+      broom.reset(nbits);
+    } else {
+      std::fill(broom.data(), broom.data() + nbits, std::uint64_t{0});
+    }
+    dval = vroom.data();
+    dbits = broom.data();
     dirty.assign(static_cast<std::size_t>(N) + 1, 0);
     dplr.assign(static_cast<std::size_t>(rows) + 1, 0);
     dpv.assign(static_cast<std::size_t>(rows) + 1, 0.0f);
@@ -1343,11 +1406,12 @@ void Ma50a::enter_dense() {
     ring_row.assign(kRing * stride, 0);
     ring_val.assign(kRing * stride, 0.0f);
     ring_len.assign(kRing, 0);
-    ring_pos.assign(static_cast<std::size_t>(rows) * kRing, 0);
+    row_mask.assign(static_cast<std::size_t>(rows), 0);
+    row_val.assign(static_cast<std::size_t>(rows) * kRing, 0.0f);
+    cur_pos.assign(static_cast<std::size_t>(rows), 0);
     ring_cols.assign(kRing, {});
-    pend_step.assign(static_cast<std::size_t>(cols) * kRing, 0);
     pend_mult.assign(static_cast<std::size_t>(cols) * kRing, 0.0f);
-    pend_n.assign(static_cast<std::size_t>(cols), 0);
+    pend_mask.assign(static_cast<std::size_t>(cols), 0);
     DSTEP = kRing;
     pbits.assign(static_cast<std::size_t>(DWORDS) + 1, 0);
     fbits.assign(static_cast<std::size_t>(DWORDS) + 1, 0);
@@ -1381,12 +1445,18 @@ void Ma50a::leave_dense(bool bring_up_to_date) {
   if (!DENSE) return;
   if (bring_up_to_date) sync_all();
   DENSE = false;
-  release_store();
+  release_store(bring_up_to_date && INFO[1] == 11);
 }
 
-void Ma50a::release_store() {
-  dval.reset(0);
-  dbits.reset(0);
+// The store's arrays given back, its room too unless kept for the
+// analysis resumed after a storage request.
+void Ma50a::release_store(bool keep_room) {
+  if (!keep_room) {
+    values_room().reset(0);
+    bits_room().reset(0);
+  }
+  dval = nullptr;
+  dbits = nullptr;
   drow = {};
   dcol = {};
   dirty = {};
@@ -1395,11 +1465,12 @@ void Ma50a::release_store() {
   ring_row = {};
   ring_val = {};
   ring_len = {};
-  ring_pos = {};
+  row_mask = {};
+  row_val = {};
+  cur_pos = {};
   ring_cols = {};
-  pend_step = {};
   pend_mult = {};
-  pend_n = {};
+  pend_mask = {};
   pbits = {};
   fbits = {};
 }
@@ -1665,29 +1736,52 @@ bool Ma50a::continue_step(i32 from) {
       // reaches only the entries it found, so there only the column's last
       // entry (which takes the pivot row's place) is fetched.
       if (JJ + 1 < NEPR && DENSE) {
-        // In the store: the next column's pivot-row cell, its delayed
-        // steps and its pattern words, from anywhere in the store.
-        // The column after next: its pivot-row cell and delayed steps; the
-        // next: the places its pivot-row entry and last entry take in the
-        // column file.
+        // In the store each column's update reads and writes a few places
+        // anywhere in the store and the files, each found from the one
+        // before: fetched in stages, so that each stage's own loads find
+        // what the stage before fetched. Four columns ahead: the column's
+        // counts, start, origin and store column. Three: the places its
+        // pivot-row entry and last entry take in the column file. Two: its
+        // pivot-row cell, delayed steps and pattern words, and the origin
+        // of its last entry's row. One: that entry's place in the row file
+        // (its position index is moved when it takes the pivot row's place).
+        if (JJ + 4 < NEPR) {
+          const i32 j4 = JCN[p + 4];
+          __builtin_prefetch(&IQ[j4]);
+          __builtin_prefetch(&LENC[j4]);
+          __builtin_prefetch(&CORG[j4]);
+          __builtin_prefetch(&dcol[j4]);
+        }
+        if (JJ + 3 < NEPR) {
+          const i32 j3 = JCN[p + 3];
+          const i32 known = col_place(p + 3);
+          if (known != 0) {
+            __builtin_prefetch(&IRN[known]);
+            __builtin_prefetch(&RPOS[known]);
+          }
+          if (IQ[j3] > 0 && LENC[j3] > 0) {
+            const i32 last = IQ[j3] + LENC[j3] - 1;
+            __builtin_prefetch(&IRN[last]);
+            __builtin_prefetch(&RPOS[last]);
+          }
+        }
         if (JJ + 2 < NEPR) {
-          const std::size_t cs = static_cast<std::size_t>(dcol[JCN[p + 2]]);
+          const i32 j2 = JCN[p + 2];
+          const std::size_t cs = static_cast<std::size_t>(dcol[j2]);
           __builtin_prefetch(&dval[cs * DLD + drow[IPIV]]);
-          __builtin_prefetch(&pend_n[cs]);
-          __builtin_prefetch(&pend_step[cs * kRing]);
-          __builtin_prefetch(&pend_mult[cs * kRing]);
+          __builtin_prefetch(&pend_mask[cs]);
+          for (i32 q = 0; q < kRing; q += 16) __builtin_prefetch(&pend_mult[cs * kRing + static_cast<std::size_t>(q)]);
           __builtin_prefetch(&dbits[cs * DWORDS + PWLO]);
+          if (IQ[j2] > 0 && LENC[j2] > 0) __builtin_prefetch(&ORG[IRN[IQ[j2] + LENC[j2] - 1]]);
         }
         const i32 jn = JCN[p + 1];
-        const i32 known = col_place(p + 1);
-        if (known != 0) {
-          __builtin_prefetch(&IRN[known]);
-          __builtin_prefetch(&RPOS[known]);
-        }
-        const i32 last = IQ[jn] + LENC[jn] - 1;
         if (IQ[jn] > 0 && LENC[jn] > 0) {
-          __builtin_prefetch(&IRN[last]);
-          __builtin_prefetch(&RPOS[last]);
+          const i32 last = IQ[jn] + LENC[jn] - 1;
+          const i32 off = RPOS[last];
+          if (off != kNone) {
+            const i32 q = ORG[IRN[last]] + off;
+            __builtin_prefetch(&CPOS[q]);
+          }
         }
       } else if (JJ + 1 < NEPR) {
         const i32 jn = JCN[p + 1];
@@ -2061,6 +2155,10 @@ void ma50ag_indexed(Ma50aIndexes* kept, i32 M, i32 N, i32 NE, i32 LA, float* A, 
   w.ext = &ext;
   w.kept = kept;
   w.run_changed();
+  if (kept && INFO[0] != 11) {
+    kept->store_values.reset(0);
+    kept->store_bits.reset(0);
+  }
 }
 
 // ma50d: compresses N lists held in IND(1:DISP-1) (and A with them when

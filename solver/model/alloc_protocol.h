@@ -71,6 +71,22 @@ template <class T>
   return true;
 }
 
+// Resizes `a` (remappable storage) to extent n keeping its first elements,
+// the added ones zero. False when the memory cannot be had (the seam is
+// asked about the n elements' bytes); `a` is then unchanged.
+template <class T>
+[[nodiscard]] bool try_resize_keep(rt::farray<T, 1>& a, std::int64_t n) {
+  n = std::max<std::int64_t>(n, 0);
+  if (n > std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(sizeof(T))) return false;
+  if (refused(n * static_cast<std::int64_t>(sizeof(T)))) return false;
+  try {
+    a.resize_keep(n);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
+}
+
 template <class A>
 struct element_type;
 template <class T>

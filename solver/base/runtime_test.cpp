@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <new>
+#include <stdexcept>
+#include <utility>
+
 #include "solver/base/clock.h"
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
@@ -67,6 +73,79 @@ TEST(FArray, SevenDimensionsAndDeallocate) {
   a.deallocate();
   EXPECT_FALSE(a.allocated());
   EXPECT_EQ(a.size(), 0);
+}
+
+// Remappable storage: resizing keeps the first elements across page
+// boundaries and moves, zeroes what it adds (also the tail of a page left
+// from a longer extent), and a refused request leaves the array as it was.
+TEST(FArray, RemappableResizeKeepsContentsAndZeroesTheRest) {
+  rt::farray<std::int32_t, 1> a{rt::remappable};
+  EXPECT_FALSE(a.allocated());
+  a.resize_keep(3);
+  EXPECT_TRUE(a.allocated());
+  EXPECT_EQ(a.lbound(1), 1);
+  EXPECT_EQ(a(3), 0);
+  const std::int64_t big = 3'000'000;  // several megabytes: many pages
+  for (std::int64_t n : {std::int64_t{1000}, big, std::int64_t{1500}, big + 17}) {
+    const std::int64_t before = a.size();
+    for (std::int64_t k = 1; k <= before; ++k) a(k) = static_cast<std::int32_t>(k * 7);
+    a.resize_keep(n);
+    ASSERT_EQ(a.size(), n);
+    const std::int64_t kept = std::min(before, n);
+    for (std::int64_t k = 1; k <= kept; ++k) ASSERT_EQ(a(k), k * 7) << "kept element " << k;
+    for (std::int64_t k = kept + 1; k <= n; ++k) ASSERT_EQ(a(k), 0) << "added element " << k;
+  }
+  a.resize_keep(10);
+  a.resize_keep(5);
+  a.resize_keep(8);  // within the same page: 6..8 held values before
+  EXPECT_EQ(a(5), 35);
+  EXPECT_EQ(a(6), 0);
+  EXPECT_EQ(a(8), 0);
+  EXPECT_THROW(a.resize_keep(std::int64_t{1} << 46), std::bad_alloc);
+  EXPECT_EQ(a.size(), 8);
+  EXPECT_EQ(a(5), 35);
+  a.resize_keep(0);
+  EXPECT_TRUE(a.allocated());
+  EXPECT_EQ(a.size(), 0);
+  rt::farray<std::int32_t, 1> plain(4);
+  EXPECT_THROW(plain.resize_keep(8), std::logic_error);
+}
+
+// Allocation, fill, copies and moves between the two kinds of storage
+// behave as with the ordinary one; the kind stays with the object.
+TEST(FArray, RemappableBehavesAsOrdinaryOtherwise) {
+  rt::farray<float, 1> m{rt::remappable};
+  m.allocate(rt::bounds{0, 4});
+  EXPECT_EQ(m(4), 0.0f);
+  m.fill(2.5f);
+  rt::farray<float, 1> copy = m;  // a copy has the ordinary storage
+  EXPECT_FALSE(copy.remappable_storage());
+  EXPECT_EQ(copy.lbound(1), 0);
+  EXPECT_EQ(copy(4), 2.5f);
+  copy(0) = -1.0f;
+  EXPECT_EQ(m(0), 2.5f);
+  m = copy;
+  EXPECT_TRUE(m.remappable_storage());
+  EXPECT_EQ(m(0), -1.0f);
+  m.resize_keep(6);
+  EXPECT_EQ(m.ubound(1), 5);
+  EXPECT_EQ(m(4), 2.5f);
+  EXPECT_EQ(m(5), 0.0f);
+  rt::farray<float, 1> moved = std::move(m);
+  EXPECT_TRUE(moved.remappable_storage());
+  EXPECT_FALSE(m.allocated());
+  EXPECT_EQ(moved(0), -1.0f);
+  m = std::move(copy);  // ordinary into remappable: elements are copied
+  EXPECT_TRUE(m.remappable_storage());
+  EXPECT_FALSE(copy.allocated());
+  EXPECT_EQ(m(0), -1.0f);
+  m.resize_keep(2);
+  EXPECT_EQ(m(1), 2.5f);
+  m.deallocate();
+  EXPECT_FALSE(m.allocated());
+  m.allocate(3);
+  EXPECT_TRUE(m.remappable_storage());
+  EXPECT_EQ(m(3), 0.0f);
 }
 
 TEST(ProcessExit, RunMainReturnsTheCode) {

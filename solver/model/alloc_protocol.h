@@ -52,23 +52,39 @@ inline State state;
 // Whether an allocation of `bytes` may be attempted (the seam says no).
 bool refused(std::int64_t bytes);
 
-// Allocates `a` with extent n (n < 0 counts as 0). False when `a` is
-// already allocated or the memory cannot be had; `a` is then unchanged.
-template <class T>
-[[nodiscard]] bool try_allocate(rt::farray<T, 1>& a, std::int64_t n) {
-  if (a.allocated()) return false;
+// Gets room for n elements of T by `get(n)` (n < 0 counts as 0) unless the
+// byte count is past the 8-byte range or the seam refuses it; false when
+// the memory cannot be had.
+template <class T, class Get>
+[[nodiscard]] bool try_room(std::int64_t n, Get get) {
   n = std::max<std::int64_t>(n, 0);
-  // A byte count past the 8-byte range cannot be had.
   if (n > std::numeric_limits<std::int64_t>::max() / static_cast<std::int64_t>(sizeof(T))) return false;
   if (refused(n * static_cast<std::int64_t>(sizeof(T)))) return false;
   try {
-    a.allocate(n);
+    get(n);
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
     return false;
   }
   return true;
+}
+
+// Allocates `a` with extent n (n < 0 counts as 0). False when `a` is
+// already allocated or the memory cannot be had; `a` is then unchanged.
+template <class T>
+[[nodiscard]] bool try_allocate(rt::farray<T, 1>& a, std::int64_t n) {
+  if (a.allocated()) return false;
+  return try_room<T>(n, [&a](std::int64_t m) { a.allocate(m); });
+}
+
+// Resizes `a` (remappable storage) to extent n keeping its first elements,
+// the added ones zero. False when the memory cannot be had (the seam is
+// asked about the n elements' bytes, as for an allocation); `a` is then
+// unchanged.
+template <class T>
+[[nodiscard]] bool try_resize_keep(rt::farray<T, 1>& a, std::int64_t n) {
+  return try_room<T>(n, [&a](std::int64_t m) { a.resize_keep(m); });
 }
 
 template <class A>

@@ -1,5 +1,6 @@
 // The nonzero arrays of the left-hand side: first allocation with a margin,
-// enlargement and shrinking through a scratch file, per-thread arrays.
+// enlargement by remapping the arrays' pages, shrinking the column array
+// through a scratch file, per-thread arrays.
 #include "solver/model/ngmnz.h"
 
 #include <algorithm>
@@ -65,17 +66,14 @@ bool try_three(i32 r, i32 c1, i32 c2) {
   return false;
 }
 
-// The scratch file of an enlargement or a shrink.
-// `routine` names the caller in a failure; `quiet` opens without the echo
-// of file openings and switches that echo on afterwards.
+// The scratch file of the column array's shrink; `routine` names the
+// caller in a failure.
 struct ngmnz_scratch {
   i32 unit = 0;
-  void open(std::string_view routine, std::string_view description, bool quiet, rt::text_ref errmes) {
-    if (quiet) kxsefo(false, errmes);
-    kxuni2("new", unit, description, errmes);
+  void open(std::string_view routine, rt::text_ref errmes) {
+    kxuni2("new", unit, "", errmes);
     bool ok = false;
     opflpn(unit, kxbas1_variables::state.ngmnzworkfile.trimmed(), "new", "unformatted", ok, errmes);
-    if (quiet) kxsefo(true, errmes);
     if (!ok) {
       errmes = "E-Unable to open work file";
       termination::fatal_stop(routine, errmes.view(), termination::kError);
@@ -231,28 +229,30 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   const bool do_row = orig_row < maxtry;
   const bool do_col = all3 && orig_col < maxtry;
 
-  ngmnz_scratch file;
-  file.open(routine, "NZWKUN", true, errmes);
-  if (do_coef) wr1r1(file.unit, mmnz1, eqcoef.data(), 1, mmnz1, kScratchRecl, errmes);
-  if (do_row) wr1i1(file.unit, mmnz, eqrow.data(), 1, mmnz, kScratchRecl, errmes);
-  if (do_col) wr1i1(file.unit, mmnz2, eqcol.data(), 1, mmnz2, kScratchRecl, errmes);
-  if (do_coef) ap::free_or_stop(routine, eqcoef, errmes);
-  if (do_row) ap::free_or_stop(routine, eqrow, errmes);
-  if (do_col) ap::free_or_stop(routine, eqcol, errmes);
-
-  // An array never comes back smaller than the contents saved from it.
-  const auto alloc_all = [&](i64 size) {
-    const i32 s = static_cast<i32>(std::min(size, kMaxInt));
+  // The arrays are resized in place: their pages are remapped, so the
+  // contents stay and the old and the new block are never held together.
+  // The echo of file openings ends switched on, as after the opening of a
+  // work file.
+  kxsefo(true, errmes);
+  const auto resize_all = [&](i64 size) {
+    const i64 s = std::min(size, kMaxInt);
     bool ok = true;
-    if (do_coef) ok = ap::try_allocate(eqcoef, std::max<i64>(s, orig_coef));
-    if (ok && do_row) ok = ap::try_allocate(eqrow, std::max<i64>(s, orig_row));
-    if (ok && do_col) ok = ap::try_allocate(eqcol, std::max<i64>(s, orig_col));
+    if (do_coef) ok = ap::try_resize_keep(eqcoef, std::max(s, orig_coef));
+    if (ok && do_row) ok = ap::try_resize_keep(eqrow, std::max(s, orig_row));
+    if (ok && do_col) ok = ap::try_resize_keep(eqcol, std::max(s, orig_col));
     return ok;
   };
-  const auto free_all = [&]() {
-    if (do_coef && eqcoef.allocated()) eqcoef.deallocate();
-    if (do_row && eqrow.allocated()) eqrow.deallocate();
-    if (do_col && eqcol.allocated()) eqcol.deallocate();
+  // Back to the extents before the enlargement after a failed try: the
+  // pages only shrink, so this is no new request for memory.
+  const auto restore_all = [&]() {
+    try {
+      if (do_coef) eqcoef.resize_keep(orig_coef);
+      if (do_row) eqrow.resize_keep(orig_row);
+      if (do_col) eqcol.resize_keep(orig_col);
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
   };
 
   i64 minfail = kMaxInt + 1;
@@ -270,16 +270,17 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     }
     if (t == 1 && !restarted) minfail = tryvalue + 1;
     if (!last && tryvalue >= minfail) continue;
-    if (alloc_all(tryvalue)) {
+    if (resize_all(tryvalue)) {
       if (!last) {
-        free_all();
+        // The memory is there at the probed size; keep a smaller margin
+        // (the arrays shrink to it).
         float m = mult[t - 1];
         if (rate == "medium") {
           m = (m + 1.0f) / 2.0f;
         } else if (rate == "fast") {
           m = (5.0f * m + 1.0f) / 6.0f;
         }
-        if (!alloc_all(times(m))) {
+        if (!resize_all(times(m))) {
           kx_output::kx_to_out_1('t', 0, R"(\\n ** Reallocation failed.)");
           ap::allocation_failed(routine, errmes);
         }
@@ -288,7 +289,7 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
       done = true;
       break;
     }
-    free_all();
+    if (!restore_all()) ap::allocation_failed(routine, errmes);
     if (last) break;
     if (t == ntries - 1 && tryvalue > newminvalue) {
       kx_output::kx_to_out_3('t', 0, " [Trying ", ngmnz_num(tryvalue), " failed. Trying smaller values.]");
@@ -308,10 +309,6 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   }
   if (!done) {
     if (!debug_on(134) && from_ma48ag && !rt::text_equal(kv.compressma48a.view(), "yes")) {
-      free_all();
-      if (do_coef) ap::allocate_or_stop(routine, eqcoef, orig_coef, errmes);
-      if (do_row) ap::allocate_or_stop(routine, eqrow, orig_row, errmes);
-      if (do_col) ap::allocate_or_stop(routine, eqcol, orig_col, errmes);
       kv.compressma48a = "yes";
       kx_output::kx_to_out_1('t', 0, R"(\\n %%INFORMATION. Could not increase MMNZ etc because)");
       kx_output::kx_to_out_1('t', 0, R"(     of insufficient memory.\\n )");
@@ -323,24 +320,9 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     }
   }
 
-  // Contents back into the first elements of the new arrays.
-  if (do_coef) eqcoef.fill(kEnlargedMarker);
+  // The added part of the values is marked; the added indexes are zero.
+  if (do_coef) std::fill(eqcoef.data() + orig_coef, eqcoef.data() + eqcoef.size(), kEnlargedMarker);
   set_capacities();
-  kxrew(file.unit, errmes);
-  i32 total = 0;
-  if (do_coef) {
-    rd1r1(file.unit, mmnz1, eqcoef.data(), 1, total, errmes);
-    if (total != orig_coef) ngmnz_stop(routine, "E-NHERE1,CoefDimOrig problem", termination::kInternalError);
-  }
-  if (do_row) {
-    rd1i1(file.unit, mmnz, eqrow.data(), 1, total, errmes);
-    if (total != orig_row) ngmnz_stop(routine, "E-NHERE2,RowDimOrig problem", termination::kInternalError);
-  }
-  if (do_col) {
-    rd1i1(file.unit, mmnz2, eqcol.data(), 1, total, errmes);
-    if (total != orig_col) ngmnz_stop(routine, "E-NHERE3,ColDimOrig problem", termination::kInternalError);
-  }
-  file.close(errmes);
 }
 
 void ngsvraeqcol(i32 newvalue, rt::text_ref errmes) {
@@ -348,7 +330,7 @@ void ngsvraeqcol(i32 newvalue, rt::text_ref errmes) {
   const i32 old = static_cast<i32>(eqcol.size());
   if (old < newvalue) ngmnz_stop(routine, "E-NewValue,DimOrig problem", termination::kInternalError);
   ngmnz_scratch file;
-  file.open(routine, "", false, errmes);
+  file.open(routine, errmes);
   wr1i1(file.unit, old, eqcol.data(), 1, newvalue, kScratchRecl, errmes);
   ap::free_or_stop(routine, eqcol, errmes);
   kx_output::kx_to_out_5('t', 0, "  [NGSVRAEQCOL. Reallocating MMNZ2 from ", ngmnz_num(old), " down to ",

@@ -11,7 +11,7 @@
 //   ngmnz::ngsvramnz("ma48bg", "fr", true, 5000, notdone, errmes);  // grow, keep contents
 //
 // Every failure stops the run (allocation 24200, freeing 24300, unexpected
-// arguments and inconsistent sizes 15300, the scratch file 15500).
+// arguments and inconsistent sizes 15300, the shrink's scratch file 15500).
 #pragma once
 
 #include <cstdint>
@@ -23,10 +23,12 @@
 namespace ngmnz {
 
 // The main triplet arrays (thread 0) and their capacities; mmnz, mmnz1 and
-// mmnz2 always equal the extents of eqrow, eqcoef and eqcol.
-inline rt::farray<std::int32_t, 1> eqrow;
-inline rt::farray<float, 1> eqcoef;
-inline rt::farray<std::int32_t, 1> eqcol;
+// mmnz2 always equal the extents of eqrow, eqcoef and eqcol. Their storage
+// is remappable, so that an enlargement keeping the contents moves pages
+// instead of copying them.
+inline rt::farray<std::int32_t, 1> eqrow{rt::remappable};
+inline rt::farray<float, 1> eqcoef{rt::remappable};
+inline rt::farray<std::int32_t, 1> eqcol{rt::remappable};
 inline std::int32_t eqnz = 0;
 inline std::int32_t mmnz = 0, mmnz1 = 0, mmnz2 = 0;
 inline std::int32_t mmnz48 = 0;   // min(mmnz, mmnz1)

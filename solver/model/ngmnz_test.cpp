@@ -190,8 +190,30 @@ TEST_F(Ngmnz, ShrinkingTheColumnArray) {
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngmnz::ngsvraeqcol(31, errmes); }), 4);
 }
 
-// The enlargement opens its scratch file quietly and then switches the echo
-// of openings on; the shrink leaves the echo alone and names itself when
+// The enlargement needs no work file: it succeeds where none can be made,
+// keeps all three arrays' contents and leaves the added indexes zero.
+TEST_F(Ngmnz, EnlargementWithoutAWorkFile) {
+  ngmnz::allmnz2("p", 5000, 5000, 5000, errmes);
+  fill_triplets(5000);
+  kxbas1_variables::state.ngmnzworkfile = (std::filesystem::path(run.path("no-such-folder")) / "w.w5k").string();
+  bool notdone = true;
+  ngmnz::ngsvramnz("ma48ag", "3", false, 900000, notdone, errmes);
+  EXPECT_FALSE(notdone);
+  EXPECT_EQ(ngmnz::minmmnz, 900000);
+  for (int k : {1, 1024, 1025, 5000}) {
+    EXPECT_EQ(ngmnz::eqcoef(k), 0.25f * k);
+    EXPECT_EQ(ngmnz::eqrow(k), k);
+    EXPECT_EQ(ngmnz::eqcol(k), 1000 + k);
+  }
+  for (int k : {5001, 5120, 900000}) {
+    EXPECT_EQ(ngmnz::eqcoef(k), ngmnz::kEnlargedMarker);
+    EXPECT_EQ(ngmnz::eqrow(k), 0);
+    EXPECT_EQ(ngmnz::eqcol(k), 0);
+  }
+}
+
+// The enlargement ends with the echo of file openings switched on; the
+// shrink leaves the echo alone and names itself when
 // its scratch file cannot be opened.
 TEST_F(Ngmnz, ScratchFileEchoAndOpenFailure) {
   ngmnz::allmnz2("p", 50, 50, 50, errmes);

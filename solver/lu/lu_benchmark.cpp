@@ -55,6 +55,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -513,6 +514,13 @@ std::string leaf(const std::string& path) {
 
 }  // namespace
 
+namespace {
+const char* const kUsage =
+    "usage: lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu] [--peers PATH] [--blas-threads T]\n"
+    "                    [--step-repeats K] [--dense-store D[:CELLS]] [--fingerprint]\n"
+    "                    [--simulation-path [--spread S] [--seed N]] FILE.mtx...\n";
+}  // namespace
+
 int main(int argc, char** argv) {
   kx_testing::reset_base_state();
   ngdebg::debg.fill(0);
@@ -555,6 +563,12 @@ int main(int argc, char** argv) {
       seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (arg == "--spread" && i + 1 < argc) {
       spread = std::atof(argv[++i]);
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(stderr, "lu_benchmark: unknown option or missing value: %s\n%s", arg.c_str(), kUsage);
+      return 2;
     } else {
       files.push_back(arg);
     }
@@ -562,11 +576,14 @@ int main(int argc, char** argv) {
   openblas_set_num_threads(blas_threads);
   setenv("OPENBLAS_NUM_THREADS", std::to_string(blas_threads).c_str(), 1);
   if (files.empty()) {
-    std::fprintf(stderr,
-                 "usage: lu_benchmark [--repeats R] [--variants] [--no-original] [--no-klu] [--peers PATH] [--blas-threads T] "
-                 "[--step-repeats K] "
-                 "[--fingerprint] [--simulation-path [--seed S]] FILE.mtx...\n");
+    std::fputs(kUsage, stderr);
     return 2;
+  }
+  for (const std::string& path : files) {
+    if (!std::ifstream(path)) {
+      std::fprintf(stderr, "lu_benchmark: cannot open %s\n", path.c_str());
+      return 2;
+    }
   }
   // The kernels report growth and refinement on the terminal; keep it quiet.
   std::ostringstream sink;

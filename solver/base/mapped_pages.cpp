@@ -17,6 +17,18 @@ std::size_t page_size() noexcept {
   }();
   return size;
 }
+// Blocks of a huge page or more are offered huge pages: a block of many
+// megabytes that the solver fills then costs a fault per 2 MB, not per page.
+// Only advice: plain pages serve as well.
+void advise_huge(void* p, std::size_t bytes) noexcept {
+#ifdef MADV_HUGEPAGE
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes >= kHuge) (void)madvise(p, bytes, MADV_HUGEPAGE);
+#else
+  (void)p;
+  (void)bytes;
+#endif
+}
 }  // namespace
 
 std::size_t rounded(std::size_t bytes) {
@@ -28,12 +40,14 @@ std::size_t rounded(std::size_t bytes) {
 void* map_pages(std::size_t bytes) {
   void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (p == MAP_FAILED) throw std::bad_alloc();
+  advise_huge(p, bytes);
   return p;
 }
 
 void* remap_pages(void* p, std::size_t old_bytes, std::size_t new_bytes) {
   void* q = mremap(p, old_bytes, new_bytes, MREMAP_MAYMOVE);
   if (q == MAP_FAILED) throw std::bad_alloc();
+  advise_huge(q, new_bytes);
   return q;
 }
 

@@ -10,9 +10,10 @@
 // takes the late reduced matrix into the dense store at density D;
 // --least-room starts the original path from the least room its analysis
 // reported (INFO(3) of an analysis that succeeded), where its files are
-// compressed at nearly every move.
+// compressed at nearly every move; --room F starts both paths from F NE
+// (default 4; a large F shows what the storage requests cost).
 //   lu_analysis_benchmark [--repeats R] [--loop K] [--original]
-//                         [--dense-store D] [--least-room] FILE.mtx...
+//                         [--dense-store D] [--least-room] [--room F] FILE.mtx...
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -43,10 +44,10 @@ struct Best {
 
 std::ostringstream sink;  // the analysis's terminal lines
 
-Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool least_room) {
+Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool least_room, double room_factor) {
   Best b;
   for (double& s : b.phases.seconds) s = 1e300;
-  i32 room = 4 * t.ne();
+  i32 room = static_cast<i32>(std::min<double>(INT32_MAX, std::max(2.0, room_factor) * t.ne()));
   if (least_room && !changed) {
     lu_paths::solver_run s(t, changed);
     s.load(room);
@@ -91,6 +92,7 @@ int main(int argc, char** argv) {
   kx_output::state.terminal = &sink;
   int repeats = 5, loop = 1;
   bool original = false, least_room = false;
+  double room_factor = 4.0;
   std::vector<std::string> files;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -102,6 +104,8 @@ int main(int argc, char** argv) {
       original = true;
     } else if (arg == "--least-room") {
       least_room = true;
+    } else if (arg == "--room" && a + 1 < argc) {
+      room_factor = std::atof(argv[++a]);
     } else if (arg == "--dense-store" && a + 1 < argc) {
       // The density at which the late reduced matrix goes to the dense
       // store (above 1: never).
@@ -124,7 +128,7 @@ int main(int argc, char** argv) {
     std::string name = file.substr(file.find_last_of('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mtx") == 0) name.resize(name.size() - 4);
     for (int path = 0; path < (original ? 2 : 1); ++path) {
-      const Best b = run(t, path == 0, repeats, loop, least_room);
+      const Best b = run(t, path == 0, repeats, loop, least_room, room_factor);
       std::printf("%-14s %-9s %8.4f", name.c_str(), path == 0 ? "default" : "original", b.total);
       for (double s : b.phases.seconds) std::printf(" %7.4f %5.1f%%", s, 100.0 * s / b.total);
       std::printf(" %12lld  %s\n", static_cast<long long>(b.work), b.digest.c_str());

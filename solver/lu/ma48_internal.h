@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/one_based.h"
 #include "solver/base/scratch_pages.h"
@@ -203,25 +204,24 @@ struct Ma48aWork {
 // only lengthens them (ma50ag called on its own rebuilds them from the files).
 //
 // RPOS and CPOS grow with the files they index, at each storage request and
-// as the files' used part lengthens: their room comes from realloc, which
-// gives a block of many megabytes a larger mapping of the same pages instead
-// of a copy into fresh ones (a vector's growth copied every entry and took a
-// fault on every page of the copy: a tenth of the analysis on matrices whose
-// files grow three times). Only the part in use is filled, so room taken
-// ahead costs no page until the files reach it.
+// as the files' used part lengthens: their room is pages mapped for them,
+// which a growth maps larger without copying (a vector's growth copied every
+// entry and took a fault on every page of the copy: a tenth of the analysis
+// on matrices whose files grow three times), offered huge pages so that
+// filling tens of megabytes costs a fault per 2 MB, not per 4 KB (the
+// analysis took 8-9 thousand faults there). Only the part in use is filled,
+// so room taken ahead costs no page until the files reach it.
 class Ma50aIndexRoom {
  public:
   Ma50aIndexRoom() = default;
   Ma50aIndexRoom(const Ma50aIndexRoom&) = delete;
   Ma50aIndexRoom& operator=(const Ma50aIndexRoom&) = delete;
-  ~Ma50aIndexRoom() { std::free(data_); }
+  ~Ma50aIndexRoom() { release(); }
   // n entries of v, in the room held where it suffices; throws
   // std::bad_alloc when no room can be had.
   void assign(std::size_t n, std::int32_t v) {
     if (n > cap_) {
-      std::free(data_);
-      data_ = nullptr;
-      size_ = cap_ = 0;
+      release();
       take(n);
     }
     std::fill(data_, data_ + n, v);
@@ -240,15 +240,23 @@ class Ma50aIndexRoom {
   std::size_t capacity() const { return cap_; }
 
  private:
+  // Room for n entries keeping the first size() (the pages remapped, not
+  // copied); the room is left as it was when the memory is not there.
   void take(std::size_t n) {
     if (n > SIZE_MAX / sizeof(std::int32_t)) throw std::bad_alloc();
-    void* p = std::realloc(data_, n * sizeof(std::int32_t));
-    if (p == nullptr) throw std::bad_alloc();
+    const std::size_t bytes = rt::pages::rounded(n * sizeof(std::int32_t));
+    void* p = bytes_ == 0 ? rt::pages::map_pages(bytes) : rt::pages::remap_pages(data_, bytes_, bytes);
     data_ = static_cast<std::int32_t*>(p);
+    bytes_ = bytes;
     cap_ = n;
   }
+  void release() noexcept {
+    if (bytes_ != 0) rt::pages::unmap_pages(data_, bytes_);
+    data_ = nullptr;
+    bytes_ = size_ = cap_ = 0;
+  }
   std::int32_t* data_ = nullptr;
-  std::size_t size_ = 0, cap_ = 0;
+  std::size_t bytes_ = 0, size_ = 0, cap_ = 0;
 };
 
 struct Ma50aIndexes {

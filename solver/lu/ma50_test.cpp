@@ -10,6 +10,7 @@
 
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/lu_paths.h"
+#include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace {
@@ -463,3 +464,35 @@ TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
 }
 
 }  // namespace
+
+// The position indexes' room: a growth past a huge page keeps what the
+// indexes held and sets only what it adds; a refill within the room held
+// reuses it; a request the memory cannot meet throws and leaves the room
+// as it was.
+TEST(Ma50Test, IndexRoomKeepsItsEntriesAcrossGrowths) {
+  Ma50aIndexRoom room;
+  room.assign(10, -1);
+  for (std::int32_t k = 0; k < 10; ++k) room.data()[k] = k;
+  const std::size_t big = 3'000'000;  // 12 MB: huge pages on offer
+  room.resize(big, 7, big + big / 2);
+  ASSERT_EQ(room.size(), big);
+  EXPECT_EQ(room.capacity(), big + big / 2);
+  for (std::int32_t k = 0; k < 10; ++k) ASSERT_EQ(room.data()[k], k);
+  EXPECT_EQ(room.data()[10], 7);
+  EXPECT_EQ(room.data()[big - 1], 7);
+  room.data()[big - 1] = 42;
+  room.resize(5, 0);  // never shorter
+  EXPECT_EQ(room.size(), big);
+  room.resize(2 * big, 9);  // past the room taken ahead
+  EXPECT_EQ(room.data()[big - 1], 42);
+  EXPECT_EQ(room.data()[big], 9);
+  EXPECT_EQ(room.data()[2 * big - 1], 9);
+  const std::int32_t* held = room.data();
+  room.assign(100, 3);
+  EXPECT_EQ(room.data(), held);
+  EXPECT_EQ(room.size(), 100u);
+  EXPECT_EQ(room.data()[99], 3);
+  EXPECT_THROW(room.resize(std::size_t{1} << 45, 0), std::bad_alloc);
+  EXPECT_EQ(room.size(), 100u);
+  EXPECT_EQ(room.data()[99], 3);
+}

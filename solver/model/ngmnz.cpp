@@ -18,7 +18,6 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/ngdebg.h"
-#include "solver/model/one_dim_records.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
@@ -36,9 +35,6 @@ using i64 = std::int64_t;
 namespace ap = alloc_protocol;
 
 constexpr i64 kMaxInt = std::numeric_limits<i32>::max();
-// Values per record of the scratch file: the record length setting of reals
-// and integers (8000) less the three header integers.
-constexpr i32 kScratchRecl = 8000;
 
 [[noreturn]] void ngmnz_stop(std::string_view routine, std::string_view message, i32 code) {
   termination::fatal_stop(routine, message, code);
@@ -329,18 +325,16 @@ void ngsvraeqcol(i32 newvalue, rt::text_ref errmes) {
   constexpr std::string_view routine = "NGSVRAEQCOL ";
   const i32 old = static_cast<i32>(eqcol.size());
   if (old < newvalue) ngmnz_stop(routine, "E-NewValue,DimOrig problem", termination::kInternalError);
+  // The work file is opened and given back as ever (its opening is echoed,
+  // and a file that cannot be made stops the run as before), but the entries
+  // no longer pass through it: the array's pages past the new extent are
+  // given back and the first `newvalue` stay where they are.
   ngmnz_scratch file;
   file.open(routine, errmes);
-  wr1i1(file.unit, old, eqcol.data(), 1, newvalue, kScratchRecl, errmes);
-  ap::free_or_stop(routine, eqcol, errmes);
   kx_output::kx_to_out_5('t', 0, "  [NGSVRAEQCOL. Reallocating MMNZ2 from ", ngmnz_num(old), " down to ",
                          ngmnz_num(newvalue), ".]");
-  ap::allocate_or_stop(routine, eqcol, newvalue, errmes);
+  if (!ap::try_resize_keep(eqcol, newvalue)) ap::allocation_failed(routine, errmes);
   set_capacities();
-  kxrew(file.unit, errmes);
-  i32 total = 0;
-  rd1i1(file.unit, newvalue, eqcol.data(), 1, total, errmes);
-  if (total != newvalue) ngmnz_stop(routine, "E-NHERE,NewValue problem", termination::kInternalError);
   file.close(errmes);
 }
 

@@ -186,7 +186,8 @@ TEST_F(Ngmnz, ShrinkingTheColumnArray) {
   ngmnz::ngsvraeqcol(30, errmes);
   EXPECT_EQ(ngmnz::mmnz2, 30);
   EXPECT_EQ(ngmnz::minmmnz, 30);
-  EXPECT_EQ(ngmnz::eqcol(30), 1030);
+  EXPECT_EQ(ngmnz::eqcol.size(), 30);
+  for (int k = 1; k <= 30; ++k) ASSERT_EQ(ngmnz::eqcol(k), 1000 + k) << k;
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngmnz::ngsvraeqcol(31, errmes); }), 4);
 }
 

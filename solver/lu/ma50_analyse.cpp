@@ -380,7 +380,21 @@ struct Ma50a {
       const i32* const rr = &ring_row[slot * stride];
       const float* const rv = &ring_val[slot * stride];
       const i32 len = ring_len[static_cast<std::size_t>(slot)];
-      for (i32 t = 1; t <= len; ++t) dc[rr[t]] += m * rv[t];
+      // A pivot column's rows are distinct: four cells are read before any
+      // of them is written, so that their loads need not wait on the
+      // stores before them. Each cell gets its one multiply-add of the
+      // step as before.
+      i32 t = 1;
+      for (; t + 3 <= len; t += 4) {
+        const i32 r0 = rr[t], r1 = rr[t + 1], r2 = rr[t + 2], r3 = rr[t + 3];
+        const float x0 = dc[r0] + m * rv[t], x1 = dc[r1] + m * rv[t + 1];
+        const float x2 = dc[r2] + m * rv[t + 2], x3 = dc[r3] + m * rv[t + 3];
+        dc[r0] = x0;
+        dc[r1] = x1;
+        dc[r2] = x2;
+        dc[r3] = x3;
+      }
+      for (; t <= len; ++t) dc[rr[t]] += m * rv[t];
     }
     pend_mask[static_cast<std::size_t>(c)] = 0;
   }

@@ -1267,7 +1267,8 @@ bool Ma50a::fill_rest(i32 j, i32 iop) {
 // taken out: the step joins the column's delayed updates; the pivot
 // column's rows the column lacks (its pattern bits against the pivot
 // column's, a word at a time) are its fill-ins, placed in the files as
-// before, every other row of the pivot column marked as met.
+// before in the pivot column's order from the list of their places (FILLT),
+// every other row of the pivot column met.
 bool Ma50a::update_dense(i32 j) {
   const i32 c = dcol[j];
   std::uint64_t* const bits = &dbits[static_cast<std::size_t>(c) * DWORDS];
@@ -1548,6 +1549,7 @@ bool Ma50a::fill_column(Fill from) {
   // row. Should the row room run short (where INFO(3) is read), the rows
   // reached so far are taken first (`settle_info3`).
   const bool fast = from == Fill::room && !(CNTL[3] > 0.0f);
+  if (!fast) met_whole();
   if (fast && !LMAXOK) {
     LMAX = 0;
     for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) LMAX = std::max(LMAX, LENR[IRN[k]]);

@@ -201,6 +201,21 @@ struct Ma50a {
   // as met in the column being updated (so nothing is set back after each
   // column, and the marks of a column lie together).
   i32* MET = nullptr;
+  // In the store a column update finds its fill-ins from the pattern words:
+  // FILLT(0 to NFILLT - 1), their places in the pivot column in order, stand
+  // for the marks (MET_LAZY: every other row of the pivot column is met),
+  // and the fill-in loop goes through them. The marks are made whole
+  // (`met_whole`) wherever they are read or left behind: the room's INFO(3)
+  // taken before a compression of the row file, a storage request.
+  std::vector<i32> fillt;
+  i32 NFILLT = 0;
+  bool MET_LAZY = false;
+  void met_whole() {
+    if (!MET_LAZY) return;
+    std::fill(MET + 1, MET + LENPIV + 1, STAMP);
+    for (i32 q = 0; q < NFILLT; ++q) MET[fillt[static_cast<std::size_t>(q)]] = 0;
+    MET_LAZY = false;
+  }
   // AT(I) = IW(I) in two bytes (the pivot column's place of row I, 0 for a
   // row outside it): the column update's one scattered load, half as large
   // so that more of it stays in the nearest cache. Set and cleared with IW
@@ -365,7 +380,21 @@ struct Ma50a {
       const i32* const rr = &ring_row[slot * stride];
       const float* const rv = &ring_val[slot * stride];
       const i32 len = ring_len[static_cast<std::size_t>(slot)];
-      for (i32 t = 1; t <= len; ++t) dc[rr[t]] += m * rv[t];
+      // A pivot column's rows are distinct: four cells are read before any
+      // of them is written, so that their loads need not wait on the
+      // stores before them. Each cell gets its one multiply-add of the
+      // step as before.
+      i32 t = 1;
+      for (; t + 3 <= len; t += 4) {
+        const i32 r0 = rr[t], r1 = rr[t + 1], r2 = rr[t + 2], r3 = rr[t + 3];
+        const float x0 = dc[r0] + m * rv[t], x1 = dc[r1] + m * rv[t + 1];
+        const float x2 = dc[r2] + m * rv[t + 2], x3 = dc[r3] + m * rv[t + 3];
+        dc[r0] = x0;
+        dc[r1] = x1;
+        dc[r2] = x2;
+        dc[r3] = x3;
+      }
+      for (; t <= len; ++t) dc[rr[t]] += m * rv[t];
     }
     pend_mask[static_cast<std::size_t>(c)] = 0;
   }
@@ -1086,6 +1115,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     STAMP = 0;
   }
   ++STAMP;
+  MET_LAZY = false;
   i32 jbeg = IQ[j];
   i32 jend = jbeg + LENC[j] - 1;
   const i32 known = col_place(prow);
@@ -1237,7 +1267,8 @@ bool Ma50a::fill_rest(i32 j, i32 iop) {
 // taken out: the step joins the column's delayed updates; the pivot
 // column's rows the column lacks (its pattern bits against the pivot
 // column's, a word at a time) are its fill-ins, placed in the files as
-// before, every other row of the pivot column marked as met.
+// before in the pivot column's order from the list of their places (FILLT),
+// every other row of the pivot column met.
 bool Ma50a::update_dense(i32 j) {
   const i32 c = dcol[j];
   std::uint64_t* const bits = &dbits[static_cast<std::size_t>(c) * DWORDS];
@@ -1248,8 +1279,6 @@ bool Ma50a::update_dense(i32 j) {
   pend_mult[static_cast<std::size_t>(c) * kRing + static_cast<std::size_t>(slot)] = AMULT;
   pend_mask[static_cast<std::size_t>(c)] |= std::uint64_t{1} << slot;
   ring_cols[static_cast<std::size_t>(slot)].push_back(c);
-  i32* const met = MET;
-  const i32 stamp = STAMP;
   // The pattern by words: the pivot column's rows the column lacks are its
   // fill-ins; every other row of the pivot column is met.
   const std::uint64_t* const pw = pbits.data();
@@ -1281,21 +1310,34 @@ bool Ma50a::update_dense(i32 j) {
     bits[w] = old | pw[w];
   }
   if (any == 0) return fill_rest(j, LENPIV);
-  std::fill(met + 1, met + LENPIV + 1, stamp);
+  // The fill-ins' places in the pivot column, in its order, instead of a
+  // mark per row of the pivot column.
   const i32* const pos = cur_pos.data();
   float* const dc = &dval[static_cast<std::size_t>(c) * DLD];
+  i32* const ft = fillt.data();
   i32 nfill = 0;
   for (i32 w = PWLO; w <= PWHI; ++w) {
     for (std::uint64_t f = fw[w]; f != 0; f &= f - 1) {
       const i32 r = 64 * w + std::countr_zero(f);
-      met[pos[r]] = 0;
+      ft[nfill++] = pos[r];
       // No delayed step before this one reaches the row in this column:
       // the cell starts from -0.0, so that its first sum is the product
       // itself, bit for bit, as the files' fill-in value is.
       dc[r] = -0.0f;
-      ++nfill;
     }
   }
+  if (nfill <= 16) {
+    for (i32 q = 1; q < nfill; ++q) {
+      const i32 t = ft[q];
+      i32 e = q;
+      for (; e > 0 && ft[e - 1] > t; --e) ft[e] = ft[e - 1];
+      ft[e] = t;
+    }
+  } else {
+    std::sort(ft, ft + nfill);
+  }
+  NFILLT = nfill;
+  MET_LAZY = true;
   return fill_rest(j, LENPIV - nfill);
 }
 
@@ -1407,6 +1449,7 @@ void Ma50a::enter_dense() {
     ring_val.assign(kRing * stride, 0.0f);
     ring_len.assign(kRing, 0);
     row_mask.assign(static_cast<std::size_t>(rows), 0);
+    fillt.assign(static_cast<std::size_t>(rows) + 1, 0);
     row_val.assign(static_cast<std::size_t>(rows) * kRing, 0.0f);
     cur_pos.assign(static_cast<std::size_t>(rows), 0);
     ring_cols.assign(kRing, {});
@@ -1468,6 +1511,8 @@ void Ma50a::release_store(bool keep_room) {
   row_mask = {};
   row_val = {};
   cur_pos = {};
+  fillt = {};
+  MET_LAZY = false;
   ring_cols = {};
   pend_mult = {};
   pend_mask = {};
@@ -1482,7 +1527,10 @@ void Ma50a::release_store(bool keep_room) {
 bool Ma50a::fill_column(Fill from) {
   const i32 j = UJ;
   if (from == Fill::room) {
-    if (!column_room(j, IFILL)) return false;
+    if (!column_room(j, IFILL)) {
+      met_whole();
+      return false;
+    }
     NEXTOFS = LENC[j];
     IDROP = 0;
   } else if (from == Fill::after_row) {
@@ -1501,6 +1549,7 @@ bool Ma50a::fill_column(Fill from) {
   // row. Should the row room run short (where INFO(3) is read), the rows
   // reached so far are taken first (`settle_info3`).
   const bool fast = from == Fill::room && !(CNTL[3] > 0.0f);
+  if (!fast) met_whole();
   if (fast && !LMAXOK) {
     LMAX = 0;
     for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) LMAX = std::max(LMAX, LENR[IRN[k]]);
@@ -1531,7 +1580,22 @@ bool Ma50a::fill_column(Fill from) {
     LMAX = std::max(LMAX, LENR[i]);
     return true;
   };
-  if (fast) {
+  if (fast && MET_LAZY) {
+    // The store's list of the fill-ins, in the pivot column's order.
+    const i32* const ft = fillt.data();
+    for (i32 q = 0; q < NFILLT; ++q) {
+      if (q + 1 < NFILLT) {
+        const i32 r = IRN[PIVBEG + ft[q + 1]];
+        const i32 e = IP[r] + LENR[r];
+        __builtin_prefetch(&JCN[e]);
+        __builtin_prefetch(&CPOS[e]);
+      }
+      if (!place(PIVBEG + ft[q])) {
+        met_whole();
+        return false;
+      }
+    }
+  } else if (fast) {
     // Without drops each of the IFILL rows the column did not meet is a
     // fill-in: the loop goes from one to the next (four marks compared at
     // a time) and stops after the last instead of walking the whole pivot
@@ -1633,6 +1697,7 @@ void Ma50a::plan_rows() {
 // INFO(3) as the fill-in loop of column UJ would have left it on reaching
 // place FASTK: every row before it counts as it was before its fill-in.
 void Ma50a::settle_info3() {
+  met_whole();
   for (i32 k = PIVBEG + 1; k <= FASTK; ++k) {
     const i32 filled = k < FASTK && MET[k - PIVBEG] != STAMP ? 1 : 0;
     INFO[3] = std::max(INFO[3], NERED + LENR[IRN[k]] - filled + 1);

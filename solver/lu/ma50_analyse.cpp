@@ -1205,13 +1205,16 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     } else if (LENPIV <= kAtMax) {
       i32 k = jbeg;
 #ifdef __SSE2__
-      // Four entries at a time with no branch on whether a row is in the
-      // pivot column (a third of the column's rows are not, in no order a
-      // branch could learn): every sum is formed, the rows outside take
-      // their old value back bit for bit, and their marks go to MET(0),
-      // which no fill-in loop reads. Each lane's product and sum are the
-      // scalar loop's, so the values are the same.
-      {
+      // Where at least a quarter of the column may be the pivot column's
+      // rows, four entries at a time with no branch on whether a row is in
+      // it (a third to a half of the rows are not, in no order a branch
+      // could learn): every sum is formed, the rows outside take their old
+      // value back bit for bit, and their marks go to MET(0), which no
+      // fill-in loop reads. Each lane's product and sum are the scalar
+      // loop's, so the values are the same. A column mostly outside the
+      // pivot column keeps the branch, which then mostly skips without
+      // writing the entry back.
+      if (4 * LENPIV >= jend - jbeg + 1) {
         // The column from its start, numbered from 0.
         float* const ak = a.ptr(jbeg);
         const i32* const rk = irn.ptr(jbeg);

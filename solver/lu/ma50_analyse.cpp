@@ -1203,7 +1203,47 @@ bool Ma50a::update_column(i32 j, i32 prow) {
         ++iop;
       }
     } else if (LENPIV <= kAtMax) {
-      for (i32 k = jbeg; k <= jend; ++k) {
+      i32 k = jbeg;
+#ifdef __SSE2__
+      // Where at least a quarter of the column may be the pivot column's
+      // rows, four entries at a time with no branch on whether a row is in
+      // it (a third to a half of the rows are not, in no order a branch
+      // could learn): every sum is formed, the rows outside take their old
+      // value back bit for bit, and their marks go to MET(0), which no
+      // fill-in loop reads. Each lane's product and sum are the scalar
+      // loop's, so the values are the same. A column mostly outside the
+      // pivot column keeps the branch, which then mostly skips without
+      // writing the entry back.
+      if (4 * LENPIV >= jend - jbeg + 1) {
+        // The column from its start, numbered from 0.
+        float* const ak = a.ptr(jbeg);
+        const i32* const rk = irn.ptr(jbeg);
+        const i32 len = jend - jbeg + 1;
+        const __m128 vm = _mm_set1_ps(amult);
+        const __m128i zero = _mm_setzero_si128();
+        __m128i hits = zero;  // less one per lane and row met
+        i32 o = 0;
+        for (; o + 4 <= len; o += 4) {
+          const i32 t0 = at16[rk[o]], t1 = at16[rk[o + 1]], t2 = at16[rk[o + 2]], t3 = at16[rk[o + 3]];
+          const __m128 p = _mm_setr_ps(piv[t0], piv[t1], piv[t2], piv[t3]);
+          const __m128 old = _mm_loadu_ps(ak + o);
+          const __m128 sum = _mm_add_ps(old, _mm_mul_ps(vm, p));
+          const __m128i hiti = _mm_cmpgt_epi32(_mm_setr_epi32(t0, t1, t2, t3), zero);
+          const __m128 hit = _mm_castsi128_ps(hiti);
+          _mm_storeu_ps(ak + o, _mm_or_ps(_mm_and_ps(hit, sum), _mm_andnot_ps(hit, old)));
+          hits = _mm_add_epi32(hits, hiti);
+          met[t0] = stamp;
+          met[t1] = stamp;
+          met[t2] = stamp;
+          met[t3] = stamp;
+        }
+        alignas(16) i32 lanes[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(lanes), hits);
+        iop -= lanes[0] + lanes[1] + lanes[2] + lanes[3];
+        k = jbeg + o;
+      }
+#endif
+      for (; k <= jend; ++k) {
         const i32 at = at16[irn[k]];
         if (at == 0) continue;
         a[k] += amult * piv[at];
@@ -1771,6 +1811,18 @@ void Ma50a::begin_step() {
         __builtin_prefetch(&CPOS[q]);
       }
     }
+    // The row's last entry takes the pivot column's place: its column's
+    // origin 4 rows ahead, and from it the entry's place in the column
+    // file, whose index is moved, 2 rows ahead.
+    if (k + 4 <= PIVEND) {
+      const i32 r = IRN[k + 4];
+      __builtin_prefetch(&CORG[JCN[IP[r] + LENR[r] - 1]]);
+    }
+    if (k + 2 <= PIVEND) {
+      const i32 r = IRN[k + 2];
+      const i32 e = IP[r] + LENR[r] - 1;
+      if (CPOS[e] != kNone) __builtin_prefetch(&RPOS[CORG[JCN[e]] + CPOS[e]]);
+    }
     const i32 i = IRN[k];
     --LENR[i];
     const i32 rend = IP[i] + LENR[i];
@@ -1849,10 +1901,41 @@ bool Ma50a::continue_step(i32 from) {
           }
         }
       } else if (JJ + 1 < NEPR) {
+        // In stages as in the store: three columns ahead the column's
+        // count, start and origin; two ahead the places its pivot-row
+        // entry and its last entry take in the column file; one ahead the
+        // last entry's row origin and row-file place (it takes the pivot
+        // row's place, and its position index is moved with it).
+        if (JJ + 3 < NEPR) {
+          const i32 j3 = JCN[p + 3];
+          __builtin_prefetch(&IQ[j3]);
+          __builtin_prefetch(&LENC[j3]);
+          __builtin_prefetch(&CORG[j3]);
+        }
+        if (JJ + 2 < NEPR) {
+          const i32 j2 = JCN[p + 2];
+          const i32 known2 = col_place(p + 2);
+          if (known2 != 0) {
+            __builtin_prefetch(&A[known2]);
+            __builtin_prefetch(&IRN[known2]);
+            __builtin_prefetch(&RPOS[known2]);
+          }
+          if (IQ[j2] > 0 && LENC[j2] > 0) {
+            const i32 last = IQ[j2] + LENC[j2] - 1;
+            __builtin_prefetch(&IRN[last]);
+            __builtin_prefetch(&RPOS[last]);
+          }
+        }
         const i32 jn = JCN[p + 1];
         const i32 known = col_place(p + 1);
         if (known != 0) __builtin_prefetch(&A[known]);
         const i32 beg = IQ[jn];
+        if (beg > 0 && LENC[jn] > 0) {
+          const i32 last = beg + LENC[jn] - 1;
+          __builtin_prefetch(&ORG[IRN[last]]);
+          const i32 off = RPOS[last];
+          if (off != kNone) __builtin_prefetch(&CPOS[ORG[IRN[last]] + off]);
+        }
         if (ROWMODE) {
           if (beg > 0 && LENC[jn] > 0) {
             __builtin_prefetch(&IRN[beg + LENC[jn] - 1]);

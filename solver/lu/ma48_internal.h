@@ -265,11 +265,22 @@ struct Ma50aIndexes {
   std::int32_t stamp = 0;
   bool valid = false;
   // The room of the dense store of the late reduced matrix, kept over a
-  // storage request (the resumed analysis takes the store again, and
-  // mapping it afresh is most of the cost of taking it) and given back
-  // when a call ends without one.
+  // storage request and given back when a call ends without one.
   scratch::pages<float> store_values;
   scratch::pages<std::uint64_t> store_bits;
+  // The store itself, kept with its room over a storage request of the
+  // analysis in it (`held`): the resumed analysis goes on in the store
+  // with its delayed updates as they stood, instead of bringing every
+  // column of the files up to date and taking the store again.
+  struct Store {
+    bool held = false, met_lazy = false;
+    std::int32_t ld = 0, words = 0, step = 0, pwlo = 0, pwhi = -1, nfill = 0;
+    std::vector<std::int32_t> drow, dcol, dplr, ring_row, ring_len, cur_pos, fillt;
+    std::vector<std::uint8_t> dirty;
+    std::vector<float> dpv, ring_val, pend_mult, row_val;
+    std::vector<std::uint64_t> pbits, fbits, pend_mask, row_mask;
+    std::vector<std::vector<std::int32_t>> ring_cols;
+  } store;
 };
 void ma50ag_indexed(Ma50aIndexes* kept, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t LA, float* A,
                     std::int32_t* IRN, std::int32_t* JCN, std::int32_t* IQ, const float* CNTL,

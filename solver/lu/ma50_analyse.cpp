@@ -311,8 +311,10 @@ struct Ma50a {
   // their values, work space of the analysis, are taken from the store
   // (`sync_column`) only where they are read: the columns the pivot search
   // reads, the pivot column, and every column when the pivot steps stop
-  // for a storage request (resumed in the files) or an error. At the
-  // switch to full processing or the end of the block nothing reads them.
+  // for an error, or for a storage request without the caller's indexes
+  // (resumed in the files; with them the store is kept and the analysis
+  // resumes in it, `keep_store`). At the switch to full processing or the
+  // end of the block nothing reads them.
   // Not taken with drops (CNTL(3) > 0), which look at every updated value.
   bool DENSE = false;
   i32 DLD = 0, DWORDS = 0;
@@ -339,6 +341,10 @@ struct Ma50a {
   void enter_dense();
   void leave_dense(bool bring_up_to_date);
   void release_store(bool keep_room = false);
+  // The store handed to the caller's copy over a storage request, and
+  // taken back by the resumed analysis.
+  void keep_store();
+  void resume_store();
   // Delayed updates in the store: a column's multiply-adds wait, with their
   // multipliers, until its values are read, and are then applied together
   // (`apply_pending`), each cell's in step order, so that every value read
@@ -1523,9 +1529,14 @@ void Ma50a::enter_dense() {
 }
 
 // The store given up, the files' values brought up to date first where
-// the analysis goes on in them; release_store gives its room back.
+// the analysis goes on in them, or kept over a storage request where the
+// caller keeps the indexes; release_store gives its room back.
 void Ma50a::leave_dense(bool bring_up_to_date) {
   if (!DENSE) return;
+  if (bring_up_to_date && INFO[1] == 11 && kept && kept->valid) {
+    keep_store();
+    return;
+  }
   if (bring_up_to_date) sync_all();
   DENSE = false;
   release_store(bring_up_to_date && INFO[1] == 11);
@@ -1558,6 +1569,74 @@ void Ma50a::release_store(bool keep_room) {
   pend_mask = {};
   pbits = {};
   fbits = {};
+}
+
+// The store as it stands moved into the caller's copy (with the position
+// indexes, kept over the storage request): the files keep the values they
+// hold (work space), the store's delayed updates stay delayed.
+void Ma50a::keep_store() {
+  Ma50aIndexes::Store& s = kept->store;
+  s.held = true;
+  s.met_lazy = MET_LAZY;
+  s.ld = DLD;
+  s.words = DWORDS;
+  s.step = DSTEP;
+  s.pwlo = PWLO;
+  s.pwhi = PWHI;
+  s.nfill = NFILLT;
+  s.drow = std::move(drow);
+  s.dcol = std::move(dcol);
+  s.dplr = std::move(dplr);
+  s.ring_row = std::move(ring_row);
+  s.ring_len = std::move(ring_len);
+  s.cur_pos = std::move(cur_pos);
+  s.fillt = std::move(fillt);
+  s.dirty = std::move(dirty);
+  s.dpv = std::move(dpv);
+  s.ring_val = std::move(ring_val);
+  s.pend_mult = std::move(pend_mult);
+  s.row_val = std::move(row_val);
+  s.pbits = std::move(pbits);
+  s.fbits = std::move(fbits);
+  s.pend_mask = std::move(pend_mask);
+  s.row_mask = std::move(row_mask);
+  s.ring_cols = std::move(ring_cols);
+  DENSE = false;
+  release_store(true);
+}
+
+// The store kept over a storage request taken back: the analysis resumes
+// in it where it stopped.
+void Ma50a::resume_store() {
+  Ma50aIndexes::Store& s = kept->store;
+  s.held = false;
+  MET_LAZY = s.met_lazy;
+  DLD = s.ld;
+  DWORDS = s.words;
+  DSTEP = s.step;
+  PWLO = s.pwlo;
+  PWHI = s.pwhi;
+  NFILLT = s.nfill;
+  drow = std::move(s.drow);
+  dcol = std::move(s.dcol);
+  dplr = std::move(s.dplr);
+  ring_row = std::move(s.ring_row);
+  ring_len = std::move(s.ring_len);
+  cur_pos = std::move(s.cur_pos);
+  fillt = std::move(s.fillt);
+  dirty = std::move(s.dirty);
+  dpv = std::move(s.dpv);
+  ring_val = std::move(s.ring_val);
+  pend_mult = std::move(s.pend_mult);
+  row_val = std::move(s.row_val);
+  pbits = std::move(s.pbits);
+  fbits = std::move(s.fbits);
+  pend_mask = std::move(s.pend_mask);
+  row_mask = std::move(s.row_mask);
+  ring_cols = std::move(s.ring_cols);
+  dval = values_room().data();
+  dbits = bits_room().data();
+  DENSE = true;
 }
 
 // The fill-ins of column UJ: room for IFILL entries after its end, then
@@ -2069,8 +2148,10 @@ void Ma50a::setup() {
 }
 
 // The pivot steps from PIVOT on; false when a step ended the call. Where
-// the call goes on in the files (a storage request, resumed without the
-// store) or ends with an error the files get every value as it stands; at
+// the call goes on in the files (a storage request without the caller's
+// indexes, resumed without the store) or ends with an error the files get
+// every value as it stands (with the caller's indexes a storage request
+// keeps the store for the resumed call); at
 // the switch to full processing or the end of the block nothing reads the
 // reduced matrix's values again (the factorisation starts from the
 // matrix), so the store's delayed updates are dropped with it.
@@ -2224,6 +2305,7 @@ void Ma50a::run_changed() {
   }
   const i32 state = ext->hold[1];
   if (state == 0) {
+    if (kept) kept->store = {};
     rt::ftext<6> cmpile;
     kxccmp(cmpile, ext->errmes);
     const std::string_view c = cmpile.view();
@@ -2253,6 +2335,7 @@ void Ma50a::run_changed() {
   if (LENPIV <= kAtMax) {
     for (i32 k = PIVBEG + 1; k <= PIVEND; ++k) AT[IRN[k]] = static_cast<std::uint16_t>(IW[IRN[k]]);
   }
+  if (kept && kept->store.held) resume_store();
   if (!fill_column(state == 1 ? Fill::room : Fill::after_row)) return;
   if (!continue_step(JJ + 1)) return;
   ++PIVOT;
@@ -2304,6 +2387,7 @@ void ma50ag_indexed(Ma50aIndexes* kept, i32 M, i32 N, i32 NE, i32 LA, float* A, 
   w.kept = kept;
   w.run_changed();
   if (kept && INFO[0] != 11) {
+    kept->store = {};
     kept->store_values.reset(0);
     kept->store_bits.reset(0);
   }

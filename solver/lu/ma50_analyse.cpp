@@ -455,6 +455,22 @@ struct Ma50a {
   }
   // The column-file place of the row entry at p, 0 when not known.
   i32 col_place(i32 p) const { return CPOS[p] != kNone ? CORG[JCN[p]] + CPOS[p] : 0; }
+  // Fetches ahead, for the column of the row entry at p, the column-file
+  // places of that entry (its value too where asked) and of the column's
+  // last entry, which takes the entry's place when it leaves.
+  void fetch_column_places(i32 p, bool with_value) const {
+    const i32 j = JCN[p];
+    if (const i32 known = col_place(p); known != 0) {
+      if (with_value) __builtin_prefetch(&A[known]);
+      __builtin_prefetch(&IRN[known]);
+      __builtin_prefetch(&RPOS[known]);
+    }
+    if (IQ[j] > 0 && LENC[j] > 0) {
+      const i32 last = IQ[j] + LENC[j] - 1;
+      __builtin_prefetch(&IRN[last]);
+      __builtin_prefetch(&RPOS[last]);
+    }
+  }
   // An entry of column j moved from `from` to `to` within the column (IRN(to)
   // already holds its row); row_moved the same for row i.
   void col_moved(i32 from, i32 to, i32 j) {
@@ -1949,17 +1965,7 @@ bool Ma50a::continue_step(i32 from) {
           __builtin_prefetch(&dcol[j4]);
         }
         if (JJ + 3 < NEPR) {
-          const i32 j3 = JCN[p + 3];
-          const i32 known = col_place(p + 3);
-          if (known != 0) {
-            __builtin_prefetch(&IRN[known]);
-            __builtin_prefetch(&RPOS[known]);
-          }
-          if (IQ[j3] > 0 && LENC[j3] > 0) {
-            const i32 last = IQ[j3] + LENC[j3] - 1;
-            __builtin_prefetch(&IRN[last]);
-            __builtin_prefetch(&RPOS[last]);
-          }
+          fetch_column_places(p + 3, false);
         }
         if (JJ + 2 < NEPR) {
           const i32 j2 = JCN[p + 2];
@@ -1992,18 +1998,7 @@ bool Ma50a::continue_step(i32 from) {
           __builtin_prefetch(&CORG[j3]);
         }
         if (JJ + 2 < NEPR) {
-          const i32 j2 = JCN[p + 2];
-          const i32 known2 = col_place(p + 2);
-          if (known2 != 0) {
-            __builtin_prefetch(&A[known2]);
-            __builtin_prefetch(&IRN[known2]);
-            __builtin_prefetch(&RPOS[known2]);
-          }
-          if (IQ[j2] > 0 && LENC[j2] > 0) {
-            const i32 last = IQ[j2] + LENC[j2] - 1;
-            __builtin_prefetch(&IRN[last]);
-            __builtin_prefetch(&RPOS[last]);
-          }
+          fetch_column_places(p + 2, true);
         }
         const i32 jn = JCN[p + 1];
         const i32 known = col_place(p + 1);

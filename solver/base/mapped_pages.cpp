@@ -6,6 +6,7 @@
 #include <new>
 
 #include "solver/base/farray.h"
+#include "solver/base/scratch_pages.h"
 
 namespace rt::pages {
 
@@ -22,8 +23,7 @@ std::size_t page_size() noexcept {
 // Only advice: plain pages serve as well.
 void advise_huge(void* p, std::size_t bytes) noexcept {
 #ifdef MADV_HUGEPAGE
-  constexpr std::size_t kHuge = std::size_t{2} << 20;
-  if (bytes >= kHuge) (void)madvise(p, bytes, MADV_HUGEPAGE);
+  if (bytes >= scratch::kHugePage) (void)madvise(p, bytes, MADV_HUGEPAGE);
 #else
   (void)p;
   (void)bytes;

@@ -345,6 +345,8 @@ struct Ma50a {
   // taken back by the resumed analysis.
   void keep_store();
   void resume_store();
+  template <class Op>
+  void store_parts(Ma50aIndexes::Store& s, Op op);
   // Delayed updates in the store: a column's multiply-adds wait, with their
   // multipliers, until its values are read, and are then applied together
   // (`apply_pending`), each cell's in step order, so that every value read
@@ -1587,36 +1589,43 @@ void Ma50a::release_store(bool keep_room) {
   fbits = {};
 }
 
+// Each part of the store paired with its place in the caller's copy, one
+// list for both ways.
+template <class Op>
+void Ma50a::store_parts(Ma50aIndexes::Store& s, Op op) {
+  op(s.met_lazy, MET_LAZY);
+  op(s.ld, DLD);
+  op(s.words, DWORDS);
+  op(s.step, DSTEP);
+  op(s.pwlo, PWLO);
+  op(s.pwhi, PWHI);
+  op(s.nfill, NFILLT);
+  op(s.drow, drow);
+  op(s.dcol, dcol);
+  op(s.dplr, dplr);
+  op(s.ring_row, ring_row);
+  op(s.ring_len, ring_len);
+  op(s.cur_pos, cur_pos);
+  op(s.fillt, fillt);
+  op(s.dirty, dirty);
+  op(s.dpv, dpv);
+  op(s.ring_val, ring_val);
+  op(s.pend_mult, pend_mult);
+  op(s.row_val, row_val);
+  op(s.pbits, pbits);
+  op(s.fbits, fbits);
+  op(s.pend_mask, pend_mask);
+  op(s.row_mask, row_mask);
+  op(s.ring_cols, ring_cols);
+}
+
 // The store as it stands moved into the caller's copy (with the position
 // indexes, kept over the storage request): the files keep the values they
 // hold (work space), the store's delayed updates stay delayed.
 void Ma50a::keep_store() {
   Ma50aIndexes::Store& s = kept->store;
   s.held = true;
-  s.met_lazy = MET_LAZY;
-  s.ld = DLD;
-  s.words = DWORDS;
-  s.step = DSTEP;
-  s.pwlo = PWLO;
-  s.pwhi = PWHI;
-  s.nfill = NFILLT;
-  s.drow = std::move(drow);
-  s.dcol = std::move(dcol);
-  s.dplr = std::move(dplr);
-  s.ring_row = std::move(ring_row);
-  s.ring_len = std::move(ring_len);
-  s.cur_pos = std::move(cur_pos);
-  s.fillt = std::move(fillt);
-  s.dirty = std::move(dirty);
-  s.dpv = std::move(dpv);
-  s.ring_val = std::move(ring_val);
-  s.pend_mult = std::move(pend_mult);
-  s.row_val = std::move(row_val);
-  s.pbits = std::move(pbits);
-  s.fbits = std::move(fbits);
-  s.pend_mask = std::move(pend_mask);
-  s.row_mask = std::move(row_mask);
-  s.ring_cols = std::move(ring_cols);
+  store_parts(s, [](auto& held, auto& own) { held = std::move(own); });
   DENSE = false;
   release_store(true);
 }
@@ -1626,30 +1635,7 @@ void Ma50a::keep_store() {
 void Ma50a::resume_store() {
   Ma50aIndexes::Store& s = kept->store;
   s.held = false;
-  MET_LAZY = s.met_lazy;
-  DLD = s.ld;
-  DWORDS = s.words;
-  DSTEP = s.step;
-  PWLO = s.pwlo;
-  PWHI = s.pwhi;
-  NFILLT = s.nfill;
-  drow = std::move(s.drow);
-  dcol = std::move(s.dcol);
-  dplr = std::move(s.dplr);
-  ring_row = std::move(s.ring_row);
-  ring_len = std::move(s.ring_len);
-  cur_pos = std::move(s.cur_pos);
-  fillt = std::move(s.fillt);
-  dirty = std::move(s.dirty);
-  dpv = std::move(s.dpv);
-  ring_val = std::move(s.ring_val);
-  pend_mult = std::move(s.pend_mult);
-  row_val = std::move(s.row_val);
-  pbits = std::move(s.pbits);
-  fbits = std::move(s.fbits);
-  pend_mask = std::move(s.pend_mask);
-  row_mask = std::move(s.row_mask);
-  ring_cols = std::move(s.ring_cols);
+  store_parts(s, [](auto& held, auto& own) { own = std::move(held); });
   dval = values_room().data();
   dbits = bits_room().data();
   DENSE = true;

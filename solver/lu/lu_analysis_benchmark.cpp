@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
+#include "solver/lu/lu_benchmark_args.h"
 #include "solver/lu/lu_paths.h"
 #include "solver/lu/ma48_internal.h"
 
@@ -84,6 +85,10 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
   return b;
 }
 
+const char* const kUsage =
+    "usage: lu_analysis_benchmark [--repeats R] [--loop L] [--original] [--least-room] [--room F]\n"
+    "                             [--dense-store D[:CELLS]] FILE.mtx...\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,18 +112,17 @@ int main(int argc, char** argv) {
     } else if (arg == "--room" && a + 1 < argc) {
       room_factor = std::atof(argv[++a]);
     } else if (arg == "--dense-store" && a + 1 < argc) {
-      // The density at which the late reduced matrix goes to the dense
-      // store (above 1: never).
-      const std::string level = argv[++a];
-      lu_dense_store.density = static_cast<float>(std::atof(level.c_str()));
-      // D:CELLS also sets the most cells the store may have.
-      if (const auto colon = level.find(':'); colon != std::string::npos) {
-        lu_dense_store.max_cells = std::atoll(level.c_str() + colon + 1);
-      }
+      lu_benchmark_args::set_dense_store(argv[++a]);
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (lu_benchmark_args::is_option(arg)) {
+      return lu_benchmark_args::refuse_option("lu_analysis_benchmark", arg, kUsage);
     } else {
       files.push_back(arg);
     }
   }
+  if (const int refused = lu_benchmark_args::check_files("lu_analysis_benchmark", files, kUsage)) return refused;
   std::printf("best of %d; times in seconds, share of the analysis in %%\n%-14s %-9s %8s", repeats, "matrix", "path",
               "analyse");
   for (const char* name : lu_analysis_phases_t::names) std::printf(" %14s", name);

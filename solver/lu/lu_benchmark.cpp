@@ -67,6 +67,7 @@
 
 #include "solver/base/process_exit.h"
 #include "solver/base/test_support.h"
+#include "solver/lu/lu_benchmark_args.h"
 #include "solver/lu/lu_paths.h"
 #include "solver/lu/lu_refactor_check.h"
 #include "solver/lu/lu_refinement.h"
@@ -551,12 +552,7 @@ int main(int argc, char** argv) {
     } else if (arg == "--dense-store" && i + 1 < argc) {
       // The density at which the analysis takes its late reduced matrix
       // into the dense store (above 1: never).
-      const std::string level = argv[++i];
-      lu_dense_store.density = static_cast<float>(std::atof(level.c_str()));
-      // D:CELLS also sets the most cells the store may have.
-      if (const auto colon = level.find(':'); colon != std::string::npos) {
-        lu_dense_store.max_cells = std::atoll(level.c_str() + colon + 1);
-      }
+      lu_benchmark_args::set_dense_store(argv[++i]);
     } else if (arg == "--simulation-path") {
       sim_path = true;
     } else if (arg == "--seed" && i + 1 < argc) {
@@ -566,25 +562,15 @@ int main(int argc, char** argv) {
     } else if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(stderr, "lu_benchmark: unknown option or missing value: %s\n%s", arg.c_str(), kUsage);
-      return 2;
+    } else if (lu_benchmark_args::is_option(arg)) {
+      return lu_benchmark_args::refuse_option("lu_benchmark", arg, kUsage);
     } else {
       files.push_back(arg);
     }
   }
   openblas_set_num_threads(blas_threads);
   setenv("OPENBLAS_NUM_THREADS", std::to_string(blas_threads).c_str(), 1);
-  if (files.empty()) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  for (const std::string& path : files) {
-    if (!std::ifstream(path)) {
-      std::fprintf(stderr, "lu_benchmark: cannot open %s\n", path.c_str());
-      return 2;
-    }
-  }
+  if (const int refused = lu_benchmark_args::check_files("lu_benchmark", files, kUsage)) return refused;
   // The kernels report growth and refinement on the terminal; keep it quiet.
   std::ostringstream sink;
   kx_output::state.terminal = &sink;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/lu/lu_benchmark_args.h"
 #include "solver/lu/matrix_market.h"
 #include "solver/lu/sparse_lu.h"
 
@@ -22,6 +23,8 @@ double now() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
+const char* const kUsage = "usage: lu_transversal_benchmark [--repeats R] FILE.mtx...\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,10 +34,16 @@ int main(int argc, char** argv) {
     const std::string arg = argv[a];
     if (arg == "--repeats" && a + 1 < argc) {
       repeats = std::max(1, std::atoi(argv[++a]));
+    } else if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    } else if (lu_benchmark_args::is_option(arg)) {
+      return lu_benchmark_args::refuse_option("lu_transversal_benchmark", arg, kUsage);
     } else {
       files.push_back(arg);
     }
   }
+  if (const int refused = lu_benchmark_args::check_files("lu_transversal_benchmark", files, kUsage)) return refused;
   std::printf("best of %d; times in seconds\n%-24s %8s %10s %8s %10s %8s %6s\n", repeats, "matrix", "n", "entries",
               "rank", "mc21a", "mc13d", "blocks");
   for (const std::string& file : files) {

@@ -375,6 +375,44 @@ struct Ma50a {
   // this one on, cyclically): bit b of a mask turned right by it is the
   // b-th oldest step.
   i32 oldest_slot() const { return (DSTEP + 1) & (kRing - 1); }
+  // One delayed step's multiply-adds (its multiplier M, its pivot column's
+  // LEN store rows RR and values RV from 1) into the cells DC of a column.
+  // A pivot column's rows are distinct: four cells are read before any of
+  // them is written, so that their loads need not wait on the stores
+  // before them. Each cell gets its one multiply-add of the step.
+  static void step_into(float* const dc, float m, const i32* rr, const float* rv, i32 len) {
+    i32 t = 1;
+    for (; t + 3 <= len; t += 4) {
+      const i32 r0 = rr[t], r1 = rr[t + 1], r2 = rr[t + 2], r3 = rr[t + 3];
+      const float x0 = dc[r0] + m * rv[t], x1 = dc[r1] + m * rv[t + 1];
+      const float x2 = dc[r2] + m * rv[t + 2], x3 = dc[r3] + m * rv[t + 3];
+      dc[r0] = x0;
+      dc[r1] = x1;
+      dc[r2] = x2;
+      dc[r3] = x3;
+    }
+    for (; t <= len; ++t) dc[rr[t]] += m * rv[t];
+  }
+  // The same step into the cells of two columns (multipliers MA and MB),
+  // each row and value of the pivot column read once for both.
+  static void step_into2(float* const d1, float* const d2, float ma, float mb, const i32* rr, const float* rv,
+                         i32 len) {
+    i32 t = 1;
+    for (; t + 1 <= len; t += 2) {
+      const i32 r0 = rr[t], r1 = rr[t + 1];
+      const float p0 = rv[t], p1 = rv[t + 1];
+      const float x0 = d1[r0] + ma * p0, x1 = d1[r1] + ma * p1;
+      const float y0 = d2[r0] + mb * p0, y1 = d2[r1] + mb * p1;
+      d1[r0] = x0;
+      d1[r1] = x1;
+      d2[r0] = y0;
+      d2[r1] = y1;
+    }
+    for (; t <= len; ++t) {
+      d1[rr[t]] += ma * rv[t];
+      d2[rr[t]] += mb * rv[t];
+    }
+  }
   void apply_pending(i32 c) {
     const std::uint64_t mask = pend_mask[static_cast<std::size_t>(c)];
     if (mask == 0) return;
@@ -384,27 +422,39 @@ struct Ma50a {
     const i32 o = oldest_slot();
     for (std::uint64_t b = std::rotr(mask, o); b != 0; b &= b - 1) {
       const i32 slot = (std::countr_zero(b) + o) & (kRing - 1);
-      const float m = mult[slot];
+      step_into(dc, mult[slot], &ring_row[slot * stride], &ring_val[slot * stride],
+                ring_len[static_cast<std::size_t>(slot)]);
+    }
+    pend_mask[static_cast<std::size_t>(c)] = 0;
+  }
+  // Two columns brought up to date together: the ring's slots either waits
+  // on are taken in the ring's order, and a slot both wait on has its pivot
+  // column read once for both, so each column's cells still take their
+  // steps in step order.
+  void apply_pending2(i32 c1, i32 c2) {
+    const std::uint64_t m1 = pend_mask[static_cast<std::size_t>(c1)], m2 = pend_mask[static_cast<std::size_t>(c2)];
+    float* const d1 = &dval[static_cast<std::size_t>(c1) * DLD];
+    float* const d2 = &dval[static_cast<std::size_t>(c2) * DLD];
+    const float* const mult1 = &pend_mult[static_cast<std::size_t>(c1) * kRing];
+    const float* const mult2 = &pend_mult[static_cast<std::size_t>(c2) * kRing];
+    const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
+    const i32 o = oldest_slot();
+    for (std::uint64_t b = std::rotr(m1 | m2, o); b != 0; b &= b - 1) {
+      const i32 slot = (std::countr_zero(b) + o) & (kRing - 1);
+      const std::uint64_t bit = std::uint64_t{1} << slot;
       const i32* const rr = &ring_row[slot * stride];
       const float* const rv = &ring_val[slot * stride];
       const i32 len = ring_len[static_cast<std::size_t>(slot)];
-      // A pivot column's rows are distinct: four cells are read before any
-      // of them is written, so that their loads need not wait on the
-      // stores before them. Each cell gets its one multiply-add of the
-      // step as before.
-      i32 t = 1;
-      for (; t + 3 <= len; t += 4) {
-        const i32 r0 = rr[t], r1 = rr[t + 1], r2 = rr[t + 2], r3 = rr[t + 3];
-        const float x0 = dc[r0] + m * rv[t], x1 = dc[r1] + m * rv[t + 1];
-        const float x2 = dc[r2] + m * rv[t + 2], x3 = dc[r3] + m * rv[t + 3];
-        dc[r0] = x0;
-        dc[r1] = x1;
-        dc[r2] = x2;
-        dc[r3] = x3;
+      if ((m1 & m2 & bit) != 0) {
+        step_into2(d1, d2, mult1[slot], mult2[slot], rr, rv, len);
+      } else if ((m1 & bit) != 0) {
+        step_into(d1, mult1[slot], rr, rv, len);
+      } else {
+        step_into(d2, mult2[slot], rr, rv, len);
       }
-      for (; t <= len; ++t) dc[rr[t]] += m * rv[t];
     }
-    pend_mask[static_cast<std::size_t>(c)] = 0;
+    pend_mask[static_cast<std::size_t>(c1)] = 0;
+    pend_mask[static_cast<std::size_t>(c2)] = 0;
   }
   // The value of store row R in store column C as the step-by-step
   // elimination has it now (the column's delayed steps whose pivot column
@@ -1411,14 +1461,22 @@ bool Ma50a::update_dense(i32 j) {
 void Ma50a::ring_step() {
   // The slot the new step takes is the ring's oldest: the columns still
   // waiting on its step are brought up to date in the ring's order as it
-  // stands.
+  // stands, two at a time (`apply_pending2`).
   const i32 slot = oldest_slot();
   const std::uint64_t bit = std::uint64_t{1} << slot;
   const std::size_t stride = static_cast<std::size_t>(DLD) + 1;
   std::vector<i32>& cols = ring_cols[static_cast<std::size_t>(slot)];
+  i32 held = -1;
   for (const i32 c : cols) {
-    if (pend_mask[static_cast<std::size_t>(c)] & bit) apply_pending(c);
+    if (!(pend_mask[static_cast<std::size_t>(c)] & bit) || c == held) continue;
+    if (held < 0) {
+      held = c;
+    } else {
+      apply_pending2(held, c);
+      held = -1;
+    }
   }
+  if (held >= 0) apply_pending(held);
   cols.clear();
   ++DSTEP;
   i32* const rr = &ring_row[slot * stride];

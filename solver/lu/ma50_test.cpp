@@ -409,7 +409,8 @@ TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
   const lu_dense_store_t saved = lu_dense_store;
   const lu_column_tables_t saved_tables = lu_column_tables;
   int differed = 0, later = 0;
-  for (std::uint64_t seed = 1; seed <= 48; ++seed) {
+  constexpr std::uint64_t kSeeds = 64;
+  for (std::uint64_t seed = 1; seed <= kSeeds; ++seed) {
     std::uint64_t state = seed * 0x9e3779b97f4a7c15ULL;
     const auto next = [&state] {
       state ^= state << 13;
@@ -418,7 +419,10 @@ TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
       return state;
     };
     triplet_matrix t;
-    t.m = t.n = 40 + static_cast<i32>(seed % 3) * 12;
+    // The last sixteen have more steps in the store than its ring of
+    // delayed steps holds, so that columns are brought up to date at the
+    // ring's turn too.
+    t.m = t.n = seed <= 48 ? 40 + static_cast<i32>(seed % 3) * 12 : 150 + static_cast<i32>(seed % 4) * 20;
     // Mostly 1, 2 and 1/2, whose sums cancel exactly in the step order,
     // and a quarter of them 2^-26 to 3 * 2^-26, which a sum of the others
     // takes in or loses by its order.
@@ -460,7 +464,7 @@ TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
   }
   EXPECT_EQ(differed, 0);
   // The cost's rule took the store after the first step in every analysis.
-  EXPECT_EQ(later, 2 * 48);
+  EXPECT_EQ(later, 2 * static_cast<int>(kSeeds));
 }
 
 }  // namespace

@@ -329,11 +329,13 @@ TEST(LuRandomIdentity, RowTablesOfTheColumnsLeaveTheSameDigests) {
 // its first pivot step (synced back into the files wherever they are read,
 // moved, compressed or left at the end, and given up at a storage request):
 // the same digests, with row tables for every column that can take one
-// or without.
+// or without. The store's room starts as NaN, so a cell read before it is
+// set would show.
 TEST(LuRandomIdentity, TheDenseStoreOfTheReducedMatrixLeavesTheSameDigests) {
   const lu_dense_store_t saved = lu_dense_store;
   lu_dense_store.min_rows = 1;
   lu_dense_store.density = 0.0f;
+  lu_dense_store.poison_cells = true;
   const auto lines = all_lines();
   const lu_column_tables_t tables = lu_column_tables;
   lu_column_tables.min_length = 1;

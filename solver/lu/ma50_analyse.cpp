@@ -1562,6 +1562,7 @@ void Ma50a::enter_dense() {
       std::fill(broom.data(), broom.data() + nbits, std::uint64_t{0});
     }
     dval = vroom.data();
+    if (lu_dense_store.poison_cells) std::fill(dval, dval + nvalues, std::numeric_limits<float>::quiet_NaN());
     dbits = broom.data();
     dirty.assign(static_cast<std::size_t>(N) + 1, 0);
     dplr.assign(static_cast<std::size_t>(rows) + 1, 0);

@@ -403,8 +403,9 @@ std::vector<std::uint32_t> AnalysedFactorisedSolved(const triplet_matrix& t, i32
 // the files alone, and the factors and the solve are the same bit for bit.
 // So does the store taken after some steps in the files, once their scans
 // have cost more than the store would (the density left out of it), with a
-// row table for every column that can take one when it is taken. Applying
-// a column's delayed steps newest first fails it.
+// row table for every column that can take one when it is taken. The
+// store's room starts as NaN in both. Applying a column's delayed steps
+// newest first fails it.
 TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
   const lu_dense_store_t saved = lu_dense_store;
   const lu_column_tables_t saved_tables = lu_column_tables;
@@ -445,6 +446,7 @@ TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
       lu_dense_store.scan_excess = std::numeric_limits<double>::infinity();
       const auto files = AnalysedFactorisedSolved(t, job);
       lu_dense_store.density = 0.0f;  // from the first step
+      lu_dense_store.poison_cells = true;  // a cell read before it is set shows
       const auto store = AnalysedFactorisedSolved(t, job);
       const std::int64_t all_steps = lu_analysis_work.dense_steps;
       lu_dense_store.density = 2.0f;  // by the scans' cost

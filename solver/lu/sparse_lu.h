@@ -95,6 +95,11 @@ struct lu_dense_store_t {
   std::int32_t min_rows = 256;
   std::int64_t max_cells = std::int64_t{1} << 26;
   double scan_excess = 1.0;
+  // Tests: every cell of the store's room set to a NaN when the store is
+  // taken, so that a cell read before the analysis has set it (from the
+  // files, or from -0.0 for a fill-in) shows in the outputs instead of
+  // reading the zero of a fresh page or what an earlier store left there.
+  bool poison_cells = false;
 };
 inline lu_dense_store_t lu_dense_store;
 

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   for (const char* name : lu_analysis_phases_t::names) std::printf(" %14s", name);
   std::printf(" %12s  %s\n", "W", "digest");
   for (const std::string& file : files) {
-    const triplet_matrix t = read_matrix_market(file);
+    const triplet_matrix t = lu_benchmark_args::read_matrix("lu_analysis_benchmark", file);
     std::string name = file.substr(file.find_last_of('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mtx") == 0) name.resize(name.size() - 4);
     for (int path = 0; path < (original ? 2 : 1); ++path) {

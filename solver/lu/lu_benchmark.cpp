@@ -576,7 +576,7 @@ int main(int argc, char** argv) {
   kx_output::state.terminal = &sink;
   if (fingerprint) {
     for (const std::string& path : files) {
-      const triplet_matrix t = read_matrix_market(path);
+      const triplet_matrix t = lu_benchmark_args::read_matrix("lu_benchmark", path);
       for (auto [name, changed, room] : {std::tuple{"original 8", false, 8}, std::tuple{"original 3", false, 3},
                                          std::tuple{"changed 2", true, 2}}) {
         std::string line;
@@ -598,7 +598,7 @@ int main(int argc, char** argv) {
                 100.0 * spread, static_cast<unsigned long long>(seed));
     print_simulation_header();
     for (const std::string& path : files) {
-      const triplet_matrix t = read_matrix_market(path);
+      const triplet_matrix t = lu_benchmark_args::read_matrix("lu_benchmark", path);
       std::string name = leaf(path);
       if (name.size() > 4 && name.substr(name.size() - 4) == ".mtx") name.resize(name.size() - 4);
       for (bool changed : {true, false}) {
@@ -617,7 +617,7 @@ int main(int argc, char** argv) {
   std::printf("best of %d; BLAS threads %d; times in seconds\n", repeats, blas_threads);
   print_header();
   for (const std::string& path : files) {
-    const triplet_matrix t = read_matrix_market(path);
+    const triplet_matrix t = lu_benchmark_args::read_matrix("lu_benchmark", path);
     std::string name = leaf(path);
     if (name.size() > 4 && name.substr(name.size() - 4) == ".mtx") name.resize(name.size() - 4);
     const Figures* kp = nullptr;

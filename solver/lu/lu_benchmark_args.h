@@ -1,14 +1,17 @@
 // Command-line handling shared by the sparse LU benchmark programs: the
-// matrix files checked before any work starts, the dense store's level,
-// and the refusal of an option the program does not know.
+// matrix files checked before any work starts and read with a message for
+// a damaged one, the dense store's level, and the refusal of an option the
+// program does not know.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "solver/lu/matrix_market.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace lu_benchmark_args {
@@ -46,6 +49,18 @@ inline int check_files(const char* program, const std::vector<std::string>& file
     }
   }
   return 0;
+}
+
+// The matrix of PATH; a damaged file ends the program with its reader's
+// message and exit code 2, after what was printed for the files before it.
+inline triplet_matrix read_matrix(const char* program, const std::string& path) {
+  try {
+    return read_matrix_market(path);
+  } catch (const std::exception& e) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", program, e.what());
+    std::exit(2);
+  }
 }
 
 }  // namespace lu_benchmark_args

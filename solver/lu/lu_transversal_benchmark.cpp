@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   std::printf("best of %d; times in seconds\n%-24s %8s %10s %8s %10s %8s %6s\n", repeats, "matrix", "n", "entries",
               "rank", "mc21a", "mc13d", "blocks");
   for (const std::string& file : files) {
-    const triplet_matrix t = read_matrix_market(file);
+    const triplet_matrix t = lu_benchmark_args::read_matrix("lu_transversal_benchmark", file);
     if (t.m != t.n) {
       std::printf("%-24s not square\n", file.c_str());
       continue;

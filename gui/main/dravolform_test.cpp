@@ -598,7 +598,11 @@ TEST_F(DravolinFormOnScreenTest, TheWindowFollowsItsSize) {
   ASSERT_LT(form->MinHeight, form->MaxHeight) << "the screen is no higher than the window's least height";
   const int w = (form->MinWidth + form->MaxWidth) / 2, h = (form->MinHeight + form->MaxHeight) / 2;
   form->SetClientSize(w == form->ClientWidth() ? w + 1 : w, h == form->ClientHeight() ? h + 1 : h);
-  for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  // The window system's answer may take a while on a loaded machine: wait
+  // for the delayed layout to be set off (it waits 300 ms before it runs).
+  for (const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       !form->ResizePending() && std::chrono::steady_clock::now() < limit;)
+    wnd::ProcessMessages();
   EXPECT_TRUE(form->ResizePending());
   settle();
   EXPECT_FALSE(form->ResizePending());

@@ -13,10 +13,11 @@
 #     order, the lowest first; before "up:" floors below the row (a name
 #     there that is not below it is refused: the column is an order), after
 #     "up:" the higher floors it calls by decision. The solver includes
-#     nothing of the other layers.
+#     nothing of the other layers but what its rows name in backticks (the
+#     floor under both programs, `runtime`).
 # A file follows the row of the longest folder that holds it; a folder of
-# solver/, model/, gui/ or platform/, or post/ or apps/, with no row is
-# refused. Relative includes count as the file they resolve to, and one
+# solver/, model/, gui/ or platform/, or runtime/, post/ or apps/, with no
+# row is refused. Relative includes count as the file they resolve to, and one
 # that climbs out of the tree is refused. Tests, fuzz targets, benchmarks
 # and their support files are held only to the rule on Qt.
 # Usage: check-layers.sh [ROOT] (the tree's root, by default this script's).
@@ -46,7 +47,7 @@ includes_of_files() {
       match($0, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/) {
         s = substr($0, RSTART, RLENGTH); quoted = (s ~ /"/)
         sub(/^[^<"]*[<"]/, "", s); sub(/[>"]$/, "", s)
-        if (quoted && s !~ /^(solver|model|gui|platform|post|apps)\//) {
+        if (quoted && s !~ /^(runtime|solver|model|gui|platform|post|apps)\//) {
           dir = FILENAME; sub(/\/[^\/]*$/, "", dir)
           r = resolve(dir, s)
           if ((getline line < r) >= 0 || s ~ /\.\.\//) s = r
@@ -81,25 +82,30 @@ map_rows() {
         f = substr(folders, RSTART + 1, RLENGTH - 2); folders = substr(folders, RSTART + RLENGTH)
         sub(/\/$/, "", f)
         if (n++ == 0) { parent = f; sub(/\/?[^\/]*$/, "", parent) }
-        else if (f !~ /^(solver|model|gui|platform|post|apps)(\/|$)/ && parent != "") f = parent "/" f
-        if (f !~ /^(solver|model|gui|platform|post|apps)(\/|$)/) continue
+        else if (f !~ /^(runtime|solver|model|gui|platform|post|apps)(\/|$)/ && parent != "") f = parent "/" f
+        if (f !~ /^(runtime|solver|model|gui|platform|post|apps)(\/|$)/) continue
         list = list " " f
       }
       if (list == "") next
       kind = (list ~ /^ solver\//) ? "solver" : "other"
       names = ""
       if (kind == "solver") {
+        paths = ""
+        while (match(may, /`[^`]+`/)) {
+          paths = paths " " substr(may, RSTART + 1, RLENGTH - 2)
+          may = substr(may, 1, RSTART - 1) substr(may, RSTART + RLENGTH)
+        }
         up = ""
         if (match(may, /; *up:/)) { up = substr(may, RSTART + RLENGTH); may = substr(may, 1, RSTART - 1) }
         gsub(/[ `]/, "", may); gsub(/[ `]/, "", up); gsub(/,/, " ", may); gsub(/,/, " ", up)
         if (may == "nothing") may = ""
-        names = may "\t" up
+        names = may "\t" up "\t" paths
       } else {
         while (match(may, /`[^`]+`/)) {
           names = names " " substr(may, RSTART + 1, RLENGTH - 2); may = substr(may, RSTART + RLENGTH)
         }
         sub(/^ /, "", names); gsub(/\/ /, " ", names); sub(/\/$/, "", names)
-        names = names "\t"
+        names = names "\t\t"
       }
       k = split(list, fs, " ")
       for (i = 1; i <= k; i++) printf "%s\t%s\t%s\n", fs[i], kind, names
@@ -115,10 +121,10 @@ if ! grep -q $'\tsolver\t' <<<"$rows"; then
   exit 1
 fi
 
-listing=$(sources_under solver model gui platform post apps | includes_of_files)
+listing=$(sources_under runtime solver model gui platform post apps | includes_of_files)
 # The folders that must have a row.
 folders=$(for d in solver model gui platform; do if [ -d "$d" ]; then find "$d" -mindepth 1 -maxdepth 1 -type d; fi; done | sort
-          for d in post apps; do if [ -d "$d" ]; then echo "$d"; fi; done)
+          for d in runtime post apps; do if [ -d "$d" ]; then echo "$d"; fi; done)
 
 awk -F'\t' -v test_side="$test_side" '
   # What a row allows: "name" entries of may[folder], each a folder or one
@@ -142,6 +148,8 @@ awk -F'\t' -v test_side="$test_side" '
           bad("docs/architecture.md", 0, "-", "the row of " folder " names \"" up[i] "\" after \"up:\", which is a floor below it")
         text = text " solver/" up[i]; shown[folder] = shown[folder] " " up[i]
       }
+      np = split($5, paths, " ")
+      for (i = 1; i <= np; i++) { text = text " " paths[i]; shown[folder] = shown[folder] " " paths[i] }
       may[folder] = text " "; shown[folder] = shown[folder] " "
     } else {
       n = split($3, names, " "); text = " " folder
@@ -179,7 +187,7 @@ awk -F'\t' -v test_side="$test_side" '
     }
     if (file ~ test_side) next
     if (target ~ /^\.\.\//) { bad(file, line, target, "a relative include that climbs out of the tree"); next }
-    if (target !~ /^(solver|model|gui|platform|post|apps)\//) next
+    if (target !~ /^(runtime|solver|model|gui|platform|post|apps)\//) next
     if (allows(row, target)) next
     if (kind[row] == "solver" && target !~ /^solver\//)
       bad(file, line, target, row " includes nothing outside the solver but the standard library (docs/architecture.md)")

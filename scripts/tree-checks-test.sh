@@ -48,16 +48,17 @@ plant solver/base/x.h '// a header of the base floor'
 plant solver/base/relative.h '#include "x.h"'
 plant solver/sim/up.h '#include "../output/y.h"'
 plant solver/lu/arrays.cpp '#include "solver/model/ngmnz.h"'
-plant gui/data/kit.cpp '#include "gui/forms/clamp_array_range.h"'
 plant gui/state/lower.cpp '#include "platform/window/window.h"'
 plant post/ssa.cpp '#include "gui/ssa/sens.h"'
 plant platform/window/w.cpp '#include <QWidget>'
 plant apps/x/main.cpp '#include "gui/main/dravolapp.h"'
 plant model/voskuv7-dv/synth/writer.cpp '#include "gui/data/hardata.h"'
+plant solver/base/floor.h '#include "runtime/clock.h"'
+plant gui/support/floor.cpp '#include "runtime/process_exit.h"'
 if ! out=$(check_layers 2>&1); then
   echo "FAIL allowed includes are refused:"; echo "$out"; failed=1
 else
-  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a named header, a whole layer, Qt, anything, a subfolder's own row)"
+  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a solver floor's named header, a whole layer, Qt, anything, a subfolder's own row, the floor under both programs)"
 fi
 
 # Each kind of wrong include, planted alone in a fresh copy.
@@ -84,6 +85,10 @@ wrong_includes=(
   "the window layer from the data layer|gui/data/planted.cpp|#include \"platform/window/window.h\"|gui/data may include only"
   "the solver from the window layer|platform/window/planted.cpp|#include \"solver/base/fixed_text.h\"|platform/window may include only"
   "the orchestrator's data from the model beside its synthetic database|model/voskuv7-dv/planted.cpp|#include \"gui/data/hardata.h\"|model/voskuv7-dv may include only"
+  "the solver from the floor under both programs|runtime/planted.cpp|#include \"solver/base/fixed_text.h\"|runtime may include only"
+  "the array helpers' clamp from its old place|gui/data/planted.cpp|#include \"gui/forms/clamp_array_range.h\"|gui/data may include only"
+  "the solver's clocks from the support library|gui/support/planted.cpp|#include \"solver/base/clock.h\"|gui/support may include only"
+  "the solver from the run-time layer|platform/rtl/planted.cpp|#include \"solver/base/process_exit.h\"|platform/rtl may include only"
   "a relative include out of the tree from the orchestrator|gui/data/planted.cpp|#include \"../../../x.h\"|climbs out of the tree"
 )
 for row in "${wrong_includes[@]}"; do
@@ -92,6 +97,18 @@ for row in "${wrong_includes[@]}"; do
   plant "$file" "$text"
   expect_refusal "$name" "$want" check_layers
 done
+
+# A row may name one header of a folder and nothing else of it.
+fresh
+sed -i 's/^\(| `gui\/data\/` .*\) |$/\1, `gui\/forms\/opensave.h` |/' "$scratch/tree/docs/architecture.md"
+plant gui/data/named.cpp '#include "gui/forms/opensave.h"'
+if ! out=$(check_layers 2>&1); then
+  echo "FAIL a header the row names is refused:"; echo "$out"; failed=1
+else
+  echo "ok   a header the row names passes"
+fi
+plant gui/data/named.cpp '#include "gui/forms/workarea.h"'
+expect_refusal "another header of the folder of a named one" "gui/data may include only" check_layers
 
 # The map's column is an order: a floor listed below a row must be a row
 # above it, and one listed after "up:" a row below it.

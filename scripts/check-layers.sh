@@ -1,45 +1,38 @@
 #!/usr/bin/env bash
 # Checks the include rules between layers that the build cannot see (the
-# solver is one library, and a header needs no link):
-#   - the solver's folders are floors, in the order of their rows in the map
-#     of docs/architecture.md (the lowest first). Each folder includes, of
-#     the other solver folders, only those its row's "may include" column
-#     names: before "up:" floors below it (a name there that is not below it
-#     is refused: the column is an order), after "up:" the higher floors it
-#     calls by decision. Relative includes count as the file they resolve to.
-#     Tests, fuzz targets, benchmarks and their support headers aside;
-#   - solver/lu holds the sparse LU kernels: its files include, of the other
-#     solver folders, only solver/base, solver/manref and solver/runctl, and
-#     of the model layer only the nonzero arrays the kernels factorise in
-#     place (ngmnz.h), the allocation log their growth writes (alloc_protocol.h)
-#     and the run's debug switches (ngdebg.h);
-#   - gui/support and gui/data include neither Qt nor the window layer
-#     (platform/window);
-#   - the orchestrator's layers below its main window (gui/state, gui/sim,
-#     gui/engine, gui/ssa) include nothing of the window's folder gui/main:
-#     the window's calls go through dravol::IDravolinForm (gui/state/dravol.h).
-#     Tests, fuzz targets and benchmarks, and their support headers, may;
-#   - the application state (gui/state) includes nothing of the run engine
-#     or the sensitivity analysis, which sit above it.
+# solver is one library, and a header needs no link). Every rule is a row
+# of the map in docs/architecture.md ("## Map"): a row names its folders,
+# and its "may include" column what their files may include besides
+# themselves and the standard library:
+#   - a row of another layer names, in backticks, whole folders (`gui/data`,
+#     or `platform` for every platform folder), single headers
+#     (`gui/forms/clamp_array_range.h`), `Qt` for Qt's headers or
+#     `anything`; the words between the names are for the reader;
+#   - a row of the solver names other solver floors by their short names
+#     (`base`, `model/ngmnz.h` for one header): the rows are floors in
+#     order, the lowest first; before "up:" floors below the row (a name
+#     there that is not below it is refused: the column is an order), after
+#     "up:" the higher floors it calls by decision. The solver includes
+#     nothing of the other layers but what its rows name in backticks (the
+#     floor under both programs, `runtime`).
+# A file follows the row of the longest folder that holds it; a folder of
+# solver/, model/, gui/ or platform/, or runtime/, post/ or apps/, with no
+# row is refused. Relative includes count as the file they resolve to, and one
+# that climbs out of the tree is refused. Tests, fuzz targets, benchmarks
+# and their support files are held only to the rule on Qt.
+# Usage: check-layers.sh [ROOT] (the tree's root, by default this script's).
 # Prints every offending include and exits non-zero when there is one.
 set -euo pipefail
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)
 cd "$root"
 
-bad=0
-report() {  # file line include reason
-  printf '%s:%s: includes "%s": %s\n' "$1" "$2" "$3" "$4"
-  bad=1
-}
-
-# Every include of the C and C++ sources under a folder: "file<TAB>line<TAB>target".
-# A quoted include that names no folder of the tree from its root ("x.h",
-# "../sim/x.h") is taken relative to the including file, as the compiler
-# looks first, and reported by the path it resolves to from the root.
-includes_of() {
-  [ -d "$1" ] || return 0
-  find "$1" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.inc' \) \
-    -print0 | sort -z | xargs -0 -r awk '
+# Every include of the C and C++ sources named on stdin (NUL-separated):
+# "file<TAB>line<TAB>target<TAB>quoted". A quoted include that names no
+# folder of the tree from its root ("x.h", "../sim/x.h") is taken relative
+# to the including file, as the compiler looks first, and reported by the
+# path it resolves to from the root.
+includes_of_files() {
+  xargs -0 -r awk '
       function resolve(dir, rel,   n, parts, out, k, i, p) {
         n = split(dir "/" rel, parts, "/"); k = 0
         for (i = 1; i <= n; i++) {
@@ -54,110 +47,158 @@ includes_of() {
       match($0, /^[ \t]*#[ \t]*include[ \t]*[<"][^>"]+[>"]/) {
         s = substr($0, RSTART, RLENGTH); quoted = (s ~ /"/)
         sub(/^[^<"]*[<"]/, "", s); sub(/[>"]$/, "", s)
-        if (quoted && s !~ /^(solver|model|gui|platform|post|apps)\//) {
+        if (quoted && s !~ /^(runtime|solver|model|gui|platform|post|apps)\//) {
           dir = FILENAME; sub(/\/[^\/]*$/, "", dir)
           r = resolve(dir, s)
           if ((getline line < r) >= 0 || s ~ /\.\.\//) s = r
           close(r)
         }
-        printf "%s\t%d\t%s\n", FILENAME, FNR, s
+        printf "%s\t%d\t%s\t%d\n", FILENAME, FNR, s, quoted
       }'
+}
+sources_under() {
+  local d dirs=()
+  for d in "$@"; do if [ -d "$d" ]; then dirs+=("$d"); fi; done
+  ((${#dirs[@]})) || return 0
+  find "${dirs[@]}" -type f \( -name '*.h' -o -name '*.hpp' -o -name '*.cpp' -o -name '*.cc' -o -name '*.c' -o -name '*.inc' \) \
+    -print0 | sort -z
+}
+
+# The map's rows: "folder<TAB>solver|other<TAB>names" for every folder a
+# row names, in the order of the rows. In the folder column a name with no
+# layer in front (`system/`) is a sibling of the row's first folder, and
+# words in parentheses ("(with `sets/`, ...)") are for the reader; so are
+# they in the "may include" column.
+map_rows() {
+  awk -F'|' '
+    /^## Map/ { inmap = 1; next }
+    /^## / { inmap = 0 }
+    !inmap || NF < 6 || $2 ~ /^ *(folder|---)/ { next }
+    {
+      folders = $2; gsub(/\([^)]*\)/, "", folders)
+      may = $5; gsub(/\([^)]*\)/, "", may)
+      n = 0; parent = ""; list = ""
+      while (match(folders, /`[^`]+`/)) {
+        f = substr(folders, RSTART + 1, RLENGTH - 2); folders = substr(folders, RSTART + RLENGTH)
+        sub(/\/$/, "", f)
+        if (n++ == 0) { parent = f; sub(/\/?[^\/]*$/, "", parent) }
+        else if (f !~ /^(runtime|solver|model|gui|platform|post|apps)(\/|$)/ && parent != "") f = parent "/" f
+        if (f !~ /^(runtime|solver|model|gui|platform|post|apps)(\/|$)/) continue
+        list = list " " f
+      }
+      if (list == "") next
+      kind = (list ~ /^ solver\//) ? "solver" : "other"
+      names = ""
+      if (kind == "solver") {
+        paths = ""
+        while (match(may, /`[^`]+`/)) {
+          paths = paths " " substr(may, RSTART + 1, RLENGTH - 2)
+          may = substr(may, 1, RSTART - 1) substr(may, RSTART + RLENGTH)
+        }
+        up = ""
+        if (match(may, /; *up:/)) { up = substr(may, RSTART + RLENGTH); may = substr(may, 1, RSTART - 1) }
+        gsub(/[ `]/, "", may); gsub(/[ `]/, "", up); gsub(/,/, " ", may); gsub(/,/, " ", up)
+        if (may == "nothing") may = ""
+        names = may "\t" up "\t" paths
+      } else {
+        while (match(may, /`[^`]+`/)) {
+          names = names " " substr(may, RSTART + 1, RLENGTH - 2); may = substr(may, RSTART + RLENGTH)
+        }
+        sub(/^ /, "", names); gsub(/\/ /, " ", names); sub(/\/$/, "", names)
+        names = names "\t\t"
+      }
+      k = split(list, fs, " ")
+      for (i = 1; i <= k; i++) printf "%s\t%s\t%s\n", fs[i], kind, names
+    }' docs/architecture.md
 }
 
 # Files that only tests, fuzz targets and benchmarks compile.
-test_side='(_test\.cpp|_fuzz\.cpp|_benchmark\.cpp|test_support\.(h|cpp))$'
+test_side='(_test\.cpp|_fuzz\.cpp|_benchmark\.cpp|test_support\.(h|cpp)|_fixtures?\.h)$|/testsupport/'
 
-# The solver's floors, as the map in docs/architecture.md writes them:
-# "folder<TAB>below ...<TAB>up ..." for every row whose folder is
-# solver/<name>, in the order of the rows.
-solver_rules() {
-  awk -F'|' '
-    $2 ~ /^ *`solver\/[a-z]+\// {
-      f = $2; sub(/^ *`solver\//, "", f); sub(/\/.*/, "", f)
-      col = $5; up = ""
-      if (match(col, /; *up:/)) { up = substr(col, RSTART + RLENGTH); col = substr(col, 1, RSTART - 1) }
-      gsub(/[ `]/, "", col); gsub(/[ `]/, "", up); gsub(/,/, " ", col); gsub(/,/, " ", up)
-      if (col == "nothing") col = ""
-      printf "%s\t%s\t%s\n", f, col, up
-    }' docs/architecture.md
-}
-declare -A solver_may=() floor_of=()
-floors=0
-while IFS=$'\t' read -r folder below up; do
-  floor_of[$folder]=$floors; floors=$((floors + 1))
-  solver_may[$folder]=" $folder $below $up "
-  for name in $below; do
-    if [[ -z "${floor_of[$name]+x}" ]]; then
-      report docs/architecture.md 0 "-" "the row of solver/$folder names \"$name\" as a floor below it, which is not a row above it (the column is an order; a higher floor goes after \"up:\")"
-    fi
-  done
-  for name in $up; do
-    if [[ -n "${floor_of[$name]+x}" ]]; then
-      report docs/architecture.md 0 "-" "the row of solver/$folder names \"$name\" after \"up:\", which is a floor below it"
-    fi
-  done
-done < <(solver_rules)
-if ((floors == 0)); then
+rows=$(map_rows)
+if ! grep -q $'\tsolver\t' <<<"$rows"; then
   echo "check-layers: no solver rows in the map of docs/architecture.md" >&2
   exit 1
 fi
-for dir in solver/*/; do
-  folder=$(basename "$dir")
-  if [[ -z "${solver_may[$folder]+x}" ]]; then
-    report "$dir" 0 "-" "solver/$folder has no row in the map of docs/architecture.md"
-    continue
-  fi
-  while IFS=$'\t' read -r file line target; do
-    [[ "$file" =~ $test_side || "$file" =~ /testsupport/ ]] && continue
-    if [[ "$target" == ../* ]]; then
-      report "$file" "$line" "$target" "a relative include that climbs out of the tree"
-      continue
-    fi
-    [[ "$target" =~ ^solver/([a-z]+)/ ]] || continue
-    to=${BASH_REMATCH[1]}
-    if [[ "${solver_may[$folder]}" != *" $to "* ]]; then
-      report "$file" "$line" "$target" "solver/$folder may include only:${solver_may[$folder]}(docs/architecture.md)"
-    fi
-  done < <(includes_of "$dir")
-done
 
-lu_allowed_folder='^solver/(base|lu|manref|runctl)/'
-lu_allowed_header='^solver/model/(ngmnz|alloc_protocol|ngdebg)\.h$'
-while IFS=$'\t' read -r file line target; do
-  case "$target" in
-    solver/*)
-      if ! [[ "$target" =~ $lu_allowed_folder || "$target" =~ $lu_allowed_header ]]; then
-        report "$file" "$line" "$target" "solver/lu may include only solver/base, solver/manref, solver/runctl and the model's nonzero arrays"
-      fi ;;
-  esac
-done < <(includes_of solver/lu)
+listing=$(sources_under runtime solver model gui platform post apps | includes_of_files)
+# The folders that must have a row.
+folders=$(for d in solver model gui platform; do if [ -d "$d" ]; then find "$d" -mindepth 1 -maxdepth 1 -type d; fi; done | sort
+          for d in runtime post apps; do if [ -d "$d" ]; then echo "$d"; fi; done)
 
-for folder in gui/support gui/data; do
-  while IFS=$'\t' read -r file line target; do
-    if [[ "$target" =~ ^Q[A-Za-z] ]]; then
-      report "$file" "$line" "$target" "$folder may not include Qt"
-    elif [[ "$target" =~ ^platform/window/ ]]; then
-      report "$file" "$line" "$target" "$folder may not include the window layer"
-    fi
-  done < <(includes_of "$folder")
-done
-
-for folder in gui/state gui/sim gui/engine gui/ssa; do
-  while IFS=$'\t' read -r file line target; do
-    [[ "$file" =~ $test_side ]] && continue
-    if [[ "$target" =~ ^gui/main/ ]]; then
-      report "$file" "$line" "$target" "$folder may not include the main window (gui/main); call it through IDravolinForm"
-    fi
-  done < <(includes_of "$folder")
-done
-while IFS=$'\t' read -r file line target; do
-  [[ "$file" =~ $test_side ]] && continue
-  if [[ "$target" =~ ^gui/(engine|ssa)/ ]]; then
-    report "$file" "$line" "$target" "gui/state may not include the run engine or the sensitivity analysis"
-  fi
-done < <(includes_of gui/state)
-
-if ((bad)); then
+awk -F'\t' -v test_side="$test_side" '
+  # What a row allows: "name" entries of may[folder], each a folder or one
+  # header of the tree ("*" for anything, "Qt" for Qt); a solver short name
+  # is the solver folder of that name.
+  $1 == "row" {
+    $0 = substr($0, 5); folder = $1; kind[folder] = $2; nrows++
+    if ($2 == "solver") {
+      short = folder; sub(/^solver\//, "", short); sub(/\/.*/, "", short)
+      floor_of[short] = nrows
+      text = " " folder; shown[folder] = " " short
+      nb = split($3, below, " "); nu = split($4, up, " ")
+      for (i = 1; i <= nb; i++) {
+        f = below[i]; sub(/\/.*/, "", f)
+        if (!(f in floor_of) || floor_of[f] == nrows)
+          bad("docs/architecture.md", 0, "-", "the row of " folder " names \"" f "\" as a floor below it, which is not a row above it (the column is an order; a higher floor goes after \"up:\")")
+        text = text " solver/" below[i]; shown[folder] = shown[folder] " " below[i]
+      }
+      for (i = 1; i <= nu; i++) {
+        if (up[i] in floor_of && floor_of[up[i]] < nrows)
+          bad("docs/architecture.md", 0, "-", "the row of " folder " names \"" up[i] "\" after \"up:\", which is a floor below it")
+        text = text " solver/" up[i]; shown[folder] = shown[folder] " " up[i]
+      }
+      np = split($5, paths, " ")
+      for (i = 1; i <= np; i++) { text = text " " paths[i]; shown[folder] = shown[folder] " " paths[i] }
+      may[folder] = text " "; shown[folder] = shown[folder] " "
+    } else {
+      n = split($3, names, " "); text = " " folder
+      for (i = 1; i <= n; i++) text = text " " (names[i] == "anything" ? "*" : names[i])
+      may[folder] = text " "; shown[folder] = " " $3 " "
+    }
+    next
+  }
+  $1 == "folder" {  # the folders that need a row
+    if (row_of($2 "/x") == "") bad($2, 0, "-", $2 " has no row in the map of docs/architecture.md")
+    next
+  }
+  function bad(file, line, target, why) {
+    printf "%s:%s: includes \"%s\": %s\n", file, line, target, why; broken = 1
+  }
+  function row_of(file,   p) {
+    p = file
+    while (sub(/\/[^\/]*$/, "", p)) if (p in may) return p
+    return ""
+  }
+  function allows(row, target,   p) {
+    if (index(may[row], " * ")) return 1
+    p = target
+    if (index(may[row], " " p " ")) return 1
+    while (sub(/\/[^\/]*$/, "", p)) if (index(may[row], " " p " ")) return 1
+    return 0
+  }
+  $1 == "include" {
+    file = $2; line = $3; target = $4; quoted = $5
+    row = row_of(file)
+    if (row == "") { if (!(file in unmapped)) bad(file, 0, "-", "the folder of " file " has no row in the map of docs/architecture.md"); unmapped[file]; next }
+    if (!quoted && target ~ /^Q[A-Za-z]/) {
+      if (!index(may[row], " Qt ") && !index(may[row], " * ")) bad(file, line, target, row " may not include Qt (docs/architecture.md)")
+      next
+    }
+    if (file ~ test_side) next
+    if (target ~ /^\.\.\//) { bad(file, line, target, "a relative include that climbs out of the tree"); next }
+    if (target !~ /^(runtime|solver|model|gui|platform|post|apps)\//) next
+    if (allows(row, target)) next
+    if (kind[row] == "solver" && target !~ /^solver\//)
+      bad(file, line, target, row " includes nothing outside the solver but the standard library (docs/architecture.md)")
+    else
+      bad(file, line, target, row " may include only:" shown[row] "(docs/architecture.md)")
+  }
+  END { exit broken }
+' <(printf '%s\n' "$rows" | sed '/^$/d; s/^/row\t/'
+    printf '%s\n' "$folders" | sed '/^$/d; s/^/folder\t/'
+    printf '%s\n' "$listing" | sed '/^$/d; s/^/include\t/') && ok=1 || ok=0
+if ((!ok)); then
   echo "check-layers: include rules broken (see docs/architecture.md)" >&2
   exit 1
 fi

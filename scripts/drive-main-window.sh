@@ -43,7 +43,7 @@ for d in keep temp run prog sims model; do mkdir -p "$work/$d"; chmod 700 "$work
 cp "$prog" "$work/prog/dravolin"
 # Its help pages beside it, as installed.
 cp -r "$build/apps/dravolin/help" "$work/prog/help"
-for p in glimpexa morfexa totvexa spreona fusilora; do cp "$standin" "$work/prog/$p"; done
+for p in $("$(dirname "$0")/post-programs.sh" Dynamic); do cp "$standin" "$work/prog/$p"; done
 # The model: the solver's stand-in with its table of files.
 cp "$standin" "$work/model/vosk"
 "$standin" --write-model-table "$work/model/vosk.axt"

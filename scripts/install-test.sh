@@ -60,7 +60,7 @@ touch "$top/installed"
 # The layout: every program in the program folder, links in bin/, the help
 # pages and the example under share/dravolin.
 progdir="$prefix/lib/dravolin"
-for p in dravolin kxcmd voskuv7-dv minicge glimpexa morfexa totvexa spreona fusilora stashona ripsel2a; do
+for p in dravolin kxcmd voskuv7-dv minicge $("$root/scripts/post-programs.sh"); do
   [ -x "$progdir/$p" ] || fail "$progdir/$p is not installed"
 done
 for p in dravolin voskuv7-dv minicge; do

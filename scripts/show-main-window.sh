@@ -25,7 +25,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 for d in keep temp run prog sims; do mkdir -p "$work/$d"; chmod 700 "$work/$d"; done
 cp "$prog" "$work/prog/dravolin"
-for p in glimpexa morfexa totvexa spreona fusilora; do cp "$standin" "$work/prog/$p"; done
+for p in $("$(dirname "$0")/post-programs.sh" Dynamic); do cp "$standin" "$work/prog/$p"; done
 export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run"
 cd "$work/sims"
 # The simulation, saved and loaded by the program's own writers and readers.

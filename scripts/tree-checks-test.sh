@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The tree's own checks refuse what they are there to refuse: each kind of
-# include the layer rules forbid (between solver floors, relative ones
-# resolved, the LU kernels' and the orchestrator's rules), a map whose
-# column is no order, a solver folder the map does not name, and a comment
-# citing a section number. Each planted
-# fault goes into a scratch copy of just what the check reads.
+# include the map's rows forbid (between solver floors, out of the solver,
+# between the other layers' folders, relative ones resolved, single headers
+# where a row names only those), a map whose column is no order, a folder
+# the map does not name, and a comment citing a section number; and the
+# tree itself passes them. Each planted fault goes into a scratch copy of
+# just what the check reads.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tree-checks.XXXXXX")
@@ -35,15 +36,29 @@ plant() {  # file, line
   printf '%s\n' "$2" > "$scratch/tree/$1"
 }
 
+if ! out=$(bash "$root/scripts/check-layers.sh" 2>&1); then
+  echo "FAIL the tree breaks its own map:"; echo "$out"; failed=1
+else
+  echo "ok   the tree keeps its map"
+fi
+
 fresh
 plant solver/steps/fine.h '#include "solver/base/fixed_text.h"'
 plant solver/base/x.h '// a header of the base floor'
 plant solver/base/relative.h '#include "x.h"'
 plant solver/sim/up.h '#include "../output/y.h"'
+plant solver/lu/arrays.cpp '#include "solver/model/ngmnz.h"'
+plant gui/state/lower.cpp '#include "platform/window/window.h"'
+plant post/ssa.cpp '#include "gui/ssa/sens.h"'
+plant platform/window/w.cpp '#include <QWidget>'
+plant apps/x/main.cpp '#include "gui/main/dravolapp.h"'
+plant model/voskuv7-dv/synth/writer.cpp '#include "gui/data/hardata.h"'
+plant solver/base/floor.h '#include "runtime/clock.h"'
+plant gui/support/floor.cpp '#include "runtime/process_exit.h"'
 if ! out=$(check_layers 2>&1); then
   echo "FAIL allowed includes are refused:"; echo "$out"; failed=1
 else
-  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative)"
+  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a solver floor's named header, a whole layer, Qt, anything, a subfolder's own row, the floor under both programs)"
 fi
 
 # Each kind of wrong include, planted alone in a fresh copy.
@@ -55,8 +70,26 @@ wrong_includes=(
   "the base floor reaching runctl|solver/base/planted.cpp|#include \"solver/runctl/kxclose.h\"|solver/base may include only"
   "the LU kernels beyond their rule|solver/lu/planted.cpp|#include \"solver/model/ngbas1.h\"|solver/lu may include only"
   "Qt in the support library|gui/support/planted.cpp|#include <QString>|gui/support may not include Qt"
-  "the main window from the state|gui/state/planted.cpp|#include \"gui/main/dravolmain.h\"|may not include the main window"
-  "the run engine from the state|gui/state/planted.cpp|#include \"gui/engine/runeng.h\"|gui/state may not include the run engine"
+  "Qt in a test of the support library|gui/support/planted_test.cpp|#include <QString>|gui/support may not include Qt"
+  "the main window from the state|gui/state/planted.cpp|#include \"gui/main/accsum.h\"|gui/state may include only"
+  "the run engine from the state|gui/state/planted.cpp|#include \"gui/engine/bigjob.h\"|gui/state may include only"
+  "the orchestrator's data from the base floor|solver/base/planted.h|#include \"gui/data/hardata.h\"|solver/base includes nothing outside the solver"
+  "the model program from the base floor|solver/base/planted.h|#include \"model/program/main/kxmain1.h\"|solver/base includes nothing outside the solver"
+  "a relative include into the orchestrator|solver/base/planted.h|#include \"../../gui/data/hardata.h\"|includes \"gui/data/hardata.h\": solver/base includes nothing"
+  "the post programs from the model layer|solver/model/planted.cpp|#include \"post/run.h\"|solver/model includes nothing outside the solver"
+  "the main window from the run-time layer|platform/rtl/planted.cpp|#include \"gui/main/accsum.h\"|platform/rtl may include only"
+  "the main window from the support library|gui/support/planted.cpp|#include \"gui/main/accsum.h\"|gui/support may include only"
+  "the GUI kit from the data layer|gui/data/planted.cpp|#include \"gui/forms/opensave.h\"|gui/data may include only"
+  "the run engine from the data layer|gui/data/planted.cpp|#include \"gui/engine/bigjob.h\"|gui/data may include only"
+  "the main window from the post programs|post/planted.cpp|#include \"gui/main/accsum.h\"|post may include only"
+  "the window layer from the data layer|gui/data/planted.cpp|#include \"platform/window/window.h\"|gui/data may include only"
+  "the solver from the window layer|platform/window/planted.cpp|#include \"solver/base/fixed_text.h\"|platform/window may include only"
+  "the orchestrator's data from the model beside its synthetic database|model/voskuv7-dv/planted.cpp|#include \"gui/data/hardata.h\"|model/voskuv7-dv may include only"
+  "the solver from the floor under both programs|runtime/planted.cpp|#include \"solver/base/fixed_text.h\"|runtime may include only"
+  "the array helpers' clamp from its old place|gui/data/planted.cpp|#include \"gui/forms/clamp_array_range.h\"|gui/data may include only"
+  "the solver's clocks from the support library|gui/support/planted.cpp|#include \"solver/base/clock.h\"|gui/support may include only"
+  "the solver from the run-time layer|platform/rtl/planted.cpp|#include \"solver/base/process_exit.h\"|platform/rtl may include only"
+  "a relative include out of the tree from the orchestrator|gui/data/planted.cpp|#include \"../../../x.h\"|climbs out of the tree"
 )
 for row in "${wrong_includes[@]}"; do
   IFS='|' read -r name file text want <<<"$row"
@@ -64,6 +97,18 @@ for row in "${wrong_includes[@]}"; do
   plant "$file" "$text"
   expect_refusal "$name" "$want" check_layers
 done
+
+# A row may name one header of a folder and nothing else of it.
+fresh
+sed -i 's/^\(| `gui\/data\/` .*\) |$/\1, `gui\/forms\/opensave.h` |/' "$scratch/tree/docs/architecture.md"
+plant gui/data/named.cpp '#include "gui/forms/opensave.h"'
+if ! out=$(check_layers 2>&1); then
+  echo "FAIL a header the row names is refused:"; echo "$out"; failed=1
+else
+  echo "ok   a header the row names passes"
+fi
+plant gui/data/named.cpp '#include "gui/forms/workarea.h"'
+expect_refusal "another header of the folder of a named one" "gui/data may include only" check_layers
 
 # The map's column is an order: a floor listed below a row must be a row
 # above it, and one listed after "up:" a row below it.
@@ -79,6 +124,10 @@ mkdir -p "$scratch/tree/solver/unmapped"
 printf '#include "solver/base/fixed_text.h"\n' > "$scratch/tree/solver/unmapped/a.h"
 expect_refusal "a solver folder without a row in the map" \
   'solver/unmapped has no row' check_layers
+fresh
+mkdir -p "$scratch/tree/gui/unmapped"
+expect_refusal "an orchestrator folder without a row in the map" \
+  'gui/unmapped has no row' check_layers
 
 # Each citation is split by '' so that this file itself cites nothing, and
 # names a section number no design document has.

@@ -2,8 +2,8 @@
 // over dimensions and masked sub-matrix edits.
 #include <algorithm>
 
+#include "gui/data/clamp_array_range.h"
 #include "gui/data/kxdyndim_internal.h"
-#include "gui/forms/clamp_array_range.h"
 
 namespace kxdyndim {
 

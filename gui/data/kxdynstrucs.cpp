@@ -1,7 +1,7 @@
 // Plain vectors and two-dimensional arrays.
 #include "gui/data/kxdynstrucs.h"
 
-#include "gui/forms/clamp_array_range.h"
+#include "gui/data/clamp_array_range.h"
 
 namespace kxdynstrucs {
 

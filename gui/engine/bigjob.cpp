@@ -36,7 +36,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/window/window.h"
-#include "solver/base/process_exit.h"
+#include "runtime/process_exit.h"
 
 namespace runeng {
 

@@ -13,7 +13,7 @@
 #include "gui/ssa/ssa.h"
 #include "platform/power/power.h"
 #include "platform/process/process_test_support.h"
-#include "solver/base/process_exit.h"
+#include "runtime/process_exit.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ namespace solmdlg {
 using kestypes::TAutoAccMethod;
 using kestypes::TSLMethod;
 
-inline constexpr std::array<const char*, 4> SLMethodNames = {"Johansen", "Euler", "Gragg", "Midpoint"};
+inline constexpr const auto& SLMethodNames = kestypes::kSolMethodNames;
 inline constexpr std::array<const char*, 3> AutoAccCriterionNames = {"Data", "Solution", "Both"};
 // The dialog shows its "Automatic Accuracy" check box only when this is on.
 inline constexpr bool AutoAccAvailable = false;
@@ -71,7 +71,7 @@ class TSolveMethodDlg {
  public:
   std::string Caption = "Choose Solution Method";
   // Controls.
-  int MethodRG = 0;  // 0-based item: Johansen, Euler, Gragg, Midpoint
+  int MethodRG = 0;  // 0-based item of SLMethodNames
   int NSolRG = 0;    // 0-based item: 1, 2, 3 solutions
   std::array<std::string, 3> Edit{};
   std::array<bool, 3> EditVisible{true, false, false};

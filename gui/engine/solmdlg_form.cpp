@@ -55,7 +55,7 @@ TSolveMethodForm::TSolveMethodForm(wnd::HWND Owner) : owner_(Owner) {
   MethodRG->SetBounds(8, 8, 344, 44);
   MethodRG->SetCaption(" Method ");
   MethodRG->SetColumns(4);
-  MethodRG->SetItems({"Johansen", "Euler", "Gragg", "Midpoint"});
+  MethodRG->SetItems({SLMethodNames.begin(), SLMethodNames.end()});
 
   NSolRG = new wnd::TRadioGroup(this);
   NSolRG->Name = "NSolRG";

@@ -79,6 +79,7 @@
 #include "gui/data/hardata.h"
 #include "gui/data/harhelp.h"
 #include "gui/engine/standin_model.h"
+#include "gui/support/post_programs.h"
 
 namespace {
 
@@ -551,8 +552,7 @@ int main(int argc, char** argv) {
     }
   const std::string log = logArg == "%sti" ? fs::path(stiFile).replace_extension(".log").string() : logArg;
   std::string err;
-  const bool post =
-      prog == "glimpexa" || prog == "morfexa" || prog == "totvexa" || prog == "spreona" || prog == "fusilora";
+  const bool post = postprograms::IsPostProgram(prog, postprograms::PostKind::Dynamic);
   if (!ok) {
     err = "Cannot read stored input " + stiFile;
   } else if (Asked("KX_STANDIN_FAIL", stiFile)) {

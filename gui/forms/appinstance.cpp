@@ -18,7 +18,7 @@
 #include "gui/support/locdirs.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
-#include "solver/base/process_exit.h"
+#include "runtime/process_exit.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "gui/forms/appinstance.h"
-#include "solver/base/process_exit.h"
+#include "runtime/process_exit.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

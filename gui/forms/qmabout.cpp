@@ -19,7 +19,7 @@
 #include "gui/support/kxutil.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace fs = std::filesystem;
 

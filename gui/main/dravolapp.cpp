@@ -37,8 +37,8 @@
 #include "platform/system/system.h"
 #include "platform/window/mouse.h"
 #include "platform/window/window.h"
-#include "solver/base/clock.h"
-#include "solver/base/process_exit.h"
+#include "runtime/clock.h"
+#include "runtime/process_exit.h"
 
 namespace dravol {
 

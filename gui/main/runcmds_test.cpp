@@ -11,7 +11,7 @@
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravolapp.h"
-#include "solver/base/process_exit.h"
+#include "runtime/process_exit.h"
 
 namespace {
 

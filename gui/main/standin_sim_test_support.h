@@ -22,6 +22,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/support/post_programs.h"
 
 namespace app_test {
 
@@ -43,7 +44,8 @@ inline void WriteModelTable(const std::string& f, bool analysis = false) {
 // simulation set up in the program's state and saved as `w`/sim.ds1.
 inline void MakeThreePeriodSim(const std::string& root, const std::string& w, const std::string& standIn) {
   auto work = [&](const std::string& name, const std::string& body) { WriteFile(w + "/" + name, body); };
-  for (const char* p : {"glimpexa", "morfexa", "totvexa", "spreona", "fusilora"}) CopyProgram(standIn, root + "/prog/" + p);
+  for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+    if (p.kind == postprograms::PostKind::Dynamic) CopyProgram(standIn, root + "/prog/" + p.name);
   CopyProgram(standIn, root + "/model/vosk");
   WriteModelTable(root + "/model/vosk.axt");
   WriteFile(root + "/model/vosk.axs", "aux statements\n");

@@ -24,6 +24,7 @@
 #include "gui/state/dravol.h"
 
 #include "gui/support/kxsysutils_paths.h"
+#include "gui/support/post_programs.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
 #include "platform/process/process.h"
@@ -48,7 +49,11 @@ int SSABaseSimType() { return Skip() ? 1 : 2; }
 
 bool CheckSSAPrograms(const std::string& ProgDir, const std::string& Kind) {
   std::string missing;
-  for (const char* p : {"morfexa", kStashonProgram, kRipselProgram}) {
+  // The solution converter, then the analysis's own programs.
+  std::vector<const char*> needed = {"morfexa"};
+  for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+    if (p.kind == postprograms::PostKind::Sensitivity) needed.push_back(p.name);
+  for (const char* p : needed) {
     if (std::string(p) == kStashonProgram && Kind != "p") continue;
     if (!ProgramThere(ProgDir, p)) missing += std::string(p) + " ";
   }

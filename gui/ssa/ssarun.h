@@ -9,12 +9,15 @@
 
 #include "gui/data/solinfo.h"
 #include "gui/sim/simrec.h"
+#include "gui/support/post_programs.h"
 
 namespace ssa {
 
 // The programs an analysis runs, as found in the program folder.
 inline constexpr const char* kStashonProgram = "stashona";
 inline constexpr const char* kRipselProgram = "ripsel2a";
+static_assert(postprograms::IsPostProgram(kStashonProgram, postprograms::PostKind::Sensitivity) &&
+              postprograms::IsPostProgram(kRipselProgram, postprograms::PostKind::Sensitivity));
 
 bool CheckSSAPrograms(const std::string& ProgDir, const std::string& Kind);
 void InitSSACommon(const std::string& SimDir, const std::string& TempDir, const std::string& ProgDir,

@@ -12,7 +12,7 @@
 #include "gui/support/kxsysutils_encoding.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace commonfunc {
 

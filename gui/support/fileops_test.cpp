@@ -10,7 +10,7 @@
 #include "gui/support/kxutil.h"
 #include "platform/rtl/datetime.h"
 #include "platform/system/system.h"
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace fs = std::filesystem;
 

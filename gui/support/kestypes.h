@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,17 @@ inline constexpr std::int32_t kSolJohansen = 1;
 inline constexpr std::int32_t kSolEuler = 2;
 inline constexpr std::int32_t kSolGragg = 3;
 inline constexpr std::int32_t kSolMidpoint = 4;
+// The one list of the methods' names, by kind (kSolJohansen first): the
+// dialog's items, the Command file's "Method = <name>;", and a batch
+// argument's letter for a multi-step method (its name's first letter).
+inline constexpr std::array<const char*, 4> kSolMethodNames = {"Johansen", "Euler", "Gragg", "Midpoint"};
+// The multi-step method (Euler, Gragg or Midpoint) whose name begins with
+// `letter`, or 0.
+constexpr std::int32_t MultiStepMethodOfLetter(char letter) {
+  for (std::int32_t k = kSolEuler; k <= kSolMidpoint; ++k)
+    if (kSolMethodNames[static_cast<std::size_t>(k - 1)][0] == letter) return k;
+  return 0;
+}
 
 // The solution method: the fields the support library reads and changes.
 struct TSLMethod {

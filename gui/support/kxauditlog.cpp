@@ -9,7 +9,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/textfile.h"
 #include "platform/system/system.h"
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace kxauditlog {
 namespace {

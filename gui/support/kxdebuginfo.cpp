@@ -26,8 +26,8 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/textfile.h"
 #include "platform/system/system.h"
-#include "solver/base/clock.h"
-#include "solver/base/process_exit.h"
+#include "runtime/clock.h"
+#include "runtime/process_exit.h"
 
 extern "C" char __executable_start;
 

@@ -14,7 +14,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/streams.h"
 #include "platform/system/system.h"
-#include "solver/base/process_exit.h"
+#include "runtime/process_exit.h"
 
 namespace fs = std::filesystem;
 using namespace kxdebuginfo;

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "platform/rtl/exceptions.h"
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace fs = std::filesystem;
 using namespace kxinifiles;

@@ -223,10 +223,10 @@ bool AlterSolMethodInBatch(const std::string& AArg, kestypes::TSLMethod& ASLMeth
     } else {
       invalid = true;
     }
-  } else if (!AArg.empty() && (AArg[0] == 'E' || AArg[0] == 'G' || AArg[0] == 'M')) {
+  } else if (!AArg.empty() && kestypes::MultiStepMethodOfLetter(AArg[0]) != 0) {
     std::int32_t n, x1, x2, x3;
     if (Parse3IntString(AArg.substr(1), n, x1, x2, x3)) {
-      m.soltype = AArg[0] == 'E' ? kestypes::kSolEuler : AArg[0] == 'G' ? kestypes::kSolGragg : kestypes::kSolMidpoint;
+      m.soltype = kestypes::MultiStepMethodOfLetter(AArg[0]);
       m.nSol = n;
       std::int32_t xs[3] = {x1, x2, x3};
       for (std::int32_t i = 0; i < n; ++i) m.steps[i] = xs[i];

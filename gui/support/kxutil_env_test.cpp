@@ -179,4 +179,30 @@ TEST(AlterSolMethodInBatch, Switches) {
   EXPECT_EQ(m.steps, before.steps);
 }
 
+// A multi-step method is named by its name's first letter, as the dialog
+// and the Command file name it; Johansen (one step) and other letters are
+// refused and leave the method as it was.
+TEST(AlterSolMethodInBatch, MethodLetters) {
+  struct Case {
+    const char* arg;
+    bool ok;
+    std::int32_t soltype;
+  };
+  const Case cases[] = {{"E2", true, kestypes::kSolEuler},  {"G2", true, kestypes::kSolGragg},
+                        {"M2", true, kestypes::kSolMidpoint}, {"J2", false, kestypes::kSolJohansen},
+                        {"g2", false, kestypes::kSolJohansen}, {"X2", false, kestypes::kSolJohansen}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    kestypes::TSLMethod m;
+    m.soltype = kestypes::kSolJohansen;
+    kestypes::TAutoAccMethod a;
+    std::string msg;
+    EXPECT_EQ(kxutil::AlterSolMethodInBatch(c.arg, m, a, msg), c.ok);
+    EXPECT_EQ(m.soltype, c.soltype);
+    if (c.ok) {
+      EXPECT_EQ(kestypes::kSolMethodNames[static_cast<std::size_t>(c.soltype - 1)][0], c.arg[0]);
+    }
+  }
+}
+
 }  // namespace

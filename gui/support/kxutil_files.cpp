@@ -23,7 +23,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/process/process.h"
 #include "platform/system/system.h"
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 
 #include "platform/process/process.h"
 #include "platform/rtl/sysutils.h"
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace uprocess {
 namespace {

@@ -9,6 +9,7 @@
 // binary32 value enters a binary64 operation only through w64 (or a sum).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "model/program/frame/arith.h"
@@ -45,6 +46,41 @@ inline auto V3(std::int32_t n, std::int32_t a, std::int32_t b, std::int32_t c) {
 inline auto V4(std::int32_t n, std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) {
   return frame::variable<4>(n, {a, b, c, d});
 }
+
+// One array of the table of the routines' arrays (backsolve_arrays.h): a
+// coefficient ('c') or variable ('v') by number over its sets.
+template <char Kind, int R>
+struct array_of {
+  std::int32_t number;
+  std::array<std::int32_t, R> sets;
+};
+template <int R>
+using coefficient_of = array_of<'c', R>;
+template <int R>
+using variable_of = array_of<'v', R>;
+
+// The view of an array of the table, looked up now (as C1 to V4 look up).
+template <char Kind, int R>
+inline auto view_of(const array_of<Kind, R>& a) {
+  if constexpr (Kind == 'c') return frame::coefficient<R>(a.number, a.sets);
+  else return frame::variable<R>(a.number, a.sets);
+}
+
+// BS_BIND(vfob, pds) binds the arrays of the table so named to locals of
+// the same names, looked up in the order named:
+//   const auto vfob = view_of(arrays::vfob); const auto pds = view_of(arrays::pds);
+#define BS_BIND(...) __VA_OPT__(BS_BIND_EXPAND(BS_BIND_ONE(__VA_ARGS__)))
+#define BS_BIND_ONE(name, ...)                                                \
+  const auto name = ::voskuv7_dv::bs::view_of(::voskuv7_dv::bs::arrays::name) \
+      __VA_OPT__(; BS_BIND_NEXT BS_BIND_PARENS(__VA_ARGS__))
+#define BS_BIND_NEXT() BS_BIND_ONE
+#define BS_BIND_PARENS ()
+// Rescans enough for 256 names.
+#define BS_BIND_EXPAND(...) BS_BIND_EXPAND4(BS_BIND_EXPAND4(BS_BIND_EXPAND4(BS_BIND_EXPAND4(__VA_ARGS__))))
+#define BS_BIND_EXPAND4(...) BS_BIND_EXPAND3(BS_BIND_EXPAND3(BS_BIND_EXPAND3(BS_BIND_EXPAND3(__VA_ARGS__))))
+#define BS_BIND_EXPAND3(...) BS_BIND_EXPAND2(BS_BIND_EXPAND2(BS_BIND_EXPAND2(BS_BIND_EXPAND2(__VA_ARGS__))))
+#define BS_BIND_EXPAND2(...) BS_BIND_EXPAND1(BS_BIND_EXPAND1(BS_BIND_EXPAND1(BS_BIND_EXPAND1(__VA_ARGS__))))
+#define BS_BIND_EXPAND1(...) __VA_ARGS__
 
 // A sum over k = 1..n in binary64 from +0.0: each term (binary32 widened,
 // or binary64 as it is, a nested sum's total) added in order.

@@ -1,6 +1,7 @@
 // Backsolves of block m00076: the trade balance, saving and investment
 // values, the two twist averages, the domestic/import twists and the
 // sourcing shifts that read them. Run first in every solution column.
+#include "model/voskuv7-dv/backsolve_arrays.h"
 #include "model/voskuv7-dv/backsolve_kit.h"
 
 namespace voskuv7_dv {
@@ -14,48 +15,9 @@ using namespace bs;
 inline constexpr auto s02278_id = frame::backsolve_identity("del_tbalc", 240, "E_del_tbalc", 161, 896);
 void s02278(frame::backsolve_context& ctx) {
   run(s02278_id, ctx, [] {
-    const auto vfob = C3(27, 2, 1, 1);
-    const auto vcif = C3(28, 2, 1, 1);
-    const auto vmsb = C3(29, 2, 1, 1);
-    const auto vst = C2(30, 3, 1);
-    const auto c116 = C2(116, 2, 1);
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto fobshr = C3(131, 2, 1, 1);
-    const auto trnshr = C3(132, 2, 1, 1);
-    const auto vxw = C2(158, 2, 1);
-    const auto vmcif = C2(160, 2, 1);
-    const auto c375 = C3(375, 2, 1, 1);
-    const auto c524 = C3(524, 3, 2, 1);
-    const auto c525 = C3(525, 3, 2, 1);
-    const auto c526 = C2(526, 2, 1);
-    const auto c527 = C2(527, 2, 1);
-    const auto c528 = C2(528, 2, 1);
-    const auto c529 = C2(529, 2, 1);
-    const auto c530 = C3(530, 3, 2, 1);
-    const auto c531 = C3(531, 3, 2, 1);
-    const auto c532 = C2(532, 2, 1);
-    const auto c533 = C2(533, 2, 1);
-    const auto c597 = C2(597, 2, 1);
-    const auto c621 = C2(621, 2, 1);
-    const auto c767 = C2(767, 2, 1);
-    const auto c886 = C2(886, 2, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto qst = V2(35, 3, 1);
-    const auto qms = V2(48, 2, 1);
-    const auto ams = V3(144, 2, 1, 1);
-    const auto amdstwist = V3(145, 2, 1, 1);
-    const auto pt = V1(152, 3);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto tx = V2(160, 2, 1);
-    const auto txs = V3(161, 2, 1, 1);
-    const auto tm = V2(162, 2, 1);
-    const auto tms = V3(163, 2, 1, 1);
-    const auto del_tbalc = V2(240, 2, 1);
+    BS_BIND(vfob, vcif, vmsb, vst, c116, vtfsd, fobshr, trnshr, vxw, vmcif, c375, c524, c525, c526, c527, c528, c529,
+            c530, c531, c532, c533, c597, c621, c767, c886, pds, pms, qst, qms, ams, amdstwist, pt, atm, atf, ats, atd,
+            atall, tx, txs, tm, tms, del_tbalc);
     const std::int64_t n1 = size(1), n3 = size(3);
     for (std::int64_t r = 1; r <= n1; ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -138,9 +100,7 @@ void s02278(frame::backsolve_context& ctx) {
 inline constexpr auto s02279_id = frame::backsolve_identity("vsave", 362, "E_vsave", 283, 1618);
 void s02279(frame::backsolve_context& ctx) {
   run(s02279_id, ctx, [] {
-    const auto psave = V1(27, 1);
-    const auto qsave = V1(28, 1);
-    const auto vsave = V1(362, 1);
+    BS_BIND(psave, qsave, vsave);
     for (std::int64_t r = 1; r <= size(1); ++r) vsave(r) = psave(r) + qsave(r);
   });
 }
@@ -148,9 +108,7 @@ void s02279(frame::backsolve_context& ctx) {
 inline constexpr auto s02280_id = frame::backsolve_identity("vdepr", 361, "E_vdepr", 282, 1617);
 void s02280(frame::backsolve_context& ctx) {
   run(s02280_id, ctx, [] {
-    const auto pinv = V1(29, 1);
-    const auto kb = V1(30, 1);
-    const auto vdepr = V1(361, 1);
+    BS_BIND(pinv, kb, vdepr);
     for (std::int64_t r = 1; r <= size(1); ++r) vdepr(r) = pinv(r) + kb(r);
   });
 }
@@ -158,13 +116,7 @@ void s02280(frame::backsolve_context& ctx) {
 inline constexpr auto s02281_id = frame::backsolve_identity("vnetinv", 360, "E_vnetinv", 281, 1616);
 void s02281(frame::backsolve_context& ctx) {
   run(s02281_id, ctx, [] {
-    const auto vdep = C1(25, 1);
-    const auto reginv = C1(65, 1);
-    const auto c887 = C1(887, 1);
-    const auto pinv = V1(29, 1);
-    const auto kb = V1(30, 1);
-    const auto qinv = V1(137, 1);
-    const auto vnetinv = V1(360, 1);
+    BS_BIND(vdep, reginv, c887, pinv, kb, qinv, vnetinv);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       vnetinv(r) = (pinv(r) + vdep(r) * c887(r) * kb(r)) - c887(r) * reginv(r) * qinv(r);
     }
@@ -174,12 +126,7 @@ void s02281(frame::backsolve_context& ctx) {
 inline constexpr auto s02282_id = frame::backsolve_identity("qnetinv", 359, "E_qnetinv", 280, 1615);
 void s02282(frame::backsolve_context& ctx) {
   run(s02282_id, ctx, [] {
-    const auto vdep = C1(25, 1);
-    const auto reginv = C1(65, 1);
-    const auto c887 = C1(887, 1);
-    const auto kb = V1(30, 1);
-    const auto qinv = V1(137, 1);
-    const auto qnetinv = V1(359, 1);
+    BS_BIND(vdep, reginv, c887, kb, qinv, qnetinv);
     for (std::int64_t r = 1; r <= size(1); ++r) qnetinv(r) = (vdep(r) * kb(r) - reginv(r) * qinv(r)) * c887(r);
   });
 }
@@ -188,10 +135,8 @@ void s02282(frame::backsolve_context& ctx) {
 inline constexpr auto s02283_id = frame::backsolve_identity("amdstwistave", 149, "E_amdstwistave", 67, 583);
 void s02283(frame::backsolve_context& ctx) {
   run(s02283_id, ctx, [] {
-    const auto vmsb = C3(29, 2, 1, 1);
-    const auto c886 = C2(886, 2, 1);
-    const auto amdstwist = V3(145, 2, 1, 1);
-    const auto ave = V2(149, 2, 1);
+    BS_BIND(vmsb, c886, amdstwist);
+    const auto ave = view_of(arrays::amdstwistave);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
         const double s = sigma(size(1), [&](std::int64_t s1) { return vmsb(i, s1, r) * amdstwist(i, s1, r); });
@@ -205,10 +150,8 @@ void s02283(frame::backsolve_context& ctx) {
 inline constexpr auto s02284_id = frame::backsolve_identity("afetwistave", 69, "E_afetwistave", 8, 346);
 void s02284(frame::backsolve_context& ctx) {
   run(s02284_id, ctx, [] {
-    const auto vfp = C3(31, 13, 5, 1);
-    const auto c885 = C2(885, 5, 1);
-    const auto afetwist = V3(65, 17, 5, 1);
-    const auto ave = V2(69, 5, 1);
+    BS_BIND(vfp, c885, afetwist);
+    const auto ave = view_of(arrays::afetwistave);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t j = 1; j <= size(5); ++j) {
         const double s = sigma(size(17), [&](std::int64_t k) { return vfp(map(35, k), j, r) * afetwist(k, j, r); });
@@ -221,9 +164,7 @@ void s02284(frame::backsolve_context& ctx) {
 // A twist of one user: the shared twists plus the user's own, in binary32
 // from left to right.
 void twist(std::int32_t own_all, std::int32_t own_com, std::int32_t own_reg, std::int32_t result) {
-  const auto all = V2(78, 2, 1);
-  const auto com = V1(79, 2);
-  const auto reg = V1(80, 1);
+  BS_BIND(all, com, reg);
   const auto oall = V2(own_all, 2, 1);
   const auto ocom = V1(own_com, 2);
   const auto oreg = V1(own_reg, 1);
@@ -253,14 +194,7 @@ void s02287(frame::backsolve_context& ctx) {
 inline constexpr auto s02288_id = frame::backsolve_identity("afdmtwist", 72, "E_afdmtwist", 14, 364);
 void s02288(frame::backsolve_context& ctx) {
   run(s02288_id, ctx, [] {
-    const auto afdmtwistall = V3(73, 2, 5, 1);
-    const auto afdmtwistact = V1(74, 5);
-    const auto v75 = V1(75, 2);
-    const auto v76 = V1(76, 1);
-    const auto all = V2(78, 2, 1);
-    const auto com = V1(79, 2);
-    const auto reg = V1(80, 1);
-    const auto afdmtwist = V3(72, 2, 5, 1);
+    BS_BIND(afdmtwistall, afdmtwistact, v75, v76, all, com, reg, afdmtwist);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t j = 1; j <= size(5); ++j) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -274,10 +208,7 @@ void s02288(frame::backsolve_context& ctx) {
 inline constexpr auto s02289_id = frame::backsolve_identity("admtwist", 77, "E_admtwist", 15, 368);
 void s02289(frame::backsolve_context& ctx) {
   run(s02289_id, ctx, [] {
-    const auto all = V2(78, 2, 1);
-    const auto com = V1(79, 2);
-    const auto reg = V1(80, 1);
-    const auto admtwist = V2(77, 2, 1);
+    BS_BIND(all, com, reg, admtwist);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) admtwist(i, r) = reg(r) + com(i) + all(i, r);
     }

@@ -2,6 +2,7 @@
 // final users, the expenditure categories of GDP, the old factor-use
 // quantity, the trade margins and world prices, the decomposition of the
 // tax terms by source and the investment expansion.
+#include "model/voskuv7-dv/backsolve_arrays.h"
 #include "model/voskuv7-dv/backsolve_kit.h"
 #include "model/voskuv7-dv/built_in_extents.h"
 
@@ -13,9 +14,7 @@ using namespace bs;
 inline constexpr auto s02295_id = frame::backsolve_identity("apd", 121, "E_apd", 44, 517);
 void s02295(frame::backsolve_context& ctx) {
   run(s02295_id, ctx, [] {
-    const auto pmshr = C2(107, 2, 1);
-    const auto apdmtwist = V2(123, 2, 1);
-    const auto apd = V2(121, 2, 1);
+    BS_BIND(pmshr, apdmtwist, apd);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) apd(i, r) = pmshr(i, r) * apdmtwist(i, r);
     }
@@ -24,8 +23,7 @@ void s02295(frame::backsolve_context& ctx) {
 
 // afm and afd share their formula but for the import share's 1.
 void firm_sourcing(std::int32_t result, bool imported) {
-  const auto fmshr = C3(81, 2, 5, 1);
-  const auto afdmtwist = V3(72, 2, 5, 1);
+  BS_BIND(fmshr, afdmtwist);
   const auto out = V3(result, 2, 5, 1);
   for (std::int64_t r = 1; r <= size(1); ++r) {
     for (std::int64_t a = 1; a <= size(5); ++a) {
@@ -53,19 +51,7 @@ inline constexpr auto s02298_id = frame::backsolve_identity("vgdpexp", 317, "E_v
 void s02298(frame::backsolve_context& ctx) {
   run(s02298_id, ctx, [] {
     require_extent(s02298_id, 19, 6);
-    const auto pinv = V1(29, 1);
-    const auto pgov = V1(38, 1);
-    const auto v41 = V1(41, 1);
-    const auto qinv = V1(137, 1);
-    const auto v227 = V1(227, 1);
-    const auto v236 = V1(236, 1);
-    const auto v309 = V1(309, 1);
-    const auto v310 = V1(310, 1);
-    const auto v311 = V1(311, 1);
-    const auto v312 = V1(312, 1);
-    const auto v313 = V1(313, 1);
-    const auto v314 = V1(314, 1);
-    const auto vgdpexp = V2(317, 1, -6);
+    BS_BIND(pinv, pgov, v41, qinv, v227, v236, v309, v310, v311, v312, v313, v314, vgdpexp);
     for (std::int64_t g = 1; g <= size(19); ++g) {
       const auto minus_one_at = [&](std::int64_t category) { return when(g == category, -1.0f); };
       for (std::int64_t r = 1; r <= size(1); ++r) {
@@ -119,53 +105,10 @@ void s02300(frame::backsolve_context& ctx) {
 inline constexpr auto s02301_id = frame::backsolve_identity("qfactorOLD", 343, "E_qfactorOLD", 264, 1583);
 void s02301(frame::backsolve_context& ctx) {
   run(s02301_id, ctx, [] {
-    const auto c72 = C2(72, 5, 1);
-    const auto vashr = C3(80, 6, 5, 1);
-    const auto c356 = C3(356, 5, 17, 1);
-    const auto c357 = C3(357, 5, 18, 1);
-    const auto c358 = C2(358, 5, 1);
-    const auto c359 = C2(359, 5, 1);
-    const auto c360 = C3(360, 5, 17, 1);
-    const auto c361 = C3(361, 5, 18, 1);
-    const auto c362 = C3(362, 5, 17, 1);
-    const auto c363 = C2(363, 5, 1);
-    const auto c666 = C2(666, 5, 1);
-    const auto c667 = C3(667, 5, 14, 1);
-    const auto c668 = C2(668, 5, 1);
-    const auto c669 = C3(669, 5, 15, 1);
-    const auto c670 = C2(670, 5, 1);
-    const auto c721 = C2(721, 17, 1);
-    const auto c722 = C2(722, 18, 1);
-    const auto c723 = C2(723, 5, 1);
-    const auto c725 = C3(725, 5, 14, 1);
-    const auto c726 = C2(726, 5, 1);
-    const auto c728 = C3(728, 5, 15, 1);
-    const auto c729 = C2(729, 5, 1);
-    const auto c755 = C2(755, 6, 1);
-    const auto c756 = C1(756, 1);
-    const auto c757 = C1(757, 1);
-    const auto c758 = C1(758, 1);
-    const auto c812 = C1(812, 1);
-    const auto peb = V3(9, 6, 5, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto ao = V2(53, 5, 1);
-    const auto ava = V2(59, 5, 1);
-    const auto afetwist = V3(65, 17, 5, 1);
-    const auto afetwistave = V2(69, 5, 1);
-    const auto afecom = V1(91, 6);
-    const auto afesec = V1(92, 5);
-    const auto afereg = V1(93, 1);
-    const auto afeall = V3(94, 6, 5, 1);
-    const auto afecomreg = V2(95, 6, 1);
-    const auto afelab = V3(96, 14, 5, 1);
-    const auto afelabact = V2(97, 5, 1);
-    const auto afelabreg = V1(98, 1);
-    const auto afendwxc = V3(99, 15, 5, 1);
-    const auto afendwxcact = V2(100, 5, 1);
-    const auto afendwxcreg = V1(101, 1);
-    const auto tfe = V3(181, 6, 5, 1);
-    const auto qfactor_old = V1(343, 1);
+    BS_BIND(c72, vashr, c356, c357, c358, c359, c360, c361, c362, c363, c666, c667, c668, c669, c670, c721, c722, c723,
+            c725, c726, c728, c729, c755, c756, c757, c758, c812, peb, po, qo, ao, ava, afetwist, afetwistave, afecom,
+            afesec, afereg, afeall, afecomreg, afelab, afelabact, afelabreg, afendwxc, afendwxcact, afendwxcreg, tfe,
+            qfactor_old);
     const std::int64_t na = size(5), ne = size(6), nl = size(14), nx = size(15), nj = size(17), nh = size(18);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       const auto G = [&](std::int64_t a) { return c358(a, r) - c359(a, r) * c72(a, r); };
@@ -229,13 +172,7 @@ void s02301(frame::backsolve_context& ctx) {
 inline constexpr auto s02302_id = frame::backsolve_identity("pm_cr", 244, "E_pm_cr", 165, 923);
 void s02302(frame::backsolve_context& ctx) {
   run(s02302_id, ctx, [] {
-    const auto sm_crs = C3(179, 2, 1, 1);
-    const auto smt_cr = C2(180, 3, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pt = V1(152, 3);
-    const auto tx = V2(160, 2, 1);
-    const auto txs = V3(161, 2, 1, 1);
-    const auto pm_cr = V2(244, 2, 1);
+    BS_BIND(sm_crs, smt_cr, pds, pt, tx, txs, pm_cr);
     const std::int64_t n1 = size(1);
     for (std::int64_t s = 1; s <= n1; ++s) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -252,25 +189,8 @@ void s02302(frame::backsolve_context& ctx) {
 inline constexpr auto s02303_id = frame::backsolve_identity("pmw", 226, "E_pmw", 147, 868);
 void s02303(frame::backsolve_context& ctx) {
   run(s02303_id, ctx, [] {
-    const auto vcif = C3(28, 2, 1, 1);
-    const auto fobshr = C3(131, 2, 1, 1);
-    const auto trnshr = C3(132, 2, 1, 1);
-    const auto c375 = C3(375, 2, 1, 1);
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto tx = V2(160, 2, 1);
-    const auto txs = V3(161, 2, 1, 1);
-    const auto pt = V1(152, 3);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto c472 = C3(472, 3, 2, 1);
-    const auto c473 = C3(473, 3, 2, 1);
-    const auto c474 = C2(474, 2, 1);
-    const auto c597 = C2(597, 2, 1);
-    const auto pmw = V2(226, 2, 1);
+    BS_BIND(vcif, fobshr, trnshr, c375, vtfsd, pds, tx, txs, pt, atm, atf, ats, atd, atall, c472, c473, c474, c597,
+            pmw);
     const std::int64_t n1 = size(1), n3 = size(3);
     for (std::int64_t s = 1; s <= n1; ++s) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -297,35 +217,10 @@ void s02303(frame::backsolve_context& ctx) {
 // vxwfob (with C00621) and qxw (with C00620) share most of their terms;
 // vxwfob has a VST x pds term more and another form of the txs term.
 void export_side(bool vxwfob, std::int32_t own, std::int32_t result) {
-  const auto vfob = C3(27, 2, 1, 1);
-  const auto fobshr = C3(131, 2, 1, 1);
-  const auto trnshr = C3(132, 2, 1, 1);
-  const auto c375 = C3(375, 2, 1, 1);
-  const auto vst = C2(30, 3, 1);
-  const auto c116 = C2(116, 2, 1);
-  const auto vtfsd = C4(123, 3, 2, 1, 1);
-  const auto pds = V2(1, 2, 1);
-  const auto pms = V2(3, 2, 1);
-  const auto qst = V2(35, 3, 1);
-  const auto qms = V2(48, 2, 1);
-  const auto amdstwistave = V2(149, 2, 1);
-  const auto tx = V2(160, 2, 1);
-  const auto tm = V2(162, 2, 1);
-  const auto ams = V3(144, 2, 1, 1);
-  const auto amdstwist = V3(145, 2, 1, 1);
-  const auto txs = V3(161, 2, 1, 1);
-  const auto tms = V3(163, 2, 1, 1);
-  const auto pt = V1(152, 3);
-  const auto atm = V1(155, 2);
-  const auto atf = V1(156, 2);
-  const auto ats = V1(157, 1);
-  const auto atd = V1(158, 1);
-  const auto atall = V4(159, 3, 2, 1, 1);
-  const auto c524 = C3(524, 3, 2, 1);
-  const auto c525 = C3(525, 3, 2, 1);
-  const auto c526 = C2(526, 2, 1);
+  BS_BIND(vfob, fobshr, trnshr, c375, vst, c116, vtfsd, pds, pms, qst, qms, amdstwistave, tx, tm, ams, amdstwist, txs,
+          tms, pt, atm, atf, ats, atd, atall, c524, c525, c526);
   const auto cown = C2(own, 2, 1);
-  const auto c767 = C2(767, 2, 1);
+  BS_BIND(c767);
   const auto out = V2(result, 2, 1);
   const std::int64_t n1 = size(1), n3 = size(3);
   for (std::int64_t r = 1; r <= n1; ++r) {
@@ -375,37 +270,8 @@ void s02304(frame::backsolve_context& ctx) {
 inline constexpr auto s02305_id = frame::backsolve_identity("vmwcif", 206, "E_vmwcif", 138, 852);
 void s02305(frame::backsolve_context& ctx) {
   run(s02305_id, ctx, [] {
-    const auto vcif = C3(28, 2, 1, 1);
-    const auto fobshr = C3(131, 2, 1, 1);
-    const auto trnshr = C3(132, 2, 1, 1);
-    const auto c375 = C3(375, 2, 1, 1);
-    const auto c116 = C2(116, 2, 1);
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto qms = V2(48, 2, 1);
-    const auto amdstwistave = V2(149, 2, 1);
-    const auto tx = V2(160, 2, 1);
-    const auto tm = V2(162, 2, 1);
-    const auto ams = V3(144, 2, 1, 1);
-    const auto amdstwist = V3(145, 2, 1, 1);
-    const auto txs = V3(161, 2, 1, 1);
-    const auto tms = V3(163, 2, 1, 1);
-    const auto pt = V1(152, 3);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto c527 = C2(527, 2, 1);
-    const auto c528 = C2(528, 2, 1);
-    const auto c529 = C2(529, 2, 1);
-    const auto c530 = C3(530, 3, 2, 1);
-    const auto c531 = C3(531, 3, 2, 1);
-    const auto c532 = C2(532, 2, 1);
-    const auto c533 = C2(533, 2, 1);
-    const auto c597 = C2(597, 2, 1);
-    const auto vmwcif = V2(206, 2, 1);
+    BS_BIND(vcif, fobshr, trnshr, c375, c116, vtfsd, pds, pms, qms, amdstwistave, tx, tm, ams, amdstwist, txs, tms, pt,
+            atm, atf, ats, atd, atall, c527, c528, c529, c530, c531, c532, c533, c597, vmwcif);
     const std::int64_t n1 = size(1), n3 = size(3);
     for (std::int64_t s = 1; s <= n1; ++s) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -454,21 +320,7 @@ inline constexpr auto s02307_id = frame::backsolve_identity("CNTqpr", 281, "E_CN
 void s02307(frame::backsolve_context& ctx) {
   run(s02307_id, ctx, [] {
     require_extent(s02307_id, 20, 2);
-    const auto dptax = C2(49, 2, 1);
-    const auto mptax = C2(50, 2, 1);
-    const auto c71 = C2(71, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c475 = C2(475, -2, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto ppa = V2(119, 2, 1);
-    const auto qpa = V2(120, 2, 1);
-    const auto apd = V2(121, 2, 1);
-    const auto apm = V2(122, 2, 1);
-    const auto tpd = V2(169, 2, 1);
-    const auto tpm = V2(170, 2, 1);
-    const auto cntqpr = V2(281, 1, -2);
+    BS_BIND(dptax, mptax, c71, evscalfact, c475, pds, pms, pop, ppa, qpa, apd, apm, tpd, tpm, cntqpr);
     const std::int64_t n2 = size(2);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       const float F = 0.01f * evscalfact(r);
@@ -498,20 +350,7 @@ inline constexpr auto s02308_id = frame::backsolve_identity("CNTqia", 282, "E_CN
 void s02308(frame::backsolve_context& ctx) {
   run(s02308_id, ctx, [] {
     require_extent(s02308_id, 20, 2);
-    const auto ditax = C2(52, 2, 1);
-    const auto mitax = C2(53, 2, 1);
-    const auto c71 = C2(71, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c478 = C2(478, -2, 1);
-    const auto c733 = C2(733, -2, 1);
-    const auto pid = V2(25, 2, 1);
-    const auto pim = V2(26, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto pia = V2(135, 2, 1);
-    const auto qinv = V1(137, 1);
-    const auto aid = V2(138, 2, 1);
-    const auto aim = V2(139, 2, 1);
-    const auto cntqia = V2(282, 1, -2);
+    BS_BIND(ditax, mitax, c71, evscalfact, c478, c733, pid, pim, pop, pia, qinv, aid, aim, cntqia);
     const std::int64_t n2 = size(2);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t d = 1; d <= size(20); ++d) {
@@ -539,9 +378,7 @@ void s02308(frame::backsolve_context& ctx) {
 inline constexpr auto s02309_id = frame::backsolve_identity("expand", 188, "E_expand", 106, 746);
 void s02309(frame::backsolve_context& ctx) {
   run(s02309_id, ctx, [] {
-    const auto qinv = V1(137, 1);
-    const auto qe = V2(179, 11, 1);
-    const auto expand = V2(188, 7, 1);
+    BS_BIND(qinv, qe, expand);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t k = 1; k <= size(7); ++k) expand(k, r) = qinv(r) - qe(map(11, k), r);
     }
@@ -551,10 +388,7 @@ void s02309(frame::backsolve_context& ctx) {
 inline constexpr auto s02310_id = frame::backsolve_identity("aint", 56, "E_aint", 21, 402);
 void s02310(frame::backsolve_context& ctx) {
   run(s02310_id, ctx, [] {
-    const auto v103 = V1(103, 1);
-    const auto aintsec = V1(102, 5);
-    const auto aintall = V2(104, 5, 1);
-    const auto aint = V2(56, 5, 1);
+    BS_BIND(v103, aintsec, aintall, aint);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) aint(a, r) = (v103(r) + aintsec(a)) + aintall(a, r);
     }
@@ -564,10 +398,7 @@ void s02310(frame::backsolve_context& ctx) {
 inline constexpr auto s02311_id = frame::backsolve_identity("qpev", 260, "E_qpev", 174, 969);
 void s02311(frame::backsolve_context& ctx) {
   run(s02311_id, ctx, [] {
-    const auto eyev = C2(188, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto v258 = V1(258, 1);
-    const auto qpev = V2(260, 2, 1);
+    BS_BIND(eyev, pop, v258, qpev);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) qpev(i, r) = pop(r) + eyev(i, r) * (v258(r) - pop(r));
     }

@@ -2,6 +2,7 @@
 // government imports, margins, output, technology and all efficiency
 // effects, the purchasers' and basic prices that feed them, value added and
 // the primary-factor and intermediate composites.
+#include "model/voskuv7-dv/backsolve_arrays.h"
 #include "model/voskuv7-dv/backsolve_kit.h"
 
 namespace voskuv7_dv {
@@ -14,31 +15,8 @@ using namespace bs;
 inline constexpr auto s02312_id = frame::backsolve_identity("CNTqxs", 289, "E_CNTqxs", 210, 1064);
 void s02312(frame::backsolve_context& ctx) {
   run(s02312_id, ctx, [] {
-    const auto xtaxd = C3(61, 2, 1, 1);
-    const auto c116 = C2(116, 2, 1);
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto fobshr = C3(131, 2, 1, 1);
-    const auto trnshr = C3(132, 2, 1, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c375 = C3(375, 2, 1, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto qms = V2(48, 2, 1);
-    const auto ams = V3(144, 2, 1, 1);
-    const auto amdstwist = V3(145, 2, 1, 1);
-    const auto amdstwistave = V2(149, 2, 1);
-    const auto pt = V1(152, 3);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto tx = V2(160, 2, 1);
-    const auto txs = V3(161, 2, 1, 1);
-    const auto tm = V2(162, 2, 1);
-    const auto tms = V3(163, 2, 1, 1);
-    const auto cntqxs = V3(289, 2, 1, 1);
+    BS_BIND(xtaxd, c116, vtfsd, fobshr, trnshr, evscalfact, c375, pds, pms, pop, qms, ams, amdstwist, amdstwistave, pt,
+            atm, atf, ats, atd, atall, tx, txs, tm, tms, cntqxs);
     const std::int64_t n1 = size(1), n3 = size(3);
     for (std::int64_t s = 1; s <= n1; ++s) {
       for (std::int64_t r = 1; r <= n1; ++r) {
@@ -77,9 +55,7 @@ void s02312(frame::backsolve_context& ctx) {
 inline constexpr auto s02313_id = frame::backsolve_identity("pgm", 18, "E_pgm", 87, 685);
 void s02313(frame::backsolve_context& ctx) {
   run(s02313_id, ctx, [] {
-    const auto pms = V2(3, 2, 1);
-    const auto tgm = V2(172, 2, 1);
-    const auto pgm = V2(18, 2, 1);
+    BS_BIND(pms, tgm, pgm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) pgm(i, r) = pms(i, r) + tgm(i, r);
     }
@@ -89,9 +65,7 @@ void s02313(frame::backsolve_context& ctx) {
 inline constexpr auto s02314_id = frame::backsolve_identity("ppd", 21, "E_ppd", 84, 680);
 void s02314(frame::backsolve_context& ctx) {
   run(s02314_id, ctx, [] {
-    const auto pds = V2(1, 2, 1);
-    const auto tpd = V2(169, 2, 1);
-    const auto ppd = V2(21, 2, 1);
+    BS_BIND(pds, tpd, ppd);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) ppd(i, r) = pds(i, r) + tpd(i, r);
     }
@@ -101,15 +75,7 @@ void s02314(frame::backsolve_context& ctx) {
 inline constexpr auto s02315_id = frame::backsolve_identity("CNTqgm", 286, "E_CNTqgm", 207, 1058);
 void s02315(frame::backsolve_context& ctx) {
   run(s02315_id, ctx, [] {
-    const auto mgtax = C2(47, 2, 1);
-    const auto c71 = C2(71, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto pgm = V2(18, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto pga = V2(127, 2, 1);
-    const auto qga = V2(128, 2, 1);
-    const auto agm = V2(130, 2, 1);
-    const auto cntqgm = V2(286, 2, 1);
+    BS_BIND(mgtax, c71, evscalfact, pgm, pop, pga, qga, agm, cntqgm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
         const float K = mgtax(i, r) * (evscalfact(r) * 0.01f);
@@ -123,14 +89,8 @@ void s02315(frame::backsolve_context& ctx) {
 inline constexpr auto s02316_id = frame::backsolve_identity("CNTtech_atmfsd", 304, "E_CNTtech_atmfsd", 225, 1094);
 void s02316(frame::backsolve_context& ctx) {
   run(s02316_id, ctx, [] {
-    const auto c119 = C4(119, 3, 2, 1, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto out = V4(304, 3, 2, 1, 1);
+    BS_BIND(c119, evscalfact, atm, atf, ats, atd, atall);
+    const auto out = view_of(arrays::cnttech_atmfsd);
     for (std::int64_t s = 1; s <= size(1); ++s) {
       for (std::int64_t r = 1; r <= size(1); ++r) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -149,23 +109,7 @@ void s02316(frame::backsolve_context& ctx) {
 inline constexpr auto s02317_id = frame::backsolve_identity("CNTqo", 270, "E_CNTqo", 191, 1026);
 void s02317(frame::backsolve_context& ctx) {
   run(s02317_id, ctx, [] {
-    const auto makes = C3(10, 2, 5, 1);
-    const auto makeb = C3(11, 2, 5, 1);
-    const auto ptax = C3(44, 2, 5, 1);
-    const auto c82 = C2(82, 5, 1);
-    const auto esubq = C2(86, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c393 = C2(393, 5, 1);
-    const auto c434 = C3(434, 2, 5, 1);
-    const auto c450 = C2(450, 5, 1);
-    const auto c451 = C2(451, 5, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto to = V3(45, 2, 5, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto qc = V2(106, 2, 1);
-    const auto cntqo = V2(270, 5, 1);
+    BS_BIND(makes, makeb, ptax, c82, esubq, evscalfact, c393, c434, c450, c451, pds, pop, to, po, qo, qc, cntqo);
     const std::int64_t n2 = size(2);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
@@ -190,12 +134,7 @@ void s02317(frame::backsolve_context& ctx) {
 inline constexpr auto s02318_id = frame::backsolve_identity("qgm", 16, "E_qgm", 52, 536);
 void s02318(frame::backsolve_context& ctx) {
   run(s02318_id, ctx, [] {
-    const auto c71 = C2(71, 2, 1);
-    const auto pgm = V2(18, 2, 1);
-    const auto pga = V2(127, 2, 1);
-    const auto qga = V2(128, 2, 1);
-    const auto agm = V2(130, 2, 1);
-    const auto qgm = V2(16, 2, 1);
+    BS_BIND(c71, pgm, pga, qga, agm, qgm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
         qgm(i, r) = agm(i, r) + (qga(i, r) - c71(i, r) * (pgm(i, r) - pga(i, r)));
@@ -207,26 +146,8 @@ void s02318(frame::backsolve_context& ctx) {
 inline constexpr auto s02319_id = frame::backsolve_identity("pva", 57, "E_pva", 7, 345);
 void s02319(frame::backsolve_context& ctx) {
   run(s02319_id, ctx, [] {
-    const auto vashr = C3(80, 6, 5, 1);
-    const auto c666 = C2(666, 5, 1);
-    const auto c667 = C3(667, 5, 14, 1);
-    const auto c668 = C2(668, 5, 1);
-    const auto c669 = C3(669, 5, 15, 1);
-    const auto c670 = C2(670, 5, 1);
-    const auto peb = V3(9, 6, 5, 1);
-    const auto afecom = V1(91, 6);
-    const auto afesec = V1(92, 5);
-    const auto afereg = V1(93, 1);
-    const auto afeall = V3(94, 6, 5, 1);
-    const auto afecomreg = V2(95, 6, 1);
-    const auto afelab = V3(96, 14, 5, 1);
-    const auto afelabact = V2(97, 5, 1);
-    const auto afelabreg = V1(98, 1);
-    const auto afendwxc = V3(99, 15, 5, 1);
-    const auto afendwxcact = V2(100, 5, 1);
-    const auto afendwxcreg = V1(101, 1);
-    const auto tfe = V3(181, 6, 5, 1);
-    const auto pva = V2(57, 5, 1);
+    BS_BIND(vashr, c666, c667, c668, c669, c670, peb, afecom, afesec, afereg, afeall, afecomreg, afelab, afelabact,
+            afelabreg, afendwxc, afendwxcact, afendwxcreg, tfe, pva);
     const std::int64_t ne = size(6);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
@@ -255,12 +176,7 @@ void s02319(frame::backsolve_context& ctx) {
 inline constexpr auto s02320_id = frame::backsolve_identity("qid", 23, "E_qid", 59, 554);
 void s02320(frame::backsolve_context& ctx) {
   run(s02320_id, ctx, [] {
-    const auto c71 = C2(71, 2, 1);
-    const auto pid = V2(25, 2, 1);
-    const auto pia = V2(135, 2, 1);
-    const auto qinv = V1(137, 1);
-    const auto aid = V2(138, 2, 1);
-    const auto qid = V2(23, 2, 1);
+    BS_BIND(c71, pid, pia, qinv, aid, qid);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
         qid(i, r) = -(pid(i, r) * c71(i, r) - c71(i, r) * pia(i, r) - qinv(r) - aid(i, r));
@@ -275,18 +191,8 @@ void s02320(frame::backsolve_context& ctx) {
 inline constexpr auto s02321_id = frame::backsolve_identity("afe", 63, "E_afe", 20, 398);
 void s02321(frame::backsolve_context& ctx) {
   run(s02321_id, ctx, [] {
-    const auto afecom = V1(91, 6);
-    const auto afesec = V1(92, 5);
-    const auto afereg = V1(93, 1);
-    const auto afeall = V3(94, 6, 5, 1);
-    const auto afecomreg = V2(95, 6, 1);
-    const auto afelab = V3(96, 14, 5, 1);
-    const auto afelabact = V2(97, 5, 1);
-    const auto afelabreg = V1(98, 1);
-    const auto afendwxc = V3(99, 15, 5, 1);
-    const auto afendwxcact = V2(100, 5, 1);
-    const auto afendwxcreg = V1(101, 1);
-    const auto afe = V3(63, 6, 5, 1);
+    BS_BIND(afecom, afesec, afereg, afeall, afecomreg, afelab, afelabact, afelabreg, afendwxc, afendwxcact, afendwxcreg,
+            afe);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t e = 1; e <= size(6); ++e) {
@@ -311,10 +217,8 @@ void s02321(frame::backsolve_context& ctx) {
 inline constexpr auto s02322_id = frame::backsolve_identity("CNTtech_afe", 300, "E_CNTtech_afe", 221, 1086);
 void s02322(frame::backsolve_context& ctx) {
   run(s02322_id, ctx, [] {
-    const auto vfp = C3(31, 13, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto afe = V3(63, 6, 5, 1);
-    const auto out = V3(300, 6, 5, 1);
+    BS_BIND(vfp, evscalfact, afe);
+    const auto out = view_of(arrays::cnttech_afe);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t e = 1; e <= size(6); ++e) {
@@ -328,11 +232,8 @@ void s02322(frame::backsolve_context& ctx) {
 inline constexpr auto s02323_id = frame::backsolve_identity("CNTtech_aint", 302, "E_CNTtech_aint", 223, 1090);
 void s02323(frame::backsolve_context& ctx) {
   run(s02323_id, ctx, [] {
-    const auto vdfp = C3(5, 2, 5, 1);
-    const auto vmfp = C3(6, 2, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto aint = V2(56, 5, 1);
-    const auto out = V2(302, 5, 1);
+    BS_BIND(vdfp, vmfp, evscalfact, aint);
+    const auto out = view_of(arrays::cnttech_aint);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         const double s = sigma(size(2), [&](std::int64_t i) { return (vmfp(i, a, r) + vdfp(i, a, r)) * aint(a, r); });
@@ -345,14 +246,8 @@ void s02323(frame::backsolve_context& ctx) {
 inline constexpr auto s02324_id = frame::backsolve_identity("CNTtech_af", 303, "E_CNTtech_af", 224, 1092);
 void s02324(frame::backsolve_context& ctx) {
   run(s02324_id, ctx, [] {
-    const auto vdfp = C3(5, 2, 5, 1);
-    const auto vmfp = C3(6, 2, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto afcom = V1(84, 2);
-    const auto afsec = V1(85, 5);
-    const auto v86 = V1(86, 1);
-    const auto afall = V3(87, 2, 5, 1);
-    const auto out = V3(303, 2, 5, 1);
+    BS_BIND(vdfp, vmfp, evscalfact, afcom, afsec, v86, afall);
+    const auto out = view_of(arrays::cnttech_af);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -369,91 +264,12 @@ void s02324(frame::backsolve_context& ctx) {
 inline constexpr auto s02325_id = frame::backsolve_identity("CNTalleffcr", 293, "E_CNTalleffcr", 214, 1072);
 void s02325(frame::backsolve_context& ctx) {
   run(s02325_id, ctx, [] {
-    const auto dgtax = C2(46, 2, 1);
-    const auto mgtax = C2(47, 2, 1);
-    const auto dptax = C2(49, 2, 1);
-    const auto mptax = C2(50, 2, 1);
-    const auto ditax = C2(52, 2, 1);
-    const auto mitax = C2(53, 2, 1);
-    const auto dftax = C3(55, 2, 5, 1);
-    const auto mftax = C3(56, 2, 5, 1);
-    const auto xtaxd = C3(61, 2, 1, 1);
-    const auto mtax = C3(63, 2, 1, 1);
-    const auto c71 = C2(71, 2, 1);
-    const auto c72 = C2(72, 5, 1);
-    const auto c74 = C2(74, 5, 1);
-    const auto intshr = C3(76, 2, 5, 1);
-    const auto fmshr = C3(81, 2, 5, 1);
-    const auto c116 = C2(116, 2, 1);
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto fobshr = C3(131, 2, 1, 1);
-    const auto trnshr = C3(132, 2, 1, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c370 = C2(370, 2, 1);
-    const auto c375 = C3(375, 2, 1, 1);
-    const auto c382 = C2(382, 5, 1);
-    const auto c425 = C2(425, 2, 1);
-    const auto c542 = C2(542, 2, 1);
-    const auto c543 = C2(543, 2, 1);
-    const auto c551 = C2(551, 2, 1);
-    const auto c568 = C3(568, 3, 2, 1);
-    const auto c569 = C3(569, 3, 2, 1);
-    const auto c570 = C2(570, 2, 1);
-    const auto c571 = C2(571, 2, 1);
-    const auto c572 = C2(572, 2, 1);
-    const auto c612 = C2(612, 2, 1);
-    const auto c625 = C2(625, 2, 1);
-    const auto c626 = C2(626, 2, 1);
-    const auto c657 = C3(657, 2, 2, 1);
-    const auto c658 = C3(658, 2, 2, 1);
-    const auto c659 = C3(659, 2, 2, 1);
-    const auto c660 = C2(660, 2, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto qgm = V2(16, 2, 1);
-    const auto ppd = V2(21, 2, 1);
-    const auto qid = V2(23, 2, 1);
-    const auto pim = V2(26, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto qms = V2(48, 2, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto ao = V2(53, 5, 1);
-    const auto aint = V2(56, 5, 1);
-    const auto afd = V3(70, 2, 5, 1);
-    const auto afm = V3(71, 2, 5, 1);
-    const auto afcom = V1(84, 2);
-    const auto afsec = V1(85, 5);
-    const auto v86 = V1(86, 1);
-    const auto afall = V3(87, 2, 5, 1);
-    const auto ppa = V2(119, 2, 1);
-    const auto qpa = V2(120, 2, 1);
-    const auto apd = V2(121, 2, 1);
-    const auto apm = V2(122, 2, 1);
-    const auto pga = V2(127, 2, 1);
-    const auto qga = V2(128, 2, 1);
-    const auto agd = V2(129, 2, 1);
-    const auto pia = V2(135, 2, 1);
-    const auto qinv = V1(137, 1);
-    const auto aim = V2(139, 2, 1);
-    const auto ams = V3(144, 2, 1, 1);
-    const auto amdstwist = V3(145, 2, 1, 1);
-    const auto amdstwistave = V2(149, 2, 1);
-    const auto pt = V1(152, 3);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto tx = V2(160, 2, 1);
-    const auto txs = V3(161, 2, 1, 1);
-    const auto tm = V2(162, 2, 1);
-    const auto tms = V3(163, 2, 1, 1);
-    const auto tfd = V3(167, 2, 5, 1);
-    const auto tfm = V3(168, 2, 5, 1);
-    const auto tpm = V2(170, 2, 1);
-    const auto tgd = V2(171, 2, 1);
-    const auto out = V2(293, 2, 1);
+    BS_BIND(dgtax, mgtax, dptax, mptax, ditax, mitax, dftax, mftax, xtaxd, mtax, c71, c72, c74, intshr, fmshr, c116,
+            vtfsd, fobshr, trnshr, evscalfact, c370, c375, c382, c425, c542, c543, c551, c568, c569, c570, c571, c572,
+            c612, c625, c626, c657, c658, c659, c660, pds, pms, qgm, ppd, qid, pim, pop, qms, po, qo, ao, aint, afd,
+            afm, afcom, afsec, v86, afall, ppa, qpa, apd, apm, pga, qga, agd, pia, qinv, aim, ams, amdstwist,
+            amdstwistave, pt, atm, atf, ats, atd, atall, tx, txs, tm, tms, tfd, tfm, tpm, tgd);
+    const auto out = view_of(arrays::cntalleffcr);
     const std::int64_t n1 = size(1), n2 = size(2), n3 = size(3), n5 = size(5);
     for (std::int64_t r = 1; r <= n1; ++r) {
       for (std::int64_t i = 1; i <= n2; ++i) {
@@ -588,9 +404,7 @@ void s02325(frame::backsolve_context& ctx) {
 inline constexpr auto s02326_id = frame::backsolve_identity("pfe", 11, "E_pfe", 97, 713);
 void s02326(frame::backsolve_context& ctx) {
   run(s02326_id, ctx, [] {
-    const auto peb = V3(9, 6, 5, 1);
-    const auto tfe = V3(181, 6, 5, 1);
-    const auto pfe = V3(11, 6, 5, 1);
+    BS_BIND(peb, tfe, pfe);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t e = 1; e <= size(6); ++e) pfe(e, a, r) = peb(e, a, r) + tfe(e, a, r);
@@ -602,18 +416,7 @@ void s02326(frame::backsolve_context& ctx) {
 inline constexpr auto s02327_id = frame::backsolve_identity("pint", 54, "E_pint", 5, 324);
 void s02327(frame::backsolve_context& ctx) {
   run(s02327_id, ctx, [] {
-    const auto intshr = C3(76, 2, 5, 1);
-    const auto fmshr = C3(81, 2, 5, 1);
-    const auto c382 = C2(382, 5, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto afcom = V1(84, 2);
-    const auto afsec = V1(85, 5);
-    const auto v86 = V1(86, 1);
-    const auto afall = V3(87, 2, 5, 1);
-    const auto tfd = V3(167, 2, 5, 1);
-    const auto tfm = V3(168, 2, 5, 1);
-    const auto pint = V2(54, 5, 1);
+    BS_BIND(intshr, fmshr, c382, pds, pms, afcom, afsec, v86, afall, tfd, tfm, pint);
     const std::int64_t n2 = size(2);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
@@ -637,10 +440,7 @@ void s02327(frame::backsolve_context& ctx) {
 inline constexpr auto s02328_id = frame::backsolve_identity("pfob", 32, "E_pfob", 76, 635);
 void s02328(frame::backsolve_context& ctx) {
   run(s02328_id, ctx, [] {
-    const auto pds = V2(1, 2, 1);
-    const auto tx = V2(160, 2, 1);
-    const auto txs = V3(161, 2, 1, 1);
-    const auto pfob = V3(32, 2, 1, 1);
+    BS_BIND(pds, tx, txs, pfob);
     for (std::int64_t s = 1; s <= size(1); ++s) {
       for (std::int64_t r = 1; r <= size(1); ++r) {
         for (std::int64_t i = 1; i <= size(2); ++i) pfob(i, r, s) = txs(i, r, s) + (pds(i, r) + tx(i, r));

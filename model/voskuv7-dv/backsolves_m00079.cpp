@@ -2,6 +2,7 @@
 // quantities, the decomposition terms of government and investment
 // purchases, output, factor use and trade, and the prices of imports by
 // users.
+#include "model/voskuv7-dv/backsolve_arrays.h"
 #include "model/voskuv7-dv/backsolve_kit.h"
 
 namespace voskuv7_dv {
@@ -12,13 +13,7 @@ using namespace bs;
 inline constexpr auto s02329_id = frame::backsolve_identity("qva", 58, "E_qva", 2, 301);
 void s02329(frame::backsolve_context& ctx) {
   run(s02329_id, ctx, [] {
-    const auto c72 = C2(72, 5, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto ao = V2(53, 5, 1);
-    const auto pva = V2(57, 5, 1);
-    const auto ava = V2(59, 5, 1);
-    const auto qva = V2(58, 5, 1);
+    BS_BIND(c72, po, qo, ao, pva, ava, qva);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         qva(a, r) = qo(a, r) - ava(a, r) - ao(a, r) - c72(a, r) * (pva(a, r) - ava(a, r) - po(a, r) - ao(a, r));
@@ -30,9 +25,7 @@ void s02329(frame::backsolve_context& ctx) {
 inline constexpr auto s02330_id = frame::backsolve_identity("pfm", 6, "E_pfm", 83, 671);
 void s02330(frame::backsolve_context& ctx) {
   run(s02330_id, ctx, [] {
-    const auto pms = V2(3, 2, 1);
-    const auto tfm = V3(168, 2, 5, 1);
-    const auto pfm = V3(6, 2, 5, 1);
+    BS_BIND(pms, tfm, pfm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) pfm(i, a, r) = pms(i, r) + tfm(i, a, r);
@@ -45,10 +38,9 @@ void s02330(frame::backsolve_context& ctx) {
 // CNTqgd, households: CNTqpd): w the tax share, B = c00071 x w.
 void domestic_user(std::int32_t tax, std::int32_t price, std::int32_t result, bool government) {
   const auto t = C2(tax, 2, 1);
-  const auto c71 = C2(71, 2, 1);
-  const auto evscalfact = C1(198, 1);
+  BS_BIND(c71, evscalfact);
   const auto p = V2(price, 2, 1);  // pds (government) or ppd (households)
-  const auto pop = V1(37, 1);
+  BS_BIND(pop);
   const auto pa = V2(government ? 127 : 119, 2, 1);
   const auto qa = V2(government ? 128 : 120, 2, 1);
   const auto ad = V2(government ? 129 : 121, 2, 1);
@@ -76,10 +68,8 @@ void s02331(frame::backsolve_context& ctx) {
 inline constexpr auto s02332_id = frame::backsolve_identity("CNTtech_ams", 305, "E_CNTtech_ams", 226, 1096);
 void s02332(frame::backsolve_context& ctx) {
   run(s02332_id, ctx, [] {
-    const auto vmsb = C3(29, 2, 1, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto ams = V3(144, 2, 1, 1);
-    const auto out = V3(305, 2, 1, 1);
+    BS_BIND(vmsb, evscalfact, ams);
+    const auto out = view_of(arrays::cnttech_ams);
     for (std::int64_t d = 1; d <= size(1); ++d) {
       for (std::int64_t s = 1; s <= size(1); ++s) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -93,13 +83,7 @@ void s02332(frame::backsolve_context& ctx) {
 inline constexpr auto s02333_id = frame::backsolve_identity("qpm", 20, "E_qpm", 43, 514);
 void s02333(frame::backsolve_context& ctx) {
   run(s02333_id, ctx, [] {
-    const auto c71 = C2(71, 2, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto ppa = V2(119, 2, 1);
-    const auto qpa = V2(120, 2, 1);
-    const auto apm = V2(122, 2, 1);
-    const auto tpm = V2(170, 2, 1);
-    const auto qpm = V2(20, 2, 1);
+    BS_BIND(c71, pms, ppa, qpa, apm, tpm, qpm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
         qpm(i, r) = -(c71(i, r) * tpm(i, r) + (pms(i, r) * c71(i, r) - ppa(i, r) * c71(i, r) - qpa(i, r) - apm(i, r)));
@@ -111,9 +95,7 @@ void s02333(frame::backsolve_context& ctx) {
 inline constexpr auto s02334_id = frame::backsolve_identity("ppm", 22, "E_ppm", 85, 681);
 void s02334(frame::backsolve_context& ctx) {
   run(s02334_id, ctx, [] {
-    const auto pms = V2(3, 2, 1);
-    const auto tpm = V2(170, 2, 1);
-    const auto ppm = V2(22, 2, 1);
+    BS_BIND(pms, tpm, ppm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) ppm(i, r) = pms(i, r) + tpm(i, r);
     }
@@ -124,35 +106,8 @@ void s02334(frame::backsolve_context& ctx) {
 inline constexpr auto s02335_id = frame::backsolve_identity("qmw", 235, "E_qmw", 156, 886);
 void s02335(frame::backsolve_context& ctx) {
   run(s02335_id, ctx, [] {
-    const auto vcif = C3(28, 2, 1, 1);
-    const auto c116 = C2(116, 2, 1);
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto fobshr = C3(131, 2, 1, 1);
-    const auto trnshr = C3(132, 2, 1, 1);
-    const auto c375 = C3(375, 2, 1, 1);
-    const auto c534 = C2(534, 2, 1);
-    const auto c535 = C2(535, 2, 1);
-    const auto c536 = C2(536, 2, 1);
-    const auto c537 = C3(537, 3, 2, 1);
-    const auto c538 = C3(538, 3, 2, 1);
-    const auto c539 = C2(539, 2, 1);
-    const auto c540 = C2(540, 2, 1);
-    const auto c597 = C2(597, 2, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto pfob = V3(32, 2, 1, 1);
-    const auto qms = V2(48, 2, 1);
-    const auto ams = V3(144, 2, 1, 1);
-    const auto amdstwist = V3(145, 2, 1, 1);
-    const auto amdstwistave = V2(149, 2, 1);
-    const auto pt = V1(152, 3);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto tm = V2(162, 2, 1);
-    const auto tms = V3(163, 2, 1, 1);
-    const auto qmw = V2(235, 2, 1);
+    BS_BIND(vcif, c116, vtfsd, fobshr, trnshr, c375, c534, c535, c536, c537, c538, c539, c540, c597, pms, pfob, qms,
+            ams, amdstwist, amdstwistave, pt, atm, atf, ats, atd, atall, tm, tms, qmw);
     const std::int64_t n1 = size(1), n3 = size(3);
     for (std::int64_t d = 1; d <= n1; ++d) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -187,21 +142,8 @@ void s02335(frame::backsolve_context& ctx) {
 inline constexpr auto s02336_id = frame::backsolve_identity("CNTqfeer", 274, "E_CNTqfeer", 195, 1034);
 void s02336(frame::backsolve_context& ctx) {
   run(s02336_id, ctx, [] {
-    const auto etax = C3(58, 6, 5, 1);
-    const auto c77 = C2(77, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c348 = C2(348, 6, 1);
-    const auto c349 = C3(349, 6, 5, 1);
-    const auto c350 = C3(350, 6, 5, 1);
-    const auto c351 = C3(351, 6, 5, 1);
-    const auto pfe = V3(11, 6, 5, 1);
-    const auto pop = V1(37, 1);
-    const auto pva = V2(57, 5, 1);
-    const auto qva = V2(58, 5, 1);
-    const auto afe = V3(63, 6, 5, 1);
-    const auto afetwist = V3(65, 17, 5, 1);
-    const auto afetwistave = V2(69, 5, 1);
-    const auto out = V2(274, 6, 1);
+    BS_BIND(etax, c77, evscalfact, c348, c349, c350, c351, pfe, pop, pva, qva, afe, afetwist, afetwistave);
+    const auto out = view_of(arrays::cntqfeer);
     const std::int64_t n5 = size(5);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t e = 1; e <= size(6); ++e) {
@@ -234,11 +176,9 @@ void s02336(frame::backsolve_context& ctx) {
 inline constexpr auto s02337_id = frame::backsolve_identity("c1_cr", 245, "E_c1_cr", 166, 925);
 void s02337(frame::backsolve_context& ctx) {
   run(s02337_id, ctx, [] {
-    const auto sx_cr = C2(174, 2, 1);
-    const auto sm_cr = C2(178, 2, 1);
-    const auto pxwcom = V1(224, 2);
+    BS_BIND(sx_cr, sm_cr, pxwcom);
     const float pxwwld = frame::scalar_variable(225);
-    const auto c1_cr = V2(245, 2, 1);
+    BS_BIND(c1_cr);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) c1_cr(i, r) = (pxwcom(i) - pxwwld) * (sx_cr(i, r) - sm_cr(i, r));
     }
@@ -248,26 +188,8 @@ void s02337(frame::backsolve_context& ctx) {
 inline constexpr auto s02338_id = frame::backsolve_identity("qxs", 31, "E_qxs", 66, 582);
 void s02338(frame::backsolve_context& ctx) {
   run(s02338_id, ctx, [] {
-    const auto c116 = C2(116, 2, 1);
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto fobshr = C3(131, 2, 1, 1);
-    const auto trnshr = C3(132, 2, 1, 1);
-    const auto c375 = C3(375, 2, 1, 1);
-    const auto pms = V2(3, 2, 1);
-    const auto pfob = V3(32, 2, 1, 1);
-    const auto qms = V2(48, 2, 1);
-    const auto ams = V3(144, 2, 1, 1);
-    const auto amdstwist = V3(145, 2, 1, 1);
-    const auto amdstwistave = V2(149, 2, 1);
-    const auto pt = V1(152, 3);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto tm = V2(162, 2, 1);
-    const auto tms = V3(163, 2, 1, 1);
-    const auto qxs = V3(31, 2, 1, 1);
+    BS_BIND(c116, vtfsd, fobshr, trnshr, c375, pms, pfob, qms, ams, amdstwist, amdstwistave, pt, atm, atf, ats, atd,
+            atall, tm, tms, qxs);
     const std::int64_t n1 = size(1), n3 = size(3);
     for (std::int64_t d = 1; d <= n1; ++d) {
       for (std::int64_t s = 1; s <= n1; ++s) {
@@ -296,20 +218,8 @@ void s02338(frame::backsolve_context& ctx) {
 inline constexpr auto s02339_id = frame::backsolve_identity("CNTqca", 271, "E_CNTqca", 192, 1028);
 void s02339(frame::backsolve_context& ctx) {
   run(s02339_id, ctx, [] {
-    const auto makes = C3(10, 2, 5, 1);
-    const auto makeb = C3(11, 2, 5, 1);
-    const auto ptax = C3(44, 2, 5, 1);
-    const auto c82 = C2(82, 5, 1);
-    const auto esubq = C2(86, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c434 = C3(434, 2, 5, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto to = V3(45, 2, 5, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto qc = V2(106, 2, 1);
-    const auto out = V3(271, 2, 5, 1);
+    BS_BIND(makes, makeb, ptax, c82, esubq, evscalfact, c434, pds, pop, to, po, qo, qc);
+    const auto out = view_of(arrays::cntqca);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -345,10 +255,8 @@ void s02339(frame::backsolve_context& ctx) {
 inline constexpr auto s02340_id = frame::backsolve_identity("CNTtech_ao", 299, "E_CNTtech_ao", 220, 1084);
 void s02340(frame::backsolve_context& ctx) {
   run(s02340_id, ctx, [] {
-    const auto vos = C2(32, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto ao = V2(53, 5, 1);
-    const auto out = V2(299, 5, 1);
+    BS_BIND(vos, evscalfact, ao);
+    const auto out = view_of(arrays::cnttech_ao);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) out(a, r) = vos(a, r) * (evscalfact(r) * 0.01f) * ao(a, r);
     }
@@ -358,12 +266,7 @@ void s02340(frame::backsolve_context& ctx) {
 inline constexpr auto s02341_id = frame::backsolve_identity("qim", 24, "E_qim", 60, 555);
 void s02341(frame::backsolve_context& ctx) {
   run(s02341_id, ctx, [] {
-    const auto c71 = C2(71, 2, 1);
-    const auto pim = V2(26, 2, 1);
-    const auto pia = V2(135, 2, 1);
-    const auto qinv = V1(137, 1);
-    const auto aim = V2(139, 2, 1);
-    const auto qim = V2(24, 2, 1);
+    BS_BIND(c71, pim, pia, qinv, aim, qim);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
         qim(i, r) = -(pim(i, r) * c71(i, r) - c71(i, r) * pia(i, r) - qinv(r) - aim(i, r));
@@ -375,11 +278,8 @@ void s02341(frame::backsolve_context& ctx) {
 inline constexpr auto s02342_id = frame::backsolve_identity("CNTqms", 291, "E_CNTqms", 212, 1068);
 void s02342(frame::backsolve_context& ctx) {
   run(s02342_id, ctx, [] {
-    const auto mtax = C3(63, 2, 1, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto qxs = V3(31, 2, 1, 1);
-    const auto pop = V1(37, 1);
-    const auto out = V3(291, 2, 1, 1);
+    BS_BIND(mtax, evscalfact, qxs, pop);
+    const auto out = view_of(arrays::cntqms);
     for (std::int64_t d = 1; d <= size(1); ++d) {
       for (std::int64_t s = 1; s <= size(1); ++s) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -393,10 +293,7 @@ void s02342(frame::backsolve_context& ctx) {
 inline constexpr auto s02343_id = frame::backsolve_identity("c3_cr", 247, "E_c3_cr", 168, 929);
 void s02343(frame::backsolve_context& ctx) {
   run(s02343_id, ctx, [] {
-    const auto sm_cr = C2(178, 2, 1);
-    const auto pxwcom = V1(224, 2);
-    const auto pm_cr = V2(244, 2, 1);
-    const auto c3_cr = V2(247, 2, 1);
+    BS_BIND(sm_cr, pxwcom, pm_cr, c3_cr);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) c3_cr(i, r) = (pm_cr(i, r) - pxwcom(i)) * sm_cr(i, r);
     }
@@ -406,11 +303,8 @@ void s02343(frame::backsolve_context& ctx) {
 inline constexpr auto s02344_id = frame::backsolve_identity("CNTqid", 284, "E_CNTqid", 205, 1054);
 void s02344(frame::backsolve_context& ctx) {
   run(s02344_id, ctx, [] {
-    const auto ditax = C2(52, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto qid = V2(23, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto out = V2(284, 2, 1);
+    BS_BIND(ditax, evscalfact, qid, pop);
+    const auto out = view_of(arrays::cntqid);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
         out(i, r) = (qid(i, r) - pop(r)) * (ditax(i, r) * 0.01f * evscalfact(r));

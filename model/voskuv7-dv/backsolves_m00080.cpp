@@ -2,6 +2,7 @@
 // prices, import prices by route, the endowment decomposition terms,
 // intermediate composites and the prices and quantities of commodities by
 // producing industry.
+#include "model/voskuv7-dv/backsolve_arrays.h"
 #include "model/voskuv7-dv/backsolve_kit.h"
 
 namespace voskuv7_dv {
@@ -12,7 +13,7 @@ using namespace bs;
 // qpd and qgd: a user's demand for the domestic good from its composite.
 void domestic_demand(std::int32_t qa_no, std::int32_t p_no, std::int32_t pa_no, std::int32_t a_no,
                      std::int32_t result) {
-  const auto c71 = C2(71, 2, 1);
+  BS_BIND(c71);
   const auto qa = V2(qa_no, 2, 1);
   const auto p = V2(p_no, 2, 1);
   const auto pa = V2(pa_no, 2, 1);
@@ -32,18 +33,7 @@ void s02346(frame::backsolve_context& ctx) {
 inline constexpr auto s02347_id = frame::backsolve_identity("pcif", 33, "E_pcif", 77, 644);
 void s02347(frame::backsolve_context& ctx) {
   run(s02347_id, ctx, [] {
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto fobshr = C3(131, 2, 1, 1);
-    const auto trnshr = C3(132, 2, 1, 1);
-    const auto c375 = C3(375, 2, 1, 1);
-    const auto pfob = V3(32, 2, 1, 1);
-    const auto pt = V1(152, 3);
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto pcif = V3(33, 2, 1, 1);
+    BS_BIND(vtfsd, fobshr, trnshr, c375, pfob, pt, atm, atf, ats, atd, atall, pcif);
     const std::int64_t n3 = size(3);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t s = 1; s <= size(1); ++s) {
@@ -64,10 +54,7 @@ void s02347(frame::backsolve_context& ctx) {
 inline constexpr auto s02348_id = frame::backsolve_identity("pmds", 34, "E_pmds", 78, 647);
 void s02348(frame::backsolve_context& ctx) {
   run(s02348_id, ctx, [] {
-    const auto pcif = V3(33, 2, 1, 1);
-    const auto tm = V2(162, 2, 1);
-    const auto tms = V3(163, 2, 1, 1);
-    const auto pmds = V3(34, 2, 1, 1);
+    BS_BIND(pcif, tm, tms, pmds);
     for (std::int64_t d = 1; d <= size(1); ++d) {
       for (std::int64_t s = 1; s <= size(1); ++s) {
         for (std::int64_t i = 1; i <= size(2); ++i) pmds(i, s, d) = pcif(i, s, d) + tm(i, d) + tms(i, s, d);
@@ -79,12 +66,10 @@ void s02348(frame::backsolve_context& ctx) {
 // CNTqe and CNTendw: a binary64 sum over a of set 5 times EVSCALFACT x 0.01
 // (formed in binary32).
 void endowment_term(bool with_evfb, std::int32_t result) {
-  const auto evos = C3(7, 6, 5, 1);
+  BS_BIND(evos);
   frame::view<float, 3> evfb;  // read by CNTqe only
   if (with_evfb) evfb = C3(8, 6, 5, 1);
-  const auto evscalfact = C1(198, 1);
-  const auto qes = V3(8, 6, 5, 1);
-  const auto pop = V1(37, 1);
+  BS_BIND(evscalfact, qes, pop);
   const auto out = V2(result, 6, 1);
   for (std::int64_t r = 1; r <= size(1); ++r) {
     for (std::int64_t e = 1; e <= size(6); ++e) {
@@ -105,13 +90,7 @@ void s02349(frame::backsolve_context& ctx) {
 inline constexpr auto s02350_id = frame::backsolve_identity("qint", 55, "E_qint", 1, 297);
 void s02350(frame::backsolve_context& ctx) {
   run(s02350_id, ctx, [] {
-    const auto c72 = C2(72, 5, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto ao = V2(53, 5, 1);
-    const auto pint = V2(54, 5, 1);
-    const auto aint = V2(56, 5, 1);
-    const auto qint = V2(55, 5, 1);
+    BS_BIND(c72, po, qo, ao, pint, aint, qint);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         qint(a, r) = qo(a, r) - aint(a, r) - ao(a, r) - (pint(a, r) - aint(a, r) - po(a, r) - ao(a, r)) * c72(a, r);
@@ -128,10 +107,8 @@ void s02351(frame::backsolve_context& ctx) {
 inline constexpr auto s02352_id = frame::backsolve_identity("CNTtech_ava", 301, "E_CNTtech_ava", 222, 1088);
 void s02352(frame::backsolve_context& ctx) {
   run(s02352_id, ctx, [] {
-    const auto vva = C2(78, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto ava = V2(59, 5, 1);
-    const auto out = V2(301, 5, 1);
+    BS_BIND(vva, evscalfact, ava);
+    const auto out = view_of(arrays::cnttech_ava);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) out(a, r) = vva(a, r) * (evscalfact(r) * 0.01f) * ava(a, r);
     }
@@ -144,17 +121,7 @@ void s02352(frame::backsolve_context& ctx) {
 inline constexpr auto s02353_id = frame::backsolve_identity("ps", 12, "E_ps", 24, 415);
 void s02353(frame::backsolve_context& ctx) {
   run(s02353_id, ctx, [] {
-    const auto makes = C3(10, 2, 5, 1);
-    const auto makeb = C3(11, 2, 5, 1);
-    const auto c82 = C2(82, 5, 1);
-    const auto esubq = C2(86, 2, 1);
-    const auto c434 = C3(434, 2, 5, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto to = V3(45, 2, 5, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto qc = V2(106, 2, 1);
-    const auto ps = V3(12, 2, 5, 1);
+    BS_BIND(makes, makeb, c82, esubq, c434, pds, to, po, qo, qc, ps);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -177,9 +144,7 @@ void s02353(frame::backsolve_context& ctx) {
 inline constexpr auto s02354_id = frame::backsolve_identity("pgd", 17, "E_pgd", 86, 684);
 void s02354(frame::backsolve_context& ctx) {
   run(s02354_id, ctx, [] {
-    const auto pds = V2(1, 2, 1);
-    const auto tgd = V2(171, 2, 1);
-    const auto pgd = V2(17, 2, 1);
+    BS_BIND(pds, tgd, pgd);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) pgd(i, r) = pds(i, r) + tgd(i, r);
     }
@@ -189,9 +154,7 @@ void s02354(frame::backsolve_context& ctx) {
 inline constexpr auto s02355_id = frame::backsolve_identity("pes", 7, "E_pes", 98, 714);
 void s02355(frame::backsolve_context& ctx) {
   run(s02355_id, ctx, [] {
-    const auto peb = V3(9, 6, 5, 1);
-    const auto tinc = V3(46, 6, 5, 1);
-    const auto pes = V3(7, 6, 5, 1);
+    BS_BIND(peb, tinc, pes);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t e = 1; e <= size(6); ++e) pes(e, a, r) = peb(e, a, r) - tinc(e, a, r);
@@ -203,11 +166,7 @@ void s02355(frame::backsolve_context& ctx) {
 inline constexpr auto s02356_id = frame::backsolve_identity("pfa", 60, "E_pfa", 16, 369);
 void s02356(frame::backsolve_context& ctx) {
   run(s02356_id, ctx, [] {
-    const auto fmshr = C3(81, 2, 5, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pfm = V3(6, 2, 5, 1);
-    const auto tfd = V3(167, 2, 5, 1);
-    const auto pfa = V3(60, 2, 5, 1);
+    BS_BIND(fmshr, pds, pfm, tfd, pfa);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -227,9 +186,7 @@ void s02357(frame::backsolve_context& ctx) {
 inline constexpr auto s02358_id = frame::backsolve_identity("compvalad", 216, "E_compvalad", 133, 828);
 void s02358(frame::backsolve_context& ctx) {
   run(s02358_id, ctx, [] {
-    const auto qo = V2(52, 5, 1);
-    const auto v215 = V1(215, 1);
-    const auto compvalad = V2(216, 5, 1);
+    BS_BIND(qo, v215, compvalad);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) compvalad(a, r) = qo(a, r) - v215(r);
     }
@@ -239,18 +196,7 @@ void s02358(frame::backsolve_context& ctx) {
 inline constexpr auto s02359_id = frame::backsolve_identity("qfm", 4, "E_qfm", 11, 361);
 void s02359(frame::backsolve_context& ctx) {
   run(s02359_id, ctx, [] {
-    const auto c71 = C2(71, 2, 1);
-    const auto c74 = C2(74, 5, 1);
-    const auto pfm = V3(6, 2, 5, 1);
-    const auto pint = V2(54, 5, 1);
-    const auto qint = V2(55, 5, 1);
-    const auto pfa = V3(60, 2, 5, 1);
-    const auto afm = V3(71, 2, 5, 1);
-    const auto afcom = V1(84, 2);
-    const auto afsec = V1(85, 5);
-    const auto v86 = V1(86, 1);
-    const auto afall = V3(87, 2, 5, 1);
-    const auto qfm = V3(4, 2, 5, 1);
+    BS_BIND(c71, c74, pfm, pint, qint, pfa, afm, afcom, afsec, v86, afall, qfm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -269,16 +215,7 @@ void s02359(frame::backsolve_context& ctx) {
 inline constexpr auto s02360_id = frame::backsolve_identity("pca", 14, "E_pca", 26, 433);
 void s02360(frame::backsolve_context& ctx) {
   run(s02360_id, ctx, [] {
-    const auto makes = C3(10, 2, 5, 1);
-    const auto makeb = C3(11, 2, 5, 1);
-    const auto c82 = C2(82, 5, 1);
-    const auto esubq = C2(86, 2, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto ps = V3(12, 2, 5, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto qc = V2(106, 2, 1);
-    const auto pca = V3(14, 2, 5, 1);
+    BS_BIND(makes, makeb, c82, esubq, pds, ps, po, qo, qc, pca);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -307,15 +244,7 @@ void s02360(frame::backsolve_context& ctx) {
 inline constexpr auto s02361_id = frame::backsolve_identity("qfa", 61, "E_qfa", 4, 316);
 void s02361(frame::backsolve_context& ctx) {
   run(s02361_id, ctx, [] {
-    const auto c74 = C2(74, 5, 1);
-    const auto pint = V2(54, 5, 1);
-    const auto qint = V2(55, 5, 1);
-    const auto pfa = V3(60, 2, 5, 1);
-    const auto afcom = V1(84, 2);
-    const auto afsec = V1(85, 5);
-    const auto v86 = V1(86, 1);
-    const auto afall = V3(87, 2, 5, 1);
-    const auto qfa = V3(61, 2, 5, 1);
+    BS_BIND(c74, pint, qint, pfa, afcom, afsec, v86, afall, qfa);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -332,12 +261,7 @@ void s02361(frame::backsolve_context& ctx) {
 inline constexpr auto s02362_id = frame::backsolve_identity("qca", 13, "E_qca", 22, 413);
 void s02362(frame::backsolve_context& ctx) {
   run(s02362_id, ctx, [] {
-    const auto makes = C3(10, 2, 5, 1);
-    const auto c82 = C2(82, 5, 1);
-    const auto ps = V3(12, 2, 5, 1);
-    const auto po = V2(51, 5, 1);
-    const auto qo = V2(52, 5, 1);
-    const auto qca = V3(13, 2, 5, 1);
+    BS_BIND(makes, c82, ps, po, qo, qca);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {

@@ -3,6 +3,7 @@
 // purchases, of all efficiency effects and of technology by region, the
 // firms' domestic and endowment demands, and the two decompositions of
 // firms' purchases by source.
+#include "model/voskuv7-dv/backsolve_arrays.h"
 #include "model/voskuv7-dv/backsolve_kit.h"
 #include "model/voskuv7-dv/built_in_extents.h"
 
@@ -14,11 +15,7 @@ using namespace bs;
 inline constexpr auto s02363_id = frame::backsolve_identity("afa", 62, "E_afa", 18, 378);
 void s02363(frame::backsolve_context& ctx) {
   run(s02363_id, ctx, [] {
-    const auto afcom = V1(84, 2);
-    const auto afsec = V1(85, 5);
-    const auto v86 = V1(86, 1);
-    const auto afall = V3(87, 2, 5, 1);
-    const auto afa = V3(62, 2, 5, 1);
+    BS_BIND(afcom, afsec, v86, afall, afa);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) afa(i, a, r) = v86(r) + (afcom(i) + afsec(a)) + afall(i, a, r);
@@ -30,12 +27,7 @@ void s02363(frame::backsolve_context& ctx) {
 inline constexpr auto s02364_id = frame::backsolve_identity("atmfsd", 154, "E_atmfsd", 75, 632);
 void s02364(frame::backsolve_context& ctx) {
   run(s02364_id, ctx, [] {
-    const auto atm = V1(155, 2);
-    const auto atf = V1(156, 2);
-    const auto ats = V1(157, 1);
-    const auto atd = V1(158, 1);
-    const auto atall = V4(159, 3, 2, 1, 1);
-    const auto atmfsd = V4(154, 3, 2, 1, 1);
+    BS_BIND(atm, atf, ats, atd, atall, atmfsd);
     for (std::int64_t d = 1; d <= size(1); ++d) {
       for (std::int64_t s = 1; s <= size(1); ++s) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -51,10 +43,7 @@ void s02364(frame::backsolve_context& ctx) {
 inline constexpr auto s02365_id = frame::backsolve_identity("ptrans", 150, "E_ptrans", 71, 608);
 void s02365(frame::backsolve_context& ctx) {
   run(s02365_id, ctx, [] {
-    const auto vtfsd = C4(123, 3, 2, 1, 1);
-    const auto pt = V1(152, 3);
-    const auto atmfsd = V4(154, 3, 2, 1, 1);
-    const auto ptrans = V3(150, 2, 1, 1);
+    BS_BIND(vtfsd, pt, atmfsd, ptrans);
     for (std::int64_t d = 1; d <= size(1); ++d) {
       for (std::int64_t s = 1; s <= size(1); ++s) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -69,10 +58,7 @@ void s02365(frame::backsolve_context& ctx) {
 inline constexpr auto s02366_id = frame::backsolve_identity("c2_cr", 246, "E_c2_cr", 167, 927);
 void s02366(frame::backsolve_context& ctx) {
   run(s02366_id, ctx, [] {
-    const auto sx_cr = C2(174, 2, 1);
-    const auto v217 = V2(217, 2, 1);
-    const auto pxwcom = V1(224, 2);
-    const auto c2_cr = V2(246, 2, 1);
+    BS_BIND(sx_cr, v217, pxwcom, c2_cr);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) c2_cr(i, r) = (v217(i, r) - pxwcom(i)) * sx_cr(i, r);
     }
@@ -85,13 +71,7 @@ inline constexpr auto s02367_id = frame::backsolve_identity("CNTqgr", 285, "E_CN
 void s02367(frame::backsolve_context& ctx) {
   run(s02367_id, ctx, [] {
     require_extent(s02367_id, 20, 2);
-    const auto dgtax = C2(46, 2, 1);
-    const auto mgtax = C2(47, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto qgd = V2(15, 2, 1);
-    const auto qgm = V2(16, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto cntqgr = V2(285, 1, -2);
+    BS_BIND(dgtax, mgtax, evscalfact, qgd, qgm, pop, cntqgr);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       const float K = evscalfact(r) * 0.01f;
       for (std::int64_t k = 1; k <= size(20); ++k) {
@@ -113,20 +93,8 @@ void s02367(frame::backsolve_context& ctx) {
 inline constexpr auto s02368_id = frame::backsolve_identity("CNTqfe", 275, "E_CNTqfe", 196, 1036);
 void s02368(frame::backsolve_context& ctx) {
   run(s02368_id, ctx, [] {
-    const auto etax = C3(58, 6, 5, 1);
-    const auto c77 = C2(77, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c349 = C3(349, 6, 5, 1);
-    const auto c350 = C3(350, 6, 5, 1);
-    const auto c351 = C3(351, 6, 5, 1);
-    const auto pfe = V3(11, 6, 5, 1);
-    const auto pop = V1(37, 1);
-    const auto pva = V2(57, 5, 1);
-    const auto qva = V2(58, 5, 1);
-    const auto afe = V3(63, 6, 5, 1);
-    const auto afetwist = V3(65, 17, 5, 1);
-    const auto afetwistave = V2(69, 5, 1);
-    const auto out = V3(275, 6, 5, 1);
+    BS_BIND(etax, c77, evscalfact, c349, c350, c351, pfe, pop, pva, qva, afe, afetwist, afetwistave);
+    const auto out = view_of(arrays::cntqfe);
     const std::int64_t nx = size(17), ny = size(18);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       const float K = evscalfact(r) * 0.01f;
@@ -157,13 +125,7 @@ void s02368(frame::backsolve_context& ctx) {
 inline constexpr auto s02369_id = frame::backsolve_identity("qfd", 2, "E_qfd", 10, 360);
 void s02369(frame::backsolve_context& ctx) {
   run(s02369_id, ctx, [] {
-    const auto c71 = C2(71, 2, 1);
-    const auto pds = V2(1, 2, 1);
-    const auto pfa = V3(60, 2, 5, 1);
-    const auto qfa = V3(61, 2, 5, 1);
-    const auto afd = V3(70, 2, 5, 1);
-    const auto tfd = V3(167, 2, 5, 1);
-    const auto qfd = V3(2, 2, 5, 1);
+    BS_BIND(c71, pds, pfa, qfa, afd, tfd, qfd);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -178,9 +140,7 @@ void s02369(frame::backsolve_context& ctx) {
 inline constexpr auto s02370_id = frame::backsolve_identity("qtmfsd", 151, "E_qtmfsd", 70, 595);
 void s02370(frame::backsolve_context& ctx) {
   run(s02370_id, ctx, [] {
-    const auto qxs = V3(31, 2, 1, 1);
-    const auto atmfsd = V4(154, 3, 2, 1, 1);
-    const auto qtmfsd = V4(151, 3, 2, 1, 1);
+    BS_BIND(qxs, atmfsd, qtmfsd);
     for (std::int64_t d = 1; d <= size(1); ++d) {
       for (std::int64_t s = 1; s <= size(1); ++s) {
         for (std::int64_t i = 1; i <= size(2); ++i) {
@@ -194,8 +154,7 @@ void s02370(frame::backsolve_context& ctx) {
 inline constexpr auto s02371_id = frame::backsolve_identity("qia", 136, "E_qia", 57, 546);
 void s02371(frame::backsolve_context& ctx) {
   run(s02371_id, ctx, [] {
-    const auto qinv = V1(137, 1);
-    const auto qia = V2(136, 2, 1);
+    BS_BIND(qinv, qia);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) qia(i, r) = qinv(r);
     }
@@ -205,9 +164,7 @@ void s02371(frame::backsolve_context& ctx) {
 inline constexpr auto s02372_id = frame::backsolve_identity("pfd", 5, "E_pfd", 82, 670);
 void s02372(frame::backsolve_context& ctx) {
   run(s02372_id, ctx, [] {
-    const auto pds = V2(1, 2, 1);
-    const auto tfd = V3(167, 2, 5, 1);
-    const auto pfd = V3(5, 2, 5, 1);
+    BS_BIND(pds, tfd, pfd);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t i = 1; i <= size(2); ++i) pfd(i, a, r) = pds(i, r) + tfd(i, a, r);
@@ -219,11 +176,8 @@ void s02372(frame::backsolve_context& ctx) {
 inline constexpr auto s02373_id = frame::backsolve_identity("CNTqim", 283, "E_CNTqim", 204, 1052);
 void s02373(frame::backsolve_context& ctx) {
   run(s02373_id, ctx, [] {
-    const auto mitax = C2(53, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto qim = V2(24, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto out = V2(283, 2, 1);
+    BS_BIND(mitax, evscalfact, qim, pop);
+    const auto out = view_of(arrays::cntqim);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t i = 1; i <= size(2); ++i) {
         out(i, r) = (qim(i, r) - pop(r)) * (mitax(i, r) * 0.01f * evscalfact(r));
@@ -239,44 +193,10 @@ inline constexpr auto s02374_id = frame::backsolve_identity("CNTalleffr", 292, "
 void s02374(frame::backsolve_context& ctx) {
   run(s02374_id, ctx, [] {
     require_extent(s02374_id, 21, 8);
-    const auto ptax = C3(44, 2, 5, 1);
-    const auto dgtax = C2(46, 2, 1);
-    const auto mgtax = C2(47, 2, 1);
-    const auto dptax = C2(49, 2, 1);
-    const auto mptax = C2(50, 2, 1);
-    const auto ditax = C2(52, 2, 1);
-    const auto mitax = C2(53, 2, 1);
-    const auto dftax = C3(55, 2, 5, 1);
-    const auto mftax = C3(56, 2, 5, 1);
-    const auto etax = C3(58, 6, 5, 1);
-    const auto inctax = C3(60, 6, 5, 1);
-    const auto xtaxd = C3(61, 2, 1, 1);
-    const auto mtax = C3(63, 2, 1, 1);
-    const auto c77 = C2(77, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto c352 = C2(352, 1, -8);
-    const auto c353 = C3(353, 5, -8, 1);
-    const auto c354 = C3(354, 5, -8, 1);
-    const auto c355 = C3(355, 5, -8, 1);
-    const auto qfd = V3(2, 2, 5, 1);
-    const auto qfm = V3(4, 2, 5, 1);
-    const auto qes = V3(8, 6, 5, 1);
-    const auto pfe = V3(11, 6, 5, 1);
-    const auto qca = V3(13, 2, 5, 1);
-    const auto qgd = V2(15, 2, 1);
-    const auto qgm = V2(16, 2, 1);
-    const auto qpd = V2(19, 2, 1);
-    const auto qpm = V2(20, 2, 1);
-    const auto qid = V2(23, 2, 1);
-    const auto qim = V2(24, 2, 1);
-    const auto qxs = V3(31, 2, 1, 1);
-    const auto pop = V1(37, 1);
-    const auto pva = V2(57, 5, 1);
-    const auto qva = V2(58, 5, 1);
-    const auto afe = V3(63, 6, 5, 1);
-    const auto afetwist = V3(65, 17, 5, 1);
-    const auto afetwistave = V2(69, 5, 1);
-    const auto out = V2(292, 1, -8);
+    BS_BIND(ptax, dgtax, mgtax, dptax, mptax, ditax, mitax, dftax, mftax, etax, inctax, xtaxd, mtax, c77, evscalfact,
+            c352, c353, c354, c355, qfd, qfm, qes, pfe, qca, qgd, qgm, qpd, qpm, qid, qim, qxs, pop, pva, qva, afe,
+            afetwist, afetwistave);
+    const auto out = view_of(arrays::cntalleffr);
     const std::int64_t n1 = size(1), n2 = size(2), n5 = size(5), n6 = size(6), nx = size(17), ny = size(18);
     for (std::int64_t r = 1; r <= n1; ++r) {
       const float K = evscalfact(r) * 0.01f;
@@ -353,14 +273,7 @@ void s02374(frame::backsolve_context& ctx) {
 inline constexpr auto s02375_id = frame::backsolve_identity("qfe", 10, "E_qfe", 6, 344);
 void s02375(frame::backsolve_context& ctx) {
   run(s02375_id, ctx, [] {
-    const auto c77 = C2(77, 5, 1);
-    const auto pfe = V3(11, 6, 5, 1);
-    const auto pva = V2(57, 5, 1);
-    const auto qva = V2(58, 5, 1);
-    const auto afe = V3(63, 6, 5, 1);
-    const auto afetwist = V3(65, 17, 5, 1);
-    const auto afetwistave = V2(69, 5, 1);
-    const auto qfe = V3(10, 6, 5, 1);
+    BS_BIND(c77, pfe, pva, qva, afe, afetwist, afetwistave, qfe);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t e = 1; e <= size(6); ++e) {
@@ -385,11 +298,8 @@ void s02375(frame::backsolve_context& ctx) {
 inline constexpr auto s02376_id = frame::backsolve_identity("CNTqfm", 277, "E_CNTqfm", 198, 1040);
 void s02376(frame::backsolve_context& ctx) {
   run(s02376_id, ctx, [] {
-    const auto mftax = C3(56, 2, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto qfm = V3(4, 2, 5, 1);
-    const auto pop = V1(37, 1);
-    const auto out = V3(277, 2, 5, 1);
+    BS_BIND(mftax, evscalfact, qfm, pop);
+    const auto out = view_of(arrays::cntqfm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       const float K = evscalfact(r) * 0.01f;
       for (std::int64_t a = 1; a <= size(5); ++a) {
@@ -405,22 +315,8 @@ inline constexpr auto s02377_id = frame::backsolve_identity("CNTtechr", 298, "E_
 void s02377(frame::backsolve_context& ctx) {
   run(s02377_id, ctx, [] {
     require_extent(s02377_id, 22, 7);
-    const auto vdfp = C3(5, 2, 5, 1);
-    const auto vmfp = C3(6, 2, 5, 1);
-    const auto vmsb = C3(29, 2, 1, 1);
-    const auto vfp = C3(31, 13, 5, 1);
-    const auto vos = C2(32, 5, 1);
-    const auto vva = C2(78, 5, 1);
-    const auto c119 = C4(119, 3, 2, 1, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto ao = V2(53, 5, 1);
-    const auto aint = V2(56, 5, 1);
-    const auto ava = V2(59, 5, 1);
-    const auto afa = V3(62, 2, 5, 1);
-    const auto afe = V3(63, 6, 5, 1);
-    const auto ams = V3(144, 2, 1, 1);
-    const auto atmfsd = V4(154, 3, 2, 1, 1);
-    const auto out = V2(298, -7, 1);
+    BS_BIND(vdfp, vmfp, vmsb, vfp, vos, vva, c119, evscalfact, ao, aint, ava, afa, afe, ams, atmfsd);
+    const auto out = view_of(arrays::cnttechr);
     const std::int64_t n1 = size(1), n2 = size(2), n3 = size(3), n5 = size(5), n6 = size(6);
     for (std::int64_t k = 1; k <= size(22); ++k) {
       for (std::int64_t r = 1; r <= n1; ++r) {
@@ -475,13 +371,8 @@ inline constexpr auto s02378_id = frame::backsolve_identity("CNTqfr", 276, "E_CN
 void s02378(frame::backsolve_context& ctx) {
   run(s02378_id, ctx, [] {
     require_extent(s02378_id, 20, 2);
-    const auto dftax = C3(55, 2, 5, 1);
-    const auto mftax = C3(56, 2, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto qfd = V3(2, 2, 5, 1);
-    const auto qfm = V3(4, 2, 5, 1);
-    const auto pop = V1(37, 1);
-    const auto out = V2(276, 1, -2);
+    BS_BIND(dftax, mftax, evscalfact, qfd, qfm, pop);
+    const auto out = view_of(arrays::cntqfr);
     for (std::int64_t s = 1; s <= size(20); ++s) {
       for (std::int64_t r = 1; r <= size(1); ++r) {
         if (s != 1 && s != 2) {
@@ -502,11 +393,8 @@ void s02378(frame::backsolve_context& ctx) {
 inline constexpr auto s02379_id = frame::backsolve_identity("CNTqfd", 278, "E_CNTqfd", 199, 1042);
 void s02379(frame::backsolve_context& ctx) {
   run(s02379_id, ctx, [] {
-    const auto dftax = C3(55, 2, 5, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto qfd = V3(2, 2, 5, 1);
-    const auto pop = V1(37, 1);
-    const auto out = V3(278, 2, 5, 1);
+    BS_BIND(dftax, evscalfact, qfd, pop);
+    const auto out = view_of(arrays::cntqfd);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t c = 1; c <= size(2); ++c) {

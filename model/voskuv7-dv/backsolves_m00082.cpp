@@ -1,6 +1,7 @@
 // Backsolves of block m00082, the last of a column: the decomposition term
 // of households' imports and the real factor price, which read values the
 // earlier blocks computed.
+#include "model/voskuv7-dv/backsolve_arrays.h"
 #include "model/voskuv7-dv/backsolve_kit.h"
 
 namespace voskuv7_dv {
@@ -11,11 +12,8 @@ using namespace bs;
 inline constexpr auto s02380_id = frame::backsolve_identity("CNTqpm", 279, "E_CNTqpm", 200, 1044);
 void s02380(frame::backsolve_context& ctx) {
   run(s02380_id, ctx, [] {
-    const auto mptax = C2(50, 2, 1);
-    const auto evscalfact = C1(198, 1);
-    const auto qpm = V2(20, 2, 1);
-    const auto pop = V1(37, 1);
-    const auto out = V2(279, 2, 1);
+    BS_BIND(mptax, evscalfact, qpm, pop);
+    const auto out = view_of(arrays::cntqpm);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t c = 1; c <= size(2); ++c) {
         out(c, r) = (mptax(c, r) * (evscalfact(r) * 0.01f)) * (qpm(c, r) - pop(r));
@@ -27,9 +25,7 @@ void s02380(frame::backsolve_context& ctx) {
 inline constexpr auto s02381_id = frame::backsolve_identity("pfactreal", 209, "E_pfactreal", 126, 803);
 void s02381(frame::backsolve_context& ctx) {
   run(s02381_id, ctx, [] {
-    const auto pes = V3(7, 6, 5, 1);
-    const auto v41 = V1(41, 1);
-    const auto pfactreal = V3(209, 6, 5, 1);
+    BS_BIND(pes, v41, pfactreal);
     for (std::int64_t r = 1; r <= size(1); ++r) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         for (std::int64_t e = 1; e <= size(6); ++e) pfactreal(e, a, r) = pes(e, a, r) - v41(r);

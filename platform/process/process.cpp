@@ -16,7 +16,7 @@
 #include <map>
 #include <mutex>
 
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 extern char** environ;
 

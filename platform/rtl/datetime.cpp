@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cmath>
 
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace rtl {
 

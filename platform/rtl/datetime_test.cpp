@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 namespace rtl {
 namespace {

@@ -1,36 +1,13 @@
-// The one way a run ends.
-//
-// Every path that ends the process (the orderly stop, an error stop, the
-// immediate stop after a program defect) throws `rt::ProcessExit` with the exit
-// code. Only a program's main() catches it and returns the code; tests catch it
-// to check the code and what was written. Library code never calls exit().
+// The solver's way to run a program body (run_main, with its orderly stop
+// after a failed allocation) over the one way a run ends, rt::ProcessExit
+// of the run-time floor (runtime/process_exit.h).
 #pragma once
 
-#include <exception>
 #include <new>
-#include <string>
+
+#include "runtime/process_exit.h"
 
 namespace rt {
-
-// Exit codes of the solver.
-inline constexpr int kExitOk = 0;
-inline constexpr int kExitError = 1;
-inline constexpr int kExitError2 = 2;
-inline constexpr int kExitInternal = 4;
-
-class ProcessExit : public std::exception {
- public:
-  explicit ProcessExit(int code) : code_(code), what_("process exit " + std::to_string(code)) {}
-  int code() const noexcept { return code_; }
-  const char* what() const noexcept override { return what_.c_str(); }
-
- private:
-  int code_;
-  std::string what_;
-};
-
-// Ends the run with `code`. [[noreturn]] so callers need no dummy returns.
-[[noreturn]] inline void end_process(int code) { throw ProcessExit(code); }
 
 // The orderly error stop after storage could not be obtained ("Allocation
 // would exceed memory limit", exit code 1, report file written). Returns the

@@ -1,4 +1,4 @@
-// Range clamping of the GUI kit, shared by array helpers: a start and a count
+// Range clamping of the orchestrator's array helpers: a start and a count
 // become an inclusive index range of an array whose last index is `high`.
 #pragma once
 

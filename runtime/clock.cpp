@@ -1,4 +1,4 @@
-#include "solver/base/clock.h"
+#include "runtime/clock.h"
 
 #include <chrono>
 #include <ctime>

@@ -45,7 +45,7 @@ bool Essential(const std::string& Text, int Help, int Page) {
   return false;
 }
 
-// " The cell is line N of FILE." on a line of its own, when the table's
+// "The cell is line N of FILE." on a line of its own, while the table's
 // cell is still as read from the simulation record file.
 std::string CellWhere(const simdet::TSimRecord& R, int Row, int Col) {
   const std::string line = simdet::CellRecordLine(R, Row, Col);

@@ -16,6 +16,7 @@
 #include "gui/data/hardata.h"
 #include "gui/data/harrecords.h"
 #include "platform/rtl/datetime.h"
+#include "platform/system/system.h"
 
 namespace post {
 
@@ -187,6 +188,9 @@ std::string outputs::stage(const std::string& target) {
   std::string tmpl = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
   const int fd = ::mkstemp(tmpl.data());
   if (fd < 0) fail("Cannot create a file beside " + target + ": " + errno_text());
+  // The output gets the mode a plain create gives it, not the private mode
+  // of the temporary file it is written to: a team reads the results.
+  (void)::fchmod(fd, plat::sys::plain_file_mode());
   ::close(fd);
   staged_.emplace_back(tmpl, target);
   targets_.push_back(target);

@@ -11,9 +11,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/build.sh"
 bin="${BUILD_DIR:-$root/build}/apps/minicge"
 work=$(mktemp -d)
-cp "$bin/minicge.cmf" "$bin/basedata.har" "$bin/params.har" "$work/"
+cp "$bin/minicge.cmf" "$bin/basedata.har" "$bin/params.har" "$root/model/minicge/minicge.sti" "$work/"
 cd "$work"
-printf 'bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n' > minicge.sti
 echo "Running in $work: minicge -sti minicge.sti -los %sti"
 "$bin/minicge" -sti minicge.sti -los %sti > /dev/null && status=0 || status=$?
 echo "minicge ended with exit code $status"

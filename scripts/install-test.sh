@@ -10,6 +10,13 @@
 #   chmod -R u+w ~/minicge-dyn && cd ~/minicge-dyn
 #   dravolin all all minicge-dyn.ds1
 #
+# and, first, the model alone as docs/example.md runs it from the installed
+# copy (its source and Command files beside its data):
+#
+#   cp -r PREFIX/share/dravolin/example/minicge ~/
+#   chmod -R u+w ~/minicge && cd ~/minicge
+#   minicge -sti minicge.sti -los %sti && minicge-results minicge.sl4
+#
 # Run as root (as CI runs), the example runs as the unprivileged user
 # "nobody" (through setpriv); run as anyone else it runs as that user, who
 # cannot write to the read-only prefix either. Then the results must equal
@@ -60,10 +67,10 @@ touch "$top/installed"
 # The layout: every program in the program folder, links in bin/, the help
 # pages and the example under share/dravolin.
 progdir="$prefix/lib/dravolin"
-for p in dravolin kxcmd voskuv7-dv minicge $("$root/scripts/post-programs.sh"); do
+for p in dravolin kxcmd voskuv7-dv minicge minicge-results $("$root/scripts/post-programs.sh"); do
   [ -x "$progdir/$p" ] || fail "$progdir/$p is not installed"
 done
-for p in dravolin voskuv7-dv minicge; do
+for p in dravolin voskuv7-dv minicge minicge-results; do
   [ "$(readlink -f "$prefix/bin/$p")" = "$(readlink -f "$progdir/$p")" ] || fail "$prefix/bin/$p does not lead to $progdir/$p"
 done
 [ -f "$prefix/share/dravolin/help/index.md" ] || fail "no help pages in $prefix/share/dravolin/help"
@@ -71,12 +78,28 @@ example="$prefix/share/dravolin/example/minicge-dyn"
 for f in minicge-dyn.ds1 minicge-dyn.ds2 basedata.har params.har model/minicge model/minicge.axs model/minicge.axt; do
   [ -e "$example/$f" ] || fail "the example's $f is not installed"
 done
+model="$prefix/share/dravolin/example/minicge"
+for f in minicge.nro minicge.cmf homog.cmf minicge.sti basedata.har params.har; do
+  [ -e "$model/$f" ] || fail "the model example's $f is not installed"
+done
 
 chmod -R a-w "$prefix"
 home="$top/home"
 mkdir -p "$home/tmp" "$home/run"
 chmod 700 "$home" "$home/tmp" "$home/run"
 [ "$(id -u)" != 0 ] || chown "$user" "$home" "$home/tmp" "$home/run"
+# The model alone, run as docs/example.md says: income y up 2.411369 per cent.
+"${as_user[@]}" env -i HOME="$home" TMP="$home/tmp" XDG_RUNTIME_DIR="$home/run" PATH="$prefix/bin:/usr/bin:/bin" LANG=C.UTF-8 sh -c '
+  cd "$HOME" && cp -r "$1" . && chmod -R u+w minicge && cd minicge && minicge -sti minicge.sti -los %sti > /dev/null &&
+  minicge-results minicge.sl4' sh "$model" > "$top/minicge.out" 2>&1 || {
+  cat "$top/minicge.out" >&2
+  fail "the installed model example failed"
+}
+grep -Eq '^  y +2\.411369$' "$top/minicge.out" || {
+  cat "$top/minicge.out" >&2
+  fail "the installed model example's y is not 2.411369"
+}
+
 status=0
 "${as_user[@]}" env -i HOME="$home" TMP="$home/tmp" XDG_RUNTIME_DIR="$home/run" PATH="$prefix/bin:/usr/bin:/bin" LANG=C.UTF-8 sh -c '
   cd "$HOME" && cp -r "$1" . && chmod -R u+w minicge-dyn && cd minicge-dyn && exec dravolin all all minicge-dyn.ds1' \
@@ -111,4 +134,4 @@ for csv in BS1B-ssy.csv BS1B-BR1R-ssy.csv BS1B-BR1R-PL1P-ssy.csv BS1B-BR1R-PL1P-
   }
   compared=$((compared + 1))
 done
-echo "The installed dravolin ran the example as $user from a read-only $prefix: $compared result files equal the build tree's"
+echo "The installed minicge and dravolin ran the examples as $user from a read-only $prefix: y up 2.411369, $compared result files equal the build tree's"

@@ -499,13 +499,22 @@ TEST_F(DravolinBatchRun, DamagedSimDetailsEndWithTheirCause) {
 }
 
 // A shocks file missing in batch mode ends the run before any period runs,
-// naming the period, the sim type and the file. The file is named as its
-// cell was written: the program finds it whatever the case of its name, so
-// an upper-cased name would send the user looking for a file no one named.
+// naming the period, the sim type, the file and the line of the .ds2 that
+// holds its cell. The file is named as its cell was written: the program
+// finds it whatever the case of its name, so an upper-cased name would send
+// the user looking for a file no one named.
 TEST_F(DravolinBatchRun, MissingShocksFileEndsTheRunNamingIt) {
   fs::remove(w + "/RUN99.BSH");
   std::string ds2 = app_test::ReadFile(w + "/sim.ds2");
   ASSERT_NE(ds2.find("\r\nrun99\r\nrun99\r\n"), std::string::npos) << ds2;
+  // The cell of row r (0 the common row) and column c: "#FILES", the two
+  // lengths and the CMFSTART row come first, 4 lines a row.
+  const std::size_t filesAt = ds2.find("\r\n#FILES\r\n");
+  ASSERT_NE(filesAt, std::string::npos);
+  const auto filesLine = 2 + std::count(ds2.begin(), ds2.begin() + static_cast<std::ptrdiff_t>(filesAt), '\n');
+  const auto cellLine = [&](int r, int c) {
+    return "The cell is line " + std::to_string(filesLine + 6 + 4 * r + c) + " of " + w + "/sim.ds2.\r\n";
+  };
   for (const std::string cell : {"run99", "RUN99"}) {
     SCOPED_TRACE(cell);
     for (std::size_t at = ds2.find("\r\nrun99\r\n"); at != std::string::npos;
@@ -516,8 +525,9 @@ TEST_F(DravolinBatchRun, MissingShocksFileEndsTheRunNamingIt) {
     const std::string log = BatchLog();
     EXPECT_NE(log.find("Job finished with error: Period-specific shocks file " + cell +
                        (cell == "run99" ? ".bsh" : ".BSH") +
-                       " (see the Closure/Shocks page) does not exist.\r\nThis makes it IMPOSSIBLE to carry out the "
-                       "simulation for year 1999 (period number 2) of the Base\r\n"),
+                       " (see the Closure/Shocks page) does not exist.\r\n" + cellLine(2, 2) +
+                       "This makes it IMPOSSIBLE to carry out the simulation for year 1999 (period number 2) of the "
+                       "Base\r\n"),
               std::string::npos)
         << log;
     EXPECT_NE(out.find("Period-specific shocks file " + cell), std::string::npos) << out;
@@ -535,8 +545,10 @@ TEST_F(DravolinBatchRun, MissingShocksFileEndsTheRunNamingIt) {
   Work("sim.ds2", ds2);
   EXPECT_EQ(Run({"base", "all", "sim.ds1"}), 1) << Report();
   EXPECT_NE(BatchLog().find("Job finished with error: Common shocks file Common.BSH (see the Closure/Shocks page) "
-                            "does not exist.\r\nThis makes it IMPOSSIBLE to carry out the simulation for year 1998 "
-                            "(period number 1) of the Base"),
+                            "does not exist.\r\n" +
+                            cellLine(0, 2) +
+                            "This makes it IMPOSSIBLE to carry out the simulation for year 1998 (period number 1) of "
+                            "the Base"),
             std::string::npos)
       << BatchLog();
   EXPECT_FALSE(fs::exists(w + "/bs1b-1998.sl4")) << Report();

@@ -1,8 +1,8 @@
 // minicge-results: prints the cumulative results of a Solution file, one
 // line per cumulatively-retained endogenous component ("p(man)  -7.004372"),
 // read with the post-processing programs' reader of Solution files. The
-// example's script shows a run's results with it; it is built with the
-// example, not installed.
+// example's script shows a run's results with it; it is installed with the
+// example (docs/example.md).
 #include <cstdio>
 #include <exception>
 

@@ -5,6 +5,7 @@
 // Y = A(agr) X(lab)^0.75 X(cap)^0.25 and W(k) = Y / X(k).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -322,6 +323,118 @@ TEST_F(ExampleDynamic, TableCellsMayHoldAFolderOrAFullPath) {
   const std::string saved = slurp(w / "batchjob1.ds2");
   EXPECT_THAT(saved, HasSubstr("\nshocks/base3\r\n")) << saved;
   EXPECT_THAT(saved, HasSubstr("\n" + (elsewhere / "base2").string() + "\r\n")) << saved;
+}
+
+// Names in shock statements as the model takes them: the Policy shocks of
+// 2022 are in a sub-folder and name, in double quotes, a text file of the
+// working folder (the folder the model runs in, not the part's); those of
+// 2023 take every component of x from a quoted name with blanks after it.
+// The checks before the run let both through and the job follows the
+// levels solution.
+TEST_F(ExampleDynamic, ThePreRunChecksTakeAFileNameAsTheModelDoes) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  fs::create_directories(w / "shocks");
+  std::ofstream(w / "lab.txt") << "1 real ;\n2\n";
+  std::ofstream(w / "x.txt") << "2 real ;\n2 0\n";
+  std::ofstream(w / "shocks" / "pol2.psh") << "! more labour\nashock x(\"lab\") = file \"lab.txt\" ;\n";
+  std::ofstream(w / "pol3.psh") << "ashock x = select from file \"x.txt\"   ;\n";
+  set_cells(w, {{2, 4, "shocks/pol2"}, {3, 4, "pol3"}});
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+  const levels L;
+  for (int t = 2; t <= 3; ++t) {
+    SCOPED_TRACE(t);
+    const post::solution pol = post::read_solution((w / ("bs1b-br1r-pl1p-" + std::to_string(2020 + t) + ".sl4")).string());
+    EXPECT_NEAR(result(pol, "x", 1), 2, 1E-5);
+    EXPECT_NEAR(result(pol, "y", 1), L.pol_y[t], 1E-5);
+  }
+}
+
+// Every refusal before the run names the user's file and line: a file a
+// shock statement names that is missing, or is a pipe; a statement of the
+// wrong kind; and a cell of the closures and shocks table (line 88 of the
+// .ds2: the Policy shocks of 2022) whose folder is missing, whose name
+// holds a carriage return, or whose file is a pipe or a device. No part of
+// the job starts.
+TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::string fifo, device;  // names made a pipe, or a link to /dev/zero
+    std::vector<cell_value> cells;
+    std::vector<std::string> want;  // "@" for the working folder
+  };
+  const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
+  const std::vector<Case> cases = {
+      {"missing file of a statement",
+       {{"policy.psh", "! more labour\nashock x(\"lab\") = file \"nolab.txt\" ;\n"}},
+       "", "", {},
+       {" includes a \"ashock\" statement which refers to file\r\n   @/nolab.txt\r\nThis latter file does not exist.\r\n"
+        "The statement is line 2 of @/policy.psh."}},
+      {"pipe named by a statement", {{"policy.psh", "ashock x(\"lab\") = file v.txt ;\n"}}, "v.txt", "", {},
+       {"   @/v.txt\r\nThis latter file is a pipe, not a regular file.\r\nThe statement is line 1 of @/policy.psh."}},
+      {"statement of the wrong kind",
+       {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 ;\nsolution method = euler 2 ;\n"}}, "", "", {},
+       {"Key word \"solution\" must not be in shocks file\r\n@/base.bsh\r\nPlease change this file.\r\n"
+        "The statement is line 3 of @/base.bsh."}},
+      {"folder of a cell missing", {}, "", "", {{2, 4, "pshq/pl4"}},
+       {"Period-specific shocks file pshq/pl4.psh (see the Closure/Shocks page) does not exist.\r\n"
+        "The folder pshq does not exist in the working folder @.\r\n" + cell}},
+      {"carriage return in a cell", {}, "", "", {{2, 4, "pol\rx"}},
+       {"Period-specific shocks file pol^Mx.psh (see the Closure/Shocks page)\r\nhas a control character in its name.\r\n" +
+        cell}},
+      {"cell's file a pipe", {}, "pf.psh", "", {{2, 4, "pf"}},
+       {"Period-specific shocks file pf.psh (see the Closure/Shocks page) is a pipe, not a regular file.\r\n" + cell}},
+      {"cell's file a device", {}, "", "pz.psh", {{2, 4, "pz"}},
+       {"Period-specific shocks file pz.psh (see the Closure/Shocks page) is a device, not a regular file.\r\n" + cell}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("job" + std::to_string(++n));
+    lay_out(w);
+    for (const auto& [name, text] : c.files) std::ofstream(w / name) << text;
+    if (!c.fifo.empty()) {
+      ASSERT_EQ(::mkfifo((w / c.fifo).c_str(), 0600), 0);
+    }
+    if (!c.device.empty()) fs::create_symlink("/dev/zero", w / c.device);
+    set_cells(w, c.cells);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    for (std::string line : c.want) {
+      for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, w.string());
+      EXPECT_THAT(log, HasSubstr(line)) << log;
+    }
+    EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+  }
+}
+
+// Under umask 022 every file the whole job writes in the working folder
+// (Solution files, CSV files, the forms, the BOT files, the per-period
+// mapping copies) is 0644, as a plain create makes it; the single-instance
+// lock stays private.
+TEST_F(ExampleDynamic, UnderUmask022EveryOutputOfTheJobIsReadableByTheTeam) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  const mode_t old = ::umask(022);
+  std::string out, log;
+  const int code = run_batch(w, out, log);
+  ::umask(old);
+  ASSERT_EQ(code, 0) << log;
+  int outputs = 0;
+  for (const auto& e : fs::recursive_directory_iterator(w)) {
+    if (!e.is_regular_file() || e.path().parent_path() == w / "model") continue;
+    struct stat sb {};
+    ASSERT_EQ(::stat(e.path().c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0644u) << e.path();
+    ++outputs;
+  }
+  EXPECT_GT(outputs, 100);
+  struct stat lock {};
+  ASSERT_EQ(::stat((dir / "run" / "dravolin.lock").c_str(), &lock), 0);
+  EXPECT_EQ(lock.st_mode & 0777, 0600u);
 }
 
 // A job that fails on a statement of the user's own: the batch jobs log

@@ -88,7 +88,7 @@ bool AreCMFBitsOkCMFStart(const simdet::TSimRecord& R, bool SkipRerun, int First
     if (t == 2 && SkipRerun) continue;
     const std::string f = simdet::CMFStartFile(R, t);
     if (f.empty()) continue;
-    if (!FilesNamedCMFFileExist(f, Silent, ShortNamesOnly)) {
+    if (!FilesNamedCMFFileExist(f, Silent, ShortNamesOnly, R.SimDir)) {
       ok = false;
       Text = f;
       if (!Silent) Info("Above refer to files referred to in CMFStart file" + std::string(kNl) + f);
@@ -233,7 +233,7 @@ bool AreCMFBitsOk2(int FirstCol, int LastCol, simdet::TSimRecord& R, bool SkipRe
           const std::string name = R.CMFbits[p][c].empty() || R.CMFbits[p][c] == "?"
                                        ? std::string()
                                        : simdet::CMFbitsFullFileName(R, p, c);
-          if (!name.empty() && !FilesNamedCMFFileExist(name, Silent, ShortNamesOnly)) {
+          if (!name.empty() && !FilesNamedCMFFileExist(name, Silent, ShortNamesOnly, R.SimDir)) {
             ok = false;
             if (!Silent) Info("Above refer to files referred to in file" + std::string(kNl) + name);
           }

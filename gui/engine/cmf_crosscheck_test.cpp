@@ -2,16 +2,19 @@
 // Command-file reader with no statement refused: a Base sim with managed
 // memory, a CMFSTART file and automatic accuracy, a Policy top part with
 // extra shocks and a period placeholder, and the environment Command file
-// of a BOT job.
+// of a BOT job. And the pre-run checks take a file name as the solver's
+// own rule takes it.
 #include <gtest/gtest.h>
 
 #include "gui/engine/jobfiles.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/engine/solvername.h"
 #include "gui/main/app_test_support.h"
 #include "gui/state/dravol.h"
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
+#include "solver/cmf/cmquery.h"
 
 namespace {
 
@@ -70,6 +73,24 @@ TEST_F(CmfCrosscheck, TheSolverReadsEveryCommandFileWritten) {
     }
     EXPECT_TRUE(ok) << f << "\n" << run.out();
   }
+}
+
+// The words a statement may give as a file name, quoted or not, taken by
+// the solver's rule (the one every name of a Command file goes through,
+// without a "<cmf>" in it) and by the run engine's.
+TEST(SolverFileNameTest, TheRunEngineTakesANameAsTheSolverDoes) {
+  for (const std::string word :
+       {"polx.har", "\"polx.har\"", "\"pol x.har\"", "\"polx.har\"   ", "\"polx.har  \"", "\"  polx.har\"", "\"\"",
+        "\"", "\"a\"", "\"polx.har", "polx.har\"", "\"pol\"x.har", "\"pol\"x\"", "sub/Polx.HAR", "polx.har   ",
+        "\"/abs/p q.har\""}) {
+    SCOPED_TRACE(word);
+    kx_testing::fresh_run run;
+    rt::ftext<512> name(word), errmes;
+    kxreps("cmf", false, "", name, errmes);
+    EXPECT_EQ(SolverFileName(word), std::string(name.trimmed()));
+  }
+  EXPECT_EQ(SolverFullFileName("/sim/dir", "\"polx.har\""), "/sim/dir/polx.har");
+  EXPECT_EQ(SolverFullFileName("/sim/dir", "\"/abs/p q.har\""), "/abs/p q.har");
 }
 
 }  // namespace

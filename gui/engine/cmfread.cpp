@@ -1,11 +1,13 @@
 #include "gui/engine/cmfread.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "gui/engine/runrec.h"
+#include "gui/engine/solvername.h"
 #include "gui/forms/workarea.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
@@ -57,9 +59,16 @@ const std::vector<std::string>& Lines(const TOpenCMFFile& C) {
 
 bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::string& ErrMsg) {
   Out.clear();
-  const int fd = OpenInWalk(Name, O_RDONLY | O_CLOEXEC);
+  // Not waiting on a pipe: a part that is not a regular file is refused.
+  const int fd = OpenInWalk(Name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     ErrMsg = "Unable to open file " + Name;
+    return false;
+  }
+  struct stat sb {};
+  if (::fstat(fd, &sb) == 0 && !S_ISREG(sb.st_mode) && !S_ISDIR(sb.st_mode)) {
+    ::close(fd);
+    ErrMsg = "Unable to open file " + Name + ": it is not a regular file";
     return false;
   }
   const int e = kxutil::ReadTextLinesFrom(fd, Out);
@@ -86,6 +95,9 @@ bool SplitList(const std::string& List, std::vector<std::string>& Entries) {
   return true;
 }
 
+// The folder from which the model program takes the part's relative names.
+std::string RunDirOf(const TOpenCMFFile& C) { return C.RunDir.empty() ? rtl::ExtractFileDir(C.FileName) : C.RunDir; }
+
 std::string Trimmed(std::string s) {
   kxutil::ControlCharToSpace(s);
   return rtl::TrimRight(s);
@@ -100,9 +112,11 @@ bool Open(bool FromFile, const std::string& FileName, const std::vector<std::str
   return InitialiseCMFLines(L, C);
 }
 
+// BadLine: the line the offending statement begins on.
 bool DoCheck(bool FromFile, const std::string& FileName, const std::vector<std::string>& L, const std::string& List,
-             bool Allowed, std::string& BadKeyWord, bool& ControlZ, const std::string& Description) {
+             bool Allowed, std::string& BadKeyWord, bool& ControlZ, const std::string& Description, int& BadLine) {
   BadKeyWord.clear();
+  BadLine = 0;
   ControlZ = false;
   if (FromFile && !kxsysutils::FileExists(FileName)) return false;
   std::vector<std::string> entries;
@@ -130,6 +144,7 @@ bool DoCheck(bool FromFile, const std::string& FileName, const std::vector<std::
       if (rtl::SameText(e, k)) inList = true;
     if (inList != Allowed) {
       BadKeyWord = k;
+      BadLine = StatementLineCMFFile(c);
       ok = false;
       break;
     }
@@ -150,14 +165,15 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
   Msg.clear();
   std::string bad;
   bool cz = false;
+  int line = 0;
   const std::string desc = "in " + Kind + " file \r\n" + FileName;
-  const bool ok = Allowed ? CheckKeyWordsCMFFile(FileName, List, bad, cz, desc)
-                          : CheckKeyWordsNotAllowedCMFFile(FileName, List, bad, cz, desc);
+  const bool ok = DoCheck(true, FileName, {}, List, Allowed, bad, cz, desc, line);
   if (ok) return true;
   if (cz) return false;
   if (bad.empty()) return true;  // the file does not exist: its callers report that
   Msg = "Key word \"" + bad + "\" must not be in " + (Kind == "shock" ? std::string("shocks") : Kind) + " file" +
-        "\r\n" + NameLead + FileName + "\r\n" + "Please change this file.";
+        "\r\n" + NameLead + FileName + "\r\n" + "Please change this file." + "\r\n" + "The statement is line " +
+        std::to_string(line) + " of " + FileName + ".";
   if (!Silent) workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), HelpCtx);
   return false;
 }
@@ -181,6 +197,11 @@ bool InitialiseCMFLines(const std::vector<std::string>& L, TOpenCMFFile& C) {
   GetFileXFileDetails(C);
   ResetCursor(C);
   return true;
+}
+
+int StatementLineCMFFile(const TOpenCMFFile& C) {
+  // A cursor over lines in memory counts them from 0.
+  return C.FileName.empty() ? C.LineNo + 1 : C.LineNo;
 }
 
 bool CloseCMFFile(TOpenCMFFile& C) {
@@ -349,6 +370,7 @@ void GetFileXFileDetails(TOpenCMFFile& C) {
     CMFExpandWord(k);
     const bool isFile = k == "file", isXFile = k == "xfile";
     if (!isFile && !isXFile) continue;
+    const int line = StatementLineCMFFile(C);
     std::string logical, actual, oldnew;
     if (isFile) {
       if (!GetNextWordCMFFile(C)) return;
@@ -377,7 +399,7 @@ void GetFileXFileDetails(TOpenCMFFile& C) {
       if (!GetNextWordCMFFile(C)) return;
       const std::string& w = C.CurrentWord;
       if (w != ";" && w.size() >= 2 && w.front() == '"' && w.back() == '"') {
-        if (!add({'b', logical, w.substr(1, w.size() - 2), oldnew})) return;
+        if (!add({'b', logical, w.substr(1, w.size() - 2), oldnew, line})) return;
         continue;
       }
     }
@@ -393,64 +415,78 @@ void GetFileXFileDetails(TOpenCMFFile& C) {
         g->Found = 'b';
       } else if (g->Found == 'x' && isFile) {
         g->ActualFileName = actual;
+        g->LineNo = line;
         g->Found = 'b';
       }
-    } else if (!add(isFile ? TFileXFileGroup{'f', logical, actual, ""} : TFileXFileGroup{'x', logical, "", oldnew})) {
+    } else if (!add(isFile ? TFileXFileGroup{'f', logical, actual, "", line}
+                           : TFileXFileGroup{'x', logical, "", oldnew, 0})) {
       return;
     }
   }
 }
 
-bool OneFileExists(const std::string& Name, const std::string& BaseDir, const std::string& PartName,
-                   const std::string& StatementWord, bool Silent, bool ShortNamesOnly) {
+bool OneFileExists(const std::string& Word, const std::string& BaseDir, const std::string& PartName,
+                   const std::string& StatementWord, bool Silent, bool ShortNamesOnly, int LineNo,
+                   std::string* Problems) {
+  // The name as the model program will take it: a check that refused what
+  // the program accepts would stop a job that runs.
+  const std::string Name = SolverFileName(Word);
+  // "<cmf>" stands for the root of each job's Command file: the program
+  // itself says when the file it names is missing.
+  if (NamesCommandFileRoot(Name)) return true;
+  const std::string lead = "The Command file\r\n   " + PartName + "\r\n includes a \"" + StatementWord +
+                           "\" statement which refers to file\r\n   ";
+  const std::string where =
+      LineNo > 0 ? "\r\nThe statement is line " + std::to_string(LineNo) + " of " + PartName + "." : "";
+  auto refuse = [&](const std::string& Text) {
+    if (Problems) *Problems += (Problems->empty() ? "" : "\r\n") + Text + where;
+    if (!Silent) workarea::KXMsgDlg(Text + where, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  };
   if (ShortNamesOnly) {
-    // Besides "\" and ":", a "/" or ".." would also reach outside the folder.
+    // Besides "\\" and ":", a "/" or ".." would also reach outside the folder.
     const bool bad = Name.empty() || Name.find('\\') != std::string::npos || Name[0] == '.' ||
                      (Name.size() >= 2 && Name[1] == ':') || Name.find('/') != std::string::npos ||
                      Name.find("..") != std::string::npos;
-    if (bad) {
-      if (!Silent)
-        workarea::KXMsgDlg("The Command file\r\n   " + PartName + "\r\n includes a \"" + StatementWord +
-                               "\" statement which refers to file\r\n   " + Name + "\r\n" +
-                               "The name of files invoked here must be short file\r\n" +
-                               "  names (so cannot contain any directory details).\r\n" +
-                               "[Technically, these names must not contain \"\\\", \".\" or \":\".]",
-                           wnd::mtError, wnd::Btn(wnd::mbOK), 0);
-      return false;
-    }
+    if (bad)
+      return refuse(lead + Name + "\r\n" + "The name of files invoked here must be short file\r\n" +
+                    "  names (so cannot contain any directory details).\r\n" +
+                    "[Technically, these names must not contain \"\\\", \".\" or \":\".]");
   }
   const std::string full = kxsysutils::MakeFullPathName(BaseDir, Name);
-  if (Name.empty() || !kxsysutils::FileExists(full)) {
-    if (!Silent)
-      workarea::KXMsgDlg("The Command file\r\n   " + PartName + "\r\n includes a \"" + StatementWord +
-                             "\" statement which refers to file\r\n   " + full + "\r\n" +
-                             "This latter file does not exist.",
-                         wnd::mtError, wnd::Btn(wnd::mbOK), 0);
-    return false;
-  }
+  if (Name.empty() || !kxsysutils::FileExists(full)) return refuse(lead + full + "\r\n" + "This latter file does not exist.");
+  // A device or a pipe would be read without end, or waited on for ever.
+  const std::string kind = NotAFileKind(full);
+  if (!kind.empty()) return refuse(lead + full + "\r\n" + "This latter file is " + kind + ", not a regular file.");
   return true;
 }
 
 bool CMFSubFilesExistCurrentCommand(TOpenCMFFile& C, const std::string& KeyWord, bool Silent, bool ShortNamesOnly) {
+  const int line = StatementLineCMFFile(C);
   std::string before, file;
   if (!CMFGetFileCurrentCommand(C, before, file)) return true;
+  file = SolverFileName(file);
   CMFAddSuffix(file, before);
-  return OneFileExists(file, rtl::ExtractFileDir(C.FileName), C.FileName, KeyWord, Silent, ShortNamesOnly);
+  return OneFileExists(file, RunDirOf(C), C.FileName, KeyWord, Silent, ShortNamesOnly, line, C.Problems);
 }
 
 bool FileXFilesExist(TOpenCMFFile& C, bool Silent, bool ShortNamesOnly) {
   bool ok = true;
   for (const TFileXFileGroup& g : C.FileXFileDetails.Groups)
     if (g.Found == 'b' && g.OldNew == "old" &&
-        !OneFileExists(g.ActualFileName, rtl::ExtractFileDir(C.FileName), C.FileName, "file", Silent, ShortNamesOnly))
+        !OneFileExists(g.ActualFileName, RunDirOf(C), C.FileName, "file", Silent, ShortNamesOnly, g.LineNo,
+                       C.Problems))
       ok = false;
   return ok;
 }
 
-bool FilesNamedCMFFileExist(const std::string& PartName, bool Silent, bool ShortNamesOnly) {
+bool FilesNamedCMFFileExist(const std::string& PartName, bool Silent, bool ShortNamesOnly, const std::string& RunDir,
+                            std::string* Problems) {
   TOpenCMFFile c;
   std::string e;
   if (!InitialiseCMFFile(PartName, c, e)) return true;
+  c.RunDir = RunDir;
+  c.Problems = Problems;
   bool ok = FileXFilesExist(c, Silent, ShortNamesOnly);
   while (GetNextKeyWordCMFFile(c)) {
     std::string k = c.KeyWord;
@@ -481,6 +517,7 @@ bool FilesNamedInPart(const std::string& FullName, std::vector<std::string>& Lis
     if (IsFileNamedCMFFileKeyWord(k) < 0) continue;
     std::string before, file;
     if (CMFGetFileCurrentCommand(c, before, file)) {
+      file = SolverFileName(file);
       CMFAddSuffix(file, before);
       List.push_back(file);
     }
@@ -536,13 +573,15 @@ bool CheckControlZ(TOpenCMFFile& C, bool& Found, const std::string& Description)
 bool CheckKeyWords(bool FromFile, const std::string& FileName, const std::vector<std::string>& L,
                    const std::string& AllowedKeyWords, std::string& BadKeyWord, bool& ControlZ,
                    const std::string& Description) {
-  return DoCheck(FromFile, FileName, L, AllowedKeyWords, true, BadKeyWord, ControlZ, Description);
+  int line = 0;
+  return DoCheck(FromFile, FileName, L, AllowedKeyWords, true, BadKeyWord, ControlZ, Description, line);
 }
 
 bool CheckKeyWordsNotAllowed(bool FromFile, const std::string& FileName, const std::vector<std::string>& L,
                              const std::string& NotAllowedKeyWords, std::string& BadKeyWord, bool& ControlZ,
                              const std::string& Description) {
-  return DoCheck(FromFile, FileName, L, NotAllowedKeyWords, false, BadKeyWord, ControlZ, Description);
+  int line = 0;
+  return DoCheck(FromFile, FileName, L, NotAllowedKeyWords, false, BadKeyWord, ControlZ, Description, line);
 }
 
 bool CheckKeyWordsCMFFile(const std::string& FileName, const std::string& AllowedKeyWords, std::string& BadKeyWord,

@@ -16,6 +16,7 @@ struct TFileXFileGroup {
   std::string LogicalFileName;
   std::string ActualFileName;
   std::string OldNew;
+  int LineNo = 0;  // the line of the statement that gave the actual name
 };
 
 inline constexpr int kMaxFileXFileGroups = 200;
@@ -38,7 +39,17 @@ struct TOpenCMFFile {
   int NextPos = 1;
   std::string CurrentLine;
   TFileXFileCMFFile FileXFileDetails;
+  // The folder the model program runs in, from which it takes the relative
+  // names the part's statements give; empty: the part's own folder.
+  std::string RunDir;
+  // When set, every refusal of a named file is added to it (a line break
+  // between two), shown or not.
+  std::string* Problems = nullptr;
 };
+
+// The line of the file on which the statement the cursor is in begins (the
+// line of its keyword), counted from 1.
+int StatementLineCMFFile(const TOpenCMFFile& C);
 
 bool InitialiseCMFFile(const std::string& FileName, TOpenCMFFile& C, std::string& ErrMsg);
 bool InitialiseCMFLines(const std::vector<std::string>& Lines, TOpenCMFFile& C);
@@ -55,11 +66,18 @@ bool CMFGetFileCurrentCommand(TOpenCMFFile& C, std::string& WordBefore, std::str
 int IsFileNamedCMFFileKeyWord(const std::string& ExpandedKeyWord);
 std::string RemoveHashing(const std::string& Line);
 void GetFileXFileDetails(TOpenCMFFile& C);
+// Name is taken as the model program takes it (SolverFileName) from BaseDir,
+// the folder the program runs in; LineNo (when not 0) is the line of the
+// part the statement is on, which the messages name.
 bool OneFileExists(const std::string& Name, const std::string& BaseDir, const std::string& PartName,
-                   const std::string& StatementWord, bool Silent, bool ShortNamesOnly);
+                   const std::string& StatementWord, bool Silent, bool ShortNamesOnly, int LineNo = 0,
+                   std::string* Problems = nullptr);
 bool CMFSubFilesExistCurrentCommand(TOpenCMFFile& C, const std::string& KeyWord, bool Silent, bool ShortNamesOnly);
 bool FileXFilesExist(TOpenCMFFile& C, bool Silent, bool ShortNamesOnly);
-bool FilesNamedCMFFileExist(const std::string& PartName, bool Silent, bool ShortNamesOnly);
+// RunDir: the folder the model program runs in (the sim folder); empty: the
+// part's own folder. Problems, when set, gathers the refusals' texts.
+bool FilesNamedCMFFileExist(const std::string& PartName, bool Silent, bool ShortNamesOnly,
+                            const std::string& RunDir = "", std::string* Problems = nullptr);
 void AddFilesNamedinFileXFiles(const TOpenCMFFile& C, std::vector<std::string>& List);
 bool AddFilesNamedCMFFileToList(const std::string& Dir, const std::string& PartName, std::vector<std::string>& List);
 

@@ -1,5 +1,7 @@
 #include "gui/engine/cmfread.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 #include "gui/main/app_test_support.h"
@@ -138,7 +140,8 @@ TEST_F(CmfReadTest, FileTablesAndNamedFiles) {
   ASSERT_EQ(seam->Shown().size(), 4u);
   EXPECT_EQ(Dialog(0).Text, "The Command file\r\n   " + path("work/part.cls") +
                                 "\r\n includes a \"file\" statement which refers to file\r\n   " +
-                                path("work/in put.har") + "\r\nThis latter file does not exist.");
+                                path("work/in put.har") + "\r\nThis latter file does not exist.\r\n" +
+                                "The statement is line 4 of " + path("work/part.cls") + ".");
   for (const char* f : {"in put.har", "env1.en4", "lu1.lu4", "a.shk"}) app_test::WriteFile(path("work/") + f, "x");
   EXPECT_TRUE(FilesNamedCMFFileExist(path("work/part.cls"), false, true));
   EXPECT_TRUE(FilesNamedCMFFileExist(path("work/none.cls"), false, true));
@@ -148,6 +151,50 @@ TEST_F(CmfReadTest, FileTablesAndNamedFiles) {
   EXPECT_FALSE(OneFileExists("sub/x.har", path("work"), "p.cls", "shock", false, true));
   EXPECT_NE(seam->Shown().back().Text.find("[Technically, these names must not contain \"\\\", \".\" or \":\".]"),
             std::string::npos);
+}
+
+// The files a part names are looked for as the model program opens them:
+// quotes and trailing blanks off, from the folder it runs in (the sim
+// folder), not from the part's own; a refusal names the part's line; a
+// pipe or a device named is refused, and a part that is one is not read.
+TEST_F(CmfReadTest, NamedFilesAreTakenAsTheModelTakesThem) {
+  std::filesystem::create_directories(path("work/sub"));
+  const std::string part = path("work/sub/p.psh");
+  app_test::WriteFile(part,
+                      "! quoted names\n"
+                      "shock v = file \"a b.har\" header \"XPOL\" ;\n"
+                      "shock w = select from file \"c.txt\"\n   ;\n"
+                      "file D = \"d.har\" ;\nxfile (old) D ;\n"
+                      "take environment file \"env1\" ;\n"
+                      "shock u = file <cmf>.txt ;\n");
+  for (const char* f : {"a b.har", "c.txt", "d.har", "env1.en4"}) app_test::WriteFile(path("work/") + f, "x");
+  EXPECT_TRUE(FilesNamedCMFFileExist(part, true, false, path("work")));
+  std::string problems;
+  EXPECT_FALSE(FilesNamedCMFFileExist(part, true, false, "", &problems));  // from the part's folder
+  EXPECT_EQ(problems.find("work/sub/a b.har\r\nThis latter file does not exist.\r\nThe statement is line 2 of " +
+                          part + ".\r\n"),
+            problems.find("work/sub/a b.har"))
+      << problems;
+  for (const char* line : {"line 2 ", "line 3 ", "line 5 ", "line 7 "})
+    EXPECT_NE(problems.find(line), std::string::npos) << line << problems;
+  EXPECT_EQ(problems.find("line 8 "), std::string::npos) << problems;  // "<cmf>": known only for one job
+
+  // A pipe and a device named; a part that is a pipe is not read (nor waited on).
+  ASSERT_EQ(::mkfifo(path("work/c.txt.fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", path("work/zero.har"));
+  app_test::WriteFile(part, "shock w = file c.txt.fifo ;\nshock v = file zero.har ;\n");
+  problems.clear();
+  EXPECT_FALSE(FilesNamedCMFFileExist(part, true, false, path("work"), &problems));
+  EXPECT_EQ(problems, "The Command file\r\n   " + part + "\r\n includes a \"shock\" statement which refers to file\r\n   " +
+                          path("work/c.txt.fifo") + "\r\nThis latter file is a pipe, not a regular file.\r\n" +
+                          "The statement is line 1 of " + part + ".\r\nThe Command file\r\n   " + part +
+                          "\r\n includes a \"shock\" statement which refers to file\r\n   " + path("work/zero.har") +
+                          "\r\nThis latter file is a device, not a regular file.\r\nThe statement is line 2 of " + part +
+                          ".");
+  TOpenCMFFile c;
+  std::string e;
+  EXPECT_FALSE(InitialiseCMFFile(path("work/c.txt.fifo"), c, e));
+  EXPECT_EQ(e, "Unable to open file " + path("work/c.txt.fifo") + ": it is not a regular file");
 }
 
 TEST_F(CmfReadTest, KeywordChecksOfClosureShocksAndStartFiles) {
@@ -189,11 +236,13 @@ TEST_F(CmfReadTest, KeywordChecksOfClosureShocksAndStartFiles) {
   app_test::WriteFile(f, "exogenous a;\nshock a = 1;\n");
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(CheckKeyWordsClosureFile(f, 7017));
-  EXPECT_EQ(Dialog(0).Text, "Key word \"shock\" must not be in closure file\r\n" + f + "\r\nPlease change this file.");
+  EXPECT_EQ(Dialog(0).Text, "Key word \"shock\" must not be in closure file\r\n" + f +
+                                "\r\nPlease change this file.\r\nThe statement is line 2 of " + f + ".");
   app_test::WriteFile(f, "swap a = b;\n");
   std::string msg;
   EXPECT_FALSE(CheckKeyWordsCMFSTARTFile2(f, 7080, true, msg));
-  EXPECT_EQ(msg, "Key word \"swap\" must not be in CMFSTART file\r\n  " + f + "\r\nPlease change this file.");
+  EXPECT_EQ(msg, "Key word \"swap\" must not be in CMFSTART file\r\n  " + f +
+                     "\r\nPlease change this file.\r\nThe statement is line 1 of " + f + ".");
   // A missing file passes; a control-Z with text after it is reported once.
   EXPECT_TRUE(CheckKeyWordsClosureFile2(path("work/none.cls"), 7017, true, true, msg));
   app_test::WriteFile(f, "exogenous a;\nendo \x1a b;\n");

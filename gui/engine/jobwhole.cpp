@@ -6,6 +6,7 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/engine/solvername.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/state/dravol.h"
 #include "gui/sim/simnames.h"
@@ -127,7 +128,7 @@ std::vector<std::string> Constituents(const std::string& Full) {
   list.Duplicates = rtl::TDuplicates::dupIgnore;
   list.SetSorted(true);
   for (std::size_t i = 1; i < named.size(); ++i)
-    list.Add(kxsysutils::MakeFullPathName(R.SimDir, kxutil::KXOmitQuotes(named[i])));
+    list.Add(SolverFullFileName(R.SimDir, named[i]));
   std::vector<std::string> out;
   for (int i = 0; i < list.Count(); ++i) out.push_back(list[i]);
   return out;

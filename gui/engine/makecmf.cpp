@@ -10,6 +10,7 @@
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/engine/solvername.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
@@ -64,6 +65,11 @@ bool HasSemicolon(const std::vector<TWord>& W) {
 
 // Opens a source file of the Command file for reading.
 bool OpenSource(rtl::TextFile& In, const std::string& Name, std::string& ErrMsg) {
+  // A pipe would be waited on for ever, a device read without end.
+  if (const std::string kind = NotAFileKind(Name); !kind.empty()) {
+    ErrMsg = "File " + Name + " is " + kind + ", not a regular file";
+    return false;
+  }
   std::string msg;
   if (!txtfile::TxtOpen(In, Name, msg)) {
     ErrMsg = msg;

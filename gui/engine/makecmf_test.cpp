@@ -1,5 +1,7 @@
 #include "gui/engine/makecmf.h"
 
+#include <sys/stat.h>
+
 #include "gui/engine/solmdlg.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simnames.h"
@@ -339,6 +341,19 @@ TEST_F(CommandFileTest, NamesThatWouldBreakAStatementAreQuotedOrRefused) {
   EXPECT_FALSE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err));
   EXPECT_NE(err.find("RUN98.CLS"), std::string::npos) << err;
   EXPECT_EQ(err.substr(err.size() - 32), "[AddClosureShocksToCMF][MakeCMF]");
+}
+
+// A part copied into a Command file is read only when it is a regular
+// file: a pipe would be waited on for ever and a device read without end.
+TEST_F(CommandFileTest, APartThatIsAPipeOrADeviceIsNotCopied) {
+  const std::string fifo = path("work/p.psh");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const auto& [name, kind] : {std::pair<std::string, std::string>{fifo, "a pipe"}, {"/dev/zero", "a device"}}) {
+    TTextOut t;
+    std::string err;
+    EXPECT_FALSE(AppendFileLines(t, name, true, err));
+    EXPECT_EQ(err, "File " + name + " is " + kind + ", not a regular file");
+  }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 // earlier job of the same run, and every finished job the run builds on
 // finished in sequence and is still as its run record says.
 #include <algorithm>
+#include <filesystem>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/cmfread.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
+#include "gui/engine/solvername.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
@@ -41,6 +43,50 @@ bool Essential(const std::string& Text, int Help, int Page) {
   else
     workarea::KXMsgDlg(Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), Help);
   return false;
+}
+
+// "The cell is line N of FILE." on a line of its own, while the table's
+// cell is still as read from the simulation record file.
+std::string CellWhere(const simdet::TSimRecord& R, int Row, int Col) {
+  const std::string line = simdet::CellRecordLine(R, Row, Col);
+  return line.empty() ? "" : nl + "The cell is " + line + ".";
+}
+
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; }
+
+bool HoldsControlCharacter(const std::string& Name) { return std::any_of(Name.begin(), Name.end(), IsControl); }
+
+// A name with its control characters written as "^M" (carriage return).
+std::string Visible(const std::string& Name) {
+  std::string r;
+  for (char c : Name) {
+    if (!IsControl(c)) {
+      r += c;
+      continue;
+    }
+    r += '^';
+    r += c == 127 ? '?' : static_cast<char>(c + 64);
+  }
+  return r;
+}
+
+// The first folder on the way to Full that is missing (or is not a
+// folder), on a line of its own; empty when Full's folder is there. Named
+// from the working folder when it lies inside it.
+std::string MissingFolder(const std::string& WorkDir, const std::string& Full) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path missing;
+  for (fs::path p = fs::path(Full).parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path()) {
+    if (fs::is_directory(p, ec)) break;
+    missing = p;
+  }
+  if (missing.empty()) return "";
+  const fs::path rel = missing.lexically_relative(WorkDir);
+  const bool inside = !WorkDir.empty() && !rel.empty() && *rel.begin() != "..";
+  const std::string what = fs::exists(missing, ec) ? " is not a folder" : " does not exist";
+  return nl + "The folder " + (inside ? rel.string() : missing.string()) + what +
+         (inside ? " in the working folder " + WorkDir : std::string()) + ".";
 }
 
 std::string JobDesc(int T, int y, bool Bot) {
@@ -120,10 +166,12 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
           std::string kind, name;
           Check check;
           std::string shown;  // the name in messages; empty: that of the file looked for
+          int row = -1;       // the cell of the table that names it (column c)
+          int col = 0;
         };
         std::vector<F> files;
         const std::string start = simdet::CMFStartFile(R, c <= 2 ? 1 : c == 3 ? 2 : 3);
-        if (!start.empty()) files.push_back({"CMFStart", start, Check::CMFStart});
+        if (!start.empty()) files.push_back({"CMFStart", start, Check::CMFStart, "", -1, c <= 2 ? 1 : c});
         if (Named(R.CMFbits[0][c])) {
           // The common file's name is that of the file found; none found,
           // the cell's, so that the check below says it does not exist.
@@ -131,26 +179,48 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                                              : simdet::CommonShocksFileName(R, c == 2 ? 1 : 3);
           files.push_back({closure ? "Common closure" : "Common shocks",
                            common.empty() ? simdet::CellAsWritten(R, 0, c) : common,
-                           closure ? Check::CommonClosure : Check::Shocks, simdet::CellAsWritten(R, 0, c)});
+                           closure ? Check::CommonClosure : Check::Shocks, simdet::CellAsWritten(R, 0, c), 0, c});
         }
         if (Named(R.CMFbits[y][c]))
           files.push_back({closure ? "Period-specific closure" : "Period-specific shocks",
                            closure ? simdet::ClosureFile(R, y, c == 1 ? 1 : 3)
                                    : (c == 2 ? simdet::ShockFile(R, y, 1) : simdet::ExtraShockFile(R, y, false)),
-                           closure ? Check::PeriodClosure : Check::Shocks, simdet::CellAsWritten(R, y, c)});
+                           closure ? Check::PeriodClosure : Check::Shocks, simdet::CellAsWritten(R, y, c), y, c});
         for (const F& f : files) {
           if (f.name.empty()) continue;
           const std::string full = simdet::CMFBitFullFileName(R, f.name);
           const std::string key = std::to_string(c) + f.kind + full;
           if (std::find(checked.begin(), checked.end(), key) != checked.end()) continue;
           checked.push_back(key);
-          if (!kxsysutils::FileExists(full))
-            return Essential(f.kind + " file " + (f.shown.empty() ? rtl::ExtractFileName(full) : f.shown) +
-                                 " (see the Closure/Shocks page) does not exist." + nl +
-                                 "This makes it IMPOSSIBLE to carry out the " + desc,
+          const std::string shown = f.shown.empty() ? rtl::ExtractFileName(full) : f.shown;
+          const std::string impossible = nl + "This makes it IMPOSSIBLE to carry out the " + desc;
+          // Where the user wrote the cell.
+          const std::string where = CellWhere(R, f.row, f.col);
+          // A control character would go on into the Command file, which
+          // the model then refuses naming neither the cell nor its line.
+          if (HoldsControlCharacter(f.name)) {
+            Fatal = true;
+            return Essential(f.kind + " file " + Visible(shown) + " (see the Closure/Shocks page)" + nl +
+                                 "has a control character in its name." + where + impossible,
                              7015, kClosureShockPage);
-          if (!FilesNamedCMFFileExist(full, false, false))
-            return Essential("Earlier messages about missing files are about files" + nl + " referred to in the " +
+          }
+          if (!kxsysutils::FileExists(full))
+            return Essential(f.kind + " file " + shown + " (see the Closure/Shocks page) does not exist." +
+                                 MissingFolder(R.SimDir, full) + where + impossible,
+                             7015, kClosureShockPage);
+          // A device would be read without end and a pipe waited on for ever.
+          if (const std::string what = NotAFileKind(full); !what.empty()) {
+            Fatal = true;
+            return Essential(f.kind + " file " + shown + " (see the Closure/Shocks page) is " + what +
+                                 ", not a regular file." + where + impossible,
+                             7015, kClosureShockPage);
+          }
+          // In batch mode no one sees the messages about each file named:
+          // the job's end gives them.
+          std::string named;
+          if (!FilesNamedCMFFileExist(full, dravol::state.BatchMode, false, R.SimDir, &named))
+            return Essential((dravol::state.BatchMode ? named + nl : std::string()) +
+                                 "Earlier messages about missing files are about files" + nl + " referred to in the " +
                                  f.kind + " file" + nl + "   " + full + nl + "  (see the Closure/Shocks page)." + nl +
                                  "These missing files make it IMPOSSIBLE to carry out the " + nl + "  " + desc + ".",
                              closure ? 7017 : 7018, kClosureShockPage);

@@ -19,6 +19,7 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/outlists.h"
 #include "gui/engine/solmdlg.h"
+#include "gui/engine/solvername.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
@@ -681,7 +682,7 @@ struct TRecordWriter {
     // The list begins with the file itself; the names inside it may be
     // quoted and relative to the working folder.
     for (std::size_t i = 1; i < named.size(); ++i)
-      list.Add(kxsysutils::MakeFullPathName(R.SimDir, kxutil::KXOmitQuotes(named[i])));
+      list.Add(SolverFullFileName(R.SimDir, named[i]));
     for (int i = 0; i < list.Count(); ++i)
       Ini.WriteString(Sec, ConstPrefix + "Constituent " + std::to_string(i), FileIdOnIni(list[i]));
   }

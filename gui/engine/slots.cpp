@@ -5,6 +5,7 @@
 
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/solvername.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
@@ -97,7 +98,7 @@ bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last
       std::vector<std::string> named;
       const std::string full = simdet::CMFBitFullFileName(R, name);
       AddFilesNamedCMFFileToList(R.SimDir, full, named);
-      for (const std::string& n : named) list.Add(kxsysutils::MakeFullPathName(R.SimDir, kxutil::KXOmitQuotes(n)));
+      for (const std::string& n : named) list.Add(SolverFullFileName(R.SimDir, n));
     };
     if (all || Kind == "cmfbits") {
       for (int p = First; p <= Last; ++p) {

@@ -74,7 +74,9 @@ TCellLook CMFCellLook(int Row, int Col, bool Active) {
     return l;
   }
   if (Row == 1 || Col == 0) return l;
-  auto constituentsMissing = [](const std::string& f) { return !runeng::FilesNamedCMFFileExist(f, true, true); };
+  auto constituentsMissing = [](const std::string& f) {
+    return !runeng::FilesNamedCMFFileExist(f, true, true, SimRec().SimDir);
+  };
   if (Row == 2) {
     l.Bold = true;
     if (Active)
@@ -162,6 +164,7 @@ void CMFtableDoneEdit(int Row, int Col) {
   // The table shows its cells in upper case; the file is found by the cell
   // as typed (a folder in it keeps its case).
   if (Period(Row) >= 0) SimRec().CMFbitsAsWritten[Period(Row)][Col] = e;
+  SimRec().CMFbitsLineNo[Period(Row)][Col] = 0;  // no longer the record file's line
   e = rtl::UpperCase(e);
   SetUpCMFtableRebuild();
 }
@@ -278,7 +281,7 @@ void EditCMFBitClick(int Row, int Col) { RunEditor(FullName(Row, Col)); }
 
 void CheckFilesNamedHere1Click(int Row, int Col) {
   const std::string f = FullName(Row, Col);
-  if (runeng::FilesNamedCMFFileExist(f, false, true)) {
+  if (runeng::FilesNamedCMFFileExist(f, false, true, SimRec().SimDir)) {
     Info("All files named here exist.", 0);
     std::string failed;
     const bool base = Col <= 2;

@@ -64,6 +64,8 @@ void ClearRecord(TSimRecord& R) {
   R.SimDir.clear();
   TRange<bool, 1, 4> false4;
   R.CMFbitsExist.fill(false4);
+  R.CMFbitsRecordFile.clear();
+  R.CMFbitsLineNo.fill(TRange<std::int32_t, 1, 4>{});
   R.IsVoskDyn = false;
   R.LengthPeriods.fill(0);
   R.DataYearForPeriod.fill(0);
@@ -234,6 +236,8 @@ void CopySimRecord(const TSimRecord& S, TSimRecord& T) {
   T.CMFbits = S.CMFbits;
   T.CMFbitsFileName = S.CMFbitsFileName;
   T.CMFbitsAsWritten = S.CMFbitsAsWritten;
+  T.CMFbitsRecordFile = S.CMFbitsRecordFile;
+  T.CMFbitsLineNo = S.CMFbitsLineNo;
   T.CMFbitsExist = S.CMFbitsExist;
   T.CMFStartSuffixes = S.CMFStartSuffixes;
   T.PerformSim = S.PerformSim;
@@ -380,6 +384,14 @@ void SetCMFbitsExist(TSimRecord& R) {
 std::string CellStemAsWritten(const TSimRecord& R, int Row, int Col) {
   const std::string& written = R.CMFbitsAsWritten[Row][Col];
   return rtl::SameText(written, R.CMFbits[Row][Col]) ? written : R.CMFbits[Row][Col];
+}
+
+std::string CellRecordLine(const TSimRecord& R, int Row, int Col) {
+  const std::int32_t line = R.CMFbitsLineNo[Row][Col];
+  if (line <= 0 || R.CMFbitsRecordFile.empty()) return "";
+  // A cell changed since it was read is no longer the line's.
+  if (Row >= 0 && !rtl::SameText(R.CMFbitsAsWritten[Row][Col], R.CMFbits[Row][Col])) return "";
+  return "line " + std::to_string(line) + " of " + R.CMFbitsRecordFile;
 }
 
 std::string CellFileName(const TSimRecord& R, int Row, int Col) {

@@ -90,6 +90,7 @@ void AllOutputsWanted(TOutputTypes& O);
 
 using TCells = TRange<TRange<std::string, 1, 4>, -1, kMaxYear>;
 using TCellFlags = TRange<TRange<bool, 1, 4>, -1, kMaxYear>;
+using TCellInts = TRange<TRange<std::int32_t, 1, 4>, -1, kMaxYear>;
 using TPeriodInts = TRange<std::int32_t, -1, kMaxYear>;
 using TMMNZ = TRange<TRange<std::int32_t, 1, 4>, 1, kMaxYear>;
 
@@ -118,6 +119,11 @@ struct TSimRecord {
   // table keeps its cells in upper case, messages name a file as the user
   // wrote it (CellAsWritten).
   TCells CMFbitsAsWritten;
+  // Where each cell was read: the simulation record file and the line of
+  // it (0: not read from a file, or typed into the table since), which the
+  // checks before a run name (CellRecordLine).
+  std::string CMFbitsRecordFile;
+  TCellInts CMFbitsLineNo;
   TRange<bool, 1, 3> PerformSim;
   std::string OrgSimDir;
   std::string SimDir;
@@ -167,6 +173,9 @@ bool IsSampleCMFBit(const TSimRecord& R, int Row, int Col);
 // does not count). A cell may hold a folder, relative to the working
 // folder, or a full path: the folders keep their case.
 std::string CellAsWritten(const TSimRecord& R, int Row, int Col);
+// "line N of FILE": where the simulation record file holds the cell (rows
+// -1 on) while it is still as read from there; empty otherwise.
+std::string CellRecordLine(const TSimRecord& R, int Row, int Col);
 // The same without the suffix: what the record file keeps.
 std::string CellStemAsWritten(const TSimRecord& R, int Row, int Col);
 // The name of the file a cell of row 0 on names, from the working folder:

@@ -51,6 +51,8 @@ class Reader {
  public:
   Reader(std::vector<std::string> lines, std::string name) : lines_(std::move(lines)), name_(std::move(name)) {}
   const std::string& Name() const { return name_; }
+  // The number of the line last read, from 1.
+  std::int32_t LineNo() const { return static_cast<std::int32_t>(line_); }
   // The line last read (or looked for past the end) and what it should hold.
   std::string Where() const { return LineExpected(name_, line_, what_); }
   // What the next lines hold, for a fault found after they were read.
@@ -319,6 +321,8 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
   std::string padded = first + std::string(36 - first.size(), ' ');
   auto at = [&](int col) { return padded[static_cast<std::size_t>(col - 1)]; };
   bool filesSection = false;
+  R.CMFbitsRecordFile = rd.Name();
+  R.CMFbitsLineNo.fill(TRange<std::int32_t, 1, 4>{});
   if (padded.rfind("#FILES", 0) == 0) {
     filesSection = true;
   } else if (at(9) == '|' && at(18) == '|' && at(27) == '|') {
@@ -326,8 +330,10 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
     for (int r = 1; r <= R.NumYear; ++r) {
       std::string l = r == 1 ? first : rd.Line("the closure and shocks cells of period " + std::to_string(r));
       l += std::string(36, ' ');
-      for (int c = 1; c <= 4; ++c)
+      for (int c = 1; c <= 4; ++c) {
         R.CMFbits[r][c] = R.CMFbitsAsWritten[r][c] = WithoutBlanks(l.substr(static_cast<std::size_t>((c - 1) * 9), 8));
+        R.CMFbitsLineNo[r][c] = rd.LineNo();
+      }
     }
     for (int c = 1; c <= 4; ++c) R.CMFbits[0][c].clear();
     static const int cols[] = {1, 3, 4};
@@ -383,6 +389,7 @@ bool ReadRecord(TSimRecord& R, Reader& rd, bool DoNotRerun, std::string& ErrorTe
         const std::string l = rd.Line("cell " + std::to_string(c) + " (" + column[c] + ") of " + row +
                                       "; rows CMFSTART, common, then periods 1 to " + std::to_string(R.NumYear) +
                                       ", 4 lines each");
+        R.CMFbitsLineNo[r][c] = rd.LineNo();
         if (r == -1) {
           R.CMFbitsFileName[-1][c] = l;
           if (c == 2 || (c == 3 && DoNotRerun)) {

@@ -135,8 +135,9 @@ TResult<> replace_file(const std::string& name, const std::string& S, rtl::TEnco
   std::string tmpl = name + ".XXXXXX";
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return r.SetResult(false, 1, "Cannot overwrite file.");
+  // The old file's mode, or that of a plain create for a new one.
   struct stat st;
-  if (::stat(name.c_str(), &st) == 0) (void)::fchmod(fd, st.st_mode & 07777);
+  (void)::fchmod(fd, ::stat(name.c_str(), &st) == 0 ? st.st_mode & 07777 : plat::sys::plain_file_mode());
   ::close(fd);
   try {
     {

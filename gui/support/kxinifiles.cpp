@@ -297,9 +297,7 @@ void TMemIniFile::WriteFile() {
   int fd = mkstemp(name.data());
   if (fd < 0) throw rtl::EFCreateError("Cannot create file \"" + FFileName + "\". " + rtl::InOutErrorText(errno));
   bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);  // as an ordinary new file, not the private mode of a temporary one
+  fchmod(fd, plat::sys::plain_file_mode());  // as an ordinary new file, not the private mode of a temporary one
   // On the disk before it replaces the old file, and the rename after it.
   ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;

@@ -118,9 +118,7 @@ int CopyFile(const std::string& Source, const std::string& Dest) {
   fd_closer dst;
   dst.fd = mkostemp(tmpl.data(), O_CLOEXEC);
   if (dst.fd < 0) return kCopyTargetNotCreated;
-  mode_t mask = umask(0);
-  umask(mask);
-  (void)fchmod(dst.fd, exists ? (old.st_mode & 07777) : (0666 & ~mask));
+  (void)fchmod(dst.fd, exists ? (old.st_mode & 07777) : plat::sys::plain_file_mode());
   int result = copy_bytes(src.fd, dst.fd);
   struct stat fin {};
   if (result == kCopyOk && fstat(src.fd, &fin) != 0) result = kCopyNoDate;

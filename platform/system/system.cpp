@@ -200,6 +200,27 @@ bool folder_writeable(const std::string& folder) {
   return unlink(buf.data()) == 0;
 }
 
+unsigned plain_file_mode() {
+  // The kernel says the umask in the process's status ("Umask:\t0022");
+  // setting it to read it back would race with other threads.
+  std::ifstream in("/proc/self/status");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("Umask:", 0) == 0) {
+      std::size_t i = line.find_first_not_of(" \t", 6);
+      unsigned mask = 0;
+      int digits = 0;
+      for (; i < line.size() && line[i] >= '0' && line[i] <= '7' && digits < 4; ++i, ++digits)
+        mask = mask * 8 + static_cast<unsigned>(line[i] - '0');
+      if (digits > 0) return 0666u & ~mask;
+      break;
+    }
+  static std::mutex m;
+  std::lock_guard<std::mutex> lock(m);
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666u & ~static_cast<unsigned>(mask);
+}
+
 bool sync_folder_of(const std::string& file) {
   std::string folder = fs::path(file).parent_path().string();
   int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -56,6 +56,12 @@ std::string user_name();
 // True when a probe file can be created exclusively in `folder` and removed.
 bool folder_writeable(const std::string& folder);
 
+// The mode a plain create of a file gives it, 0666 less the umask: for an
+// output written to a private temporary file (created exclusively, mode
+// 0600) and renamed into place, which would otherwise stay private. Read
+// without changing the umask, so safe while other threads create files.
+unsigned plain_file_mode();
+
 // Makes a rename into the file's folder durable (fsync of the folder); false
 // when the folder cannot be synced.
 bool sync_folder_of(const std::string& file);

@@ -17,7 +17,10 @@
 // path with "MA48 compress = C" (no, yes, few); --debug K sets debug option
 // K (138: every shortage enlarges); --fair-share K sets the share of the
 // file below which a compression asks for more room (0: never, as before
-// the rule). Each line also gives the best run's
+// the rule); --scale-equations scales the rows and columns (of the copy)
+// as the step does with "scale equations = yes" (Curtis-Reid, `mc29a`,
+// then each value times its row's and column's factor) and prints what
+// that costs. Each line also gives the best run's
 // compressions, enlargements (the changed path's successful storage
 // requests, the original path's runs again from more room), the room at
 // the end in NE and the peak resident memory of the analysis in MB (the
@@ -25,9 +28,10 @@
 //   lu_analysis_benchmark [--repeats R] [--loop K] [--original]
 //                         [--dense-store D] [--least-room] [--room F]
 //                         [--scale SEED:D] [--compress C] [--debug K]
-//                         [--fair-share K] FILE.mtx...
+//                         [--fair-share K] [--scale-equations] FILE.mtx...
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +87,23 @@ double peak_mb() {
 
 std::string compress_setting = "no ";
 
+// The equations' scaling of a step with "scale equations = yes": Curtis-Reid
+// factors (natural logarithms, `mc29a`) and every value times its row's
+// and column's factor. False when the scaling fails.
+bool scale_equations(triplet_matrix& t) {
+  std::vector<float> r(static_cast<std::size_t>(t.m)), c(static_cast<std::size_t>(t.n)),
+      w(5 * static_cast<std::size_t>(std::max(t.m, t.n)));
+  i32 ifail = 0;
+  mc29a(t.m, t.n, t.ne(), t.val.data(), t.row.data(), t.col.data(), r.data(), c.data(), w.data(), 0, ifail);
+  if (ifail < 0) return false;
+  for (float& x : r) x = std::exp(x);
+  for (float& x : c) x = std::exp(x);
+  for (std::size_t k = 0; k < t.val.size(); ++k) {
+    t.val[k] = r[static_cast<std::size_t>(t.row[k] - 1)] * t.val[k] * c[static_cast<std::size_t>(t.col[k] - 1)];
+  }
+  return true;
+}
+
 std::ostringstream sink;  // the analysis's terminal lines
 
 Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool least_room, double room_factor) {
@@ -136,7 +157,7 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
 const char* const kUsage =
     "usage: lu_analysis_benchmark [--repeats R] [--loop L] [--original] [--least-room] [--room F]\n"
     "                             [--dense-store D[:CELLS]] [--scale SEED:D] [--compress C]\n"
-    "                             [--debug K] [--fair-share K] FILE.mtx...\n";
+    "                             [--debug K] [--fair-share K] [--scale-equations] FILE.mtx...\n";
 
 }  // namespace
 
@@ -147,7 +168,7 @@ int main(int argc, char** argv) {
   int repeats = 5, loop = 1;
   bool original = false, least_room = false;
   double room_factor = 4.0;
-  bool scaled = false;
+  bool scaled = false, scale_eq = false;
   std::uint64_t scale_seed = 0;
   double decades = 0.0;
   std::vector<std::string> files;
@@ -189,6 +210,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       ngdebg::debg(k) = 1;
+    } else if (arg == "--scale-equations") {
+      scale_eq = true;
     } else if (arg == "--fair-share" && a + 1 < argc) {
       lu_compression_rule.fair_share = std::max(0, std::atoi(argv[++a]));
     } else if (arg == "--dense-store" && a + 1 < argc) {
@@ -214,6 +237,14 @@ int main(int argc, char** argv) {
   for (const std::string& file : files) {
     triplet_matrix t = lu_benchmark_args::read_matrix("lu_analysis_benchmark", file);
     if (scaled) t = lu_paths::scaled_copy(t, scale_seed, decades);
+    if (scale_eq) {
+      const double t0 = now();
+      if (!scale_equations(t)) {
+        std::fprintf(stderr, "lu_analysis_benchmark: the scaling of %s failed\n", file.c_str());
+        return 1;
+      }
+      std::printf("%s: equations scaled in %.4f s\n", file.c_str(), now() - t0);
+    }
     std::string name = file.substr(file.find_last_of('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mtx") == 0) name.resize(name.size() - 4);
     for (int path = 0; path < (original ? 2 : 1); ++path) {

@@ -116,12 +116,22 @@ Outcome analyse_and_solve(const triplet_matrix& t, int room, int fair_share) {
   return o;
 }
 
-TEST(LuCompressionRule, AnIllScaledMatrixThatNeedsMuchRoomCompressesAFewTimesAndGrowsItsRoom) {
+// The planted matrix from `room` NE without the rule (share 0) and with it.
+struct Both {
+  Outcome without, with;
+};
+Both without_and_with_the_rule(int room) {
   const triplet_matrix t = lu_paths::scaled_copy(planted(1500, 3, 4, 7), 11, 4.0);
-  const Outcome before = analyse_and_solve(t, 2, 0);
-  const Outcome after = analyse_and_solve(t, 2, 4);
-  ASSERT_EQ(before.info1, 0);
-  ASSERT_EQ(after.info1, 0);
+  Both b{analyse_and_solve(t, room, 0), analyse_and_solve(t, room, 4)};
+  EXPECT_EQ(b.without.info1, 0);
+  EXPECT_EQ(b.with.info1, 0);
+  return b;
+}
+
+TEST(LuCompressionRule, AnIllScaledMatrixThatNeedsMuchRoomCompressesAFewTimesAndGrowsItsRoom) {
+  const Both b = without_and_with_the_rule(2);
+  const Outcome& before = b.without;
+  const Outcome& after = b.with;
   // The matrix meets the rule: without it the policy's switch leaves the
   // room as it is and compresses at nearly every shortage.
   EXPECT_NE(before.terminal.find("Have increased MMNZ etc a few times before"), std::string::npos);
@@ -141,10 +151,9 @@ TEST(LuCompressionRule, AnIllScaledMatrixThatNeedsMuchRoomCompressesAFewTimesAnd
 // A run that never meets the rule (room to spare; the switch never turned
 // on) is the same with and without it, bit for bit.
 TEST(LuCompressionRule, ARunThatNeverMeetsTheRuleIsUnchanged) {
-  const triplet_matrix t = lu_paths::scaled_copy(planted(1500, 3, 4, 7), 11, 4.0);
-  const Outcome off = analyse_and_solve(t, 200, 0);
-  const Outcome on = analyse_and_solve(t, 200, 4);
-  ASSERT_EQ(on.info1, 0);
+  const Both b = without_and_with_the_rule(200);
+  const Outcome& off = b.without;
+  const Outcome& on = b.with;
   EXPECT_EQ(on.compressions, 0);
   EXPECT_EQ(on.digest, off.digest);
   EXPECT_EQ(on.terminal, off.terminal);

@@ -388,6 +388,19 @@ std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, co
   return out;
 }
 
+// The factorisation by blocks (JOB 1, threshold 0) of the pass analysed in
+// `s`, taking the trial's factors over when `take`; W and IW start at 7.
+void factorise_by_blocks(lu_fixture::step_factors& s, bool take, std::vector<float>& w, std::vector<i32>& iw) {
+  w.assign(static_cast<std::size_t>(s.n), 7.0F);
+  iw.assign(static_cast<std::size_t>(4 * s.n), 7);
+  i32 job = 1;
+  float cntl[5];
+  std::copy(s.cntl, s.cntl + 5, cntl);
+  cntl[1] = 0.0F;
+  ma48bg(s.n, s.n, s.ne, job, &ngmnz::eqcol(1), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo, 400,
+         &ngdebg::debg(1), s.errmes, take);
+}
+
 }  // namespace
 
 // A pass on kept pivots whose factorisation takes over the factors its
@@ -432,14 +445,9 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       ma48i(s.cntl, s.icntl);
       s.analyse();
       ASSERT_GE(s.info[0], 0);
-      std::vector<float> w(static_cast<std::size_t>(s.n), 7.0F);
-      std::vector<i32> iw(static_cast<std::size_t>(4 * s.n), 7);
-      i32 job = 1;
-      float cntl[5];
-      std::copy(s.cntl, s.cntl + 5, cntl);
-      cntl[1] = 0.0F;
-      ma48bg(s.n, s.n, s.ne, job, &ngmnz::eqcol(1), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo,
-             400, &ngdebg::debg(1), s.errmes, take);
+      std::vector<float> w;
+      std::vector<i32> iw;
+      factorise_by_blocks(s, take, w, iw);
       EXPECT_EQ(ma48mod::last_reuse.taken > 0, take && c.taken);
       states.push_back(factorised_state(s, w, iw));
       if (s.info[0] == 0) solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
@@ -477,14 +485,9 @@ TEST(TrialFactors, AValueChangedAfterTheAnalysisIsNotTakenOver) {
       s.analyse();
       ASSERT_GE(s.info[0], 0);
       ngmnz::eqcoef(entry) *= 1.25F;  // planted after the analysis
-      std::vector<float> w(static_cast<std::size_t>(s.n), 7.0F);
-      std::vector<i32> iw(static_cast<std::size_t>(4 * s.n), 7);
-      i32 job = 1;
-      float cntl[5];
-      std::copy(s.cntl, s.cntl + 5, cntl);
-      cntl[1] = 0.0F;
-      ma48bg(s.n, s.n, s.ne, job, &ngmnz::eqcol(1), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo,
-             400, &ngdebg::debg(1), s.errmes, take);
+      std::vector<float> w;
+      std::vector<i32> iw;
+      factorise_by_blocks(s, take, w, iw);
       EXPECT_EQ(ma48mod::last_reuse.taken, 0);
       EXPECT_EQ(s.info[0], 0);
       states.push_back(factorised_state(s, w, iw));

@@ -279,6 +279,12 @@ class SolutionCatalogue : public SolutionTop {
     rt::farray<std::int32_t, 1> mstsl(3);
     ASSERT_EQ(kx_testing::exit_code_of([&] { ngondf("ng", a, 3, mstsl, cl, e); }), -1) << run.out();
     ASSERT_EQ(ngbas1::slnfil.trimmed(), "run.sl4");
+    // The simulation's shock totals on the shock work file the set-up
+    // opened, as the shock list leaves them: the top reads them back.
+    ASSERT_TRUE(nglg1.swkop);
+    ASSERT_TRUE(rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC"))).ok());
+    wr1r1b(ngun1.swkun, f5::shock.size(), std::span<const float>(f5::shock.data(), static_cast<std::size_t>(f5::shock.size())), 1,
+           f5::tshock, 100, "    ", e);
   }
 
   // The solutions of the run: 11 components, the cumulative solution

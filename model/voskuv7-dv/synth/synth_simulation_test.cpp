@@ -128,6 +128,16 @@ TEST_F(Voskuv7DvSimulation, JohansenAndGraggEndOkWithoutAssertionWarningsInTheFi
     }
     EXPECT_TRUE(moved) << stem << ": the shocks moved nothing";
     EXPECT_LE(largest, 25.0) << stem << ": the largest result";
+    // The Solution file's shocks are those the Command file gives, the
+    // totals of the whole simulation (Gragg's run writes an Equations file,
+    // whose first pass holds only its share of each shock).
+    std::vector<double> given;
+    const std::string cmf = slurp(dir_ / (std::string(stem) + ".cmf"));
+    const std::regex shock_statement(R"(shock\s+\w+\s+\d+\s*=\s*([-0-9.Ee+]+)\s*;)", std::regex::icase);
+    for (auto it = std::sregex_iterator(cmf.begin(), cmf.end(), shock_statement); it != std::sregex_iterator(); ++it)
+      given.push_back(std::stod((*it)[1].str()));
+    ASSERT_FALSE(given.empty()) << stem;
+    EXPECT_EQ(reals(dir_ / (std::string(stem) + ".sl4"), "SHOC"), given) << stem;
     // The residual ratio the solves achieved: that of single-precision
     // solutions, not the 0 of a line nothing sets.
     std::smatch m;

@@ -302,15 +302,21 @@ struct behaviour {
 inline constexpr double kGraggAgreement = 0.01;
 inline constexpr double kTangentFactor = 1.5;
 
+// The largest |y_i|.
+inline double largest_size(const std::vector<double>& y) {
+  double largest = 0;
+  for (double v : y) largest = std::max(largest, std::fabs(v));
+  return largest;
+}
+
 // The largest factor between the components y_i of `y` of at least a
 // tenth of its largest |y_i| and the x_i of `x`: max(x_i / y_i, y_i / x_i),
 // infinite where x_i is 0 or of the other sign; 1 where none differs, -1
 // when the two differ in length or y is all 0.
 inline double largest_factor(const std::vector<double>& x, const std::vector<double>& y) {
-  if (x.size() != y.size()) return -1;
-  double largest = 0, most = 1;
-  for (double v : y) largest = std::max(largest, std::fabs(v));
-  if (largest == 0) return -1;
+  const double largest = largest_size(y);
+  if (x.size() != y.size() || largest == 0) return -1;
+  double most = 1;
   for (std::size_t i = 0; i < x.size(); ++i) {
     if (std::fabs(y[i]) < 0.1 * largest) continue;
     const double r = x[i] / y[i];
@@ -322,15 +328,15 @@ inline double largest_factor(const std::vector<double>& x, const std::vector<dou
 // The largest |x_i - y_i| / max(|y_i|, 1 % of y's largest |y_i|); -1 when
 // the two differ in length or y is all 0.
 inline double scaled_difference(const std::vector<double>& x, const std::vector<double>& y) {
-  if (x.size() != y.size()) return -1;
-  double largest = 0, most = 0;
-  for (double v : y) largest = std::max(largest, std::fabs(v));
-  if (largest == 0) return -1;
+  const double largest = largest_size(y);
+  if (x.size() != y.size() || largest == 0) return -1;
+  double most = 0;
   for (std::size_t i = 0; i < x.size(); ++i) {
     most = std::max(most, std::fabs(x[i] - y[i]) / std::max(std::fabs(y[i]), 0.01 * largest));
   }
   return most;
 }
+
 inline behaviour measure_behaviour(const fs::path& dir) {
   behaviour b;
   const auto solved = [&](const std::string& cmf, std::vector<double>& x) {
@@ -344,7 +350,7 @@ inline behaviour measure_behaviour(const fs::path& dir) {
   };
   std::vector<double> gragg;
   if (!solved("gragg.cmf", gragg)) return b;
-  for (double v : gragg) b.largest_result = std::max(b.largest_result, std::fabs(v));
+  b.largest_result = largest_size(gragg);
   static const std::regex shock(R"(^shock\s+\S+\s+\S+\s*=\s*(\S+)$)", std::regex::icase);
   for (const std::string& st : statements(slurp(dir / "gragg.cmf"))) {
     std::smatch m;
@@ -372,10 +378,7 @@ inline behaviour measure_behaviour(const fs::path& dir) {
     b.failure = "gragg-sub2.cmf: results of another length than Gragg's";
     return b;
   }
-  for (std::size_t i = 0; i < sub.size(); ++i) {
-    const double scale = std::max(std::fabs(gragg[i]), 0.01 * b.largest_result);
-    if (scale > 0) b.subinterval_difference = std::max(b.subinterval_difference, std::fabs(sub[i] - gragg[i]) / scale);
-  }
+  b.subinterval_difference = std::max(0.0, scaled_difference(sub, gragg));
   static const std::regex begun(R"(\+\+\+>  Beginning subinterval number (\d+)\.)");
   for (const std::string& line : lines_of(slurp(dir / "gragg-sub2.log"))) {
     std::smatch m;

@@ -301,14 +301,13 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
   };
   // Loose pairs: E_x1, E_x2 with x when the routines reach x. Only a
   // number is cut: E_qowu is no E_qo with a suffix. Taken for one, it had
-  // no own variable, and its rows paired with whatever entry of the model's
-  // was largest at the base data (tfd, afcom), entries that shrink and turn
-  // as the data move: at 40/50/50 seed 3476405015 the system came near
-  // singular along the path (a component of afcom 1.32 by Johansen, 4.91
-  // by Gragg 2-4-6 and -8.29 by 4-6-8; its tangent at the end of the other
-  // sign). With an own
-  // variable on a library diagonal its rows are dominant in it at every
-  // point of the path, as those of the other equations without one.
+  // no own variable, and its rows paired with whichever of the model's
+  // entries were largest at the base data (tfd, afcom), entries that need
+  // not stay large as the data move: at 40/50/50 seed 3476405015 the system
+  // came near singular along the path (a component of afcom 1.32 by
+  // Johansen, 4.91 by Gragg 2-4-6 and -8.29 by 4-6-8, its tangent at the end
+  // of the other sign). With an own variable on a library diagonal its rows
+  // are dominant in it at every point of the path.
   std::vector<bool> loose(sections.size(), false);
   for (std::size_t k = 0; k < sections.size(); ++k) {
     S::equation& e = s.equations[k];
@@ -322,8 +321,8 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
     }
     for (std::size_t cut = 1; cut <= 2 && cut < x.size(); ++cut) {
       const std::string tail = x.substr(x.size() - cut);
-      if (!std::all_of(tail.begin(), tail.end(), [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; }))
-        break;
+      const auto digit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
+      if (!std::all_of(tail.begin(), tail.end(), digit)) break;
       const std::int32_t w = variable_named(x.substr(0, x.size() - cut));
       if (w != 0 && std::count(routine_vars[k].begin(), routine_vars[k].end(), w) != 0) loose[k] = true;
     }

@@ -903,6 +903,45 @@ TEST_F(MinicgeRun, VariantsOfTheRunGiveTheSameResults) {
   }
 }
 
+// The Solution file's shocks are the totals of the whole simulation, as the
+// Command file gives them, whatever the method and whether or not the run
+// writes an Equations file (whose first pass forms its shock side later and
+// holds only its own share of each shock then); the results stay those of
+// the run without one.
+TEST_F(MinicgeRun, TheSolutionFilesShocksAreTheTotalsGiven) {
+  struct method_case {
+    const char* what;
+    const char* method;
+  };
+  const method_case cases[] = {
+      {"Gragg 2-4-6", "method = gragg ;\nsteps = 2 4 6 ;\n"},
+      {"Gragg 2-4-6 over two subintervals", "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\n"},
+      {"Euler 4", "method = euler ;\nsteps = 4 ;\n"},
+      {"Johansen", "method = johansen ;\n"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<double> cums;
+    for (const bool equations : {false, true}) {
+      SCOPED_TRACE(equations ? "with an Equations file" : "without an Equations file");
+      fresh_folder("shocks" + std::to_string(++k));
+      command_file([&](const std::string& cmf) {
+        return with_method(cmf, c.method) + (equations ? "equations file = eqs ;\n" : "");
+      });
+      const RunResult r = run();
+      ASSERT_EQ(r.exit_code, 0) << r.log;
+      EXPECT_EQ(fs::exists(dir_ / "eqs.eq4"), equations);
+      EXPECT_EQ(file_reals(dir_ / "minicge.sl4", "SHOC"), (std::vector<double>{10.0, 5.0}));
+      if (!equations) {
+        cums = file_reals(dir_ / "minicge.sl4", "CUMS");
+      } else {
+        expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), cums, 1e-5, "CUMS");
+      }
+    }
+  }
+}
+
 // Runs the program refuses, each with its message, exit code 1 and the
 // report file's error.
 TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {

@@ -140,6 +140,21 @@ class SolutionTop : public ::testing::Test {
     };
   }
 
+  // The shock work file as the shock list leaves it: the name record
+  // "SHOC", then the simulation's shock totals; on a new unit
+  // `ngun1.swkun` where the set-up opened none.
+  void shock_work_file(std::span<const float> totals) {
+    if (!nglg1.swkop) {
+      ngun1.swkun = kx_testing::file_run::new_unit("SWKUN ");
+      bool ok = false;
+      opflpn(ngun1.swkun, run.path("run.swk"), "new", "unformatted", ok, e);
+      ASSERT_TRUE(ok);
+    }
+    ASSERT_TRUE(rt::write_record(ngun1.swkun, rt::as_record_bytes(std::string_view("SHOC"))).ok());
+    const auto n = static_cast<std::int32_t>(totals.size());
+    wr1r1b(ngun1.swkun, n, totals, 1, n, 100, "    ", e);
+  }
+
   void open(const std::string& form) {
     kxbas1_variables::state.programslfilewritetype = form;
     run.open(form, "new", form == "ha" ? "run.sl4" : "run4b.sl4");
@@ -279,6 +294,10 @@ class SolutionCatalogue : public SolutionTop {
     rt::farray<std::int32_t, 1> mstsl(3);
     ASSERT_EQ(kx_testing::exit_code_of([&] { ngondf("ng", a, 3, mstsl, cl, e); }), -1) << run.out();
     ASSERT_EQ(ngbas1::slnfil.trimmed(), "run.sl4");
+    // The simulation's shock totals on the shock work file the set-up
+    // opened: the top reads them back.
+    ASSERT_TRUE(nglg1.swkop);
+    shock_work_file(std::span<const float>(f5::shock.data(), static_cast<std::size_t>(f5::tshock)));
   }
 
   // The solutions of the run: 11 components, the cumulative solution

@@ -11,6 +11,7 @@
 #include "solver/base/text_array.h"
 #include "solver/base/unit_io.h"
 #include "solver/closure/ngclospluszeros.h"
+#include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/header_positioning.h"
@@ -395,7 +396,16 @@ void ngssim(std::string_view action, bool lhrhdn, std::string_view ssl, bool aut
     bool isrec = false, iscmdf = false;
     kxrec(isrec, errmes);
     kxcmdf(iscmdf, errmes);
-    if (lhrhdn) read_shocks_back(errmes);
+    // The Solution file holds the shock totals of the whole simulation. By
+    // now the pass has put its own share of each shock in fvinc5::shock; the
+    // totals are on the shock work file, which every simulation writes. A
+    // pass that formed its shock side at once (`lhrhdn`) keeps the totals;
+    // any other gets its shares back once the top is written, as it had them.
+    const bool keep_shares = !lhrhdn && nglg1.swkop;
+    const std::int32_t pass_tshock = f5::tshock;
+    std::vector<float> pass_shares;
+    if (keep_shares) pass_shares.assign(f5::shock.data(), f5::shock.data() + f5::shock.size());
+    if (lhrhdn || nglg1.swkop) read_shocks_back(errmes);
     if (nganalpolclosure.analysepolclosure != 0) {
       if (!ngssim_steps::replace_shocks)
         solution_top_stop(kSolutionTopName, "E-Shock replacement not available", termination::prog_err_id, errmes);
@@ -412,6 +422,10 @@ void ngssim(std::string_view action, bool lhrhdn, std::string_view ssl, bool aut
       solution_top_stop(kSolutionTopName, "E-Top of Solution file written twice", termination::prog_err_id, errmes);
     ngssim_saved.wrtpsl = true;
     solution_top_write_top(lists, seq, rl, ssl, errmes);
+    if (keep_shares && nganalpolclosure.analysepolclosure == 0) {
+      std::copy(pass_shares.begin(), pass_shares.end(), f5::shock.data());
+      f5::tshock = pass_tshock;
+    }
   }
 
   if (act != "notstss") write_sets(seq, rl, errmes);

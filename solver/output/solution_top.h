@@ -88,7 +88,10 @@ inline ngssim_saved_t ngssim_saved;
 void ngbvc1(rt::text_ref errmes);
 
 // `action` "all", "notstss" (all but the sets and subsets) or "juststss"
-// (only the sets and subsets); `lhrhdn` the shock values are read back from
-// the shock work file first; `ssl` the Command file's SSL setting ("n" no
-// separate multi-step solutions kept); `autacc` automatic accuracy.
+// (only the sets and subsets); `ssl` the Command file's SSL setting ("n" no
+// separate multi-step solutions kept); `autacc` automatic accuracy. The top's
+// shocks (SHOC) are the simulation's totals, read back from the shock work
+// file whenever it is open (or `lhrhdn`), whatever share of them the pass
+// holds; `lhrhdn` (the pass formed its shock side at once) leaves the totals
+// in fvinc5::shock, otherwise the pass's shares are put back after the top.
 void ngssim(std::string_view action, bool lhrhdn, std::string_view ssl, bool autacc, rt::text_ref errmes);

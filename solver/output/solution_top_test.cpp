@@ -225,20 +225,29 @@ TEST_F(SolutionTop, TheCndListsReadBackByTheLaterWriters) {
 }
 
 TEST_F(SolutionTop, ShocksAreReadBackFromTheShockWorkFile) {
-  // The shock work file as the shock list leaves it: name record, values.
-  std::int32_t swk = kx_testing::file_run::new_unit("SWKUN ");
-  bool ok = false;
-  opflpn(swk, run.path("run.swk"), "new", "unformatted", ok, e);
-  ASSERT_TRUE(ok);
-  ASSERT_TRUE(rt::write_record(swk, rt::as_record_bytes(std::string_view("SHOC"))).ok());
   const float v[2] = {7.0F, -3.0F};
-  wr1r1b(swk, 2, v, 1, 2, 100, "    ", e);
-  ngun1.swkun = swk;
+  shock_work_file(v);
   open("ha");
   ngssim("all", true, "n", false, e);
   run.close();
   EXPECT_THAT(reals_of("SHOC"), ElementsAre(7.0F, -3.0F));
   EXPECT_EQ(f5::tshock, 2);
+}
+
+// A pass whose shock side is formed later (the first pass of a run that
+// writes an Equations file) holds its own share of each shock; the Solution
+// file still gets the totals, and the pass gets its shares back.
+TEST_F(SolutionTop, TheTopHoldsTheTotalsWhateverShareThePassHolds) {
+  const float totals[2] = {5.0F, -3.0F};
+  shock_work_file(totals);
+  nglg1.swkop = true;
+  f5::shock(1) = 2.4695F, f5::shock(2) = -1.5F;  // the first pass's shares of a 2-step solution
+  open("ha");
+  ngssim("all", false, "n", false, e);
+  run.close();
+  EXPECT_THAT(reals_of("SHOC"), ElementsAre(5.0F, -3.0F));
+  EXPECT_EQ(f5::tshock, 2);
+  EXPECT_THAT(std::vector<float>({f5::shock(1), f5::shock(2)}), ElementsAre(2.4695F, -1.5F));
 }
 
 TEST_F(SolutionTop, AnalyseClosureWritesZerosAndEndsThere) {

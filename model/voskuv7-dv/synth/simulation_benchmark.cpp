@@ -482,8 +482,11 @@ double check_doubling(checker& c, const fs::path& dir) {
 // approach Gragg 2-4-6 at first order (the distance over the components
 // whose Gragg result exceeds 0.01 shrinks by 1.6 to 2.4 per doubling),
 // Gragg with two subintervals under automatic accuracy ends within four
-// and agrees with one Gragg run to 1 per cent, and Gragg's largest result
-// is at most ten times the largest shock.
+// and agrees with one Gragg run to 1 per cent, Gragg's largest result
+// is at most ten times the largest shock, Gragg 2-4-6 agrees with 4-6-8 to
+// 1 per cent and the Johansen tangent at the path's end lies within a
+// factor 1.5 of the first (each component of at least a tenth of the first's
+// largest keeps its sign and its size to that factor).
 void check_behaviour(checker& c, const fs::path& dir) {
   const sy::runs::behaviour b = sy::runs::measure_behaviour(dir);
   if (!b.failure.empty()) return c.report(false, "behaviour runs", b.failure);
@@ -501,6 +504,11 @@ void check_behaviour(checker& c, const fs::path& dir) {
   std::snprintf(buf, sizeof buf, "largest result %.4g, largest shock %.4g", b.largest_result, b.largest_shock);
   c.report(b.largest_shock > 0 && b.largest_result <= 10 * b.largest_shock,
            "gragg.cmf: largest result at most 10 times the largest shock", buf);
+  std::snprintf(buf, sizeof buf, "largest difference %.3g", b.gragg_difference);
+  c.report(b.gragg_difference <= sy::runs::kGraggAgreement, "gragg.cmf: Gragg 4-6-8's results to 1%", buf);
+  std::snprintf(buf, sizeof buf, "largest factor %.3g", b.tangent_factor);
+  c.report(b.tangent_factor <= sy::runs::kTangentFactor,
+           "johansen-end.cmf: the tangent at the end within a factor 1.5 of the first", buf);
 }
 
 // Gragg with subintervals under automatic accuracy: the orchestrator's

@@ -336,7 +336,14 @@ TEST_F(Voskuv7DvSteps, ARowNoEndogenousColumnReachesEndsInTheStructuralSingulari
 // contribution, a change in value over a region's flows, grew past ten times
 // the shocks while a region's accounts grew as commodities times activities
 // (69 at seed 1302047688, the seed of 353 at 60/75/75; two seeds drawn with
-// od -An -N8 -tu4 beside it).
+// od -An -N8 -tu4 beside it). Gragg 2-4-6 agrees with Gragg 4-6-8 to 1 per
+// cent, and the Johansen tangent from the data Gragg updated lies within
+// the factor of runs::kTangentFactor of the first: 30/4/40 seed 1968623655
+// is where E_qowu's rows, paired with afcom, showed the curvature of a
+// system that degenerates along the path (Euler ratios 2.37 and 2.15, a
+// tangent component halved at the end) before E_qowu had an own variable;
+// at 40/50/50 seed 3476405015 the same pairing took the system near
+// singular.
 struct seeded_shape {
   std::string size;
   std::uint32_t seed;
@@ -384,6 +391,8 @@ TEST_P(Voskuv7DvSeeds, EulerConvergesAtFirstOrderAndGraggStaysNearTheShocks) {
   EXPECT_GT(b.largest_shock, 0.0);
   EXPECT_GT(b.largest_result, 0.0);
   EXPECT_LE(b.largest_result, 10 * b.largest_shock);
+  EXPECT_LE(b.gragg_difference, runs::kGraggAgreement) << "Gragg 2-4-6 against 4-6-8";
+  EXPECT_LE(b.tangent_factor, runs::kTangentFactor) << "the Johansen tangent at the end against the first";
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawn, Voskuv7DvSeeds,
@@ -393,7 +402,8 @@ INSTANTIATE_TEST_SUITE_P(Drawn, Voskuv7DvSeeds,
                                          seeded_shape{"10/2/10", 2918309597u},
                                          seeded_shape{"10/2/10", 3744180188u}, seeded_shape{"1/40/40", 1302047688u},
                                          seeded_shape{"1/40/40", 2346447312u},
-                                         seeded_shape{"1/40/40", 435024803u}),
+                                         seeded_shape{"1/40/40", 435024803u},
+                                         seeded_shape{"30/4/40", 1968623655u}),
                          [](const testing::TestParamInfo<seeded_shape>& i) {
                            std::string shape = i.param.size;
                            std::replace(shape.begin(), shape.end(), '/', '_');

@@ -503,6 +503,8 @@ std::vector<simulation_kind> simulation_kinds() {
       {"gragg-zero", "method = gragg ;\nsteps = 2 4 6 ;\n", 0.0f},
       {"gragg-sub2", "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 2 ;\nautomatic accuracy = yes ;\n", 1.0f},
       {"gragg-sub3", "method = gragg ;\nsteps = 2 4 6 ;\nsubintervals = 3 ;\nautomatic accuracy = yes ;\n", 1.0f},
+      {"gragg468", "method = gragg ;\nsteps = 4 6 8 ;\n", 1.0f},
+      {"johansen-end", "method = johansen ;\n", 1.0f, "gragg-upd.har"},
   };
 }
 
@@ -531,7 +533,7 @@ std::string simulation_command_file(const simulation_kind& k, const closure_plan
   std::ostringstream out;
   out << "! A simulation of voskuv7-dv on synthetic data (" << k.name << "): the library\n"
       << "! submatrices and the data are made up, so the results are not the model's.\n"
-      << "file BASEDATA = basedata.har ;\n"
+      << "file BASEDATA = " << k.base << " ;\n"
       << "file WRITTEN = <cmf>-written.har ;\n"
       << "updated file BASEDATA = <cmf>-upd.har ;\n"
       << k.method << "threshold parameter = 0.1 ;\n" << c.statements;

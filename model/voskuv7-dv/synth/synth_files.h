@@ -91,12 +91,14 @@ void write_all(const std::string& folder, const sizes& z, std::uint32_t seed, co
                const spoilt_data& spoil = {});
 
 // The simulations the generator writes a Command file for: the file's name
-// (without ".cmf"), its method statements and the factor of every shock
-// (1: 5 per cent).
+// (without ".cmf"), its method statements, the factor of every shock (1: 5
+// per cent) and the base data it starts from ("johansen-end" starts from
+// the data Gragg 2-4-6 updated, so it runs after "gragg").
 struct simulation_kind {
   std::string name;
   std::string method;
   float scale = 1.0f;
+  std::string base = "basedata.har";
 };
 std::vector<simulation_kind> simulation_kinds();
 

@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
 #include <regex>
@@ -269,7 +270,18 @@ inline std::string data_difference(const fs::path& base, const fs::path& updated
 //     ("gragg-sub2.cmf") and how far its results lie from one Gragg run:
 //     the largest |difference| / max(|Gragg's|, 1 % of Gragg's largest);
 //   - Gragg's largest result in size and the largest shock of its Command
-//     file ("shock V N = X").
+//     file ("shock V N = X");
+//   - how far Gragg 2-4-6 lies from Gragg 4-6-8 ("gragg468.cmf"), each
+//     component against the larger of its 4-6-8 result and 1 % of 4-6-8's
+//     largest: near a singular system the two extrapolations part;
+//   - by what factor the Johansen tangent at the path's end
+//     ("johansen-end.cmf", from the data Gragg 2-4-6 updated) differs from
+//     the first ("johansen.cmf"): the largest of x/y and y/x over the
+//     components y of the first of at least a tenth of its largest, and x
+//     of the end (infinite where the sign turned). A system that
+//     degenerates along the path shows it there (components of afcom whose
+//     tangent turned sign), while the curvature of 5 per cent shocks moves
+//     such a component by some per cent.
 // `failure` names the first run that did not end with exit 0 and Status
 // "ok" or whose results could not be read (the figures after it are then
 // not set).
@@ -278,8 +290,53 @@ struct behaviour {
   int subintervals = 0;
   double subinterval_difference = 0;
   double largest_result = 0, largest_shock = 0;
+  double gragg_difference = 0;   // Gragg 2-4-6 against 4-6-8
+  double tangent_factor = 0;     // the Johansen tangent at the end against the first
   std::string failure;
 };
+
+// The bounds the tests and the benchmark hold these to: Gragg 2-4-6 within
+// 1 % of 4-6-8; the tangent at the end within a factor 1.5 of the first
+// (1.01 to 1.11 measured where the system stays regular, 2.07 and infinite
+// where it degenerated along the path).
+inline constexpr double kGraggAgreement = 0.01;
+inline constexpr double kTangentFactor = 1.5;
+
+// The largest |y_i|.
+inline double largest_size(const std::vector<double>& y) {
+  double largest = 0;
+  for (double v : y) largest = std::max(largest, std::fabs(v));
+  return largest;
+}
+
+// The largest factor between the components y_i of `y` of at least a
+// tenth of its largest |y_i| and the x_i of `x`: max(x_i / y_i, y_i / x_i),
+// infinite where x_i is 0 or of the other sign; 1 where none differs, -1
+// when the two differ in length or y is all 0.
+inline double largest_factor(const std::vector<double>& x, const std::vector<double>& y) {
+  const double largest = largest_size(y);
+  if (x.size() != y.size() || largest == 0) return -1;
+  double most = 1;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (std::fabs(y[i]) < 0.1 * largest) continue;
+    const double r = x[i] / y[i];
+    most = std::max(most, r > 0 ? std::max(r, 1 / r) : std::numeric_limits<double>::infinity());
+  }
+  return most;
+}
+
+// The largest |x_i - y_i| / max(|y_i|, 1 % of y's largest |y_i|); -1 when
+// the two differ in length or y is all 0.
+inline double scaled_difference(const std::vector<double>& x, const std::vector<double>& y) {
+  const double largest = largest_size(y);
+  if (x.size() != y.size() || largest == 0) return -1;
+  double most = 0;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    most = std::max(most, std::fabs(x[i] - y[i]) / std::max(std::fabs(y[i]), 0.01 * largest));
+  }
+  return most;
+}
+
 inline behaviour measure_behaviour(const fs::path& dir) {
   behaviour b;
   const auto solved = [&](const std::string& cmf, std::vector<double>& x) {
@@ -293,7 +350,7 @@ inline behaviour measure_behaviour(const fs::path& dir) {
   };
   std::vector<double> gragg;
   if (!solved("gragg.cmf", gragg)) return b;
-  for (double v : gragg) b.largest_result = std::max(b.largest_result, std::fabs(v));
+  b.largest_result = largest_size(gragg);
   static const std::regex shock(R"(^shock\s+\S+\s+\S+\s*=\s*(\S+)$)", std::regex::icase);
   for (const std::string& st : statements(slurp(dir / "gragg.cmf"))) {
     std::smatch m;
@@ -321,15 +378,25 @@ inline behaviour measure_behaviour(const fs::path& dir) {
     b.failure = "gragg-sub2.cmf: results of another length than Gragg's";
     return b;
   }
-  for (std::size_t i = 0; i < sub.size(); ++i) {
-    const double scale = std::max(std::fabs(gragg[i]), 0.01 * b.largest_result);
-    if (scale > 0) b.subinterval_difference = std::max(b.subinterval_difference, std::fabs(sub[i] - gragg[i]) / scale);
-  }
+  b.subinterval_difference = std::max(0.0, scaled_difference(sub, gragg));
   static const std::regex begun(R"(\+\+\+>  Beginning subinterval number (\d+)\.)");
   for (const std::string& line : lines_of(slurp(dir / "gragg-sub2.log"))) {
     std::smatch m;
     if (std::regex_search(line, m, begun)) b.subintervals = std::max(b.subintervals, std::stoi(m[1].str()));
   }
+  // Each pair compared where both ran (the tangent at the end reads the
+  // data gragg.cmf updated).
+  const auto compared = [&](const char* cmf, const char* against, double out) {
+    if (out < 0) b.failure = std::string(cmf) + ": results of another length than " + against + "'s, or all 0";
+    return out >= 0;
+  };
+  std::vector<double> gragg468, first, end;
+  if (!solved("gragg468.cmf", gragg468)) return b;
+  b.gragg_difference = scaled_difference(gragg, gragg468);
+  if (!compared("gragg.cmf", "gragg468.cmf", b.gragg_difference)) return b;
+  if (!solved("johansen.cmf", first) || !solved("johansen-end.cmf", end)) return b;
+  b.tangent_factor = largest_factor(end, first);
+  compared("johansen-end.cmf", "johansen.cmf", b.tangent_factor);
   return b;
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -128,6 +129,16 @@ TEST_F(Voskuv7DvSimulation, JohansenAndGraggEndOkWithoutAssertionWarningsInTheFi
     }
     EXPECT_TRUE(moved) << stem << ": the shocks moved nothing";
     EXPECT_LE(largest, 25.0) << stem << ": the largest result";
+    // The Solution file's shocks are those the Command file gives, the
+    // totals of the whole simulation (Gragg's run writes an Equations file,
+    // whose first pass holds only its share of each shock).
+    std::vector<double> given;
+    const std::string cmf = slurp(dir_ / (std::string(stem) + ".cmf"));
+    const std::regex shock_statement(R"(shock\s+\w+\s+\d+\s*=\s*([-0-9.Ee+]+)\s*;)", std::regex::icase);
+    for (auto it = std::sregex_iterator(cmf.begin(), cmf.end(), shock_statement); it != std::sregex_iterator(); ++it)
+      given.push_back(std::stod((*it)[1].str()));
+    ASSERT_FALSE(given.empty()) << stem;
+    EXPECT_EQ(reals(dir_ / (std::string(stem) + ".sl4"), "SHOC"), given) << stem;
     // The residual ratio the solves achieved: that of single-precision
     // solutions, not the 0 of a line nothing sets.
     std::smatch m;
@@ -315,7 +326,11 @@ TEST_F(Voskuv7DvSimulation, TheCondensationInformationMatchingAgreesWithTheGener
 // made-up entries, far below the diagonal, and its column then carries the
 // own variable's change times that ratio (E_rorg's diagonal on rorg, which
 // the model's E_globalcgds takes under the investment switch 0, gave one
-// peb 102 per cent at 20/20/20).
+// peb 102 per cent at 20/20/20). And every equation with a library call
+// has an own variable but the loose E_x1, E_x2 (a number cut from x): one
+// without (E_qowu, taken for E_qo and a suffix) paired its rows on the
+// model's entries that were largest at the base data, which turned as the
+// data moved (at 40/50/50 the system came near singular along the path).
 TEST_F(Voskuv7DvSimulation, EveryOwnVariableOnALibraryDiagonalIsItsEquationsPair) {
   const sy::condensed_system sys = sy::build_condensed_system(harvested(), voskuv7_dv::routines(), {}, 1);
   const sy::closure_plan c = generate();
@@ -325,7 +340,13 @@ TEST_F(Voskuv7DvSimulation, EveryOwnVariableOnALibraryDiagonalIsItsEquationsPair
   for (std::size_t k = 0; k < sys.equations.size(); ++k) {
     const auto& e = sys.equations[k];
     bool by_library = false;
-    for (const auto& sm : sys.sections[k]) by_library = by_library || (sm.routine.empty() && sm.vcno == e.own);
+    bool library_call = false;
+    for (const auto& sm : sys.sections[k]) {
+      by_library = by_library || (sm.routine.empty() && sm.vcno == e.own);
+      library_call = library_call || sm.routine.empty();
+    }
+    EXPECT_TRUE(e.own != 0 || !library_call || std::isdigit(static_cast<unsigned char>(e.name.back())) != 0)
+        << e.name << " has no own variable";
     if (e.own == 0 || !by_library) continue;
     ++diagonals;
     const auto& with = paired[e.name];

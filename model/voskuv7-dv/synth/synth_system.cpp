@@ -1,6 +1,7 @@
 #include "model/voskuv7-dv/synth/synth_system.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -298,7 +299,15 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
     if (kInvestmentSwitch == 0 && eq == "E_rorg") return std::string("globalcgds");
     return eq.substr(2);
   };
-  // Loose pairs: E_x1, E_x2 with x when the routines reach x.
+  // Loose pairs: E_x1, E_x2 with x when the routines reach x. Only a
+  // number is cut: E_qowu is no E_qo with a suffix. Taken for one, it had
+  // no own variable, and its rows paired with whichever of the model's
+  // entries were largest at the base data (tfd, afcom), entries that need
+  // not stay large as the data move: at 40/50/50 seed 3476405015 the system
+  // came near singular along the path (a component of afcom 1.32 by
+  // Johansen, 4.91 by Gragg 2-4-6 and -8.29 by 4-6-8, its tangent at the end
+  // of the other sign). With an own variable on a library diagonal its rows
+  // are dominant in it at every point of the path.
   std::vector<bool> loose(sections.size(), false);
   for (std::size_t k = 0; k < sections.size(); ++k) {
     S::equation& e = s.equations[k];
@@ -311,6 +320,9 @@ condensed_system build_condensed_system(const harvest& h, const frame::model_rou
       continue;
     }
     for (std::size_t cut = 1; cut <= 2 && cut < x.size(); ++cut) {
+      const std::string tail = x.substr(x.size() - cut);
+      const auto digit = [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)) != 0; };
+      if (!std::all_of(tail.begin(), tail.end(), digit)) break;
       const std::int32_t w = variable_named(x.substr(0, x.size() - cut));
       if (w != 0 && std::count(routine_vars[k].begin(), routine_vars[k].end(), w) != 0) loose[k] = true;
     }

@@ -9,6 +9,7 @@
 #include "solver/model/auxiliary_tables.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
 
 namespace auxiliary_tables {
 namespace {
@@ -146,12 +147,48 @@ void check_references(std::int32_t axtun, bool pgdoeq, rt::text_ref errmes) {
   }
   if (numcs > 0) c.pool("CSTN", csstn, ncsstn, sets);
 
-  // Sets and subsets.
+  // Sets and subsets. A set made from others names them in STSI and STEI
+  // by the code of its kind in STIS; an intertemporal set's STSI and STEI
+  // are its first and last elements, and a set expression's operands are
+  // in its terms.
+  const target subsets = table("subsets", numss, ssltsn);
   for (std::int32_t s = 1; s <= numst; ++s) {
     c.none_or_in("STZC", s, stszcn(s), coefficients);
     c.none_or_in("STIS", s, stiscn(s), coefficients);
     c.none_or_in("STIE", s, stiecn(s), coefficients);
     c.none_or_in("STEF", s, stelfn(s), files);
+    switch (stiscn(s)) {
+      case ngbas1::setcomplementint:  // B - X: the big set B and X
+      case ngbas1::setproductint:     // the two sets of the product
+        c.in("STSI", s, stisin(s), sets);
+        c.in("STEI", s, stiein(s), sets);
+        break;
+      case ngbas1::setequalityint:
+        c.in("STSI", s, stisin(s), sets);
+        break;
+      case ngbas1::setconditionint:  // the big set, and the subset that carries the condition's flags
+        c.in("STSI", s, stisin(s), sets);
+        c.in("STEI", s, stiein(s), subsets);
+        break;
+      case ngbas1::setrankedint:  // the set ranked, by a coefficient or minus a variable
+        c.in("STSI", s, stisin(s), sets);
+        if (stiein(s) >= 0) {
+          c.in("STEI", s, stiein(s), coefficients);
+        } else if (-static_cast<std::int64_t>(stiein(s)) > variables.last) {
+          c.bad("STEI", s, stiein(s), "minus a number that is not one of the " + std::to_string(variables.last) +
+                                          " variables");
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  std::int64_t term = 0;
+  for (std::int32_t s = 1; s <= numst; ++s) {
+    for (std::int32_t k = 1; k <= ngbas1::ntermssetexp(s); ++k) {
+      ++term;
+      if (ngbas1::setexparray(term) > 0) c.in("SXPA", term, ngbas1::setexparray(term), sets);
+    }
   }
   for (std::int32_t s = 1; s <= numss; ++s) {
     c.in("SSLS", s, ssltsn(s), sets);

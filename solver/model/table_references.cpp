@@ -45,6 +45,13 @@ struct checker {
       bad(header, entry, value, "not one of the " + std::to_string(t.last) + " " + std::string(t.what));
     }
   }
+  // `value` must be minus one of the numbers of `t`.
+  void minus_in(std::string_view header, std::int64_t entry, std::int64_t value, const target& t) const {
+    if (-value < 1 || -value > t.last) {
+      bad(header, entry, value,
+          "minus a number that is not one of the " + std::to_string(t.last) + " " + std::string(t.what));
+    }
+  }
   // 0 or less stands for none (or a code of the reader), more refers to `t`.
   void none_or_in(std::string_view header, std::int64_t entry, std::int64_t value, const target& t) const {
     if (value > 0) in(header, entry, value, t);
@@ -174,9 +181,8 @@ void check_references(std::int32_t axtun, bool pgdoeq, rt::text_ref errmes) {
         c.in("STSI", s, stisin(s), sets);
         if (stiein(s) >= 0) {
           c.in("STEI", s, stiein(s), coefficients);
-        } else if (-static_cast<std::int64_t>(stiein(s)) > variables.last) {
-          c.bad("STEI", s, stiein(s), "minus a number that is not one of the " + std::to_string(variables.last) +
-                                          " variables");
+        } else {
+          c.minus_in("STEI", s, stiein(s), variables);
         }
         break;
       default:
@@ -213,16 +219,14 @@ void check_references(std::int32_t axtun, bool pgdoeq, rt::text_ref errmes) {
     const std::int32_t e = cvwritetable(k);
     if (e > 0) {
       c.in("WRCV", k, e, coefficients);
-    } else if (-static_cast<std::int64_t>(e) < 1 || -static_cast<std::int64_t>(e) > variables.last) {
-      c.bad("WRCV", k, e, "minus a number that is not one of the " + std::to_string(variables.last) + " variables");
+    } else {
+      c.minus_in("WRCV", k, e, variables);
     }
   }
   for (std::int32_t d = 1; d <= numds; ++d) {
     const std::int32_t n = dscsn(d);
     if (n < 0) {
-      if (-static_cast<std::int64_t>(n) > variables.last) {
-        c.bad("DSCN", d, n, "minus a number that is not one of the " + std::to_string(variables.last) + " variables");
-      }
+      c.minus_in("DSCN", d, n, variables);
       c.arguments("DSAG", "DSEI", dsarg, dsseteltisin, d, vcnind(-n), sets);
     } else if (n > 0) {
       c.in("DSCN", d, n, coefficients);

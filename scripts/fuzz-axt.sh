@@ -58,6 +58,7 @@ for target in "${targets[@]}"; do
     tiny="$build/voskuv7-dv-tiny"
     if [ ! -f "$tiny/voskuv7-dv.axt" ]; then
       rm -rf "$tiny"
+      mkdir -p "$tiny"
       "$synth" tiny 1 "$tiny" >/dev/null
     fi
     corpus="$build/voskuv7-dv-axt-fuzz-corpus"

@@ -7,7 +7,10 @@
 #   bash scripts/sanitize.sh --readers    only the tests of the file readers:
 #                                         the solver's Header Array layer,
 #                                         the orchestrator's readers and the
-#                                         post-processing programs
+#                                         post-processing programs, and (by
+#                                         name) those of the model-table
+#                                         reader and the LU benchmarks'
+#                                         matrix reader
 #
 # Tests that cannot run under the sanitizers are left out by name below,
 # each with the reason.
@@ -26,9 +29,14 @@ readers=0
 exclude='^DravolinBatchRun\.WholeRunThenWhereToStart$'
 
 reader_programs=(solver_har_tests gui_data_tests post_tests)
+# Programs of which only the readers' tests run, by their suites' names:
+# the model-table reader (its start-up, the set expressions' headers, the
+# element names' work file) and the matrix reader of the LU benchmarks.
+reader_suites_of=(solver_model_tests solver_lu_tests)
+reader_suites='^(StartUp|SetExpressionHeaders|WorkFile|MatrixMarketReader)\.'
 targets=()
 if ((readers)); then
-  targets=(--target "${reader_programs[@]}")
+  targets=(--target "${reader_programs[@]}" "${reader_suites_of[@]}")
 fi
 
 start=$SECONDS
@@ -56,6 +64,11 @@ fi
 test_start=$SECONDS
 status=0
 ctest --output-on-failure --parallel "$(($(nproc) * 2))" --timeout 1800 -E "$exclude" "${select[@]}" || status=$?
+if ((readers)); then
+  labels=$(IFS='|'; echo "${reader_suites_of[*]}")
+  ctest --output-on-failure --parallel "$(($(nproc) * 2))" --timeout 1800 -L "^($labels)\$" -R "$reader_suites" ||
+    status=$?
+fi
 test_secs=$((SECONDS - test_start))
 printf 'Sanitizer run: build %dm%02ds, tests %dm%02ds (%d cores)\n' \
   $((build_secs / 60)) $((build_secs % 60)) $((test_secs / 60)) $((test_secs % 60)) "$(nproc)"

@@ -303,6 +303,44 @@ TEST_F(MinicgeRun, AuxiliaryFilesOfAnotherTimeAreRefused) {
   EXPECT_EQ(file_reals(dir_ / "minicge.sl4", "CUMS").size(), 18u);
 }
 
+// A table file beside the program whose counts or set numbers do not fit
+// what it holds: the run stops at start-up naming the file, the header and
+// the entry, before a count sizes anything or a set number indexes a table
+// (the counts made the program ask for gigabytes, the set numbers ended it
+// with SIGSEGV or, naming a fourth set of three, let it run "ok").
+TEST_F(MinicgeRun, DamagedTableFileIsRefusedAtStartUp) {
+  const struct {
+    const char* header;
+    std::size_t entry;
+    std::int32_t value;
+    const char* message;
+  } cases[] = {
+      {"NTSE", 0, 2147483647, "at header \"SXPA\": 0 values where 2147483647 were expected from the counts of \"NTSE\""},
+      {"NSSG", 0, 2147483647, "at header \"SSGA\": 0 values where 2147483647 were expected from the counts of \"NSSG\""},
+      {"STSI", 2, 100000000, "at header \"STSI\": entry 3 is 100000000, not one of the 3 sets"},
+      {"STEI", 2, 2000000000, "at header \"STEI\": entry 3 is 2000000000, not one of the 1 subsets"},
+      {"STSI", 2, 4, "at header \"STSI\": entry 3 is 4, not one of the 3 sets"},
+  };
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.header) + " " + std::to_string(c.value));
+    fresh_folder("table" + std::to_string(++k));
+    const fs::path program = dir_ / "minicge";
+    fs::copy_file(kProgram, program);
+    kx_testing::aux_fixture fx = minicge::aux_files();
+    fx.spoil_axt = [&](std::vector<kx_testing::axt_header>& hs) {
+      kx_testing::header_named(hs, c.header).ints.at(c.entry) = c.value;
+    };
+    fx.write((dir_ / "minicge").string());
+    command_file();
+    const RunResult r = run(program);
+    EXPECT_EQ(r.exit_code, 1) << r.log;
+    EXPECT_EQ(r.status(), "error") << r.report;
+    EXPECT_THAT(r.log, HasSubstr("(E-Damaged Header Array file")) << r.log;
+    EXPECT_THAT(r.log, HasSubstr(std::string("minicge.axt\" ") + c.message + ")")) << r.log;
+  }
+}
+
 // A user who cannot write the program's folder runs the example: the
 // program, its auxiliary files and the base data lie in a read-only copy of
 // the folder, the run itself in a folder of the user's. Root writes

@@ -471,6 +471,16 @@ TEST_F(StartUp, SpoiledFixtures) {
   const auto omit = [](const char* name) {
     return [name](aux_fixture& x) { x.spoil_axt = [name](H& hs) { kx_testing::omit_header(hs, name); }; };
   };
+  // Set 6 made by the kind of code `kind` from `isin` and `iein`.
+  const auto kind_of_set_6 = [](std::int32_t kind, std::int32_t isin, std::int32_t iein) {
+    return [=](aux_fixture& x) {
+      x.spoil_axt = [=](H& hs) {
+        kx_testing::header_named(hs, "STIS").ints[5] = kx_testing::header_named(hs, "STIE").ints[5] = kind;
+        kx_testing::header_named(hs, "STSI").ints[5] = isin;
+        kx_testing::header_named(hs, "STEI").ints[5] = iein;
+      };
+    };
+  };
   const auto model = [](std::function<void(kx_testing::aux_model&)> f) {
     return [f](aux_fixture& x) {
       auto m = x.model;
@@ -566,6 +576,35 @@ TEST_F(StartUp, SpoiledFixtures) {
       {"more user coefficients than coefficients", header("NUCS", [](axt_header& h) { h.ints[0] = 6; }),
        {"model.axt\" at header \"NUCS\": the number of the user's coefficients 6 is outside 0 to 5)"},
        rt::kExitError},
+      {"a restriction text the table file does not hold", header("TPCR", [](axt_header& h) { h.ints[0] = 100000000; }),
+       {"model.axt\" at header \"CSRT\": expected 100000000 strings of 1 characters, found 2 of 1)"},
+       rt::kExitError},
+      {"set expression terms the table file does not hold",
+       header("NTSE", [](axt_header& h) { h.ints[0] = 2000000000; }),
+       {"model.axt\" at header \"SXPA\": 3 values where 2000000003 were expected from the counts of \"NTSE\")"},
+       rt::kExitError},
+      {"singleton names the table file does not hold", header("NSSG", [](axt_header& h) { h.ints[0] = 2000000000; }),
+       {"model.axt\" at header \"SSGA\": 1 values where 2000000001 were expected from the counts of \"NSSG\")"},
+       rt::kExitError},
+      // The sets a set is made from (set 6 given each kind in turn), and a
+      // set expression's operands.
+      {"a product with a set that is not there", kind_of_set_6(-140, 1, 7),
+       {"model.axt\" at header \"STEI\": entry 6 is 7, not one of the 6 sets)"}, rt::kExitError},
+      {"a complement of a set that is not there", kind_of_set_6(-100, 100000000, 1),
+       {"model.axt\" at header \"STSI\": entry 6 is 100000000, not one of the 6 sets)"}, rt::kExitError},
+      {"a set equal to no set", kind_of_set_6(-130, 0, 0),
+       {"model.axt\" at header \"STSI\": entry 6 is 0, not one of the 6 sets)"}, rt::kExitError},
+      {"a condition on a set that is not there", kind_of_set_6(-200, 7, 1),
+       {"model.axt\" at header \"STSI\": entry 6 is 7, not one of the 6 sets)"}, rt::kExitError},
+      {"a condition's flags in a subset that is not there", kind_of_set_6(-200, 1, 2000000000),
+       {"model.axt\" at header \"STEI\": entry 6 is 2000000000, not one of the 2 subsets)"}, rt::kExitError},
+      {"a set ranked by a coefficient that is not there", kind_of_set_6(-210, 1, 6),
+       {"model.axt\" at header \"STEI\": entry 6 is 6, not one of the 5 coefficients)"}, rt::kExitError},
+      {"a set ranked by a variable that is not there", kind_of_set_6(-210, 1, -6),
+       {"model.axt\" at header \"STEI\": entry 6 is -6, minus a number that is not one of the 5 variables)"},
+       rt::kExitError},
+      {"a set expression of a set that is not there", header("SXPA", [](axt_header& h) { h.ints[0] = 7; }),
+       {"model.axt\" at header \"SXPA\": entry 1 is 7, not one of the 6 sets)"}, rt::kExitError},
   };
   alloc_protocol::state.refuse = [](std::int64_t bytes) { return bytes > 16 * 1048576; };
   struct seam_off {

@@ -113,7 +113,11 @@ void read_status_and_updates(std::int32_t axtun, rt::text_ref errmes) {
   model_reads::echo_off quiet(errmes);
   const auxiliary_tables::table_file f{"NGPROG", axtun, errmes};
   const std::int32_t tp = f.one("TPCR");
-  f.check_count("TPCR", "the length of the restriction text", tp, 0, 100000000);
+  // The text belongs to the coefficients' restrictions: its characters are
+  // on the file (CSRT, written with the coefficients) before it sizes its
+  // table, and a model without coefficients has none.
+  f.check_count("TPCR", "the length of the restriction text", tp, 0, numcs > 0 ? 100000000 : 0);
+  if (numcs > 0) f.holds_entries("CSRT", tp, 1);
   tpcsvr = tp;
   fvinc1::alcsvr(std::max(tp, 1), errmes);
   rt::farray<std::int32_t, 1> pgcn(13);

@@ -265,7 +265,9 @@ void ngrasetsingletonarray(std::int32_t newsize, rt::text_ref errmes);
 // The expressions of sets 1 .. numst on a Header Array file: "NTSE" term
 // counts, "SXPA" terms, "NSSG" singleton counts, "SSGA" singleton names.
 // The count arrays must hold numst entries; the reader allocates the other
-// two. A file without "NTSE" defines no set by an expression.
+// two, each only once the header of its entries is on the file with as many
+// as its counts add up to (else the file is damaged, 15500, naming both
+// headers). A file without "NTSE" defines no set by an expression.
 void ngwrsetexpinfo(std::int32_t numst, std::int32_t outunit, rt::text_ref errmes);
 void ngrdsetexpinfo(std::int32_t numst, std::int32_t readunit, rt::text_ref errmes);
 

@@ -14,6 +14,7 @@
 #include "solver/har/har_records.h"
 #include "solver/har/how_much_data.h"
 #include "solver/model/alloc_protocol.h"
+#include "solver/model/auxiliary_tables.h"
 #include "solver/model/model_stops.h"
 #include "solver/model/ngbas1.h"
 
@@ -74,12 +75,19 @@ std::int64_t values_on_file(std::int32_t unit, std::string_view header, char typ
   return total;
 }
 
-void expect_values(std::int32_t unit, std::string_view header, char type, std::int64_t want, rt::text_ref errmes) {
+// `header` holds `want` values, the sum of the counts of `counts` when that
+// is given.
+void expect_values(std::int32_t unit, std::string_view header, char type, std::int64_t want, rt::text_ref errmes,
+                   std::string_view counts = {}) {
   const std::int64_t have = values_on_file(unit, header, type, errmes);
-  if (have != want) {
-    set_expressions_damaged(unit, header,
-                            std::to_string(have) + " values where " + std::to_string(want) + " were expected");
+  if (have == want) return;
+  std::string what = std::to_string(have) + " values where " + std::to_string(want) + " were expected";
+  if (!counts.empty()) {
+    what += " from the counts of \"";
+    what += counts;
+    what += '"';
   }
+  set_expressions_damaged(unit, header, what);
 }
 
 // Whether `header` is still to be read: true when it holds `want` values
@@ -88,6 +96,17 @@ void expect_values(std::int32_t unit, std::string_view header, char type, std::i
 bool present_with(std::int32_t unit, std::string_view header, char type, std::int64_t want, rt::text_ref errmes) {
   if (!har_files::file_has_header(unit, header)) return true;
   expect_values(unit, header, type, want, errmes);
+  return want > 0;
+}
+
+// Before the counts of `counts` (adding up to `want`) size the table of
+// their entries: `header`, which holds the entries, must be on the file
+// with exactly that many (a missing one stops as its reader stops for it).
+// Whether there is anything to read.
+bool holds_counted(std::int32_t unit, std::string_view counts, std::string_view header, char type, std::int64_t want,
+                   rt::text_ref errmes) {
+  auxiliary_tables::table_file{"NGRDSETEXPINFO", unit, errmes}.require_header(header);
+  expect_values(unit, header, type, want, errmes, counts);
   return want > 0;
 }
 
@@ -242,20 +261,20 @@ void ngrdsetexpinfo(std::int32_t numst, std::int32_t readunit, rt::text_ref errm
     ngasetsingletonarray(1, errmes);
     return;
   }
-  // Every count is checked before it sizes an array; the term and name
-  // headers must then hold exactly the sums.
+  // Every count is checked before it sizes an array, and the term and name
+  // headers must hold exactly the sums before the sums size their arrays.
   const std::int32_t nterms = read_counts(readunit, "NTSE", ntermssetexp, numst, errmes);
+  const bool terms = holds_counted(readunit, "NTSE", "SXPA", 'i', nterms, errmes);
   ngasetexparray(std::max(nterms, 1), errmes);
   rt::ftext<70> lname;
-  if (present_with(readunit, "SXPA", 'i', nterms, errmes)) {
+  if (terms) {
     getimc(readunit, "SXPA", std::span<std::int32_t>(setexparray.data(), static_cast<std::size_t>(nterms)), nterms,
            1, nterms, 1, lname, errmes);
   }
   const std::int32_t nsing = read_counts(readunit, "NSSG", numsetsingleton, numst, errmes);
+  const bool names = holds_counted(readunit, "NSSG", "SSGA", 'c', nsing, errmes);
   ngasetsingletonarray(std::max(nsing, 1), errmes);
-  if (present_with(readunit, "SSGA", 'c', nsing, errmes)) {
-    getcvc(readunit, "SSGA", setsingletonarray, nsing, 1, nsing, 12, lname, errmes);
-  }
+  if (names) getcvc(readunit, "SSGA", setsingletonarray, nsing, 1, nsing, 12, lname, errmes);
 }
 
 // ---- Operator codes ------------------------------------------------------------

@@ -316,7 +316,33 @@ TEST_F(SetExpressionHeaders, DamagedHeadersStopNamingFileAndHeader) {
          t.ints("NSSG", {-5, 0});
        },
        "NSSG", "count -5 of set 1 is negative"},
+      // Sums within the 4-byte range that the entries' header does not
+      // hold: refused before they size the arrays (the seam below refuses
+      // what they would ask for).
+      {"terms counted past the terms on file",
+       [](SetExpressionHeaders& t) {
+         t.ints("NTSE", {2147483647, 0});
+         t.ints("SXPA", {1, -4, 2});
+       },
+       "SXPA", "3 values where 2147483647 were expected from the counts of \"NTSE\""},
+      {"names counted past the names on file",
+       [](SetExpressionHeaders& t) {
+         t.ints("NTSE", {0, 0});
+         t.ints("SXPA", {});
+         t.ints("NSSG", {2147483647, 0});
+         t.names("SSGA", {"a"});
+       },
+       "SSGA", "1 values where 2147483647 were expected from the counts of \"NSSG\""},
+      {"names counted on a header of numbers",
+       [](SetExpressionHeaders& t) {
+         t.ints("NTSE", {0, 0});
+         t.ints("SXPA", {});
+         t.ints("NSSG", {200000000, 0});
+         t.ints("SSGA", {1});
+       },
+       "SSGA", "type 'i' where 'c' was expected"},
   };
+  alloc_protocol::state.refuse = [](std::int64_t bytes) { return bytes > 16 * 1048576; };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ngbas1::reset_setexp();
@@ -335,6 +361,21 @@ TEST_F(SetExpressionHeaders, MissingTermHeaderStopsAsAMissingHeader) {
   ngbas1::ngantermnsing(1, errmes);
   EXPECT_EQ(stop_of([&] { ngbas1::ngrdsetexpinfo(1, unit, errmes); }), rt::kExitError);
   EXPECT_THAT(run.out(), HasSubstr("There is no header 'SXPA' on the file."));
+  EXPECT_THAT(run.out(), HasSubstr("E-HEADER NOT FOUND"));
+
+  // So does a missing name header, before its count sizes anything.
+  ngbas1::reset_setexp();
+  (void)rt::close_unit(unit);
+  run.clear();
+  make_file("nonames.axt", [&] {
+    ints("NTSE", {0});
+    ints("SXPA", {});
+    ints("NSSG", {2000000000});
+  });
+  ngbas1::ngantermnsing(1, errmes);
+  alloc_protocol::state.refuse = [](std::int64_t bytes) { return bytes > 16 * 1048576; };
+  EXPECT_EQ(stop_of([&] { ngbas1::ngrdsetexpinfo(1, unit, errmes); }), rt::kExitError);
+  EXPECT_THAT(run.out(), HasSubstr("There is no header 'SSGA' on the file."));
   EXPECT_THAT(run.out(), HasSubstr("E-HEADER NOT FOUND"));
 }
 

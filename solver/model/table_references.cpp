@@ -9,6 +9,7 @@
 #include "solver/model/auxiliary_tables.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngbas1.h"
 
 namespace auxiliary_tables {
 namespace {
@@ -42,6 +43,13 @@ struct checker {
   void in(std::string_view header, std::int64_t entry, std::int64_t value, const target& t) const {
     if (value < 1 || value > t.last) {
       bad(header, entry, value, "not one of the " + std::to_string(t.last) + " " + std::string(t.what));
+    }
+  }
+  // `value` must be minus one of the numbers of `t`.
+  void minus_in(std::string_view header, std::int64_t entry, std::int64_t value, const target& t) const {
+    if (-value < 1 || -value > t.last) {
+      bad(header, entry, value,
+          "minus a number that is not one of the " + std::to_string(t.last) + " " + std::string(t.what));
     }
   }
   // 0 or less stands for none (or a code of the reader), more refers to `t`.
@@ -146,12 +154,47 @@ void check_references(std::int32_t axtun, bool pgdoeq, rt::text_ref errmes) {
   }
   if (numcs > 0) c.pool("CSTN", csstn, ncsstn, sets);
 
-  // Sets and subsets.
+  // Sets and subsets. A set made from others names them in STSI and STEI
+  // by the code of its kind in STIS; an intertemporal set's STSI and STEI
+  // are its first and last elements, and a set expression's operands are
+  // in its terms.
+  const target subsets = table("subsets", numss, ssltsn);
   for (std::int32_t s = 1; s <= numst; ++s) {
     c.none_or_in("STZC", s, stszcn(s), coefficients);
     c.none_or_in("STIS", s, stiscn(s), coefficients);
     c.none_or_in("STIE", s, stiecn(s), coefficients);
     c.none_or_in("STEF", s, stelfn(s), files);
+    switch (stiscn(s)) {
+      case ngbas1::setcomplementint:  // B - X: the big set B and X
+      case ngbas1::setproductint:     // the two sets of the product
+        c.in("STSI", s, stisin(s), sets);
+        c.in("STEI", s, stiein(s), sets);
+        break;
+      case ngbas1::setequalityint:
+        c.in("STSI", s, stisin(s), sets);
+        break;
+      case ngbas1::setconditionint:  // the big set, and the subset that carries the condition's flags
+        c.in("STSI", s, stisin(s), sets);
+        c.in("STEI", s, stiein(s), subsets);
+        break;
+      case ngbas1::setrankedint:  // the set ranked, by a coefficient or minus a variable
+        c.in("STSI", s, stisin(s), sets);
+        if (stiein(s) >= 0) {
+          c.in("STEI", s, stiein(s), coefficients);
+        } else {
+          c.minus_in("STEI", s, stiein(s), variables);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  std::int64_t term = 0;
+  for (std::int32_t s = 1; s <= numst; ++s) {
+    for (std::int32_t k = 1; k <= ngbas1::ntermssetexp(s); ++k) {
+      ++term;
+      if (ngbas1::setexparray(term) > 0) c.in("SXPA", term, ngbas1::setexparray(term), sets);
+    }
   }
   for (std::int32_t s = 1; s <= numss; ++s) {
     c.in("SSLS", s, ssltsn(s), sets);
@@ -176,16 +219,14 @@ void check_references(std::int32_t axtun, bool pgdoeq, rt::text_ref errmes) {
     const std::int32_t e = cvwritetable(k);
     if (e > 0) {
       c.in("WRCV", k, e, coefficients);
-    } else if (-static_cast<std::int64_t>(e) < 1 || -static_cast<std::int64_t>(e) > variables.last) {
-      c.bad("WRCV", k, e, "minus a number that is not one of the " + std::to_string(variables.last) + " variables");
+    } else {
+      c.minus_in("WRCV", k, e, variables);
     }
   }
   for (std::int32_t d = 1; d <= numds; ++d) {
     const std::int32_t n = dscsn(d);
     if (n < 0) {
-      if (-static_cast<std::int64_t>(n) > variables.last) {
-        c.bad("DSCN", d, n, "minus a number that is not one of the " + std::to_string(variables.last) + " variables");
-      }
+      c.minus_in("DSCN", d, n, variables);
       c.arguments("DSAG", "DSEI", dsarg, dsseteltisin, d, vcnind(-n), sets);
     } else if (n > 0) {
       c.in("DSCN", d, n, coefficients);

@@ -484,6 +484,11 @@ TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
       std::find_if(statements.begin(), statements.end(), [](const auto& st) { return st.igtp == "fm"; }) -
       statements.begin();
   const std::int32_t formulas = tables.model.count_of("fm");
+  // The first set made by a condition on another.
+  const auto& sets = tables.model.sets;
+  const auto condition_set =
+      std::find_if(sets.begin(), sets.end(), [](const auto& st) { return st.stiscn == -200; }) - sets.begin();
+  const std::string numst = std::to_string(sets.size());
   const std::vector<bad> cases = {
       {"set 19 of 5 elements",
        {.names = [](auto& n) { n[19].resize(5); }},
@@ -532,6 +537,29 @@ TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
        [](kx_testing::aux_fixture& fx) {
          fx.spoil_axt = [](std::vector<kx_testing::axt_header>& hs) {
            kx_testing::header_named(hs, "NUCS").ints[0] = 100000000;
+         };
+       }},
+      // A set number past the sets ended the run with SIGSEGV.
+      {"a condition on a set that is not there",
+       {},
+       "",
+       {"at header \"STSI\": entry " + std::to_string(condition_set + 1) + " is 100000000, not one of the " + numst +
+        " sets)"},
+       "E-Damaged Header Array file",
+       [&](kx_testing::aux_fixture& fx) {
+         fx.spoil_axt = [&](std::vector<kx_testing::axt_header>& hs) {
+           kx_testing::header_named(hs, "STSI").ints.at(static_cast<std::size_t>(condition_set)) = 100000000;
+         };
+       }},
+      // A count that sized 25 GB of names before their header was looked at.
+      {"singleton names the table file does not hold",
+       {},
+       "",
+       {"at header \"SSGA\": 0 values where 2147483647 were expected from the counts of \"NSSG\")"},
+       "E-Damaged Header Array file",
+       [](kx_testing::aux_fixture& fx) {
+         fx.spoil_axt = [](std::vector<kx_testing::axt_header>& hs) {
+           kx_testing::header_named(hs, "NSSG").ints.at(0) = 2147483647;
          };
        }},
       // The statement-execution arrays asked for 4 GB (and the run went on).

@@ -161,20 +161,23 @@ void ngrfe(std::int32_t axtun, std::int32_t mmnst, std::int32_t numst, rt::farra
   }
   const auto n = static_cast<std::int32_t>(total);
 
-  rt::farray<record_t, 1> records;
-  ap::allocate_or_stop(kRname, records, std::max(n, 1), errmes);
-  records.fill(record_t());
+  // Both headers must hold a name for every position they fill, before the
+  // sizes make room for the names.
   if (n > 0) {
-    // Both headers must hold a name for every position they fill.
     for (const char* h : {"STEL", "LSTL"}) {
       std::int32_t onfile = 0;
       hahmd1(axtun, h, onfile, errmes);
       if (onfile < n) {
         har_records::damaged_in(axtun, h, kRname,
                                 "holds " + std::to_string(onfile) + " names, the sets of status f need " +
-                                    std::to_string(n));
+                                    std::to_string(n) + " by their sizes in \"SZUB\"");
       }
     }
+  }
+  rt::farray<record_t, 1> records;
+  ap::allocate_or_stop(kRname, records, std::max(n, 1), errmes);
+  records.fill(record_t());
+  if (n > 0) {
     {
       rt::farray<rt::ftext<12>, 1> shortnames;
       std::int32_t onfile = 0;

@@ -305,6 +305,18 @@ TEST_F(WorkFile, ATableFileThatLacksNamesStopsNamingIt) {
   }
 }
 
+// A size bound of the table file past the names it holds is refused before
+// it makes room for them (the seam refuses the 100 GB it would ask for).
+TEST_F(WorkFile, SizesPastTheNamesOnFileStopBeforeRoomIsMade) {
+  kxbas1_variables::state.cmdfil = "sim.cmf";
+  table_file({"a", "b", "c", "d", "e"}, {"A", "B", "C", "D", "E"});
+  nbngcom1::stszub(1) = 2000000000;
+  alloc_protocol::state.refuse = [](std::int64_t bytes) { return bytes > 16 * 1048576; };
+  EXPECT_EQ(stop_of([&] { load(); }), rt::kExitError);
+  EXPECT_THAT(run.out(), HasSubstr("m.axt\" at header \"STEL\": holds 5 names, the sets of status f need "
+                                   "2000000002 by their sizes in \"SZUB\""));
+}
+
 }  // namespace
 
 namespace {

@@ -29,10 +29,19 @@ class HelpPages : public kit_test::KitTest {
 TEST_F(HelpPages, EveryContextHasAShippedPageAndEveryPageIsReached) {
   const fs::path shipped = KX_HELP_SOURCE;
   std::set<std::string> reached;
-  // The contexts of the window pages, the menus and the dialogs.
+  // The contexts of the window pages, the menus and the dialogs, and of the
+  // messages with a Help button: the fatal error's, the model's, the
+  // command prompt's, the help menu's, a restored archive's, the clean-up's.
   for (int c : {599, 5432, 7006, 7007, 7009, 7012, 7015, 7021, 7022, 7037, 7038, 7041, 7042, 7083, 7084, 7085, 7088,
-                7115, 7135, 7136, 7137, 7153, 7185, 102})
+                7115, 7135, 7136, 7137, 7153, 7185, 102, 700, 993, 6803, 6804, 7036, 7045, 7059, 7129, 637215})
     EXPECT_NE(kxhelp::HelpPageOf(c).File, nullptr) << c;
+  // Each dialog's page is the one that says what its choices do: the parts
+  // of a sim details file to load and the clean-up on the File menu's, the
+  // SEQ file on the Tasks menu's, a simulation's description on its own.
+  EXPECT_STREQ(kxhelp::HelpPageOf(7030).File, "file-menu.md");
+  EXPECT_STREQ(kxhelp::HelpPageOf(637215).File, "file-menu.md");
+  EXPECT_STREQ(kxhelp::HelpPageOf(7181).File, "tasks-menu.md");
+  EXPECT_STREQ(kxhelp::HelpPageOf(7129).File, "sim-description.md");
   const std::vector<int> known = kxhelp::KnownHelpContexts();
   EXPECT_TRUE(std::is_sorted(known.begin(), known.end()));
   for (int c : known) {

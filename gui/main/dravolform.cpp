@@ -594,6 +594,7 @@ void TDravolinForm::LayOut() {
   CMFPage->LayOut(pageW, pageH, U);
   ResultsPage->LayOut(pageW, pageH, U);
   OtherFilesTable->SetBounds(U, U, pageW - 2 * U, std::max(0, pageH - 2 * U));
+  OtherFilesTable->SetDefaultRowHeight(2 * U);
 }
 
 void TDravolinForm::LayoutSimOverview() {

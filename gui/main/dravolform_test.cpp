@@ -576,6 +576,9 @@ TEST_F(DravolinFormOnScreenTest, EveryTextFitsAtTheSmallestAndTheLargestFont) {
       for (const std::string& f : wnd::LayoutFaults(*form)) faults += "\n  " + f;
       EXPECT_TRUE(faults.empty()) << "page " << page << " at " << form->ClientWidth() << "x" << form->ClientHeight()
                                   << ":" << faults;
+      if (const char* keep = std::getenv("DRAVOLIN_PAGE_SHOTS"))
+        wnd::GrabWindow(form->Handle())
+            .SaveToFile(std::string(keep) + "/font" + std::to_string(size) + "-page" + std::to_string(page) + ".png");
     }
   }
   dravol::state.FontSize = 13;

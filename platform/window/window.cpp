@@ -614,7 +614,10 @@ bool TRadioGroup::ItemEnabled(int item) const {
          d->buttons[static_cast<std::size_t>(item)]->isEnabled();
 }
 int TRadioGroup::CaptionRoom() const {
-  return static_cast<QGroupBox*>(w_)->title().isEmpty() ? 4 : QFontMetrics(w_->font()).height() + 2;
+  // At least down to the inside of the frame as the style draws it: with a
+  // small font the frame's top line lies below the caption's line.
+  const int caption = static_cast<QGroupBox*>(w_)->title().isEmpty() ? 4 : QFontMetrics(w_->font()).height() + 2;
+  return std::max(caption, w_->contentsRect().top());
 }
 int TRadioGroup::NeededHeight() const {
   const int n = std::max(1, static_cast<int>(d->items.size()));

@@ -17,6 +17,11 @@
 // extra files) are opened directly, each from a small state of its own, and
 // walked the same way.
 //
+// On a display (the ctest entries gui_main_walk_smallest_font and
+// gui_main_walk_largest_font) the walk runs with the main window at the
+// font size DRAVOLIN_WALK_FONT_SIZE gives, and every page it walks shows
+// every text whole, nothing over another, nothing outside its parent.
+//
 // Set DRAVOLIN_WALK_TABLE=1 to print the rows as they are found.
 #include <gtest/gtest.h>
 
@@ -78,6 +83,18 @@ class WalkTest : public app_test::StandInWindowTest {
     dravol::state.SSAHelpFile = kxhelp::PageFile(9001);
     // The program's own command processor runs the batch jobs, as at start.
     ::setenv("COMSPEC", KX_CMDPROC, 1);
+    if (const char* size = std::getenv("DRAVOLIN_WALK_FONT_SIZE")) {
+      dravol::state.FontSize = std::atoi(size);
+      form->FormResize();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      do wnd::ProcessMessages();
+      while (form->ResizePending() && std::chrono::steady_clock::now() < until);
+      // The least size the window allows at that font.
+      form->SetClientSize(1, 1);
+      form->FormResize();
+      do wnd::ProcessMessages();
+      while (form->ResizePending() && std::chrono::steady_clock::now() < until);
+    }
   }
   void TearDown() override {
     seam.reset();
@@ -457,8 +474,24 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
         [&] { form->CMFPage->CMFtable->RightClickCell(0, 5); });
 
   // The controls of every page: buttons, check boxes, clickable labels.
+  const bool onDisplay = wnd::WindowSystemName() != "offscreen";
+  if (onDisplay) {
+    // Sim details loaded with a long results map: the window shows it whole
+    // at once, without a resize.
+    const std::string map = path("work/a-rather-long-folder-name/of-the-results/results.map");
+    app_test::WriteFile(map, "x\n");
+    dravol::state.ResultsMapFile = map;
+    form->ShowAllPages();
+  }
   for (int page = 0; page < 6; ++page) {
     form->TabbedNotebook1->ShowPageUnchecked(page);
+    if (onDisplay) {
+      for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+      std::string faults;
+      for (const std::string& fault : wnd::LayoutFaults(*form)) faults += "\n  " + fault;
+      EXPECT_TRUE(faults.empty()) << "page " << page << " at font size " << dravol::state.FontSize << ", "
+                                  << form->ClientWidth() << "x" << form->ClientHeight() << ":" << faults;
+    }
     for (wnd::TControl* c : form->AllControls()) {
       if (c->Name.empty() || !c->Visible()) continue;
       const wnd::TControl* p = c->Parent();

@@ -50,6 +50,15 @@ TEST_F(HelpPages, EveryContextHasAShippedPageAndEveryPageIsReached) {
     EXPECT_TRUE(fs::is_regular_file(shipped / p.File)) << c << ": " << p.File;
     reached.insert(p.File);
   }
+  // A dialog's section is a heading of its page.
+  for (int c : known) {
+    const std::string heading = kxhelp::HelpSectionOf(c);
+    if (heading.empty()) continue;
+    const std::string text = kit_test::ReadFile((shipped / kxhelp::HelpPageOf(c).File).string());
+    EXPECT_NE(text.find("\n## " + heading + "\n"), std::string::npos) << c << ": " << heading;
+  }
+  EXPECT_EQ(kxhelp::HelpSectionOf(7181), "SEQ File to Create");
+  EXPECT_EQ(kxhelp::HelpSectionOf(7037), "");
   EXPECT_EQ(kxhelp::HelpPageOf(1).File, nullptr);
   EXPECT_EQ(kxhelp::HelpPageOf(7186).File, nullptr);
   // Every page ships reached from a context or from a link of the contents,
@@ -136,6 +145,16 @@ TEST_F(HelpPages, TheHelpWindowShowsAReadablePageOnly) {
   ASSERT_TRUE(wnd::FollowHelpLink("a.md"));
   EXPECT_EQ(wnd::HelpWindowTitle(), wnd::ApplicationTitle() + " Help: Page A");
   EXPECT_FALSE(wnd::ShowHelpPage(t.str("help/none.md"), "none"));
+  // A page opened at a section of it: at its heading, far down a long page;
+  // a heading the page does not have opens it at its top.
+  std::string longPage = "# Long\n\n";
+  for (int i = 0; i < 200; ++i) longPage += "Line " + std::to_string(i) + ".\n\n";
+  longPage += "## The dialog\n\nIts choices.\n";
+  kit_test::WriteFile(t.str("help/long.md"), longPage);
+  ASSERT_TRUE(wnd::ShowHelpPage(t.str("help/long.md"), "Long", nullptr, "The dialog"));
+  EXPECT_EQ(wnd::HelpSectionShown(), "The dialog");
+  ASSERT_TRUE(wnd::ShowHelpPage(t.str("help/long.md"), "Long", nullptr, "Another dialog"));
+  EXPECT_EQ(wnd::HelpSectionShown(), "");
   seam = std::make_unique<wnd::DialogSeam>();
 }
 

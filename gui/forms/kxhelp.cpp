@@ -32,6 +32,19 @@ struct TContextRow {
   int Page;  // index into kPages
 };
 
+// The dialogs' contexts whose page has a section of its own for them.
+struct TSectionRow {
+  int Context;
+  const char* Heading;
+};
+constexpr TSectionRow kSections[] = {
+    {7030, "Which parts to load?"},          {7105, "Which periods and sim types to do"},
+    {7108, "Which periods and sim types to do"}, {7133, "Which Periods to Omit at the Start"},
+    {7161, "Scenarios"},                     {7162, "Scenarios"},
+    {7181, "SEQ File to Create"},            {10029, "Scenarios"},
+    {637215, "Clean up Working Directory"},
+};
+
 // The pages, one per window page, menu and dialog kind.
 constexpr std::array<THelpPage, 22> kPages = {{
     {"index.md", "Contents"},                       // 0
@@ -88,6 +101,12 @@ THelpPage HelpPageOf(int help_context) {
   return kPages[static_cast<std::size_t>(it->Page)];
 }
 
+std::string HelpSectionOf(int help_context) {
+  for (const TSectionRow& s : kSections)
+    if (s.Context == help_context) return s.Heading;
+  return "";
+}
+
 std::vector<int> KnownHelpContexts() {
   std::vector<int> r;
   for (const TContextRow& c : kContexts) r.push_back(c.Context);
@@ -142,7 +161,7 @@ std::string HelpTarget(int help_context) {
 namespace {
 // Shows a page of the table in the help window; `what` names the request
 // in the message that a missing page gives.
-void ShowPage(const THelpPage& page, const std::string& what) {
+void ShowPage(const THelpPage& page, const std::string& what, const std::string& section = "") {
   std::string where;
   for (const std::string& d : HelpFolders()) where += "\r\n  " + d;
   std::string text;
@@ -150,7 +169,7 @@ void ShowPage(const THelpPage& page, const std::string& what) {
     text = "Sorry, there is no help page for " + what + ".";
   } else {
     const std::string found = FindPage(page.File);
-    if (!found.empty() && wnd::ShowHelpPage(found, page.Title, &TitleOfPage)) return;
+    if (!found.empty() && wnd::ShowHelpPage(found, page.Title, &TitleOfPage, section)) return;
     text = "Sorry, cannot find the help page \"" + std::string(page.File) + "\" (" + page.Title + ", " + what + ").";
   }
   workarea::KXMsgDlg(text + "\r\nLooked in:" + where, wnd::mtInformation, wnd::Btns(wnd::mbOK), 0);
@@ -162,7 +181,7 @@ void ShowHelpContext(int help_context) {
     Opener(HelpTarget(help_context));
     return;
   }
-  ShowPage(HelpPageOf(help_context), "help context " + std::to_string(help_context));
+  ShowPage(HelpPageOf(help_context), "help context " + std::to_string(help_context), HelpSectionOf(help_context));
 }
 
 void ShowContents() {

@@ -11,7 +11,8 @@
 # Tasks menu, and five periods whose fifth uses the alternative solution
 # method saved and loaded while the window shows three: the fifth keeps its
 # mark ("2025*"). The about box closes by Escape, the help window shows its
-# contents page, F1 on an open menu its page, and every page is seen at
+# contents page, F1 on an open menu its page, F1 and the Help button in the
+# SEQ, part-run, scenarios and clean-up dialogs one page each, and every page is seen at
 # the smallest and the largest font (the largest the screen holds). Keys are used only to type names and to press Escape. The program writes a map of every
 # visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script
 # clicks from it, checks that the X window is as large as the laid-out
@@ -302,6 +303,11 @@ example_steps() {
   done
   pickds1 minicge-dyn.ds1
   case "$(caption)" in "Dravolin - minicge "*) ;; *) fail "the example's model was not loaded (caption: $(caption))" ;; esac
+  # The loaded folder and results map at once whole on the Sim Overview
+  # page: the window took the width they need without a resize.
+  page 2
+  sizes
+  shot example-sim-overview
   page 3
   shot example-closure-page
   say "example loaded, Closure / Shock top line: $(find control CMFPageTopPanel | cut -f7)"
@@ -625,12 +631,51 @@ shot help-tasks-menu
 escape "Dravolin Help: Tasks menu"
 say "F1 on the open Tasks menu showed its help page"
 
+# In a dialog F1 and its Help button open one page, the one that says what
+# the dialog's choices do; the dialog then closes by its Cancel.
+# dialoghelp DIALOG-TITLE HELP-TITLE HELP-BUTTON CANCEL-BUTTON PICTURE
+dialoghelp() {
+  sleep 1
+  shot "$5"
+  xdotool key F1
+  window "$2"
+  sleep 1
+  shot "$5-f1"
+  escape "$2"
+  say "F1 in \"$1\" showed \"$2\""
+  click control "$3"
+  window "$2"
+  shot "$5-help"
+  escape "$2"
+  say "the Help button of \"$1\" showed \"$2\""
+  hastitle "$1" || fail "\"$1\" closed with its help"
+  click control "$4"
+  nodialog
+}
+menu "&Tasks" "Write SEQ File for Brintel" "SEQ File to Create"
+dialoghelp "SEQ File to Create" "Dravolin Help: Tasks menu" HelpBtn CancelBtn seq-file
+menu "&Tasks" "Run part of &Base Case" "Which of the Base to do ?"
+dialoghelp "Which of the Base to do ?" "Dravolin Help: Tasks menu" HelpBtn CancelBtn part-base
+menu "&File" "Show Scenarios in Working Directory" "Scenarios in Working Directory"
+dialoghelp "Scenarios in Working Directory" "Dravolin Help: File menu" HelpBtn CancelBtn scenarios
+menu "&File" "Clean up Working Directory"
+waitfor "If you press OK, those files will be DELETED."
+_box=$(dialogs | tail -n 1)
+dialoghelp "$_box" "Dravolin Help: File menu" Button10 Button3 cleanup
+
 example_steps
 
-# Resized, the window lays its pages out again.
+# Resized, the window lays its pages out again. No window manager holds
+# the window to the screen here: the script grows it only as far as a
+# person could.
 win=$(mainwin)
+eval "$(xdotool getdisplaygeometry --shell)"
+screenw=$WIDTH screenh=$HEIGHT
 eval "$(xdotool getwindowgeometry --shell "$win")"
-xdotool windowsize "$win" $((WIDTH + 60)) $((HEIGHT + 40))
+neww=$((WIDTH + 60)) newh=$((HEIGHT + 40))
+[ $neww -le $screenw ] || neww=$screenw
+[ $newh -le $screenh ] || newh=$screenh
+xdotool windowsize "$win" $neww $newh
 sleep 1.5
 sizes
 shot resized

@@ -237,7 +237,7 @@ void GiveSummaryCurrentBigSimJob() {
   for (;;) {
     overviewbox::TOverviewBox box;
     box.SetCaption("Job Status Overview");
-    box.OverviewMemoHC = 7102;
+    box.OverviewMemoHC = box.HelpContext = 7102;
     box.Label1->SetVisible(false);
     box.RefreshButton->SetVisible(true);
     // The status can be kept: Save writes the lines shown.

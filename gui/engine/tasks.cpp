@@ -149,7 +149,7 @@ void ChooseTasksToDo(bool ShowStart, bool ShowEnd, bool ShowSS, const std::strin
   const int N = R.NumYear;
   const bool rerunShown = ShowRerun && !st.DoNotRerunBaseWithPolClosures;
   TChTasksF f(wnd::MainForm() ? wnd::MainForm()->Handle() : 0);
-  f.ChTasksHC = HelpContext;
+  f.ChTasksHC = f.HelpContext = HelpContext;
   if (!DialogCaption.empty()) f.SetCaption(DialogCaption);
   std::vector<std::string> periods;
   for (int p = std::max(FirstPeriodNo, 1); p <= N; ++p) periods.push_back(R.StringDescForPeriod[p]);

@@ -818,7 +818,7 @@ bool CheckTolmekREConvergence() {
     box.HelpBtn->SetVisible(true);
     box.Label1->SetVisible(false);
     box.RefreshButton->SetVisible(false);
-    box.OverviewMemoHC = 108;
+    box.OverviewMemoHC = box.HelpContext = 108;
     box.HelpContext = 108;
     box.OverviewMemo->SetLines(lines);
     const std::string offered =

@@ -29,10 +29,19 @@ class HelpPages : public kit_test::KitTest {
 TEST_F(HelpPages, EveryContextHasAShippedPageAndEveryPageIsReached) {
   const fs::path shipped = KX_HELP_SOURCE;
   std::set<std::string> reached;
-  // The contexts of the window pages, the menus and the dialogs.
+  // The contexts of the window pages, the menus and the dialogs, and of the
+  // messages with a Help button: the fatal error's, the model's, the
+  // command prompt's, the help menu's, a restored archive's, the clean-up's.
   for (int c : {599, 5432, 7006, 7007, 7009, 7012, 7015, 7021, 7022, 7037, 7038, 7041, 7042, 7083, 7084, 7085, 7088,
-                7115, 7135, 7136, 7137, 7153, 7185, 102})
+                7115, 7135, 7136, 7137, 7153, 7185, 102, 700, 993, 6803, 6804, 7036, 7045, 7059, 7129, 637215})
     EXPECT_NE(kxhelp::HelpPageOf(c).File, nullptr) << c;
+  // Each dialog's page is the one that says what its choices do: the parts
+  // of a sim details file to load and the clean-up on the File menu's, the
+  // SEQ file on the Tasks menu's, a simulation's description on its own.
+  EXPECT_STREQ(kxhelp::HelpPageOf(7030).File, "file-menu.md");
+  EXPECT_STREQ(kxhelp::HelpPageOf(637215).File, "file-menu.md");
+  EXPECT_STREQ(kxhelp::HelpPageOf(7181).File, "tasks-menu.md");
+  EXPECT_STREQ(kxhelp::HelpPageOf(7129).File, "sim-description.md");
   const std::vector<int> known = kxhelp::KnownHelpContexts();
   EXPECT_TRUE(std::is_sorted(known.begin(), known.end()));
   for (int c : known) {
@@ -41,6 +50,15 @@ TEST_F(HelpPages, EveryContextHasAShippedPageAndEveryPageIsReached) {
     EXPECT_TRUE(fs::is_regular_file(shipped / p.File)) << c << ": " << p.File;
     reached.insert(p.File);
   }
+  // A dialog's section is a heading of its page.
+  for (int c : known) {
+    const std::string heading = kxhelp::HelpSectionOf(c);
+    if (heading.empty()) continue;
+    const std::string text = kit_test::ReadFile((shipped / kxhelp::HelpPageOf(c).File).string());
+    EXPECT_NE(text.find("\n## " + heading + "\n"), std::string::npos) << c << ": " << heading;
+  }
+  EXPECT_EQ(kxhelp::HelpSectionOf(7181), "SEQ File to Create");
+  EXPECT_EQ(kxhelp::HelpSectionOf(7037), "");
   EXPECT_EQ(kxhelp::HelpPageOf(1).File, nullptr);
   EXPECT_EQ(kxhelp::HelpPageOf(7186).File, nullptr);
   // Every page ships reached from a context or from a link of the contents,
@@ -127,6 +145,16 @@ TEST_F(HelpPages, TheHelpWindowShowsAReadablePageOnly) {
   ASSERT_TRUE(wnd::FollowHelpLink("a.md"));
   EXPECT_EQ(wnd::HelpWindowTitle(), wnd::ApplicationTitle() + " Help: Page A");
   EXPECT_FALSE(wnd::ShowHelpPage(t.str("help/none.md"), "none"));
+  // A page opened at a section of it: at its heading, far down a long page;
+  // a heading the page does not have opens it at its top.
+  std::string longPage = "# Long\n\n";
+  for (int i = 0; i < 200; ++i) longPage += "Line " + std::to_string(i) + ".\n\n";
+  longPage += "## The dialog\n\nIts choices.\n";
+  kit_test::WriteFile(t.str("help/long.md"), longPage);
+  ASSERT_TRUE(wnd::ShowHelpPage(t.str("help/long.md"), "Long", nullptr, "The dialog"));
+  EXPECT_EQ(wnd::HelpSectionShown(), "The dialog");
+  ASSERT_TRUE(wnd::ShowHelpPage(t.str("help/long.md"), "Long", nullptr, "Another dialog"));
+  EXPECT_EQ(wnd::HelpSectionShown(), "");
   seam = std::make_unique<wnd::DialogSeam>();
 }
 

@@ -24,6 +24,9 @@ struct THelpPage {
 };
 // The page of a help context; File is null for a context without one.
 THelpPage HelpPageOf(int help_context);
+// The heading of its page a dialog's context opens at, the section that
+// says what the dialog's choices do ("" for the page's top).
+std::string HelpSectionOf(int help_context);
 // Every context the table knows, in increasing order (for the tests).
 std::vector<int> KnownHelpContexts();
 // The folders searched for the pages, in order.

@@ -163,6 +163,8 @@ void TCMFPageView::LayOut(int Width, int Height, int U) {
   CMFPageTopPanel->SetBounds(U, U / 2, std::max(0, Width - 2 * U), h);
   const int bottom = std::max(3 * U, 2 * lh + U / 2);
   CMFtable->SetBounds(U, U / 2 + h, std::max(0, Width - 2 * U), std::max(0, Height - U - h - bottom));
+  // Rows two units high: a line of the font with room above and below.
+  CMFtable->SetDefaultRowHeight(2 * U);
   // Below the table: the two buttons, as wide as their captions need; right
   // of them the right-click hint and the red legend on one line, the green
   // legend on the next.

@@ -489,6 +489,10 @@ int TDravolinForm::NeededWidth() const {
         static_cast<const wnd::TControl*>(ContactOrganisationButton)})
     right = std::max(right, c->Left() + c->Width());
   if (REGroupBox->Visible()) right = std::max(right, REGroupBox->Left() + REGroupBox->Width());
+  // The long values of the Sim Overview page (the working folder, the
+  // results map, the solution method), whole.
+  for (const wnd::TLabel* l : {WorkDirLabel, ResultMapFileLabel2, SolMethodLabel2})
+    right = std::max(right, l->Left() + wnd::TextWidth(l->Font(), l->Caption()) + 2);
   // The legends below the Closure/Shock table, whole.
   for (const wnd::TLabel* l : {CMFPage->RedFilesLabel, CMFPage->GreenFilesLabel})
     right = std::max(right, l->Left() + wnd::TextWidth(l->Font(), l->Caption()));
@@ -503,6 +507,13 @@ int TDravolinForm::NeededWidth() const {
   // The bottom panel: the run buttons, the job labels' room, font and help.
   const int bottom = RunAllPanel->Left() + RunAllPanel->Width() + 8 * U + 2 * U + 5 * U + units_.BottomPanel / 2;
   return std::max({units_.MinWidth, pages, bottom});
+}
+
+void TDravolinForm::FitTexts() {
+  if (layingOut_ || !Visible() || units_.U == 0) return;
+  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  const int need = std::min(NeededWidth(), area.Width() - (Width() - ClientWidth()));
+  if (need > ClientWidth() || need > MinWidth) SetSizes();
 }
 
 void TDravolinForm::LayOut() {
@@ -594,6 +605,7 @@ void TDravolinForm::LayOut() {
   CMFPage->LayOut(pageW, pageH, U);
   ResultsPage->LayOut(pageW, pageH, U);
   OtherFilesTable->SetBounds(U, U, pageW - 2 * U, std::max(0, pageH - 2 * U));
+  OtherFilesTable->SetDefaultRowHeight(2 * U);
 }
 
 void TDravolinForm::LayoutSimOverview() {
@@ -837,6 +849,7 @@ void TDravolinForm::SetupSimOverviewPage() {
   filling_ = false;
   UpdateLengthPeriodsStuff();
   ShowREGroup();
+  FitTexts();
 }
 
 void TDravolinForm::UpdateLengthPeriodsStuff() {

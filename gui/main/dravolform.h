@@ -138,6 +138,9 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
 
   // Lays the window out for the current font size (the resize timer's work).
   void SetSizes();
+  // After new texts (a load, a chosen folder or map): the window takes the
+  // least width that shows them whole at once, not at its next resize.
+  void FitTexts();
   // A change of size, font or the rational-expectations controls: the size
   // limits now, the layout when the resize timer fires.
   void FormResize();

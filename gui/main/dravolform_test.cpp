@@ -576,8 +576,45 @@ TEST_F(DravolinFormOnScreenTest, EveryTextFitsAtTheSmallestAndTheLargestFont) {
       for (const std::string& f : wnd::LayoutFaults(*form)) faults += "\n  " + f;
       EXPECT_TRUE(faults.empty()) << "page " << page << " at " << form->ClientWidth() << "x" << form->ClientHeight()
                                   << ":" << faults;
+      if (const char* keep = std::getenv("DRAVOLIN_PAGE_SHOTS"))
+        wnd::GrabWindow(form->Handle())
+            .SaveToFile(std::string(keep) + "/font" + std::to_string(size) + "-page" + std::to_string(page) + ".png");
     }
   }
+  dravol::state.FontSize = 13;
+}
+
+// Loaded sim details with a long results map at the window's least size:
+// the window takes the width that shows the path whole at once, at the
+// smallest and the largest font.
+TEST_F(DravolinFormOnScreenTest, ALoadShowsItsLongPathsWholeAtOnce) {
+  const std::string map = path("work/a-rather-long-folder-name/of-the-results/results.map");
+  app_test::WriteFile(map, "x\n");
+  for (int size : {dravol::kMinFontSize, dravol::kMaxFontSize}) {
+    SCOPED_TRACE("font size " + std::to_string(size));
+    dravol::state.ResultsMapFile.clear();
+    dravol::state.FontSize = size;
+    form->ShowAllPages();
+    form->FormResize();
+    Settle();
+    form->SetClientSize(1, 1);
+    Settle();
+    const int least = form->Width();
+    // What loading the sim details does, and no more than a moment after.
+    dravol::state.ResultsMapFile = map;
+    form->ShowAllPages();
+    form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kSimOverviewPage);
+    for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+    const wnd::TLabel* l = form->ResultMapFileLabel2;
+    ASSERT_EQ(l->Caption(), map);
+    EXPECT_LE(wnd::TextWidth(l->Font(), map), l->Width()) << "at " << form->ClientWidth();
+    EXPECT_GT(form->Width(), least);
+    EXPECT_GE(form->Width(), form->MinWidth);
+    std::string faults;
+    for (const std::string& f : wnd::LayoutFaults(*form)) faults += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << faults;
+  }
+  dravol::state.ResultsMapFile.clear();
   dravol::state.FontSize = 13;
 }
 

@@ -79,36 +79,41 @@ class TChSEQF : public wnd::TForm {
     SetCaption("SEQ File to Create");
     DialogKind = "seq file";
     HelpContext = 7181;
-    SetClientSize(420, 300);
+    SetClientSize(420, 312);
+    // The periods in their group, the type and the check box below it.
+    YearsGroupBox = new wnd::TGroupBox(this);
+    YearsGroupBox->Name = "YearsGroupBox";
+    YearsGroupBox->SetCaption(" Which Years to Do ");
+    YearsGroupBox->SetBounds(8, 4, 392, 152);
     auto label = [&](const char* name, const char* text, int left, int top) {
-      auto* l = new wnd::TLabel(this);
+      auto* l = new wnd::TLabel(YearsGroupBox);
       l->Name = name;
       l->SetCaption(text);
       l->SetBounds(left, top, 180, 18);
     };
-    label("StartLabel", "Start with Sim for year:", 8, 8);
-    label("EndLabel", "End with Sim for year:", 200, 8);
-    StartYearListBox = new wnd::TListBox(this);
+    label("StartLabel", "Start with Sim for year:", 8, 20);
+    label("EndLabel", "End with Sim for year:", 200, 20);
+    StartYearListBox = new wnd::TListBox(YearsGroupBox);
     StartYearListBox->Name = "StartYearListBox";
-    StartYearListBox->SetBounds(8, 28, 180, 120);
-    EndYearListBox = new wnd::TListBox(this);
+    StartYearListBox->SetBounds(8, 40, 180, 104);
+    EndYearListBox = new wnd::TListBox(YearsGroupBox);
     EndYearListBox->Name = "EndYearListBox";
-    EndYearListBox->SetBounds(200, 28, 180, 120);
+    EndYearListBox->SetBounds(200, 40, 180, 104);
     WhichTypeRadioGroup = new wnd::TRadioGroup(this);
     WhichTypeRadioGroup->Name = "WhichTypeRadioGroup";
     WhichTypeRadioGroup->SetCaption(" Which Type ");
-    WhichTypeRadioGroup->SetBounds(8, 156, 372, 70);
+    WhichTypeRadioGroup->SetBounds(8, 164, 392, 70);
     WhichTypeRadioGroup->SetColumns(2);
     LoadIntoBrintelCheckBox = new wnd::TCheckBox(this);
     LoadIntoBrintelCheckBox->Name = "LoadIntoBrintelCheckBox";
     LoadIntoBrintelCheckBox->SetCaption("Load into Brintel when written");
-    LoadIntoBrintelCheckBox->SetBounds(8, 232, 300, 20);
+    LoadIntoBrintelCheckBox->SetBounds(8, 240, 300, 20);
     auto button = [&](const char* name, const char* caption, int left, int result) {
       auto* b = new wnd::TButton(this);
       b->Name = name;
       b->SetCaption(caption);
       b->ModalResult = result;
-      b->SetBounds(left, 262, 90, 28);
+      b->SetBounds(left, 272, 90, 28);
       return b;
     };
     button("OKBtn", "&OK", 8, wnd::mrOk)->Default = true;
@@ -157,6 +162,7 @@ class TChSEQF : public wnd::TForm {
     WhichTypeRadioGroup->SetItemIndex(S.Type);
   }
   TChSEQ S;
+  wnd::TGroupBox* YearsGroupBox;
   wnd::TListBox* StartYearListBox;
   wnd::TListBox* EndYearListBox;
   wnd::TRadioGroup* WhichTypeRadioGroup;

@@ -74,6 +74,7 @@ void TDravolinForm::SetResultsMapFile(const std::string& ANewFileName) {
   ResultMapFileLabel2->SetCaption(ANewFileName);
   ChangeResultMapFileBtn->SetCaption("Change");
   EditResultMapFileBtn->SetEnabled(runeng::bigjob.ControlsEnabled);
+  FitTexts();
 }
 
 void TDravolinForm::ChangeResultMapFileBtnClick() {

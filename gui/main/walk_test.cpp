@@ -17,6 +17,11 @@
 // extra files) are opened directly, each from a small state of its own, and
 // walked the same way.
 //
+// On a display (the ctest entries gui_main_walk_smallest_font and
+// gui_main_walk_largest_font) the walk runs with the main window at the
+// font size DRAVOLIN_WALK_FONT_SIZE gives, and every page it walks shows
+// every text whole, nothing over another, nothing outside its parent.
+//
 // Set DRAVOLIN_WALK_TABLE=1 to print the rows as they are found.
 #include <gtest/gtest.h>
 
@@ -47,6 +52,7 @@
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/standin_sim_test_support.h"
+#include "gui/sim/choicedlgs.h"
 #include "gui/sim/ziplist.h"
 #include "gui/ssa/sensforms.h"
 #include "gui/ssa/setup.h"
@@ -77,6 +83,18 @@ class WalkTest : public app_test::StandInWindowTest {
     dravol::state.SSAHelpFile = kxhelp::PageFile(9001);
     // The program's own command processor runs the batch jobs, as at start.
     ::setenv("COMSPEC", KX_CMDPROC, 1);
+    if (const char* size = std::getenv("DRAVOLIN_WALK_FONT_SIZE")) {
+      dravol::state.FontSize = std::atoi(size);
+      form->FormResize();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      do wnd::ProcessMessages();
+      while (form->ResizePending() && std::chrono::steady_clock::now() < until);
+      // The least size the window allows at that font.
+      form->SetClientSize(1, 1);
+      form->FormResize();
+      do wnd::ProcessMessages();
+      while (form->ResizePending() && std::chrono::steady_clock::now() < until);
+    }
   }
   void TearDown() override {
     seam.reset();
@@ -161,26 +179,72 @@ class WalkTest : public app_test::StandInWindowTest {
     for (std::size_t at; (at = r.find("  ")) != std::string::npos;) r.erase(at, 1);
     return r;
   }
+  // A choice by its name: without what a closing bracket adds to it ("Liu"
+  // of "Liu (solve the model 9 times)").
+  static std::string Named(const std::string& t) {
+    std::string r = Plain(t);
+    const std::size_t open = r.rfind(" (");
+    if (!r.empty() && r.back() == ')' && open != std::string::npos) r.resize(open);
+    return r;
+  }
   // The texts a person reads on a control: its caption, a radio group's
   // items, a grid's cells.
   void Captions(const wnd::TControl* c, std::set<std::string>& into) const {
     if (dynamic_cast<const wnd::TEdit*>(c)) return;
     into.insert(Plain(c->Caption()));
+    if (dynamic_cast<const wnd::TCheckBox*>(c)) into.insert(Named(c->Caption()));
     if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c))
-      for (const std::string& i : g->Items()) into.insert(Plain(i));
+      for (const std::string& i : g->Items()) into.insert({Plain(i), Named(i)});
     if (auto* g = dynamic_cast<const wnd::TStringGrid*>(c))
       for (int row = 0; row < g->RowCount(); ++row)
         for (int col = 0; col < g->ColCount(); ++col) into.insert(Plain(g->Cell(col, row)));
   }
+  // The entries of a popup menu the user can see.
   void MenuCaptions(const wnd::TMenuItem* m, std::set<std::string>& into) const {
     for (int k = 0; k < m->Count(); ++k) {
+      if (!m->Item(k)->Visible) continue;
       into.insert(Plain(m->Item(k)->Caption));
       MenuCaptions(m->Item(k), into);
+    }
+  }
+  // The entries of a menu of the bar as the user sees them: each menu
+  // opened (its rules decide what shows), the entries drawn visible.
+  void ShownMenuCaptions(wnd::TMenuItem* m, std::set<std::string>& into) {
+    form->MainMenu1->Open(m);
+    for (int k = 0; k < m->Count(); ++k) {
+      wnd::TMenuItem* i = m->Item(k);
+      wnd::TMainMenu::TShownItem shown;
+      if (!form->MainMenu1->Shown(i, shown) || !shown.Visible) continue;
+      into.insert(Plain(shown.Caption));
+      if (i->Count() > 0) ShownMenuCaptions(i, into);
     }
   }
   // Every text the walk read, by its place: "page:<n>", "menu:<name>",
   // "popup:<name>" and "form:<caption>".
   std::map<std::string, std::set<std::string>> captionsAt;
+  // The texts of the forms whose Help button opens a help page, by page.
+  std::map<std::string, std::set<std::string>> textsOfPage;
+
+  // What a help page quotes of the window: every text it writes in bold or
+  // in double quotes (a quote may go on over a line break), as Plain
+  // makes it. Backticks hold what files, the solver and the user write.
+  static std::vector<std::string> Quotes(const std::string& page) {
+    std::ifstream in(std::filesystem::path(KX_HELP_SOURCE) / page);
+    std::stringstream whole;
+    whole << in.rdbuf();
+    std::string text = whole.str();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    static const std::regex quoted(R"re(\*\*([^*]+)\*\*|"([^"]+)")re");
+    std::vector<std::string> r;
+    for (std::sregex_iterator m(text.begin(), text.end(), quoted), end; m != end; ++m)
+      r.push_back((*m)[1].matched ? (*m)[1].str() : (*m)[2].str());
+    return r;
+  }
+  static std::set<std::string> QuotedOn(const std::string& page) {
+    std::set<std::string> r;
+    for (const std::string& q : Quotes(page)) r.insert(Plain(q));
+    return r;
+  }
 
   static bool ShownInForm(const wnd::TControl* c) {
     for (; c && c->Parent(); c = c->Parent())
@@ -243,12 +307,35 @@ class WalkTest : public app_test::StandInWindowTest {
                  }, e));
       }
     }
-    if (f.HelpContext > 0) {
+    // F1 works wherever a Help button does, and opens the page that button
+    // opens; that page says what the form's choices do.
+    if (f.HelpContext > 0 || !helpButtons.empty()) {
       const std::string byKey = PageOfEffect(ItemEffect(f, [&f] { wnd::PressHelpKey(f); }));
-      const char* page = kxhelp::HelpPageOf(f.HelpContext).File;
-      EXPECT_EQ(byKey, page ? page : "") << f.Caption() << ": F1 (help context " << f.HelpContext << ")";
+      if (f.HelpContext > 0) {
+        const char* page = kxhelp::HelpPageOf(f.HelpContext).File;
+        EXPECT_EQ(byKey, page ? page : "") << f.Caption() << ": F1 (help context " << f.HelpContext << ")";
+      }
       if (helpButtons.size() == 1) {
         EXPECT_EQ(helpButtons[0], byKey) << f.Caption() << ": its Help button and F1";
+      }
+    }
+    for (const std::string& page : helpButtons) {
+      // A dialog whose command the window holds hidden is not the user's:
+      // its page need not name it.
+      if (page.empty() || f.Caption() == "Check closures and shocks") continue;
+      std::set<std::string>& about = textsOfPage[page];
+      about.insert(texts.begin(), texts.end());
+      const std::set<std::string> quoted = QuotedOn(page);
+      for (const wnd::TControl* c : f.AllControls()) {
+        if (!ShownInForm(c) || !c->Enabled()) continue;
+        std::vector<std::string> choices;
+        if (dynamic_cast<const wnd::TCheckBox*>(c)) choices.push_back(c->Caption());
+        if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c)) choices = g->Items();
+        for (const std::string& choice : choices) {
+          if (Plain(choice).empty()) continue;
+          EXPECT_TRUE(quoted.count(Plain(choice)) || quoted.count(Named(choice)))
+              << f.Caption() << ": its help page " << page << " does not say what \"" << Plain(choice) << "\" does";
+        }
       }
     }
     if (f.OnKeyUp) report("key Ctrl+C", ItemEffect(f, [&f] { wnd::TypeKey(f, 'C', 3, true); }));
@@ -372,6 +459,12 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       check(prefix + i->Name, open, entry);
     }
   };
+  // The menus as they open in the user's mode, before the walk changes
+  // the options.
+  for (int k = 0; k < form->MainMenu1->Items.Count(); ++k) {
+    wnd::TMenuItem* top = form->MainMenu1->Items.Item(k);
+    if (top->Visible) ShownMenuCaptions(top, captionsAt["menu:" + top->Name]);
+  }
   form->TabbedNotebook1->ShowPageUnchecked(dravol::TDravolinForm::kModelDataPage);
   popup("FirstYearDataPopupMenu/", form->FirstYearDataPopupMenu,
         [&] { form->FirstYearInputFilesListBox->MouseUp(2, 5, 2); });
@@ -381,8 +474,24 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
         [&] { form->CMFPage->CMFtable->RightClickCell(0, 5); });
 
   // The controls of every page: buttons, check boxes, clickable labels.
+  const bool onDisplay = wnd::WindowSystemName() != "offscreen";
+  if (onDisplay) {
+    // Sim details loaded with a long results map: the window shows it whole
+    // at once, without a resize.
+    const std::string map = path("work/a-rather-long-folder-name/of-the-results/results.map");
+    app_test::WriteFile(map, "x\n");
+    dravol::state.ResultsMapFile = map;
+    form->ShowAllPages();
+  }
   for (int page = 0; page < 6; ++page) {
     form->TabbedNotebook1->ShowPageUnchecked(page);
+    if (onDisplay) {
+      for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+      std::string faults;
+      for (const std::string& fault : wnd::LayoutFaults(*form)) faults += "\n  " + fault;
+      EXPECT_TRUE(faults.empty()) << "page " << page << " at font size " << dravol::state.FontSize << ", "
+                                  << form->ClientWidth() << "x" << form->ClientHeight() << ":" << faults;
+    }
     for (wnd::TControl* c : form->AllControls()) {
       if (c->Name.empty() || !c->Visible()) continue;
       const wnd::TControl* p = c->Parent();
@@ -419,9 +528,11 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
     }
   };
   walk(&form->MainMenu1->Items, "");
+  // A menu the walk's options brought into view (Rational Expectations).
   for (int k = 0; k < form->MainMenu1->Items.Count(); ++k) {
-    const wnd::TMenuItem* top = form->MainMenu1->Items.Item(k);
-    MenuCaptions(top, captionsAt["menu:" + top->Name]);
+    wnd::TMenuItem* top = form->MainMenu1->Items.Item(k);
+    if (top->Visible && !captionsAt.count("menu:" + top->Name))
+      ShownMenuCaptions(top, captionsAt["menu:" + top->Name]);
   }
 
   // The dialogs no item of the stand-in simulation opens, walked as the
@@ -513,6 +624,14 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
     });
   }
 
+  // The choice of the parts of a sim details file to load, as loading one
+  // asks it.
+  check("Dialogs/WhichPartsToLoad", [] {
+    simdet::TLoadSimF d(0);
+    d.LoadSimHC = d.HelpContext = 7030;
+    d.ShowModal();
+  });
+
   // The last: "Exit" closes the window.
   check("File1/Exit1", [&] { form->MainMenu1->Choose(form->MenuItem("Exit1")); });
   EXPECT_TRUE(form->CloseRequested());
@@ -554,28 +673,20 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       {"calculator.md", {"form:Calculator for combining and compounding percentage changes", "menu:View1"}},
       {"sensitivity.md", {"menu:Tasks1", "form:Set up Parameter sensitivity calculation"}},
   };
-  const std::regex quoted(R"re(\*\*([^*]+)\*\*|"([^"]+)")re");
   for (const auto& e : std::filesystem::directory_iterator(KX_HELP_SOURCE)) {
     const std::string page = e.path().filename().string();
     // A page the table does not name is about the whole window.
     auto places = placesOf.find(page);
-    std::set<std::string> texts;
-    if (places == placesOf.end()) {
+    std::set<std::string> texts = textsOfPage[page];
+    if (places == placesOf.end() && texts.empty()) {
       for (const auto& [place, at] : captionsAt) texts.insert(at.begin(), at.end());
-    } else {
+    } else if (places != placesOf.end()) {
       for (const std::string& p : places->second) {
         EXPECT_TRUE(captionsAt.count(p)) << page << ": the walk read nothing at " << p;
         texts.insert(captionsAt[p].begin(), captionsAt[p].end());
       }
     }
-    std::ifstream in(e.path());
-    std::stringstream whole;
-    whole << in.rdbuf();
-    // Lines joined: a quote may go on over a line break.
-    std::string text = whole.str();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    for (std::sregex_iterator m(text.begin(), text.end(), quoted), end; m != end; ++m) {
-      const std::string q = (*m)[1].matched ? (*m)[1].str() : (*m)[2].str();
+    for (const std::string& q : Quotes(page)) {
       EXPECT_TRUE(texts.count(Plain(q))) << page << " quotes \"" << q << "\", which its place does not show";
     }
   }

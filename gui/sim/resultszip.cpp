@@ -134,7 +134,7 @@ bool SelectThenZipUpResults() {
   TOutputTypes out;
   {
     TChResF f(wnd::MainForm() ? wnd::MainForm()->Handle() : 0);
-    f.ChResHC = 7106;
+    f.ChResHC = f.HelpContext = 7106;
     if (f.ShowModal() != wnd::mrOk) return false;
     out = f.OutputChoice;
   }

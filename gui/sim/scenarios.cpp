@@ -127,7 +127,7 @@ std::unique_ptr<TChScenarioF> InitialiseScenarioForm(const std::string& Folder) 
   f->TopLabel1->SetCaption("Scenarios in Working Directory");
   f->ScenarioListBox->SetMultiSelect(true);
   f->ScenarioListBox->SetItems(FindScenariosInDir(Folder));
-  f->ChScenarioHC = kListHelp;
+  f->ChScenarioHC = f->HelpContext = kListHelp;
   f->ChScenarioDir = Folder;
   f->CentreOn(MainWnd());
   return f;
@@ -274,7 +274,7 @@ bool OmitSomeYearsAtStartProcedure() {
   bool changeData = false;
   {
     TChYearsF f(MainWnd());
-    f.ChYearsHC = kOmitHelp;
+    f.ChYearsHC = f.HelpContext = kOmitHelp;
     for (int p = 1; p <= r.NumYear; ++p) f.ChYearsStringDescForPeriod[p] = r.StringDescForPeriod[p];
     f.NumYearsSpinEdit->SetLimits(1, r.NumYear - 1);
     f.NumYearsSpinEdit->SetValue(1);

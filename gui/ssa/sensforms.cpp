@@ -397,7 +397,7 @@ void TSensForm::ViewSensInfoBtnClick() {
   box.SetCaption("Showing the Sensitivity Information File");
   overviewbox::LoadOverviewFile(box, f);
   box.Label1->SetCaption("Sensitivity Information File is:\r\n" + f);
-  box.OverviewMemoHC = 9017;
+  box.OverviewMemoHC = box.HelpContext = 9017;
   box.ShowModal();
 }
 

@@ -127,6 +127,10 @@ void RadioItemFaults(const TRadioGroup* g, std::vector<std::string>& out) {
     if (b.Right > w->width() || b.Bottom > w->height() || b.Left < 0 || b.Top < 0)
       out.push_back("TRadioGroup " + g->Name + ":" + std::to_string(i) + " lies outside its group " +
                     Where(w->rect()));
+    // Below the frame's top line and the caption, as the style draws them.
+    else if (b.Top < w->contentsRect().top())
+      out.push_back("TRadioGroup " + g->Name + ":" + std::to_string(i) + " at " + std::to_string(b.Top) +
+                    " crosses its group's frame, whose inside starts at " + std::to_string(w->contentsRect().top()));
   }
 }
 
@@ -172,6 +176,16 @@ std::vector<std::string> LayoutFaults(const TForm& f) {
     if (!shown(w) || w->width() <= 0 || w->height() <= 0) continue;
     if (std::string t = TextFault(c, w); !t.empty()) out.push_back(t);
     if (const auto* g = dynamic_cast<const TRadioGroup*>(c)) RadioItemFaults(g, out);
+    // A grid's rows hold a line of its font, descenders and all.
+    if (const auto* g = dynamic_cast<const TStringGrid*>(c)) {
+      const int line = QFontMetrics(w->font()).height();
+      for (int r = 0; r < g->RowCount(); ++r)
+        if (g->RowHeight(r) > 0 && g->RowHeight(r) < line + 1) {  // 0: a row hidden
+          out.push_back("TStringGrid " + g->Name + ": row " + std::to_string(r) + " is " +
+                        std::to_string(g->RowHeight(r)) + " high, a line of its font " + std::to_string(line));
+          break;
+        }
+    }
     const QWidget* p = w->parentWidget();
     // The pages of a page control are placed by it.
     if (!p || qobject_cast<const QStackedWidget*>(p)) continue;

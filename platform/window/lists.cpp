@@ -417,6 +417,14 @@ std::vector<std::string> TStringGrid::RowCells(int row) const {
 }
 int TStringGrid::ColWidth(int col) const { return TableOf(w_)->columnWidth(col); }
 void TStringGrid::SetColWidth(int col, int width) { TableOf(w_)->setColumnWidth(col, width); }
+int TStringGrid::RowHeight(int row) const { return TableOf(w_)->rowHeight(row); }
+void TStringGrid::SetDefaultRowHeight(int height) {
+  QHeaderView* h = TableOf(w_)->verticalHeader();
+  // The style's least row height would keep rows of a small font too high.
+  h->setMinimumSectionSize(std::min(h->minimumSectionSize(), std::max(1, height)));
+  h->setDefaultSectionSize(std::max(1, height));
+  for (int r = 0; r < TableOf(w_)->rowCount(); ++r) TableOf(w_)->setRowHeight(r, std::max(1, height));
+}
 bool TStringGrid::ColVisible(int col) const { return !TableOf(w_)->isColumnHidden(col); }
 void TStringGrid::SetColVisible(int col, bool on) { TableOf(w_)->setColumnHidden(col, !on); }
 std::string TStringGrid::CellHint(int col, int row) const {

@@ -86,6 +86,10 @@ class TStringGrid : public TControl {
   std::vector<std::string> RowCells(int row) const;
   int ColWidth(int col) const;
   void SetColWidth(int col, int width);
+  // The height of every row, heading rows included (the grid's own until
+  // set); rows added later take it too.
+  int RowHeight(int row) const;
+  void SetDefaultRowHeight(int height);
   bool ColVisible(int col) const;
   void SetColVisible(int col, bool on);
   // A hint shown over one cell.

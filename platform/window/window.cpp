@@ -34,6 +34,10 @@
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QAbstractTextDocumentLayout>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -614,7 +618,10 @@ bool TRadioGroup::ItemEnabled(int item) const {
          d->buttons[static_cast<std::size_t>(item)]->isEnabled();
 }
 int TRadioGroup::CaptionRoom() const {
-  return static_cast<QGroupBox*>(w_)->title().isEmpty() ? 4 : QFontMetrics(w_->font()).height() + 2;
+  // At least down to the inside of the frame as the style draws it: with a
+  // small font the frame's top line lies below the caption's line.
+  const int caption = static_cast<QGroupBox*>(w_)->title().isEmpty() ? 4 : QFontMetrics(w_->font()).height() + 2;
+  return std::max(caption, w_->contentsRect().top());
 }
 int TRadioGroup::NeededHeight() const {
   const int n = std::max(1, static_cast<int>(d->items.size()));
@@ -1658,8 +1665,22 @@ struct HelpWindow {
   QTextBrowser* browser = nullptr;
   std::string file;
   std::string title;
+  std::string section;
   std::function<std::string(const std::string&)> title_of;
 };
+// Scrolls the help window to the page's heading of that text; false when
+// the page has none.
+bool ScrollToHeading(QTextBrowser* b, const QString& heading) {
+  QTextDocument* doc = b->document();
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    if (block.blockFormat().headingLevel() == 0 || block.text().trimmed() != heading) continue;
+    b->setTextCursor(QTextCursor(block));
+    const int top = static_cast<int>(doc->documentLayout()->blockBoundingRect(block).top());
+    b->verticalScrollBar()->setValue(top);
+    return true;
+  }
+  return false;
+}
 HelpWindow& help_window() {
   static HelpWindow h;
   return h;
@@ -1682,7 +1703,7 @@ std::string LinkedPageTitle(const std::string& file) {
 }  // namespace
 
 bool ShowHelpPage(const std::string& file, const std::string& title,
-                  std::function<std::string(const std::string&)> title_of) {
+                  std::function<std::string(const std::string&)> title_of, const std::string& section) {
   const QFileInfo info(Q(file));
   if (!info.isFile() || !info.isReadable()) return false;
   HelpWindow& h = help_window();
@@ -1712,6 +1733,7 @@ bool ShowHelpPage(const std::string& file, const std::string& title,
       HelpWindow& w = help_window();
       if (!u.isLocalFile() || S(u.toLocalFile()) == w.file) return;
       w.file = S(u.toLocalFile());
+      w.section.clear();
       w.title = ApplicationTitle() + " Help: " + LinkedPageTitle(w.file);
       w.form->SetCaption(w.title);
     });
@@ -1725,6 +1747,18 @@ bool ShowHelpPage(const std::string& file, const std::string& title,
   h.form->SetCaption(caption);
   h.browser->setSearchPaths({info.absolutePath()});
   h.browser->setSource(QUrl::fromLocalFile(info.absoluteFilePath()), QTextDocument::MarkdownResource);
+  // The page is set again even when shown already, so it starts at its top
+  // or at the section asked for.
+  h.browser->verticalScrollBar()->setValue(0);
+  h.section = !section.empty() && ScrollToHeading(h.browser, Q(section)) ? section : "";
+  if (!h.section.empty()) {
+    // Laid out again once shown at its size: the heading to the top then.
+    QPointer<QTextBrowser> b = h.browser;
+    const QString heading = Q(section);
+    QTimer::singleShot(0, h.browser, [b, heading] {
+      if (b) ScrollToHeading(b, heading);
+    });
+  }
   if (BatchMode()) {
     const std::string line = "[help] " + caption + ": " + file;
     std::cerr << line << std::endl;
@@ -1742,6 +1776,7 @@ bool ShowHelpPage(const std::string& file, const std::string& title,
   return true;
 }
 std::string HelpPageShown() { return help_window().file; }
+std::string HelpSectionShown() { return help_window().section; }
 std::string HelpWindowTitle() { return help_window().title; }
 bool FollowHelpLink(const std::string& href) {
   HelpWindow& h = help_window();

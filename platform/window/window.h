@@ -777,9 +777,14 @@ std::vector<std::string> LayoutFaults(const TForm& f);
 // page is recorded as a dialog of kind "help" (caption: the title, text:
 // the file) and not shown; in batch mode it is written to the batch log.
 // A link followed to another page titles the window by `title_of` (given
-// the page's file name; "" or none: the page's first heading).
+// the page's file name; "" or none: the page's first heading). With a
+// `section`, the page opens at its heading of that text (at its top when it
+// has none).
 bool ShowHelpPage(const std::string& file, const std::string& title,
-                  std::function<std::string(const std::string&)> title_of = nullptr);
+                  std::function<std::string(const std::string&)> title_of = nullptr,
+                  const std::string& section = "");
+// The heading the help window opened its page at ("" for the page's top).
+std::string HelpSectionShown();
 // The page the help window shows now ("" before the first).
 std::string HelpPageShown();
 // The help window's title now ("" before the first page).

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -170,12 +171,14 @@ std::int64_t LinesCopied(const std::string& File) {
 // stretch: its lines are named as lines of the Command file.
 std::vector<TPasted> PastedFiles(const std::vector<std::string>& Cmf) {
   std::vector<TPasted> out;
+  std::map<std::string, std::int64_t> lines;  // each file read once
   for (std::size_t i = 0; i < Cmf.size(); ++i) {
     std::string kind, name;
     if (!BeginComment(Cmf[i], kind, name)) continue;
     const std::string end = "! End " + kind + " file ";
     for (const std::string& file : CandidateFiles(kind, name)) {
-      const std::int64_t n = LinesCopied(file);
+      const auto known = lines.find(file);
+      const std::int64_t n = known != lines.end() ? known->second : lines[file] = LinesCopied(file);
       if (n < 0 || static_cast<std::uint64_t>(n) >= Cmf.size() - i - 1) continue;
       const std::size_t last = i + 1 + static_cast<std::size_t>(n);
       if (!StartsWith(Cmf[last], end)) continue;

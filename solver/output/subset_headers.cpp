@@ -108,8 +108,10 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, const subset_tables<
   if (!leave_out || (!anyst && !anyss)) {
     // The subsets as they are. Empty lists still take their room of one.
     std::vector<std::int32_t> one(1, 0);
+    // Through the table, not its binding: a lambda cannot capture a
+    // structured binding on every compiler the fuzz builds use.
     const auto col = [&](rt::farray_view<std::int32_t, 1> a) {
-      return numss > 0 ? subset_headers_first(a, numss) : std::span(one);
+      return tables.numss > 0 ? subset_headers_first(a, tables.numss) : std::span(one);
     };
     if (seq) sequential_items::write_name_record(kSubsetHeadersName, lunit, "SSI1", errmes);
     subset_headers_put_column(lunit, seq, rl.ints, "SSLS", col(ssltsn), numss, kSsls, errmes);
@@ -129,7 +131,7 @@ void wrssmp(std::int32_t lunit, std::string_view writetype, const subset_tables<
     rt::farray<std::int32_t, 1> ordsetno(std::max(mmnst, 1));
     ngords(mmnst, numst, stpostsim, ordsetno, errmes);
     const auto order_of = [&](std::int32_t set) {
-      if (set < 1 || set > numst)
+      if (set < 1 || set > tables.numst)
         stop(kSubsetHeadersName, "E-Unexpected set number " + std::to_string(set), termination::prog_err_id, errmes);
       return ordsetno(set);
     };

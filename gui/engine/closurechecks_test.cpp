@@ -379,7 +379,7 @@ TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
 // End or a Begin comment (however long) ends nothing; when the file changed
 // after the run, or is no longer a regular file, the Command file's line is
 // named. "!!" is one "!" of a statement; a line too long for the model is
-// named as the first such line.
+// named as the first such line; a CMFSTART file is found in its folder.
 TEST_F(ClosureCheckTest, TheUsersTextNeverPassesForTheModelsReport) {
   const std::string cmf = path("work/check.cmf"), shk = R().SimDir + "/SH.SHK";
   const std::string longName(300000, 'a'), longText(30000, 'b');
@@ -441,6 +441,15 @@ TEST_F(ClosureCheckTest, TheUsersTextNeverPassesForTheModelsReport) {
     Work("check.log", opened + c.log);
     EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), c.want);
   }
+  // A CMFSTART file in a folder of its own: its comment gives only its own
+  // name, and the simulation's CMFSTART file of that name is the one.
+  std::filesystem::create_directories(path("work/starts"));
+  std::filesystem::rename(path("work/start.txt"), path("work/starts/start.txt"));
+  R().CMFbits[-1][1] = R().CMFbitsFileName[-1][1] = "starts/start.txt";
+  Work("check.log", opened + report + "  %% Syntax error in Command file statement number 1 near\r\n");
+  EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")),
+            "%% Syntax error in Command file statement number 1 near\r\nThe statement is line 1 of " +
+                path("work/starts/start.txt") + " (the CMFSTART file): threshold parameter = 0.1 ;");
   // The user's file changed after the run, or is now a pipe: the line of the
   // Command file, and no wait for a writer.
   const std::string inCmf = "%% Semantic error in Command file statement number 5 near\r\ncharacter number 7.\r\n"

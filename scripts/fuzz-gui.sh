@@ -8,7 +8,9 @@
 # and the ".ds1"), runrec (the run records), jobfiles (the files of a job
 # besides its Command file: ".MIN", ".DIN", a job's report and log) and cmfread (the
 # closure, shocks and CMFSTART parts of a Command file, and a shocks part copied
-# in with its period placeholders rewritten) and harfile (the
+# in with its period placeholders rewritten), failsource (a failed run's log,
+# its Command file and a user's file copied into it, as the mapping of the
+# failure to the user's line reads them) and harfile (the
 # Header Array reader, as the post-processing programs read Solution and
 # Environment files with it).
 #
@@ -26,17 +28,18 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds="${1:-300}"
 shift || true
 readers=("$@")
-[ ${#readers[@]} -gt 0 ] || readers=(simrec options runrec jobfiles cmfread harfile)
+[ ${#readers[@]} -gt 0 ] || readers=(simrec options runrec jobfiles cmfread failsource harfile)
 
 declare -A target=([simrec]=gui/sim/simrec_fuzz [options]=gui/sim/options_fuzz [runrec]=gui/engine/runrec_fuzz
                    [jobfiles]=gui/sim/jobfiles_fuzz [cmfread]=gui/engine/cmfread_fuzz
-                   [harfile]=post/post_read_fuzz)
+                   [failsource]=gui/engine/failsource_fuzz [harfile]=post/post_read_fuzz)
 # The fixtures of the tests that each reader takes as seeds.
 declare -A fixtures=([simrec]="gui/sim/testdata/*.ds2"
                      [options]="gui/sim/testdata/*.ds1 gui/sim/testdata/*.ini gui/support/testdata/*.ini"
                      [runrec]="gui/engine/testdata/*.ini"
                      [jobfiles]="gui/sim/testdata/*.MIN gui/sim/testdata/*.DIN gui/ssa/testdata/*.MIN gui/engine/testdata/*.rpt gui/data/testdata/*.log"
                      [cmfread]="gui/engine/testdata/*.cls gui/engine/testdata/*.shk gui/engine/testdata/*.cmf"
+                     [failsource]=""
                      [harfile]="")
 
 source "$root/scripts/fuzz-common.sh"

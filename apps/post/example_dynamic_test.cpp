@@ -444,7 +444,13 @@ TEST_F(ExampleDynamic, UnderUmask022EveryOutputOfTheJobIsReadableByTheTeam) {
 // variable and an element not in its set in a period's Base shocks file;
 // a period's Policy closure one exogenous short, which names no statement,
 // names its closure file; a swap before "rest endogenous", statement 12 of
-// the Command file of the Rerun's closure, is line 3 of that file.
+// the Command file of the Rerun's closure, is line 3 of that file. The
+// user's own comments in the common Base shocks file, which the log echoes,
+// never pass for the model's report or the program's Begin and End
+// comments (a number too large for any statement, a report of statement 1,
+// an End that would end the file's lines early, a Begin of 300000
+// characters after it); a CMFSTART line of 30000 characters, too long for
+// the model, is named as that line.
 TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
   const fs::path w = dir / "job";
   struct Case {
@@ -453,8 +459,28 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
     std::vector<std::string> want;
   };
   const std::string base2 = (w / "base2.bsh").string(), wagefix = (w / "wagefix.cls").string();
+  const std::string base = (w / "base.bsh").string(), start = (w / "cmfstart.txt").string();
   const std::vector<cell_value> wage = {{0, 3, ""}, {2, 3, "wagefix"}, {3, 3, "wagefix"}};
+  const std::vector<std::string> qq = {
+      "     The model says: Unknown variable 'qq'.",
+      "     The statement is line 4 of " + base + " (the Common Shocks file): shock qq(\"ser\") = 3 ;"};
+  const std::string twoShocks = "shock x(\"cap\") = 10 ;\nshock y = 5 ;\n";
   const std::vector<Case> cases = {
+      {"a comment with a number too large", "base.bsh",
+       twoShocks + "! error in Command file statement number 18446744073709551616\nshock qq(\"ser\") = 3 ;\n", {}, qq},
+      {"a comment that reads like the model's report", "base.bsh",
+       twoShocks + "! Semantic error in Command file statement number 1\nshock qq(\"ser\") = 3 ;\n", {}, qq},
+      {"a comment that reads like the End comment", "base.bsh",
+       "shock x(\"cap\") = 10 ;\n! End Common Shocks file \"base.bsh\"\nshock y = 5 ;\nshock qq(\"ser\") = 3 ;\n", {}, qq},
+      {"a Begin comment of 300000 characters after an End", "base.bsh",
+       "shock x(\"cap\") = 10 ;\n! End Common Shocks file \"base.bsh\"\n! Begin Common Shocks file \"" +
+           std::string(300000, 'a') + "\"\nshock qq(\"ser\") = 3 ;\n",
+       {}, qq},
+      {"a verbal description of 30000 characters", "cmfstart.txt",
+       "verbal description = " + std::string(30000, 'v') + "\nthreshold parameter = 0.1 ;\n", {},
+       {"     The model says: %% This line of the new Command file is too long.",
+        "     The line is line 1 of " + start + " (the CMFSTART file): verbal description = " + std::string(139, 'v') +
+            " ..."}},
       {"unknown variable", "base2.bsh", "! more labour\nshock x(\"lab\") = 1 ;\nshock qq(\"ser\") = 3 ;\n",
        {{2, 2, "base2"}},
        {"     The model says: Unknown variable 'qq'.",
@@ -478,8 +504,10 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
     set_cells(w, c.cells);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    EXPECT_THAT(log, HasSubstr("\r\nJob finished with error: Job finished but there were error(s).\r\n")) << log;
     const std::size_t at = log.find("     Error Log file is: ");
-    ASSERT_NE(at, std::string::npos) << log;
+    EXPECT_NE(at, std::string::npos) << log;
+    if (at == std::string::npos) continue;  // the other cases still run
     for (const std::string& line : c.want) {
       EXPECT_THAT(log.substr(at), HasSubstr("\r\n" + line + "\r\n")) << log;
       EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;

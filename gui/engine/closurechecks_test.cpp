@@ -323,9 +323,12 @@ TEST_F(ClosureCheckTest, CheckDialogRefusesNoColumn) {
 // The reason of a refused check and where its statement came from, from a
 // log and the Command file it names. The model counts statements as its
 // reader does: a ";" ends one, "!" starts a comment, a verbal description
-// not ended on its line takes whole lines up to one that ends in ";".
+// not ended on its line takes whole lines up to one that ends in ";". The
+// user's files are on disk as they were copied in.
 TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
   const std::string cmf = path("work/check.cmf"), cls = R().SimDir + "/PCL.CLS";
+  Work("start.txt", "threshold parameter = 0.1 ;\r\n");
+  Work("PCL.CLS", "! wages fixed\r\nexogenous x\r\n  yy ;  rest endogenous ;\r\nswap a = b ;\r\n");
   Work("check.cmf",
        "! Begin CMFSTART file \"start.txt\"\r\nthreshold parameter = 0.1 ;\r\n! End CMFSTART file \"start.txt\"\r\n"
        "verbal description =\r\nA check; of one\r\nperiod ;\r\nauxiliary files = m ; ; nds = yes ;\r\n"
@@ -366,6 +369,97 @@ TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
     Work("check.log", opened + c.log);
     EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), c.want);
   }
+}
+
+// What the user wrote never passes for the model's report or the program's
+// own comments. The log echoes the Command file, the user's comments with
+// it: only the model's own lines are its report, and a number that cannot
+// be a statement's names none. The stretch copied in from a file ends after
+// as many lines as that file has, so a user's comment that reads like an
+// End or a Begin comment (however long) ends nothing; when the file changed
+// after the run, or is no longer a regular file, the Command file's line is
+// named. "!!" is one "!" of a statement; a line too long for the model is
+// named as the first such line; a CMFSTART file is found in its folder.
+TEST_F(ClosureCheckTest, TheUsersTextNeverPassesForTheModelsReport) {
+  const std::string cmf = path("work/check.cmf"), shk = R().SimDir + "/SH.SHK";
+  const std::string longName(300000, 'a'), longText(30000, 'b');
+  const std::string userShocks = "shock a = 1 ;\r\n! End Common Shocks file \"SH.SHK\"\r\n! Begin Common Shocks file \"" +
+                                 longName + "\"\r\n! Semantic error in Command file statement number 1\r\n! error in Command file statement "
+                                 "number 18446744073709551616\r\nshock qq = 3 ;\r\n";
+  Work("start.txt", "threshold parameter = 0.1 ;\r\n");
+  Work("SH.SHK", userShocks);
+  Work("check.cmf", "! Begin CMFSTART file \"start.txt\"\r\nthreshold parameter = 0.1 ;\r\n! End CMFSTART file "
+                    "\"start.txt\"\r\nauxiliary files = m ; x = 1 !! y ;\r\n! Begin Common Shocks file \"SH.SHK\"\r\n" +
+                        userShocks + "! End Common Shocks file \"SH.SHK\"\r\nnds = yes ;\r\nverbal description = " +
+                        longText + "\r\n");
+  const std::string opened = " (Opened, as text, existing file\r\n   '" + cmf + "'.)\r\n  (Taking inputs from a command file.)\r\n";
+  // The model's echo of the user's file, as its log has it.
+  const std::string echo = " shock a = 1 ;\r\n ! End Common Shocks file \"SH.SHK\"\r\n ! Semantic error in Command file "
+                           "statement number 1\r\n ! error in Command file statement number 18446744073709551616\r\n shock qq = 3 ;\r\n";
+  const std::string report = "  shock qq = 3 ;\r\n \r\n        ?\r\n";
+  const std::string unknown = "Unknown variable 'qq'.\r\nThe statement is line 6 of " + shk +
+                              " (the Common Shocks file): shock qq = 3 ;";
+  struct Case {
+    std::string name, log, want;
+  };
+  const std::vector<Case> cases = {
+      {"the model's report, the user's comment echoed after it",
+       report + "  %% Semantic error in Command file statement number 5 near\r\n       character number 7.\r\n" + echo +
+           " (ERROR RETURN FROM ROUTINE:CMRDF)\r\n",
+       "%% Semantic error in Command file statement number 5 near\r\ncharacter number 7.\r\nThe statement is line 6 of " +
+           shk + " (the Common Shocks file): shock qq = 3 ;"},
+      {"no numbered report: the name the reason quotes", echo + "  Unknown variable 'qq'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
+       unknown},
+      {"a user's comment read like the model's report, with a number too large",
+       " ! error in Command file statement number 18446744073709551616\r\n shock qq = 3 ;\r\n  Unknown variable 'qq'.\r\n "
+       "(ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
+       unknown},
+      {"the model's own report of a number no statement has",
+       report + "  %% Syntax error in Command file statement number 18446744073709551616 near\r\n (ERROR RETURN FROM "
+                "ROUTINE:CMRDF)\r\n",
+       "%% Syntax error in Command file statement number 18446744073709551616 near"},
+      {"statement number 2147483648", report + "  %% Syntax error in Command file statement number 2147483648 near\r\n",
+       "%% Syntax error in Command file statement number 2147483648 near"},
+      {"statement number 0", report + "  %% Syntax error in Command file statement number 0 near\r\n",
+       "%% Syntax error in Command file statement number 0 near"},
+      {"one past the last statement", report + "  %% Syntax error in Command file statement number 7 near\r\n",
+       "%% Syntax error in Command file statement number 7 near"},
+      {"\"!!\" is one \"!\" of a statement", report + "  %% Syntax error in Command file statement number 3 near\r\n",
+       "%% Syntax error in Command file statement number 3 near\r\nThe statement is line 4 of the Command file " + cmf +
+           ": x = 1 ! y ;"},
+      {"the last statement", report + "  %% Syntax error in Command file statement number 6 near\r\n",
+       "%% Syntax error in Command file statement number 6 near\r\nThe statement is line 13 of the Command file " + cmf +
+           ": nds = yes ;"},
+      {"a line too long",
+       "  %% This line of the Command file is too long.\r\n  At most 500 characters are allowed in each line.\r\n (ERROR "
+       "RETURN FROM ROUTINE:CMRDF)\r\n",
+       "%% This line of the Command file is too long.\r\nAt most 500 characters are allowed in each line.\r\nThe line is "
+       "line 14 of the Command file " + cmf + ": verbal description = " + std::string(139, 'b') + " ..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work("check.log", opened + c.log);
+    EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), c.want);
+  }
+  // A CMFSTART file in a folder of its own: its comment gives only its own
+  // name, and the simulation's CMFSTART file of that name is the one.
+  std::filesystem::create_directories(path("work/starts"));
+  std::filesystem::rename(path("work/start.txt"), path("work/starts/start.txt"));
+  R().CMFbits[-1][1] = R().CMFbitsFileName[-1][1] = "starts/start.txt";
+  Work("check.log", opened + report + "  %% Syntax error in Command file statement number 1 near\r\n");
+  EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")),
+            "%% Syntax error in Command file statement number 1 near\r\nThe statement is line 1 of " +
+                path("work/starts/start.txt") + " (the CMFSTART file): threshold parameter = 0.1 ;");
+  // The user's file changed after the run, or is now a pipe: the line of the
+  // Command file, and no wait for a writer.
+  const std::string inCmf = "%% Semantic error in Command file statement number 5 near\r\ncharacter number 7.\r\n"
+                            "The statement is line 11 of the Command file " + cmf + ": shock qq = 3 ;";
+  Work("check.log", opened + cases[0].log);
+  Work("SH.SHK", "shock qq = 3 ;\r\n");
+  EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), inCmf);
+  std::filesystem::remove(shk);
+  ASSERT_EQ(::mkfifo(shk.c_str(), 0600), 0);
+  EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), inCmf);
 }
 
 }  // namespace

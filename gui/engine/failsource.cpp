@@ -1,14 +1,24 @@
 // Where a failed model run's statement came from: the run's log names its
 // Command file; the Begin and End comments of that file say which lines
 // were copied in from which of the user's files.
+//
+// Everything here reads text the user wrote (the Command file, and the log,
+// which echoes that file line by line): it is scanned by hand, a character
+// at a time, never with a backtracking pattern, and numbers go through the
+// one integer parser.
 #include "gui/engine/failsource.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <regex>
+#include <map>
 #include <set>
+#include <string_view>
 
+#include "gui/engine/makecmf.h"
+#include "gui/sim/modelload.h"
 #include "gui/sim/simrec.h"
 #include "gui/state/dravol.h"
 #include "platform/rtl/sysutils.h"
@@ -16,6 +26,12 @@
 namespace runeng {
 
 namespace {
+
+// The model reads this many characters of each line of its Command file
+// and drops the rest.
+constexpr std::size_t kReadWidth = 512;
+// A statement shown in a message is cut after this many characters.
+constexpr std::size_t kMostShown = 160;
 
 std::vector<std::string> ReadLines(const std::string& FileName, bool& Ok) {
   std::vector<std::string> lines;
@@ -28,9 +44,19 @@ std::vector<std::string> ReadLines(const std::string& FileName, bool& Ok) {
   return lines;
 }
 
-bool StartsWith(const std::string& Text, const char* Start) { return Text.rfind(Start, 0) == 0; }
+bool StartsWith(std::string_view Text, std::string_view Start) { return Text.substr(0, Start.size()) == Start; }
 
 bool SameText(const std::string& A, const std::string& B) { return rtl::SameText(A, B); }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// Text begins at At with Word, in any case.
+bool WordAt(std::string_view Text, std::size_t At, std::string_view Word) {
+  if (At > Text.size() || Text.size() - At < Word.size()) return false;
+  for (std::size_t i = 0; i < Word.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(Text[At + i])) != Word[i]) return false;
+  return true;
+}
 
 // A line of the model's progress, before the lines of its reason: an
 // "(...)" note, a component and its value, a list of component numbers.
@@ -42,7 +68,8 @@ bool IsProgressLine(const std::string& Trimmed) {
 }
 
 // The name of the Command file the run read, from the log's note that it
-// opened it (the note may run over two lines).
+// opened it (the note may run over two lines). The model writes the note
+// before it echoes the file, so the first note is its own.
 std::string CommandFileOfLog(const std::vector<std::string>& Log) {
   for (std::size_t i = 0; i < Log.size(); ++i) {
     if (rtl::Trim(Log[i]) != "(Taking inputs from a command file.)") continue;
@@ -57,27 +84,108 @@ std::string CommandFileOfLog(const std::vector<std::string>& Log) {
   return "";
 }
 
+// A line of the Command file as the model takes it in (and echoes it in
+// its log): its first characters only, control characters as blanks.
+std::string AsRead(const std::string& Line) {
+  std::string l = Line.substr(0, std::min(Line.size(), kReadWidth));
+  for (char& c : l)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return l;
+}
+
+// Which lines of the log the model wrote itself: not those that echo a
+// line of its Command file (text the user wrote, comments included). A
+// line of the model's that happens to read as one of the file's is left
+// out too: what is read then says less, never something the user wrote.
+std::vector<bool> ModelsOwnLines(const std::vector<std::string>& Log, const std::vector<std::string>& Cmf) {
+  std::set<std::string> echoed;
+  for (const std::string& l : Cmf) {
+    const std::string t = rtl::Trim(AsRead(l));
+    if (!t.empty()) echoed.insert(t);
+  }
+  std::vector<bool> own(Log.size(), true);
+  for (std::size_t i = 0; i < Log.size(); ++i) own[i] = !echoed.count(rtl::Trim(Log[i]));
+  return own;
+}
+
+std::vector<bool> ModelsOwnLines(const std::vector<std::string>& Log) {
+  const std::string cmf = CommandFileOfLog(Log);
+  bool ok = false;
+  return ModelsOwnLines(Log, cmf.empty() ? std::vector<std::string>{} : ReadLines(cmf, ok));
+}
+
 // A stretch of the Command file copied in from one of the user's files.
 struct TPasted {
   std::string Kind;  // "Common Closure", "Period-Specific Shocks", ...
-  std::string Name;  // as the Begin comment gives it
+  std::string File;  // the user's file it was copied from
   std::size_t First = 0, Last = 0;  // the Command file's lines (0-based) it fills
 };
 
+// A Begin comment as the program writes it: "! Begin KIND file "NAME"".
+bool BeginComment(const std::string& Line, std::string& Kind, std::string& Name) {
+  static constexpr std::string_view kBegin = "! Begin ", kFile = " file \"";
+  const std::string t = rtl::TrimRight(Line);
+  if (!StartsWith(t, kBegin) || t.size() < kBegin.size() + kFile.size() + 2 || t.back() != '"') return false;
+  const std::size_t open = t.rfind('"', t.size() - 2);  // a name holds no quote
+  if (open == std::string::npos || open + 1 < kBegin.size() + 1 + kFile.size()) return false;
+  const std::size_t kindEnd = open + 1 - kFile.size();
+  if (t.compare(kindEnd, kFile.size(), kFile) != 0) return false;
+  Kind = t.substr(kBegin.size(), kindEnd - kBegin.size());
+  Name = t.substr(open + 1, t.size() - open - 2);
+  return true;
+}
+
+// The user's files a Begin comment may stand for: the name from the
+// simulation's folder (as its cell holds it); for the CMFSTART file, whose
+// comment gives only its own name, the CMFSTART files of the simulation.
+std::vector<std::string> CandidateFiles(const std::string& Kind, const std::string& Name) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  std::vector<std::string> files{simdet::CMFBitFullFileName(R, Name)};
+  if (Kind == "CMFSTART")
+    for (int t = 1; t <= 3; ++t) {
+      const std::string f = simdet::CMFStartFile(R, t);
+      if (!f.empty() && rtl::ExtractFileName(f) == Name && std::find(files.begin(), files.end(), f) == files.end())
+        files.push_back(f);
+    }
+  return files;
+}
+
+// How many lines the program copies from a file into a Command file: it
+// reads the file as it does when it writes one. -1 when it cannot be read
+// (only a regular file is read: a device or a pipe may never end).
+std::int64_t LinesCopied(const std::string& File) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(File, ec)) return -1;
+  TTextOut copy;
+  std::string msg;
+  if (!AppendFileLines(copy, File, false, msg)) return -1;
+  return std::count(copy.Text.begin(), copy.Text.end(), '\n');
+}
+
+// The stretches the program copied in. The program writes a Begin comment,
+// every line of the user's file and then the End comment, so the End that
+// closes a Begin is the line just after as many lines as that file has: a
+// user's own comment that reads like a Begin or an End comment lies inside
+// the stretch and is passed over. A Begin whose file cannot be read now or
+// no longer has that many lines (it changed after the run) marks no
+// stretch: its lines are named as lines of the Command file.
 std::vector<TPasted> PastedFiles(const std::vector<std::string>& Cmf) {
-  static const std::regex begin(R"(^! Begin (.+) file \"(.*)\"\s*$)");
   std::vector<TPasted> out;
+  std::map<std::string, std::int64_t> lines;  // each file read once
   for (std::size_t i = 0; i < Cmf.size(); ++i) {
-    std::smatch m;
-    if (!std::regex_match(Cmf[i], m, begin)) continue;
-    TPasted p{m[1].str(), m[2].str(), i + 1, i + 1};
-    const std::string end = "! End " + p.Kind + " file ";
-    std::size_t k = i + 1;
-    while (k < Cmf.size() && !StartsWith(Cmf[k], end.c_str())) ++k;
-    if (k == Cmf.size()) break;  // not a block the program wrote
-    p.Last = k;
-    out.push_back(p);
-    i = k;
+    std::string kind, name;
+    if (!BeginComment(Cmf[i], kind, name)) continue;
+    const std::string end = "! End " + kind + " file ";
+    for (const std::string& file : CandidateFiles(kind, name)) {
+      const auto known = lines.find(file);
+      const std::int64_t n = known != lines.end() ? known->second : lines[file] = LinesCopied(file);
+      if (n < 0 || static_cast<std::uint64_t>(n) >= Cmf.size() - i - 1) continue;
+      const std::size_t last = i + 1 + static_cast<std::size_t>(n);
+      if (!StartsWith(Cmf[last], end)) continue;
+      out.push_back(TPasted{kind, file, i + 1, last});
+      i = last;
+      break;
+    }
   }
   return out;
 }
@@ -87,14 +195,48 @@ struct TStatement {
   std::string Text;      // its words, as written
 };
 
-// The statements as the model's reader counts them: each ends at a ";",
-// text from "!" on is a comment, and the lines of a verbal description are
-// taken whole up to the line that ends in ";".
+// What the model reads of a line of its Command file as statements: its
+// first characters, up to a "!" that starts a comment ("!!" is one "!").
+std::string StatementPart(const std::string& Line) {
+  const std::string_view l(Line.data(), std::min(Line.size(), kReadWidth));
+  std::string out;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (l[i] != '!') {
+      out += l[i];
+    } else if (i + 1 < l.size() && l[i + 1] == '!') {
+      out += '!';
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
+// The statement opens a verbal description: "verbal description =", in
+// any case, blanks around the words.
+bool OpensVerbalDescription(std::string_view Text) {
+  std::size_t i = 0;
+  while (i < Text.size() && IsBlank(Text[i])) ++i;
+  if (!WordAt(Text, i, "verbal")) return false;
+  i += 6;
+  const std::size_t gap = i;
+  while (i < Text.size() && IsBlank(Text[i])) ++i;
+  if (i == gap || !WordAt(Text, i, "description")) return false;
+  i += 11;
+  while (i < Text.size() && IsBlank(Text[i])) ++i;
+  return i < Text.size() && Text[i] == '=';
+}
+
+// The statements as the model's reader counts them: it reads the first
+// characters of each line, each statement ends at a ";", text from "!" on
+// is a comment ("!!" is one "!"), and the lines of a verbal description
+// are taken whole up to the line that ends in ";".
 std::vector<TStatement> Statements(const std::vector<std::string>& Cmf) {
   std::vector<TStatement> out;
   TStatement cur;
   bool open = false, verbal = false;
-  auto add = [&](const std::string& Part, std::size_t Line) {
+  auto add = [&](std::string_view Part, std::size_t Line) {
     const std::string t = rtl::Trim(Part);
     if (t.empty()) return;
     if (!open) {
@@ -104,12 +246,12 @@ std::vector<TStatement> Statements(const std::vector<std::string>& Cmf) {
     cur.Text += (cur.Text.empty() ? "" : " ") + t;
   };
   for (std::size_t i = 0; i < Cmf.size(); ++i) {
-    std::string l = Cmf[i];
-    const std::size_t bang = l.find('!');
-    if (bang != std::string::npos) l.resize(bang);
+    const std::string part = StatementPart(Cmf[i]);
+    const std::string_view l(part);
     if (verbal) {
       add(l, i);
-      if (!rtl::Trim(l).empty() && rtl::Trim(l).back() == ';') {
+      const std::string t = rtl::Trim(l);
+      if (!t.empty() && t.back() == ';') {
         out.push_back(cur);
         open = verbal = false;
       }
@@ -118,8 +260,8 @@ std::vector<TStatement> Statements(const std::vector<std::string>& Cmf) {
     std::size_t from = 0;
     for (;;) {
       const std::size_t semi = l.find(';', from);
-      add(l.substr(from, semi == std::string::npos ? std::string::npos : semi - from), i);
-      if (semi == std::string::npos) break;
+      add(l.substr(from, semi == std::string_view::npos ? std::string_view::npos : semi - from), i);
+      if (semi == std::string_view::npos) break;
       if (open) {  // a ";" with no statement before it counts none
         cur.Text += " ;";
         out.push_back(cur);
@@ -129,8 +271,7 @@ std::vector<TStatement> Statements(const std::vector<std::string>& Cmf) {
     }
     // A verbal description not ended on its first line: the lines that
     // follow are its text.
-    static const std::regex verbalStart(R"(^\s*verbal\s+description\s*=.*$)", std::regex::icase);
-    if (open && std::regex_match(cur.Text, verbalStart)) verbal = true;
+    if (open && OpensVerbalDescription(cur.Text)) verbal = true;
   }
   return out;
 }
@@ -159,16 +300,53 @@ std::vector<std::string> Words(const std::string& Text) {
   return w;
 }
 
-// The names a line of the model's reason quotes: 'qq', or 'x' and '"srv"'.
+// The names a line of the model's reason quotes: 'qq', or 'x' and '"srv"'
+// (a name is one or more characters, neither quote nor blank, between
+// quotes).
 std::vector<std::string> QuotedNames(const std::string& Line) {
   std::vector<std::string> names;
-  static const std::regex quoted(R"('([^' ]+)')");
-  for (auto it = std::sregex_iterator(Line.begin(), Line.end(), quoted); it != std::sregex_iterator(); ++it)
-    names.push_back((*it)[1].str());
+  for (std::size_t i = Line.find('\''); i != std::string::npos; i = Line.find('\'', i + 1)) {
+    std::size_t e = i + 1;
+    while (e < Line.size() && Line[e] != '\'' && Line[e] != ' ') ++e;
+    if (e < Line.size() && Line[e] == '\'' && e > i + 1) {
+      names.push_back(Line.substr(i + 1, e - i - 1));
+      i = e;
+    }
+  }
   return names;
 }
 
-std::string FileOf(const TPasted& P) { return simdet::CMFBitFullFileName(dravol::SimRec(), P.Name); }
+// The model's report of an error in a statement, a line as it writes it:
+// " %% Syntax error in Command file statement number N near" (or
+// "Semantic"). The statement number of the last such line of the model's
+// own (it stops at the first error; the statement it shows above the line
+// may read like one): -1 when there is none, 0 when its number cannot be a
+// statement's.
+std::int64_t ReportedStatement(const std::vector<std::string>& Log, const std::vector<bool>& Own) {
+  static constexpr std::string_view kAfterKind = " error in Command file statement number ";
+  for (std::size_t i = Log.size(); i-- > 0;) {
+    if (!Own[i]) continue;
+    const std::string t = rtl::Trim(Log[i]);
+    std::string_view rest(t);
+    if (!StartsWith(rest, "%% ")) continue;
+    rest.remove_prefix(3);
+    if (StartsWith(rest, "Syntax"))
+      rest.remove_prefix(6);
+    else if (StartsWith(rest, "Semantic"))
+      rest.remove_prefix(8);
+    else
+      continue;
+    if (!StartsWith(rest, kAfterKind)) continue;
+    rest.remove_prefix(kAfterKind.size());
+    std::size_t digits = 0;
+    while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+    if (digits == 0 || rest.substr(digits) != " near") continue;
+    std::int32_t n = 0;
+    if (!rtl::TryStrToInt(rest.substr(0, digits), n) || n < 1) return 0;
+    return n;
+  }
+  return -1;
+}
 
 const TPasted* PastedAt(const std::vector<TPasted>& Pasted, std::size_t Line) {
   for (const TPasted& p : Pasted)
@@ -178,12 +356,25 @@ const TPasted* PastedAt(const std::vector<TPasted>& Pasted, std::size_t Line) {
 
 std::string Article(const std::string& Kind) { return "the " + Kind + " file"; }
 
+// The model refuses a line of its Command file longer than this before
+// its comment.
+constexpr std::size_t kMostLineLength = 500;
+
+// A statement as a message shows it: a long one cut.
+std::string Shown(const std::string& Text) {
+  return Text.size() <= kMostShown ? Text : Text.substr(0, kMostShown) + " ...";
+}
+
 }  // namespace
 
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
                                             bool UpToReferences) {
+  // Only the model's own lines: a line of the Command file it echoes (a
+  // user's comment among them) is never part of its reason.
+  const std::vector<bool> own = ModelsOwnLines(Log);
   std::size_t from = Log.size(), to = Log.size();
   for (std::size_t i = Log.size(); i-- > 0;) {
+    if (!own[i]) continue;
     const std::string t = rtl::Trim(Log[i]);
     if (StartsWith(t, "(ERROR RETURN FROM ROUTINE")) to = i;
     if (StartsWith(t, "%%") && !rtl::SameText(t.substr(0, std::min<std::size_t>(t.size(), 3)), "%%W") && i < to) {
@@ -197,24 +388,18 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
     for (std::size_t i = to; i-- > 0;) {
       const std::string t = rtl::Trim(Log[i]);
       if (t.empty()) continue;
-      if (IsProgressLine(t)) break;
+      if (!own[i] || IsProgressLine(t)) break;
       from = i;
     }
   }
   // A report given while the Command file was read is followed by the
   // rest of that file as the model echoes it: the reason ends there.
-  std::set<std::string> echoed;
-  bool ok = false;
-  const std::string cmf = CommandFileOfLog(Log);
-  if (!cmf.empty())
-    for (const std::string& l : ReadLines(cmf, ok))
-      if (!rtl::Trim(l).empty()) echoed.insert(rtl::Trim(l));
   std::vector<std::string> reason;
   for (std::size_t i = from; i < to && static_cast<int>(reason.size()) < MostLines; ++i) {
     const std::string t = rtl::Trim(Log[i]);
     if (t.empty()) continue;
     if (UpToReferences && StartsWith(t, "[See Section")) break;
-    if (!reason.empty() && echoed.count(t)) break;
+    if (!reason.empty() && !own[i]) break;
     reason.push_back(t);
   }
   return reason;
@@ -228,35 +413,40 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
   if (!ok) return {};
   const std::vector<TPasted> pasted = PastedFiles(cmf);
   const std::vector<TStatement> statements = Statements(cmf);
-  const auto where = [&](const TStatement& S) -> std::vector<std::string> {
-    if (const TPasted* p = PastedAt(pasted, S.Line))
-      return {"The statement is line " + std::to_string(S.Line - p->First + 1) + " of " + FileOf(*p) + " (" +
-              Article(p->Kind) + "): " + S.Text};
-    return {"The statement is line " + std::to_string(S.Line + 1) + " of the Command file " + cmfName + ": " +
-            S.Text};
+  const auto at = [&](const char* What, std::size_t Line, const std::string& Text) -> std::vector<std::string> {
+    if (const TPasted* p = PastedAt(pasted, Line))
+      return {std::string("The ") + What + " is line " + std::to_string(Line - p->First + 1) + " of " + p->File +
+              " (" + Article(p->Kind) + "): " + Shown(Text)};
+    return {std::string("The ") + What + " is line " + std::to_string(Line + 1) + " of the Command file " + cmfName +
+            ": " + Shown(Text)};
   };
-  // A statement the log numbers.
-  static const std::regex numbered(R"(error in Command file statement number\s+(\d+))");
-  for (std::size_t i = Log.size(); i-- > 0;) {
-    std::smatch m;
-    if (!std::regex_search(Log[i], m, numbered)) continue;
-    const std::size_t n = std::stoul(m[1].str());
-    if (n >= 1 && n <= statements.size()) return where(statements[n - 1]);
+  const auto where = [&](const TStatement& S) { return at("statement", S.Line, S.Text); };
+  // A statement the model's report numbers.
+  const std::int64_t n = ReportedStatement(Log, ModelsOwnLines(Log, cmf));
+  if (n >= 1 && static_cast<std::uint64_t>(n) <= statements.size())
+    return where(statements[static_cast<std::size_t>(n - 1)]);
+  if (n >= 0) return {};
+  const std::vector<std::string> reason = ModelFailureReason(Log, 16, true);
+  // A line too long for the model, which it names by its first or last
+  // characters: the first such line (it stops there).
+  if (std::any_of(reason.begin(), reason.end(),
+                  [](const std::string& l) { return l.find("Command file is too long.") != std::string::npos; })) {
+    for (std::size_t i = 0; i < cmf.size(); ++i)
+      if (StatementPart(cmf[i]).size() > kMostLineLength) return at("line", i, rtl::Trim(cmf[i]));
     return {};
   }
-  const std::vector<std::string> reason = ModelFailureReason(Log, 16, true);
   // A closure the model finds invalid as a whole: the files it was made of.
   const bool closure = std::any_of(reason.begin(), reason.end(), [](const std::string& l) {
     return l.find("more exogenous") != std::string::npos || l.find("more endogenous") != std::string::npos;
   });
   if (closure) {
     std::string files;
-    std::size_t count = 0, n = 0;
+    std::size_t count = 0, k = 0;
     for (const TPasted& p : pasted) count += p.Kind.find("Closure") != std::string::npos;
     for (const TPasted& p : pasted) {
       if (p.Kind.find("Closure") == std::string::npos) continue;
-      files += std::string(n == 0 ? "" : n + 1 == count ? " and " : ", ") + FileOf(p) + " (" + Article(p.Kind) + ")";
-      ++n;
+      files += std::string(k == 0 ? "" : k + 1 == count ? " and " : ", ") + p.File + " (" + Article(p.Kind) + ")";
+      ++k;
     }
     if (files.empty()) return {};
     return {"The closure is made of " + files + "."};

@@ -16,16 +16,22 @@ namespace runeng {
 // such line, the last lines the model wrote after its progress lines), at
 // most MostLines of them, trimmed, blank lines left out, up to the model's
 // echo of the rest of its Command file (a line of that file); with
-// UpToReferences, the lines up to a reference to the manual.
+// UpToReferences, the lines up to a reference to the manual. Only the
+// model's own lines count: a log line that reads as a line of the Command
+// file is the model's echo of it (the user's comments among them).
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& LogLines, int MostLines,
                                             bool UpToReferences);
 
 // Where the failing statement of a run came from: "line L of FILE (the
-// KIND file): STATEMENT", for a statement the log numbers or one that holds
-// the names the model's reason quotes; for a closure the model finds
-// invalid as a whole, the closure files it was made of. Empty when the log
-// names no Command file, the file is gone, or nothing points at a
-// statement.
+// KIND file): STATEMENT", for a statement the model's report numbers or one
+// that holds the names the model's reason quotes; for a line the model
+// finds too long, that line; for a closure the model finds invalid as a
+// whole, the closure files it was made of. A stretch copied in from a file
+// ends after as many lines as that file has (a user's comment like an End
+// comment ends nothing); one whose file changed since the run is named by
+// its lines of the Command file. Empty when the log names no Command file,
+// the file is gone, a reported number is no statement's, or nothing points
+// at a statement.
 std::vector<std::string> FailedStatementSource(const std::vector<std::string>& LogLines);
 
 // For the report of a failed run: "The model says: " and its reason, then

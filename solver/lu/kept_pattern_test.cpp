@@ -448,3 +448,47 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
     EXPECT_EQ(solutions.size() == 2 ? solutions[0] == solutions[1] : true, true);
   }
 }
+
+// A value changed between the analysis and the factorisation (nothing
+// writes one there today): the trial's factors are of the values the
+// analysis saw, so they are not taken over, and the factorisation by blocks
+// makes the factors of the values as they now stand, as one without the
+// trial does. Each entry of a diagonal block, of an off-diagonal one and
+// the last entry in turn.
+TEST(TrialFactors, AValueChangedAfterTheAnalysisIsNotTakenOver) {
+  kx_testing::fresh_run run;
+  const auto moved = [](i32 i, i32 j, float v) { return v * (1.0F + 0.03F * static_cast<float>((i * 7 + j) % 5 - 2)); };
+  const triplets first = three_blocks([](i32, i32, float v) { return v; });
+  const triplets pass = three_blocks(moved);
+  for (const i32 entry : {1, pass.ne() / 2, pass.ne()}) {
+    SCOPED_TRACE("entry " + std::to_string(entry));
+    std::vector<std::vector<std::uint8_t>> states;
+    for (const bool take : {false, true}) {
+      ma48mod::reset();
+      ngmnz::reset();
+      {
+        lu_fixture::step_factors s(first, false, nullptr, nullptr, 0);
+        ma48i(s.cntl, s.icntl);
+        s.analyse_and_factorise();
+        ASSERT_EQ(s.info[0], 0);
+      }
+      lu_fixture::step_factors s(pass, false, nullptr, nullptr, 0);
+      ma48i(s.cntl, s.icntl);
+      s.analyse();
+      ASSERT_GE(s.info[0], 0);
+      ngmnz::eqcoef(entry) *= 1.25F;  // planted after the analysis
+      std::vector<float> w(static_cast<std::size_t>(s.n), 7.0F);
+      std::vector<i32> iw(static_cast<std::size_t>(4 * s.n), 7);
+      i32 job = 1;
+      float cntl[5];
+      std::copy(s.cntl, s.cntl + 5, cntl);
+      cntl[1] = 0.0F;
+      ma48bg(s.n, s.n, s.ne, job, &ngmnz::eqcol(1), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo,
+             400, &ngdebg::debg(1), s.errmes, take);
+      EXPECT_EQ(ma48mod::last_reuse.taken, 0);
+      EXPECT_EQ(s.info[0], 0);
+      states.push_back(factorised_state(s, w, iw));
+    }
+    EXPECT_TRUE(states[0] == states[1]);
+  }
+}

@@ -12,10 +12,26 @@
 // reported (INFO(3) of an analysis that succeeded), where its files are
 // compressed at nearly every move; --room F starts both paths from F NE
 // (default 4; a large F shows what the storage requests cost).
+// --scale SEED:D analyses an ill-scaled copy instead (rows and columns by
+// 10^U(-D, D), `lu_paths::scaled_copy`); --compress C starts the changed
+// path with "MA48 compress = C" (no, yes, few); --debug K sets debug option
+// K (138: every shortage enlarges); --fair-share K sets the share of the
+// file below which a compression asks for more room (0: never, as before
+// the rule); --scale-equations scales the rows and columns (of the copy)
+// as the step does with "scale equations = yes" (Curtis-Reid, `mc29a`,
+// then each value times its row's and column's factor) and prints what
+// that costs. Each line also gives the best run's
+// compressions, enlargements (the changed path's successful storage
+// requests, the original path's runs again from more room), the room at
+// the end in NE and the peak resident memory of the analysis in MB (the
+// process's, its peak reset before each analysis).
 //   lu_analysis_benchmark [--repeats R] [--loop K] [--original]
-//                         [--dense-store D] [--least-room] [--room F] FILE.mtx...
+//                         [--dense-store D] [--least-room] [--room F]
+//                         [--scale SEED:D] [--compress C] [--debug K]
+//                         [--fair-share K] [--scale-equations] FILE.mtx...
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,7 +57,52 @@ struct Best {
   lu_analysis_phases_t phases;
   std::string digest;
   std::int64_t work = 0;
+  std::int64_t compressions = 0;
+  i32 enlargements = 0;
+  double room = 0.0;   // in NE
+  double peak = 0.0;   // MB
 };
+
+// The process's peak resident memory is reset to what it holds now
+// (Linux's clear_refs 5); false where that cannot be done.
+bool reset_peak() {
+  std::FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (f == nullptr) return false;
+  const bool ok = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+
+// VmHWM of /proc/self/status in MB (0 when not found).
+double peak_mb() {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return 0.0;
+  char line[256];
+  long long kb = 0;
+  while (std::fgets(line, sizeof line, f) != nullptr) {
+    if (std::sscanf(line, "VmHWM: %lld kB", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return static_cast<double>(kb) / 1024.0;
+}
+
+std::string compress_setting = "no ";
+
+// The equations' scaling of a step with "scale equations = yes": Curtis-Reid
+// factors (natural logarithms, `mc29a`) and every value times its row's
+// and column's factor. False when the scaling fails.
+bool scale_equations(triplet_matrix& t) {
+  std::vector<float> r(static_cast<std::size_t>(t.m)), c(static_cast<std::size_t>(t.n)),
+      w(5 * static_cast<std::size_t>(std::max(t.m, t.n)));
+  i32 ifail = 0;
+  mc29a(t.m, t.n, t.ne(), t.val.data(), t.row.data(), t.col.data(), r.data(), c.data(), w.data(), 0, ifail);
+  if (ifail < 0) return false;
+  for (float& x : r) x = std::exp(x);
+  for (float& x : c) x = std::exp(x);
+  for (std::size_t k = 0; k < t.val.size(); ++k) {
+    t.val[k] = r[static_cast<std::size_t>(t.row[k] - 1)] * t.val[k] * c[static_cast<std::size_t>(t.col[k] - 1)];
+  }
+  return true;
+}
 
 std::ostringstream sink;  // the analysis's terminal lines
 
@@ -62,15 +123,19 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
   for (int r = 0; r < repeats; ++r) {
     for (int k = 0; k < loop; ++k) {
       lu_paths::solver_run s(t, changed);
-      s.load(room);
+      s.load(room, compress_setting.c_str());
+      reset_peak();
       double t0 = now();
       s.analyse();
+      i32 reruns = 0;
       while (!changed && s.info[0] == -3) {
         s.load(static_cast<i32>(std::min<long long>(INT32_MAX, std::max<long long>(s.info[2], 2LL * s.la))));
+        ++reruns;
         t0 = now();
         s.analyse();
       }
       const double t1 = now();
+      const double peak = peak_mb();
       sink.str("");
       for (int p = 0; p < lu_analysis_phases_t::count; ++p) {
         b.phases.seconds[p] = std::min(b.phases.seconds[p], lu_analysis_phases.seconds[p]);
@@ -79,6 +144,10 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
         b.total = t1 - t0;
         b.work = lu_analysis_work.work;
         b.digest = lu_paths::hex(s.analysis_digest());
+        b.compressions = lu_analysis_work.compressions;
+        b.enlargements = changed ? ngmnz::numnwalnz : reruns;
+        b.room = static_cast<double>(s.room()) / t.ne();
+        b.peak = peak;
       }
     }
   }
@@ -87,7 +156,8 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
 
 const char* const kUsage =
     "usage: lu_analysis_benchmark [--repeats R] [--loop L] [--original] [--least-room] [--room F]\n"
-    "                             [--dense-store D[:CELLS]] FILE.mtx...\n";
+    "                             [--dense-store D[:CELLS]] [--scale SEED:D] [--compress C]\n"
+    "                             [--debug K] [--fair-share K] [--scale-equations] FILE.mtx...\n";
 
 }  // namespace
 
@@ -98,6 +168,9 @@ int main(int argc, char** argv) {
   int repeats = 5, loop = 1;
   bool original = false, least_room = false;
   double room_factor = 4.0;
+  bool scaled = false, scale_eq = false;
+  std::uint64_t scale_seed = 0;
+  double decades = 0.0;
   std::vector<std::string> files;
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
@@ -111,6 +184,36 @@ int main(int argc, char** argv) {
       least_room = true;
     } else if (arg == "--room" && a + 1 < argc) {
       room_factor = std::atof(argv[++a]);
+    } else if (arg == "--scale" && a + 1 < argc) {
+      const std::string v = argv[++a];
+      const auto colon = v.find(':');
+      char* end = nullptr;
+      scale_seed = std::strtoull(v.c_str(), &end, 10);
+      decades = colon == std::string::npos ? -1.0 : std::atof(v.c_str() + colon + 1);
+      if (end != v.c_str() + colon || !(decades >= 0.0 && decades <= 30.0)) {
+        std::fprintf(stderr, "lu_analysis_benchmark: --scale takes SEED:DECADES (0 to 30), not %s\n%s", v.c_str(),
+                     kUsage);
+        return 2;
+      }
+      scaled = true;
+    } else if (arg == "--compress" && a + 1 < argc) {
+      compress_setting = argv[++a];
+      if (compress_setting != "no" && compress_setting != "yes" && compress_setting != "few") {
+        std::fprintf(stderr, "lu_analysis_benchmark: --compress takes no, yes or few\n%s", kUsage);
+        return 2;
+      }
+    } else if (arg == "--debug" && a + 1 < argc) {
+      const int k = std::atoi(argv[++a]);
+      if (k < 1 || k > ngdebg::debg.size()) {
+        std::fprintf(stderr, "lu_analysis_benchmark: --debug takes 1 to %d\n%s", static_cast<int>(ngdebg::debg.size()),
+                     kUsage);
+        return 2;
+      }
+      ngdebg::debg(k) = 1;
+    } else if (arg == "--scale-equations") {
+      scale_eq = true;
+    } else if (arg == "--fair-share" && a + 1 < argc) {
+      lu_compression_rule.fair_share = std::max(0, std::atoi(argv[++a]));
     } else if (arg == "--dense-store" && a + 1 < argc) {
       lu_benchmark_args::set_dense_store(argv[++a]);
     } else if (arg == "--help" || arg == "-h") {
@@ -123,19 +226,33 @@ int main(int argc, char** argv) {
     }
   }
   if (const int refused = lu_benchmark_args::check_files("lu_analysis_benchmark", files, kUsage)) return refused;
+  if (scaled) {
+    std::printf("rows and columns scaled by 10^U(-%g, %g), seed %llu\n", decades, decades,
+                static_cast<unsigned long long>(scale_seed));
+  }
   std::printf("best of %d; times in seconds, share of the analysis in %%\n%-14s %-9s %8s", repeats, "matrix", "path",
               "analyse");
   for (const char* name : lu_analysis_phases_t::names) std::printf(" %14s", name);
-  std::printf(" %12s  %s\n", "W", "digest");
+  std::printf(" %12s %7s %4s %7s %8s  %s\n", "W", "compr", "enl", "room/NE", "peak MB", "digest");
   for (const std::string& file : files) {
-    const triplet_matrix t = lu_benchmark_args::read_matrix("lu_analysis_benchmark", file);
+    triplet_matrix t = lu_benchmark_args::read_matrix("lu_analysis_benchmark", file);
+    if (scaled) t = lu_paths::scaled_copy(t, scale_seed, decades);
+    if (scale_eq) {
+      const double t0 = now();
+      if (!scale_equations(t)) {
+        std::fprintf(stderr, "lu_analysis_benchmark: the scaling of %s failed\n", file.c_str());
+        return 1;
+      }
+      std::printf("%s: equations scaled in %.4f s\n", file.c_str(), now() - t0);
+    }
     std::string name = file.substr(file.find_last_of('/') + 1);
     if (name.size() > 4 && name.compare(name.size() - 4, 4, ".mtx") == 0) name.resize(name.size() - 4);
     for (int path = 0; path < (original ? 2 : 1); ++path) {
       const Best b = run(t, path == 0, repeats, loop, least_room, room_factor);
       std::printf("%-14s %-9s %8.4f", name.c_str(), path == 0 ? "default" : "original", b.total);
       for (double s : b.phases.seconds) std::printf(" %7.4f %5.1f%%", s, 100.0 * s / b.total);
-      std::printf(" %12lld  %s\n", static_cast<long long>(b.work), b.digest.c_str());
+      std::printf(" %12lld %7lld %4d %7.2f %8.1f  %s\n", static_cast<long long>(b.work),
+                  static_cast<long long>(b.compressions), b.enlargements, b.room, b.peak, b.digest.c_str());
     }
   }
   return 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -86,18 +87,40 @@ inline void load_caller_arrays(const triplet_matrix& t, i32 room, std::vector<fl
   std::copy(t.col.begin(), t.col.end(), jcn.begin());
 }
 
-// The values of a later step: every value scaled by a seeded factor in
-// [1 - spread, 1 + spread). A generator of its own, so that every build
-// gives the same factors.
-inline std::vector<float> moved_values(const triplet_matrix& t, std::uint64_t seed, double spread) {
-  std::uint64_t state = seed * 0x9e3779b97f4a7c15ULL + 1;
-  const auto next = [&state] {  // uniform in [0, 1)
+// Uniform numbers in [0, 1) from a seed: a generator of its own, so that
+// every build gives the same sequence.
+struct seeded_uniform {
+  std::uint64_t state;
+  explicit seeded_uniform(std::uint64_t seed) : state(seed * 0x9e3779b97f4a7c15ULL + 1) {}
+  double operator()() {
     std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
     z ^= z >> 31;
     return static_cast<double>(z >> 11) * 0x1.0p-53;
-  };
+  }
+};
+
+// An ill-scaled copy: row i scaled by 10^r(i), column j by 10^c(j), r and c
+// drawn from U(-decades, decades) with `seed` (rows first, then columns),
+// each value computed in double and rounded to single once.
+inline triplet_matrix scaled_copy(const triplet_matrix& t, std::uint64_t seed, double decades) {
+  seeded_uniform next(seed);
+  std::vector<double> r(static_cast<std::size_t>(t.m) + 1), c(static_cast<std::size_t>(t.n) + 1);
+  for (std::size_t i = 1; i < r.size(); ++i) r[i] = std::pow(10.0, decades * (2.0 * next() - 1.0));
+  for (std::size_t j = 1; j < c.size(); ++j) c[j] = std::pow(10.0, decades * (2.0 * next() - 1.0));
+  triplet_matrix s = t;
+  for (std::size_t k = 0; k < s.val.size(); ++k) {
+    s.val[k] = static_cast<float>(static_cast<double>(t.val[k]) * r[static_cast<std::size_t>(t.row[k])] *
+                                  c[static_cast<std::size_t>(t.col[k])]);
+  }
+  return s;
+}
+
+// The values of a later step: every value scaled by a seeded factor in
+// [1 - spread, 1 + spread).
+inline std::vector<float> moved_values(const triplet_matrix& t, std::uint64_t seed, double spread) {
+  seeded_uniform next(seed);
   std::vector<float> v(t.val);
   for (float& x : v) x = static_cast<float>(static_cast<double>(x) * (1.0 + spread * (2.0 * next() - 1.0)));
   return v;

@@ -266,6 +266,7 @@ void Ma48aWork::run() {
   lu_analysis_work.work = NE;
   lu_analysis_work.index_bytes = 0;
   lu_analysis_work.dense_steps = 0;
+  lu_analysis_work.compressions = 0;
   if (hooks) hooks->check_arguments(*this);
   if (M < 1 || N < 1) {
     INFO[1] = -1;

@@ -259,11 +259,23 @@ class Ma50aIndexRoom {
   std::size_t bytes_ = 0, size_ = 0, cap_ = 0;
 };
 
+// A compression of the by-blocks analysis that frees less than
+// 1 / fair_share of its file is followed by a request for more room (the
+// rule in docs/architecture.md, "Compressions that cannot thrash"); 0 turns
+// the rule off, as it was before (the benchmark and a test compare both).
+struct lu_compression_rule_t {
+  int fair_share = 4;
+};
+inline lu_compression_rule_t lu_compression_rule;
 struct Ma50aIndexes {
   Ma50aIndexRoom rpos, cpos;
   std::vector<std::int32_t> met, org, corg;
   std::int32_t stamp = 0;
   bool valid = false;
+  // The rule above applies (the caller's choice: while compression is on
+  // because the storage policy turned it on, until memory for it is
+  // refused once; then the analysis goes on compressing in its room).
+  bool grow_after_compression = false;
   // The room of the dense store of the late reduced matrix, kept over a
   // storage request and given back when a call ends without one.
   scratch::pages<float> store_values;

@@ -70,6 +70,7 @@ struct trial_handover {
   i32 n = 0, ne = 0, la = 0;
   float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
   i32 icntl5 = 0;
+  std::uint64_t values = 0;  // values_digest of the A(1:NE) the trial factorised
   std::vector<block> blocks;
   std::vector<i32> ip, iptrl, iptru, iw;
   std::vector<std::array<i32, 7>> info;
@@ -115,6 +116,29 @@ struct kept_analysis {
   int map_fills = -1;
 };
 kept_analysis kept;
+
+// A digest of a(0..n-1)'s bits: four lanes of (h ^ word) * odd over 8-byte
+// words, so one changed value always changes it (each step is one-to-one
+// in h) and the pass costs a few milliseconds on tens of millions.
+std::uint64_t values_digest(const float* a, std::int64_t n) {
+  constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15ULL;
+  std::uint64_t h[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL,
+                        0x082efa98ec4e6c89ULL};
+  std::int64_t k = 0;
+  for (; k + 8 <= n; k += 8) {
+    for (int l = 0; l < 4; ++l) {
+      std::uint64_t w = 0;
+      std::memcpy(&w, a + k + 2 * l, sizeof w);
+      h[l] = (h[l] ^ w) * kOdd;
+    }
+  }
+  for (; k < n; ++k) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, a + k, sizeof w);
+    h[0] = (h[0] ^ w) * kOdd;
+  }
+  return ((h[0] * kOdd ^ h[1]) * kOdd ^ h[2]) * kOdd ^ h[3] ^ static_cast<std::uint64_t>(n);
+}
 
 // What the trial factorisation of a kept block found.
 struct block_trial {
@@ -387,6 +411,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   h.cntl3 = c[2];
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
+  h.values = values_digest(a, ne);
   return verdict;
 }
 
@@ -1250,12 +1275,13 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 }
 
 bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, const std::int32_t* keep,
-                       const float* cntl, const std::int32_t* icntl) {
+                       const float* cntl, const std::int32_t* icntl, const float* a) {
   const trial_handover& h = kept.handed;
   if (!h.ready || !kept.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;
-  return std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep);
+  if (!std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep)) return false;
+  return values_digest(a, ne) == h.values;
 }
 
 void put_trial_values(rt::one_based<float> a) {

@@ -51,6 +51,8 @@ struct Ma48agHooks final : Ma48aHooks {
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
   float cpuforcompressions = 0.0f;
+  // Memory for more room after a compression that freed little was refused.
+  bool growth_refused = false;
   SlowBlock slow[2];
   // The block analysis's position indexes: kept across a block's storage
   // requests, their storage reused from block to block.
@@ -108,6 +110,7 @@ struct Ma48agHooks final : Ma48aHooks {
       }
       if (timed) start = lu_cpu_now(errmes);
       const rt::one_based<i32> IW = w.IW;
+      indexes.grow_after_compression = ngmnz::compression_switched_on && !growth_refused;
       ma50ag_indexed(&indexes, rows, nr, nzb, w.LA - NE - (first - 1), w.A.ptr(NE + first), w.IRN.ptr(NE + first),
                      w.JCN.ptr(NE + 1), iq, cntl5, icntl5, ip, np, IW.ptr(M + N + 1), IW.ptr(2 * M + N + 1),
                      IW.ptr(3 * M + N + 1), IW.ptr(4 * M + N + 1), IW.ptr(5 * M + N + 1), IW.ptr(6 * M + N + 1),
@@ -119,10 +122,21 @@ struct Ma48agHooks final : Ma48aHooks {
       const bool trymore = !on(128);
       const i32 laprevious = w.LA;
       const i64 minlanew = static_cast<i64>(NE) + hold[56] + (first - 1);
-      lu_terminal("\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from " + lu_num(laprevious) +
-                  " to at least " + lu_num(minlanew) + ".]");
-      ngmnz::ngsvramnz("ma48ag", "3", trymore, static_cast<i32>(std::min<i64>(minlanew, INT32_MAX)), notdone,
-                       errmes);
+      if (hold[57] == 1) {
+        // The step has room, but the compression before it freed little.
+        lu_terminal("\\\\n [Exit from MA50AG since a compression freed less than a fair share:\\\\n   increasing MMNZ, "
+                    "MMNZ1 and MMNZ2 from " + lu_num(laprevious) + " to at least " + lu_num(minlanew) + ".]");
+        notdone = true;
+        if (minlanew <= INT32_MAX) {
+          ngmnz::ngsvramnz_after_compression("ma48ag", trymore, static_cast<i32>(minlanew), notdone, errmes);
+        }
+        growth_refused = notdone;
+      } else {
+        lu_terminal("\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from " +
+                    lu_num(laprevious) + " to at least " + lu_num(minlanew) + ".]");
+        ngmnz::ngsvramnz("ma48ag", "3", trymore, static_cast<i32>(std::min<i64>(minlanew, INT32_MAX)), notdone,
+                         errmes);
+      }
       point_at_arrays(w);
       ++numberreallocates;
       cpuforreallocates += lu_cpu_now(errmes) - c1;

@@ -196,7 +196,7 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
   // The traces of each block's factorisation have nothing to trace in a
   // block that the trial factorised.
   h.take_trial = TAKE_TRIAL && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) && !h.on(127) &&
-                 ma48mod::trial_factors_fit(M, N, NE, w.LA, KEEP, CNTL, ICNTL);
+                 ma48mod::trial_factors_fit(M, N, NE, w.LA, KEEP, CNTL, ICNTL, ngmnz::eqcoef.data());
   const Ma48bWork::Result result = w.run();
   ma48mod::forget_trial_factors();
   if (result == Ma48bWork::Result::done) h.report_slowest();

@@ -129,13 +129,14 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 // for bit. `ma48bg` asked to take them over (its TAKE_TRIAL) checks that they
 // fit with `trial_factors_fit` (the same order, entry count, array length
 // and keep array, no higher threshold, the same drop and pivot tolerances
-// and full-part kernel), puts the permuted values in place with
+// and full-part kernel, and the same values A(1:NE), `a` pointing at A(1),
+// by a digest of their bits taken when the trial ran), puts the permuted values in place with
 // `put_trial_values` and each block's pointers, row order, work state and
 // INFO with `place_trial_block` instead of factorising it. What the trial
 // left holds for the one factorisation that follows the analysis on the same
 // values: any analysis, and any factorisation by blocks, forgets it.
 bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, const std::int32_t* keep,
-                       const float* cntl, const std::int32_t* icntl);
+                       const float* cntl, const std::int32_t* icntl, const float* a);
 // A(1..NZPERM), the permuted structure's values (A 1-based).
 void put_trial_values(rt::one_based<float> a);
 // Block JB (first column J1, order NR, factors KK places behind the permuted

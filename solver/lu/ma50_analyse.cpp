@@ -633,7 +633,8 @@ struct Ma50a {
   bool column_room(i32 j, i32 ifill);
   bool row_room(i32 i, i32 j);
   bool compress_file(bool columns);
-  bool request(i32 file, long long minlanew, i32 a, i32 b, i32 c);
+  bool freed_little(i32 before, i32 after) const;
+  bool request(i32 file, long long minlanew, i32 a, i32 b, i32 c, bool after_compression = false);
   bool pivot_steps();
   void finish();
   void setup();
@@ -913,6 +914,7 @@ void Ma50a::rebuild_indexes(i32 state) {
 bool Ma50a::compress_file(bool columns) {
   float t0 = 0.0f;
   if (ext) kxcpu(t0, ext->errmes);
+  ++lu_analysis_work.compressions;
   if (columns) {
     // The store's columns move with the values the files hold (work space);
     // they are taken from the store when next read.
@@ -928,10 +930,27 @@ bool Ma50a::compress_file(bool columns) {
   return true;
 }
 
+// Whether a compression of the by-blocks analysis, which moved a file's end
+// from `before` to `after`, freed less than a fair share of the file (the
+// rule in docs/architecture.md): more room is then asked for although the
+// step can go on. The caller (ma48ag) says whether the rule applies;
+// ma50ag called on its own never meets it.
+bool Ma50a::freed_little(i32 before, i32 after) const {
+  const int share = lu_compression_rule.fair_share;
+  if (share <= 0 || !ext || !kept || !kept->grow_after_compression || ext->on(109) ||
+      LA >= std::numeric_limits<i32>::max()) {
+    return false;
+  }
+  return static_cast<long long>(before - after) * share < static_cast<long long>(LA);
+}
+
 // A file is full: the changed entry saves its state and asks for storage
 // (file 1 the column file, 2 the row file); the sum that gave `minlanew`
-// is a, b (and c) for the report of an overflow.
-bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c) {
+// is a, b (and c) for the report of an overflow. `after_compression`: the
+// step has room, but the compression before it freed little
+// (HoldInt50A(58) 1), and at least one more position is asked for.
+bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c, bool after_compression) {
+  if (after_compression) minlanew = std::max<long long>(minlanew, static_cast<long long>(LA) + 1);
   if (minlanew < 1 || minlanew > std::numeric_limits<i32>::max()) {
     lu_terminal("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size of MMNZ for LU decomposition.");
     lu_terminal(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU decomposition.");
@@ -948,6 +967,7 @@ bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c) {
   if (kept) kept->stamp = STAMP;
   INFO[1] = 11;
   ext->hold[57] = static_cast<i32>(minlanew);
+  ext->hold[58] = after_compression ? 1 : 0;
   save();
   return false;
 }
@@ -979,8 +999,11 @@ bool Ma50a::row_room(i32 i, i32 j) {
   if (minlanew > LA) {
     settle_info3();
     ++INFO[2];
+    bool little = false;
     if (!ext || ext->compress_now(INFO[2])) {
+      const i32 before = DISPR;
       compress_file(false);
+      little = freed_little(before, DISPR);
       minlanew = static_cast<long long>(DISPR) + LENR[i];
     }
     if (minlanew > LA) {
@@ -991,6 +1014,7 @@ bool Ma50a::row_room(i32 i, i32 j) {
       }
       return request(2, minlanew, DISPR, LENR[i], 0);
     }
+    if (little) return request(2, minlanew, DISPR, LENR[i], 0, true);
   }
   const i32 beg = IP[i];
   grow_indexes(DISPR + LENR[i]);
@@ -1054,8 +1078,11 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
     }
     if (minlanew > static_cast<long long>(LA) + 1) {
       ++INFO[2];
+      bool little = false;
       if (!ext || ext->compress_now(INFO[2])) {
+        const i32 before = DISPC;
         compress_file(true);
+        little = freed_little(before, DISPC);
         jbeg = IQ[j];
         jend = jbeg + LENC[j] - 1;
         PIVBEG = IQ[JPIV];
@@ -1070,6 +1097,7 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
         }
         return request(1, minlanew, DISPC, LENC[j], ifill);
       }
+      if (little) return request(1, minlanew, DISPC, LENC[j], ifill, true);
     }
     jnew = DISPC;
     DISPC += LENC[j] + ifill;

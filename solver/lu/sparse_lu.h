@@ -48,11 +48,13 @@ inline ngma48a2_t ngma48a2;
 // of an analysis is judged against it (the benchmark prints it). Also the
 // most storage the block analyses held at once for their own indexes beside
 // the files, in bytes (the benchmark adds it to the memory), and the pivot
-// steps taken with the reduced matrix's values in the dense store.
+// steps taken with the reduced matrix's values in the dense store, and the
+// compressions of the block analyses' files.
 struct lu_analysis_work_t {
   std::int64_t work = 0;
   std::int64_t index_bytes = 0;
   std::int64_t dense_steps = 0;
+  std::int64_t compressions = 0;
 };
 inline lu_analysis_work_t lu_analysis_work;
 

@@ -89,6 +89,7 @@ void reset() {
   eqcol.deallocate();
   eqnz = mmnz = mmnz1 = mmnz2 = mmnz48 = minmmnz = 0;
   numnwalnz = numtry1fails = numtry2fails = numtry3fails = 0;
+  compression_switched_on = false;
   for (auto& t : threads) t = thread_arrays{};
 }
 
@@ -140,8 +141,13 @@ void allmnz2(std::string_view action, i32 n1, i32 n2, i32 n3, rt::text_ref errme
 
 void allmnz(std::string_view action, i32 n1, i32 n2, rt::text_ref errmes) { allmnz2(action, n1, n2, n2, errmes); }
 
-void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, i32 newminvalue,
-               bool& reallocnotdone, rt::text_ref errmes) {
+namespace {
+
+// ngsvramnz, and with `may_refuse` the growth after a compression that
+// freed little: no switch to compression (it is running), and memory that
+// cannot be had is no stop but reallocnotdone.
+void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i32 newminvalue, bool may_refuse,
+             bool& reallocnotdone, rt::text_ref errmes) {
   constexpr std::string_view routine = "NGSVRAMNZ ";
   auto& kv = kxbas1_variables::state;
   reallocnotdone = false;
@@ -161,7 +167,7 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   const bool from_ma48ag = rt::trim(caller) == "ma48ag";
 
   // Enough enlargements (or failed tries) already: compress instead.
-  if (!debug_on(138) && from_ma48ag && !rt::text_equal(kv.compressma48a.view(), "yes")) {
+  if (!may_refuse && !debug_on(138) && from_ma48ag && !rt::text_equal(kv.compressma48a.view(), "yes")) {
     std::string_view reason;
     if (numtry1fails + numtry2fails >= 3) {
       reason = "Looks like cannot increase MMNZ etc much more";
@@ -170,6 +176,7 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     }
     if (!reason.empty()) {
       kv.compressma48a = "yes";
+      compression_switched_on = true;
       kx_output::kx_to_out_5('t', 0, R"(\\n %%INFORMATION. )", reason,
                              R"(. So, \\n     instead of increasing MMNZ etc,\\n )",
                              "   are turning on compression within MA48AG and",
@@ -303,9 +310,13 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
     if (t == 3) ++numtry3fails;
     minfail = tryvalue;
   }
-  if (!done) {
+  if (!done && may_refuse) {
+    kx_output::kx_to_out_1('t', 0, R"(\\n [Could not increase MMNZ etc after a compression; continuing with the same values.])");
+    reallocnotdone = true;
+  } else if (!done) {
     if (!debug_on(134) && from_ma48ag && !rt::text_equal(kv.compressma48a.view(), "yes")) {
       kv.compressma48a = "yes";
+      compression_switched_on = true;
       kx_output::kx_to_out_1('t', 0, R"(\\n %%INFORMATION. Could not increase MMNZ etc because)");
       kx_output::kx_to_out_1('t', 0, R"(     of insufficient memory.\\n )");
       kx_output::kx_to_out_1('t', 0, R"(  Instead turning on compression within MA48AG and\\n )");
@@ -319,6 +330,18 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
   // The added part of the values is marked; the added indexes are zero.
   if (do_coef) std::fill(eqcoef.data() + orig_coef, eqcoef.data() + eqcoef.size(), kEnlargedMarker);
   set_capacities();
+}
+
+}  // namespace
+
+void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, i32 newminvalue,
+               bool& reallocnotdone, rt::text_ref errmes) {
+  enlarge(caller, dowhich, trymore, newminvalue, false, reallocnotdone, errmes);
+}
+
+void ngsvramnz_after_compression(std::string_view caller, bool trymore, i32 newminvalue, bool& reallocnotdone,
+                                 rt::text_ref errmes) {
+  enlarge(caller, "3", trymore, newminvalue, true, reallocnotdone, errmes);
 }
 
 void ngsvraeqcol(i32 newvalue, rt::text_ref errmes) {

@@ -39,6 +39,12 @@ inline std::int32_t minmmnz = 0;  // min(mmnz48, mmnz2): complete triplets that 
 inline std::int32_t numnwalnz = 0;
 inline std::int32_t numtry1fails = 0, numtry2fails = 0, numtry3fails = 0;
 
+// Whether compression within the by-blocks analysis is on because
+// ngsvramnz turned it on (its INFORMATION message), not because the
+// Command file asked for it: only then does a compression that freed little
+// grow the room (ngsvramnz_after_compression).
+inline bool compression_switched_on = false;
+
 // Private triplets of threads 1 to 4 (index 1..4; 0 unused).
 struct thread_arrays {
   rt::farray<float, 1> eqcoef;
@@ -71,6 +77,15 @@ void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, rt::text_
 // MA48 analysis; `reallocnotdone` then comes back true.
 void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, std::int32_t newminvalue,
                bool& reallocnotdone, rt::text_ref errmes);
+
+// The growth after a compression of the analysis that freed less than a
+// fair share of its file (the rule in docs/architecture.md): all three
+// arrays enlarged to at least `newminvalue` at the rate's margin as
+// ngsvramnz("3") does, but never the switch to compression (it is already
+// running), and when the memory cannot be had `reallocnotdone` comes back
+// true instead of a stop: the analysis goes on in the room it has.
+void ngsvramnz_after_compression(std::string_view caller, bool trymore, std::int32_t newminvalue,
+                                 bool& reallocnotdone, rt::text_ref errmes);
 
 // Shrinks eqcol to extent `newvalue`, keeping its first `newvalue` entries.
 void ngsvraeqcol(std::int32_t newvalue, rt::text_ref errmes);

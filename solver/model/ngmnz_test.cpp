@@ -20,6 +20,7 @@ namespace {
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 struct Ngmnz : ::testing::Test {
   kx_testing::file_run run;
@@ -162,6 +163,40 @@ TEST_F(Ngmnz, CompressionInsteadOfEnlargement) {
   EXPECT_THAT(run.out(), HasSubstr("Could not increase MMNZ etc because"));
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngmnz::ngsvramnz("ma48ag", "3", true, 500, notdone, errmes); }),
             rt::kExitError);
+}
+
+// The growth after a compression that freed little: at the rate's margin
+// once compression is on, the switch never taken, and memory that cannot be
+// had is no stop (the analysis goes on compressing in the room it has).
+TEST_F(Ngmnz, GrowthAfterACompressionMayBeRefused) {
+  ngmnz::allmnz2("p", 100, 100, 100, errmes);
+  fill_triplets(10);
+  kxbas1_variables::state.compressma48a = "yes";
+  ngmnz::compression_switched_on = true;
+  bool notdone = true;
+  ngmnz::ngsvramnz_after_compression("ma48ag", true, 101, notdone, errmes);
+  EXPECT_FALSE(notdone);
+  EXPECT_EQ(ngmnz::mmnz, 151);  // "veryfast": 1.5 times
+  EXPECT_EQ(ngmnz::mmnz2, 151);
+  EXPECT_EQ(ngmnz::numnwalnz, 1);
+
+  // No switch even when the policy's count says so: compression runs.
+  kxbas1_variables::state.compressma48a = "few";
+  ngmnz::numnwalnz = 4;
+  ngmnz::ngsvramnz_after_compression("ma48ag", true, 152, notdone, errmes);
+  EXPECT_FALSE(notdone);
+  EXPECT_EQ(ngmnz::mmnz, 228);
+  EXPECT_EQ(kxbas1_variables::state.compressma48a, "few");
+
+  limit_memory(200 * 4);
+  ngmnz::ngsvramnz_after_compression("ma48ag", true, 229, notdone, errmes);
+  EXPECT_TRUE(notdone);
+  EXPECT_EQ(ngmnz::mmnz, 228);
+  EXPECT_EQ(ngmnz::mmnz2, 228);
+  EXPECT_EQ(ngmnz::eqcoef(10), 2.5f);
+  EXPECT_EQ(ngmnz::eqcol(10), 1010);
+  EXPECT_THAT(run.out(), HasSubstr("Could not increase MMNZ etc after a compression"));
+  EXPECT_THAT(run.out(), Not(HasSubstr("INFORMATION")));
 }
 
 TEST_F(Ngmnz, RateBecomesSlowNearTheIntegerLimit) {

@@ -1,0 +1,154 @@
+// The storage rule of the by-blocks analysis on the step's arrays: once the
+// storage policy has turned compression on (after four enlargements), a
+// compression that frees less than a fair share of the file asks for more
+// room at the rate's margin, so an ill-scaled matrix that needs far more
+// room than it started with no longer compresses a nearly full file at
+// every shortage. The matrix is planted to meet the rule: a random pattern
+// with a few dense rows, its rows and columns scaled by 10^U(-4, 4), from
+// 2 NE of room. The factors are checked against a residual of their own,
+// summed in double from the matrix's entries.
+#include <cblas.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "solver/base/kx_output.h"
+#include "solver/base/test_support.h"
+#include "solver/lu/lu_backward_error_test_support.h"
+#include "solver/lu/lu_paths.h"
+#include "solver/lu/ma48_internal.h"
+#include "solver/lu/sparse_lu.h"
+#include "solver/model/ngdebg.h"
+#include "solver/model/ngmnz.h"
+#include "solver/runctl/file_test_support.h"
+
+namespace {
+
+using i32 = std::int32_t;
+
+// n by n: a diagonal, `per_column` random entries in each column and
+// `dense` rows with an entry in every third column.
+triplet_matrix planted(i32 n, int per_column, int dense, std::uint64_t seed) {
+  lu_paths::seeded_uniform next(seed);
+  triplet_matrix t;
+  t.m = t.n = n;
+  std::vector<i32> last_row(static_cast<std::size_t>(n) + 1, 0);
+  const auto add = [&](i32 i, i32 j, float v) {
+    t.row.push_back(i);
+    t.col.push_back(j);
+    t.val.push_back(v);
+  };
+  for (i32 j = 1; j <= n; ++j) {
+    std::vector<i32> rows{j};
+    add(j, j, static_cast<float>(1.0 + next()));
+    for (int k = 0; k < per_column; ++k) {
+      const i32 i = 1 + static_cast<i32>(next() * n);
+      bool seen = i > n - dense;  // the dense rows come below
+      for (i32 r : rows) seen = seen || r == i;
+      if (seen) continue;
+      rows.push_back(i);
+      add(i, j, static_cast<float>(2.0 * next() - 1.0));
+    }
+    for (i32 i = n - dense + 1; i <= n; ++i) {
+      if (i != j && j % 3 == 0) add(i, j, static_cast<float>(2.0 * next() - 1.0));
+    }
+  }
+  return t;
+}
+
+struct Outcome {
+  std::int64_t compressions = 0;
+  i32 enlargements = 0, room = 0, info1 = 0;
+  std::string digest, terminal;
+  double backward = 1.0;
+};
+
+// The changed pair's analysis from `room` NE, the factorisation and a solve
+// of A x = A (1, ..., 1); the backward error from a residual of the test's
+// own.
+Outcome analyse_and_solve(const triplet_matrix& t, int room, int fair_share) {
+  kx_testing::file_run run;
+  ngdebg::debg.fill(0);
+  std::ostringstream sink;
+  std::ostream* const terminal = kx_output::state.terminal;
+  kx_output::state.terminal = &sink;
+  const lu_compression_rule_t saved = lu_compression_rule;
+  lu_compression_rule.fair_share = fair_share;
+  const int threads = openblas_get_num_threads();
+  openblas_set_num_threads(1);
+  Outcome o;
+  {
+    lu_paths::solver_run s(t, true);
+    s.load(room * t.ne());
+    s.analyse();
+    o.info1 = s.info[0];
+    o.compressions = lu_analysis_work.compressions;
+    o.enlargements = ngmnz::numnwalnz;
+    o.room = s.room();
+    o.digest = lu_paths::hex(s.analysis_digest());
+    if (o.info1 >= 0) {
+      s.factorise(1);
+      std::vector<double> b(static_cast<std::size_t>(t.m), 0.0), rowsum(b.size(), 0.0);
+      for (i32 k = 0; k < t.ne(); ++k) {
+        b[static_cast<std::size_t>(t.row[k] - 1)] += t.val[k];
+        rowsum[static_cast<std::size_t>(t.row[k] - 1)] += std::fabs(static_cast<double>(t.val[k]));
+      }
+      std::vector<float> bf(b.begin(), b.end());
+      float err[3] = {};
+      const std::vector<float> x = s.solve(bf, 1, err);
+      std::vector<double> y(x.begin(), x.end()), r(bf.begin(), bf.end());
+      for (i32 k = 0; k < t.ne(); ++k) {
+        r[static_cast<std::size_t>(t.row[k] - 1)] -= static_cast<double>(t.val[k]) * y[static_cast<std::size_t>(t.col[k] - 1)];
+      }
+      const std::vector<double> bd(bf.begin(), bf.end());
+      o.backward = normwise_backward_error(rowsum, r, y, bd);
+    }
+  }
+  o.terminal = sink.str();
+  kx_output::state.terminal = terminal;
+  lu_compression_rule = saved;
+  openblas_set_num_threads(threads);
+  ngmnz::reset();
+  return o;
+}
+
+TEST(LuCompressionRule, AnIllScaledMatrixThatNeedsMuchRoomCompressesAFewTimesAndGrowsItsRoom) {
+  const triplet_matrix t = lu_paths::scaled_copy(planted(1500, 3, 4, 7), 11, 4.0);
+  const Outcome before = analyse_and_solve(t, 2, 0);
+  const Outcome after = analyse_and_solve(t, 2, 4);
+  ASSERT_EQ(before.info1, 0);
+  ASSERT_EQ(after.info1, 0);
+  // The matrix meets the rule: without it the policy's switch leaves the
+  // room as it is and compresses at nearly every shortage.
+  EXPECT_NE(before.terminal.find("Have increased MMNZ etc a few times before"), std::string::npos);
+  EXPECT_GT(before.compressions, 200);
+  // With it the switch and its message stay, the compressions are a few,
+  // and the room grows instead.
+  EXPECT_NE(after.terminal.find("Have increased MMNZ etc a few times before"), std::string::npos);
+  EXPECT_NE(after.terminal.find("a compression freed less than a fair share"), std::string::npos);
+  EXPECT_LE(after.compressions, 30);
+  EXPECT_GT(after.enlargements, before.enlargements);
+  EXPECT_GT(after.room, before.room);
+  // Both factors solve.
+  EXPECT_LT(before.backward, 1e-6);
+  EXPECT_LT(after.backward, 1e-6);
+}
+
+// A run that never meets the rule (room to spare; the switch never turned
+// on) is the same with and without it, bit for bit.
+TEST(LuCompressionRule, ARunThatNeverMeetsTheRuleIsUnchanged) {
+  const triplet_matrix t = lu_paths::scaled_copy(planted(1500, 3, 4, 7), 11, 4.0);
+  const Outcome off = analyse_and_solve(t, 200, 0);
+  const Outcome on = analyse_and_solve(t, 200, 4);
+  ASSERT_EQ(on.info1, 0);
+  EXPECT_EQ(on.compressions, 0);
+  EXPECT_EQ(on.digest, off.digest);
+  EXPECT_EQ(on.terminal, off.terminal);
+  EXPECT_EQ(on.backward, off.backward);
+}
+
+}  // namespace

@@ -118,7 +118,8 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 // `put_trial_values` and each block's pointers, row order, work state and
 // INFO with `place_trial_block` instead of factorising it. What the trial
 // left holds for the one factorisation that follows the analysis on the same
-// values: any analysis, and any factorisation by blocks, forgets it.
+// values: any analysis, and any factorisation by blocks handed the same
+// kept analysis, forgets it.
 bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a);
 // A(1..NZPERM), the permuted structure's values (A 1-based).

@@ -63,16 +63,15 @@ std::vector<entry> arrays(i32 ne) {
 class KeptPattern : public ::testing::Test {
  protected:
   kx_testing::fresh_run run;
+  ma48mod::kept_analysis kept;  // what the passes of the test keep
   void SetUp() override {
-    ma48mod::reset();
     ngmnz::reset();
     lu_fixture::step_factors first(kept_matrix());
-    first.analyse_and_factorise();
+    first.analyse_and_factorise(kept);
     ASSERT_EQ(first.info[0], 0);
-    ASSERT_TRUE(m_ma50flo::attempt_reuse);
+    ASSERT_TRUE(kept.attempt_reuse);
   }
   void TearDown() override {
-    ma48mod::reset();
     ngmnz::reset();
   }
 };
@@ -156,7 +155,7 @@ TEST_F(KeptPattern, APassesEntriesAreWrittenOutInTheKeptPattern) {
     SCOPED_TRACE(c.what);
     lu_fixture::step_factors s(of(c.in));
     const ma48mod::alignment_result r =
-        ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, c.leave_out);
+        ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, c.leave_out);
     EXPECT_EQ(r.how, c.how);
     EXPECT_EQ(r.zeros, c.zeros);
     EXPECT_EQ(r.left_out, c.left_out);
@@ -179,7 +178,7 @@ TEST_F(KeptPattern, RandomPassesAgainstThePlainReckoning) {
   for (int round = 0; round < 30; ++round) {
     SCOPED_TRACE(round);
     const bool leave_out = round % 2 == 0;
-    ma48mod::reset();
+    kept = {};
     // A kept pattern: the diagonal and random entries.
     std::map<std::pair<i32, i32>, float> kept_entries;  // (column, row)
     for (i32 j = 1; j <= n; ++j) kept_entries[{j, j}] = 10.0F;
@@ -189,7 +188,7 @@ TEST_F(KeptPattern, RandomPassesAgainstThePlainReckoning) {
     k.n = n;
     for (const auto& [cr, v] : kept_entries) k.add(cr.second, cr.first, v);
     lu_fixture::step_factors first(k);
-    first.analyse();
+    first.analyse(kept);
     ASSERT_EQ(first.info[0], 0);
     // The pass: some kept entries gone, some new ones, real or negligible
     // (a column's largest is its diagonal, 10, the pass's values alike).
@@ -215,7 +214,7 @@ TEST_F(KeptPattern, RandomPassesAgainstThePlainReckoning) {
     for (const auto& [cr, v] : all) want.emplace_back(cr.second, cr.first, v);
     lu_fixture::step_factors s(of(in, n));
     const ma48mod::alignment_result r =
-        ma48mod::align_with_kept(n, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, leave_out);
+        ma48mod::align_with_kept(kept, n, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, leave_out);
     EXPECT_EQ(arrays(s.ne), want);
     std::vector<entry> given;
     for (std::size_t k = 0; k < r.left.size(); ++k) given.emplace_back(r.left.row[k], r.left.col[k], r.left.value[k]);
@@ -228,14 +227,14 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
   {
     // Room for the written entries but not for twice as many.
     lu_fixture::step_factors s(of(in), false, nullptr, nullptr, 12);
-    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
+    EXPECT_EQ(ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
               ma48mod::alignment::none);
     EXPECT_EQ(arrays(s.ne), in);
   }
   {
-    m_ma50flo::attempt_reuse = false;  // as "NRP = yes ;" leaves it
+    kept.attempt_reuse = false;  // as "NRP = yes ;" leaves it
     lu_fixture::step_factors s(of(in));
-    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
+    EXPECT_EQ(ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
               ma48mod::alignment::none);
     EXPECT_EQ(arrays(s.ne), in);
   }
@@ -253,8 +252,8 @@ TEST_F(KeptPattern, PassesWhosePatternMovesTryTheKeptPivots) {
     const triplets t = of(entries);
     run.clear();
     lu_fixture::step_factors s(t);
-    EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, leave_out).how, how);
-    s.analyse_and_factorise();
+    EXPECT_EQ(ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, leave_out).how, how);
+    s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
     bool said = false;
     for (const std::string& l : run.out_lines()) said = said || l.find("ReUse of pivots successful") != std::string::npos;
@@ -281,22 +280,22 @@ TEST_F(KeptPattern, ThePassesOwnEntriesComeBackAfterTheFactorisation) {
   {
     lu_fixture::step_factors s(of(in));
     const ma48mod::alignment_result r =
-        ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, false);
+        ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, false);
     EXPECT_EQ(r.how, ma48mod::alignment::widened);  // the small entry is not left out
     EXPECT_EQ(r.left_out, 0);
   }
-  ma48mod::reset();
+  kept = {};
   lu_fixture::step_factors first(kept_matrix());
-  first.analyse_and_factorise();
+  first.analyse_and_factorise(kept);
   lu_fixture::step_factors s(of(in));
   const ma48mod::alignment_result r =
-      ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true);
+      ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true);
   ASSERT_EQ(r.how, ma48mod::alignment::within);
   EXPECT_EQ(r.left.row, (std::vector<i32>{3}));
   EXPECT_EQ(r.left.col, (std::vector<i32>{1}));
   EXPECT_EQ(r.added.row, (std::vector<i32>{4}));
   EXPECT_EQ(r.added.col, (std::vector<i32>{1}));
-  s.analyse_and_factorise();
+  s.analyse_and_factorise(kept);
   ASSERT_EQ(s.info[0], 0);
   i32 ne = s.ne;
   ASSERT_TRUE(ma48mod::restore_pass_entries(4, ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, &s.keep(1), r));
@@ -311,21 +310,21 @@ TEST_F(KeptPattern, ThePassesOwnEntriesComeBackAfterTheFactorisation) {
 // the kept analysis is forgotten, and the next pass is analysed afresh.
 TEST_F(KeptPattern, AStopInsideTheAnalysisForgetsTheKeptAnalysis) {
   // JOB 4 on the kept pattern: the analysis stops on its arguments.
-  EXPECT_NE(kx_testing::exit_code_of([] {
+  EXPECT_NE(kx_testing::exit_code_of([&] {
               lu_fixture::step_factors s(kept_matrix());
-              ma48mod::ma48a_clean(4, 4, s.ne, 4, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, s.keep,
-                                   s.cntl, s.icntl, s.info, s.rinfo, s.lindepj);
+              ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, 4, 4, s.ne, 4, ngmnz::mmnz48, ngmnz::eqcoef,
+                                   ngmnz::eqrow, ngmnz::eqcol, s.keep, s.cntl, s.icntl, s.info, s.rinfo, s.lindepj);
             }),
             -1);
-  EXPECT_FALSE(m_ma50flo::attempt_reuse);
+  EXPECT_FALSE(kept.attempt_reuse);
   const std::vector<entry> in{{1, 1, 3}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}};
   lu_fixture::step_factors s(of(in));
-  m_ma50flo::attempt_reuse = true;  // as a pass that allows reuse leaves it
-  EXPECT_EQ(ma48mod::align_with_kept(4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
+  kept.attempt_reuse = true;  // as a pass that allows reuse leaves it
+  EXPECT_EQ(ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
             ma48mod::alignment::none);
   EXPECT_EQ(arrays(s.ne), in);
   run.clear();
-  s.analyse_and_factorise();
+  s.analyse_and_factorise(kept);
   EXPECT_EQ(s.info[0], 0);
   EXPECT_THAT(run.out(), ::testing::Not(::testing::HasSubstr("Reusing strong connect permutations")));
 }
@@ -390,7 +389,8 @@ std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, co
 
 // The factorisation by blocks (JOB 1, threshold 0) of the pass analysed in
 // `s`, taking the trial's factors over when `take`; W and IW start at 7.
-void factorise_by_blocks(lu_fixture::step_factors& s, bool take, std::vector<float>& w, std::vector<i32>& iw) {
+void factorise_by_blocks(lu_fixture::step_factors& s, ma48mod::kept_analysis* take, std::vector<float>& w,
+                         std::vector<i32>& iw) {
   w.assign(static_cast<std::size_t>(s.n), 7.0F);
   iw.assign(static_cast<std::size_t>(4 * s.n), 7);
   i32 job = 1;
@@ -433,22 +433,22 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
     std::vector<std::vector<std::uint8_t>> states;
     std::vector<std::vector<double>> solutions;
     for (const bool take : {false, true}) {
-      ma48mod::reset();
+      ma48mod::kept_analysis kept;  // each run from a fresh one
       ngmnz::reset();
       {
         lu_fixture::step_factors s(first, false, nullptr, nullptr, c.room);
         ma48i(s.cntl, s.icntl);  // the full part as the step solver has it
-        s.analyse_and_factorise();
+        s.analyse_and_factorise(kept);
         ASSERT_EQ(s.info[0], 0);
       }
       lu_fixture::step_factors s(three_blocks(c.scale), false, nullptr, nullptr, c.room);
       ma48i(s.cntl, s.icntl);
-      s.analyse();
+      s.analyse(kept);
       ASSERT_GE(s.info[0], 0);
       std::vector<float> w;
       std::vector<i32> iw;
-      factorise_by_blocks(s, take, w, iw);
-      EXPECT_EQ(ma48mod::last_reuse.taken > 0, take && c.taken);
+      factorise_by_blocks(s, take ? &kept : nullptr, w, iw);
+      EXPECT_EQ(kept.last_reuse.taken > 0, take && c.taken);
       states.push_back(factorised_state(s, w, iw));
       if (s.info[0] == 0) solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
     }
@@ -472,26 +472,148 @@ TEST(TrialFactors, AValueChangedAfterTheAnalysisIsNotTakenOver) {
     SCOPED_TRACE("entry " + std::to_string(entry));
     std::vector<std::vector<std::uint8_t>> states;
     for (const bool take : {false, true}) {
-      ma48mod::reset();
+      ma48mod::kept_analysis kept;  // each run from a fresh one
       ngmnz::reset();
       {
         lu_fixture::step_factors s(first, false, nullptr, nullptr, 0);
         ma48i(s.cntl, s.icntl);
-        s.analyse_and_factorise();
+        s.analyse_and_factorise(kept);
         ASSERT_EQ(s.info[0], 0);
       }
       lu_fixture::step_factors s(pass, false, nullptr, nullptr, 0);
       ma48i(s.cntl, s.icntl);
-      s.analyse();
+      s.analyse(kept);
       ASSERT_GE(s.info[0], 0);
       ngmnz::eqcoef(entry) *= 1.25F;  // planted after the analysis
       std::vector<float> w;
       std::vector<i32> iw;
-      factorise_by_blocks(s, take, w, iw);
-      EXPECT_EQ(ma48mod::last_reuse.taken, 0);
+      factorise_by_blocks(s, take ? &kept : nullptr, w, iw);
+      EXPECT_EQ(kept.last_reuse.taken, 0);
       EXPECT_EQ(s.info[0], 0);
       states.push_back(factorised_state(s, w, iw));
     }
     EXPECT_TRUE(states[0] == states[1]);
   }
+}
+
+namespace {
+
+// What one pass of the analysis and factorisation in the step's arrays with
+// `kept` leaves (the keep array, the map and every place of the nonzero
+// arrays, as bytes), and whether it said that it kept the pivots and the
+// permutations.
+struct pass_outcome {
+  std::vector<std::uint8_t> bytes;
+  bool kept_pivots = false, kept_permutations = false;
+};
+
+pass_outcome analyse_pass(ma48mod::kept_analysis& kept, const triplets& t) {
+  kx_testing::fresh_run run;
+  lu_fixture::step_factors s(t);
+  s.analyse_and_factorise(kept);
+  EXPECT_EQ(s.info[0], 0);
+  pass_outcome out;
+  const auto add = [&out](const void* p, std::size_t bytes) {
+    const auto* c = static_cast<const std::uint8_t*>(p);
+    out.bytes.insert(out.bytes.end(), c, c + bytes);
+  };
+  add(&s.keep(1), static_cast<std::size_t>(s.keep.extent(1)) * sizeof(i32));
+  add(&ngmnz::eqcol(1), static_cast<std::size_t>(s.ne) * sizeof(i32));
+  add(ngmnz::eqcoef.data(), static_cast<std::size_t>(ngmnz::eqcoef.size()) * sizeof(float));
+  add(ngmnz::eqrow.data(), static_cast<std::size_t>(ngmnz::eqrow.size()) * sizeof(i32));
+  out.kept_pivots = run.out().find("ReUse of pivots successful") != std::string::npos;
+  out.kept_permutations = run.out().find("Reusing strong connect permutations") != std::string::npos;
+  return out;
+}
+
+// Pass p (from 0) of two patterns along a path: the three blocks with their
+// values moved a little more each pass, and the 4 by 4 cycle scaled.
+triplets path_a(int p) {
+  const float f = 0.01F * static_cast<float>(p);
+  return three_blocks([f](i32 i, i32 j, float v) { return v * (1.0F + f * static_cast<float>((i * 7 + j) % 5 - 2)); });
+}
+triplets path_b(int p) {
+  triplets t = kept_matrix();
+  for (float& v : t.val) v *= 1.0F + 0.1F * static_cast<float>(p);
+  return t;
+}
+
+}  // namespace
+
+// Two owners of a kept analysis, one per pattern, their passes alternating:
+// each keeps its own pivots from its second pass on and leaves, pass for
+// pass, every byte that one owner with that pattern alone leaves. One
+// owner handed both patterns in turn keeps neither.
+TEST(KeptAnalysisOwners, TwoOwnersAlternatingEachKeepTheirOwnPivots) {
+  ngmnz::reset();
+  std::vector<pass_outcome> alone_a, alone_b;
+  {
+    ma48mod::kept_analysis only_a, only_b;
+    for (int p = 0; p < 4; ++p) alone_a.push_back(analyse_pass(only_a, path_a(p)));
+    for (int p = 0; p < 4; ++p) alone_b.push_back(analyse_pass(only_b, path_b(p)));
+  }
+  ma48mod::kept_analysis owner_a, owner_b;
+  for (int p = 0; p < 4; ++p) {
+    SCOPED_TRACE(p);
+    const pass_outcome a = analyse_pass(owner_a, path_a(p));
+    const pass_outcome b = analyse_pass(owner_b, path_b(p));
+    EXPECT_EQ(a.kept_pivots, p > 0);
+    EXPECT_EQ(b.kept_pivots, p > 0);
+    EXPECT_EQ(alone_a[static_cast<std::size_t>(p)].kept_pivots, p > 0);
+    EXPECT_TRUE(a.bytes == alone_a[static_cast<std::size_t>(p)].bytes);
+    EXPECT_TRUE(b.bytes == alone_b[static_cast<std::size_t>(p)].bytes);
+  }
+  ma48mod::kept_analysis both;
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_FALSE(analyse_pass(both, path_a(p)).kept_permutations);
+    EXPECT_FALSE(analyse_pass(both, path_b(p)).kept_permutations);
+  }
+  ngmnz::reset();
+}
+
+// A pass handed a fresh object is analysed afresh whatever the passes before
+// did with theirs, and leaves every byte that the first pass of a run
+// leaves.
+TEST(KeptAnalysisOwners, AFreshObjectAnalysesAfresh) {
+  ngmnz::reset();
+  pass_outcome first;
+  {
+    ma48mod::kept_analysis fresh;
+    first = analyse_pass(fresh, path_a(1));
+  }
+  EXPECT_FALSE(first.kept_permutations);
+  struct before_case {
+    const char* what;
+    std::function<void(ma48mod::kept_analysis&)> before;
+    bool holds_a;  // the object before keeps pattern A
+  };
+  const std::vector<before_case> cases{
+      {"the same pattern kept, the same values", [](ma48mod::kept_analysis& k) { analyse_pass(k, path_a(1)); }, true},
+      {"the same pattern kept, other values", [](ma48mod::kept_analysis& k) { analyse_pass(k, path_a(0)); }, true},
+      {"another pattern kept", [](ma48mod::kept_analysis& k) { analyse_pass(k, path_b(0)); }, false},
+      {"a stop inside the analysis",
+       [](ma48mod::kept_analysis& k) {
+         analyse_pass(k, path_a(0));
+         EXPECT_NE(kx_testing::exit_code_of([&] {
+                     lu_fixture::step_factors s(path_a(1));
+                     ma48mod::ma48a_clean(k, ma48mod::analysis_arrays::step, s.n, s.n, s.ne, 4, ngmnz::mmnz48,
+                                          ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, s.keep, s.cntl, s.icntl, s.info,
+                                          s.rinfo, s.lindepj);
+                   }),
+                   -1);
+       },
+       false},
+  };
+  for (const before_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ma48mod::kept_analysis before;
+    c.before(before);
+    ma48mod::kept_analysis fresh;
+    const pass_outcome now = analyse_pass(fresh, path_a(1));
+    EXPECT_FALSE(now.kept_permutations);
+    EXPECT_TRUE(now.bytes == first.bytes);
+    // The object the passes before used still holds what they kept.
+    EXPECT_EQ(analyse_pass(before, path_a(1)).kept_permutations, c.holds_a);
+  }
+  ngmnz::reset();
 }

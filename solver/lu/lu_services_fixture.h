@@ -96,9 +96,11 @@ struct step_factors {
     ngmnz::eqnz = ne;
   }
 
-  void analyse() {
-    ma48mod::ma48a_clean(n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl,
-                         info, rinfo, lindepj);
+  // The analysis with what `kept` holds from the passes before (a fresh
+  // object: afresh), leaving this one's there.
+  void analyse(ma48mod::kept_analysis& kept) {
+    ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
+                         ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj);
   }
   void factorise() {
     std::vector<float> w(static_cast<std::size_t>(n));
@@ -110,8 +112,8 @@ struct step_factors {
     ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &keep(1), c, icntl, w.data(), iw.data(), info, rinfo, 400,
            &ngdebg::debg(1), errmes);
   }
-  void analyse_and_factorise() {
-    analyse();
+  void analyse_and_factorise(ma48mod::kept_analysis& kept) {
+    analyse(kept);
     if (info[0] < 0) return;
     factorise();
   }

@@ -14,12 +14,3 @@ inline float lu_reuse_u = -1.0F;             // threshold for reusing pivots (be
 inline bool kxluoptimize = false;            // search for the best settings instead of simulating
 
 }  // namespace m_ma50flo
-
-// --- pivot reuse between analyses ---
-namespace m_ma50flo {
-// Set by a successful analysis of the own path; while true the next analysis
-// of a matrix with the same pattern may keep the previous permutations and
-// pivots. The step solver clears it when the Command file forbids reuse.
-inline bool attempt_reuse = false;
-}  // namespace m_ma50flo
-// --- end ---

@@ -42,80 +42,9 @@ using i32 = std::int32_t;
 
 namespace {
 
-// What the analysis of one non-triangular block chose.
-struct block_choice {
-  i32 rows = 0, nr = 0, nzb = 0, np = 0;
-  std::vector<i32> iq, ip;
-  i32 info5[7] = {};
-  float rinfo5 = 0.0f;
-  // The room and the operations of the factors of the block's last search;
-  // a repair keeps them, so that repairs over many passes stay bounded by
-  // what the search found.
-  double searched_room = 0.0, searched_work = 0.0;
-};
-
-// What a trial that kept every block's pivots in the step's arrays leaves
-// for the factorisation by blocks that follows it: per block (in order) its
-// first column, order, where its factors begin behind the permuted structure
-// and where its lists below begin; the pointers, the row order and the work
-// state its factorisation leaves (IPTRL, IPTRU, IP and the integer work
-// space of 3 NR), its INFO(1:7) and its operations as the factorisation by
-// blocks counts them.
-struct trial_handover {
-  struct block {
-    i32 jb = 0, j1 = 0, nr = 0, kk = 0, at = 0;
-  };
-  bool ready = false;
-  std::size_t next = 0;  // the next block the factorisation takes
-  i32 n = 0, ne = 0, la = 0;
-  float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
-  i32 icntl5 = 0;
-  std::uint64_t values = 0;  // values_digest of the A(1:NE) the trial factorised
-  std::vector<block> blocks;
-  std::vector<i32> ip, iptrl, iptru, iw;
-  std::vector<std::array<i32, 7>> info;
-  std::vector<float> rinfo;
-  void clear() {
-    ready = false;
-    next = 0;
-    blocks.clear();
-    ip.clear();
-    iptrl.clear();
-    iptru.clear();
-    iw.clear();
-    info.clear();
-    rinfo.clear();
-  }
-};
-
-// A successful analysis: its input pattern, the choice of every block, and
-// what it left in the arrays (the final pattern, the map, the keep array).
-struct kept_analysis {
-  bool valid = false;
-  bool changed = false;
-  i32 m = 0, n = 0, ne = 0;
-  std::vector<i32> irn, jcn;  // the pattern as handed in
-  bool by_columns = false;    // that pattern by columns, rows rising in each
-  std::vector<i32> starts;    // and then where each column starts in it
-  std::vector<i32> match;     // a row matched with each column of it (found when first wanted)
-  std::map<i32, block_choice> blocks;
-  std::vector<i32> out_irn, out_jcn, out_keep;
-  i32 info[12] = {};
-  float rinfo = 0.0f;
-  ngma48a1_t st1;
-  ngma48a2_t st2;
-  std::map<i32, i32> lfact;  // room the last trial of each block needed
-  // The trials' factor arrays, kept from pass to pass so that a pass does not
-  // clear them again (the factorisation writes before it reads).
-  std::vector<float> trial_fact, trial_value;
-  std::vector<i32> trial_irnf;
-  trial_handover handed;
-  // Whether the map puts the NE entries on every place of the permuted
-  // structure once (so the trial's values need no clearing first); -1 until
-  // the first trial asks.
-  int map_fills = -1;
-};
-kept_analysis kept;
+using ma48mod::block_choice;
+using ma48mod::kept_analysis;
+using ma48mod::trial_handover;
 
 // A digest of a(0..n-1)'s bits: four lanes of (h ^ word) * odd over 8-byte
 // words, so one changed value always changes it (each step is one-to-one
@@ -147,8 +76,6 @@ struct block_trial {
   std::vector<i32> position;  // repaired: new position of the row at each kept position
   i32 lfact = 0;              // repaired: the room the factors took
 };
-
-using ma48mod::repair_limits;
 
 // Watches a trial factorisation: whether a pivot left its kept row (the
 // kept row of column K is row K). Once one has, the trial stops when its
@@ -286,7 +213,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
     // Never more than the block's factors can take when they are full.
     const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
-    const i32 limit = static_cast<i32>(std::min({repair_limits.fill * room, full, 2.0e9}));
+    const i32 limit = static_cast<i32>(std::min({k.repair_limits.fill * room, full, 2.0e9}));
     // The room the factorisation by blocks gives the block (it grows the
     // arrays first where the room is below the block's entries).
     const std::int64_t given = static_cast<std::int64_t>(target.la) - nzperm - kk;
@@ -299,7 +226,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
       for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
       std::fill(info.begin(), info.end(), 0);
       rinfo = 0.0f;
-      watch.work_limit = repair_limits.work * ops;
+      watch.work_limit = k.repair_limits.work * ops;
       Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(),
                    c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(), iptru.data(),
                    w.data(), iw.data(), info.data(), rinfo);
@@ -388,8 +315,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
         t.how = block_trial::kind::kept;
         break;
       }
-      if (static_cast<double>(info[3]) > repair_limits.fill * room ||
-          static_cast<double>(rinfo) > repair_limits.work * ops)
+      if (static_cast<double>(info[3]) > k.repair_limits.fill * room ||
+          static_cast<double>(rinfo) > k.repair_limits.work * ops)
         break;
       t.how = block_trial::kind::repaired;
       t.position = ip;
@@ -863,11 +790,11 @@ std::vector<i32> column_starts(const i32* jcn, i32 ne, i32 n) {
 
 namespace ma48mod {
 
-void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
-                 rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
-                 rt::farray_view<std::int32_t, 1> keep, const float* cntl, const std::int32_t* icntl,
-                 std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj) {
-  const bool changed = &a == &ngmnz::eqcoef && &irn == &ngmnz::eqrow && &jcn == &ngmnz::eqcol;
+void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
+                 std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
+                 rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
+                 const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj) {
+  const bool changed = arrays == analysis_arrays::step;
   if (lindepj.allocated()) lindepj.deallocate();
   const auto allocation_failed = [] {
     termination::error_stop("MA48A_CLEAN", "E-Allocation of analysis work arrays failed", termination::alloc_err_id,
@@ -888,8 +815,8 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
                             m == n && std::equal(kept.irn.begin(), kept.irn.end(), &irn(1)) &&
                             std::equal(kept.jcn.begin(), kept.jcn.end(), &jcn(1));
-  const bool reuse = m_ma50flo::attempt_reuse && job == 1 && same_pattern;
-  last_reuse = {};
+  const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
+  kept.last_reuse = {};
   if (reuse) {
     kx_output::kx_to_out_1('t', 0, " Reusing strong connect permutations");
     const float u = m_ma50flo::lu_reuse_u >= 0.0f ? m_ma50flo::lu_reuse_u : cntl[1];
@@ -915,11 +842,11 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
       rinfo = kept.rinfo;
       ngma48a1 = kept.st1;
       ngma48a2 = kept.st2;
-      last_reuse.kept = static_cast<i32>(filter.verdict.size()) - repaired;
-      last_reuse.repaired = repaired;
+      kept.last_reuse.kept = static_cast<i32>(filter.verdict.size()) - repaired;
+      kept.last_reuse.repaired = repaired;
       kx_output::kx_to_out_1('t', 0, repaired == 0 ? " ReUse of pivots successful"
                                                    : " Only part of previous pivots have been reused");
-      m_ma50flo::attempt_reuse = true;
+      kept.attempt_reuse = true;
       return;
     }
   }
@@ -930,13 +857,12 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   // out that does not keep it (a stop inside the analysis included) it is
   // forgotten, never left valid without its pattern.
   struct forget_unless_kept {
+    kept_analysis& kept;
     bool kept_now = false;
     ~forget_unless_kept() {
-      if (kept_now) return;
-      kept = kept_analysis{};
-      m_ma50flo::attempt_reuse = false;
+      if (!kept_now) kept.forget();
     }
-  } guard;
+  } guard{kept};
   // The columns too dense to be taken early, marked for the analysis in
   // IW(1:N) (a pass that keeps its pivots never reads them).
   std::vector<i32> iw;
@@ -983,9 +909,9 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     ma48a_filtered(&filter, m, n, ne, job, la, &a(1), &irn(1), &jcn(1), &keep(1), c, ic, iw.data(), info, rinfo);
   }
 
-  last_reuse.kept = filter.reused;
-  last_reuse.repaired = filter.repaired;
-  last_reuse.redone = filter.redone;
+  kept.last_reuse.kept = filter.reused;
+  kept.last_reuse.repaired = filter.repaired;
+  kept.last_reuse.redone = filter.redone;
   if (reuse && filter.reused + filter.repaired > 0)
     kx_output::kx_to_out_1('t', 0, " Only part of previous pivots have been reused");
 
@@ -1019,12 +945,11 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
     kept.st2 = ngma48a2;
     kept.match.clear();
     kept.map_fills = -1;
-    m_ma50flo::attempt_reuse = true;
+    kept.attempt_reuse = true;
     guard.kept_now = true;
     return;
   }
-  kept = kept_analysis{};
-  m_ma50flo::attempt_reuse = false;
+  kept.forget();
   if (info[0] == -4 && m == n) {
     // The singular part for the report: rows that no column can be matched
     // with, and the columns left without a row.
@@ -1045,11 +970,11 @@ void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t j
   }
 }
 
-alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
+alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
                                  rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                                  bool may_leave_out) {
   alignment_result out;
-  if (!m_ma50flo::attempt_reuse || !kept.valid || !kept.by_columns || kept.m != n || kept.n != n || ne < 1)
+  if (!kept.attempt_reuse || !kept.valid || !kept.by_columns || kept.m != n || kept.n != n || ne < 1)
     return out;
   out.ne_in = ne;
   rt::one_based<float> va(&a(1));
@@ -1274,8 +1199,8 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
   return true;
 }
 
-bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, const std::int32_t* keep,
-                       const float* cntl, const std::int32_t* icntl, const float* a) {
+bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
+                       const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a) {
   const trial_handover& h = kept.handed;
   if (!h.ready || !kept.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
@@ -1284,14 +1209,14 @@ bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int
   return values_digest(a, ne) == h.values;
 }
 
-void put_trial_values(rt::one_based<float> a) {
+void put_trial_values(const kept_analysis& kept, rt::one_based<float> a) {
   const std::vector<float>& value = kept.trial_value;
   if (value.size() > 1) std::memcpy(a.data(), value.data() + 1, (value.size() - 1) * sizeof(float));
 }
 
-bool place_trial_block(std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk, std::int32_t* iptrl,
-                       std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w, std::int32_t* info5,
-                       float& rinfo5) {
+bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+                       std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
+                       std::int32_t* info5, float& rinfo5) {
   trial_handover& h = kept.handed;
   if (!h.ready || h.next >= h.blocks.size()) return false;
   const std::size_t b = h.next++;
@@ -1306,15 +1231,10 @@ bool place_trial_block(std::int32_t jb, std::int32_t j1, std::int32_t nr, std::i
   std::fill_n(w, len, 0.0f);
   std::copy(h.info[b].begin(), h.info[b].end(), info5);
   rinfo5 = h.rinfo[b];
-  ++last_reuse.taken;
+  ++kept.last_reuse.taken;
   return true;
 }
 
-void forget_trial_factors() { kept.handed.clear(); }
-
-void reset() {
-  kept = kept_analysis{};
-  m_ma50flo::attempt_reuse = false;
-}
+void forget_trial_factors(kept_analysis& kept) { kept.handed.clear(); }
 
 }  // namespace ma48mod

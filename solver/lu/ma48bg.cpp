@@ -44,7 +44,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   rt::one_based<const i32> debg;
   rt::text_ref errmes;
   bool reusejob1 = false;
-  bool take_trial = false;  // the blocks' factors are the analysis's trial's
+  ma48mod::kept_analysis* take_trial = nullptr;  // the analysis whose trial made the blocks' factors
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
   SlowFactorBlock slow[2];
@@ -76,7 +76,7 @@ struct Ma48bgHooks final : Ma48bHooks {
 
   bool put_values(Ma48bWork& w) override {
     if (!take_trial) return false;
-    ma48mod::put_trial_values(w.A());
+    ma48mod::put_trial_values(*take_trial, w.A());
     return true;
   }
 
@@ -85,8 +85,8 @@ struct Ma48bgHooks final : Ma48bHooks {
     const ma48_keep_offsets o(w.M, w.N);
     if (take_trial) {
       // The analysis's trial factorised the block in place.
-      if (!ma48mod::place_trial_block(JB, J1, NR, KK, &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1], &w.IW[J1],
-                                      &w.IW[w.M + 1], w.W.data(), info5 + 1, rinfo5)) {
+      if (!ma48mod::place_trial_block(*take_trial, JB, J1, NR, KK, &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1],
+                                      &w.IW[J1], &w.IW[w.M + 1], w.W.data(), info5 + 1, rinfo5)) {
         errmes = "E-Trial factors out of step";
         lu_error_stop("MA48BG", std::string(errmes.view()), 15300);
       }
@@ -175,7 +175,7 @@ struct Ma48bgHooks final : Ma48bHooks {
 // ma48bg: ma48b on the step's nonzero arrays (see the file comment).
 void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const float* CNTL, const i32* ICNTL,
             float* W, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, rt::text_ref ERRMES,
-            bool TAKE_TRIAL) {
+            ma48mod::kept_analysis* TAKE_TRIAL) {
   kx_callinfo::callinfo_push("MA48BG");
   Ma48bgHooks h(MMDEBG_LOC, DEBG_LOC, ERRMES);
   h.reusejob1 = JOB == 81;
@@ -195,10 +195,12 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
   }
   // The traces of each block's factorisation have nothing to trace in a
   // block that the trial factorised.
-  h.take_trial = TAKE_TRIAL && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) && !h.on(127) &&
-                 ma48mod::trial_factors_fit(M, N, NE, w.LA, KEEP, CNTL, ICNTL, ngmnz::eqcoef.data());
+  const bool take = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) &&
+                    !h.on(127) &&
+                    ma48mod::trial_factors_fit(*TAKE_TRIAL, M, N, NE, w.LA, KEEP, CNTL, ICNTL, ngmnz::eqcoef.data());
+  h.take_trial = take ? TAKE_TRIAL : nullptr;
   const Ma48bWork::Result result = w.run();
-  ma48mod::forget_trial_factors();
+  if (TAKE_TRIAL != nullptr) ma48mod::forget_trial_factors(*TAKE_TRIAL);
   if (result == Ma48bWork::Result::done) h.report_slowest();
   kx_callinfo::callinfo_pop("MA48BG");
   kxbas1_variables::state.totalcpuforreallocatesma48 += h.cpuforreallocates;

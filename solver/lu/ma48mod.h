@@ -4,9 +4,10 @@
 // pivots.
 //
 //   rt::farray<std::int32_t, 1> lindepj;
-//   ma48mod::ma48a_clean(n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol,
-//                        fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
-//   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ...);
+//   ma48mod::kept_analysis kept;  // the caller's, one per run
+//   ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
+//                        ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
+//   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
 //
 // Output is that of the by-blocks analysis (`ma48a`/`ma48ag`): the keep
 // array holds the row permutation in 1..m, the column permutation in
@@ -21,51 +22,34 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/one_based.h"
+#include "solver/lu/kept_analysis.h"
 
 namespace ma48mod {
 
+// Which arrays an analysis is handed: the step's nonzero arrays of `ngmnz`
+// (the changed analysis runs, which may enlarge them) or arrays of the
+// caller's own (the original one).
+enum class analysis_arrays { own, step };
+
 // Analyses the M by N matrix of NE entries a/irn/jcn (arrays of capacity
-// LA). When the arrays are the step's nonzero arrays of `ngmnz` the changed
-// analysis runs, which may enlarge them; otherwise the original one.
-// With `m_ma50flo::attempt_reuse` set and the pattern unchanged since the
-// last successful call, the previous permutations are kept, and its pivots
+// LA; with `analysis_arrays::step` they are ngmnz::eqcoef/eqrow/eqcol).
+// With `kept.attempt_reuse` set and the pattern unchanged since the
+// last successful call with `kept`, the previous permutations are kept, and its pivots
 // too when a trial factorisation with the new values passes the threshold
 // `m_ma50flo::lu_reuse_u` (negative: CNTL(2)); a block whose kept pivot
 // fails keeps its columns and takes the next kept row that passes, or is
 // analysed afresh when that fails or fills too much. After a numerical
 // singularity `lindepj` comes back allocated with the columns of one
 // linearly dependent set.
-void ma48a_clean(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t job, std::int32_t la,
-                 rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
-                 rt::farray_view<std::int32_t, 1> keep, const float* cntl, const std::int32_t* icntl,
-                 std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj);
-
-// Blocks of the last analysis whose kept pivots were taken again, those
-// that kept their columns with other rows where a kept pivot failed, and
-// those analysed afresh; and of those kept, the blocks whose factors the
-// factorisation that followed took over from the trial.
-struct reuse_count {
-  std::int32_t kept = 0, redone = 0, repaired = 0;
-  std::int32_t taken = 0;  // blocks whose trial factors the factorisation by blocks took over
-};
-inline reuse_count last_reuse;
-
-// Bounds of a repaired block (kept columns, other rows where a kept pivot
-// failed), as multiples of the room and the operations of the factors of the
-// block's last search. A trial that has left the kept rows gives up once its
-// factors pass either, and the block is analysed afresh: the rows taken may
-// bring fill that a new search would avoid, and past these bounds the
-// factorisation of a pass costs more than the search it saves. A bound of 0
-// analyses every failing block afresh.
-struct repair_bounds {
-  double fill = 1.5, work = 2.0;
-};
-inline repair_bounds repair_limits;
+void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
+                 std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
+                 rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
+                 const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj);
 
 // Entries that are zero at one point of a simulation's path are not at
 // another, so from pass to pass a left-hand side's pattern moves by a few
 // entries while the kept pivots would still serve. Before an analysis that
-// may reuse them (`m_ma50flo::attempt_reuse`, a kept analysis of an N by N
+// may reuse them (`kept.attempt_reuse`, a kept analysis of an N by N
 // matrix), `align_with_kept` writes the NE entries a/irn/jcn (by columns,
 // rows rising in each, as the step forms them) out in the kept pattern, with
 // a zero at each kept position the pass lacks, so that the next analysis
@@ -106,7 +90,7 @@ struct alignment_result {
   entry_list left;            // the entries left out
   entry_list added;           // the zeros written (value 0)
 };
-alignment_result align_with_kept(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
+alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,
                                  rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                                  bool may_leave_out);
 
@@ -134,21 +118,19 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 // `put_trial_values` and each block's pointers, row order, work state and
 // INFO with `place_trial_block` instead of factorising it. What the trial
 // left holds for the one factorisation that follows the analysis on the same
-// values: any analysis, and any factorisation by blocks, forgets it.
-bool trial_factors_fit(std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la, const std::int32_t* keep,
-                       const float* cntl, const std::int32_t* icntl, const float* a);
+// values: any analysis, and any factorisation by blocks handed the same
+// kept analysis, forgets it.
+bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
+                       const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a);
 // A(1..NZPERM), the permuted structure's values (A 1-based).
-void put_trial_values(rt::one_based<float> a);
+void put_trial_values(const kept_analysis& kept, rt::one_based<float> a);
 // Block JB (first column J1, order NR, factors KK places behind the permuted
 // structure): IPTRL/IPTRU (at J1), IP, the integer work space IW (3 NR),
 // W(1..NR) cleared, INFO5(1:7) and RINFO5 (all 1-based but RINFO5). False
 // when the trial did not leave that block there.
-bool place_trial_block(std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk, std::int32_t* iptrl,
-                       std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w, std::int32_t* info5,
-                       float& rinfo5);
-void forget_trial_factors();
-
-// Forgets the kept analysis (tests, and a new model).
-void reset();
+bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+                       std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
+                       std::int32_t* info5, float& rinfo5);
+void forget_trial_factors(kept_analysis& kept);
 
 }  // namespace ma48mod

@@ -73,13 +73,11 @@ factor_image factorise_with_threshold(const triplets& t, lu_fixture::step_factor
 class PivotRepair : public ::testing::Test {
  protected:
   kx_testing::fresh_run run;
+  ma48mod::kept_analysis kept;  // what the passes of the test keep
   void SetUp() override {
-    ma48mod::reset();
     ngmnz::reset();
   }
   void TearDown() override {
-    ma48mod::reset();
-    ma48mod::repair_limits = {};
     ngmnz::reset();
   }
   static factor_image factors() {
@@ -115,17 +113,17 @@ triplets cycle_with_full_last_row(i32 n) {
 TEST_F(PivotRepair, KeptPivotFailingPartwayIsReplacedByTheNextRowThatPasses) {
   triplets t = cycle_with_full_last_row(6);
   lu_fixture::step_factors first(t);
-  first.analyse_and_factorise();
+  first.analyse_and_factorise(kept);
   ASSERT_EQ(first.info[0], 0);
   // Column 4's diagonal entry falls far below the threshold against the
   // last row's entry; the other kept pivots stay good.
   t.set(4, 4, 0.001f);
   run.clear();
   lu_fixture::step_factors again(t);
-  again.analyse();
+  again.analyse(kept);
   ASSERT_EQ(again.info[0], 0);
-  EXPECT_EQ(ma48mod::last_reuse.repaired, 1);
-  EXPECT_EQ(ma48mod::last_reuse.redone, 0);
+  EXPECT_EQ(kept.last_reuse.repaired, 1);
+  EXPECT_EQ(kept.last_reuse.redone, 0);
   EXPECT_THAT(reuse_lines(run.out_lines()),
               ElementsAre("  Reusing strong connect permutations", "  Only part of previous pivots have been reused"));
   // The rows taken pass the threshold: factorising with it chooses exactly
@@ -140,16 +138,16 @@ TEST_F(PivotRepair, KeptPivotFailingPartwayIsReplacedByTheNextRowThatPasses) {
   // The next pass with the same values finds the rows taken kept.
   run.clear();
   lu_fixture::step_factors next(t);
-  next.analyse_and_factorise();
+  next.analyse_and_factorise(kept);
   ASSERT_EQ(next.info[0], 0);
-  EXPECT_EQ(ma48mod::last_reuse.kept, 1);
+  EXPECT_EQ(kept.last_reuse.kept, 1);
   EXPECT_THAT(reuse_lines(run.out_lines()),
               ElementsAre("  Reusing strong connect permutations", "  ReUse of pivots successful"));
   EXPECT_TRUE(factors() == repaired);
   // A fresh analysis and factorisation of the same matrix solve alike.
-  ma48mod::reset();
+  ma48mod::kept_analysis none;
   lu_fixture::step_factors fresh(t);
-  fresh.analyse_and_factorise();
+  fresh.analyse_and_factorise(none);
   ASSERT_EQ(fresh.info[0], 0);
   const std::vector<double> xf = fresh.solve(b);
   const std::vector<double> want = dense_solve(t, b);
@@ -182,20 +180,20 @@ TEST_F(PivotRepair, RepairBeyondItsBoundsAnalysesTheBlockAfresh) {
   for (const bounds_case& c : {bounds_case{1.5, 2.0, 1, 0}, bounds_case{0.0, 1e9, 0, 1},
                                bounds_case{1e9, 0.0, 0, 1}, bounds_case{1e9, 1.5, 0, 1}}) {
     SCOPED_TRACE(testing::Message() << "fill " << c.fill << " work " << c.work);
-    ma48mod::reset();
-    ma48mod::repair_limits = {c.fill, c.work};
+    kept = {};
+    kept.repair_limits = {c.fill, c.work};
     triplets t = arrow(8);
     lu_fixture::step_factors first(t);
-    first.analyse_and_factorise();
+    first.analyse_and_factorise(kept);
     ASSERT_EQ(first.info[0], 0);
     t.set(3, 3, 0.001f);
     t.set(1, 3, 5.0f);
     run.clear();
     lu_fixture::step_factors again(t);
-    again.analyse_and_factorise();
+    again.analyse_and_factorise(kept);
     ASSERT_EQ(again.info[0], 0);
-    EXPECT_EQ(ma48mod::last_reuse.repaired, c.repaired);
-    EXPECT_EQ(ma48mod::last_reuse.redone, c.redone);
+    EXPECT_EQ(kept.last_reuse.repaired, c.repaired);
+    EXPECT_EQ(kept.last_reuse.redone, c.redone);
     // A single block analysed afresh reuses nothing but the permutations.
     if (c.redone == 1) {
       EXPECT_THAT(reuse_lines(run.out_lines()), ElementsAre("  Reusing strong connect permutations"));
@@ -218,20 +216,20 @@ TEST_F(PivotRepair, RepairedBlockBesideOneAnalysedAfresh) {
     t.add(b.row[static_cast<std::size_t>(k)] + 6, b.col[static_cast<std::size_t>(k)] + 6,
           b.val[static_cast<std::size_t>(k)]);
   t.add(2, 9, 1.0f);
-  ma48mod::repair_limits.work = 1.5;
+  kept.repair_limits.work = 1.5;
   lu_fixture::step_factors first(t);
-  first.analyse_and_factorise();
+  first.analyse_and_factorise(kept);
   ASSERT_EQ(first.info[0], 0);
   t.set(4, 4, 0.001f);
   t.set(9, 9, 0.001f);
   t.set(7, 9, 5.0f);
   run.clear();
   lu_fixture::step_factors again(t);
-  again.analyse();
+  again.analyse(kept);
   ASSERT_EQ(again.info[0], 0);
-  EXPECT_EQ(ma48mod::last_reuse.kept, 0);
-  EXPECT_EQ(ma48mod::last_reuse.repaired, 1);
-  EXPECT_EQ(ma48mod::last_reuse.redone, 1);
+  EXPECT_EQ(kept.last_reuse.kept, 0);
+  EXPECT_EQ(kept.last_reuse.repaired, 1);
+  EXPECT_EQ(kept.last_reuse.redone, 1);
   EXPECT_THAT(reuse_lines(run.out_lines()),
               ElementsAre("  Reusing strong connect permutations", "  Only part of previous pivots have been reused"));
   const factor_image with_threshold = factorise_with_threshold(t, again, again.cntl[1]);
@@ -243,9 +241,9 @@ TEST_F(PivotRepair, RepairedBlockBesideOneAnalysedAfresh) {
   // Both blocks' choices, the repaired and the new one, are kept.
   run.clear();
   lu_fixture::step_factors next(t);
-  next.analyse_and_factorise();
+  next.analyse_and_factorise(kept);
   ASSERT_EQ(next.info[0], 0);
-  EXPECT_EQ(ma48mod::last_reuse.kept, 2);
+  EXPECT_EQ(kept.last_reuse.kept, 2);
   EXPECT_THAT(reuse_lines(run.out_lines()),
               ElementsAre("  Reusing strong connect permutations", "  ReUse of pivots successful"));
   EXPECT_TRUE(factors() == taken);

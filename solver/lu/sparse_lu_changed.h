@@ -15,6 +15,10 @@
 
 #include "solver/base/fixed_text.h"
 
+namespace ma48mod {
+struct kept_analysis;
+}
+
 // One-block analysis with storage requests. Arguments 1 to 23 as ma50a;
 // HoldInt50A(58) and HoldReal50A(11) keep the state between a request and
 // the resumed call: HoldInt50A(1) 0 fresh, 1 column file, 2 row file short;
@@ -49,10 +53,11 @@ void ma48ag(std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t JOB, s
 // Factorisation by blocks on ngmnz::eqcoef/eqrow with JCN the analysis's
 // map. JOB 81 is job 1 for a partly reused pivot sequence: JOB becomes 1,
 // and a block that runs short gives up (INFO(1) = -7) instead of growing.
-// With TAKE_TRIAL a job 1 right after an analysis on the same values takes
-// over the factors its trial left in the arrays where they fit
-// (ma48mod::trial_factors_fit); every output is the same either way.
+// With TAKE_TRIAL, the kept analysis of the analysis just made (null: none),
+// a job 1 right after it on the same values takes over the factors its
+// trial left in the arrays where they fit (ma48mod::trial_factors_fit);
+// every output is the same either way.
 void ma48bg(std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t& JOB, const std::int32_t* JCN,
             std::int32_t* KEEP, const float* CNTL, const std::int32_t* ICNTL, float* W, std::int32_t* IW,
             std::int32_t* INFO, float& RINFO, std::int32_t MMDEBG_LOC, const std::int32_t* DEBG_LOC,
-            rt::text_ref ERRMES, bool TAKE_TRIAL = false);
+            rt::text_ref ERRMES, ma48mod::kept_analysis* TAKE_TRIAL = nullptr);

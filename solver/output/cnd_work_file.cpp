@@ -14,10 +14,18 @@ std::int32_t read_cnd_list(std::string_view rname, std::string_view header, std:
                            std::int32_t open_code, std::int32_t numbvc, rt::farray_view<std::int32_t, 1> bvcncp,
                            rt::farray_view<std::int32_t, 1> cmp, rt::farray_view<std::int32_t, 1> list,
                            rt::text_ref errmes) {
+  return read_cnd_list(ngmemwf::cndwkfil.trimmed(), rname, header, count_name, open_code, numbvc, bvcncp, cmp, list,
+                       errmes);
+}
+
+std::int32_t read_cnd_list(std::string_view file, std::string_view rname, std::string_view header,
+                           std::string_view count_name, std::int32_t open_code, std::int32_t numbvc,
+                           rt::farray_view<std::int32_t, 1> bvcncp, rt::farray_view<std::int32_t, 1> cmp,
+                           rt::farray_view<std::int32_t, 1> list, rt::text_ref errmes) {
   std::int32_t un = 0;
   kxuni2("new", un, "CNDWKU", errmes);
   bool ok = false;
-  opflpn(un, ngmemwf::cndwkfil.trimmed(), "old", "header", ok, errmes);
+  opflpn(un, file, "old", "header", ok, errmes);
   if (!ok) {
     const std::string message = "E-Unable to open CND Work file";
     errmes = message;

@@ -18,3 +18,8 @@ std::int32_t read_cnd_list(std::string_view rname, std::string_view header, std:
                            std::int32_t open_code, std::int32_t numbvc, rt::farray_view<std::int32_t, 1> bvcncp,
                            rt::farray_view<std::int32_t, 1> cmp, rt::farray_view<std::int32_t, 1> list,
                            rt::text_ref errmes);
+// The same from the CND work file named `file`.
+std::int32_t read_cnd_list(std::string_view file, std::string_view rname, std::string_view header,
+                           std::string_view count_name, std::int32_t open_code, std::int32_t numbvc,
+                           rt::farray_view<std::int32_t, 1> bvcncp, rt::farray_view<std::int32_t, 1> cmp,
+                           rt::farray_view<std::int32_t, 1> list, rt::text_ref errmes);

@@ -131,15 +131,15 @@ void read_subtotal_definition(const multistep_results& r, std::int32_t sbtun, st
 // Counts over the condensed variables become counts over the condensed and
 // backsolved variables, in variable-number order: a backsolved variable has
 // none of a subtotal's (shocked) components.
-void spread_counts(std::int32_t numcvc, std::int32_t numbvc, rt::farray<std::int32_t, 1>& sbcomp,
-                   rt::text_ref errmes) {
+void spread_counts(const multistep_results& r, std::int32_t numcvc, std::int32_t numbvc,
+                   rt::farray<std::int32_t, 1>& sbcomp, rt::text_ref errmes) {
   const std::int32_t shift = numbvc - numcvc;
   if (shift < 0 || sbcomp.size() < numbvc)
     solution_results_stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
   for (std::int32_t i = numcvc; i >= 1; --i) sbcomp(shift + i) = sbcomp(i);
   std::int32_t next = shift, placed = 0;
-  for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
-    const char st = nbngcom1::vcstat(v);
+  for (std::int32_t v = 1; v <= r.numvc && v <= r.vcstat.size(); ++v) {
+    const char st = r.vcstat(v);
     if (st != 'c' && st != 'b') continue;
     if (++placed > numbvc || (st == 'c' && next >= numbvc))
       solution_results_stop("E-NUMCVC/NUMBVC problem", termination::prog_err_id, errmes);
@@ -218,7 +218,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
   const std::int32_t tcnlst = r.tcnlst;
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
   {
-    const std::int32_t total = read_cnd_list(kSolutionResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
+    const std::int32_t total = read_cnd_list(r.cndwkfil, kSolutionResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
                                              bvcncp, cndcmp, cndlst, errmes);
     if (total != tcnlst) solution_results_stop("TCNLST problem", termination::prog_err_id, errmes);
   }
@@ -300,7 +300,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
       eqptr(numcvc, shcomp, r.mmlist, r.tshlst, r.shlst, sbcomp, tsubli, sblist, errmes);
       *r.tsubli = tsubli;
     }
-    spread_counts(numcvc, numbvc, sbcomp, errmes);
+    spread_counts(r, numcvc, numbvc, sbcomp, errmes);
     const std::int32_t tsubli = *r.tsubli;
 
     if (ha) {

@@ -11,10 +11,13 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/fvinc.h"
+#include "solver/model/fvinc1_accuracy.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5.h"
+#include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
+#include "solver/model/ngmemwf.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/extrapolation.h"
@@ -54,7 +57,6 @@ struct carry_run : kx_testing::file_run {
     bvcncp(1) = bvcncp(2) = 1;
     bvctp(1) = 'c', bvctp(2) = 'p';
     poison_run_tables();
-    nbngcom1::numvc = 0;
     ngbas1::ensfil = path("run.ens");
     ngbas1::pnsfil = path("run.pns");
     extrapolation::reset_state();
@@ -72,6 +74,14 @@ struct carry_run : kx_testing::file_run {
     fvinc1::reset_settings();
     fvinc5::nmstsl = 1;
     fvinc5::mstsl(1) = 0;
+    fvinc5::tndlst = fvinc5::dimdatnfga = 0;
+    fvinc5::endlst.deallocate();
+    fvinc5::datnfga.deallocate();
+    fvinc1::reqf = 0;
+    nbngcom1::numvc = 0;
+    nbngcom1::vcstat.deallocate();
+    ngmemwf::reset_work_files();
+    ngmemwf::cndwkfil = "";
     extrapolation::reset_state();
     ngbas1::ensfil = ngbas1::pnsfil = "";
   }
@@ -89,6 +99,23 @@ struct carry_run : kx_testing::file_run {
     fvinc5::mstsl(1) = 7, fvinc5::mstsl(2) = fvinc5::mstsl(3) = 0;
     fvinc5::mbncol = fvinc5::tbcol = fvinc5::dmstsl = fvinc5::mmsbt = fvinc5::nsubto = 0;
     fvinc5::shlst.deallocate();
+    // Read, the endogenous list would leave every component unjudged, the
+    // CND work file would be opened and not be found (a stop), and the
+    // figures record and the figures required would be another run's.
+    nbngcom1::numvc = 2;
+    nbngcom1::vcstat.allocate(2);
+    nbngcom1::vcstat(1) = nbngcom1::vcstat(2) = 'c';
+    fvinc1::numcvc = 2;
+    fvinc1::endcmp.allocate(2);
+    fvinc1::endcmp(1) = fvinc1::endcmp(2) = 0;
+    fvinc5::tndlst = 0;
+    fvinc5::endlst.allocate(1);
+    ngmemwf::iscndwkfil = ngmemwf::slxoncndwk = true;
+    ngmemwf::cndwkfil = "no-such-folder/run.cnd";
+    fvinc5::dimdatnfga = 1;
+    fvinc5::datnfga.allocate(1);
+    fvinc5::datnfga(1) = "9999";
+    fvinc1::reqf = 20;
   }
   multistep_results results(std::string_view method = "gragg") {
     return {.method = method, .nmstsl = 3, .dmstsl = 3, .mstsl = mstsl, .mbncol = 3, .tbcol = 2, .mmsbt = 2,

@@ -110,12 +110,11 @@ std::vector<char> position_types(const multistep_results& r, rt::text_ref errmes
 std::int32_t endogenous_list(const multistep_results& r, rt::farray<std::int32_t, 1>& cmp,
                              rt::farray<std::int32_t, 1>& list, rt::text_ref errmes) {
   const std::int32_t numbvc = r.numbvc;
-  namespace t = nbngcom1;
   std::vector<std::int32_t> entries;
   std::int32_t bv = 0, cv = 0, at = 0;
-  const bool known = fvinc1::endcmp.size() >= fvinc1::numcvc;
-  for (std::int32_t v = 1; v <= t::numvc && bv < numbvc; ++v) {
-    const char st = t::vcstat(v);
+  const bool known = r.endcmp.size() >= r.numcvc;
+  for (std::int32_t v = 1; v <= r.numvc && v <= r.vcstat.size() && bv < numbvc; ++v) {
+    const char st = r.vcstat(v);
     if (st != 'c' && st != 'b') continue;
     ++bv;
     const std::int32_t c = r.bvcncp(bv);
@@ -123,11 +122,11 @@ std::int32_t endogenous_list(const multistep_results& r, rt::farray<std::int32_t
     if (st != 'c') continue;
     ++cv;
     if (!known) continue;
-    const std::int32_t n = fvinc1::endcmp(cv);
+    const std::int32_t n = r.endcmp(cv);
     cmp(bv) = n;
     if (n > 0 && n < c) {
-      if (at + n > fvinc5::tndlst || fvinc5::endlst.size() < at + n) pext_stop("E-Endogenous list shorter than its counts", errmes);
-      for (std::int32_t k = 1; k <= n; ++k) entries.push_back(fvinc5::endlst(at + k));
+      if (at + n > r.tndlst || r.endlst.size() < at + n) pext_stop("E-Endogenous list shorter than its counts", errmes);
+      for (std::int32_t k = 1; k <= n; ++k) entries.push_back(r.endlst(at + k));
     }
     if (n < c) at += n;
   }
@@ -237,8 +236,8 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
     const std::int32_t numbvc = r.numbvc;
     rt::farray<std::int32_t, 1> slxcmp(std::max(numbvc, 1)), slxlst(std::max(tsxlst, 1));
     std::int32_t nlist = 0;
-    if (ngmemwf::iscndwkfil && ngmemwf::slxoncndwk) {
-      nlist = read_cnd_list(kPext, "SLXR", "TSXLST", termination::prog_err_id, numbvc, r.bvcncp, slxcmp, slxlst,
+    if (r.iscndwkfil && r.slxoncndwk) {
+      nlist = read_cnd_list(r.cndwkfil, kPext, "SLXR", "TSXLST", termination::prog_err_id, numbvc, r.bvcncp, slxcmp, slxlst,
                             errmes);
       if (nlist != tsxlst) pext_stop("E-FoundTSXLSTValue problem", errmes);
     } else {
@@ -324,12 +323,12 @@ namespace {
 // figures and verdict of the subintervals before, then those so far): the
 // fewest figures and the combined verdict over the subintervals, which the
 // overall data summary at the end of the run counts.
-void record_data_figures(std::int32_t t, std::int32_t ksint, std::int32_t machf, std::int32_t nfig,
-                         std::int32_t verdict) {
-  if (t > fvinc5::dimdatnfga || t > fvinc5::datnfga.size()) return;
+void record_data_figures(const multistep_results& r, std::int32_t t, std::int32_t ksint, std::int32_t machf,
+                         std::int32_t nfig, std::int32_t verdict) {
+  if (r.datnfga == nullptr || t > r.dimdatnfga || t > r.datnfga->size()) return;
   const auto digit = [](std::int32_t n) { return static_cast<char>('0' + n); };
   const auto undigit = [](char c) { return static_cast<std::int32_t>(c) - '0'; };
-  rt::text_ref stored = fvinc5::datnfga(t);
+  rt::text_ref stored = (*r.datnfga)(t);
   std::string cd(stored.view().substr(0, std::min<std::size_t>(4, stored.view().size())));
   cd.resize(4, ' ');
   if (ksint == 1 || cd[1] < '0' || cd[1] > '9') {
@@ -403,13 +402,13 @@ void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int
         if (nmstsl != 3) continue;
         std::int32_t verdict = 0, nfig = 0, lnfig = 0;
         if (!how) how.emplace(3, 3, r.mstsl, method, errmes);
-        ngtds(*how, sol[0][e], sol[1][e], sol[2][e], machf, std::clamp(fvinc1::reqf, 0, machf), verdict, nfig, 'c',
+        ngtds(*how, sol[0][e], sol[1][e], sol[2][e], machf, std::clamp(r.reqf, 0, machf), verdict, nfig, 'c',
               lnfig, errmes);
         const auto vi = static_cast<std::size_t>(verdict - 1);
         if (vi < dsum.size()) ++dsum[vi];
         minf[vi] = std::min(minf[vi], nfig);
         if (nfig >= 0 && static_cast<std::size_t>(nfig) < dnpfig.size()) ++dnpfig[static_cast<std::size_t>(nfig)];
-        record_data_figures(++datum, ksint, machf, nfig, verdict);
+        record_data_figures(r, ++datum, ksint, machf, nfig, verdict);
       }
       std::vector<double> nodbl(1);
       ngvtcuv("cs", cs, false, static_cast<std::int64_t>(values.size()), values, 1, 1, nodbl, 1, errmes);

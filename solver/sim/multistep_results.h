@@ -60,6 +60,26 @@ struct multistep_results {
   std::int32_t mmcomp = 0;
   rt::farray<std::int32_t, 1>* sblist = nullptr;
   std::int32_t* tsubli = nullptr;
+  // The variables' statuses (vcstat(1 .. numvc): 'c' condensed, 'b'
+  // backsolved) and the endogenous list: of the numcvc condensed variables
+  // endcmp(i) components each are endogenous, listed in endlst(1 .. tndlst)
+  // where they are not all of the variable's.
+  std::int32_t numvc = 0;
+  rt::farray_view<char, 1> vcstat;
+  std::int32_t numcvc = 0;
+  rt::farray_view<std::int32_t, 1> endcmp;
+  std::int32_t tndlst = 0;
+  rt::farray_view<std::int32_t, 1> endlst;
+  // The CND work file: whether the run has one, whether it holds the
+  // XAC-retained list, and its name.
+  bool iscndwkfil = false, slxoncndwk = false;
+  std::string_view cndwkfil;
+  // The figures record of the updated-data values (dimdatnfga of datnfga's
+  // entries in use), which the extrapolated data fill, and the figures the
+  // accuracy tests require.
+  std::int32_t dimdatnfga = 0;
+  rt::farray<rt::ftext<4>, 1>* datnfga = nullptr;
+  std::int32_t reqf = 0;
   // Solution `kmstsl`'s cumulative column into out (tbcol values), from
   // memory or its work file.
   void (*read_solution)(std::int32_t kmstsl, std::span<float> out, rt::text_ref errmes) = nullptr;

@@ -26,6 +26,7 @@
 #include "solver/model/updated_copies.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/model/nbngcom1.h"
+#include "solver/model/ngmemwf.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/testsupport/typed_storage.h"
@@ -334,7 +335,11 @@ struct tiny_model : kx_testing::file_run {
   multistep_results results(std::int32_t tbcol) {
     return {.method = method, .nmstsl = fvinc5::nmstsl, .dmstsl = 3, .mstsl = fvinc5::mstsl, .mbncol = 3,
             .tbcol = tbcol, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .numbvc = fvinc1::numbvc,
-            .bvcncp = fvinc1::bvcncp, .bvctp = fvinc1::bvctp, .tshlst = fvinc5::tshlst, .shlst = fvinc5::shlst};
+            .bvcncp = fvinc1::bvcncp, .bvctp = fvinc1::bvctp, .tshlst = fvinc5::tshlst, .shlst = fvinc5::shlst,
+            .numvc = nbngcom1::numvc, .vcstat = nbngcom1::vcstat, .numcvc = fvinc1::numcvc, .endcmp = fvinc1::endcmp,
+            .tndlst = fvinc5::tndlst, .endlst = fvinc5::endlst, .iscndwkfil = ngmemwf::iscndwkfil,
+            .slxoncndwk = ngmemwf::slxoncndwk, .cndwkfil = ngmemwf::cndwkfil.trimmed(),
+            .dimdatnfga = fvinc5::dimdatnfga, .datnfga = &fvinc5::datnfga, .reqf = fvinc1::reqf};
   }
 
   // The whole simulation; returns the extrapolated (or single) result.

@@ -67,17 +67,16 @@ struct lu_file_run : kx_testing::two_forms_run {
   triplets t = six_by_six();
   rt::farray<float, 1> rscal{6}, cscal{6};
   std::vector<float> solution;  // of the run that wrote the file
+  ma48mod::kept_analysis kept;  // the run's
   i32 nfac = 0;
 
   lu_file_run() {
-    ma48mod::reset();
     for (i32 i = 1; i <= 6; ++i) {
       rscal(i) = kRows[static_cast<std::size_t>(i - 1)];
       cscal(i) = kCols[static_cast<std::size_t>(i - 1)];
     }
   }
   ~lu_file_run() {
-    ma48mod::reset();
     ngmnz::reset();
   }
   // The first run: factorise, solve, save the factors (with `spoil` applied
@@ -85,7 +84,7 @@ struct lu_file_run : kx_testing::two_forms_run {
   void write(std::string_view form, bool scaled, void (*spoil)(rt::farray<i32, 1>&) = nullptr, i32 nfac_written = 0) {
     kxbas1_variables::state.programenvfilewritetype = form;
     lu_fixture::step_factors f(t, false, scaled ? &kRows : nullptr, scaled ? &kCols : nullptr);
-    f.analyse_and_factorise();
+    f.analyse_and_factorise(kept);
     ASSERT_EQ(f.info[0], 0);
     solution = solve_with(f, f.keep, scaled, rscal, cscal, 1);
     nfac = f.info[3];

@@ -78,7 +78,8 @@ struct pass_result {
 // One pass: the values into the step's arrays, analysis, factorisation and
 // solve with the all-ones right-hand side and iterative refinement (the
 // run option on by default).
-pass_result pass(const triplet_matrix& t, const std::vector<float>& values, std::ostringstream& sink) {
+pass_result pass(ma48mod::kept_analysis& kept, const triplet_matrix& t, const std::vector<float>& values,
+                 std::ostringstream& sink) {
   const i32 n = t.n, ne = t.ne();
   sink.str("");
   pass_result r;
@@ -95,8 +96,8 @@ pass_result pass(const triplet_matrix& t, const std::vector<float>& values, std:
   float rinfo = 0;
   ma48i(cntl, icntl);
   rt::farray<i32, 1> keep(10 * n + 10), lindepj;
-  ma48mod::ma48a_clean(n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info,
-                       rinfo, lindepj);
+  ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow,
+                       ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj);
   const double t1 = now();
   if (info[0] < 0) {
     r.info = info[0];
@@ -126,9 +127,9 @@ pass_result pass(const triplet_matrix& t, const std::vector<float>& values, std:
   r.phases[2] = now() - t2;
   r.x.assign(&cumcol(1, 1), &cumcol(1, 1) + n);
   const std::string out = sink.str();
-  r.kept = ma48mod::last_reuse.kept;
-  r.redone = ma48mod::last_reuse.redone;
-  r.repaired = ma48mod::last_reuse.repaired;
+  r.kept = kept.last_reuse.kept;
+  r.redone = kept.last_reuse.redone;
+  r.repaired = kept.last_reuse.repaired;
   r.reused_all = out.find("ReUse of pivots successful") != std::string::npos;
   r.reused_part = out.find("Only part of previous pivots") != std::string::npos;
   return r;
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
     int repeats = 3;
     bool keep_files = false;
     float change = 0.01f;
+    ma48mod::repair_bounds limits;  // of a repaired block
     std::string generator = KX_CGE_GENERATOR;
     std::vector<std::string> items;
     std::string command;
@@ -158,8 +160,8 @@ int main(int argc, char** argv) {
       } else if (a == "--reuse-threshold" && k + 1 < argc) {
         m_ma50flo::lu_reuse_u = static_cast<float>(std::atof(argv[++k]));
       } else if (a == "--repair-bounds" && k + 2 < argc) {
-        ma48mod::repair_limits.fill = std::atof(argv[++k]);
-        ma48mod::repair_limits.work = std::atof(argv[++k]);
+        limits.fill = std::atof(argv[++k]);
+        limits.work = std::atof(argv[++k]);
       } else if (a == "--keep-files") {
         keep_files = true;
       } else {
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
                 m_ma50flo::lu_max_search, static_cast<double>(m_ma50flo::lu_eps_col),
                 static_cast<double>(m_ma50flo::lu_reuse_u));
     std::printf("repaired blocks: room up to %g, operations up to %g times their last search's\n",
-                ma48mod::repair_limits.fill, ma48mod::repair_limits.work);
+                limits.fill, limits.work);
     std::printf("values on the kept pattern: old value * (1 + %g * (k mod 3)) for entry k\n", static_cast<double>(change));
     std::printf("%-18s %8s %9s %10s %10s %7s %10s %10s %-7s %10s\n", "matrix", "n", "ne", "fresh s", "reuse s",
                 "ratio", "analyse f", "analyse r", "blocks", "max diff");
@@ -206,13 +208,15 @@ int main(int argc, char** argv) {
       double fresh = 1e30, reuse = 1e30, fresh_an = 1e30, reuse_an = 1e30;
       pass_result rf, rr;
       for (int rep = 0; rep < repeats; ++rep) {
-        ma48mod::reset();
-        rf = pass(t, v1, sink);
+        ma48mod::kept_analysis fresh_pass;
+        fresh_pass.repair_limits = limits;
+        rf = pass(fresh_pass, t, v1, sink);
         fresh = std::min(fresh, rf.seconds);
         fresh_an = std::min(fresh_an, rf.phases[0]);
-        ma48mod::reset();
-        (void)pass(t, t.val, sink);
-        rr = pass(t, v1, sink);
+        ma48mod::kept_analysis kept;
+        kept.repair_limits = limits;
+        (void)pass(kept, t, t.val, sink);
+        rr = pass(kept, t, v1, sink);
         reuse = std::min(reuse, rr.seconds);
         reuse_an = std::min(reuse_an, rr.phases[0]);
       }

@@ -49,13 +49,11 @@ triplets two_cycles() {
 class AnalysisWithReuse : public ::testing::Test {
  protected:
   kx_testing::fresh_run run;
+  ma48mod::kept_analysis kept;  // what the passes of the test keep
   void SetUp() override {
-    ma48mod::reset();
     ngmnz::reset();
   }
   void TearDown() override {
-    ma48mod::reset();
-    ma48mod::repair_limits = {};
     ngmnz::reset();
   }
   static std::vector<std::string> reuse_lines(const std::vector<std::string>& lines) {
@@ -72,9 +70,9 @@ class AnalysisWithReuse : public ::testing::Test {
 TEST_F(AnalysisWithReuse, KeptPivotsGiveTheFreshAnalysisAndTheSameSolution) {
   triplets t = two_cycles();
   lu_fixture::step_factors fresh(t);
-  fresh.analyse_and_factorise();
+  fresh.analyse_and_factorise(kept);
   ASSERT_EQ(fresh.info[0], 0);
-  EXPECT_TRUE(m_ma50flo::attempt_reuse);
+  EXPECT_TRUE(kept.attempt_reuse);
   const std::vector<i32> keep_fresh = fresh.keep_vector();
   const std::vector<i32> map_fresh = fresh.map_vector();
 
@@ -82,7 +80,7 @@ TEST_F(AnalysisWithReuse, KeptPivotsGiveTheFreshAnalysisAndTheSameSolution) {
   for (auto& v : t.val) v *= 1.5f;
   run.clear();
   lu_fixture::step_factors again(t);
-  again.analyse_and_factorise();
+  again.analyse_and_factorise(kept);
   ASSERT_EQ(again.info[0], 0);
   EXPECT_THAT(reuse_lines(run.out_lines()),
               ElementsAre("  Reusing strong connect permutations", "  ReUse of pivots successful"));
@@ -96,10 +94,10 @@ TEST_F(AnalysisWithReuse, KeptPivotsGiveTheFreshAnalysisAndTheSameSolution) {
 
 TEST_F(AnalysisWithReuse, ABlockWhosePivotFailsIsAnalysedAfresh) {
   // No repair with other rows: the failing block is searched again.
-  ma48mod::repair_limits = {0.0, 0.0};
+  kept.repair_limits = {0.0, 0.0};
   triplets t = two_cycles();
   lu_fixture::step_factors first(t);
-  first.analyse_and_factorise();
+  first.analyse_and_factorise(kept);
   ASSERT_EQ(first.info[0], 0);
   // In block 2 the diagonal entries become tiny against their columns, so
   // no kept pivot of that block passes; block 1 is unchanged.
@@ -109,12 +107,12 @@ TEST_F(AnalysisWithReuse, ABlockWhosePivotFailsIsAnalysedAfresh) {
   }
   run.clear();
   lu_fixture::step_factors again(t);
-  again.analyse_and_factorise();
+  again.analyse_and_factorise(kept);
   ASSERT_EQ(again.info[0], 0);
   EXPECT_THAT(reuse_lines(run.out_lines()),
               ElementsAre("  Reusing strong connect permutations", "  Only part of previous pivots have been reused"));
-  EXPECT_EQ(ma48mod::last_reuse.kept, 1);
-  EXPECT_EQ(ma48mod::last_reuse.redone, 1);
+  EXPECT_EQ(kept.last_reuse.kept, 1);
+  EXPECT_EQ(kept.last_reuse.redone, 1);
   const std::vector<double> b{1, -2, 3, -4, 5, -6};
   const std::vector<double> x = again.solve(b);
   const std::vector<double> want = dense_solve(t, b);
@@ -124,18 +122,18 @@ TEST_F(AnalysisWithReuse, ABlockWhosePivotFailsIsAnalysedAfresh) {
 TEST_F(AnalysisWithReuse, NoReuseWhenForbiddenOrThePatternChanged) {
   triplets t = two_cycles();
   lu_fixture::step_factors first(t);
-  first.analyse_and_factorise();
+  first.analyse_and_factorise(kept);
   // Forbidden: the step solver clears the switch.
-  m_ma50flo::attempt_reuse = false;
+  kept.attempt_reuse = false;
   run.clear();
   lu_fixture::step_factors forbidden(t);
-  forbidden.analyse_and_factorise();
+  forbidden.analyse_and_factorise(kept);
   EXPECT_THAT(reuse_lines(run.out_lines()), ::testing::IsEmpty());
   // One entry more.
   t.add(2, 5, 0.25f);
   run.clear();
   lu_fixture::step_factors other(t);
-  other.analyse_and_factorise();
+  other.analyse_and_factorise(kept);
   EXPECT_THAT(reuse_lines(run.out_lines()), ::testing::IsEmpty());
   EXPECT_EQ(other.info[0], 0);
 }
@@ -151,10 +149,10 @@ TEST_F(AnalysisWithReuse, StructurallySingularMatrixNamesItsSingularPart) {
   t.add(4, 4, 1.0f);
   t.add(4, 1, 1.0f);
   lu_fixture::step_factors s(t);
-  s.analyse();
+  s.analyse(kept);
   EXPECT_EQ(s.info[0], -4);
   EXPECT_EQ(s.info[9], 3);
-  EXPECT_FALSE(m_ma50flo::attempt_reuse);
+  EXPECT_FALSE(kept.attempt_reuse);
   // Row 3 or row 4 is left out (both have entries only in columns 1 and 4),
   // and column 2 or 3.
   EXPECT_TRUE(s.keep(1) == 3 || s.keep(1) == 4) << s.keep(1);
@@ -176,13 +174,13 @@ TEST_F(AnalysisWithReuse, NumericallySingularMatrixGivesADependentSet) {
   t.add(3, 4, 1.0f);
   t.add(4, 4, 2.0f);
   lu_fixture::step_factors s(t);
-  s.analyse();
+  s.analyse(kept);
   EXPECT_GT(s.info[0], 0);
   EXPECT_NE(s.info[0] & 2, 0);
   ASSERT_TRUE(s.lindepj.allocated());
   std::vector<i32> set(s.lindepj.begin(), s.lindepj.end());
   EXPECT_THAT(set, ElementsAre(3, 1, 2));
-  EXPECT_FALSE(m_ma50flo::attempt_reuse);
+  EXPECT_FALSE(kept.attempt_reuse);
 }
 
 // Above the order a dense search could afford: upper bidiagonal of order
@@ -207,7 +205,7 @@ TEST_F(AnalysisWithReuse, DependentSetOfALargeSparseMatrix) {
     }
   }
   lu_fixture::step_factors s(t);
-  s.analyse();
+  s.analyse(kept);
   EXPECT_GT(s.info[0], 0);
   EXPECT_NE(s.info[0] & 2, 0);
   ASSERT_TRUE(s.lindepj.allocated());
@@ -255,7 +253,8 @@ TEST_F(AnalysisWithReuse, CallerArraysTakeThePlainAnalysis) {
     }
     run.clear();
     i32 info2[12] = {};
-    ma48mod::ma48a_clean(n, n, ne, 1, la, A, IRN, JCN, KEEP, cntl, icntl, info2, rinfo, lindepj);
+    ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::own, n, n, ne, 1, la, A, IRN, JCN, KEEP, cntl, icntl, info2,
+                         rinfo, lindepj);
     EXPECT_EQ(info2[0], info[0]);
     for (i32 k = 1; k <= 6 * n + 5; ++k) EXPECT_EQ(KEEP(k), keep[static_cast<std::size_t>(k - 1)]) << k;
     for (i32 k = 1; k <= ne; ++k) EXPECT_EQ(JCN(k), jcn[static_cast<std::size_t>(k - 1)]) << k;
@@ -334,14 +333,13 @@ void clear_residual_ratios() {
 class StepSolve : public ::testing::Test {
  protected:
   kx_testing::fresh_run run;
+  ma48mod::kept_analysis kept;  // what the passes of the test keep
   void SetUp() override {
-    ma48mod::reset();
     ngmnz::reset();
     zbwens = {};
     clear_residual_ratios();
   }
   void TearDown() override {
-    ma48mod::reset();
     ngmnz::reset();
     zbwens = {};
     clear_residual_ratios();
@@ -363,7 +361,7 @@ TEST_F(StepSolve, SolvesMinusTheRightHandSidesAsTheDenseSolveDoes) {
   for (const solve_case& k : cases) {
     SCOPED_TRACE(k.name);
     lu_fixture::step_factors f(t, k.transpose, k.scaled ? &r : nullptr, k.scaled ? &c : nullptr);
-    f.analyse_and_factorise();
+    f.analyse_and_factorise(kept);
     ASSERT_EQ(f.info[0], 0);
     solve_call s(f, 2, 1);
     s.itref = k.itref;
@@ -402,7 +400,7 @@ TEST_F(StepSolve, RefinementRecoversWhatTheSinglePrecisionSolveLoses) {
   double err[2];
   for (int refined = 0; refined < 2; ++refined) {
     lu_fixture::step_factors f(t);
-    f.analyse_and_factorise();
+    f.analyse_and_factorise(kept);
     solve_call s(f, 0, 1);
     s.itref = refined == 1;
     for (i32 i = 1; i <= 5; ++i) s.cumcol(i, 1) = static_cast<float>(b[static_cast<std::size_t>(i - 1)]);
@@ -420,7 +418,7 @@ TEST_F(StepSolve, FirstPassOfSolutionOneSolvesTheOtherSolutionsToo) {
   for (const i32 kstepa : {1, 2}) {
     SCOPED_TRACE(kstepa);
     lu_fixture::step_factors f(t);
-    f.analyse_and_factorise();
+    f.analyse_and_factorise(kept);
     solve_call s(f, 1, 3);
     s.kstepa = kstepa;
     for (i32 i = 1; i <= 5; ++i)
@@ -453,7 +451,7 @@ TEST_F(StepSolve, FirstPassOfSolutionOneSolvesTheOtherSolutionsToo) {
 TEST_F(StepSolve, EquationsTheSolutionDoesNotSatisfyAreNamedAndCounted) {
   const triplets t = five_by_five();
   lu_fixture::step_factors f(t);
-  f.analyse_and_factorise();
+  f.analyse_and_factorise(kept);
   // The unfactorised entries in front of the factors no longer match them.
   const i32 nzperm = f.keep(5 * 5 + 1 + 5 + 1) - 1;
   for (i32 p = 1; p <= nzperm; ++p) ngmnz::eqcoef(p) *= 2.0f;
@@ -466,7 +464,7 @@ TEST_F(StepSolve, EquationsTheSolutionDoesNotSatisfyAreNamedAndCounted) {
   EXPECT_THAT(run.out_lines(), Contains("  %%WARNING. Equation number 4 of the LHS is not satisfied accurately."));
   // Matching entries: nothing to say.
   lu_fixture::step_factors g(t);
-  g.analyse_and_factorise();
+  g.analyse_and_factorise(kept);
   solve_call s2(g, 0, 1);
   s2.wrnens = true;
   for (i32 i = 1; i <= 5; ++i) s2.cumcol(i, 1) = 1.0f;
@@ -479,7 +477,7 @@ TEST_F(StepSolve, EquationsTheSolutionDoesNotSatisfyAreNamedAndCounted) {
 TEST_F(StepSolve, ArraysTooSmallForTheCountsAreAnInternalError) {
   const triplets t = five_by_five();
   lu_fixture::step_factors f(t);
-  f.analyse_and_factorise();
+  f.analyse_and_factorise(kept);
   solve_call s(f, 1, 3);
   s.nsubto = 2;  // one subtotal column more than cumcol holds
   EXPECT_EQ(kx_testing::exit_code_of([&] { s.run(); }), 4);
@@ -613,7 +611,7 @@ TEST_F(StepSolve, EachSolutionsLargestResidualRatioIsKeptForTheWholeSimulation) 
   for (const step& k : steps) {
     SCOPED_TRACE(k.name);
     lu_fixture::step_factors f(t);
-    f.analyse_and_factorise();
+    f.analyse_and_factorise(kept);
     scale_unfactorised(f, k.factor);
     solve_call s(f, 1, k.nmstsl);
     s.kstepa = k.kstepa, s.kmstsl = k.kmstsl, s.itref = k.itref, s.wrnens = k.wrnens;
@@ -631,7 +629,7 @@ TEST_F(StepSolve, EachSolutionsLargestResidualRatioIsKeptForTheWholeSimulation) 
   // not 0.
   clear_residual_ratios();
   lu_fixture::step_factors f(t);
-  f.analyse_and_factorise();
+  f.analyse_and_factorise(kept);
   solve_call s(f, 0, 1);
   s.itref = s.wrnens = true;
   for (i32 i = 1; i <= 5; ++i) s.cumcol(i, 1) = static_cast<float>(i) - 2.5f;

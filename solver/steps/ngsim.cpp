@@ -254,7 +254,7 @@ void step_solver::kernel_initialisation() {
 }
 
 void step_solver::pivot_reuse_state() {
-  auto& s = ngsim_saved;
+  auto& s = g_.saved;
   const i32 kstepa = g_.kstepa;
   if (kstepa == 1 && kmstsl_ == 1 && g_.ksinta == 1) {
     s.pivath = "????";
@@ -361,11 +361,11 @@ step_solver::phase step_solver::lhs_decision() {
   if (fvinc1::totrow == 0) return phase::end_step;
   reuslu = false;
   if (first111_ && nglg1.luop) {
-    ngsim_saved.usedlu = true;
+    g_.saved.usedlu = true;
     uselu = true;
     return ngpf1.itref || ngpf1.wrnens ? phase::form_lhs : phase::lhs_checks;
   }
-  if (first111_) ngsim_saved.usedlu = false;
+  if (first111_) g_.saved.usedlu = false;
   uselu = false;
   if (g_.rustp1 && first11_) {
     reuslu = true;
@@ -409,7 +409,8 @@ void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool
                         .modifypivotinfocmffile = modifypivotinfocmffile,
                         .likeserv1 = likeserv1,
                         .likeserv2 = likeserv2,
-                        .errmes = errmes};
+                        .errmes = errmes,
+                        .saved = lu_kept.older};
   try {
     step_solver s(args);
     s.run();

@@ -140,7 +140,7 @@ TEST_F(NgsimFailedReuse, AFailedRefactorisationIsRedoneFromScratch) {
   EXPECT_THAT(out, Contains(" DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7."));
   EXPECT_THAT(out, Contains(" (For information only - reusing pivots unsuccessful. INFO(1) = -7.)"));
   EXPECT_THAT(out, Contains(HasSubstr("recomputing the LU decomposition from scratch")));
-  EXPECT_EQ(ngsim_saved.pivath.trimmed(), "PIV2");
+  EXPECT_EQ(lu_kept.older.pivath.trimmed(), "PIV2");
   EXPECT_TRUE(ngpiv2lh2.piv2lh2valid);
 
   // The next step reuses the pivots of that fresh analysis.

@@ -17,22 +17,14 @@
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
+#include "solver/lu/kept_analysis.h"
 #include "solver/steps/step_lu_analysis.h"
 #include "solver/steps/step_ma28.h"
 #include "solver/steps/step_memory_growth.h"
 
-// What the step solver keeps from one call to the next: the names of the
-// stored pivot information and of its LHS pattern on the pivot work file
-// ("????" for none), the LHS entry count when those pivots were made, and
-// whether the first step used the decomposition of an LU file.
-struct ngsim_saved_t {
-  rt::ftext<4> pivath{"????"}, lhsath{"????"};
-  std::int32_t lhsnzpivot = 0;
-  bool usedlu = false;
-};
-inline ngsim_saved_t ngsim_saved;
-
-// The 25 arguments of a call, by reference where the step hands values back.
+// The 25 arguments of a call, by reference where the step hands values back,
+// and the older kernels' pivots kept from one call to the next (the run's,
+// `lu_kept.older`, handed in by `ngsim`).
 struct ngsim_args {
   std::string_view caller;
   bool lhrhdn = false;
@@ -54,6 +46,7 @@ struct ngsim_args {
   std::string_view keepaddingrupivcmffile, modifypivotinfocmffile;
   bool likeserv1 = false, likeserv2 = false;
   rt::text_ref errmes;
+  ma48mod::saved_pivots& saved;
 };
 
 class step_solver {

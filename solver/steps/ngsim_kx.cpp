@@ -224,7 +224,8 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
     const bool first11 = kstepa == 1 && kmstsl == 1;
     const bool first111 = first11 && ksinta == 1;
     const std::string_view action = rt::trim(newtan);
-    if (!ngpf1.rupiv) m_ma50flo::attempt_reuse = false;
+    ma48mod::kept_analysis& kept = lu_kept;
+    if (!ngpf1.rupiv) kept.attempt_reuse = false;
     use48 = true;
     // A redone attempt is the same pass: it counts once among the Newton
     // corrections.
@@ -322,7 +323,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
         // the pass can be analysed again on it; a pass whose factors are
         // written to a file keeps them all (the union of the patterns).
         const bool may_leave_out = ngpf1.itref && !(first11 && (autacc || nglg1.savelu)) && !uselu;
-        aligned = ma48mod::align_with_kept(fvinc1::totrow, lhsnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol,
+        aligned = ma48mod::align_with_kept(kept, fvinc1::totrow, lhsnz, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol,
                                            may_leave_out);
         if (aligned.how != ma48mod::alignment::none) lhnzor = lhsnz;
         const std::int64_t twice = 2LL * lhsnz;
@@ -377,8 +378,9 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
           s0.take(errmes);
           say(R"(\\n (Calculating the LU decomposition.))");
           kxaprw("before call to KXLU analysis", " ", errmes);
-          ma48mod::ma48a_clean(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow,
-                               ngmnz::eqcol, fvinc5::ikeep1, cntl.data(), icntl.data(), info.data(), rinfo, lindepj);
+          ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, fvinc1::totrow, fvinc1::totrow, lhsnz, job,
+                               ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl.data(),
+                               icntl.data(), info.data(), rinfo, lindepj);
           kxaprw("during call to KXLU analysis", " ", errmes);
           // The BLAS workers a factorisation or solve of an earlier step
           // started spin until they are let go, and the process's CPU time
@@ -418,7 +420,7 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
           // blocks in place, bit for bit as this factorisation would.
           ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl.data(),
                  icntl.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info.data(), rinfo, mmdebg(),
-                 ngdebg::debg.data(), errmes, true);
+                 ngdebg::debg.data(), errmes, &kept);
           kxaprw("during call to MA48B", " ", errmes);
           thread_use::rest();
           zbnz2.minnz = std::max(zbnz2.minnz, info[3]);

@@ -80,11 +80,13 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
   const auto& clk = rt::clocks();
   const std::int64_t rate = clk.count_rate();
 
+  // Each trial analyses afresh: an analysis of its own, with nothing kept.
   auto analyse = [&] {
     std::int32_t job = 1;
     if (lindepj.allocated()) lindepj.deallocate();
-    ma48mod::ma48a_clean(totrow, totrow, lhsnz, job, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol,
-                         fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
+    ma48mod::kept_analysis fresh;
+    ma48mod::ma48a_clean(fresh, ma48mod::analysis_arrays::step, totrow, totrow, lhsnz, job, ngmnz::mmnz48,
+                         ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
   };
   auto factorise = [&] {
     std::int32_t job = 1;
@@ -101,7 +103,6 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
   auto run_trial = [&]() {
     trial t;
     saved.restore();
-    m_ma50flo::attempt_reuse = false;
     std::int64_t st = clk.count();
     analyse();
     std::int64_t en = clk.count();
@@ -116,7 +117,6 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
       // that are large enough from the start.
       say(" Redoing this value with new mmnz as reallocations were performed");
       saved.restore();
-      m_ma50flo::attempt_reuse = false;
       analyse();
       st = clk.count();
       factorise();

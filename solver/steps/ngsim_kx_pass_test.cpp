@@ -88,9 +88,8 @@ class PassTest : public ::testing::Test {
     ngrun1::usoebc = false;
     fvinc5::nmstsl = 1;
     fvinc1::method = "euler";
-    m_ma50flo::attempt_reuse = false;
     m_ma50flo::kxluoptimize = false;
-    ma48mod::reset();
+    lu_kept = {};  // a new run: nothing kept
     ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
   }
   ~PassTest() override {
@@ -136,7 +135,7 @@ TEST_F(PassTest, SolvesLikeADenseSolve) {
   for (const variant v : {variant{"plain", false, false}, variant{"scaled", true, false},
                           variant{"transposed", false, true}, variant{"scaled and transposed", true, true}}) {
     ngsim_kx_testing::size_arrays(n_, 64, errmes_.ref());
-    ma48mod::reset();
+    lu_kept = {};  // a new run: nothing kept
     place(a_, b_);
     run_.clear();
     pass_args p;
@@ -250,7 +249,7 @@ TEST_F(PassTest, SingularLeftHandSidesAreReportedAndComeBack) {
   termination_types::activate_error_handling("ngfveqb1_sing");
   for (const auto& c : cases) {
     ngsim_kx_testing::size_arrays(n_, 64, errmes_.ref());
-    ma48mod::reset();
+    lu_kept = {};  // a new run: nothing kept
     ngsin1 = {};
     place(c.a, b_);
     run_.clear();
@@ -398,7 +397,7 @@ class LuFileTest : public PassTest {
   // next run.
   void next_run(std::int32_t cap, bool with_lu_file = true) {
     ngsim_kx_testing::size_arrays(n_, cap, errmes_.ref());
-    ma48mod::reset();
+    lu_kept = {};  // a new run: nothing kept
     write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
     rt::farray<float, 1> a(20);
     rt::farray<std::int32_t, 1> irn(20), colptr(6);
@@ -622,7 +621,7 @@ class KeptPivotPassTest : public PassTest {
     n_ = n;
     ngsim_kx_testing::install_model(n, errmes_.ref());
     ngsim_kx_testing::size_arrays(n, 64 * n + 64, errmes_.ref());
-    ma48mod::reset();
+    lu_kept = {};  // a new run: nothing kept
   }
   // What the step hands on for A x = -b, and the residual ratio it reports.
   struct outcome {
@@ -756,7 +755,7 @@ TEST_F(KeptPivotPassTest, IllScaledPassesSolveTheirOwnMatrix) {
       const matrix kept = in_single(c.kept), own = in_single(c.pass);
       run(kept, c.b, transpose, scaleq);
       const outcome aligned = run(own, c.b, transpose, scaleq);
-      ma48mod::reset();
+      lu_kept = {};  // a new run: nothing kept
       const outcome fresh = run(own, c.b, transpose, scaleq);
       const std::vector<long double> want = long_double_solve(own, c.b);
       EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), 0x1p-24));
@@ -814,7 +813,7 @@ TEST_F(KeptPivotPassTest, RandomUnscaledPassesSolveTheirOwnMatrix) {
       run(kept, b);
       if (HasFailure()) return;
       const outcome aligned = run(own, b);
-      ma48mod::reset();
+      lu_kept = {};  // a new run: nothing kept
       const outcome fresh = run(own, b);
       const std::vector<long double> want = long_double_solve(own, b);
       EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), 0x1p-24));
@@ -869,7 +868,7 @@ TEST_F(KeptPivotPassTest, ConvergedCorrectionsDoNotHideARowTheFactorsMiss) {
     run(k, b, transpose);
     const outcome aligned = run(own, b, transpose);
     const std::string log = run_.out();
-    ma48mod::reset();
+    lu_kept = {};  // a new run: nothing kept
     const outcome fresh = run(own, b, transpose);
     const std::vector<long double> want = long_double_solve(own, b);
     EXPECT_TRUE(aligned.kept);

@@ -124,7 +124,6 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
     ngnzbg = {};
     nwnz = {};
     ngpiv2lh2 = {};
-    ma48mod::reset();
     run_.clear();
     errmes_.blank();
     rt::ftext<77> sbtdes;

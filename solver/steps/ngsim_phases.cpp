@@ -62,7 +62,7 @@ phase step_solver::lhs_checks() {
 // ---- Pivots kept from earlier steps.
 
 phase step_solver::reuse_pivots_48() {
-  auto& kept = ngsim_saved;
+  auto& kept = g_.saved;
   bool nd48a = true;
   ngsim3(ngpf1.rupiv, canupv, pvfail, kept.usedlu, ngpf1.rcpu, g_.kstepa, ksint_, g_.ksinta, kmstsl_, lhsnz,
          kept.lhsnzpivot, g_.lhsnz1, ngpf1.mmr, ngpf1.mmi, ngun1.pwkun, nd48a, kept.lhsath.ref(),
@@ -74,7 +74,7 @@ phase step_solver::reuse_pivots_48() {
 phase step_solver::reuse_pivots_28() {
   std::int32_t n2 = 0;
   ngsim4(g_.kstepa, kmstsl_, ngpf1.rupiv, canupv, ngun1.pwkun, lhscst, nd28a, ma28g.IDISP, n2,
-         ngsim_saved.pivath.view(), g_.errmes);
+         g_.saved.pivath.view(), g_.errmes);
   return phase::announce;
 }
 
@@ -103,11 +103,11 @@ phase step_solver::analyse() {
   a.kstepa = g_.kstepa;
   a.mmi = ngpf1.mmi;
   a.autacc = g_.autacc;
-  a.pivath = ngsim_saved.pivath;
+  a.pivath = g_.saved.pivath;
   a.modifypivotinfo = modifypivotinfo;
   a.use48ajob2 = use48ajob2;
   const analysis_next next = ngsim_analyse(g_.use48, test, a, uselu, reuslu, g_.errmes);
-  ngsim_saved.pivath = a.pivath;
+  g_.saved.pivath = a.pivath;
   switch (next) {
     case analysis_next::ma28_path: return phase::factorise_28;
     case analysis_next::structurally_singular: strank = a.strank; return phase::singular;
@@ -138,7 +138,7 @@ phase step_solver::factorise_48() {
   a.lhsnz = lhsnz;
   a.modifypivotinfo = modifypivotinfo;
   const factorise_next next =
-      ngsim_factorise(a, in, ngsim_saved.lhsnzpivot, ngsim_saved.pivath.ref(), pvfail, g_.errmes);
+      ngsim_factorise(a, in, g_.saved.lhsnzpivot, g_.saved.pivath.ref(), pvfail, g_.errmes);
   lhsnz = a.lhsnz;
   switch (next) {
     case factorise_next::statistics: return phase::statistics;
@@ -153,7 +153,7 @@ phase step_solver::factorise_48() {
 
 phase step_solver::factorise_28() {
   const ma28_next next =
-      ngsim_ma28(nd28a, ngpf1.rcpu, fvinc1::totrow, lhsnz, lhscst, lhsrst, ngun1.pwkun, ngsim_saved.pivath.view(),
+      ngsim_ma28(nd28a, ngpf1.rcpu, fvinc1::totrow, lhsnz, lhscst, lhsrst, ngun1.pwkun, g_.saved.pivath.view(),
                  g_.caller, ngpf1.uma28, a.times.xxx1, a.times.year, a.times.day, a.times.seconds, strank, nwnz.nwmnz,
                  nwnz.nwmnz1, zbnz2.minnz, zbnz2.minnz1, zbnz2.minnz2, least28, g_.errmes);
   // The older kernels' analysis ran in this step (its pivots are the ones
@@ -231,7 +231,7 @@ phase step_solver::read_stored_lu() {
 
 phase step_solver::solve() {
   ngsim_write_ma28_pivots(g_.kstepa, g_.rustp1, g_.autacc, use28, us28a, uselu, g_.scaleq, lhscst, lhsrst,
-                          ngsim_saved.pivath.ref(), g_.errmes);
+                          g_.saved.pivath.ref(), g_.errmes);
   ngsim_solve(g_.caller, g_.use48, g_.scaleq, g_.ludecomposetranspose, g_.kstepa, lhscst, lhsrst, lhnzor, a.cntl.data(),
               a.icntl.data(), a.info.data(), g_.errmes);
   if (g_.errmes.starts_with('E')) return phase::error_return;

@@ -158,7 +158,7 @@ TEST_P(NgsimPivotReuse, LaterStepsKeepFitOrRenewThePivots) {
   matrix a = base_matrix();
   auto out = step(1, at_step(a, 1));
   EXPECT_THAT(out, Not(Contains(HasSubstr("reusing pivots"))));
-  EXPECT_EQ(ngsim_saved.lhsath.trimmed(), "LH1");
+  EXPECT_EQ(lu_kept.older.lhsath.trimmed(), "LH1");
 
   // Same pattern: the kept pivots.
   out = step(2, at_step(a, 2));
@@ -170,7 +170,7 @@ TEST_P(NgsimPivotReuse, LaterStepsKeepFitOrRenewThePivots) {
   a[above.first - 1][above.second - 1] = 0.75;
   out = step(3, at_step(a, 3));
   EXPECT_THAT(out, Contains(" [ModifyPivotInfo is true. Writing pivot info in NGSIM.]"));
-  EXPECT_EQ(ngsim_saved.lhsath.trimmed(), "LH2");
+  EXPECT_EQ(lu_kept.older.lhsath.trimmed(), "LH2");
   out = step(4, at_step(a, 4));
   EXPECT_THAT(out, Contains(HasSubstr("reusing pivots")));
   EXPECT_THAT(out, Not(Contains(HasSubstr("ModifyPivotInfo"))));

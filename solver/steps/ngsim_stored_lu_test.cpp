@@ -155,8 +155,7 @@ TEST_F(NgsimRedoTest, ARedoneSubintervalReusesTheFirstStepsFactors) {
                       row{false, true, false}, row{false, true, true}}) {
     SCOPED_TRACE(testing::Message() << "use48 " << r.use48 << " itref " << r.itref << " scaled " << r.scaleq);
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    ma48mod::reset();
-    ngsim_saved = {};
+    lu_kept = {};  // a new run: nothing kept
     ngpf1.itref = r.itref;
     scale_ = r.scaleq;
     kxrew(ngun1.pwkun, errmes_.ref());
@@ -188,7 +187,7 @@ TEST_F(NgsimRedoTest, OlderKernelsPivotsServeTheNextStepOnlyWithTheLhsCopy) {
   for (const bool itref : {true, false}) {
     SCOPED_TRACE(itref ? "with the copy" : "without the copy");
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    ngsim_saved = {};
+    lu_kept.older = {};
     ngpf1.rupiv = true;
     ngpf1.itref = itref;
     kxrew(ngun1.pwkun, errmes_.ref());
@@ -224,7 +223,7 @@ TEST_F(NgsimRedoTest, OlderKernelsPivotsServeTheNextStepOnlyWithTheLhsCopy) {
         EXPECT_NEAR(fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1), x[i], 1e-5 * (1.0 + std::fabs(x[i])));
     };
     step(1, 0.0F);
-    EXPECT_EQ(ngsim_saved.pivath.trimmed(), "PIV1");
+    EXPECT_EQ(lu_kept.older.pivath.trimmed(), "PIV1");
     step(2, 0.5F);
     EXPECT_EQ(run_.out().find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos, itref);
   }
@@ -260,7 +259,6 @@ class NgsimLuFileTest : public NgsimRedoTest {
   }
   void write_lu_file(bool use48, const std::string& leaf) {
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    ma48mod::reset();
     write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
     ngun1.saveun = kx_testing::file_run::new_unit();
     open_har(ngun1.saveun, leaf, "new");
@@ -283,8 +281,7 @@ class NgsimLuFileTest : public NgsimRedoTest {
   }
   void next_run(i32 cap, const std::string& leaf) {
     ngsim_kx_testing::size_arrays(n_, cap, errmes_.ref());
-    ma48mod::reset();
-    ngsim_saved = {};
+    lu_kept = {};  // a new run: nothing kept
     write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
     rt::farray<float, 1> a(20);
     rt::farray<i32, 1> irn(20), colptr(6);

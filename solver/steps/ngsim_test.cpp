@@ -114,7 +114,8 @@ class NgsimTest : public ::testing::Test {
                       .modifypivotinfocmffile = c.modifypivot,
                       .likeserv1 = c.likeserv1,
                       .likeserv2 = c.likeserv2,
-                      .errmes = errmes_.ref()};
+                      .errmes = errmes_.ref(),
+                      .saved = lu_kept.older};
   }
 
   void call(call_args& c) {
@@ -314,7 +315,7 @@ TEST_F(NgsimTest, PivotReuseStateAtTheSecondStepOfALaterSolution) {
   for (const row& r : rows) {
     SCOPED_TRACE(i++);
     ngpf1.rupiv = true;
-    ngsim_saved = {.pivath = "PIV2", .lhsath = "LH2 ", .lhsnzpivot = 5, .usedlu = false};
+    lu_kept.older = {.pivath = "PIV2", .lhsath = "LH2 ", .lhsnzpivot = 5, .usedlu = false};
     ngpiv2lh2.piv2lh2valid = r.valid;
     mslave::state.isslave = r.slave;
     ngrun1::kmstsl = r.kmstsl;
@@ -330,9 +331,9 @@ TEST_F(NgsimTest, PivotReuseStateAtTheSecondStepOfALaterSolution) {
     step_solver s(args(c));
     s.entry_options();
     s.step(phase::restart_head);
-    EXPECT_EQ(ngsim_saved.pivath.trimmed(), r.pivath);
-    EXPECT_EQ(ngsim_saved.lhsath.trimmed(), std::string(r.pivath) == "PIV1" ? "LH1" : "LH2");
-    EXPECT_EQ(ngsim_saved.lhsnzpivot, r.lhsnzpivot);
+    EXPECT_EQ(lu_kept.older.pivath.trimmed(), r.pivath);
+    EXPECT_EQ(lu_kept.older.lhsath.trimmed(), std::string(r.pivath) == "PIV1" ? "LH1" : "LH2");
+    EXPECT_EQ(lu_kept.older.lhsnzpivot, r.lhsnzpivot);
     if (*r.message) {
       EXPECT_THAT(lines(), Contains(r.message));
     } else {
@@ -348,8 +349,8 @@ TEST_F(NgsimTest, PivotReuseStateAtTheSecondStepOfALaterSolution) {
   c.kstepa = 1;
   step_solver s(args(c));
   s.step(phase::restart_head);
-  EXPECT_EQ(ngsim_saved.pivath.trimmed(), "????");
-  EXPECT_EQ(ngsim_saved.lhsath.trimmed(), "????");
+  EXPECT_EQ(lu_kept.older.pivath.trimmed(), "????");
+  EXPECT_EQ(lu_kept.older.lhsath.trimmed(), "????");
   EXPECT_FALSE(ngpiv2lh2.piv2lh2valid);
 }
 
@@ -451,7 +452,7 @@ TEST_F(NgsimTest, WhetherTheLhsIsFormed) {
   int i = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(i++);
-    ngsim_saved.usedlu = true;
+    lu_kept.older.usedlu = true;
     ngrun1::kmstsl = r.kmstsl;
     nglg1.luop = r.luop;
     ngpf1.itref = r.itref;
@@ -461,7 +462,7 @@ TEST_F(NgsimTest, WhetherTheLhsIsFormed) {
     c.rustp1 = r.rustp1;
     step_solver s(args(c));
     EXPECT_EQ(s.step(phase::lhs_decision), r.next);
-    EXPECT_EQ(ngsim_saved.usedlu, r.usedlu);
+    EXPECT_EQ(lu_kept.older.usedlu, r.usedlu);
     EXPECT_EQ(s.uselu, r.uselu);
     EXPECT_EQ(s.reuslu, r.reuslu);
   }
@@ -491,7 +492,6 @@ TEST_F(NgsimTest, AStepSolvesLikeADenseSolve) {
                       row{false, false, false}, row{false, true, true}}) {
     SCOPED_TRACE(testing::Message() << r.use48 << r.scaleq << r.transpose);
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    ma48mod::reset();
     place(a_, b_);
     run_.clear();
     call_args c;
@@ -609,7 +609,7 @@ TEST_F(NgsimTest, KeptPivotsServeLaterStepsAndAFailedReuseAnalysesAgain) {
       EXPECT_THAT(run_.out(), HasSubstr("(Calculating the LU decomposition.)"));
     }
   }
-  EXPECT_EQ(ngsim_saved.pivath.trimmed(), "PIV2");
+  EXPECT_EQ(lu_kept.older.pivath.trimmed(), "PIV2");
 }
 
 TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {
@@ -645,7 +645,6 @@ TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {
        {row{true, false, false}, row{true, true, true}, row{false, false, false}, row{false, true, true}}) {
     SCOPED_TRACE(testing::Message() << r.use48 << r.transpose << r.scaleq);
     ngsim_kx_testing::size_arrays(n, 2 * nnz, errmes_.ref());
-    ma48mod::reset();
     ngmnz::numnwalnz = 0;
     nwnz = {};
     // The older kernels carry their LHS over in the tail copy.

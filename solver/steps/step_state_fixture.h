@@ -37,7 +37,7 @@ inline void reset_step_solver_state() {
   ngnzbg = {};
   nwnz = {};
   ngpiv2lh2 = {};
-  ngsim_saved = {};
+  lu_kept = {};  // a new run: nothing kept, no saved pivots
   reset_run_commons();
   cplog1 = {};
   cplog4 = {};
@@ -57,7 +57,6 @@ inline void start_ngsim_run(std::int32_t nstep) {
   ngrun1::usoebc = false;
   fvinc5::nmstsl = 1;
   fvinc1::method = "euler";
-  ma48mod::reset();
 }
 
 // The LHS a (n x n) as triplets in row order, as the submatrix routines

@@ -166,6 +166,7 @@ class StoredLuTest : public ::testing::Test {
   kx_testing::two_forms_run run_;
   rt::errmes_t errmes_;
   rt::ftext<4> pivath_{"????"};
+  ma48mod::kept_analysis kept;  // the run's kept analysis of the own path
   lu_fixture::triplets t_;
   i32 pwkun_ = 0, nz_ = 0, lhscst_ = 0, lhsrst_ = 0;
 };
@@ -332,7 +333,7 @@ TEST_F(StoredLuTest, OlderKernelsFirstStepIsReadBackForARedo) {
 TEST_F(StoredLuTest, ByBlocksFirstStepIsReadBackForARedo) {
   for (const bool scaleq : {false, true}) {
     lu_fixture::step_factors f(stored_six_by_six());
-    f.analyse_and_factorise();
+    f.analyse_and_factorise(kept);
     ASSERT_EQ(f.info[0], 0);
     for (i32 k = 1; k <= f.keep.size() && k <= fvinc5::dkeep1; ++k) fvinc5::ikeep1(k) = f.keep(k);
     fvinc5::rscal.fill(3.0F);
@@ -359,7 +360,7 @@ TEST_F(StoredLuTest, FirstStepFactorsTheSolveCannotIndexStop) {
   for (const bool use48 : {false, true}) {
     if (use48) {
       lu_fixture::step_factors f(stored_six_by_six());
-      f.analyse_and_factorise();
+      f.analyse_and_factorise(kept);
       ASSERT_EQ(f.info[0], 0);
       for (i32 k = 1; k <= f.keep.size() && k <= fvinc5::dkeep1; ++k) fvinc5::ikeep1(k) = f.keep(k);
       fvinc5::ikeep1(1) = kStoredLuN + 1;  // a row beyond the order
@@ -574,7 +575,7 @@ TEST_F(LuFileStepTest, OlderKernelsLuFileIsSavedOnceAndUsedByTheNextRun) {
 
 TEST_F(LuFileStepTest, ByBlocksLuFileIsUsedAndThePivotFileStartsAnew) {
   lu_fixture::step_factors f(stored_six_by_six());
-  f.analyse_and_factorise();
+  f.analyse_and_factorise(kept);
   ASSERT_EQ(f.info[0], 0);
   for (i32 k = 1; k <= f.keep.size() && k <= fvinc5::dkeep1; ++k) fvinc5::ikeep1(k) = f.keep(k);
   const std::vector<double> b(kB.begin(), kB.end());

@@ -115,7 +115,7 @@ TEST_F(Systems, KeptPivotsGiveTheSameSolutionAsAFreshAnalysis) {
   }
   set_up(kSix, {});
   ngpf1.rupiv = true;
-  m_ma50flo::attempt_reuse = false;
+  lu_kept.attempt_reuse = false;
   ngrun1::nstep = 2, ngrun1::npassa = 2;
   ASSERT_EQ(next_pass(kSix, 1), -1) << errmes.trimmed();
   expect_near(kSix.solution(0.5, 0.5), [](i32 i) { return fvinc5::cumcol(i, 1); }, "pass 1");
@@ -123,7 +123,7 @@ TEST_F(Systems, KeptPivotsGiveTheSameSolutionAsAFreshAnalysis) {
   ASSERT_EQ(next_pass(second, 2), -1) << errmes.trimmed();
   EXPECT_THAT(run.out(), HasSubstr(" ReUse of pivots successful"));
   expect_near(second.solution(0.5, 0.5), [](i32 i) { return fvinc5::cumcol(i, 1); }, "pass 2, pivots kept");
-  m_ma50flo::attempt_reuse = false;
+  lu_kept.attempt_reuse = false;
 }
 
 TEST_F(Systems, AnLuFileAndItsEquationsFileSolveTheNextRun) {

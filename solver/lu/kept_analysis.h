@@ -1,0 +1,155 @@
+// What one pass's analysis on the own LU path leaves for the next: the
+// pattern handed in, the choice of every block, what it left in the arrays,
+// the trial's factors and their hand-over to the factorisation, the last
+// reuse and its limits, and whether the next analysis may try them; beside
+// that the older kernels' saved pivots. Its owner holds one per run and
+// hands it to every call that reads or changes it (the analysis, the
+// alignment with the kept pattern, the restore of the pass's entries, the
+// factorisation's take-over of the trial's factors); two owners keep their
+// own choices, and a fresh object analyses afresh.
+//
+//   ma48mod::kept_analysis kept;
+//   ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
+//                        ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
+//   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "solver/base/fixed_text.h"
+#include "solver/lu/sparse_lu.h"
+
+namespace ma48mod {
+
+// Blocks of the last analysis whose kept pivots were taken again, those
+// that kept their columns with other rows where a kept pivot failed, and
+// those analysed afresh; and of those kept, the blocks whose factors the
+// factorisation that followed took over from the trial.
+struct reuse_count {
+  std::int32_t kept = 0, redone = 0, repaired = 0;
+  std::int32_t taken = 0;  // blocks whose trial factors the factorisation by blocks took over
+};
+
+// Bounds of a repaired block (kept columns, other rows where a kept pivot
+// failed), as multiples of the room and the operations of the factors of the
+// block's last search. A trial that has left the kept rows gives up once its
+// factors pass either, and the block is analysed afresh: the rows taken may
+// bring fill that a new search would avoid, and past these bounds the
+// factorisation of a pass costs more than the search it saves. A bound of 0
+// analyses every failing block afresh.
+struct repair_bounds {
+  double fill = 1.5, work = 2.0;
+};
+
+// The older kernels' pivots kept from one step to the next: the names of
+// the stored pivot information and of its LHS pattern on the pivot work
+// file ("????" for none), the LHS entry count when those pivots were made,
+// and whether the first step used the decomposition of an LU file.
+struct saved_pivots {
+  rt::ftext<4> pivath{"????"}, lhsath{"????"};
+  std::int32_t lhsnzpivot = 0;
+  bool usedlu = false;
+};
+
+// What the analysis of one non-triangular block chose.
+struct block_choice {
+  std::int32_t rows = 0, nr = 0, nzb = 0, np = 0;
+  std::vector<std::int32_t> iq, ip;
+  std::int32_t info5[7] = {};
+  float rinfo5 = 0.0f;
+  // The room and the operations of the factors of the block's last search;
+  // a repair keeps them, so that repairs over many passes stay bounded by
+  // what the search found.
+  double searched_room = 0.0, searched_work = 0.0;
+};
+
+// What a trial that kept every block's pivots in the step's arrays leaves
+// for the factorisation by blocks that follows it: per block (in order) its
+// first column, order, where its factors begin behind the permuted structure
+// and where its lists below begin; the pointers, the row order and the work
+// state its factorisation leaves (IPTRL, IPTRU, IP and the integer work
+// space of 3 NR), its INFO(1:7) and its operations as the factorisation by
+// blocks counts them.
+struct trial_handover {
+  struct block {
+    std::int32_t jb = 0, j1 = 0, nr = 0, kk = 0, at = 0;
+  };
+  bool ready = false;
+  std::size_t next = 0;  // the next block the factorisation takes
+  std::int32_t n = 0, ne = 0, la = 0;
+  float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
+  std::int32_t icntl5 = 0;
+  std::uint64_t values = 0;  // values_digest of the A(1:NE) the trial factorised
+  std::vector<block> blocks;
+  std::vector<std::int32_t> ip, iptrl, iptru, iw;
+  std::vector<std::array<std::int32_t, 7>> info;
+  std::vector<float> rinfo;
+  void clear() {
+    ready = false;
+    next = 0;
+    blocks.clear();
+    ip.clear();
+    iptrl.clear();
+    iptru.clear();
+    iw.clear();
+    info.clear();
+    rinfo.clear();
+  }
+};
+
+// A successful analysis: its input pattern, the choice of every block, and
+// what it left in the arrays (the final pattern, the map, the keep array).
+struct kept_analysis {
+  bool valid = false;
+  bool changed = false;
+  std::int32_t m = 0, n = 0, ne = 0;
+  std::vector<std::int32_t> irn, jcn;  // the pattern as handed in
+  bool by_columns = false;    // that pattern by columns, rows rising in each
+  std::vector<std::int32_t> starts;    // and then where each column starts in it
+  std::vector<std::int32_t> match;     // a row matched with each column of it (found when first wanted)
+  std::map<std::int32_t, block_choice> blocks;
+  std::vector<std::int32_t> out_irn, out_jcn, out_keep;
+  std::int32_t info[12] = {};
+  float rinfo = 0.0f;
+  ngma48a1_t st1;
+  ngma48a2_t st2;
+  std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
+  // The trials' factor arrays, kept from pass to pass so that a pass does not
+  // clear them again (the factorisation writes before it reads).
+  std::vector<float> trial_fact, trial_value;
+  std::vector<std::int32_t> trial_irnf;
+  trial_handover handed;
+  // Whether the map puts the NE entries on every place of the permuted
+  // structure once (so the trial's values need no clearing first); -1 until
+  // the first trial asks.
+  int map_fills = -1;
+  // Whether the next analysis may try the kept choices: set by a successful
+  // analysis, cleared by one that keeps nothing and by a step whose Command
+  // file forbids reuse ("NRP = yes ;").
+  bool attempt_reuse = false;
+  // What the last analysis reused, and the bounds of a repaired block.
+  reuse_count last_reuse;
+  repair_bounds repair_limits;
+  // The older kernels' pivots, saved on the pivot work file by the other
+  // step solver.
+  saved_pivots older;
+
+  // Forgets what an analysis left, so that the next one is made afresh (the
+  // count of the last reuse, the repair bounds and the older kernels'
+  // pivots stay).
+  void forget() {
+    const saved_pivots o = older;
+    const reuse_count c = last_reuse;
+    const repair_bounds r = repair_limits;
+    *this = kept_analysis{};
+    older = o;
+    last_reuse = c;
+    repair_limits = r;
+  }
+};
+
+}  // namespace ma48mod

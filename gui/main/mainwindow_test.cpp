@@ -274,6 +274,17 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   for (int i = 0; i < 200 && !wnd::IsWindowMapped(form->Handle()); ++i) Settle();
   EXPECT_TRUE(wnd::IsWindowMapped(form->Handle()));
   EXPECT_TRUE(wnd::IsWindowVisible(form->Handle()));
+  // The window system confirms a new size in its own time (later on a
+  // loaded machine): wait for the size the layout set.
+  {
+    const wnd::TRect a = workarea::WorkAreaRect(form->Handle());
+    for (int i = 0; i < 300 && (form->ClientWidth() != std::max(a.Width() / 2, form->MinWidth) ||
+                                form->ClientHeight() != std::max(a.Height() / 2, form->MinHeight));
+         ++i) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
   // (The group's rows may have stepped the font down on a small screen.)
   ExpectStartSize(*form, onX);
   // The layout holds its pages only on a screen wide enough for them (the

@@ -332,6 +332,11 @@ struct Ma50a {
   std::vector<float> dpv;
   std::vector<std::uint8_t> dirty;
   bool dense_due() const;
+  // The most cells the store may hold (`lu_dense_store`).
+  double store_limit() const {
+    return std::max(static_cast<double>(lu_dense_store.max_cells),
+                    static_cast<double>(lu_dense_store.cells_per_entry) * static_cast<double>(NE));
+  }
   // What the files' column updates have cost beyond the store's estimate,
   // summed over the steps since the active part fits the store (never
   // below 0): the store is taken once it reaches lu_dense_store.scan_excess
@@ -1535,7 +1540,7 @@ bool Ma50a::dense_due() const {
   const i32 rows = M - MORD, cols = N - NORD;
   if (rows < lu_dense_store.min_rows || cols < 1) return false;
   const double cells = static_cast<double>(rows) * static_cast<double>(cols);
-  if (cells > static_cast<double>(lu_dense_store.max_cells)) return false;
+  if (cells > store_limit()) return false;
   if (EXCESS >= lu_dense_store.scan_excess * cells) return true;
   return static_cast<double>(NERED) >= static_cast<double>(lu_dense_store.density) * cells;
 }
@@ -1554,7 +1559,7 @@ void Ma50a::weigh_store(std::int64_t scanned, std::int64_t row_entries) {
   if (DENSE || CNTL[3] > 0.0f) return;
   const i32 rows = M - MORD, cols = N - NORD;
   if (rows < lu_dense_store.min_rows ||
-      static_cast<double>(rows) * static_cast<double>(cols) > static_cast<double>(lu_dense_store.max_cells)) {
+      static_cast<double>(rows) * static_cast<double>(cols) > store_limit()) {
     EXCESS = 0;
     return;
   }

@@ -469,6 +469,62 @@ TEST(Ma50Test, DelayedUpdatesOfTheDenseStoreKeepTheStepOrder) {
   EXPECT_EQ(later, 2 * static_cast<int>(kSeeds));
 }
 
+// The store's size limit grows with the block's entries: with a fixed
+// limit of 2,500 cells the store waits for the last 50 active rows; with
+// the limit at `cells_per_entry` times NE it is taken at the first step
+// where the active part fits it (from the first step with the limit at the
+// 170-row block's 28,900 cells, from 77 active rows with a fifth of them);
+// the pivots, factors and solve are the same in every case and as in the
+// files alone.
+TEST(Ma50Test, TheStoreLimitGrowsWithTheBlocksEntries) {
+  const lu_dense_store_t saved = lu_dense_store;
+  triplet_matrix t;
+  t.m = t.n = 170;
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;
+  const auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (i32 j = 1; j <= t.n; ++j) {
+    for (i32 i = 1; i <= t.m; ++i) {
+      if (i != j && next() % 100 >= 6) continue;
+      t.row.push_back(i);
+      t.col.push_back(j);
+      t.val.push_back(static_cast<float>(1 + next() % 7) * (i == j ? 4.0f : 0.5f));
+    }
+  }
+  const auto ne = static_cast<double>(t.val.size());
+  const double cells = static_cast<double>(t.m) * static_cast<double>(t.n);
+  const auto analysed = [&](std::int64_t max_cells, std::int32_t per_entry, std::int64_t& steps) {
+    lu_dense_store = saved;
+    lu_dense_store.min_rows = 1;
+    lu_dense_store.density = 0.0f;  // as soon as the active part fits
+    lu_dense_store.max_cells = max_cells;
+    lu_dense_store.cells_per_entry = per_entry;
+    lu_dense_store.poison_cells = true;
+    const auto out = AnalysedFactorisedSolved(t, 1);
+    steps = lu_analysis_work.dense_steps;
+    lu_dense_store = saved;
+    return out;
+  };
+  std::int64_t fixed_steps = 0, whole_steps = 0, part_steps = 0, files_steps = 0;
+  const auto fixed = analysed(2500, 0, fixed_steps);
+  const auto whole = analysed(2500, static_cast<std::int32_t>(std::ceil(cells / ne)), whole_steps);
+  const auto part = analysed(2500, static_cast<std::int32_t>(std::ceil(cells / ne / 5.0)), part_steps);
+  const auto files = analysed(0, 0, files_steps);
+  EXPECT_EQ(files_steps, 0);
+  EXPECT_GT(fixed_steps, 0);
+  EXPECT_LE(fixed_steps, 50);
+  EXPECT_GT(part_steps, fixed_steps);
+  EXPECT_LE(part_steps, 77);
+  EXPECT_GT(whole_steps, 150);  // from the first step to the switch to full processing
+  EXPECT_EQ(fixed, files);
+  EXPECT_EQ(whole, files);
+  EXPECT_EQ(part, files);
+}
+
 }  // namespace
 
 // The position indexes' room: a growth past a huge page keeps what the

@@ -92,10 +92,19 @@ inline lu_column_tables_t lu_column_tables;
 // where a dense row fills the active part at a twentieth full, the scans
 // of the long columns it leaves would otherwise run until a tenth. Tests
 // set it above any count to leave the entry to the density alone.
+//
+// The store's size limit grows with the block: at most the larger of
+// `max_cells` and `cells_per_entry` times the block's entries (NE). A fixed
+// limit let a block of the model's at 40/50/50 (5.6 million entries) reach
+// the point where the scans had cost more than the store at 10,000 active
+// rows, yet kept it in the files until 8,174, and those steps' column scans
+// read 2.1 billion entries against 70 million at 30/40/40. Tests set
+// cells_per_entry to 0 to leave the limit to max_cells alone.
 struct lu_dense_store_t {
   float density = 0.1f;
   std::int32_t min_rows = 256;
   std::int64_t max_cells = std::int64_t{1} << 26;
+  std::int32_t cells_per_entry = 32;
   double scan_excess = 1.0;
   // Tests: every cell of the store's room set to a NaN when the store is
   // taken, so that a cell read before the analysis has set it (from the

@@ -12,7 +12,7 @@
 #include "solver/closure/closure_common.h"
 #include "solver/closure/text_vector.h"
 #include "solver/print/column_output.h"
-#include "solver/print/text_input.h"
+#include "solver/runctl/text_input.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

@@ -16,7 +16,7 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/model/aritherror.h"
 #include "solver/model/component_names.h"
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/failure_values.h"
 #include "solver/model/formula_rewriter.h"
 #include "solver/model/fvinc3.h"

@@ -10,7 +10,7 @@
 #include "solver/base/warning_count.h"
 #include "solver/model/aritherror.h"
 #include "solver/model/component_names.h"
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/failure_values.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"

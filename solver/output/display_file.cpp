@@ -8,7 +8,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/har/data_type_codes.h"
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/model/kxiwk.h"
 #include "solver/model/kxrwk.h"
 #include "solver/base/model_stops.h"

@@ -7,7 +7,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/kx_output.h"
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc6.h"
 #include "solver/base/model_stops.h"

@@ -10,7 +10,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/model_stops.h"

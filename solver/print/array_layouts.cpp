@@ -9,7 +9,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
 #include "solver/base/termination.h"
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/print/column_output.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/print/text_input.h"
+#include "solver/runctl/text_input.h"
 #include "solver/output/text_test_support.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 
 void kxeqn0(std::int32_t eqnum, bool stav, std::int32_t mmnst, std::int32_t /*numst*/,
             rt::farray_view<std::int32_t, 1> ssz, rt::farray_view<char, 1> stelst,

@@ -11,7 +11,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/har/header_echo.h"
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/print/column_output.h"
 #include "solver/print/hmd_line.h"
 #include "solver/print/text_headings.h"

@@ -9,7 +9,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/print/dimension_check.h"
 #include "solver/print/hmd_line.h"
 

@@ -12,8 +12,8 @@
 #include "solver/base/termination.h"
 #include "solver/base/text_array.h"
 #include "solver/base/unit_io.h"
-#include "solver/print/kxcxsz.h"
-#include "solver/print/text_input.h"
+#include "solver/base/kxcxsz.h"
+#include "solver/runctl/text_input.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "solver/steps/e2wk.h"
 #include "solver/steps/nganz2.h"
 #include "solver/model/axs_splitting.h"
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/statement_record.h"

@@ -19,7 +19,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/close_new_files.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"

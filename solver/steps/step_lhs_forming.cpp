@@ -25,7 +25,7 @@
 #include "solver/model/ngmnz.h"
 #include "solver/print/column_output.h"
 #include "solver/print/empty_rows_report.h"
-#include "solver/print/text_input.h"
+#include "solver/runctl/text_input.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"

@@ -11,7 +11,7 @@
 #include "solver/base/words.h"
 #include "solver/cmf/cmrdf.h"
 #include "solver/cmf/kxcm.h"
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/print/prcmp.h"
 #include "solver/model/sh0x.h"
 #include "solver/base/run_control.h"

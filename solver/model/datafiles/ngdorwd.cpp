@@ -14,7 +14,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/har_files.h"
 #include "solver/model/coefficient_totals.h"
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/model/datafiles/ngcfn.h"
 #include "solver/model/datafiles/nghwct.h"
 #include "solver/model/datafiles/ngtrhd.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "solver/base/kx_output.h"
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/base/model_stops.h"
 
 namespace {

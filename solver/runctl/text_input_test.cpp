@@ -1,4 +1,4 @@
-#include "solver/print/text_input.h"
+#include "solver/runctl/text_input.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

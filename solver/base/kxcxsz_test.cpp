@@ -1,5 +1,5 @@
 // Size, position, set-element and argument-set texts.
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

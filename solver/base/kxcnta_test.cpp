@@ -1,5 +1,5 @@
 // Component numbers, array positions, component texts and single values.
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

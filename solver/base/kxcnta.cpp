@@ -1,5 +1,5 @@
 // Component numbers, array positions and the texts of components.
-#include "solver/print/kxcnta.h"
+#include "solver/base/kxcnta.h"
 
 #include <algorithm>
 #include <array>

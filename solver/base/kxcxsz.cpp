@@ -1,5 +1,5 @@
 // Size, position, set-element and argument-set texts of arrays.
-#include "solver/print/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 
 #include <algorithm>
 #include <array>

@@ -69,6 +69,7 @@ wrong_includes=(
   "an upward include not decided|solver/model/planted.cpp|#include \"solver/lu/ma48ag.h\"|solver/model may include only"
   "the base floor reaching runctl|solver/base/planted.cpp|#include \"solver/runctl/kxclose.h\"|solver/base may include only"
   "the LU kernels beyond their rule|solver/lu/planted.cpp|#include \"solver/model/ngbas1.h\"|solver/lu may include only"
+  "the printing floor reaching the model's tables|solver/print/planted.cpp|#include \"solver/model/nbngcom1.h\"|solver/print may include only"
   "Qt in the support library|gui/support/planted.cpp|#include <QString>|gui/support may not include Qt"
   "Qt in a test of the support library|gui/support/planted_test.cpp|#include <QString>|gui/support may not include Qt"
   "the main window from the state|gui/state/planted.cpp|#include \"gui/main/accsum.h\"|gui/state may include only"
@@ -116,7 +117,7 @@ fresh
 sed -i 's/^\(| `solver\/runstate\/`.*| \)base |$/\1base, steps |/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a higher floor listed as below" 'names "steps" as a floor below it' check_layers
 fresh
-sed -i 's/^\(| `solver\/closure\/`.*\); up: output |$/\1; up: output, base |/' "$scratch/tree/docs/architecture.md"
+sed -i 's/^\(| `solver\/closure\/`.*; up: output\)/\1, base/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a lower floor listed after up:" 'names "base" after "up:"' check_layers
 
 fresh

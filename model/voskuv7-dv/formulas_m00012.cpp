@@ -15,7 +15,7 @@
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
 #include "solver/base/kx_output.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/runstate/psimmod1.h"
 
 namespace voskuv7_dv {

@@ -80,7 +80,7 @@
 #include "solver/cmf/ngun1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/mslave.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/runstate/ngaal.h"
 // --- end data files d ---
 // closure and shocks

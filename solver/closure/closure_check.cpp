@@ -10,7 +10,7 @@
 #include "solver/base/m_str.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/components/prcmp.h"
+#include "solver/print/prcmp.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "solver/closure/environment_file.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/model/components/chasl.h"
-#include "solver/model/components/prcmp.h"
+#include "solver/print/prcmp.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

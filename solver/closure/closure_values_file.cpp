@@ -21,7 +21,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/har/how_much_data.h"
 #include "solver/har/v3_setel_calls.h"
-#include "solver/output/hmd_line.h"
+#include "solver/print/hmd_line.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"

@@ -5,7 +5,7 @@
 #include "solver/base/checks.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
-#include "solver/model/components/prcmp.h"
+#include "solver/print/prcmp.h"
 
 namespace {
 

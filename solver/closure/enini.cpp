@@ -21,7 +21,7 @@
 #include "solver/har/file_identification.h"
 #include "solver/har/header_positioning.h"
 #include "solver/model/components/opptr.h"
-#include "solver/model/components/prcmp.h"
+#include "solver/print/prcmp.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

@@ -20,8 +20,8 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
-#include "solver/output/rmodel.h"
-#include "solver/output/variable_headers.h"
+#include "solver/print/rmodel.h"
+#include "solver/print/variable_headers.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/named_settings.h"
 

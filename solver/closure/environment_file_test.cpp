@@ -16,9 +16,9 @@
 #include "solver/har/har_files.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
-#include "solver/output/rmodel.h"
+#include "solver/print/rmodel.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/output/variable_headers.h"
+#include "solver/print/variable_headers.h"
 #include "solver/base/kxbas1_variables.h"
 
 using ::testing::ElementsAre;

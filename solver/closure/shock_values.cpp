@@ -20,7 +20,7 @@
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/cmrdf.h"
 #include "solver/cmf/kxcm.h"
-#include "solver/model/components/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/kxrwk.h"
 #include "solver/model/nbsmis.h"
 #include "solver/output/value_writers.h"

@@ -10,7 +10,7 @@
 #include "solver/closure/closure_common.h"
 #include "solver/closure/statement_words.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/model/components/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/base/run_control.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/kx_callinfo.h"
-#include "solver/output/rwr7tx.h"
+#include "solver/print/rwr7tx.h"
 
 void read_text_vector(std::int32_t unit, std::span<float> vect, std::string_view dvname, std::int64_t& nvalues,
                       bool& doneok, rt::text_ref errmes) {

@@ -14,7 +14,7 @@
 #include "solver/closure/closure_common.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/model/ngbas1.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/named_settings.h"

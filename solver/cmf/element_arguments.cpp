@@ -10,7 +10,7 @@
 #include "solver/cmf/statement_scanner.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbsmis.h"
 #include "solver/model/ngbas1.h"

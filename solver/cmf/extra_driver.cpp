@@ -17,7 +17,7 @@
 #include "solver/cmf/statement_runners.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/table.h"

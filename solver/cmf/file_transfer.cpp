@@ -9,7 +9,7 @@
 #include "solver/base/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/sets/kxchname.h"

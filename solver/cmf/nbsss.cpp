@@ -17,7 +17,7 @@
 #include "solver/cmf/statement_lookups.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/kxdup1.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbsmis.h"
 #include "solver/model/parser_state.h"

@@ -22,7 +22,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/solution_method.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/base/kxbas1_variables.h"

@@ -26,7 +26,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mslave.h"
 #include "solver/base/run_control.h"

@@ -10,7 +10,7 @@
 #include "solver/base/nbunits.h"
 #include "solver/cmf/statement_lookups.h"
 #include "solver/cmf/statement_scanner.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/parser_state.h"
 #include "solver/model/token_records.h"
 

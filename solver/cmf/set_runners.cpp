@@ -9,7 +9,7 @@
 #include "solver/cmf/statement_runners.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/model/fvinc.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/parser_state.h"

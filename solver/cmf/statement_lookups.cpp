@@ -6,7 +6,7 @@
 #include "solver/base/words.h"
 #include "solver/base/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/parser_state.h"
 

@@ -14,7 +14,7 @@
 #include "solver/cmf/file_transfer.h"
 #include "solver/base/nbunits.h"
 #include "solver/cmf/write_display.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/parser_state.h"
 

@@ -8,7 +8,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/words.h"
 #include "solver/base/nbunits.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/parser_state.h"
 #include "solver/base/named_settings.h"
 

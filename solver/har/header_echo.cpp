@@ -8,7 +8,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/model/components/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/base/run_control.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
-#include "solver/model/components/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/base/run_control.h"
 
 namespace {

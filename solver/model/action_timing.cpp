@@ -10,7 +10,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/numfmt.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/runstate/ngrun1.h"
 

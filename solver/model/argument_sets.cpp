@@ -10,7 +10,7 @@
 #include "solver/base/words.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 
 namespace fvinc5 {

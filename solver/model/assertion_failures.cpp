@@ -10,9 +10,9 @@
 #include "solver/base/warning_count.h"
 #include "solver/model/aritherror.h"
 #include "solver/model/component_names.h"
-#include "solver/model/components/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/failure_values.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 

@@ -10,7 +10,7 @@
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc4.h"
 #include "solver/model/fvinc6.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/model/psimmod2.h"

@@ -12,7 +12,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/steps/ngcsm2.h"
 #include "solver/model/axs_splitting.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"

@@ -6,11 +6,11 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
-#include "solver/model/components/kxcnta.h"
-#include "solver/model/components/kxcxsz.h"
+#include "solver/base/kxcnta.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc3.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/model/formula_rewriter.h"
 #include "solver/model/formula_rewriter_detail.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbfvim.h"
 #include "solver/model/nbstack.h"
 #include "solver/model/token_records.h"

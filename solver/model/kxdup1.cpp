@@ -7,7 +7,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 
 namespace kxdup1 {
 

@@ -26,7 +26,7 @@
 #include "solver/model/ngrdpcu.h"
 #include "solver/model/testsupport/fake_storage.h"
 #include "solver/har/har_files.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"

@@ -11,7 +11,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/model/memory_reports.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/base/named_settings.h"
 
 namespace memory_report_text {

@@ -10,7 +10,7 @@
 #include "solver/base/numfmt.h"
 #include "solver/base/termination.h"
 #include "solver/model/memory_report_text.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/base/named_settings.h"

@@ -7,7 +7,7 @@
 #include "solver/model/fvcomp.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/header_echo_off.h"
+#include "solver/print/header_echo_off.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 

@@ -6,7 +6,7 @@
 
 #include "solver/base/termination.h"
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_columns.h"
 #include "solver/model/ngcvsiz.h"
 

@@ -9,7 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcallbacks.h"
 

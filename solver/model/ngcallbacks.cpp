@@ -8,7 +8,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 
 namespace ngcallbacks {
 

@@ -9,7 +9,7 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/model_size.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/alloc_reports.h"

@@ -14,7 +14,7 @@
 #include "solver/har/kx_header_interface.h"
 #include "solver/har/v3_setel_calls.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"
@@ -23,8 +23,8 @@
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbsmis.h"
 #include "solver/model/updated_copies.h"
-#include "solver/output/array_text_io.h"
-#include "solver/output/aux_writers.h"
+#include "solver/print/array_text_io.h"
+#include "solver/print/aux_writers.h"
 #include "solver/model/fvinc3.h"
 
 namespace {

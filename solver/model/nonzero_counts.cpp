@@ -8,7 +8,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngmnz.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxjobs.h"

@@ -2,7 +2,7 @@
 #include "solver/model/parser_state.h"
 
 #include "solver/cmf/cmrdf.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "solver/base/words.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxsuf.h"
 #include "solver/base/run_control.h"

@@ -5,7 +5,7 @@
 
 #include "solver/model/array_utils.h"
 #include "solver/base/kx_output.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"

@@ -15,7 +15,7 @@
 #include "solver/har/how_much_data.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/auxiliary_tables.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngbas1.h"
 
 namespace ngbas1 {

@@ -11,11 +11,11 @@
 #include "solver/base/termination.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/one_dim_records.h"
 #include "solver/model/solution_method.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/base/named_settings.h"
 

@@ -8,7 +8,7 @@
 #include "solver/base/kx_dict_chains.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbsmis.h"
 #include "solver/model/ngbas1.h"

@@ -11,7 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/model/aritherror.h"
 #include "solver/model/lengths.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbstack.h"
 #include "solver/model/token_scan.h"
 

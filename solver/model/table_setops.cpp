@@ -9,7 +9,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 

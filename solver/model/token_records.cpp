@@ -16,7 +16,7 @@
 #include "solver/base/translator_stubs.h"
 #include "solver/base/unit_io.h"
 #include "solver/model/lengths.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbstack.h"
 
 namespace {

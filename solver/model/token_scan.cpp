@@ -10,7 +10,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/model/lengths.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 
 namespace {
 

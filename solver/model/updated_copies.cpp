@@ -9,7 +9,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"

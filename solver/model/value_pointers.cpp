@@ -3,7 +3,7 @@
 #include <string>
 
 #include "solver/base/conversions.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngbas1.h"
 #include "solver/base/kxbas1_variables.h"
 

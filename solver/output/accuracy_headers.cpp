@@ -9,7 +9,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
 #include "solver/har/header_positioning.h"
-#include "solver/model/header_echo_off.h"
+#include "solver/print/header_echo_off.h"
 #include "solver/model/kxaccsum.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/output/cnd_work_file.h"
 #include "solver/output/convergence_summary.h"

@@ -17,9 +17,9 @@
 #include "solver/model/components/opptr.h"
 #include "solver/model/fvinc.h"
 #include "solver/output/output_model_fixture.h"
-#include "solver/output/rmodel.h"
+#include "solver/print/rmodel.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/output/variable_headers.h"
+#include "solver/print/variable_headers.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/run_control.h"
 

@@ -14,7 +14,7 @@
 #include "solver/har/v3_setel_calls.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/output/value_writers.h"

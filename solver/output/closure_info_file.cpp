@@ -7,7 +7,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/classic_reads.h"
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/output/information_files.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxopen.h"

@@ -17,7 +17,7 @@
 #include "solver/model/nbngcom1_dataio.h"
 #include "solver/model/nbngcom1_statements.h"
 #include "solver/output/avc_file.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/base/run_control.h"

@@ -12,7 +12,7 @@
 #include "solver/har/close_new_files.h"
 #include "solver/har/putheaders.h"
 #include "solver/model/fvinc.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/output/equations_file.h"
 #include "solver/output/variable_tables.h"

@@ -10,7 +10,7 @@
 #include "solver/base/warning_count.h"
 #include "solver/model/component_names.h"
 #include "solver/model/kxaccsum.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/har/direct_access_vectors.h"
 #include "solver/model/fvinc1_settings.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcvsiz.h"

@@ -18,8 +18,8 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
 #include "solver/cmf/display_settings.h"
-#include "solver/output/array_layouts.h"
-#include "solver/output/subset_maps.h"
+#include "solver/print/array_layouts.h"
+#include "solver/print/subset_maps.h"
 
 // One display. The arrays of 15 entries are per argument: the stored
 // extents, the first position shown, how many positions are shown (the

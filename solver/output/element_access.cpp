@@ -7,10 +7,10 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/kx_output.h"
-#include "solver/model/components/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc6.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbsmis.h"
 #include "solver/model/ngbas1.h"

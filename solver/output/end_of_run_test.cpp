@@ -14,7 +14,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

@@ -19,10 +19,10 @@
 #include "solver/har/har_records.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
-#include "solver/output/rmodel.h"
-#include "solver/output/sequential_items.h"
+#include "solver/print/rmodel.h"
+#include "solver/print/sequential_items.h"
 #include "solver/output/set_headers.h"
-#include "solver/output/variable_headers.h"
+#include "solver/print/variable_headers.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/named_settings.h"
 

@@ -19,11 +19,11 @@
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/output/output_model_fixture.h"
-#include "solver/output/rmodel.h"
+#include "solver/print/rmodel.h"
 #include "solver/output/set_headers.h"
 #include "solver/output/subset_headers.h"
 #include "solver/output/two_forms_test_support.h"
-#include "solver/output/variable_headers.h"
+#include "solver/print/variable_headers.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -14,9 +14,9 @@
 #include "solver/base/termination.h"
 #include "solver/har/header_echo.h"
 #include "solver/model/fvinc3.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/aux_writers.h"
+#include "solver/print/aux_writers.h"
 
 namespace {
 

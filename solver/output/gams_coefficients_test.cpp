@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/output/aux_writers.h"
+#include "solver/print/aux_writers.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/runctl/kxclose.h"

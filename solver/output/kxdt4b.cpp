@@ -17,7 +17,7 @@
 #include "solver/har/har_records.h"
 #include "solver/har/header_positioning.h"
 #include "solver/model/kxcwk.h"
-#include "solver/output/sequential_items.h"
+#include "solver/print/sequential_items.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/aux_writers.h"
+#include "solver/print/aux_writers.h"
 
 namespace {
 

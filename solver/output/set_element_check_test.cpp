@@ -11,7 +11,7 @@
 #include "solver/base/warning_count.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/model/ngrdpcu.h"
-#include "solver/output/aux_writers.h"
+#include "solver/print/aux_writers.h"
 #include "solver/output/value_test_model.h"
 
 namespace {

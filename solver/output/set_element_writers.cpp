@@ -14,10 +14,10 @@
 #include "solver/base/termination.h"
 #include "solver/har/classic_writes.h"
 #include "solver/model/fvinc3.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/aux_writers.h"
-#include "solver/output/text_headings.h"
+#include "solver/print/aux_writers.h"
+#include "solver/print/text_headings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "solver/har/classic_reads.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/output/aux_writers.h"
+#include "solver/print/aux_writers.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/two_forms_test_support.h"
 

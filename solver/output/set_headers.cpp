@@ -18,9 +18,9 @@
 #include "solver/har/header_positioning.h"
 #include "solver/har/how_much_data.h"
 #include "solver/har/records_4b.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_sets.h"
-#include "solver/output/sequential_items.h"
+#include "solver/print/sequential_items.h"
 #include "solver/base/kxbas1_variables.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbngcom1_typed_store.h"
 #include "solver/model/testsupport/typed_storage.h"
-#include "solver/output/aux_writers.h"
+#include "solver/print/aux_writers.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
 

@@ -25,7 +25,7 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/fvinc_closure.h"
-#include "solver/model/header_echo_off.h"
+#include "solver/print/header_echo_off.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"

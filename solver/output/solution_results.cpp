@@ -21,7 +21,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
 #include "solver/output/cnd_work_file.h"
-#include "solver/output/sequential_items.h"
+#include "solver/print/sequential_items.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"

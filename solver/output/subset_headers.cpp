@@ -10,7 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/records_4b.h"
-#include "solver/output/sequential_items.h"
+#include "solver/print/sequential_items.h"
 #include "solver/output/variable_tables.h"
 
 namespace {

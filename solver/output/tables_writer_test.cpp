@@ -11,7 +11,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/testsupport/typed_storage.h"
-#include "solver/output/aux_writers.h"
+#include "solver/print/aux_writers.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"

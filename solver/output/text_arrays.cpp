@@ -10,13 +10,13 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
-#include "solver/model/components/kxcxsz.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/psimmod2.h"
-#include "solver/output/aux_writers.h"
+#include "solver/print/aux_writers.h"
 #include "solver/output/element_access.h"
 
 namespace {

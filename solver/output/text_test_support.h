@@ -14,8 +14,8 @@
 
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
-#include "solver/output/array_layouts.h"
-#include "solver/output/subset_maps.h"
+#include "solver/print/array_layouts.h"
+#include "solver/print/subset_maps.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/run_control.h"
 

@@ -20,7 +20,7 @@
 #include "solver/model/nbngcom1_statements.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngrdpcu.h"
-#include "solver/output/updated_data_files.h"
+#include "solver/print/updated_data_files.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/ngrun1.h"

@@ -8,8 +8,8 @@
 #include "solver/base/termination.h"
 #include "solver/har/classic_writes.h"
 #include "solver/model/nbngcom1_coefvar.h"
-#include "solver/output/sequential_items.h"
-#include "solver/output/variable_headers.h"
+#include "solver/print/sequential_items.h"
+#include "solver/print/variable_headers.h"
 
 void ngords(std::int32_t mmnst, std::int32_t numst, rt::farray_view<char, 1> stpostsim,
             rt::farray_view<std::int32_t, 1> ordsetno, rt::text_ref errmes) {

@@ -11,8 +11,8 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
-#include "solver/model/components/kxcnta.h"
-#include "solver/model/components/kxcxsz.h"
+#include "solver/base/kxcnta.h"
+#include "solver/base/kxcxsz.h"
 #include "solver/base/kxbas1_variables.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "solver/base/kx_callinfo.h"
-#include "solver/model/components/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/runctl/arith_problems.h"
 
 void kxapsc(bool stopiffindandfatal, std::int32_t vcno, std::int32_t cmpno, std::string_view mesln1,

@@ -10,7 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
-#include "solver/output/text_input.h"
+#include "solver/runctl/text_input.h"
 #include "solver/base/named_settings.h"
 #include "solver/base/run_control.h"
 #include "solver/runctl/kxclose.h"

@@ -9,7 +9,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

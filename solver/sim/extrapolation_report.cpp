@@ -18,7 +18,7 @@
 #include "solver/model/fvinc1_accuracy.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc1_solution_top.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/solution_method.h"
 #include "solver/model/ngdebg.h"

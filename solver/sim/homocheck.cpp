@@ -15,7 +15,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/close_new_files.h"
 #include "solver/har/putheaders.h"
-#include "solver/model/components/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"

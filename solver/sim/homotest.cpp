@@ -23,7 +23,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
-#include "solver/output/lhs_texts.h"
+#include "solver/print/lhs_texts.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/sim/homo_report.h"
 

@@ -9,7 +9,7 @@
 #include "solver/base/m_str.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/lhs_texts.h"
+#include "solver/print/lhs_texts.h"
 #include "solver/runstate/newtrptlog.h"
 
 namespace {

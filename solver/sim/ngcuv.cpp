@@ -10,7 +10,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/model/component_names.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runstate/cplog4.h"

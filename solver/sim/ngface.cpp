@@ -5,7 +5,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/ngbas1.h"
 #include "solver/sim/nglowacc.h"
 

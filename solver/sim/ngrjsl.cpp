@@ -15,7 +15,7 @@
 #include "solver/steps/ngpiv2lh2.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"

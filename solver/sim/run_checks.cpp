@@ -9,7 +9,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/warning_count.h"
-#include "solver/model/components/kxcnta.h"
+#include "solver/base/kxcnta.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"

@@ -15,7 +15,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/har_files.h"
 #include "solver/har/kx_header_interface.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 
 namespace servant_file_checks {
 

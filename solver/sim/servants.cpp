@@ -25,7 +25,7 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc6.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxclose.h"

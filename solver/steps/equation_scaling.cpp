@@ -8,7 +8,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/steps/step_common.h"
 

@@ -10,8 +10,8 @@
 #include "solver/base/termination.h"
 #include "solver/runstate/run_commons.h"
 #include "solver/model/components/opptr.h"
-#include "solver/output/column_output.h"
-#include "solver/output/empty_rows_report.h"
+#include "solver/print/column_output.h"
+#include "solver/print/empty_rows_report.h"
 #include "solver/steps/step_common.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/lhs_texts.h"
+#include "solver/print/lhs_texts.h"
 
 namespace t = nbngcom1;
 

@@ -45,7 +45,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#include "solver/output/empty_rows_report.h"
+#include "solver/print/empty_rows_report.h"
 #include "solver/output/equations_file.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"

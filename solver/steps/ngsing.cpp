@@ -8,7 +8,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/classic_writes.h"
 #include "solver/model/ngdebg.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 
 namespace {
 

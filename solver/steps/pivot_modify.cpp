@@ -19,7 +19,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/steps/step_common.h"
 

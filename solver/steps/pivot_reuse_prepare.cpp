@@ -18,7 +18,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

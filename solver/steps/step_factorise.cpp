@@ -34,7 +34,7 @@
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

@@ -16,7 +16,7 @@
 #include "solver/steps/step_analysis.h"
 #include "solver/steps/step_lhs_forming.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/model/components/prcmp.h"
+#include "solver/print/prcmp.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"

@@ -10,7 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/model/components/prcmp.h"
+#include "solver/print/prcmp.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngdebg.h"
 #include "solver/steps/step_common.h"

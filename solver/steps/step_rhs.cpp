@@ -13,7 +13,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/components/opptr.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"

@@ -16,7 +16,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/ngmnz.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/ngpf1.h"

@@ -30,7 +30,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
-#include "solver/output/column_output.h"
+#include "solver/print/column_output.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/complementarity.h"
 #include "solver/runstate/cplog1.h"

@@ -26,7 +26,7 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/model/newtl.h"
 #include "solver/model/sh0x.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/startup.h"
 #include "solver/runstate/cplog1.h"

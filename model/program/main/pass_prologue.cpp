@@ -57,7 +57,7 @@
 #include "solver/output/levels_values.h"
 #include "solver/model/simres0.h"
 #include "solver/model/solution_method.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/model/psimmod2.h"
 
 namespace model_program {

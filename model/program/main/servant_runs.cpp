@@ -31,7 +31,7 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/output/condensed_lists.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/runstate/ngrcw.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"

@@ -60,7 +60,7 @@
 #include "solver/sim/shock_steps.h"
 #include "solver/sim/servants.h"
 #include "solver/model/auxiliary_tables.h"
-#include "solver/model/header_echo_off.h"
+#include "solver/print/header_echo_off.h"
 #include "solver/model/sets/bcv_sets.h"
 #include "solver/model/nbngcom1_sets.h"
 #include "solver/model/fvinc3.h"

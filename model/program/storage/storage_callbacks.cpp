@@ -16,7 +16,7 @@
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
 #include "solver/model/psimmod2.h"
-#include "solver/output/lhs_texts.h"
+#include "solver/print/lhs_texts.h"
 
 namespace model_program {
 

@@ -11,8 +11,8 @@
 #include "solver/base/words.h"
 #include "solver/cmf/cmrdf.h"
 #include "solver/cmf/kxcm.h"
-#include "solver/model/components/kxcnta.h"
-#include "solver/model/components/prcmp.h"
+#include "solver/base/kxcnta.h"
+#include "solver/print/prcmp.h"
 #include "solver/model/sh0x.h"
 #include "solver/base/run_control.h"
 

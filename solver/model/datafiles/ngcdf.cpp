@@ -14,7 +14,7 @@
 #include "solver/har/close_new_files.h"
 #include "solver/har/har_files.h"
 #include "solver/model/datafiles/ngcfn.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/runctl/ioerr.h"

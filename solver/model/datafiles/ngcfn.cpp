@@ -7,7 +7,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/base/named_settings.h"
 
 namespace actual_file_names {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "solver/base/kx_output.h"
-#include "solver/model/components/kxcxsz.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/kxcxsz.h"
+#include "solver/base/model_stops.h"
 
 namespace {
 

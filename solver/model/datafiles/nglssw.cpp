@@ -1,7 +1,7 @@
 // The last write to a new file and the record lengths of text data files.
 #include "solver/model/datafiles/nglssw.h"
 
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 
 namespace {
 

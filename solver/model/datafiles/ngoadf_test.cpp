@@ -17,7 +17,7 @@
 #include "solver/har/close_new_files.h"
 #include "solver/har/creation_information.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"

@@ -16,7 +16,7 @@
 #include "solver/model/datafiles/har_test_files.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngdebg.h"
-#include "solver/output/ngslc.h"
+#include "solver/print/ngslc.h"
 #include "solver/output/value_test_model.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

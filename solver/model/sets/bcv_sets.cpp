@@ -10,7 +10,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"

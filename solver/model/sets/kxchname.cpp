@@ -5,7 +5,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbsmis.h"
 #include "solver/model/ngdebg.h"

@@ -17,11 +17,11 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/kxdup1.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngdebg.h"
 #include "solver/model/sets/kxcda.h"
-#include "solver/output/updated_data_files.h"
+#include "solver/print/updated_data_files.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngelpr.h"

@@ -11,7 +11,7 @@
 #include "solver/base/words.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/kxdup1.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_sets.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/parser_state.h"

@@ -19,7 +19,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"

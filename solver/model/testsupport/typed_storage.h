@@ -24,7 +24,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/model/fvinc4.h"
-#include "solver/model/model_stops.h"
+#include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbngcom1_typed_store.h"
 #include "solver/model/ngbas1.h"

@@ -1,3 +1,0 @@
-// Every writer declared in aux_writers.h is built in a file of its own; this
-// unit keeps the header compiled on its own.
-#include "solver/output/aux_writers.h"

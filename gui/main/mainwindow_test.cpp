@@ -197,18 +197,26 @@ TEST_F(MainWindowHeadless, ClosingWhileAJobRunsAsks) {
 // larger of 53 units and what the pages' rows need, at most the work
 // area); then the place kept in section "xpos".
 // A window whose font was stepped down since (a screen too small for the
-// window at its font) may keep the size it had: `exact` false.
-void ExpectStartSize(const dravol::TDravolinForm& form, bool exact = true) {
+// window at its font) may keep the size it had: `exact` false. A window
+// grown to show long texts before (`grown`, its client size then) keeps
+// that size: a window does not shrink by itself.
+wnd::TRect StartClientSize(const dravol::TDravolinForm& form, wnd::TRect grown = {}) {
+  const wnd::TRect area = workarea::WorkAreaRect(form.Handle());
+  return wnd::TRect{0, 0, std::max({area.Width() / 2, form.MinWidth, grown.Width()}),
+                    std::max({area.Height() / 2, form.MinHeight, grown.Height()})};
+}
+void ExpectStartSize(const dravol::TDravolinForm& form, bool exact = true, wnd::TRect grown = {}) {
   const wnd::TRect area = workarea::WorkAreaRect(form.Handle());
   const auto u = form.Units();
+  const wnd::TRect start = StartClientSize(form, grown);
   EXPECT_GE(form.MinWidth, std::min(53 * u.U, area.Width()));
   EXPECT_LE(form.MinWidth, area.Width());
   if (exact) {
-    EXPECT_EQ(form.ClientWidth(), std::max(area.Width() / 2, form.MinWidth));
-    EXPECT_EQ(form.ClientHeight(), std::max(area.Height() / 2, form.MinHeight));
+    EXPECT_EQ(form.ClientWidth(), start.Width());
+    EXPECT_EQ(form.ClientHeight(), start.Height());
   } else {
-    EXPECT_GE(form.ClientWidth(), std::max(area.Width() / 2, form.MinWidth));
-    EXPECT_GE(form.ClientHeight(), std::max(area.Height() / 2, form.MinHeight));
+    EXPECT_GE(form.ClientWidth(), start.Width());
+    EXPECT_GE(form.ClientHeight(), start.Height());
     EXPECT_LE(form.Width(), area.Width());
     EXPECT_LE(form.Height(), area.Height());
   }
@@ -255,6 +263,9 @@ TEST_F(MainWindowHeadless, StartSizeAndKeptPlace) {
 class MainWindowShown : public MainWindowTest {};
 
 TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
+  // The size the window took for the texts it showed before the load (a
+  // long working folder, say).
+  const wnd::TRect grown{0, 0, form->ClientWidth(), form->ClientHeight()};
   LoadThroughRecentFiles();
   if (HasFatalFailure()) return;
   // The rational-expectations part of the Sim Overview page shown, as the
@@ -276,17 +287,14 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   EXPECT_TRUE(wnd::IsWindowVisible(form->Handle()));
   // The window system confirms a new size in its own time (later on a
   // loaded machine): wait for the size the layout set.
-  {
-    const wnd::TRect a = workarea::WorkAreaRect(form->Handle());
-    for (int i = 0; i < 300 && (form->ClientWidth() != std::max(a.Width() / 2, form->MinWidth) ||
-                                form->ClientHeight() != std::max(a.Height() / 2, form->MinHeight));
-         ++i) {
-      Settle();
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+  for (int i = 0; i < 300 && (form->ClientWidth() != StartClientSize(*form, grown).Width() ||
+                              form->ClientHeight() != StartClientSize(*form, grown).Height());
+       ++i) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   // (The group's rows may have stepped the font down on a small screen.)
-  ExpectStartSize(*form, onX);
+  ExpectStartSize(*form, onX, grown);
   // The layout holds its pages only on a screen wide enough for them (the
   // virtual display is; the offscreen platform's 800 pixels are not).
   const wnd::TRect area = workarea::WorkAreaRect(form->Handle());

@@ -18,6 +18,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
 #include "solver/sim/extrapolation.h"
+#include "solver/sim/multistep_results.h"
 
 // Figures (0 .. machf) to which `val1` and `val2` agree. An implied
 // overflow is warned about once per message buffer: `errmes` then starts
@@ -56,6 +57,21 @@ void ngtds(const tds_method& how, float sol1, float sol2, float sol3, std::int32
 // counts of the cumulative column; `mvxtpc` and `vnfga` (one entry per
 // position) are kept over the subintervals.
 void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nmstsl,
+            rt::farray_view<std::int32_t, 1> mstsl, std::int32_t mmncol, rt::farray_view<float, 3> mstsol,
+            rt::farray_view<float, 1> extsol, rt::farray_view<std::int32_t, 1> slxcmp, std::int32_t dslxlst,
+            std::int32_t tsxlst, rt::farray_view<std::int32_t, 1> slxlst, std::int32_t mmlist,
+            rt::farray_view<std::int32_t, 1> shlst, std::int32_t tshlst, std::int32_t swkun, std::int32_t ksint,
+            std::int32_t nsint, std::int32_t mmres, std::span<std::int32_t> vsum, std::int32_t mmfig,
+            std::span<std::int32_t> vnpfig, bool autacc, std::int32_t dimmv, rt::text_array_view mvxtpc,
+            std::int32_t mmsbt, std::int32_t nsubto, std::int32_t ksubto, std::int32_t dvnfga,
+            rt::text_array_view vnfga, rt::text_ref errmes);
+
+// The same with the variables' tables (numvc, vcstat, vcnam, vclb, bvcncp,
+// bvctp, bvcnam, shcomp), the method, the figures required and the
+// components' names taken from `r`; the arguments as above (the solutions
+// and lists among them are the caller's, not r's). The form above takes
+// them from the run's tables, keeping the figures required clamped there.
+void ngexsl(const multistep_results& r, std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nmstsl,
             rt::farray_view<std::int32_t, 1> mstsl, std::int32_t mmncol, rt::farray_view<float, 3> mstsol,
             rt::farray_view<float, 1> extsol, rt::farray_view<std::int32_t, 1> slxcmp, std::int32_t dslxlst,
             std::int32_t tsxlst, rt::farray_view<std::int32_t, 1> slxlst, std::int32_t mmlist,

@@ -52,10 +52,16 @@ struct carry_run : kx_testing::file_run {
   rt::farray<rt::ftext<6>, 1> vnfga{2};
   rt::farray<std::int32_t, 1> bvcncp{2};
   rt::farray<char, 1> bvctp{2};
+  // The variables: x, an exogenous one between, y; the endogenous list
+  // holds x's component and none of y's.
+  rt::farray<char, 1> vcstat{3};
+  rt::farray<std::int32_t, 1> endcmp{2}, endlst{1}, shcomp{2};
 
   carry_run() {
     bvcncp(1) = bvcncp(2) = 1;
     bvctp(1) = 'c', bvctp(2) = 'p';
+    vcstat(1) = 'c', vcstat(2) = 'x', vcstat(3) = 'c';
+    endcmp(1) = 1, endcmp(2) = 0;
     poison_run_tables();
     ngbas1::ensfil = path("run.ens");
     ngbas1::pnsfil = path("run.pns");
@@ -80,6 +86,9 @@ struct carry_run : kx_testing::file_run {
     fvinc1::reqf = 0;
     nbngcom1::numvc = 0;
     nbngcom1::vcstat.deallocate();
+    nbngcom1::numcs = 0;
+    nbngcom1::csiufm.deallocate();
+    nbngcom1::csnind.deallocate();
     ngmemwf::reset_work_files();
     ngmemwf::cndwkfil = "";
     extrapolation::reset_state();
@@ -116,11 +125,18 @@ struct carry_run : kx_testing::file_run {
     fvinc5::datnfga.allocate(1);
     fvinc5::datnfga(1) = "9999";
     fvinc1::reqf = 20;
+    // Read, the coefficient table would ask for updated data the run does
+    // not have (a stop).
+    nbngcom1::numcs = 1;
+    nbngcom1::csiufm.allocate(1);
+    nbngcom1::csiufm(1) = 'y';
+    nbngcom1::csnind.allocate(1);
   }
   multistep_results results(std::string_view method = "gragg") {
     return {.method = method, .nmstsl = 3, .dmstsl = 3, .mstsl = mstsl, .mbncol = 3, .tbcol = 2, .mmsbt = 2,
             .nsubto = 2, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .numbvc = 2, .bvcncp = bvcncp,
-            .bvctp = bvctp};
+            .bvctp = bvctp, .numvc = 3, .vcstat = vcstat, .numcvc = 2, .endcmp = endcmp, .shcomp = shcomp,
+            .tndlst = 0, .endlst = endlst};
   }
   void column(std::int32_t ksubto, std::int32_t ksint, bool autacc, std::string_view method = "gragg") {
     const accuracy_marks marks{.vsum = vsum,
@@ -219,11 +235,13 @@ struct verdict_run : kx_testing::fresh_run {
   }
 };
 
-// The chain from the step results to the extrapolated column: the
-// solutions of 2, 4 and 6 Euler steps are combined step by step (ngcbsl)
-// and extrapolated (ngpext) with the run's own tables holding other
-// values. x's steps of n add up to 1 + 1/n and y's to 20 + 4/n, exact in
-// 1/n, so the extrapolations are 1 and 20.
+// The chain from the step results to the extrapolated column and the
+// updated data: the solutions of 2, 4 and 6 Euler steps are combined step by
+// step (ngcbsl), extrapolated and judged (ngpext), and the updated data
+// extrapolated (ngextdat, none here), with the run's own tables holding
+// other values. x's steps of n add up to 1 + 1/n and y's to 20 + 4/n, exact
+// in 1/n, so the extrapolations are 1 and 20; of the endogenous list only
+// x is judged.
 TEST_F(Carry, TheChainReadsOnlyTheObjectItIsHanded) {
   mstsol.fill(0.0f);
   bvctp(2) = 'c';
@@ -242,9 +260,24 @@ TEST_F(Carry, TheChainReadsOnlyTheObjectItIsHanded) {
   column(1, 1, false, "euler");
   EXPECT_EQ(e.trimmed(), "");
   EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-4f), std::vector<float>{1, 20}));
+  const auto total = [](const auto& a) {
+    std::int32_t n = 0;
+    for (std::int32_t v : a) n += v;
+    return n;
+  };
+  EXPECT_EQ(total(vsum), 1);
+  EXPECT_EQ(total(vnpfig), 1);
+  std::array<std::int32_t, 18> dsum{};
+  std::array<std::int32_t, 21> dnpfig{};
+  bool rtsiok = true, contsi = true;
+  ngextdat(results("euler"), 1, dsum, dnpfig, 'b', 1.0, 1e-6f, 's', rtsiok, contsi, e.ref());
+  EXPECT_EQ(e.trimmed(), "");
+  EXPECT_EQ(total(dsum) + total(dnpfig), 0);
   // The run's tables are as they were left.
   EXPECT_EQ(fvinc5::nmstsl, 1);
   EXPECT_EQ(fvinc1::method.trimmed(), "euler");
+  EXPECT_EQ(fvinc1::reqf, 20);
+  EXPECT_EQ(fvinc5::datnfga(1).trimmed(), "9999");
 }
 
 TEST(Ngacok, AcceptDoublesAndRejectHalves) {

@@ -24,7 +24,6 @@
 #include "solver/print/sequential_items.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/ngdebg.h"
-#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
@@ -183,7 +182,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
   else if (s == "l") nsubtolocal = nsubto + 1;
   else solution_results_stop("E-Unexpected SSL: " + std::string(ssl), termination::prog_err_id, errmes);
 
-  const std::string wt(rt::trim(kxbas1_variables::state.programslfilewritetype.view()));
+  const std::string wt(rt::trim(r.solution_form));
   if (wt != "ha" && wt != "4b") solution_results_stop("E-Unexpected WriteType:" + wt, termination::prog_err_id, errmes);
   const bool ha = wt == "ha";
 

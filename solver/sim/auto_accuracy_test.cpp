@@ -42,6 +42,7 @@ using ::testing::Pointwise;
 struct carry_run : kx_testing::file_run {
   rt::errmes_t e;
   std::int32_t ensun = new_unit("ENSUN "), pnsun = new_unit("PNSUN ");
+  const std::string ensfil = path("run.ens"), pnsfil = path("run.pns");
   bool ensop = false, pnsop = false;
   rt::farray<std::int32_t, 1> mstsl{3};
   rt::farray<float, 3> mstsol{2, 3, 3};
@@ -63,8 +64,6 @@ struct carry_run : kx_testing::file_run {
     vcstat(1) = 'c', vcstat(2) = 'x', vcstat(3) = 'c';
     endcmp(1) = 1, endcmp(2) = 0;
     poison_run_tables();
-    ngbas1::ensfil = path("run.ens");
-    ngbas1::pnsfil = path("run.pns");
     extrapolation::reset_state();
     mstsl(1) = 2, mstsl(2) = 4, mstsl(3) = 6;
     for (std::int32_t k = 1; k <= 3; ++k) {
@@ -125,6 +124,9 @@ struct carry_run : kx_testing::file_run {
     fvinc5::datnfga.allocate(1);
     fvinc5::datnfga(1) = "9999";
     fvinc1::reqf = 20;
+    // Read, the run's names of the ENS and PNS files would not open.
+    ngbas1::ensfil = "no-such-folder/run.ens";
+    ngbas1::pnsfil = "no-such-folder/run.pns";
     // Read, the coefficient table would ask for updated data the run does
     // not have (a stop).
     nbngcom1::numcs = 1;
@@ -146,10 +148,11 @@ struct carry_run : kx_testing::file_run {
                                .dvnfga = 2,
                                .vnfga = vnfga};
     ngpext(results(method), ksubto, 0, autacc, false, ksint, 2,
-           {.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop}, marks, e);
+           {.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop, .pnsfil = pnsfil, .ensfil = ensfil}, marks,
+           e);
   }
   void subinterval(std::int32_t ksint, bool autacc) {
-    ngceps(3, pndsol, ensun, pnsun, ensop, pnsop, 2, 2, autacc, false, ksint, e);
+    ngceps(ensfil, pnsfil, 3, pndsol, ensun, pnsun, ensop, pnsop, 2, 2, autacc, false, ksint, e);
     for (std::int32_t c = 1; c <= 3; ++c) column(c, ksint, autacc);
   }
   std::vector<float> subtotal(std::int32_t unit, std::int32_t k) {
@@ -189,7 +192,8 @@ TEST_F(Carry, AutomaticAccuracyCarriesOnlyAcceptedResults) {
   const std::array<std::int32_t, 21> poor{5, 0, 0, 0, 0, 0, 1};
   const std::array<std::int32_t, 21> good{0, 0, 0, 0, 0, 0, 6};
   const auto verdict = [&](const std::array<std::int32_t, 21>& v, std::int32_t ksint, std::int32_t ksinta) {
-    multistep_work_files files{.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop};
+    multistep_work_files files{
+        .pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop, .pnsfil = pnsfil, .ensfil = ensfil};
     ngacok(results(), ksint, ksinta, 's', 4, 80.0f, sidone, silen, sitot, v, v, files, true, 1e-6f, 's', accok, accstp,
            {}, done, e);
     pnsop = files.pnsop, ensop = files.ensop;

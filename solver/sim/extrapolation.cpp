@@ -202,7 +202,8 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
   } else if (!autacc && carried.accepted_through < ksint - 1) {
     for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = endsol(y);
     bool eo = ensop, po = pnsop;
-    ngceps(mbncol, pndsol, ensun, pnsun, eo, po, tbcol, nsubto, autacc, true, ksint - 1, errmes);
+    ngceps(files.ensfil, files.pnsfil, mbncol, pndsol, ensun, pnsun, eo, po, tbcol, nsubto, autacc, true, ksint - 1,
+           errmes);
     pnsop = po;
     ensop = eo;
   }

@@ -61,7 +61,8 @@ inline void reset_state() { carried = {}; }
 // The work files of the multi-step solutions' results: the report of
 // their agreement (SLX) and the cumulative results of the subtotals before
 // this subinterval (PNS) and at its end (ENS), each a unit and whether it
-// is open.
+// is open, PNS and ENS with the names they are opened under when first
+// wanted (trailing blanks allowed).
 struct multistep_work_files {
   std::int32_t slxun = 0;
   bool slxop = false;
@@ -69,6 +70,8 @@ struct multistep_work_files {
   bool pnsop = false;
   std::int32_t ensun = 0;
   bool ensop = false;
+  std::string_view pnsfil;
+  std::string_view ensfil;
 };
 
 // What the agreement of the solutions marks: the counts of the cumulative

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "solver/base/kxbas1_variables.h"
 #include "solver/model/component_names.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_accuracy.h"
@@ -43,6 +44,7 @@ multistep_results multistep_results_of_run() {
   r.mmcomp = count::at(fvinc5::mmcomp);
   r.sblist = &fvinc5::sblist;
   r.tsubli = &fvinc5::tsubli;
+  r.solution_form = kxbas1_variables::state.programslfilewritetype.view();
   r.numvc = count::at(t::numvc);
   r.vcstat = t::vcstat;
   r.vcnam = t::vcnam;

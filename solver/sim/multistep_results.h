@@ -75,6 +75,9 @@ struct multistep_results {
   count mmcomp = 0;
   rt::farray<std::int32_t, 1>* sblist = nullptr;
   std::int32_t* tsubli = nullptr;
+  // The form the Solution file is written in: "ha" (headers) or "4b"
+  // (trailing blanks allowed).
+  std::string_view solution_form;
   // The variables (numvc: their statuses vcstat, 'c' condensed, 'b'
   // backsolved, names vcnam and labels vclb) and the endogenous list: of
   // the numcvc condensed variables endcmp(i) components each are

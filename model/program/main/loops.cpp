@@ -278,8 +278,7 @@ step main_program::end_of_subinterval() {
   // Accuracy verdict.
   if (ngrcw1.autacc) {
     bool accstp = false;
-    multistep_work_files files{.slxun = ngun1.slxun, .slxop = nglg1.slxop, .pnsun = ngun1.pnsun,
-                               .pnsop = nglg1.pnsop, .ensun = ngun1.ensun, .ensop = nglg1.ensop};
+    multistep_work_files files = multistep_files();
     const forced_failures forced{.at_subinterval = l_.options.autaccfailsiset,
                                  .subinterval = l_.options.autaccfailsi,
                                  .at_attempt = l_.options.autaccfailsiaset,

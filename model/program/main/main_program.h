@@ -302,6 +302,7 @@ class main_program {
   void park_accuracy_names();
   void use_equations_file_sizes();
   void extrapolate_column(std::int32_t col);
+  multistep_work_files multistep_files() const;
   static std::int32_t fvcomp_numcp();
   // The model's storage: its layout through the storage engine, or its own
   // routines.

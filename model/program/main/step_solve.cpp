@@ -331,8 +331,7 @@ void main_program::extrapolate_column(std::int32_t col) {
   restore_accuracy_names();
   restore_accuracy_arrays();
   if (!(col > 1 && cplog1.cpdoac && cplog8.cpsubtotonapprox)) {
-    const multistep_work_files files{.slxun = ngun1.slxun, .slxop = nglg1.slxop, .pnsun = ngun1.pnsun,
-                                     .pnsop = nglg1.pnsop, .ensun = ngun1.ensun, .ensop = nglg1.ensop};
+    const multistep_work_files files = multistep_files();
     const accuracy_marks marks{.vsum = l_.vsum,
                                .vnpfig = l_.vnpfig,
                                .dimmv = fvinc5::tnummv,
@@ -345,6 +344,18 @@ void main_program::extrapolate_column(std::int32_t col) {
   park_accuracy_names();
   park_accuracy_arrays();
   if (col == 1 && !ngrcw1.autacc && ngrun1::ksint == ngrun1::nsint) write_solutions("(NGFVBS1)");
+}
+
+// The work files of the multi-step results as the run has them now.
+multistep_work_files main_program::multistep_files() const {
+  return {.slxun = ngun1.slxun,
+          .slxop = nglg1.slxop,
+          .pnsun = ngun1.pnsun,
+          .pnsop = nglg1.pnsop,
+          .ensun = ngun1.ensun,
+          .ensop = nglg1.ensop,
+          .pnsfil = ngbas1::pnsfil.view(),
+          .ensfil = ngbas1::ensfil.view()};
 }
 
 // The variable accuracy arrays and the accuracy names of a run that shares

@@ -238,11 +238,13 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
     }
     rt::farray<std::int32_t, 1> noshocks(1);
     const bool withshocks = r.shlst.size() > 0;
-    ngexsl(r, slxun, slxop, dmstsl, nmstsl, mstsl, static_cast<std::int32_t>(mstsol.extent(1)), mstsol, extsol, slxcmp,
-           static_cast<std::int32_t>(slxlst.size()), nlist, slxlst,
-           withshocks ? static_cast<std::int32_t>(r.shlst.size()) : 0, withshocks ? r.shlst.view() : noshocks.view(),
-           withshocks ? r.tshlst.get() : 0, 0, ksint, nsint, kMultistepVerdicts, marks.vsum, kMultistepFigures,
-           marks.vnpfig, autacc, marks.dimmv, marks.mvxtpc, mmsbt, nsubto, ksubto, marks.dvnfga, marks.vnfga, errmes);
+    ngexsl(r,
+           {.slxun = slxun, .slxop = slxop, .mmncol = static_cast<std::int32_t>(mstsol.extent(1)), .extsol = extsol,
+            .slxcmp = slxcmp, .dslxlst = static_cast<std::int32_t>(slxlst.size()), .tsxlst = nlist, .slxlst = slxlst,
+            .mmlist = withshocks ? static_cast<std::int32_t>(r.shlst.size()) : 0,
+            .shlst = withshocks ? r.shlst.view() : noshocks.view(), .tshlst = withshocks ? r.tshlst.get() : 0,
+            .ksint = ksint, .nsint = nsint, .ksubto = ksubto, .autacc = autacc},
+           marks, errmes);
   }
 
   // Carried on from the earlier subintervals.

@@ -310,38 +310,49 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
             rt::farray_view<std::int32_t, 1> mstsl, std::int32_t mmncol, rt::farray_view<float, 3> mstsol,
             rt::farray_view<float, 1> extsol, rt::farray_view<std::int32_t, 1> slxcmp, std::int32_t dslxlst,
             std::int32_t tsxlst, rt::farray_view<std::int32_t, 1> slxlst, std::int32_t mmlist,
-            rt::farray_view<std::int32_t, 1> shlst, std::int32_t tshlst, std::int32_t swkun, std::int32_t ksint,
-            std::int32_t nsint, std::int32_t mmres, std::span<std::int32_t> vsum, std::int32_t mmfig,
-            std::span<std::int32_t> vnpfig, bool autacc, std::int32_t dimmv, rt::text_array_view mvxtpc,
-            std::int32_t mmsbt, std::int32_t nsubto, std::int32_t ksubto, std::int32_t dvnfga,
-            rt::text_array_view vnfga, rt::text_ref errmes) {
-  // The run's tables, and the clamped figures kept where the run keeps them.
-  if (fvinc1::scshm) {
-    kx_callinfo::scope ci(kExsl);
-    exsl_stop("E-SCSHM should not be true", errmes);
-  }
-  std::int32_t machf = 6;
-  kxbnf1("machf", machf, errmes);
-  fvinc1::machf = std::clamp(machf, 0, mmfig);
-  fvinc1::reqf = std::clamp(fvinc1::reqf, 0, fvinc1::machf);
-  ngexsl(multistep_results_of_run(), slxun, slxop, dmstsl, nmstsl, mstsl, mmncol, mstsol, extsol, slxcmp, dslxlst,
-         tsxlst, slxlst, mmlist, shlst, tshlst, swkun, ksint, nsint, mmres, vsum, mmfig, vnpfig, autacc, dimmv,
-         mvxtpc, mmsbt, nsubto, ksubto, dvnfga, vnfga, errmes);
-}
-
-void ngexsl(const multistep_results& r, std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nmstsl,
-            rt::farray_view<std::int32_t, 1> mstsl, std::int32_t mmncol, rt::farray_view<float, 3> mstsol,
-            rt::farray_view<float, 1> extsol, rt::farray_view<std::int32_t, 1> slxcmp, std::int32_t dslxlst,
-            std::int32_t tsxlst, rt::farray_view<std::int32_t, 1> slxlst, std::int32_t mmlist,
             rt::farray_view<std::int32_t, 1> shlst, std::int32_t tshlst, std::int32_t /*swkun*/, std::int32_t ksint,
             std::int32_t nsint, std::int32_t mmres, std::span<std::int32_t> vsum, std::int32_t mmfig,
             std::span<std::int32_t> vnpfig, bool autacc, std::int32_t dimmv, rt::text_array_view mvxtpc,
             std::int32_t /*mmsbt*/, std::int32_t /*nsubto*/, std::int32_t ksubto, std::int32_t dvnfga,
             rt::text_array_view vnfga, rt::text_ref errmes) {
+  {
+    kx_callinfo::scope ci(kExsl);
+    if (mmres != kVerdicts || mmfig != kFigures) exsl_stop("E-LMMRES,LMMFIG problem", errmes);
+    if (fvinc1::scshm) exsl_stop("E-SCSHM should not be true", errmes);
+  }
+  // The figures required stay clamped where the run keeps them.
+  std::int32_t machf = 6;
+  kxbnf1("machf", machf, errmes);
+  fvinc1::machf = std::clamp(machf, 0, mmfig);
+  fvinc1::reqf = std::clamp(fvinc1::reqf, 0, fvinc1::machf);
+  // The run's tables with the solutions given.
+  multistep_results r = multistep_results_of_run();
+  r.dmstsl = dmstsl;
+  r.nmstsl = nmstsl;
+  r.mstsl = mstsl;
+  r.mstsol = mstsol;
+  ngexsl(r,
+         {.slxun = slxun, .slxop = slxop, .mmncol = mmncol, .extsol = extsol, .slxcmp = slxcmp, .dslxlst = dslxlst,
+          .tsxlst = tsxlst, .slxlst = slxlst, .mmlist = mmlist, .shlst = shlst, .tshlst = tshlst, .ksint = ksint,
+          .nsint = nsint, .ksubto = ksubto, .autacc = autacc},
+         {.vsum = vsum, .vnpfig = vnpfig, .dimmv = dimmv, .mvxtpc = mvxtpc, .dvnfga = dvnfga, .vnfga = vnfga},
+         errmes);
+}
+
+void ngexsl(const multistep_results& r, const exsl_column& c, const accuracy_marks& marks, rt::text_ref errmes) {
+  const std::int32_t slxun = c.slxun, dmstsl = r.dmstsl, nmstsl = r.nmstsl, mmncol = c.mmncol,
+                     dslxlst = c.dslxlst, tsxlst = c.tsxlst, mmlist = c.mmlist, tshlst = c.tshlst, ksint = c.ksint,
+                     nsint = c.nsint, ksubto = c.ksubto, dimmv = marks.dimmv, dvnfga = marks.dvnfga;
+  const bool slxop = c.slxop, autacc = c.autacc;
+  const rt::farray_view<std::int32_t, 1> mstsl = r.mstsl, slxcmp = c.slxcmp, slxlst = c.slxlst, shlst = c.shlst;
+  const rt::farray_view<float, 3> mstsol = r.mstsol;
+  const rt::farray_view<float, 1> extsol = c.extsol;
+  const std::span<std::int32_t> vsum = marks.vsum, vnpfig = marks.vnpfig;
+  const rt::text_array_view mvxtpc = marks.mvxtpc, vnfga = marks.vnfga;
+  constexpr std::int32_t mmres = kVerdicts, mmfig = kFigures;
   kx_callinfo::scope ci(kExsl);
   const bool details = ksubto == 1 || debug_on(164);
   const bool wtf = slxop && details;
-  if (mmres != kVerdicts || mmfig != kFigures) exsl_stop("E-LMMRES,LMMFIG problem", errmes);
   if (!wtf && nmstsl == 2) return;
 
   std::int32_t machf = 6;

@@ -216,8 +216,8 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
   const std::int32_t tcnlst = r.tcnlst;
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
   {
-    const std::int32_t total = read_cnd_list(rt::trim(r.cndwkfil), kSolutionResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
-                                             bvcncp, cndcmp, cndlst, errmes);
+    const std::int32_t total = read_cnd_list(rt::trim(r.cndwkfil), kSolutionResultsName, "CMND", "TCNLST",
+                                             termination::user_err_id, numbvc, bvcncp, cndcmp, cndlst, errmes);
     if (total != tcnlst) solution_results_stop("TCNLST problem", termination::prog_err_id, errmes);
   }
 

@@ -230,8 +230,8 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
     rt::farray<std::int32_t, 1> slxcmp(std::max(numbvc, 1)), slxlst(std::max(tsxlst, 1));
     std::int32_t nlist = 0;
     if (r.iscndwkfil && r.slxoncndwk) {
-      nlist = read_cnd_list(rt::trim(r.cndwkfil), kPext, "SLXR", "TSXLST", termination::prog_err_id, numbvc, r.bvcncp, slxcmp, slxlst,
-                            errmes);
+      nlist = read_cnd_list(rt::trim(r.cndwkfil), kPext, "SLXR", "TSXLST", termination::prog_err_id, numbvc, r.bvcncp,
+                            slxcmp, slxlst, errmes);
       if (nlist != tsxlst) pext_stop("E-FoundTSXLSTValue problem", errmes);
     } else {
       nlist = endogenous_list(r, slxcmp, slxlst, errmes);
@@ -399,8 +399,8 @@ void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int
         if (nmstsl != 3) continue;
         std::int32_t verdict = 0, nfig = 0, lnfig = 0;
         if (!how) how.emplace(3, 3, r.mstsl, method, errmes);
-        ngtds(*how, sol[0][e], sol[1][e], sol[2][e], machf, std::clamp<std::int32_t>(r.reqf, 0, machf), verdict, nfig, 'c',
-              lnfig, errmes);
+        ngtds(*how, sol[0][e], sol[1][e], sol[2][e], machf, std::clamp<std::int32_t>(r.reqf, 0, machf), verdict,
+              nfig, 'c', lnfig, errmes);
         const auto vi = static_cast<std::size_t>(verdict - 1);
         if (vi < dsum.size()) ++dsum[vi];
         minf[vi] = std::min(minf[vi], nfig);

@@ -99,8 +99,9 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
             rt::text_ref errmes);
 
 // The updated data at the end of subinterval `ksint`: extrapolated from
-// the multi-step solutions' updated-data work files, or the single
-// solution's. `dsum` (kMultistepVerdicts) and `dnpfig` (figures 0 ..
+// the multi-step solutions' updated-data work files (named by
+// r.updated_data_file), or the single solution's, for r's coefficients
+// with updated values. `dsum` (kMultistepVerdicts) and `dnpfig` (figures 0 ..
 // kMultistepFigures) receive the agreement counts; the extrapolated values
 // are range-tested (`udrtst`), which may clear `rtsiok` and `contsi`.
 void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int32_t> dsum,

@@ -23,7 +23,6 @@
 #include "solver/output/cnd_work_file.h"
 #include "solver/print/sequential_items.h"
 #include "solver/model/nbngcom1_coefvar.h"
-#include "solver/model/ngdebg.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
@@ -201,7 +200,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
   if (nsubtolocal > 0) sbcomp.allocate(std::max(numbvc, 1));
 
   // Group arrays of the header form.
-  const std::int32_t g = ha ? solution_groups::group_size(nsubtolocal, ngdebg::debg(172) != 0) : 1;
+  const std::int32_t g = ha ? solution_groups::group_size(nsubtolocal, r.debg.size() >= 172 && r.debg(172) != 0) : 1;
   const std::int32_t mmlist = std::max<std::int32_t>(r.mmlist, 1);
   rt::farray<std::int32_t, 1> comparray, listarray, numberinlistarray;
   rt::farray<rt::ftext<kDescLen>, 1> subtotaldescarray;

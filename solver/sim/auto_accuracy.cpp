@@ -56,12 +56,12 @@ std::string percent_text(double p) {
 void ngceps(std::int32_t mbncol, rt::farray_view<float, 1> pndsol, std::int32_t ensun, std::int32_t pnsun,
             bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok,
             std::int32_t ksint, rt::text_ref errmes) {
-  ngceps(ngbas1::ensfil.view(), ngbas1::pnsfil.view(), mbncol, pndsol, ensun, pnsun, ensop, pnsop, tbcol, nsubto,
-         autacc, accok, ksint, errmes);
+  ngceps(ngbas1::ensfil.view(), ngbas1::pnsfil.view(), extrapolation::carried, mbncol, pndsol, ensun, pnsun, ensop,
+         pnsop, tbcol, nsubto, autacc, accok, ksint, errmes);
 }
 
-void ngceps(std::string_view ensfil, std::string_view pnsfil, std::int32_t mbncol, rt::farray_view<float, 1> pndsol,
-            std::int32_t ensun, std::int32_t pnsun, bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto,
+void ngceps(std::string_view ensfil, std::string_view pnsfil, multistep_carry& carried, std::int32_t mbncol,
+            rt::farray_view<float, 1> pndsol, std::int32_t ensun, std::int32_t pnsun, bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto,
             bool /*autacc*/, bool accok, std::int32_t ksint, rt::text_ref errmes) {
   kx_callinfo::scope ci(kCeps);
   if (tbcol < 0 || tbcol > mbncol || pndsol.size() < tbcol) {
@@ -75,7 +75,7 @@ void ngceps(std::string_view ensfil, std::string_view pnsfil, std::int32_t mbnco
     // A new attempt: in the first subinterval nothing came before it.
     if (ksint == 1) {
       for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = 0.0f;
-      extrapolation::carried.accepted_through = 0;
+      carried.accepted_through = 0;
     }
     if (ensop) kxrew(ensun, errmes);
     if (pnsop) kxrew(pnsun, errmes);
@@ -94,7 +94,7 @@ void ngceps(std::string_view ensfil, std::string_view pnsfil, std::int32_t mbnco
     kxrew(ensun, errmes);
     kxrew(pnsun, errmes);
   }
-  extrapolation::carried.accepted_through = ksint;
+  carried.accepted_through = ksint;
 }
 
 void ngacok(const multistep_results& r, std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t accfig,
@@ -172,8 +172,11 @@ void ngacok(const multistep_results& r, std::int32_t ksint, std::int32_t ksinta,
   if (accept) {
     accok = true;
     for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = endsol(y);
-    ngceps(files.ensfil, files.pnsfil, mbncol, pndsol, files.ensun, files.pnsun, files.ensop, files.pnsop, tbcol,
-           r.nsubto, true, true, ksint, errmes);
+    if (r.carried == nullptr) {
+      model_stops::stop(kAcok, errmes, "E-No record of the subintervals taken over", termination::prog_err_id);
+    }
+    ngceps(files.ensfil, files.pnsfil, *r.carried, mbncol, pndsol, files.ensun, files.pnsun, files.ensop,
+           files.pnsop, tbcol, r.nsubto, true, true, ksint, errmes);
     sidone = sitot;
     if (sidone >= 1.0 - 1.0e-12) sidone = 1.0;
     // A good subinterval earns a longer next one, within what is left.

@@ -43,6 +43,7 @@ struct carry_run : kx_testing::file_run {
   rt::errmes_t e;
   std::int32_t ensun = new_unit("ENSUN "), pnsun = new_unit("PNSUN ");
   const std::string ensfil = path("run.ens"), pnsfil = path("run.pns");
+  multistep_carry carried;
   bool ensop = false, pnsop = false;
   rt::farray<std::int32_t, 1> mstsl{3};
   rt::farray<float, 3> mstsol{2, 3, 3};
@@ -64,7 +65,6 @@ struct carry_run : kx_testing::file_run {
     vcstat(1) = 'c', vcstat(2) = 'x', vcstat(3) = 'c';
     endcmp(1) = 1, endcmp(2) = 0;
     poison_run_tables();
-    extrapolation::reset_state();
     mstsl(1) = 2, mstsl(2) = 4, mstsl(3) = 6;
     for (std::int32_t k = 1; k <= 3; ++k) {
       const double h2 = 1.0 / (mstsl(k) * mstsl(k));
@@ -124,7 +124,10 @@ struct carry_run : kx_testing::file_run {
     fvinc5::datnfga.allocate(1);
     fvinc5::datnfga(1) = "9999";
     fvinc1::reqf = 20;
-    // Read, the run's names of the ENS and PNS files would not open.
+    // Read, the run's record would have the second subinterval start from
+    // nothing taken over, and the run's names of the ENS and PNS files
+    // would not open.
+    extrapolation::carried.accepted_through = 99;
     ngbas1::ensfil = "no-such-folder/run.ens";
     ngbas1::pnsfil = "no-such-folder/run.pns";
     // Read, the coefficient table would ask for updated data the run does
@@ -136,7 +139,7 @@ struct carry_run : kx_testing::file_run {
   }
   multistep_results results(std::string_view method = "gragg") {
     return {.method = method, .nmstsl = 3, .dmstsl = 3, .mstsl = mstsl, .mbncol = 3, .tbcol = 2, .mmsbt = 2,
-            .nsubto = 2, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .numbvc = 2, .bvcncp = bvcncp,
+            .nsubto = 2, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .carried = &carried, .numbvc = 2, .bvcncp = bvcncp,
             .bvctp = bvctp, .numvc = 3, .vcstat = vcstat, .numcvc = 2, .endcmp = endcmp, .shcomp = shcomp,
             .tndlst = 0, .endlst = endlst};
   }
@@ -152,7 +155,7 @@ struct carry_run : kx_testing::file_run {
            e);
   }
   void subinterval(std::int32_t ksint, bool autacc) {
-    ngceps(ensfil, pnsfil, 3, pndsol, ensun, pnsun, ensop, pnsop, 2, 2, autacc, false, ksint, e);
+    ngceps(ensfil, pnsfil, carried, 3, pndsol, ensun, pnsun, ensop, pnsop, 2, 2, autacc, false, ksint, e);
     for (std::int32_t c = 1; c <= 3; ++c) column(c, ksint, autacc);
   }
   std::vector<float> subtotal(std::int32_t unit, std::int32_t k) {
@@ -171,7 +174,9 @@ TEST_F(Carry, SubintervalsCompoundAndSubtotalsAddUp) {
   EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-5f), std::vector<float>{1, 20}));
   EXPECT_THAT(subtotal(ensun, 1), Pointwise(FloatNear(1e-5f), std::vector<float>{0.25f, 5}));
   EXPECT_THAT(subtotal(ensun, 2), Pointwise(FloatNear(1e-5f), std::vector<float>{0.75f, 15}));
-  // Without automatic accuracy the next subinterval starts from these.
+  // Without automatic accuracy the next subinterval starts from these,
+  // whatever the run's own record of the subintervals taken over says.
+  extrapolation::carried.accepted_through = 1;
   subinterval(2, false);
   EXPECT_THAT((std::vector<float>{pndsol(1), pndsol(2)}), Pointwise(FloatNear(1e-5f), std::vector<float>{1, 20}));
   EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-4f), std::vector<float>{2, 44}));
@@ -221,14 +226,15 @@ struct verdict_run : kx_testing::fresh_run {
   bool aaflsi = false, aaflsidone = false, aafllast = false, aaflastdone = false;
   std::int32_t aaflsiint = 0;
   double sidone = 0.0, silen = 0.5, sitot = 0.5;
+  multistep_carry carried;
   char acctst = 's', minsfl = 's';
   float minsil = 1e-6f;
   bool rtsiok = true;
   std::int32_t ksint = 1;
 
-  verdict_run() { extrapolation::reset_state(); }
   void run() {
-    const multistep_results r{.method = "gragg", .mbncol = 3, .tbcol = 2, .pndsol = pndsol, .endsol = endsol};
+    const multistep_results r{
+        .method = "gragg", .mbncol = 3, .tbcol = 2, .pndsol = pndsol, .endsol = endsol, .carried = &carried};
     multistep_work_files files{.pnsop = pnsop, .ensop = ensop};
     const forced_failures forced{.at_subinterval = aaflsi, .subinterval = aaflsiint, .at_last = aafllast};
     forced_failures_done done{.subinterval = aaflsidone, .last = aaflastdone};

@@ -195,15 +195,16 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
   // Without automatic accuracy every subinterval is accepted: the results
   // of the one before become the start of this one, before any column of
   // this subinterval overwrites them.
-  auto& carried = extrapolation::carried;
+  if (r.carried == nullptr) pext_stop("E-No record of the subintervals taken over", errmes);
+  multistep_carry& carried = *r.carried;
   if (ksint == 1) {
     for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = 0.0f;
     carried.accepted_through = 0;
   } else if (!autacc && carried.accepted_through < ksint - 1) {
     for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = endsol(y);
     bool eo = ensop, po = pnsop;
-    ngceps(files.ensfil, files.pnsfil, mbncol, pndsol, ensun, pnsun, eo, po, tbcol, nsubto, autacc, true, ksint - 1,
-           errmes);
+    ngceps(files.ensfil, files.pnsfil, carried, mbncol, pndsol, ensun, pnsun, eo, po, tbcol, nsubto, autacc, true,
+           ksint - 1, errmes);
     pnsop = po;
     ensop = eo;
   }

@@ -49,11 +49,9 @@ struct rule {
 // 'p'), added otherwise.
 double carry(double prior, double x, char type);
 
-// The last subinterval whose results have been taken over as the results
-// before the next one (pndsol, the PNS work file); 0 at the start of a run.
-struct carry_state {
-  std::int32_t accepted_through = 0;
-};
+// The run's last subinterval taken over (the chain reaches it through its
+// object's `carried`).
+using carry_state = multistep_carry;
 inline carry_state carried;
 inline void reset_state() { carried = {}; }
 }  // namespace extrapolation

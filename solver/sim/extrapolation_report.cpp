@@ -21,7 +21,6 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/solution_method.h"
-#include "solver/model/ngdebg.h"
 #include "solver/output/convergence_summary.h"
 #include "solver/base/named_settings.h"
 #include "solver/sim/extrapolation.h"
@@ -42,7 +41,7 @@ float ipow10(std::int32_t k) {
   return p;
 }
 
-bool debug_on(std::int32_t n) { return ngdebg::debg.size() >= n && ngdebg::debg(n) != 0; }
+bool debug_on(const multistep_results& r, std::int32_t n) { return r.debg.size() >= n && r.debg(n) != 0; }
 
 }  // namespace
 
@@ -351,7 +350,7 @@ void ngexsl(const multistep_results& r, const exsl_column& c, const accuracy_mar
   const rt::text_array_view mvxtpc = marks.mvxtpc, vnfga = marks.vnfga;
   constexpr std::int32_t mmres = kVerdicts, mmfig = kFigures;
   kx_callinfo::scope ci(kExsl);
-  const bool details = ksubto == 1 || debug_on(164);
+  const bool details = ksubto == 1 || debug_on(r, 164);
   const bool wtf = slxop && details;
   if (!wtf && nmstsl == 2) return;
 
@@ -364,7 +363,7 @@ void ngexsl(const multistep_results& r, const exsl_column& c, const accuracy_mar
   const xac_file xac{slxun, errmes};
   const std::string_view method = r.method;
   const bool three = nmstsl == 3;
-  const bool debug193 = debug_on(193);
+  const bool debug193 = debug_on(r, 193);
 
   if (ksint == 1 && wtf) {
     const solution_method::kind k = solution_method::of(method);

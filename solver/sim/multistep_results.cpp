@@ -13,8 +13,10 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
+#include "solver/model/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/runctl/arith_problems.h"
+#include "solver/sim/extrapolation.h"
 
 multistep_results multistep_results_of_run() {
   using count = multistep_results::count;
@@ -33,6 +35,7 @@ multistep_results multistep_results_of_run() {
   r.mstsol = fvinc5::mstsol;
   r.pndsol = fvinc5::pndsol;
   r.endsol = fvinc5::endsol;
+  r.carried = &extrapolation::carried;
   r.numbvc = count::at(fvinc1::numbvc);
   r.bvcncp = fvinc1::bvcncp;
   r.bvctp = fvinc1::bvctp;
@@ -68,6 +71,7 @@ multistep_results multistep_results_of_run() {
   r.csdim = t::csdim;
   r.csstnp = t::csstnp;
   r.csstn = t::csstn;
+  r.debg = ngdebg::debg;
   r.read_solution = [](std::int32_t kmstsl, std::span<float> out, rt::text_ref errmes) {
     fvinc5::readpartmstsol(1, kmstsl, static_cast<std::int32_t>(out.size()), out.data(), errmes);
   };

@@ -33,6 +33,12 @@
 inline constexpr std::int32_t kMultistepVerdicts = 18;
 inline constexpr std::int32_t kMultistepFigures = 20;
 
+// The last subinterval whose results have been taken over as the results
+// before the next one (pndsol, the PNS work file); 0 at the start of a run.
+struct multistep_carry {
+  std::int32_t accepted_through = 0;
+};
+
 struct multistep_results {
   using count = rt::value_ref<std::int32_t>;
   using flag = rt::value_ref<bool>;
@@ -53,9 +59,11 @@ struct multistep_results {
   count mmsbt = 0;
   count nsubto = 0;
   array<float, 3> mstsol;
-  // The cumulative results before this subinterval and at its end.
+  // The cumulative results before this subinterval and at its end, and
+  // the last subinterval taken over (ngpext and ngacok stop without one).
   array<float> pndsol;
   array<float> endsol;
+  multistep_carry* carried = nullptr;
   // The backsolved variables whose components the positions are: numbvc
   // variables, bvcncp(i) components each, bvctp(i) their type ('p' a
   // percentage change), bvcnam(i) their names.
@@ -115,6 +123,9 @@ struct multistep_results {
   array<std::int32_t, 2> csdim;
   array<std::int32_t> csstnp;
   array<std::int32_t> csstn;
+
+  // The run's debugging switches (debg(n) nonzero: switch n on).
+  array<std::int32_t> debg;
 
   // What the run does for the chain, through its own routines.
   // Solution `kmstsl`'s cumulative column into out (tbcol values), from

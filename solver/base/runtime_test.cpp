@@ -8,6 +8,7 @@
 
 #include "solver/base/clock.h"
 #include "solver/base/farray.h"
+#include "solver/base/farray_ref.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/process_exit.h"
 
@@ -146,6 +147,34 @@ TEST(FArray, RemappableBehavesAsOrdinaryOtherwise) {
   m.allocate(3);
   EXPECT_TRUE(m.remappable_storage());
   EXPECT_EQ(m(3), 0.0f);
+}
+
+// A handle held across reallocations reads the array and the count as they
+// stand at each use; a handle made from a value keeps its own.
+TEST(FArrayRef, HandlesFollowReallocationsAndCounts) {
+  rt::farray<float, 2> a(2, 3);
+  const rt::farray_ref<float, 2> r = a;
+  a(2, 3) = 1.0f;
+  EXPECT_EQ(r(2, 3), 1.0f);
+  a.deallocate();
+  EXPECT_EQ(r.size(), 0);
+  EXPECT_EQ(r.data(), nullptr);
+  a.allocate(4, 5);
+  a(4, 5) = 2.0f;
+  EXPECT_EQ(r.extent(1), 4);
+  EXPECT_EQ(r(4, 5), 2.0f);
+  const rt::farray_view<float, 2> now = r;
+  EXPECT_EQ(now.data(), a.data());
+  const rt::farray_ref<float, 2> none;
+  EXPECT_TRUE(none.empty());
+
+  std::int32_t n = 2;
+  const auto at = rt::value_ref<std::int32_t>::at(n);
+  const rt::value_ref<std::int32_t> own = n;
+  n = 4;
+  EXPECT_EQ(at.get(), 4);
+  EXPECT_EQ(static_cast<std::int32_t>(own), 2);
+  EXPECT_EQ(at + 1, 5);
 }
 
 TEST(ProcessExit, RunMainReturnsTheCode) {

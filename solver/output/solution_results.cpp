@@ -23,9 +23,6 @@
 #include "solver/output/cnd_work_file.h"
 #include "solver/print/sequential_items.h"
 #include "solver/model/nbngcom1_coefvar.h"
-#include "solver/model/ngdebg.h"
-#include "solver/model/ngmemwf.h"
-#include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
@@ -184,11 +181,11 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
   else if (s == "l") nsubtolocal = nsubto + 1;
   else solution_results_stop("E-Unexpected SSL: " + std::string(ssl), termination::prog_err_id, errmes);
 
-  const std::string wt(rt::trim(kxbas1_variables::state.programslfilewritetype.view()));
+  const std::string wt(rt::trim(r.solution_form));
   if (wt != "ha" && wt != "4b") solution_results_stop("E-Unexpected WriteType:" + wt, termination::prog_err_id, errmes);
   const bool ha = wt == "ha";
 
-  const std::int32_t mbncol = std::max(r.mbncol, 1);
+  const std::int32_t mbncol = std::max<std::int32_t>(r.mbncol, 1);
   if (r.tbcol > r.mbncol || r.endsol.size() < r.tbcol || bvcncp.size() < numbvc ||
       shcomp.size() < numcvc)
     solution_results_stop("E-Solution arrays smaller than their counts", termination::prog_err_id, errmes);
@@ -203,8 +200,8 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
   if (nsubtolocal > 0) sbcomp.allocate(std::max(numbvc, 1));
 
   // Group arrays of the header form.
-  const std::int32_t g = ha ? solution_groups::group_size(nsubtolocal, ngdebg::debg(172) != 0) : 1;
-  const std::int32_t mmlist = std::max(r.mmlist, 1);
+  const std::int32_t g = ha ? solution_groups::group_size(nsubtolocal, r.debg.size() >= 172 && r.debg(172) != 0) : 1;
+  const std::int32_t mmlist = std::max<std::int32_t>(r.mmlist, 1);
   rt::farray<std::int32_t, 1> comparray, listarray, numberinlistarray;
   rt::farray<rt::ftext<kDescLen>, 1> subtotaldescarray;
   if (ha) {
@@ -218,8 +215,8 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
   const std::int32_t tcnlst = r.tcnlst;
   rt::farray<std::int32_t, 1> cndcmp(std::max(numbvc, 1)), cndlst(std::max(tcnlst, 1));
   {
-    const std::int32_t total = read_cnd_list(r.cndwkfil, kSolutionResultsName, "CMND", "TCNLST", termination::user_err_id, numbvc,
-                                             bvcncp, cndcmp, cndlst, errmes);
+    const std::int32_t total = read_cnd_list(rt::trim(r.cndwkfil), kSolutionResultsName, "CMND", "TCNLST",
+                                             termination::user_err_id, numbvc, bvcncp, cndcmp, cndlst, errmes);
     if (total != tcnlst) solution_results_stop("TCNLST problem", termination::prog_err_id, errmes);
   }
 
@@ -227,7 +224,7 @@ void ngcmst(std::int32_t slnun, std::string_view ssl, const multistep_results& r
   rt::farray<std::int32_t, 1> cmpwk3(mbncol), nolist(1);
   std::int32_t tbigse = 0, tcer = 0;
   {
-    const std::int32_t mmcomp = std::max(r.mmcomp, 1);
+    const std::int32_t mmcomp = std::max<std::int32_t>(r.mmcomp, 1);
     rt::farray<std::int32_t, 1> cmpwk1(mmcomp);
     sbset(numbvc, bvcncp, bvcncp, 1, 0, nolist, cndcmp, tcnlst, cndlst, mbncol, mmcomp, cmpwk3, tbigse, tcer, cmpwk1,
           errmes);

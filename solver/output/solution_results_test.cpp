@@ -362,6 +362,12 @@ TEST(SolutionResults, ReadsOnlyTheObjectItIsHanded) {
     std::copy_n(o.pndsol.data(), pndsol.size(), pndsol.data());
     std::copy_n(o.bvctp.data(), bvctp.size(), bvctp.data());
     std::int32_t tsubli = 0;
+    // The counts as values of the object's own.
+    for (multistep_results::count* c : {&o.nmstsl, &o.dmstsl, &o.mbncol, &o.tbcol, &o.mmsbt, &o.nsubto, &o.numbvc,
+                                        &o.tshlst, &o.mmlist, &o.tcnlst, &o.mmcomp, &o.numvc, &o.numcvc, &o.tndlst,
+                                        &o.dimdatnfga, &o.reqf, &o.numcs}) {
+      *c = c->get();
+    }
     o.method = method;
     o.mstsl = mstsl;
     o.mstsol = mstsol;

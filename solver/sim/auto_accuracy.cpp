@@ -22,15 +22,14 @@ constexpr char kAcok[] = "NGACOK";
 
 // A solution work file is opened when first wanted, under the name the
 // run set up for it.
-void ensure_open(std::int32_t unit, const rt::ftext<512>& name, bool& isopen, const char* which,
-                 rt::text_ref errmes) {
+void ensure_open(std::int32_t unit, std::string_view name, bool& isopen, const char* which, rt::text_ref errmes) {
   if (isopen) return;
-  if (unit <= 0 || rt::len_trim(name.view()) == 0) {
+  if (unit <= 0 || rt::len_trim(name) == 0) {
     model_stops::stop(kCeps, errmes, std::string("E-No unit or name for the ") + which + " file",
                       termination::prog_err_id);
   }
   bool ok = false;
-  opflpn(unit, rt::trim(name.view()), "new", "unformatted", ok, errmes);
+  opflpn(unit, rt::trim(name), "new", "unformatted", ok, errmes);
   if (!ok) model_stops::stop(kCeps, errmes, std::string("E-Unable to open the ") + which + " file", termination::user_err_id);
   isopen = true;
 }
@@ -55,21 +54,28 @@ std::string percent_text(double p) {
 }  // namespace
 
 void ngceps(std::int32_t mbncol, rt::farray_view<float, 1> pndsol, std::int32_t ensun, std::int32_t pnsun,
-            bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto, bool /*autacc*/, bool accok,
+            bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok,
             std::int32_t ksint, rt::text_ref errmes) {
+  ngceps(ngbas1::ensfil.view(), ngbas1::pnsfil.view(), extrapolation::carried, mbncol, pndsol, ensun, pnsun, ensop,
+         pnsop, tbcol, nsubto, autacc, accok, ksint, errmes);
+}
+
+void ngceps(std::string_view ensfil, std::string_view pnsfil, multistep_carry& carried, std::int32_t mbncol,
+            rt::farray_view<float, 1> pndsol, std::int32_t ensun, std::int32_t pnsun, bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto,
+            bool /*autacc*/, bool accok, std::int32_t ksint, rt::text_ref errmes) {
   kx_callinfo::scope ci(kCeps);
   if (tbcol < 0 || tbcol > mbncol || pndsol.size() < tbcol) {
     model_stops::stop(kCeps, errmes, "E-Solution arrays smaller than their counts", termination::prog_err_id);
   }
   if (nsubto > 0) {
-    ensure_open(ensun, ngbas1::ensfil, ensop, "ENS", errmes);
-    ensure_open(pnsun, ngbas1::pnsfil, pnsop, "PNS", errmes);
+    ensure_open(ensun, ensfil, ensop, "ENS", errmes);
+    ensure_open(pnsun, pnsfil, pnsop, "PNS", errmes);
   }
   if (!accok) {
     // A new attempt: in the first subinterval nothing came before it.
     if (ksint == 1) {
       for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = 0.0f;
-      extrapolation::carried.accepted_through = 0;
+      carried.accepted_through = 0;
     }
     if (ensop) kxrew(ensun, errmes);
     if (pnsop) kxrew(pnsun, errmes);
@@ -88,7 +94,7 @@ void ngceps(std::int32_t mbncol, rt::farray_view<float, 1> pndsol, std::int32_t 
     kxrew(ensun, errmes);
     kxrew(pnsun, errmes);
   }
-  extrapolation::carried.accepted_through = ksint;
+  carried.accepted_through = ksint;
 }
 
 void ngacok(const multistep_results& r, std::int32_t ksint, std::int32_t ksinta, char acctst, std::int32_t accfig,
@@ -166,8 +172,11 @@ void ngacok(const multistep_results& r, std::int32_t ksint, std::int32_t ksinta,
   if (accept) {
     accok = true;
     for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = endsol(y);
-    ngceps(mbncol, pndsol, files.ensun, files.pnsun, files.ensop, files.pnsop, tbcol, r.nsubto, true, true, ksint,
-           errmes);
+    if (r.carried == nullptr) {
+      model_stops::stop(kAcok, errmes, "E-No record of the subintervals taken over", termination::prog_err_id);
+    }
+    ngceps(files.ensfil, files.pnsfil, *r.carried, mbncol, pndsol, files.ensun, files.pnsun, files.ensop,
+           files.pnsop, tbcol, r.nsubto, true, true, ksint, errmes);
     sidone = sitot;
     if (sidone >= 1.0 - 1.0e-12) sidone = 1.0;
     // A good subinterval earns a longer next one, within what is left.

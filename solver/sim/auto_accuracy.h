@@ -19,6 +19,14 @@
 void ngceps(std::int32_t mbncol, rt::farray_view<float, 1> pndsol, std::int32_t ensun, std::int32_t pnsun,
             bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto, bool autacc, bool accok,
             std::int32_t ksint, rt::text_ref errmes);
+// The same with the ENS and PNS files opened under the names given and
+// the last subinterval taken over recorded in `carried`; the form above
+// takes the run's names (ngbas1) and records in the run's
+// (extrapolation::carried).
+void ngceps(std::string_view ensfil, std::string_view pnsfil, multistep_carry& carried, std::int32_t mbncol,
+            rt::farray_view<float, 1> pndsol,
+            std::int32_t ensun, std::int32_t pnsun, bool& ensop, bool& pnsop, std::int32_t tbcol, std::int32_t nsubto,
+            bool autacc, bool accok, std::int32_t ksint, rt::text_ref errmes);
 
 // The failures of chosen attempts that the command line asks for, to
 // exercise the redo: "aaflsi" fails subinterval `subinterval` once,

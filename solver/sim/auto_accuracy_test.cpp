@@ -42,6 +42,8 @@ using ::testing::Pointwise;
 struct carry_run : kx_testing::file_run {
   rt::errmes_t e;
   std::int32_t ensun = new_unit("ENSUN "), pnsun = new_unit("PNSUN ");
+  const std::string ensfil = path("run.ens"), pnsfil = path("run.pns");
+  multistep_carry carried;
   bool ensop = false, pnsop = false;
   rt::farray<std::int32_t, 1> mstsl{3};
   rt::farray<float, 3> mstsol{2, 3, 3};
@@ -52,14 +54,17 @@ struct carry_run : kx_testing::file_run {
   rt::farray<rt::ftext<6>, 1> vnfga{2};
   rt::farray<std::int32_t, 1> bvcncp{2};
   rt::farray<char, 1> bvctp{2};
+  // The variables: x, an exogenous one between, y; the endogenous list
+  // holds x's component and none of y's.
+  rt::farray<char, 1> vcstat{3};
+  rt::farray<std::int32_t, 1> endcmp{2}, endlst{1}, shcomp{2};
 
   carry_run() {
     bvcncp(1) = bvcncp(2) = 1;
     bvctp(1) = 'c', bvctp(2) = 'p';
+    vcstat(1) = 'c', vcstat(2) = 'x', vcstat(3) = 'c';
+    endcmp(1) = 1, endcmp(2) = 0;
     poison_run_tables();
-    ngbas1::ensfil = path("run.ens");
-    ngbas1::pnsfil = path("run.pns");
-    extrapolation::reset_state();
     mstsl(1) = 2, mstsl(2) = 4, mstsl(3) = 6;
     for (std::int32_t k = 1; k <= 3; ++k) {
       const double h2 = 1.0 / (mstsl(k) * mstsl(k));
@@ -80,6 +85,9 @@ struct carry_run : kx_testing::file_run {
     fvinc1::reqf = 0;
     nbngcom1::numvc = 0;
     nbngcom1::vcstat.deallocate();
+    nbngcom1::numcs = 0;
+    nbngcom1::csiufm.deallocate();
+    nbngcom1::csnind.deallocate();
     ngmemwf::reset_work_files();
     ngmemwf::cndwkfil = "";
     extrapolation::reset_state();
@@ -116,11 +124,24 @@ struct carry_run : kx_testing::file_run {
     fvinc5::datnfga.allocate(1);
     fvinc5::datnfga(1) = "9999";
     fvinc1::reqf = 20;
+    // Read, the run's record would have the second subinterval start from
+    // nothing taken over, and the run's names of the ENS and PNS files
+    // would not open.
+    extrapolation::carried.accepted_through = 99;
+    ngbas1::ensfil = "no-such-folder/run.ens";
+    ngbas1::pnsfil = "no-such-folder/run.pns";
+    // Read, the coefficient table would ask for updated data the run does
+    // not have (a stop).
+    nbngcom1::numcs = 1;
+    nbngcom1::csiufm.allocate(1);
+    nbngcom1::csiufm(1) = 'y';
+    nbngcom1::csnind.allocate(1);
   }
   multistep_results results(std::string_view method = "gragg") {
     return {.method = method, .nmstsl = 3, .dmstsl = 3, .mstsl = mstsl, .mbncol = 3, .tbcol = 2, .mmsbt = 2,
-            .nsubto = 2, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .numbvc = 2, .bvcncp = bvcncp,
-            .bvctp = bvctp};
+            .nsubto = 2, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .carried = &carried, .numbvc = 2, .bvcncp = bvcncp,
+            .bvctp = bvctp, .numvc = 3, .vcstat = vcstat, .numcvc = 2, .endcmp = endcmp, .shcomp = shcomp,
+            .tndlst = 0, .endlst = endlst};
   }
   void column(std::int32_t ksubto, std::int32_t ksint, bool autacc, std::string_view method = "gragg") {
     const accuracy_marks marks{.vsum = vsum,
@@ -130,10 +151,11 @@ struct carry_run : kx_testing::file_run {
                                .dvnfga = 2,
                                .vnfga = vnfga};
     ngpext(results(method), ksubto, 0, autacc, false, ksint, 2,
-           {.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop}, marks, e);
+           {.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop, .pnsfil = pnsfil, .ensfil = ensfil}, marks,
+           e);
   }
   void subinterval(std::int32_t ksint, bool autacc) {
-    ngceps(3, pndsol, ensun, pnsun, ensop, pnsop, 2, 2, autacc, false, ksint, e);
+    ngceps(ensfil, pnsfil, carried, 3, pndsol, ensun, pnsun, ensop, pnsop, 2, 2, autacc, false, ksint, e);
     for (std::int32_t c = 1; c <= 3; ++c) column(c, ksint, autacc);
   }
   std::vector<float> subtotal(std::int32_t unit, std::int32_t k) {
@@ -152,7 +174,9 @@ TEST_F(Carry, SubintervalsCompoundAndSubtotalsAddUp) {
   EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-5f), std::vector<float>{1, 20}));
   EXPECT_THAT(subtotal(ensun, 1), Pointwise(FloatNear(1e-5f), std::vector<float>{0.25f, 5}));
   EXPECT_THAT(subtotal(ensun, 2), Pointwise(FloatNear(1e-5f), std::vector<float>{0.75f, 15}));
-  // Without automatic accuracy the next subinterval starts from these.
+  // Without automatic accuracy the next subinterval starts from these,
+  // whatever the run's own record of the subintervals taken over says.
+  extrapolation::carried.accepted_through = 1;
   subinterval(2, false);
   EXPECT_THAT((std::vector<float>{pndsol(1), pndsol(2)}), Pointwise(FloatNear(1e-5f), std::vector<float>{1, 20}));
   EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-4f), std::vector<float>{2, 44}));
@@ -173,7 +197,8 @@ TEST_F(Carry, AutomaticAccuracyCarriesOnlyAcceptedResults) {
   const std::array<std::int32_t, 21> poor{5, 0, 0, 0, 0, 0, 1};
   const std::array<std::int32_t, 21> good{0, 0, 0, 0, 0, 0, 6};
   const auto verdict = [&](const std::array<std::int32_t, 21>& v, std::int32_t ksint, std::int32_t ksinta) {
-    multistep_work_files files{.pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop};
+    multistep_work_files files{
+        .pnsun = pnsun, .pnsop = pnsop, .ensun = ensun, .ensop = ensop, .pnsfil = pnsfil, .ensfil = ensfil};
     ngacok(results(), ksint, ksinta, 's', 4, 80.0f, sidone, silen, sitot, v, v, files, true, 1e-6f, 's', accok, accstp,
            {}, done, e);
     pnsop = files.pnsop, ensop = files.ensop;
@@ -201,14 +226,15 @@ struct verdict_run : kx_testing::fresh_run {
   bool aaflsi = false, aaflsidone = false, aafllast = false, aaflastdone = false;
   std::int32_t aaflsiint = 0;
   double sidone = 0.0, silen = 0.5, sitot = 0.5;
+  multistep_carry carried;
   char acctst = 's', minsfl = 's';
   float minsil = 1e-6f;
   bool rtsiok = true;
   std::int32_t ksint = 1;
 
-  verdict_run() { extrapolation::reset_state(); }
   void run() {
-    const multistep_results r{.method = "gragg", .mbncol = 3, .tbcol = 2, .pndsol = pndsol, .endsol = endsol};
+    const multistep_results r{
+        .method = "gragg", .mbncol = 3, .tbcol = 2, .pndsol = pndsol, .endsol = endsol, .carried = &carried};
     multistep_work_files files{.pnsop = pnsop, .ensop = ensop};
     const forced_failures forced{.at_subinterval = aaflsi, .subinterval = aaflsiint, .at_last = aafllast};
     forced_failures_done done{.subinterval = aaflsidone, .last = aaflastdone};
@@ -219,11 +245,13 @@ struct verdict_run : kx_testing::fresh_run {
   }
 };
 
-// The chain from the step results to the extrapolated column: the
-// solutions of 2, 4 and 6 Euler steps are combined step by step (ngcbsl)
-// and extrapolated (ngpext) with the run's own tables holding other
-// values. x's steps of n add up to 1 + 1/n and y's to 20 + 4/n, exact in
-// 1/n, so the extrapolations are 1 and 20.
+// The chain from the step results to the extrapolated column and the
+// updated data: the solutions of 2, 4 and 6 Euler steps are combined step by
+// step (ngcbsl), extrapolated and judged (ngpext), and the updated data
+// extrapolated (ngextdat, none here), with the run's own tables holding
+// other values. x's steps of n add up to 1 + 1/n and y's to 20 + 4/n, exact
+// in 1/n, so the extrapolations are 1 and 20; of the endogenous list only
+// x is judged.
 TEST_F(Carry, TheChainReadsOnlyTheObjectItIsHanded) {
   mstsol.fill(0.0f);
   bvctp(2) = 'c';
@@ -242,9 +270,24 @@ TEST_F(Carry, TheChainReadsOnlyTheObjectItIsHanded) {
   column(1, 1, false, "euler");
   EXPECT_EQ(e.trimmed(), "");
   EXPECT_THAT((std::vector<float>{endsol(1), endsol(2)}), Pointwise(FloatNear(1e-4f), std::vector<float>{1, 20}));
+  const auto total = [](const auto& a) {
+    std::int32_t n = 0;
+    for (std::int32_t v : a) n += v;
+    return n;
+  };
+  EXPECT_EQ(total(vsum), 1);
+  EXPECT_EQ(total(vnpfig), 1);
+  std::array<std::int32_t, 18> dsum{};
+  std::array<std::int32_t, 21> dnpfig{};
+  bool rtsiok = true, contsi = true;
+  ngextdat(results("euler"), 1, dsum, dnpfig, 'b', 1.0, 1e-6f, 's', rtsiok, contsi, e.ref());
+  EXPECT_EQ(e.trimmed(), "");
+  EXPECT_EQ(total(dsum) + total(dnpfig), 0);
   // The run's tables are as they were left.
   EXPECT_EQ(fvinc5::nmstsl, 1);
   EXPECT_EQ(fvinc1::method.trimmed(), "euler");
+  EXPECT_EQ(fvinc1::reqf, 20);
+  EXPECT_EQ(fvinc5::datnfga(1).trimmed(), "9999");
 }
 
 TEST(Ngacok, AcceptDoublesAndRejectHalves) {

@@ -61,6 +61,7 @@ struct ExtrapolatedData : value_test_model::model {
     for (std::int32_t k = 1; k <= 3; ++k) steps(k) = fvinc5::mstsl(k);
     multistep_results r = multistep_results_of_run();
     r.method = "euler";
+    r.nmstsl = fvinc5::nmstsl;  // a value of the object's own
     r.mstsl = steps;
     fvinc1::method = "gragg";
     fvinc5::nmstsl = 1;

@@ -16,21 +16,13 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/records_4b.h"
-#include "solver/model/fvinc.h"
-#include "solver/model/fvinc5.h"
-#include "solver/model/fvinc_closure.h"
 #include "solver/base/model_stops.h"
-#include "solver/model/ngmemwf.h"
 #include "solver/output/cnd_work_file.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/base/kx_output.h"
-#include "solver/model/fvinc1_accuracy.h"
-#include "solver/model/fvinc1_settings.h"
 #include "solver/print/header_echo_off.h"
-#include "solver/model/nbngcom1.h"
-#include "solver/model/ngbas1.h"
 #include "solver/model/ngrdpcu.h"
 #include "solver/model/solution_method.h"
 #include "solver/model/updated_copies.h"
@@ -203,14 +195,16 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
   // Without automatic accuracy every subinterval is accepted: the results
   // of the one before become the start of this one, before any column of
   // this subinterval overwrites them.
-  auto& carried = extrapolation::carried;
+  if (r.carried == nullptr) pext_stop("E-No record of the subintervals taken over", errmes);
+  multistep_carry& carried = *r.carried;
   if (ksint == 1) {
     for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = 0.0f;
     carried.accepted_through = 0;
   } else if (!autacc && carried.accepted_through < ksint - 1) {
     for (std::int32_t y = 1; y <= tbcol; ++y) pndsol(y) = endsol(y);
     bool eo = ensop, po = pnsop;
-    ngceps(mbncol, pndsol, ensun, pnsun, eo, po, tbcol, nsubto, autacc, true, ksint - 1, errmes);
+    ngceps(files.ensfil, files.pnsfil, carried, mbncol, pndsol, ensun, pnsun, eo, po, tbcol, nsubto, autacc, true,
+           ksint - 1, errmes);
     pnsop = po;
     ensop = eo;
   }
@@ -237,19 +231,21 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
     rt::farray<std::int32_t, 1> slxcmp(std::max(numbvc, 1)), slxlst(std::max(tsxlst, 1));
     std::int32_t nlist = 0;
     if (r.iscndwkfil && r.slxoncndwk) {
-      nlist = read_cnd_list(r.cndwkfil, kPext, "SLXR", "TSXLST", termination::prog_err_id, numbvc, r.bvcncp, slxcmp, slxlst,
-                            errmes);
+      nlist = read_cnd_list(rt::trim(r.cndwkfil), kPext, "SLXR", "TSXLST", termination::prog_err_id, numbvc, r.bvcncp,
+                            slxcmp, slxlst, errmes);
       if (nlist != tsxlst) pext_stop("E-FoundTSXLSTValue problem", errmes);
     } else {
       nlist = endogenous_list(r, slxcmp, slxlst, errmes);
     }
     rt::farray<std::int32_t, 1> noshocks(1);
     const bool withshocks = r.shlst.size() > 0;
-    ngexsl(slxun, slxop, dmstsl, nmstsl, mstsl, static_cast<std::int32_t>(mstsol.extent(1)), mstsol, extsol, slxcmp,
-           static_cast<std::int32_t>(slxlst.size()), nlist, slxlst,
-           withshocks ? static_cast<std::int32_t>(r.shlst.size()) : 0, withshocks ? r.shlst : noshocks.view(),
-           withshocks ? r.tshlst : 0, 0, ksint, nsint, kMultistepVerdicts, marks.vsum, kMultistepFigures,
-           marks.vnpfig, autacc, marks.dimmv, marks.mvxtpc, mmsbt, nsubto, ksubto, marks.dvnfga, marks.vnfga, errmes);
+    ngexsl(r,
+           {.slxun = slxun, .slxop = slxop, .mmncol = static_cast<std::int32_t>(mstsol.extent(1)), .extsol = extsol,
+            .slxcmp = slxcmp, .dslxlst = static_cast<std::int32_t>(slxlst.size()), .tsxlst = nlist, .slxlst = slxlst,
+            .mmlist = withshocks ? static_cast<std::int32_t>(r.shlst.size()) : 0,
+            .shlst = withshocks ? r.shlst.view() : noshocks.view(), .tshlst = withshocks ? r.tshlst.get() : 0,
+            .ksint = ksint, .nsint = nsint, .ksubto = ksubto, .autacc = autacc},
+           marks, errmes);
   }
 
   // Carried on from the earlier subintervals.
@@ -286,12 +282,15 @@ constexpr char kExtdat[] = "NGEXTDAT";
 
 // The updated values of coefficient `cs` that multi-step solution k left on
 // its UC file of this subinterval.
-void read_solution_values(std::int32_t cs, std::int32_t kmstsl, std::int32_t ksint, std::span<float> out,
-                          rt::text_ref errmes) {
+void read_solution_values(const multistep_results& r, std::int32_t cs, std::int32_t kmstsl, std::int32_t ksint,
+                          std::span<float> out, rt::text_ref errmes) {
   std::int32_t un = 0;
   kxuni2("new", un, "UC567", errmes);
   rt::ftext<512> ucname;
-  ngbas1::getucxfilename(kmstsl, ksint, ucname.ref());
+  if (r.updated_data_file == nullptr) {
+    model_stops::stop(kExtdat, errmes, "E-No name for the UC567 files", termination::prog_err_id);
+  }
+  r.updated_data_file(kmstsl, ksint, ucname.ref());
   bool ok = false;
   opflpn(un, rt::trim(ucname.view()), "old", "header", ok, errmes);
   if (!ok) {
@@ -301,9 +300,7 @@ void read_solution_values(std::int32_t cs, std::int32_t kmstsl, std::int32_t ksi
   char header[16];
   std::snprintf(header, sizeof header, "%04d", cs);
   rt::farray<std::int32_t, 1> sets(7), elts(7);
-  for (std::int32_t j = 1; j <= std::min(nbngcom1::csnind(cs), 7); ++j) {
-    sets(j) = nbngcom1::csstn(nbngcom1::csstnp(cs) + j - 1);
-  }
+  for (std::int32_t j = 1; j <= std::min(r.csnind(cs), 7); ++j) sets(j) = r.csstn(r.csstnp(cs) + j - 1);
   rt::ftext<3> txoo;
   {
     model_reads::echo_off quiet(errmes);
@@ -376,14 +373,15 @@ void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int
   std::int32_t datum = 0;  // the updated-data value's place among all of them
   std::optional<tds_method> how;  // formed at the first value judged
 
-  for (std::int32_t cs = 1; cs <= nbngcom1::numcs; ++cs) {
-    if (nbngcom1::csiufm(cs) != 'y' || nbngcom1::csow(cs) || nbngcom1::cspostsim(cs) == 'y') continue;
-    const std::int32_t nind = std::min(nbngcom1::csnind(cs), 7);
+  const std::int32_t numcs = r.numcs;
+  for (std::int32_t cs = 1; cs <= numcs; ++cs) {
+    if (r.csiufm(cs) != 'y' || r.csow(cs) || r.cspostsim(cs) == 'y') continue;
+    const std::int32_t nind = std::min(r.csnind(cs), 7);
     std::array<std::int32_t, 7> dims{1, 1, 1, 1, 1, 1, 1};
     std::int64_t n = 1;
     for (std::int32_t j = 1; j <= nind; ++j) {
-      dims[static_cast<std::size_t>(j - 1)] = nbngcom1::csdim(cs, j);
-      n *= std::max(nbngcom1::csdim(cs, j), 0);
+      dims[static_cast<std::size_t>(j - 1)] = r.csdim(cs, j);
+      n *= std::max(r.csdim(cs, j), 0);
     }
     std::vector<float> values(static_cast<std::size_t>(std::max<std::int64_t>(n, 1)));
     std::vector<std::int32_t> noint(1);
@@ -393,7 +391,7 @@ void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int
     } else {
       std::vector<std::vector<float>> sol(static_cast<std::size_t>(nmstsl), values);
       for (std::int32_t k = 1; k <= nmstsl; ++k) {
-        read_solution_values(cs, k, ksint, sol[static_cast<std::size_t>(k - 1)], errmes);
+        read_solution_values(r, cs, k, ksint, sol[static_cast<std::size_t>(k - 1)], errmes);
       }
       for (std::size_t e = 0; e < static_cast<std::size_t>(n); ++e) {
         double v = 0.0;
@@ -402,8 +400,8 @@ void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int
         if (nmstsl != 3) continue;
         std::int32_t verdict = 0, nfig = 0, lnfig = 0;
         if (!how) how.emplace(3, 3, r.mstsl, method, errmes);
-        ngtds(*how, sol[0][e], sol[1][e], sol[2][e], machf, std::clamp(r.reqf, 0, machf), verdict, nfig, 'c',
-              lnfig, errmes);
+        ngtds(*how, sol[0][e], sol[1][e], sol[2][e], machf, std::clamp<std::int32_t>(r.reqf, 0, machf), verdict,
+              nfig, 'c', lnfig, errmes);
         const auto vi = static_cast<std::size_t>(verdict - 1);
         if (vi < dsum.size()) ++dsum[vi];
         minf[vi] = std::min(minf[vi], nfig);

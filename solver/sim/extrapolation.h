@@ -49,11 +49,9 @@ struct rule {
 // 'p'), added otherwise.
 double carry(double prior, double x, char type);
 
-// The last subinterval whose results have been taken over as the results
-// before the next one (pndsol, the PNS work file); 0 at the start of a run.
-struct carry_state {
-  std::int32_t accepted_through = 0;
-};
+// The run's last subinterval taken over (the chain reaches it through its
+// object's `carried`).
+using carry_state = multistep_carry;
 inline carry_state carried;
 inline void reset_state() { carried = {}; }
 }  // namespace extrapolation
@@ -61,7 +59,8 @@ inline void reset_state() { carried = {}; }
 // The work files of the multi-step solutions' results: the report of
 // their agreement (SLX) and the cumulative results of the subtotals before
 // this subinterval (PNS) and at its end (ENS), each a unit and whether it
-// is open.
+// is open, PNS and ENS with the names they are opened under when first
+// wanted (trailing blanks allowed).
 struct multistep_work_files {
   std::int32_t slxun = 0;
   bool slxop = false;
@@ -69,6 +68,8 @@ struct multistep_work_files {
   bool pnsop = false;
   std::int32_t ensun = 0;
   bool ensop = false;
+  std::string_view pnsfil;
+  std::string_view ensfil;
 };
 
 // What the agreement of the solutions marks: the counts of the cumulative
@@ -96,8 +97,9 @@ void ngpext(const multistep_results& r, std::int32_t ksubto, std::int32_t tsxlst
             rt::text_ref errmes);
 
 // The updated data at the end of subinterval `ksint`: extrapolated from
-// the multi-step solutions' updated-data work files, or the single
-// solution's. `dsum` (kMultistepVerdicts) and `dnpfig` (figures 0 ..
+// the multi-step solutions' updated-data work files (named by
+// r.updated_data_file), or the single solution's, for r's coefficients
+// with updated values. `dsum` (kMultistepVerdicts) and `dnpfig` (figures 0 ..
 // kMultistepFigures) receive the agreement counts; the extrapolated values
 // are range-tested (`udrtst`), which may clear `rtsiok` and `contsi`.
 void ngextdat(const multistep_results& r, std::int32_t ksint, std::span<std::int32_t> dsum,

@@ -21,7 +21,6 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/solution_method.h"
-#include "solver/model/ngdebg.h"
 #include "solver/output/convergence_summary.h"
 #include "solver/base/named_settings.h"
 #include "solver/sim/extrapolation.h"
@@ -42,7 +41,7 @@ float ipow10(std::int32_t k) {
   return p;
 }
 
-bool debug_on(std::int32_t n) { return ngdebg::debg.size() >= n && ngdebg::debg(n) != 0; }
+bool debug_on(const multistep_results& r, std::int32_t n) { return r.debg.size() >= n && r.debg(n) != 0; }
 
 }  // namespace
 
@@ -280,6 +279,18 @@ std::string field(std::string_view s, std::size_t n) {
 
 std::string_view trimmed1(std::string_view s) { return s.substr(0, rt::len_trim1(s)); }
 
+// The name of component cmpno (0: the variable) of backsolved variable bvcno.
+void component_name(const multistep_results& r, std::int32_t bvcno, std::int32_t cmpno, rt::text_ref name,
+                    std::int32_t& lname, rt::text_ref errmes) {
+  if (r.component_name != nullptr) {
+    r.component_name(bvcno, cmpno, name, lname, errmes);
+    return;
+  }
+  const std::string_view n = rt::trim(r.bvcnam(bvcno).view());
+  name = n;
+  lname = static_cast<std::int32_t>(n.size());
+}
+
 }  // namespace
 
 std::int32_t ngexsl_combine(std::int32_t x, std::int32_t y) {
@@ -303,24 +314,56 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
             std::span<std::int32_t> vnpfig, bool autacc, std::int32_t dimmv, rt::text_array_view mvxtpc,
             std::int32_t /*mmsbt*/, std::int32_t /*nsubto*/, std::int32_t ksubto, std::int32_t dvnfga,
             rt::text_array_view vnfga, rt::text_ref errmes) {
+  {
+    kx_callinfo::scope ci(kExsl);
+    if (mmres != kVerdicts || mmfig != kFigures) exsl_stop("E-LMMRES,LMMFIG problem", errmes);
+    if (fvinc1::scshm) exsl_stop("E-SCSHM should not be true", errmes);
+  }
+  // The figures required stay clamped where the run keeps them.
+  std::int32_t machf = 6;
+  kxbnf1("machf", machf, errmes);
+  fvinc1::machf = std::clamp(machf, 0, mmfig);
+  fvinc1::reqf = std::clamp(fvinc1::reqf, 0, fvinc1::machf);
+  // The run's tables with the solutions given.
+  multistep_results r = multistep_results_of_run();
+  r.dmstsl = dmstsl;
+  r.nmstsl = nmstsl;
+  r.mstsl = mstsl;
+  r.mstsol = mstsol;
+  ngexsl(r,
+         {.slxun = slxun, .slxop = slxop, .mmncol = mmncol, .extsol = extsol, .slxcmp = slxcmp, .dslxlst = dslxlst,
+          .tsxlst = tsxlst, .slxlst = slxlst, .mmlist = mmlist, .shlst = shlst, .tshlst = tshlst, .ksint = ksint,
+          .nsint = nsint, .ksubto = ksubto, .autacc = autacc},
+         {.vsum = vsum, .vnpfig = vnpfig, .dimmv = dimmv, .mvxtpc = mvxtpc, .dvnfga = dvnfga, .vnfga = vnfga},
+         errmes);
+}
+
+void ngexsl(const multistep_results& r, const exsl_column& c, const accuracy_marks& marks, rt::text_ref errmes) {
+  const std::int32_t slxun = c.slxun, dmstsl = r.dmstsl, nmstsl = r.nmstsl, mmncol = c.mmncol,
+                     dslxlst = c.dslxlst, tsxlst = c.tsxlst, mmlist = c.mmlist, tshlst = c.tshlst, ksint = c.ksint,
+                     nsint = c.nsint, ksubto = c.ksubto, dimmv = marks.dimmv, dvnfga = marks.dvnfga;
+  const bool slxop = c.slxop, autacc = c.autacc;
+  const rt::farray_view<std::int32_t, 1> mstsl = r.mstsl, slxcmp = c.slxcmp, slxlst = c.slxlst, shlst = c.shlst;
+  const rt::farray_view<float, 3> mstsol = r.mstsol;
+  const rt::farray_view<float, 1> extsol = c.extsol;
+  const std::span<std::int32_t> vsum = marks.vsum, vnpfig = marks.vnpfig;
+  const rt::text_array_view mvxtpc = marks.mvxtpc, vnfga = marks.vnfga;
+  constexpr std::int32_t mmres = kVerdicts, mmfig = kFigures;
   kx_callinfo::scope ci(kExsl);
-  const bool details = ksubto == 1 || debug_on(164);
+  const bool details = ksubto == 1 || debug_on(r, 164);
   const bool wtf = slxop && details;
-  if (mmres != kVerdicts || mmfig != kFigures) exsl_stop("E-LMMRES,LMMFIG problem", errmes);
   if (!wtf && nmstsl == 2) return;
 
   std::int32_t machf = 6;
   kxbnf1("machf", machf, errmes);
   machf = std::clamp(machf, 0, mmfig);
-  fvinc1::machf = machf;
-  fvinc1::reqf = std::clamp(fvinc1::reqf, 0, machf);
-  const std::int32_t reqf = fvinc1::reqf;
+  const std::int32_t reqf = std::clamp<std::int32_t>(r.reqf, 0, machf);
   const char sumch = wtf ? 'b' : 't';
   const std::int32_t sumun = wtf ? slxun : 0;
   const xac_file xac{slxun, errmes};
-  const std::string_view method = fvinc1::method.view();
+  const std::string_view method = r.method;
   const bool three = nmstsl == 3;
-  const bool debug193 = debug_on(193);
+  const bool debug193 = debug_on(r, 193);
 
   if (ksint == 1 && wtf) {
     const solution_method::kind k = solution_method::of(method);
@@ -362,37 +405,37 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
     }
     xac.line("   ");
   }
-  if (fvinc1::scshm) exsl_stop("E-SCSHM should not be true", errmes);
 
   const bool keep_codes = autacc || nsint > 1;
   std::optional<tds_method> how;  // formed at the first component judged
   std::int32_t y0 = 0, listus = 0, shus = 0, cvno = 0, bvcno = 0, lastlabel = 0;
-  for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
-    const char st = nbngcom1::vcstat(v);
+  const std::int32_t numvc = r.numvc;
+  for (std::int32_t v = 1; v <= numvc; ++v) {
+    const char st = r.vcstat(v);
     if (st != 'c' && st != 'b') continue;
     ++bvcno;
     if (st == 'c') ++cvno;
-    const std::int32_t c = fvinc1::bvcncp(bvcno);
+    const std::int32_t c = r.bvcncp(bvcno);
     const std::int32_t n = slxcmp(bvcno);
-    const std::int32_t nsh = debug193 && st == 'c' ? fvinc1::shcomp(cvno) : 0;
+    const std::int32_t nsh = debug193 && st == 'c' ? r.shcomp(cvno) : 0;
     if (n + nsh == 0) {
       y0 += c;
       continue;
     }
-    const char vtype = fvinc1::bvctp(bvcno);
+    const char vtype = r.bvctp(bvcno);
     if (wtf) {
       rt::ftext<512> name;
       std::int32_t lname = 0;
-      ngcvac("vb", bvcno, true, 0, 0, 0, 0, 0, 0, 0, 0, ",", false, name.ref(), lname, errmes);
+      component_name(r, bvcno, 0, name.ref(), lname, errmes);
       std::int32_t found = 0;
-      for (std::int32_t w = lastlabel + 1; w <= nbngcom1::numvc && found == 0; ++w) {
-        if (nbngcom1::vcnam(w) == fvinc1::bvcnam(bvcno)) found = w;
+      for (std::int32_t w = lastlabel + 1; w <= numvc && found == 0; ++w) {
+        if (r.vcnam(w) == r.bvcnam(bvcno)) found = w;
       }
       if (found == 0) exsl_stop("E-Problem finding label", errmes);
       lastlabel = found;
       xac.line("");
       xac.line("  -->  Variable " + std::string(trimmed1(name.view())) + " " +
-               std::string(trimmed1(nbngcom1::vclb(found).view())));
+               std::string(trimmed1(r.vclb(found).view())));
     }
     std::int32_t taken = 0, shtaken = 0;
     for (std::int32_t k = 1; k <= c; ++k) {
@@ -462,7 +505,7 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
       }
       rt::ftext<512> cname;
       std::int32_t lc = 0;
-      ngcvac("vb", bvcno, true, k, 0, 0, 0, 0, 0, 0, 0, ",", false, cname.ref(), lc, errmes);
+      component_name(r, bvcno, k, cname.ref(), lc, errmes);
       const std::string_view cn = rt::trim(cname.view());
       std::string l = " ";
       if (cn.size() > 25) {

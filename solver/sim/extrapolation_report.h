@@ -18,6 +18,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
 #include "solver/sim/extrapolation.h"
+#include "solver/sim/multistep_results.h"
 
 // Figures (0 .. machf) to which `val1` and `val2` agree. An implied
 // overflow is warned about once per message buffer: `errmes` then starts
@@ -64,6 +65,33 @@ void ngexsl(std::int32_t slxun, bool slxop, std::int32_t dmstsl, std::int32_t nm
             std::span<std::int32_t> vnpfig, bool autacc, std::int32_t dimmv, rt::text_array_view mvxtpc,
             std::int32_t mmsbt, std::int32_t nsubto, std::int32_t ksubto, std::int32_t dvnfga,
             rt::text_array_view vnfga, rt::text_ref errmes);
+
+// What the report of one column is handed besides the run's results: the
+// XAC file (unit, open), the column's extrapolated values, the
+// XAC-retained components (counts slxcmp per variable, list
+// slxlst(1 .. tsxlst) of dslxlst), the shocked ones (shlst(1 .. tshlst)
+// of mmlist), the subintervals and the column.
+struct exsl_column {
+  std::int32_t slxun = 0;
+  bool slxop = false;
+  std::int32_t mmncol = 0;  // positions the solutions hold
+  rt::farray_view<float, 1> extsol;
+  rt::farray_view<std::int32_t, 1> slxcmp;
+  std::int32_t dslxlst = 0, tsxlst = 0;
+  rt::farray_view<std::int32_t, 1> slxlst;
+  std::int32_t mmlist = 0;
+  rt::farray_view<std::int32_t, 1> shlst;
+  std::int32_t tshlst = 0;
+  std::int32_t ksint = 0, nsint = 0, ksubto = 0;
+  bool autacc = false;
+};
+// The report with the solutions (r.mstsol, r.mstsl, r.nmstsl of
+// r.dmstsl), the variables' tables (numvc, vcstat, vcnam, vclb, bvcncp,
+// bvctp, bvcnam, shcomp), the method, the figures required and the
+// components' names taken from `r`, the counts into `marks`. The form above
+// is this one over the run's tables, keeping the figures required clamped
+// there.
+void ngexsl(const multistep_results& r, const exsl_column& c, const accuracy_marks& marks, rt::text_ref errmes);
 
 // The verdict that sums up a component's verdicts of two subintervals (the
 // sixth character of its accuracy code).

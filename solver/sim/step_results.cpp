@@ -9,7 +9,6 @@
 #include "solver/base/checks.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/model/fvinc.h"
-#include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/simres0.h"
@@ -28,21 +27,16 @@ bool in_results(char status) { return status == 'c' || status == 'b'; }
 // Names the first result that went wrong when the processor's flags show an
 // arithmetic problem, and stops. `bad` is that result's position among the
 // condensed and backsolved components (0: none found, the first is named).
-void poll_arithmetic(std::string_view rname, std::int32_t bad, std::int32_t numbvc,
-                     rt::farray_view<std::int32_t, 1> bvcncp, rt::text_ref errmes) {
+void poll_arithmetic(std::string_view rname, std::int32_t bad, const multistep_results& r, rt::text_ref errmes) {
+  const std::int32_t numbvc = r.numbvc;
   std::int32_t kb = 1, cmp = 1;
   if (bad > 0) {
     std::int32_t before = 0;
-    for (kb = 1; kb <= numbvc && before + bvcncp(kb) < bad; ++kb) before += bvcncp(kb);
+    for (kb = 1; kb <= numbvc && before + r.bvcncp(kb) < bad; ++kb) before += r.bvcncp(kb);
     cmp = bad - before;
   }
   if (kb > numbvc || numbvc < 1) return;
-  namespace t = nbngcom1;
-  bool fatal = false;
-  kxapsc(false, kb, cmp, " while combining the step solution into the multi-step solution",
-         "in routine " + std::string(rname) + " for", numbvc, numbvc, fvinc1::bvcnam, fvinc1::bvcnin, fvinc1::dbvcsn,
-         fvinc1::bvcstn, t::mmnst, t::stelst, t::ssz, t::stadd, fvinc3::mmel, fvinc3::stel, 0.0F, ",", true, fatal,
-         errmes);
+  const bool fatal = r.arithmetic_problem == nullptr || r.arithmetic_problem(kb, cmp, rname, errmes);
   if (fatal) {
     sim_stops::stop(rname, errmes, "E-Arithmetic problem encountered during routine " + std::string(rname),
                     termination::user_err_id);
@@ -258,5 +252,5 @@ void ngcbsl(const multistep_results& r, std::int32_t kmstsl, rt::farray_view<flo
   bool isprob = false;
   rt::ftext<78> prbdsc;
   kxaprb(false, isprob, prbdsc, errmes);
-  if (isprob) poll_arithmetic(kRname, bad, numbvc, bvcncp, errmes);
+  if (isprob) poll_arithmetic(kRname, bad, r, errmes);
 }

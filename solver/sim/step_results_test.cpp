@@ -1,4 +1,5 @@
 #include "solver/sim/step_results.h"
+#include "solver/sim/multistep_results.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -310,6 +311,9 @@ TEST(Combination, ArithmeticProblemNamesTheResult) {
   fvinc1::reset_condensed_tables();
   fvinc1::bvcnam.allocate(1), fvinc1::bvcnin.allocate(1);
   fvinc1::bvcnam(1) = "y";
+  fvinc1::numbvc = 1;
+  // The run names the result through its own tables.
+  const auto report = multistep_results_of_run().arithmetic_problem;
   rt::errmes_t e;
   rt::farray<float, 3> mst(2, 1, 1);
   rt::farray<float, 2> lst(2, 1);
@@ -321,7 +325,9 @@ TEST(Combination, ArithmeticProblemNamesTheResult) {
   ngcbsl({.method = "midpt", .dmstsl = 1, .mbncol = 2, .tbcol = 2, .mmsbt = 0, .nsubto = 0, .mstsol = mst, .numbvc = 1, .bvcncp = ncp, .bvctp = tp}, 1, ful, lst, false, 1, 2, 1, e.ref());
   // Twice the step's change overflows single precision at the second step.
   EXPECT_EQ(exit_code_of([&] {
-              ngcbsl({.method = "midpt", .dmstsl = 1, .mbncol = 2, .tbcol = 2, .mmsbt = 0, .nsubto = 0, .mstsol = mst, .numbvc = 1, .bvcncp = ncp, .bvctp = tp}, 1, ful, lst, false, 2, 2, 1, e.ref());
+              ngcbsl({.method = "midpt", .dmstsl = 1, .mbncol = 2, .tbcol = 2, .mmsbt = 0, .nsubto = 0, .mstsol = mst,
+                      .numbvc = 1, .bvcncp = ncp, .bvctp = tp, .arithmetic_problem = report},
+                     1, ful, lst, false, 2, 2, 1, e.ref());
             }),
             1);
   EXPECT_EQ(e.trimmed(), "E-Arithmetic problem encountered during routine NGCBSL");

@@ -331,15 +331,18 @@ struct tiny_model : kx_testing::file_run {
   }
 
   // The multi-step results over the fixture's solutions and the run's
-  // tables of variables and solutions.
+  // tables of variables, lists and coefficients.
   multistep_results results(std::int32_t tbcol) {
-    return {.method = method, .nmstsl = fvinc5::nmstsl, .dmstsl = 3, .mstsl = fvinc5::mstsl, .mbncol = 3,
-            .tbcol = tbcol, .mstsol = mstsol, .pndsol = pndsol, .endsol = endsol, .numbvc = fvinc1::numbvc,
-            .bvcncp = fvinc1::bvcncp, .bvctp = fvinc1::bvctp, .tshlst = fvinc5::tshlst, .shlst = fvinc5::shlst,
-            .numvc = nbngcom1::numvc, .vcstat = nbngcom1::vcstat, .numcvc = fvinc1::numcvc, .endcmp = fvinc1::endcmp,
-            .tndlst = fvinc5::tndlst, .endlst = fvinc5::endlst, .iscndwkfil = ngmemwf::iscndwkfil,
-            .slxoncndwk = ngmemwf::slxoncndwk, .cndwkfil = ngmemwf::cndwkfil.trimmed(),
-            .dimdatnfga = fvinc5::dimdatnfga, .datnfga = &fvinc5::datnfga, .reqf = fvinc1::reqf};
+    multistep_results r = multistep_results_of_run();
+    r.method = method;
+    r.dmstsl = 3;
+    r.mbncol = 3;
+    r.tbcol = tbcol;
+    r.mmsbt = r.nsubto = 0;
+    r.mstsol = mstsol;
+    r.pndsol = pndsol;
+    r.endsol = endsol;
+    return r;
   }
 
   // The whole simulation; returns the extrapolated (or single) result.

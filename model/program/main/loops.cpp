@@ -81,6 +81,7 @@ step main_program::subinterval_head() {
   l_.rhonew_at_head = l_.rhonew;
   l_.strhnz = 0;
   l_.redo = false;
+  l_.results = multistep_results_of_run();
   return step::attempt_head;
 }
 
@@ -237,7 +238,7 @@ step main_program::end_of_subinterval() {
       (l_.extrap && !(!l_.doud && last)) ||
       (!l_.extrap && l_.doud && fvinc5::nmstsl == 1 && (!cplog1.cpdoap || cplog7.cpskac)));
   if (run_extdat) {
-    ngextdat(multistep_results_of_run(), ngrun1::ksint, l_.dsum, l_.dnpfig, ngrcw2.udrtst, l_.silen, l_.minsil,
+    ngextdat(l_.results, ngrun1::ksint, l_.dsum, l_.dnpfig, ngrcw2.udrtst, l_.silen, l_.minsil,
              l_.minsfl, l_.rtsiok, l_.contsi, errmes.ref());
     ngwuval(l_.opcf.wtalls != 0, errmes.ref());
     if (last) {
@@ -277,14 +278,13 @@ step main_program::end_of_subinterval() {
   // Accuracy verdict.
   if (ngrcw1.autacc) {
     bool accstp = false;
-    multistep_work_files files{.slxun = ngun1.slxun, .slxop = nglg1.slxop, .pnsun = ngun1.pnsun,
-                               .pnsop = nglg1.pnsop, .ensun = ngun1.ensun, .ensop = nglg1.ensop};
+    multistep_work_files files = multistep_files();
     const forced_failures forced{.at_subinterval = l_.options.autaccfailsiset,
                                  .subinterval = l_.options.autaccfailsi,
                                  .at_attempt = l_.options.autaccfailsiaset,
                                  .attempt = l_.options.autaccfailsia,
                                  .at_last = l_.options.autaccfaillastsiset};
-    ngacok(multistep_results_of_run(), ngrun1::ksint, ngrun1::ksinta, l_.acctst, l_.accfig, l_.accpc, l_.sidone,
+    ngacok(l_.results, ngrun1::ksint, ngrun1::ksinta, l_.acctst, l_.accfig, l_.accpc, l_.sidone,
            l_.silen, l_.sitot, l_.vnpfig, l_.dnpfig, files, l_.rtsiok && l_.cpsiok && !ngsin1.lhsing, l_.minsil,
            l_.minsfl, l_.accok, accstp, forced, l_.forced_done, errmes.ref());
     nglg1.pnsop = files.pnsop;

@@ -180,6 +180,10 @@ struct main_locals {
   servant_job servant_job_read;  // a servant's job file as last read
   std::int32_t xmcndr = 0;
   float maxresidratwholesim = 0.0F;
+  // The multi-step results of the subinterval in hand, made at its head and
+  // handed to every call of the multi-step chain (they follow the parking
+  // and remaking of the solution arrays by themselves).
+  multistep_results results;
 };
 
 class main_program {
@@ -298,6 +302,7 @@ class main_program {
   void park_accuracy_names();
   void use_equations_file_sizes();
   void extrapolate_column(std::int32_t col);
+  multistep_work_files multistep_files() const;
   static std::int32_t fvcomp_numcp();
   // The model's storage: its layout through the storage engine, or its own
   // routines.

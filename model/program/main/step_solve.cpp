@@ -308,7 +308,7 @@ step main_program::backsolve() {
             ngrun1::ksint, errmes.ref());
       park_accuracy_arrays();
     }
-    ngcbsl(multistep_results_of_run(), ngrun1::kmstsl, fvinc5::fulsol, fvinc5::lstsol, cplog2.cprdos, ngrun1::kstep,
+    ngcbsl(l_.results, ngrun1::kmstsl, fvinc5::fulsol, fvinc5::lstsol, cplog2.cprdos, ngrun1::kstep,
            ngrun1::nstep, col, errmes.ref());
     if (nglg1.slxop && deb(1)) {
       ngesl(ngun1.slxun, ngrun1::kstep, ngrun1::nstep, col, ngrun1::kmstsl, errmes.ref());
@@ -331,20 +331,31 @@ void main_program::extrapolate_column(std::int32_t col) {
   restore_accuracy_names();
   restore_accuracy_arrays();
   if (!(col > 1 && cplog1.cpdoac && cplog8.cpsubtotonapprox)) {
-    const multistep_work_files files{.slxun = ngun1.slxun, .slxop = nglg1.slxop, .pnsun = ngun1.pnsun,
-                                     .pnsop = nglg1.pnsop, .ensun = ngun1.ensun, .ensop = nglg1.ensop};
+    const multistep_work_files files = multistep_files();
     const accuracy_marks marks{.vsum = l_.vsum,
                                .vnpfig = l_.vnpfig,
                                .dimmv = fvinc5::tnummv,
                                .mvxtpc = rt::text_array_view(fvinc5::mvxtpc.data(), 1, fvinc5::mvxtpc.size()),
                                .dvnfga = fvinc5::tvnfga,
                                .vnfga = rt::text_array_view(fvinc5::vnfga)};
-    ngpext(multistep_results_of_run(), col, fvinc5::tsxlst, ngrcw1.autacc, fvinc1::scshm, ngrun1::ksint, ngrun1::nsint,
+    ngpext(l_.results, col, fvinc5::tsxlst, ngrcw1.autacc, fvinc1::scshm, ngrun1::ksint, ngrun1::nsint,
            files, marks, errmes.ref());
   }
   park_accuracy_names();
   park_accuracy_arrays();
   if (col == 1 && !ngrcw1.autacc && ngrun1::ksint == ngrun1::nsint) write_solutions("(NGFVBS1)");
+}
+
+// The work files of the multi-step results as the run has them now.
+multistep_work_files main_program::multistep_files() const {
+  return {.slxun = ngun1.slxun,
+          .slxop = nglg1.slxop,
+          .pnsun = ngun1.pnsun,
+          .pnsop = nglg1.pnsop,
+          .ensun = ngun1.ensun,
+          .ensop = nglg1.ensop,
+          .pnsfil = ngbas1::pnsfil.view(),
+          .ensfil = ngbas1::ensfil.view()};
 }
 
 // The variable accuracy arrays and the accuracy names of a run that shares
@@ -388,7 +399,7 @@ void main_program::write_solutions(std::string_view where) {
   say(" [This is probably the most memory that will be used in this run.]\\\\n");
   ngmnz::allmnz2("d", 0, 0, 0, errmes.ref());
   say("[Deallocated MMNZ memory before NGCMST call " + std::string(where) + ".]");
-  ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), multistep_results_of_run(), std::max(l_.xmcndr, 1),
+  ngcmst(ngun1.slnun, std::string(1, l_.opcf.tssl), l_.results, std::max(l_.xmcndr, 1),
          fvinc1::numcvc, l_.totcumendogretained, nglg1.sbtop, ngun1.sbtun, nglg1.ensop, ngun1.ensun, fvinc1::shcomp,
          errmes.ref());
   keep_solution_file();

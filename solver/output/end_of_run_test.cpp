@@ -124,7 +124,11 @@ TEST_F(EndOfRun, SimulationKeepsResultsAndDeletesWorkFiles) {
   EXPECT_FALSE(exists("sim.cdk"));
   EXPECT_FALSE(exists("s2"));
   EXPECT_FALSE(nglg1.slnop || nglg1.eqsop || nglg1.slxop || ngslc1.slcop || nglg1.dspop || nglg1.swkop);
-  EXPECT_THAT(run.out(), HasSubstr("(Solution file is '" + run.path("sim.sl4") + "'.)"));
+  // A message too long for its line goes on after a break and three blanks
+  // (a long scratch folder does that); the message read as one line.
+  std::string out = run.out();
+  for (std::size_t at; (at = out.find("\n   ")) != std::string::npos;) out.replace(at, 4, " ");
+  EXPECT_THAT(out, HasSubstr("(Solution file is '" + run.path("sim.sl4") + "'.)"));
   EXPECT_THAT(run.out(), HasSubstr("(New Equations file is"));
   EXPECT_THAT(run.out(), HasSubstr("(Inputs have been taken from the Command file"));
   EXPECT_THAT(run.out(), HasSubstr("sim.cmf\")"));

@@ -69,10 +69,14 @@ TEST_F(Ds1SelectorTest, ALongFolderLeavesTheChangeButtonFree) {
   TDs1Selector s("Choose Sim Details file to load", "Load", true, false, 0);
   for (const std::string& f : {path("sims"), folder}) {
     s.LoadFolder(f);
-    EXPECT_EQ(s.FolderLabel->Caption(), "Current Folder:  " + f);
-    EXPECT_LE(s.FolderLabel->Left() + s.FolderLabel->Width(), s.ChangeButton->Left());
-    EXPECT_EQ(s.FolderLabel->Hint(), f == folder ? s.FolderLabel->Caption() : "");
-    EXPECT_EQ(s.FolderLabel->ShownCaption() == s.FolderLabel->Caption(), f != folder);
+    const wnd::TLabel* l = s.FolderLabel;
+    EXPECT_EQ(l->Caption(), "Current Folder:  " + f);
+    EXPECT_LE(l->Left() + l->Width(), s.ChangeButton->Left());
+    // (The scratch folder alone may be long enough to be shortened.)
+    const bool cut = wnd::TextWidth(l->Font(), l->Caption()) > l->Width();
+    if (f == folder) { EXPECT_TRUE(cut); }
+    EXPECT_EQ(l->Hint(), cut ? l->Caption() : "");
+    EXPECT_EQ(l->ShownCaption() == l->Caption(), !cut);
     std::string faults;
     for (const std::string& x : wnd::LayoutFaults(s)) faults += "\n  " + x;
     EXPECT_TRUE(faults.empty()) << faults;

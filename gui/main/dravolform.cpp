@@ -32,11 +32,9 @@ T* Make(wnd::TControl* parent, const std::string& name) {
   return c;
 }
 
-wnd::TLabel* Label(wnd::TControl* parent, const std::string& name, const std::string& caption,
-                   bool path = false) {
+wnd::TLabel* Label(wnd::TControl* parent, const std::string& name, const std::string& caption) {
   auto* l = Make<wnd::TLabel>(parent, name);
   l->AutoSize = false;
-  l->ElideMiddle = path;
   l->SetCaption(caption);
   return l;
 }
@@ -45,7 +43,10 @@ wnd::TLabel* Label(wnd::TControl* parent, const std::string& name, const std::st
 // screen allows; beyond that it is drawn shortened in its middle, whole in
 // its hint.
 wnd::TLabel* PathLabel(wnd::TControl* parent, const std::string& name, const std::string& caption) {
-  return Label(parent, name, caption, true);
+  auto* l = Label(parent, name, "");
+  l->ElideMiddle = true;
+  l->SetCaption(caption);
+  return l;
 }
 
 wnd::TButton* Button(wnd::TControl* parent, const std::string& name, const std::string& caption) {

@@ -412,7 +412,18 @@ class ClickLabel : public QLabel {
 
   QString Shown() const {
     if (!elide || wordWrap()) return text();
-    return fontMetrics().elidedText(text(), Qt::ElideMiddle, std::max(0, contentsRect().width()));
+    const QFontMetrics fm = fontMetrics();
+    const int room = contentsRect().width();
+    if (fm.horizontalAdvance(text()) <= room) return text();
+    // The toolkit measures the two ends apart: joined they may come out a
+    // few pixels wider than asked, so ask again for that much less.
+    for (int w = room; w > 0;) {
+      const QString t = fm.elidedText(text(), Qt::ElideMiddle, w);
+      const int over = fm.horizontalAdvance(t) - room;
+      if (over <= 0) return t;
+      w -= over;
+    }
+    return QString();
   }
   // The hint: the label's own, or while its text is cut the whole text.
   QString Hint() const {

@@ -135,7 +135,8 @@ TEST_F(WindowLayer, ShorteningLabelKeepsItsWidthAndShowsTheWholeInItsHint) {
   const std::string shown = l->ShownCaption();
   EXPECT_LE(wnd::TextWidth(l->Font(), shown), 120);
   EXPECT_EQ(shown.rfind("/st", 0), 0u) << shown;
-  EXPECT_TRUE(shown.ends_with("\u2026" + whole.substr(whole.size() - 3)) || shown.ends_with(".map")) << shown;
+  EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with("end.map")) << shown;
   EXPECT_EQ(l->Hint(), whole);
   // Wide enough again: drawn whole, no hint.
   l->SetBounds(0, 0, wnd::TextWidth(l->Font(), whole) + 4, 20);

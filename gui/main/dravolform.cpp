@@ -39,6 +39,16 @@ wnd::TLabel* Label(wnd::TControl* parent, const std::string& name, const std::st
   return l;
 }
 
+// A label of a path: the window widens to show it whole as far as the
+// screen allows; beyond that it is drawn shortened in its middle, whole in
+// its hint.
+wnd::TLabel* PathLabel(wnd::TControl* parent, const std::string& name, const std::string& caption) {
+  auto* l = Label(parent, name, "");
+  l->ElideMiddle = true;
+  l->SetCaption(caption);
+  return l;
+}
+
 wnd::TButton* Button(wnd::TControl* parent, const std::string& name, const std::string& caption) {
   auto* b = Make<wnd::TButton>(parent, name);
   b->SetCaption(caption);
@@ -50,6 +60,9 @@ wnd::TButton* Button(wnd::TControl* parent, const std::string& name, const std::
 int Fit(const wnd::TControl* c, int Width, int Pad) {
   return std::max(Width, wnd::TextWidth(c->Font(), c->Caption()) + Pad);
 }
+
+// Where a label's whole text ends, in its parent's coordinates.
+int TextRight(const wnd::TLabel* l) { return l->Left() + wnd::TextWidth(l->Font(), l->Caption()) + 2; }
 
 const char* const kPageCaptions[6] = {"Introduction", "Model / Data", "Sim Overview",
                                       "Closure / Shock", "Results", "Other files"};
@@ -207,7 +220,7 @@ void TDravolinForm::CreateControls() {
 
   // Model / Data
   auto* md = Page[kModelDataPage];
-  ModelLabel = Label(md, "ModelLabel", state.ModelLabel);
+  ModelLabel = PathLabel(md, "ModelLabel", state.ModelLabel);
   ModelLabel->OnClick = [this](wnd::TLabel&) { ModelLabelClick(); };
   ChangeModelButton = Button(md, "ChangeModelButton", "Change &Model");
   ChangeModelButton->OnClick = [this](wnd::TButton&) { ChangeModelButtonClick(); };
@@ -272,11 +285,11 @@ void TDravolinForm::CreateControls() {
   EditSimDescBtn = Button(so, "EditSimDescBtn", "View/Edit Sim Desc");
   WorkDirTitle = Label(so, "WorkDirTitle", "Working directory :");
   ChangeWorkDirButton = Button(so, "ChangeWorkDirButton", "Change");
-  WorkDirLabel = Label(so, "WorkDirLabel", "");
+  WorkDirLabel = PathLabel(so, "WorkDirLabel", "");
   ResultMapFileLabel = Label(so, "ResultMapFileLabel", "Results map file :");
   ChangeResultMapFileBtn = Button(so, "ChangeResultMapFileBtn", "Select");
   EditResultMapFileBtn = Button(so, "EditResultMapFileBtn", "Edit");
-  ResultMapFileLabel2 = Label(so, "ResultMapFileLabel2", "???.MAP");
+  ResultMapFileLabel2 = PathLabel(so, "ResultMapFileLabel2", "???.MAP");
   SolMethodLabel = Label(so, "SolMethodLabel", "Solution Method :");
   ChangeSolButton = Button(so, "ChangeSolButton", "Change");
   SolMethodLabel2 = Label(so, "SolMethodLabel2", "Gragg 2,4,6");
@@ -426,8 +439,9 @@ void TDravolinForm::SetSizes() {
   } guard(layingOut_);
   const int wasW = Width(), wasH = Height();
   SetSizesAtPlace();
-  // A window that grew stays on the work area.
-  if (Visible() && (Width() > wasW || Height() > wasH)) KeepOnWorkArea();
+  // A window that grew stays on the work area, also one placed before its
+  // pages were filled and not shown yet (a long working folder at the start).
+  if (Width() > wasW || Height() > wasH) KeepOnWorkArea();
 }
 
 void TDravolinForm::SetSizesAtPlace() {
@@ -438,6 +452,7 @@ void TDravolinForm::SetSizesAtPlace() {
   // holds is the largest the window takes.
   const wnd::TRect screen = workarea::WorkAreaRect(Handle());
   const bool re = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
+  // The paths are left out: a long one is shortened rather than the font.
   auto tooLarge = [&] {
     return NeededWidth() + (Width() - ClientWidth()) > screen.Width() ||
            (re ? 43 : 38) * units_.U + menuHeight_ + (Height() - ClientHeight()) > screen.Height();
@@ -455,11 +470,12 @@ void TDravolinForm::SetSizesAtPlace() {
     wnd::Beep();
   }
   // The pages' fixed rows are as wide as their captions need, which may be
-  // more than the layout's minimum width: the window grows to hold them,
-  // within the work area.
-  const int need = NeededWidth();
+  // more than the layout's minimum width, and the paths want their whole
+  // width: the window grows to hold them, within the work area (with its
+  // frame).
+  const int need = WantedWidth();
   const wnd::TRect area = workarea::WorkAreaRect(Handle());
-  neededWidth_ = std::min(need, area.Width());
+  neededWidth_ = std::min(need, WidestClient(area));
   neededWidthU_ = units_.U;
   if (need > MinWidth) {
     const int wanted = neededWidth_;
@@ -489,10 +505,8 @@ int TDravolinForm::NeededWidth() const {
         static_cast<const wnd::TControl*>(ContactOrganisationButton)})
     right = std::max(right, c->Left() + c->Width());
   if (REGroupBox->Visible()) right = std::max(right, REGroupBox->Left() + REGroupBox->Width());
-  // The long values of the Sim Overview page (the working folder, the
-  // results map, the solution method), whole.
-  for (const wnd::TLabel* l : {WorkDirLabel, ResultMapFileLabel2, SolMethodLabel2})
-    right = std::max(right, l->Left() + wnd::TextWidth(l->Font(), l->Caption()) + 2);
+  // The solution method of the Sim Overview page, whole.
+  right = std::max(right, TextRight(SolMethodLabel2));
   // The legends below the Closure/Shock table, whole.
   for (const wnd::TLabel* l : {CMFPage->RedFilesLabel, CMFPage->GreenFilesLabel})
     right = std::max(right, l->Left() + wnd::TextWidth(l->Font(), l->Caption()));
@@ -503,16 +517,27 @@ int TDravolinForm::NeededWidth() const {
   // The big captions of the Introduction page.
   for (const wnd::TLabel* l : {IntroLabel1, IntroLabel2})
     right = std::max(right, U + wnd::TextWidth(l->Font(), l->Caption()) + 2);
-  const int pages = right + U + (ClientWidth() - pageW_);
+  const int pages = PageToClient(right);
   // The bottom panel: the run buttons, the job labels' room, font and help.
   const int bottom = RunAllPanel->Left() + RunAllPanel->Width() + 8 * U + 2 * U + 5 * U + units_.BottomPanel / 2;
   return std::max({units_.MinWidth, pages, bottom});
 }
 
+int TDravolinForm::WantedWidth() const {
+  // The paths of the Sim Overview page (the working folder, the results
+  // map), whole.
+  int right = 0;
+  for (const wnd::TLabel* l : {WorkDirLabel, ResultMapFileLabel2}) right = std::max(right, TextRight(l));
+  return std::max(NeededWidth(), PageToClient(right + units_.U + Fit(SimOverviewHelpBtn1, units_.S, units_.U)));
+}
+
+int TDravolinForm::PageToClient(int right) const { return right + units_.U + (ClientWidth() - pageW_); }
+
+int TDravolinForm::WidestClient(const wnd::TRect& area) const { return area.Width() - (Width() - ClientWidth()); }
+
 void TDravolinForm::FitTexts() {
   if (layingOut_ || !Visible() || units_.U == 0) return;
-  const wnd::TRect area = workarea::WorkAreaRect(Handle());
-  const int need = std::min(NeededWidth(), area.Width() - (Width() - ClientWidth()));
+  const int need = std::min(WantedWidth(), WidestClient(workarea::WorkAreaRect(Handle())));
   if (need > ClientWidth() || need > MinWidth) SetSizes();
 }
 

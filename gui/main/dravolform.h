@@ -139,8 +139,15 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   // Lays the window out for the current font size (the resize timer's work).
   void SetSizes();
   // After new texts (a load, a chosen folder or map): the window takes the
-  // least width that shows them whole at once, not at its next resize.
+  // least width that shows them whole at once, not at its next resize; a
+  // path too long for the work area is shown shortened in its middle.
   void FitTexts();
+  // The width the pages' fixed rows and the bottom panel need: a font at
+  // which the work area cannot hold it is stepped down.
+  int NeededWidth() const;
+  // That, or the width that shows the paths of the Sim Overview page whole
+  // if more: the window widens to it as far as the work area allows.
+  int WantedWidth() const;
   // A change of size, font or the rational-expectations controls: the size
   // limits now, the layout when the resize timer fires.
   void FormResize();
@@ -295,8 +302,10 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void SetSizesAtPlace();
   // Moves the window back onto the work area where it reaches beyond it.
   void KeepOnWorkArea();
-  // The width the pages' fixed rows and the bottom panel need.
-  int NeededWidth() const;
+  // A page's x coordinate as the window's client width that reaches it.
+  int PageToClient(int right) const;
+  // The widest client area the work area holds with the window's frame.
+  int WidestClient(const wnd::TRect& area) const;
   bool closeRequested_ = false;
   bool filling_ = false;
   int shownPage_ = 0;

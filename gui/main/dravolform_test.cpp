@@ -586,7 +586,8 @@ TEST_F(DravolinFormOnScreenTest, EveryTextFitsAtTheSmallestAndTheLargestFont) {
 
 // Loaded sim details with a long results map at the window's least size:
 // the window takes the width that shows the path whole at once, at the
-// smallest and the largest font.
+// smallest and the largest font, as far as the screen allows (beyond, the
+// path is shortened: the next test).
 TEST_F(DravolinFormOnScreenTest, ALoadShowsItsLongPathsWholeAtOnce) {
   const std::string map = path("work/a-rather-long-folder-name/of-the-results/results.map");
   app_test::WriteFile(map, "x\n");
@@ -607,7 +608,15 @@ TEST_F(DravolinFormOnScreenTest, ALoadShowsItsLongPathsWholeAtOnce) {
     for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
     const wnd::TLabel* l = form->ResultMapFileLabel2;
     ASSERT_EQ(l->Caption(), map);
-    EXPECT_LE(wnd::TextWidth(l->Font(), map), l->Width()) << "at " << form->ClientWidth();
+    // (A long scratch folder may make the path wider than the screen.)
+    const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
+    if (form->WantedWidth() <= area.Width() - (form->Width() - form->ClientWidth())) {
+      EXPECT_LE(wnd::TextWidth(l->Font(), map), l->Width()) << "at " << form->ClientWidth();
+      EXPECT_EQ(l->ShownCaption(), map);
+    } else {
+      EXPECT_EQ(form->Width(), area.Width());
+      EXPECT_EQ(l->Hint(), map);
+    }
     EXPECT_GT(form->Width(), least);
     EXPECT_GE(form->Width(), form->MinWidth);
     std::string faults;
@@ -615,6 +624,73 @@ TEST_F(DravolinFormOnScreenTest, ALoadShowsItsLongPathsWholeAtOnce) {
     EXPECT_TRUE(faults.empty()) << faults;
   }
   dravol::state.ResultsMapFile.clear();
+  dravol::state.FontSize = 13;
+}
+
+// A working folder, a results map and a model too long for any screen (as
+// a job folder deep down a long path has them): the window keeps the font
+// it takes with short paths and stays on the work area, every other text
+// fits, and the paths are drawn shortened in their middle, whole in their
+// hints. Short paths again are shown whole.
+TEST_F(DravolinFormOnScreenTest, PathsWiderThanTheScreenAreShortenedNotTheFont) {
+  // Wider than a 2560-pixel screen at the smallest font.
+  const std::string m(100, 'm');
+  const std::string deep = path("work/" + m + "/" + m + "/" + m);
+  const std::string map = deep + "/results.map";
+  app_test::WriteFile(map, "x\n");
+  auto paths = [&](const std::string& folder, const std::string& results) {
+    R().SimDir = folder;
+    dravol::state.ResultsMapFile = results;
+    dravol::state.ModelLabel = "Model (click for details): " + folder + "/mymodel";
+    form->ShowAllPages();
+    Settle();
+  };
+  const std::vector<wnd::TLabel*> labels{form->ModelLabel, form->WorkDirLabel, form->ResultMapFileLabel2};
+  auto check = [&](bool shortened) {
+    const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
+    const wnd::TRect r = wnd::WindowRect(form->Handle());
+    EXPECT_GE(r.Left, area.Left);
+    EXPECT_LE(r.Right, area.Right);
+    for (int page : {dravol::TDravolinForm::kModelDataPage, dravol::TDravolinForm::kSimOverviewPage}) {
+      form->TabbedNotebook1->SetActivePageIndex(page);
+      for (int i = 0; i < 10; ++i) wnd::ProcessMessages();
+      std::string faults;
+      for (const std::string& f : wnd::LayoutFaults(*form)) faults += "\n  " + f;
+      EXPECT_TRUE(faults.empty()) << "page " << page << ":" << faults;
+    }
+    for (wnd::TLabel* l : labels) {
+      const std::string shown = l->ShownCaption(), whole = l->Caption();
+      if (!shortened) {
+        EXPECT_EQ(shown, whole) << l->Name;
+        EXPECT_EQ(l->Hint(), "") << l->Name;
+        continue;
+      }
+      // Its start and its end, the middle left out.
+      const std::size_t dots = shown.find("\u2026");
+      ASSERT_NE(dots, std::string::npos) << l->Name << ": " << shown;
+      EXPECT_EQ(whole.rfind(shown.substr(0, dots), 0), 0u) << shown;
+      EXPECT_TRUE(whole.ends_with(shown.substr(dots + 3))) << shown;
+      EXPECT_LE(wnd::TextWidth(l->Font(), shown), l->Width()) << l->Name;
+      EXPECT_EQ(l->Hint(), whole) << l->Name;
+    }
+  };
+  for (int size : {dravol::kMinFontSize, dravol::kMaxFontSize}) {
+    SCOPED_TRACE("font size " + std::to_string(size));
+    dravol::state.FontSize = size;
+    paths(path("work"), "");
+    form->FormResize();
+    Settle();
+    const int held = dravol::state.FontSize;
+    paths(deep, map);
+    EXPECT_EQ(dravol::state.FontSize, held);
+    check(true);
+  }
+  // (At the smallest font, which holds the scratch folder's path whole.)
+  dravol::state.FontSize = dravol::kMinFontSize;
+  paths(path("work"), "");
+  form->FormResize();
+  Settle();
+  check(false);
   dravol::state.FontSize = 13;
 }
 

@@ -296,9 +296,10 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   // (The group's rows may have stepped the font down on a small screen.)
   ExpectStartSize(*form, onX, grown);
   // The layout holds its pages only on a screen wide enough for them (the
-  // virtual display is; the offscreen platform's 800 pixels are not).
+  // virtual display is; the offscreen platform's 800 pixels are not). The
+  // paths do not count: one too long for the screen is shortened.
   const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
-  const bool roomy = form->MinWidth < area.Width();
+  const bool roomy = form->NeededWidth() <= form->ClientWidth();
   if (onX) {
     EXPECT_TRUE(roomy) << "the virtual display is narrower than the window needs";
     // The whole window is on the screen.
@@ -336,13 +337,11 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
       EXPECT_LE(c->Left() + c->Width(), p->ClientWidth()) << c->Name << " on page " << page;
       EXPECT_LE(c->Top() + c->Height(), p->ClientHeight()) << c->Name << " on page " << page;
       const std::string cls = c->ClassName();
-      // Captions fit; labels that show a file or folder name show what room
-      // they have.
-      static const std::set<std::string> names{"WorkDirLabel", "ResultMapFileLabel2", "ModelLabel"};
+      // Captions fit; labels that show a file or folder name as drawn
+      // (shortened when the screen is too narrow for them).
       if (cls == "TButton" || cls == "TCheckBox" ||
-          (cls == "TLabel" && !static_cast<wnd::TLabel*>(c)->WordWrap && !names.count(c->Name) &&
-           c->Name.rfind("JobBottomLabel", 0) != 0)) {
-        std::string text = c->Caption();
+          (cls == "TLabel" && !static_cast<wnd::TLabel*>(c)->WordWrap && c->Name.rfind("JobBottomLabel", 0) != 0)) {
+        std::string text = cls == "TLabel" ? static_cast<wnd::TLabel*>(c)->ShownCaption() : c->Caption();
         text.erase(std::remove(text.begin(), text.end(), '&'), text.end());
         EXPECT_LE(wnd::TextWidth(c->Font(), text), c->Width()) << c->Name << " \"" << text << "\"";
       }

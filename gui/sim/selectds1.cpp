@@ -117,6 +117,8 @@ TDs1Selector::TDs1Selector(const std::string& Caption, const std::string& OKCapt
   ChangeButton->OnClick = [this](wnd::TButton&) { ChangeFolder(); };
   ChangeButton->SetVisible(CanChangeFolder);
   FolderLabel = new wnd::TLabel(FilePage);
+  // A long folder is shortened in its middle, short of the Change button.
+  FolderLabel->ElideMiddle = true;
   FolderLabel->SetBounds(u, ChangeButton->Top() + static_cast<int>(std::lround(0.3 * u)), width - 3 * u - cw, u);
   SearchLabel = new wnd::TLabel(FilePage);
   SearchLabel->SetCaption("Search");

@@ -61,6 +61,28 @@ TEST_F(Ds1SelectorTest, LoadingListsNewestFirstAndSelectsALoneFile) {
   EXPECT_EQ(Names(s), (std::vector<std::string>{"one.ds1", "old.ds1", "new.DS1"}));
 }
 
+// A long folder is drawn shortened short of the Change button, whole in
+// the label's hint: the button stays uncovered and takes the click.
+TEST_F(Ds1SelectorTest, ALongFolderLeavesTheChangeButtonFree) {
+  const std::string folder = path("sims/" + std::string(150, 'f'));
+  fs::create_directories(folder);
+  TDs1Selector s("Choose Sim Details file to load", "Load", true, false, 0);
+  for (const std::string& f : {path("sims"), folder}) {
+    s.LoadFolder(f);
+    const wnd::TLabel* l = s.FolderLabel;
+    EXPECT_EQ(l->Caption(), "Current Folder:  " + f);
+    EXPECT_LE(l->Left() + l->Width(), s.ChangeButton->Left());
+    // (The scratch folder alone may be long enough to be shortened.)
+    const bool cut = wnd::TextWidth(l->Font(), l->Caption()) > l->Width();
+    if (f == folder) { EXPECT_TRUE(cut); }
+    EXPECT_EQ(l->Hint(), cut ? l->Caption() : "");
+    EXPECT_EQ(l->ShownCaption() == l->Caption(), !cut);
+    std::string faults;
+    for (const std::string& x : wnd::LayoutFaults(s)) faults += "\n  " + x;
+    EXPECT_TRUE(faults.empty()) << faults;
+  }
+}
+
 TEST_F(Ds1SelectorTest, SingleAndMultipleSelection) {
   Ds1("a.ds1", 3);
   Ds1("b.ds1", 2, std::string(300, 'd'));

@@ -65,7 +65,9 @@ std::string TextFault(const TControl* c, const QWidget* w) {
   QSize need;
   QString text;
   if (const auto* l = qobject_cast<const QLabel*>(w)) {
-    text = l->text();
+    // A label that shortens a long text is measured as drawn.
+    const auto* tl = dynamic_cast<const TLabel*>(c);
+    text = tl ? Q(tl->ShownCaption()) : l->text();
     if (text.isEmpty() || l->textFormat() == Qt::RichText) return "";
     if (l->wordWrap()) {
       const QRect b = fm.boundingRect(QRect(0, 0, std::max(1, r.width()), 100000), Qt::TextWordWrap, text);
@@ -141,10 +143,12 @@ QRect Covered(const TControl* c) {
   const QWidget* w = c->Native();
   const QRect g = w->geometry();
   if (const auto* l = qobject_cast<const QLabel*>(w)) {
-    if (l->text().isEmpty()) return {};
+    const auto* tl = dynamic_cast<const TLabel*>(c);
+    const QString drawn = tl ? Q(tl->ShownCaption()) : l->text();
+    if (drawn.isEmpty()) return {};
     const QFontMetrics fm(l->font());
     const int flags = static_cast<int>(l->alignment()) | (l->wordWrap() ? Qt::TextWordWrap : 0);
-    const QRect text = fm.boundingRect(QRect(0, 0, g.width(), g.height()), flags, l->text());
+    const QRect text = fm.boundingRect(QRect(0, 0, g.width(), g.height()), flags, drawn);
     return text.intersected(QRect(0, 0, g.width(), g.height())).translated(g.topLeft());
   }
   if (const auto* pc = dynamic_cast<const TPageControl*>(c)) {

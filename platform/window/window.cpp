@@ -59,6 +59,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTimer>
+#include <QToolTip>
 #include <QWidget>
 
 #include <fcntl.h>
@@ -346,7 +347,6 @@ bool TControl::Visible() const { return parent_ ? !w_->isHidden() : w_->isVisibl
 void TControl::SetVisible(bool v) { w_->setVisible(v); }
 bool TControl::Enabled() const { return w_->isEnabled(); }
 void TControl::SetEnabled(bool v) { w_->setEnabled(v); }
-std::string TControl::Hint() const { return S(w_->toolTip()); }
 void TControl::SetHint(const std::string& h) { w_->setToolTip(Q(h)); }
 TFont TControl::Font() const { return FromQFont(w_->font()); }
 void TControl::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
@@ -403,12 +403,54 @@ void TControl::SetCursor(int c) {
 }
 
 namespace {
-// A label that tells its owner of a left click.
+// A label that tells its owner of a left click, and that may draw a long
+// text shortened in its middle.
 class ClickLabel : public QLabel {
  public:
   std::function<void()> clicked, doubleClicked;
+  bool elide = false;
+
+  QString Shown() const {
+    if (!elide || wordWrap()) return text();
+    const QFontMetrics fm = fontMetrics();
+    const int room = contentsRect().width();
+    if (fm.horizontalAdvance(text()) <= room) return text();
+    // The toolkit measures the two ends apart: joined they may come out a
+    // few pixels wider than asked, so ask again for that much less.
+    for (int w = room; w > 0;) {
+      const QString t = fm.elidedText(text(), Qt::ElideMiddle, w);
+      const int over = fm.horizontalAdvance(t) - room;
+      if (over <= 0) return t;
+      w -= over;
+    }
+    return QString();
+  }
+  // The hint: the label's own, or while its text is cut the whole text.
+  QString Hint() const {
+    if (!toolTip().isEmpty() || !elide) return toolTip();
+    return Shown() != text() ? text() : QString();
+  }
 
  protected:
+  void paintEvent(QPaintEvent* e) override {
+    const QString shown = Shown();
+    if (shown == text()) {
+      QLabel::paintEvent(e);
+      return;
+    }
+    QPainter p(this);
+    style()->drawItemText(&p, contentsRect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
+                          palette(), isEnabled(), shown, foregroundRole());
+  }
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+      const QString hint = Hint();
+      if (hint.isEmpty()) return QLabel::event(e);
+      if (const auto* h = dynamic_cast<const QHelpEvent*>(e)) QToolTip::showText(h->globalPos(), hint, this);
+      return true;
+    }
+    return QLabel::event(e);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QLabel::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked) clicked();
@@ -419,6 +461,11 @@ class ClickLabel : public QLabel {
   }
 };
 }  // namespace
+
+std::string TControl::Hint() const {
+  if (const auto* l = dynamic_cast<const ClickLabel*>(w_)) return S(l->Hint());
+  return S(w_->toolTip());
+}
 
 TLabel::TLabel(TControl* parent) : TControl(parent, new ClickLabel) {
   static_cast<ClickLabel*>(w_)->clicked = [this] { Click(); };
@@ -436,6 +483,7 @@ void TLabel::DblClick() {
   if (w_->isEnabled() && OnDblClick) OnDblClick(*this);
 }
 std::string TLabel::Caption() const { return S(static_cast<QLabel*>(w_)->text()); }
+std::string TLabel::ShownCaption() const { return S(static_cast<ClickLabel*>(w_)->Shown()); }
 void TLabel::SetCaption(const std::string& c) {
   static_cast<QLabel*>(w_)->setText(Q(c));
   AdjustSize();
@@ -445,11 +493,15 @@ void TLabel::SetFont(const TFont& f) {
   AdjustSize();
 }
 void TLabel::AdjustSize() {
-  auto* l = static_cast<QLabel*>(w_);
+  auto* l = static_cast<ClickLabel*>(w_);
   l->setWordWrap(WordWrap);
+  l->elide = ElideMiddle;
   if (!AutoSize) return;
   QFontMetrics fm(l->font());
-  if (WordWrap) {
+  if (ElideMiddle && !WordWrap) {
+    // The width stays the one given: the text is shortened to it.
+    l->resize(l->width(), std::max(l->height(), fm.height()));
+  } else if (WordWrap) {
     QRect r = fm.boundingRect(QRect(0, 0, std::max(1, l->width()), 1 << 20), Qt::TextWordWrap, l->text());
     l->resize(l->width(), std::max(fm.height(), r.height()));
   } else {
@@ -1866,10 +1918,10 @@ std::vector<std::string> ControlMapLines() {
       const auto* edit = dynamic_cast<TEdit*>(c);
       std::string line =
           MapLine("control", c->Name, Global(c->Native(), c->Native()->rect()), edit ? edit->Text() : c->Caption());
-      // A label's text: the room it needs in its font, to tell whether it
-      // is drawn whole.
-      if (dynamic_cast<TLabel*>(c))
-        line += "\t" + std::to_string(TextWidth(c->Font(), c->Caption())) + "\t" + std::to_string(TextHeight(c->Font()));
+      // A label's text as drawn (a long path shortened to its label): the
+      // room it needs in its font, to tell whether it is drawn whole.
+      if (auto* l = dynamic_cast<TLabel*>(c))
+        line += "\t" + std::to_string(TextWidth(c->Font(), l->ShownCaption())) + "\t" + std::to_string(TextHeight(c->Font()));
       lines.push_back(line);
       if (auto* lw = qobject_cast<QListWidget*>(c->Native())) {
         for (int i = 0; i < lw->count(); ++i) {

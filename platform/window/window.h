@@ -233,9 +233,18 @@ class TLabel : public TControl {
   void SetCaption(const std::string& c) override;
   std::string Caption() const override;
   // Word wrap with automatic size: the label keeps its width and takes the
-  // height its text needs; without word wrap it takes the text's width.
+  // height its text needs; without word wrap it takes the text's width
+  // (one that shortens its text keeps its width).
   bool WordWrap = false;
   bool AutoSize = true;
+  // A label of a long value (a path) on one line: it keeps the width it is
+  // given, and a text wider than that is drawn with its middle left out
+  // (an ellipsis between its start and its end), whole in the label's hint
+  // while it is cut (unless the label has a hint of its own). Caption() is
+  // the whole text. Set before the caption.
+  bool ElideMiddle = false;
+  // The text as drawn: the caption, or its shortened form.
+  std::string ShownCaption() const;
   void AdjustSize();
   void SetFont(const TFont& f) override;
   // A click on the label (the left button released over it).
@@ -738,7 +747,8 @@ bool SaveFileDialog(const std::string& title, const std::string& initial_dir, co
 //   window   <X window id, decimal> x y w h <title>   (each visible top-level window)
 //   control  <name> x y w h <caption>                 (each visible control of a form;
 //                                                      a label adds the width and
-//                                                      height its text needs; a
+//                                                      height its text needs as
+//                                                      drawn (shortened or not); a
 //                                                      radio group's items and a
 //                                                      list's shown lines follow
 //                                                      as <name>:<index>)

@@ -120,6 +120,37 @@ TEST_F(WindowLayer, WordWrappedLabelGrowsDownwards) {
   EXPECT_GT(l->Height(), 2 * wnd::TextHeight(l->Font()) - 1);
 }
 
+// A label that shortens a long text keeps its width and draws the text's
+// start and end; the whole text is its caption and, while it is cut, its
+// hint; a hint of its own stays.
+TEST_F(WindowLayer, ShorteningLabelKeepsItsWidthAndShowsTheWholeInItsHint) {
+  wnd::TForm f;
+  auto* l = new wnd::TLabel(&f);
+  l->ElideMiddle = true;
+  l->SetBounds(0, 0, 120, 20);
+  const std::string whole = "/start/" + std::string(80, 'x') + "/end.map";
+  l->SetCaption(whole);
+  EXPECT_EQ(l->Width(), 120);
+  EXPECT_EQ(l->Caption(), whole);
+  const std::string shown = l->ShownCaption();
+  EXPECT_LE(wnd::TextWidth(l->Font(), shown), 120);
+  EXPECT_EQ(shown.rfind("/st", 0), 0u) << shown;
+  EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+  EXPECT_TRUE(shown.ends_with("end.map")) << shown;
+  EXPECT_EQ(l->Hint(), whole);
+  // Wide enough again: drawn whole, no hint.
+  l->SetBounds(0, 0, wnd::TextWidth(l->Font(), whole) + 4, 20);
+  EXPECT_EQ(l->ShownCaption(), whole);
+  EXPECT_EQ(l->Hint(), "");
+  l->SetHint("its own");
+  l->SetBounds(0, 0, 120, 20);
+  EXPECT_EQ(l->Hint(), "its own");
+  // A label that does not shorten draws its caption as it is.
+  auto* plain = new wnd::TLabel(&f);
+  plain->SetCaption(whole);
+  EXPECT_EQ(plain->ShownCaption(), whole);
+}
+
 }  // namespace
 
 namespace {

@@ -23,6 +23,13 @@ struct LocdirsTest : ::testing::Test {
   std::string d;
   void SetUp() override {
     dir = fs::temp_directory_path() / ("kxloc_" + std::to_string(getpid()));
+    // The folder names here must stay well inside the 50-character limit
+    // the tests probe: a long scratch folder gives way to one of /tmp's own.
+    if (dir.string().size() > 40) {
+      char name[] = "/tmp/kxloc_XXXXXX";
+      ASSERT_NE(mkdtemp(name), nullptr);
+      dir = name;
+    }
     fs::remove_all(dir);
     fs::create_directories(dir / "with blank");
     d = dir.string();

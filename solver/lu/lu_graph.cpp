@@ -154,15 +154,23 @@ std::int32_t* transversal_rows(std::int64_t size) {
 
 bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   constexpr i32 kHead = kTransversalHead;
+  // A column whose row is dead (below) for good: skipped as one reached
+  // in the pass, in every pass.
+  constexpr i32 kDead = std::numeric_limits<i32>::max();
   struct Frame {
     i32 row;  // block of the row
     i32 pos;  // next position of its depth-first scan
+    i32 num;  // the row's number in the pass's order of reaching
+    i32 low;  // the least number of a row it reaches that is not yet dead
   };
-  std::vector<i32> stamp, match;
+  std::vector<i32> stamp, match, number, pending, block;
   std::vector<Frame> path;
   try {
+    block.resize(static_cast<std::size_t>(N) + 1);
     stamp.assign(static_cast<std::size_t>(N) + 1, 0);
     match.assign(static_cast<std::size_t>(N) + 1, 0);
+    number.assign(static_cast<std::size_t>(N) + 1, 0);
+    pending.assign(static_cast<std::size_t>(N) + 1, 0);
     path.resize(static_cast<std::size_t>(N) + 1);
   } catch (const std::bad_alloc&) {
     return false;
@@ -170,6 +178,8 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   i32* w = W;
   i32* cv = stamp.data();
   i32* mt = match.data();
+  i32* num = number.data();
+  i32* ts = pending.data();
   Frame* st = path.data();
   // The cheap assignment of row block r: the first free column from where
   // the row's last cheap scan stopped; the scan's place moves past it (to
@@ -181,31 +191,71 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
     w[r] = p < e ? p + 1 : e;
     return p < e ? p : 0;
   };
+  // The rows' blocks, in row order: a row's end moves back as its dead
+  // columns are dropped. Column 0 fills the places they leave inside a
+  // row: dead from the start.
+  for (i32 j = 1, b = 1; j <= N; b = w[b + 1], ++j) block[static_cast<std::size_t>(j)] = b;
+  cv[0] = kDead;
   i32 matched = 0;
-  i32 root = 1;  // block of row JORD: the blocks lie in row order
-  for (i32 jord = 1; jord <= N; root = w[root + 1], ++jord) {
+  for (i32 jord = 1; jord <= N; ++jord) {
+    const i32 root = block[static_cast<std::size_t>(jord)];
     if (const i32 p = cheap(root); p != 0) {
       mt[w[p]] = root;
       ++matched;
       continue;
     }
-    // Depth-first search from it; a column is reached once per pass.
-    i32 d = 0;
-    st[0] = {root, root + kHead};
+    // Depth-first search from it; a column is reached once per pass, and
+    // CV(I) = JORD then, NUM(I) the number of the row it leads to. The
+    // rows reached are numbered in order and wait in TS (by their columns)
+    // until their strong component closes, as in Tarjan's algorithm.
+    i32 d = 0, reached = 0, waiting = 0;
+    st[0] = {root, root + kHead, 0, 0};
     bool found = false;
     while (true) {
       Frame& f = st[d];
-      i32 q = f.pos;
+      // The scan drops the dead columns it meets: the row's columns after
+      // them move up (O), keeping their order.
+      i32 q = f.pos, o = q;
       const i32 qe = w[f.row + 1];
-      while (q < qe && cv[w[q]] == jord) ++q;
+      i32 low = f.low;
+      for (; q < qe; ++q) {
+        const i32 c = w[q];
+        const i32 s = cv[c];
+        if (s == kDead) continue;
+        w[o++] = c;
+        if (s < jord) break;
+        low = std::min(low, num[c]);
+      }
+      f.low = low;
       if (q == qe) {
+        w[f.row + 1] = o;
         if (d == 0) break;  // row JORD stays unmatched
+        if (low == f.num) {
+          // A component closed: none of its rows has a free column, and
+          // every row they reach is in it or dead, so no alternating path
+          // from them ends at a free column. An augmenting path changes no
+          // dead row's column and leaves them so (a path from a dead row
+          // that met it would have reached its free column through the
+          // path's own rows before the change), so they stay dead in every
+          // later pass: their columns are skipped from now on, which cuts
+          // from each later search only subtrees that fail and marks
+          // nothing any other row would reach, so every pass finds the
+          // same augmenting path as without it.
+          i32 c;
+          do {
+            c = ts[--waiting];
+            cv[c] = kDead;
+          } while (num[c] != f.num);
+        }
         --d;
+        st[d].low = std::min(st[d].low, low);
         continue;
       }
-      const i32 i = w[q];
-      f.pos = q + 1;
+      const i32 i = w[o - 1];
+      for (i32 z = o; z <= q; ++z) w[z] = 0;
+      f.pos = o;
       cv[i] = jord;
+      num[i] = ++reached;
       const i32 r = mt[i];
       if (const i32 c = cheap(r); c != 0) {
         // Augmenting path: every row on it moves to the column it was left through.
@@ -215,7 +265,8 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
         found = true;
         break;
       }
-      st[++d] = {r, r + kHead};
+      ts[waiting++] = i;
+      st[++d] = {r, r + kHead, reached, reached};
     }
     if (!found) return false;
   }

@@ -176,6 +176,45 @@ TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
   EXPECT_GT(singular, 100);
 }
 
+// Patterns where the search finds rows dead (no alternating path from them
+// to a free column) and meets them again in later passes, as on a model's
+// matrices: groups of rows whose columns come from a small pool beside
+// their hidden diagonal, and long rows (64 to 300 columns) across the
+// pools that later passes scan again and again. The search drops such rows'
+// columns; the transversal must stay the reference search's.
+TEST(LuGraphTest, TransversalMatchesTheReferenceSearchWhereRowsTurnDead) {
+  std::mt19937 rng(20261231u);
+  auto below = [&](i32 m) { return static_cast<i32>(rng() % static_cast<std::uint32_t>(m)); };
+  for (i32 trial = 0; trial < 24; ++trial) {
+    const i32 n = std::vector<i32>{400, 1500, 4000}[static_cast<std::size_t>(trial % 3)];
+    const i32 group = 20 + trial % 13, pool = 4 + trial % 9, every = 7 + trial % 17;
+    std::vector<i32> perm = iota1(n);
+    for (i32 k = n - 1; k > 0; --k) std::swap(perm[static_cast<std::size_t>(k)], perm[static_cast<std::size_t>(below(k + 1))]);
+    std::vector<std::vector<i32>> rows(static_cast<std::size_t>(n));
+    for (i32 r = 0; r < n; ++r) {
+      auto& row = rows[static_cast<std::size_t>(r)];
+      const i32 base = (r / group) * pool % n;
+      const i32 len = r % every == 0 ? 64 + below(237) : 1 + below(pool);
+      for (i32 k = 0; k < len; ++k) {
+        row.push_back(r % every == 0 ? 1 + below(n) : 1 + (base + below(pool)) % n);
+      }
+      row.insert(row.begin() + below(static_cast<i32>(row.size()) + 1), perm[static_cast<std::size_t>(r)]);
+    }
+    const Pattern pat(rows);
+    std::vector<i32> iperm(static_cast<std::size_t>(n) + 1, -7), iw(static_cast<std::size_t>(4 * n) + 1, -5);
+    std::vector<i32> ref_iperm(iperm), ref_iw(iw);
+    i32 numnz = -1, ref_numnz = -1;
+    mc21a(n, pat.icn.data(), static_cast<i32>(pat.icn.size()), pat.ip.data(), pat.lenr.data(), iperm.data(), numnz,
+          iw.data());
+    transversal_in_place(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), ref_iperm.data(), ref_numnz, ref_iw.data(),
+                         ref_iw.data() + n, ref_iw.data() + 2 * n, ref_iw.data() + 3 * n);
+    SCOPED_TRACE("trial " + std::to_string(trial) + " n " + std::to_string(n));
+    ASSERT_EQ(numnz, n);
+    ASSERT_EQ(ref_numnz, n);
+    ASSERT_EQ(iperm, ref_iperm);
+  }
+}
+
 // A chain whose augmenting paths run through every row: row J holds columns
 // J and J+1, the last row only column 1, so the last pass walks all of them.
 TEST(LuGraphTest, TransversalFollowsAPathThroughEveryRow) {

@@ -133,7 +133,13 @@ void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR,
 //     a step goes from column to row block without a lookup;
 //   - the path is an explicit stack of (row block, position after the
 //     column it was left through): backtracking pops it and the augmenting
-//     path is flipped by walking it in order, not through parent links.
+//     path is flipped by walking it in order, not through parent links;
+//   - a row from which no alternating path reaches a free column is dead
+//     and stays dead (see the search), so once the search has proved it
+//     (its strong component closed, as in Tarjan's algorithm) its column
+//     is dropped from every row that scans it. On a model's matrices the
+//     later passes otherwise scan the same long rows again and again, most
+//     of their columns leading to such rows.
 // The storage is the thread's and is kept from call to call without being
 // cleared (every word of it is written before it is read), so an analysis
 // repeated on a matrix of the same size asks for no fresh pages.

@@ -158,24 +158,47 @@ std::int32_t* transversal_rows(std::int64_t size) {
   return rows.get();
 }
 
+namespace {
+
+// The depth-first scan of a row from Q over the columns reached in this
+// pass (marks above BASE, below kDead, in one test), LOW lowered to their
+// least mark; returns the place of the first other column, QE for none.
+inline i32 scan_reached(const i32* w, const i32* cv, i32 q, i32 qe, i32 base, i32& low) {
+  const auto above = static_cast<std::uint32_t>(base) + 1u;
+  const auto span = static_cast<std::uint32_t>(std::numeric_limits<i32>::max() - base - 1);
+  i32 l = low;
+  const i32* p = w + q;
+  const i32* const e = w + qe;
+  for (; p != e; ++p) {
+    const i32 s = cv[*p];
+    if (static_cast<std::uint32_t>(s) - above >= span) break;
+    l = std::min(l, s);
+  }
+  low = l;
+  return static_cast<i32>(p - w);
+}
+
+}  // namespace
+
 bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   constexpr i32 kHead = kTransversalHead;
-  // A column whose row is dead (below) for good: skipped as one reached
-  // in the pass, in every pass.
+  // A column's mark: the stamp of its reaching, or kDead once the row it
+  // leads to is dead (below) for good. Stamps count the columns reached
+  // over all passes, so a pass's stamps lie above BASE, the count at its
+  // start, and order its reaching.
   constexpr i32 kDead = std::numeric_limits<i32>::max();
   struct Frame {
     i32 row;  // block of the row
     i32 pos;  // next position of its depth-first scan
-    i32 num;  // the row's number in the pass's order of reaching
-    i32 low;  // the least number of a row it reaches that is not yet dead
+    i32 num;  // the stamp of the column that led to it (BASE for the root)
+    i32 low;  // the least stamp of a row it reaches that is not yet dead
   };
-  std::vector<i32> stamp, match, number, pending, block;
+  std::vector<i32> stamp, match, pending, block;
   std::vector<Frame> path;
   try {
     block.resize(static_cast<std::size_t>(N) + 1);
     stamp.assign(static_cast<std::size_t>(N) + 1, 0);
     match.assign(static_cast<std::size_t>(N) + 1, 0);
-    number.assign(static_cast<std::size_t>(N) + 1, 0);
     pending.assign(static_cast<std::size_t>(N) + 1, 0);
     path.resize(static_cast<std::size_t>(N) + 1);
   } catch (const std::bad_alloc&) {
@@ -184,7 +207,6 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   i32* w = W;
   i32* cv = stamp.data();
   i32* mt = match.data();
-  i32* num = number.data();
   i32* ts = pending.data();
   Frame* st = path.data();
   // The cheap assignment of row block r: the first free column from where
@@ -202,6 +224,7 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   // row: dead from the start.
   for (i32 j = 1, b = 1; j <= N; b = w[b + 1], ++j) block[static_cast<std::size_t>(j)] = b;
   cv[0] = kDead;
+  i32 stamps = 0;
   i32 matched = 0;
   for (i32 jord = 1; jord <= N; ++jord) {
     const i32 root = block[static_cast<std::size_t>(jord)];
@@ -210,31 +233,50 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
       ++matched;
       continue;
     }
-    // Depth-first search from it; a column is reached once per pass, and
-    // CV(I) = JORD then, NUM(I) the number of the row it leads to. The
-    // rows reached are numbered in order and wait in TS (by their columns)
-    // until their strong component closes, as in Tarjan's algorithm.
-    i32 d = 0, reached = 0, waiting = 0;
-    st[0] = {root, root + kHead, 0, 0};
+    if (stamps > kDead - 2 - N) {
+      // A pass stamps at most N columns: the marks of earlier passes
+      // cleared before the count could reach kDead.
+      for (i32 i = 1; i <= N; ++i) {
+        if (cv[i] != kDead) cv[i] = 0;
+      }
+      stamps = 0;
+    }
+    // Depth-first search from it; a column is reached once per pass. The
+    // rows reached wait in TS (by their columns) until their strong
+    // component closes, as in Tarjan's algorithm.
+    const i32 base = stamps;
+    i32 d = 0, waiting = 0;
+    st[0] = {root, root + kHead, base, base};
     bool found = false;
     while (true) {
       Frame& f = st[d];
-      // The scan drops the dead columns it meets: the row's columns after
-      // them move up (O), keeping their order.
-      i32 q = f.pos, o = q;
+      i32 q = f.pos;
       const i32 qe = w[f.row + 1];
       i32 low = f.low;
-      for (; q < qe; ++q) {
-        const i32 c = w[q];
-        const i32 s = cv[c];
-        if (s == kDead) continue;
-        w[o++] = c;
-        if (s < jord) break;
-        low = std::min(low, num[c]);
+      q = scan_reached(w, cv, q, qe, base, low);
+      i32 s = q < qe ? cv[w[q]] : 0;
+      i32 next = q + 1;  // the scan's place after the column it takes
+      if (q < qe && s == kDead) {
+        // The dead columns are dropped: the row's columns after them move
+        // up (to O), keeping their order.
+        i32 o = q;
+        for (; q < qe; ++q) {
+          const i32 c = w[q];
+          s = cv[c];
+          if (s == kDead) continue;
+          w[o++] = c;
+          if (s <= base) break;
+          low = std::min(low, s);
+        }
+        if (q == qe) {
+          w[f.row + 1] = o;
+        } else {
+          for (i32 z = o; z <= q; ++z) w[z] = 0;
+          next = o;
+        }
       }
       f.low = low;
       if (q == qe) {
-        w[f.row + 1] = o;
         if (d == 0) break;  // row JORD stays unmatched
         if (low == f.num) {
           // A component closed: none of its rows has a free column, and
@@ -247,21 +289,20 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
           // from each later search only subtrees that fail and marks
           // nothing any other row would reach, so every pass finds the
           // same augmenting path as without it.
-          i32 c;
+          i32 c, sc;
           do {
             c = ts[--waiting];
+            sc = cv[c];
             cv[c] = kDead;
-          } while (num[c] != f.num);
+          } while (sc != f.num);
         }
         --d;
         st[d].low = std::min(st[d].low, low);
         continue;
       }
-      const i32 i = w[o - 1];
-      for (i32 z = o; z <= q; ++z) w[z] = 0;
-      f.pos = o;
-      cv[i] = jord;
-      num[i] = ++reached;
+      const i32 i = w[next - 1];
+      f.pos = next;
+      cv[i] = ++stamps;
       const i32 r = mt[i];
       if (const i32 c = cheap(r); c != 0) {
         // Augmenting path: every row on it moves to the column it was left through.
@@ -272,7 +313,7 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
         break;
       }
       ts[waiting++] = i;
-      st[++d] = {r, r + kHead, reached, reached};
+      st[++d] = {r, r + kHead, stamps, stamps};
     }
     if (!found) return false;
   }

@@ -161,8 +161,10 @@ std::int32_t* transversal_rows(std::int64_t size) {
 namespace {
 
 // The depth-first scan of a row from Q over the columns reached in this
-// pass (marks above BASE, below kDead, in one test), LOW lowered to their
-// least mark; returns the place of the first other column, QE for none.
+// pass (marks above BASE, below kDead, in one test), with LOW lowered to
+// their least mark; returns the place of the first other column, QE for
+// none.
+template <bool Low>
 inline i32 scan_reached(const i32* w, const i32* cv, i32 q, i32 qe, i32 base, i32& low) {
   const auto above = static_cast<std::uint32_t>(base) + 1u;
   const auto span = static_cast<std::uint32_t>(std::numeric_limits<i32>::max() - base - 1);
@@ -172,15 +174,15 @@ inline i32 scan_reached(const i32* w, const i32* cv, i32 q, i32 qe, i32 base, i3
   for (; p != e; ++p) {
     const i32 s = cv[*p];
     if (static_cast<std::uint32_t>(s) - above >= span) break;
-    l = std::min(l, s);
+    if constexpr (Low) l = std::min(l, s);
   }
   low = l;
   return static_cast<i32>(p - w);
 }
 
-}  // namespace
-
-bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
+// The search, with DROP its dead rows dropped (below).
+template <bool Drop>
+bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   constexpr i32 kHead = kTransversalHead;
   // A column's mark: the stamp of its reaching, or kDead once the row it
   // leads to is dead (below) for good. Stamps count the columns reached
@@ -253,10 +255,10 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
       i32 q = f.pos;
       const i32 qe = w[f.row + 1];
       i32 low = f.low;
-      q = scan_reached(w, cv, q, qe, base, low);
+      q = scan_reached<Drop>(w, cv, q, qe, base, low);
       i32 s = q < qe ? cv[w[q]] : 0;
       i32 next = q + 1;  // the scan's place after the column it takes
-      if (q < qe && s == kDead) {
+      if (Drop && q < qe && s == kDead) {
         // The dead columns are dropped: the row's columns after them move
         // up (to O), keeping their order.
         i32 o = q;
@@ -278,7 +280,7 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
       f.low = low;
       if (q == qe) {
         if (d == 0) break;  // row JORD stays unmatched
-        if (low == f.num) {
+        if (Drop && low == f.num) {
           // A component closed: none of its rows has a free column, and
           // every row they reach is in it or dead, so no alternating path
           // from them ends at a free column. An augmenting path changes no
@@ -312,7 +314,7 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
         found = true;
         break;
       }
-      ts[waiting++] = i;
+      if constexpr (Drop) ts[waiting++] = i;
       st[++d] = {r, r + kHead, stamps, stamps};
     }
     if (!found) return false;
@@ -320,6 +322,18 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   for (i32 i = 1; i <= N; ++i) IPERM[i - 1] = w[mt[i] + 2];
   NUMNZ = matched;
   return true;
+}
+
+}  // namespace
+
+bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
+  i32 end = 1;
+  for (i32 j = 1; j <= N; ++j) end = W[end + 1];
+  const std::int64_t entries = static_cast<std::int64_t>(end) - 1 - static_cast<std::int64_t>(kTransversalHead) * N;
+  if (entries >= static_cast<std::int64_t>(transversal_drop_row_length) * N) {
+    return search_rows<true>(N, W, IPERM, NUMNZ);
+  }
+  return search_rows<false>(N, W, IPERM, NUMNZ);
 }
 
 namespace {

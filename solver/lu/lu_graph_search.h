@@ -23,3 +23,13 @@ void transversal_in_place(std::int32_t N, const std::int32_t* ICN, const std::in
 constexpr std::int32_t kTransversalHead = 3;
 std::int32_t* transversal_rows(std::int64_t size);
 bool transversal_search(std::int32_t N, std::int32_t* W, std::int32_t* IPERM, std::int32_t& NUMNZ);
+
+// The search drops the rows it finds dead (no alternating path from them
+// to a free column) where the rows hold at least this many entries on
+// average. That pays where the rows are long, as on a model's matrices
+// (about 100 entries a row): later passes scan them again, most of their
+// columns leading to dead rows. Where they are short, as on the
+// generator's presets (7 to 17 a row), few rows turn dead and the low links
+// cost more than the scans they save. Both ways give the same transversal;
+// tests set it to 0 (always) and to the largest value (never).
+inline std::int32_t transversal_drop_row_length = 32;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -110,7 +111,7 @@ TEST(LuGraphTest, TransversalOrderOfEntriesChangesMatchingNotSize) {
 // and patterns shaped as a model's (rows in groups that share one set of
 // columns, so a search meets the same columns again and again), of full
 // rank and with a shared column left out, at sizes across word boundaries.
-TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
+void matches_the_reference_search() {
   std::mt19937 rng(20261229u);
   auto below = [&](i32 m) { return static_cast<i32>(rng() % static_cast<std::uint32_t>(m)); };
   i32 full = 0, singular = 0;
@@ -182,7 +183,7 @@ TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
 // their hidden diagonal, and long rows (64 to 300 columns) across the
 // pools that later passes scan again and again. The search drops such rows'
 // columns; the transversal must stay the reference search's.
-TEST(LuGraphTest, TransversalMatchesTheReferenceSearchWhereRowsTurnDead) {
+void matches_the_reference_search_where_rows_turn_dead() {
   std::mt19937 rng(20261231u);
   auto below = [&](i32 m) { return static_cast<i32>(rng() % static_cast<std::uint32_t>(m)); };
   for (i32 trial = 0; trial < 24; ++trial) {
@@ -213,6 +214,25 @@ TEST(LuGraphTest, TransversalMatchesTheReferenceSearchWhereRowsTurnDead) {
     ASSERT_EQ(ref_numnz, n);
     ASSERT_EQ(iperm, ref_iperm);
   }
+}
+
+// Each case with the search dropping dead rows whatever the rows' length,
+// and never dropping them.
+template <class Cases>
+void in_both_ways(Cases cases) {
+  const std::int32_t saved = transversal_drop_row_length;
+  for (const std::int32_t length : {0, std::numeric_limits<std::int32_t>::max()}) {
+    SCOPED_TRACE(length == 0 ? "dropping dead rows" : "not dropping");
+    transversal_drop_row_length = length;
+    cases();
+  }
+  transversal_drop_row_length = saved;
+}
+
+TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) { in_both_ways(matches_the_reference_search); }
+
+TEST(LuGraphTest, TransversalMatchesTheReferenceSearchWhereRowsTurnDead) {
+  in_both_ways(matches_the_reference_search_where_rows_turn_dead);
 }
 
 // A chain whose augmenting paths run through every row: row J holds columns

@@ -104,6 +104,26 @@ TEST(LuGraphTest, TransversalOrderOfEntriesChangesMatchingNotSize) {
   EXPECT_EQ(b.iperm, (std::vector<i32>{2, 1}));
 }
 
+// mc21a's search and the reference search (`transversal_in_place`) on one
+// pattern, from the same filled vectors.
+struct TwoSearches {
+  std::vector<i32> iperm, iw, ref_iperm, ref_iw;
+  i32 numnz = -1, ref_numnz = -1;
+};
+TwoSearches both_searches(const Pattern& pat) {
+  const i32 n = pat.n;
+  TwoSearches s;
+  s.iperm.assign(static_cast<std::size_t>(n) + 1, -7);
+  s.iw.assign(static_cast<std::size_t>(4 * n) + 1, -5);
+  s.ref_iperm = s.iperm;
+  s.ref_iw = s.iw;
+  mc21a(n, pat.icn.data(), static_cast<i32>(pat.icn.size()), pat.ip.data(), pat.lenr.data(), s.iperm.data(), s.numnz,
+        s.iw.data());
+  transversal_in_place(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), s.ref_iperm.data(), s.ref_numnz,
+                       s.ref_iw.data(), s.ref_iw.data() + n, s.ref_iw.data() + 2 * n, s.ref_iw.data() + 3 * n);
+  return s;
+}
+
 // Seeded patterns of every kind the search meets: full structural rank
 // (a hidden permuted diagonal under random entries, so that augmenting
 // paths run long and subtrees fail), duplicates within rows, and singular
@@ -155,20 +175,13 @@ void matches_the_reference_search() {
         row.insert(row.begin() + below(static_cast<i32>(row.size()) + 1), diag);
       }
     }
-    const Pattern pat(rows);
-    std::vector<i32> iperm(static_cast<std::size_t>(n) + 1, -7), iw(static_cast<std::size_t>(4 * n) + 1, -5);
-    std::vector<i32> ref_iperm(iperm), ref_iw(iw);
-    i32 numnz = -1, ref_numnz = -1;
-    mc21a(n, pat.icn.data(), static_cast<i32>(pat.icn.size()), pat.ip.data(), pat.lenr.data(), iperm.data(), numnz,
-          iw.data());
-    transversal_in_place(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), ref_iperm.data(), ref_numnz, ref_iw.data(),
-                          ref_iw.data() + n, ref_iw.data() + 2 * n, ref_iw.data() + 3 * n);
+    const TwoSearches s = both_searches(Pattern(rows));
     SCOPED_TRACE("trial " + std::to_string(trial) + " n " + std::to_string(n) + " kind " + std::to_string(kind));
-    ASSERT_EQ(numnz, ref_numnz);
-    ASSERT_EQ(iperm, ref_iperm);
-    if (numnz < n) {
+    ASSERT_EQ(s.numnz, s.ref_numnz);
+    ASSERT_EQ(s.iperm, s.ref_iperm);
+    if (s.numnz < n) {
       ++singular;
-      ASSERT_EQ(iw, ref_iw);  // the caller keeps them
+      ASSERT_EQ(s.iw, s.ref_iw);  // the caller keeps them
     } else {
       ++full;
     }
@@ -201,18 +214,11 @@ void matches_the_reference_search_where_rows_turn_dead() {
       }
       row.insert(row.begin() + below(static_cast<i32>(row.size()) + 1), perm[static_cast<std::size_t>(r)]);
     }
-    const Pattern pat(rows);
-    std::vector<i32> iperm(static_cast<std::size_t>(n) + 1, -7), iw(static_cast<std::size_t>(4 * n) + 1, -5);
-    std::vector<i32> ref_iperm(iperm), ref_iw(iw);
-    i32 numnz = -1, ref_numnz = -1;
-    mc21a(n, pat.icn.data(), static_cast<i32>(pat.icn.size()), pat.ip.data(), pat.lenr.data(), iperm.data(), numnz,
-          iw.data());
-    transversal_in_place(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), ref_iperm.data(), ref_numnz, ref_iw.data(),
-                         ref_iw.data() + n, ref_iw.data() + 2 * n, ref_iw.data() + 3 * n);
+    const TwoSearches s = both_searches(Pattern(rows));
     SCOPED_TRACE("trial " + std::to_string(trial) + " n " + std::to_string(n));
-    ASSERT_EQ(numnz, n);
-    ASSERT_EQ(ref_numnz, n);
-    ASSERT_EQ(iperm, ref_iperm);
+    ASSERT_EQ(s.numnz, n);
+    ASSERT_EQ(s.ref_numnz, n);
+    ASSERT_EQ(s.iperm, s.ref_iperm);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "solver/base/one_based.h"
@@ -173,12 +174,27 @@ inline i32 scan_reached(const i32* w, const i32* cv, i32 q, i32 qe, i32 base, i3
   const i32* const e = w + qe;
   for (; p != e; ++p) {
     const i32 s = cv[*p];
-    if (static_cast<std::uint32_t>(s) - above >= span) break;
-    if constexpr (Low) l = std::min(l, s);
+    if constexpr (Low) {
+      if (static_cast<std::uint32_t>(s) - above >= span) break;
+      l = std::min(l, s);
+    } else {
+      if (s <= base) break;  // no column is dead
+    }
   }
   low = l;
   return static_cast<i32>(p - w);
 }
+
+// A row on the search's path: its block and the next position of its
+// depth-first scan; where dead rows are dropped, also the stamp of the
+// column that led to it (BASE for the root) and the least stamp of a row
+// it reaches that is not yet dead.
+struct PlainFrame {
+  i32 row, pos;
+};
+struct LinkedFrame {
+  i32 row, pos, num, low;
+};
 
 // The search, with DROP its dead rows dropped (below).
 template <bool Drop>
@@ -189,11 +205,13 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   // over all passes, so a pass's stamps lie above BASE, the count at its
   // start, and order its reaching.
   constexpr i32 kDead = std::numeric_limits<i32>::max();
-  struct Frame {
-    i32 row;  // block of the row
-    i32 pos;  // next position of its depth-first scan
-    i32 num;  // the stamp of the column that led to it (BASE for the root)
-    i32 low;  // the least stamp of a row it reaches that is not yet dead
+  using Frame = std::conditional_t<Drop, LinkedFrame, PlainFrame>;
+  const auto frame = [](i32 row, i32 stamp) {
+    if constexpr (Drop) {
+      return Frame{row, row + kHead, stamp, stamp};
+    } else {
+      return Frame{row, row + kHead};
+    }
   };
   std::vector<i32> stamp, match, pending, block;
   std::vector<Frame> path;
@@ -248,23 +266,23 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
     // component closes, as in Tarjan's algorithm.
     const i32 base = stamps;
     i32 d = 0, waiting = 0;
-    st[0] = {root, root + kHead, base, base};
+    st[0] = frame(root, base);
     bool found = false;
     while (true) {
       Frame& f = st[d];
       i32 q = f.pos;
       const i32 qe = w[f.row + 1];
-      i32 low = f.low;
+      i32 low = 0;
+      if constexpr (Drop) low = f.low;
       q = scan_reached<Drop>(w, cv, q, qe, base, low);
-      i32 s = q < qe ? cv[w[q]] : 0;
       i32 next = q + 1;  // the scan's place after the column it takes
-      if (Drop && q < qe && s == kDead) {
+      if (Drop && q < qe && cv[w[q]] == kDead) {
         // The dead columns are dropped: the row's columns after them move
         // up (to O), keeping their order.
         i32 o = q;
         for (; q < qe; ++q) {
           const i32 c = w[q];
-          s = cv[c];
+          const i32 s = cv[c];
           if (s == kDead) continue;
           w[o++] = c;
           if (s <= base) break;
@@ -277,10 +295,11 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
           next = o;
         }
       }
-      f.low = low;
+      if constexpr (Drop) f.low = low;
       if (q == qe) {
         if (d == 0) break;  // row JORD stays unmatched
-        if (Drop && low == f.num) {
+        if constexpr (Drop) {
+          if (low == f.num) {
           // A component closed: none of its rows has a free column, and
           // every row they reach is in it or dead, so no alternating path
           // from them ends at a free column. An augmenting path changes no
@@ -291,15 +310,16 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
           // from each later search only subtrees that fail and marks
           // nothing any other row would reach, so every pass finds the
           // same augmenting path as without it.
-          i32 c, sc;
-          do {
-            c = ts[--waiting];
-            sc = cv[c];
-            cv[c] = kDead;
-          } while (sc != f.num);
+            i32 c, sc;
+            do {
+              c = ts[--waiting];
+              sc = cv[c];
+              cv[c] = kDead;
+            } while (sc != f.num);
+          }
         }
         --d;
-        st[d].low = std::min(st[d].low, low);
+        if constexpr (Drop) st[d].low = std::min(st[d].low, low);
         continue;
       }
       const i32 i = w[next - 1];
@@ -315,7 +335,7 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
         break;
       }
       if constexpr (Drop) ts[waiting++] = i;
-      st[++d] = {r, r + kHead, stamps, stamps};
+      st[++d] = frame(r, stamps);
     }
     if (!found) return false;
   }

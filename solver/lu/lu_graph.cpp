@@ -216,10 +216,10 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   std::vector<i32> stamp, match, pending, block;
   std::vector<Frame> path;
   try {
-    block.resize(static_cast<std::size_t>(N) + 1);
+    if constexpr (Drop) block.resize(static_cast<std::size_t>(N) + 1);
     stamp.assign(static_cast<std::size_t>(N) + 1, 0);
     match.assign(static_cast<std::size_t>(N) + 1, 0);
-    pending.assign(static_cast<std::size_t>(N) + 1, 0);
+    if constexpr (Drop) pending.assign(static_cast<std::size_t>(N) + 1, 0);
     path.resize(static_cast<std::size_t>(N) + 1);
   } catch (const std::bad_alloc&) {
     return false;
@@ -239,15 +239,18 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
     w[r] = p < e ? p + 1 : e;
     return p < e ? p : 0;
   };
-  // The rows' blocks, in row order: a row's end moves back as its dead
-  // columns are dropped. Column 0 fills the places they leave inside a
-  // row: dead from the start.
-  for (i32 j = 1, b = 1; j <= N; b = w[b + 1], ++j) block[static_cast<std::size_t>(j)] = b;
+  // The rows' blocks, in row order: where dead columns are dropped a
+  // row's end moves back, so they are taken first. Column 0 fills the
+  // places the dropped columns leave inside a row: dead from the start.
+  if constexpr (Drop) {
+    for (i32 j = 1, b = 1; j <= N; b = w[b + 1], ++j) block[static_cast<std::size_t>(j)] = b;
+  }
   cv[0] = kDead;
   i32 stamps = 0;
   i32 matched = 0;
-  for (i32 jord = 1; jord <= N; ++jord) {
-    const i32 root = block[static_cast<std::size_t>(jord)];
+  for (i32 jord = 1, next_root = 1; jord <= N; ++jord) {
+    const i32 root = Drop ? block[static_cast<std::size_t>(jord)] : next_root;
+    next_root = w[root + 1];
     if (const i32 p = cheap(root); p != 0) {
       mt[w[p]] = root;
       ++matched;
@@ -346,10 +349,7 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
 
 }  // namespace
 
-bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
-  i32 end = 1;
-  for (i32 j = 1; j <= N; ++j) end = W[end + 1];
-  const std::int64_t entries = static_cast<std::int64_t>(end) - 1 - static_cast<std::int64_t>(kTransversalHead) * N;
+bool transversal_search(i32 N, i32* W, std::int64_t entries, i32* IPERM, i32& NUMNZ) {
   if (entries >= static_cast<std::int64_t>(transversal_drop_row_length) * N) {
     return search_rows<true>(N, W, IPERM, NUMNZ);
   }
@@ -365,9 +365,9 @@ namespace {
 // to it.
 bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ) {
   constexpr i32 kHead = kTransversalHead;
-  std::int64_t total = 1 + static_cast<std::int64_t>(kHead) * N;
-  for (i32 j = 0; j < N; ++j) total += std::max<i32>(LENR[j], 0);
-  i32* w = transversal_rows(total);
+  std::int64_t entries = 0;
+  for (i32 j = 0; j < N; ++j) entries += std::max<i32>(LENR[j], 0);
+  i32* w = transversal_rows(1 + static_cast<std::int64_t>(kHead) * N + entries);
   if (w == nullptr) return false;
   rt::one_based<const i32> icn(ICN);
   i32 o = 1;
@@ -379,7 +379,7 @@ bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR
     std::copy(icn.ptr(IP[j - 1]), icn.ptr(IP[j - 1] + len), w + o + kHead);
     o += kHead + len;
   }
-  return transversal_search(N, w, IPERM, NUMNZ);
+  return transversal_search(N, w, entries, IPERM, NUMNZ);
 }
 
 }  // namespace

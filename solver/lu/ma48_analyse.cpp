@@ -433,7 +433,9 @@ void Ma48aWork::run() {
     if (w == nullptr) {
       mc21a(N, pattern, LA - NE, start.data(), count.data(), iperm.data(), numnz, KEEP.ptr(2 * M + 1));
     } else {
-      const bool full_rank = transversal_search(N, w, iperm.data(), numnz);
+      std::int64_t entries = 0;
+      for (i32 j = 1; j <= N; ++j) entries += count[j];
+      const bool full_rank = transversal_search(N, w, entries, iperm.data(), numnz);
       // The search drops from its rows the columns it has found dead: the
       // pattern laid out again for the strong components (its duplicates
       // were counted the first time).

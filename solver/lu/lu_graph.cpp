@@ -122,9 +122,9 @@ void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR,
   }
 }
 
-// The same search, pass for pass and entry for entry, on storage of its own
-// laid out for it, so it finds the same augmenting paths and so the same
-// transversal. Where the search spends its time (long augmenting paths and
+// The same search, pass for pass (entry for entry where it drops no dead
+// rows, below), on storage of its own laid out for it, so it finds the
+// same augmenting paths and so the same transversal. Where the search spends its time (long augmenting paths and
 // subtrees that fail on matrices of full structural rank) every step is a
 // chain of dependent loads, so the layout puts what one step needs together:
 //   - each row is one block, [next cheap position, end, row number, its
@@ -250,7 +250,7 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   i32 matched = 0;
   for (i32 jord = 1, next_root = 1; jord <= N; ++jord) {
     const i32 root = Drop ? block[static_cast<std::size_t>(jord)] : next_root;
-    next_root = w[root + 1];
+    if constexpr (!Drop) next_root = w[root + 1];
     if (const i32 p = cheap(root); p != 0) {
       mt[w[p]] = root;
       ++matched;
@@ -301,18 +301,18 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
       if constexpr (Drop) f.low = low;
       if (q == qe) {
         if (d == 0) break;  // row JORD stays unmatched
+        // A component closed: none of its rows has a free column, and
+        // every row they reach is in it or dead, so no alternating path
+        // from them ends at a free column. An augmenting path changes no
+        // dead row's column and leaves them so (a path from a dead row
+        // that met it would have reached its free column through the
+        // path's own rows before the change), so they stay dead in every
+        // later pass: their columns are skipped from now on, which cuts
+        // from each later search only subtrees that fail and marks
+        // nothing any other row would reach, so every pass finds the
+        // same augmenting path as without it.
         if constexpr (Drop) {
           if (low == f.num) {
-          // A component closed: none of its rows has a free column, and
-          // every row they reach is in it or dead, so no alternating path
-          // from them ends at a free column. An augmenting path changes no
-          // dead row's column and leaves them so (a path from a dead row
-          // that met it would have reached its free column through the
-          // path's own rows before the change), so they stay dead in every
-          // later pass: their columns are skipped from now on, which cuts
-          // from each later search only subtrees that fail and marks
-          // nothing any other row would reach, so every pass finds the
-          // same augmenting path as without it.
             i32 c, sc;
             do {
               c = ts[--waiting];

@@ -7,6 +7,7 @@
 #include <limits>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "solver/base/one_based.h"
@@ -121,9 +122,9 @@ void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR,
   }
 }
 
-// The same search, pass for pass and entry for entry, on storage of its own
-// laid out for it, so it finds the same augmenting paths and so the same
-// transversal. Where the search spends its time (long augmenting paths and
+// The same search, pass for pass (entry for entry where it drops no dead
+// rows, below), on storage of its own laid out for it, so it finds the
+// same augmenting paths and so the same transversal. Where the search spends its time (long augmenting paths and
 // subtrees that fail on matrices of full structural rank) every step is a
 // chain of dependent loads, so the layout puts what one step needs together:
 //   - each row is one block, [next cheap position, end, row number, its
@@ -133,7 +134,13 @@ void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR,
 //     a step goes from column to row block without a lookup;
 //   - the path is an explicit stack of (row block, position after the
 //     column it was left through): backtracking pops it and the augmenting
-//     path is flipped by walking it in order, not through parent links.
+//     path is flipped by walking it in order, not through parent links;
+//   - a row from which no alternating path reaches a free column is dead
+//     and stays dead (see the search), so once the search has proved it
+//     (its strong component closed, as in Tarjan's algorithm) its column
+//     is dropped from every row that scans it. On a model's matrices the
+//     later passes otherwise scan the same long rows again and again, most
+//     of their columns leading to such rows.
 // The storage is the thread's and is kept from call to call without being
 // cleared (every word of it is written before it is read), so an analysis
 // repeated on a matrix of the same size asks for no fresh pages.
@@ -152,17 +159,67 @@ std::int32_t* transversal_rows(std::int64_t size) {
   return rows.get();
 }
 
-bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
+namespace {
+
+// The depth-first scan of a row from Q over the columns reached in this
+// pass (marks above BASE, below kDead, in one test), with LOW lowered to
+// their least mark; returns the place of the first other column, QE for
+// none.
+template <bool Low>
+inline i32 scan_reached(const i32* w, const i32* cv, i32 q, i32 qe, i32 base, i32& low) {
+  const auto above = static_cast<std::uint32_t>(base) + 1u;
+  const auto span = static_cast<std::uint32_t>(std::numeric_limits<i32>::max() - base - 1);
+  i32 l = low;
+  const i32* p = w + q;
+  const i32* const e = w + qe;
+  for (; p != e; ++p) {
+    const i32 s = cv[*p];
+    if constexpr (Low) {
+      if (static_cast<std::uint32_t>(s) - above >= span) break;
+      l = std::min(l, s);
+    } else {
+      if (s <= base) break;  // no column is dead
+    }
+  }
+  low = l;
+  return static_cast<i32>(p - w);
+}
+
+// A row on the search's path: its block and the next position of its
+// depth-first scan; where dead rows are dropped, also the stamp of the
+// column that led to it (BASE for the root) and the least stamp of a row
+// it reaches that is not yet dead.
+struct PlainFrame {
+  i32 row, pos;
+};
+struct LinkedFrame {
+  i32 row, pos, num, low;
+};
+
+// The search, with DROP its dead rows dropped (below).
+template <bool Drop>
+bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   constexpr i32 kHead = kTransversalHead;
-  struct Frame {
-    i32 row;  // block of the row
-    i32 pos;  // next position of its depth-first scan
+  // A column's mark: the stamp of its reaching, or kDead once the row it
+  // leads to is dead (below) for good. Stamps count the columns reached
+  // over all passes, so a pass's stamps lie above BASE, the count at its
+  // start, and order its reaching.
+  constexpr i32 kDead = std::numeric_limits<i32>::max();
+  using Frame = std::conditional_t<Drop, LinkedFrame, PlainFrame>;
+  const auto frame = [](i32 row, i32 stamp) {
+    if constexpr (Drop) {
+      return Frame{row, row + kHead, stamp, stamp};
+    } else {
+      return Frame{row, row + kHead};
+    }
   };
-  std::vector<i32> stamp, match;
+  std::vector<i32> stamp, match, pending, block;
   std::vector<Frame> path;
   try {
+    if constexpr (Drop) block.resize(static_cast<std::size_t>(N) + 1);
     stamp.assign(static_cast<std::size_t>(N) + 1, 0);
     match.assign(static_cast<std::size_t>(N) + 1, 0);
+    if constexpr (Drop) pending.assign(static_cast<std::size_t>(N) + 1, 0);
     path.resize(static_cast<std::size_t>(N) + 1);
   } catch (const std::bad_alloc&) {
     return false;
@@ -170,6 +227,7 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
   i32* w = W;
   i32* cv = stamp.data();
   i32* mt = match.data();
+  i32* ts = pending.data();
   Frame* st = path.data();
   // The cheap assignment of row block r: the first free column from where
   // the row's last cheap scan stopped; the scan's place moves past it (to
@@ -181,31 +239,95 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
     w[r] = p < e ? p + 1 : e;
     return p < e ? p : 0;
   };
+  // The rows' blocks, in row order: where dead columns are dropped a
+  // row's end moves back, so they are taken first. Column 0 fills the
+  // places the dropped columns leave inside a row: dead from the start.
+  if constexpr (Drop) {
+    for (i32 j = 1, b = 1; j <= N; b = w[b + 1], ++j) block[static_cast<std::size_t>(j)] = b;
+  }
+  cv[0] = kDead;
+  i32 stamps = 0;
   i32 matched = 0;
-  i32 root = 1;  // block of row JORD: the blocks lie in row order
-  for (i32 jord = 1; jord <= N; root = w[root + 1], ++jord) {
+  for (i32 jord = 1, next_root = 1; jord <= N; ++jord) {
+    const i32 root = Drop ? block[static_cast<std::size_t>(jord)] : next_root;
+    if constexpr (!Drop) next_root = w[root + 1];
     if (const i32 p = cheap(root); p != 0) {
       mt[w[p]] = root;
       ++matched;
       continue;
     }
-    // Depth-first search from it; a column is reached once per pass.
-    i32 d = 0;
-    st[0] = {root, root + kHead};
+    if (stamps > kDead - 2 - N) {
+      // A pass stamps at most N columns: the marks of earlier passes
+      // cleared before the count could reach kDead.
+      for (i32 i = 1; i <= N; ++i) {
+        if (cv[i] != kDead) cv[i] = 0;
+      }
+      stamps = 0;
+    }
+    // Depth-first search from it; a column is reached once per pass. The
+    // rows reached wait in TS (by their columns) until their strong
+    // component closes, as in Tarjan's algorithm.
+    const i32 base = stamps;
+    i32 d = 0, waiting = 0;
+    st[0] = frame(root, base);
     bool found = false;
     while (true) {
       Frame& f = st[d];
       i32 q = f.pos;
       const i32 qe = w[f.row + 1];
-      while (q < qe && cv[w[q]] == jord) ++q;
+      i32 low = 0;
+      if constexpr (Drop) low = f.low;
+      q = scan_reached<Drop>(w, cv, q, qe, base, low);
+      i32 next = q + 1;  // the scan's place after the column it takes
+      if (Drop && q < qe && cv[w[q]] == kDead) {
+        // The dead columns are dropped: the row's columns after them move
+        // up (to O), keeping their order.
+        i32 o = q;
+        for (; q < qe; ++q) {
+          const i32 c = w[q];
+          const i32 s = cv[c];
+          if (s == kDead) continue;
+          w[o++] = c;
+          if (s <= base) break;
+          low = std::min(low, s);
+        }
+        if (q == qe) {
+          w[f.row + 1] = o;
+        } else {
+          for (i32 z = o; z <= q; ++z) w[z] = 0;
+          next = o;
+        }
+      }
+      if constexpr (Drop) f.low = low;
       if (q == qe) {
         if (d == 0) break;  // row JORD stays unmatched
+        // A component closed: none of its rows has a free column, and
+        // every row they reach is in it or dead, so no alternating path
+        // from them ends at a free column. An augmenting path changes no
+        // dead row's column and leaves them so (a path from a dead row
+        // that met it would have reached its free column through the
+        // path's own rows before the change), so they stay dead in every
+        // later pass: their columns are skipped from now on, which cuts
+        // from each later search only subtrees that fail and marks
+        // nothing any other row would reach, so every pass finds the
+        // same augmenting path as without it.
+        if constexpr (Drop) {
+          if (low == f.num) {
+            i32 c, sc;
+            do {
+              c = ts[--waiting];
+              sc = cv[c];
+              cv[c] = kDead;
+            } while (sc != f.num);
+          }
+        }
         --d;
+        if constexpr (Drop) st[d].low = std::min(st[d].low, low);
         continue;
       }
-      const i32 i = w[q];
-      f.pos = q + 1;
-      cv[i] = jord;
+      const i32 i = w[next - 1];
+      f.pos = next;
+      cv[i] = ++stamps;
       const i32 r = mt[i];
       if (const i32 c = cheap(r); c != 0) {
         // Augmenting path: every row on it moves to the column it was left through.
@@ -215,13 +337,23 @@ bool transversal_search(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
         found = true;
         break;
       }
-      st[++d] = {r, r + kHead};
+      if constexpr (Drop) ts[waiting++] = i;
+      st[++d] = frame(r, stamps);
     }
     if (!found) return false;
   }
   for (i32 i = 1; i <= N; ++i) IPERM[i - 1] = w[mt[i] + 2];
   NUMNZ = matched;
   return true;
+}
+
+}  // namespace
+
+bool transversal_search(i32 N, i32* W, std::int64_t entries, i32* IPERM, i32& NUMNZ) {
+  if (entries >= static_cast<std::int64_t>(transversal_drop_row_length) * N) {
+    return search_rows<true>(N, W, IPERM, NUMNZ);
+  }
+  return search_rows<false>(N, W, IPERM, NUMNZ);
 }
 
 namespace {
@@ -233,9 +365,9 @@ namespace {
 // to it.
 bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR, i32* IPERM, i32& NUMNZ) {
   constexpr i32 kHead = kTransversalHead;
-  std::int64_t total = 1 + static_cast<std::int64_t>(kHead) * N;
-  for (i32 j = 0; j < N; ++j) total += std::max<i32>(LENR[j], 0);
-  i32* w = transversal_rows(total);
+  std::int64_t entries = 0;
+  for (i32 j = 0; j < N; ++j) entries += std::max<i32>(LENR[j], 0);
+  i32* w = transversal_rows(1 + static_cast<std::int64_t>(kHead) * N + entries);
   if (w == nullptr) return false;
   rt::one_based<const i32> icn(ICN);
   i32 o = 1;
@@ -247,7 +379,7 @@ bool transversal_by_blocks(i32 N, const i32* ICN, const i32* IP, const i32* LENR
     std::copy(icn.ptr(IP[j - 1]), icn.ptr(IP[j - 1] + len), w + o + kHead);
     o += kHead + len;
   }
-  return transversal_search(N, w, IPERM, NUMNZ);
+  return transversal_search(N, w, entries, IPERM, NUMNZ);
 }
 
 }  // namespace

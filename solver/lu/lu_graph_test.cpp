@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 #include <random>
 #include <string>
@@ -103,6 +104,26 @@ TEST(LuGraphTest, TransversalOrderOfEntriesChangesMatchingNotSize) {
   EXPECT_EQ(b.iperm, (std::vector<i32>{2, 1}));
 }
 
+// mc21a's search and the reference search (`transversal_in_place`) on one
+// pattern, from the same filled vectors.
+struct TwoSearches {
+  std::vector<i32> iperm, iw, ref_iperm, ref_iw;
+  i32 numnz = -1, ref_numnz = -1;
+};
+TwoSearches both_searches(const Pattern& pat) {
+  const i32 n = pat.n;
+  TwoSearches s;
+  s.iperm.assign(static_cast<std::size_t>(n) + 1, -7);
+  s.iw.assign(static_cast<std::size_t>(4 * n) + 1, -5);
+  s.ref_iperm = s.iperm;
+  s.ref_iw = s.iw;
+  mc21a(n, pat.icn.data(), static_cast<i32>(pat.icn.size()), pat.ip.data(), pat.lenr.data(), s.iperm.data(), s.numnz,
+        s.iw.data());
+  transversal_in_place(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), s.ref_iperm.data(), s.ref_numnz,
+                       s.ref_iw.data(), s.ref_iw.data() + n, s.ref_iw.data() + 2 * n, s.ref_iw.data() + 3 * n);
+  return s;
+}
+
 // Seeded patterns of every kind the search meets: full structural rank
 // (a hidden permuted diagonal under random entries, so that augmenting
 // paths run long and subtrees fail), duplicates within rows, and singular
@@ -110,7 +131,7 @@ TEST(LuGraphTest, TransversalOrderOfEntriesChangesMatchingNotSize) {
 // and patterns shaped as a model's (rows in groups that share one set of
 // columns, so a search meets the same columns again and again), of full
 // rank and with a shared column left out, at sizes across word boundaries.
-TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
+void matches_the_reference_search() {
   std::mt19937 rng(20261229u);
   auto below = [&](i32 m) { return static_cast<i32>(rng() % static_cast<std::uint32_t>(m)); };
   i32 full = 0, singular = 0;
@@ -154,26 +175,70 @@ TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) {
         row.insert(row.begin() + below(static_cast<i32>(row.size()) + 1), diag);
       }
     }
-    const Pattern pat(rows);
-    std::vector<i32> iperm(static_cast<std::size_t>(n) + 1, -7), iw(static_cast<std::size_t>(4 * n) + 1, -5);
-    std::vector<i32> ref_iperm(iperm), ref_iw(iw);
-    i32 numnz = -1, ref_numnz = -1;
-    mc21a(n, pat.icn.data(), static_cast<i32>(pat.icn.size()), pat.ip.data(), pat.lenr.data(), iperm.data(), numnz,
-          iw.data());
-    transversal_in_place(n, pat.icn.data(), pat.ip.data(), pat.lenr.data(), ref_iperm.data(), ref_numnz, ref_iw.data(),
-                          ref_iw.data() + n, ref_iw.data() + 2 * n, ref_iw.data() + 3 * n);
+    const TwoSearches s = both_searches(Pattern(rows));
     SCOPED_TRACE("trial " + std::to_string(trial) + " n " + std::to_string(n) + " kind " + std::to_string(kind));
-    ASSERT_EQ(numnz, ref_numnz);
-    ASSERT_EQ(iperm, ref_iperm);
-    if (numnz < n) {
+    ASSERT_EQ(s.numnz, s.ref_numnz);
+    ASSERT_EQ(s.iperm, s.ref_iperm);
+    if (s.numnz < n) {
       ++singular;
-      ASSERT_EQ(iw, ref_iw);  // the caller keeps them
+      ASSERT_EQ(s.iw, s.ref_iw);  // the caller keeps them
     } else {
       ++full;
     }
   }
   EXPECT_GT(full, 250);
   EXPECT_GT(singular, 100);
+}
+
+// Patterns where the search finds rows dead (no alternating path from them
+// to a free column) and meets them again in later passes, as on a model's
+// matrices: groups of rows whose columns come from a small pool beside
+// their hidden diagonal, and long rows (64 to 300 columns) across the
+// pools that later passes scan again and again. The search drops such rows'
+// columns; the transversal must stay the reference search's.
+void matches_the_reference_search_where_rows_turn_dead() {
+  std::mt19937 rng(20261231u);
+  auto below = [&](i32 m) { return static_cast<i32>(rng() % static_cast<std::uint32_t>(m)); };
+  for (i32 trial = 0; trial < 24; ++trial) {
+    const i32 n = std::vector<i32>{400, 1500, 4000}[static_cast<std::size_t>(trial % 3)];
+    const i32 group = 20 + trial % 13, pool = 4 + trial % 9, every = 7 + trial % 17;
+    std::vector<i32> perm = iota1(n);
+    for (i32 k = n - 1; k > 0; --k) std::swap(perm[static_cast<std::size_t>(k)], perm[static_cast<std::size_t>(below(k + 1))]);
+    std::vector<std::vector<i32>> rows(static_cast<std::size_t>(n));
+    for (i32 r = 0; r < n; ++r) {
+      auto& row = rows[static_cast<std::size_t>(r)];
+      const i32 base = (r / group) * pool % n;
+      const i32 len = r % every == 0 ? 64 + below(237) : 1 + below(pool);
+      for (i32 k = 0; k < len; ++k) {
+        row.push_back(r % every == 0 ? 1 + below(n) : 1 + (base + below(pool)) % n);
+      }
+      row.insert(row.begin() + below(static_cast<i32>(row.size()) + 1), perm[static_cast<std::size_t>(r)]);
+    }
+    const TwoSearches s = both_searches(Pattern(rows));
+    SCOPED_TRACE("trial " + std::to_string(trial) + " n " + std::to_string(n));
+    ASSERT_EQ(s.numnz, n);
+    ASSERT_EQ(s.ref_numnz, n);
+    ASSERT_EQ(s.iperm, s.ref_iperm);
+  }
+}
+
+// Each case with the search dropping dead rows whatever the rows' length,
+// and never dropping them.
+template <class Cases>
+void in_both_ways(Cases cases) {
+  const std::int32_t saved = transversal_drop_row_length;
+  for (const std::int32_t length : {0, std::numeric_limits<std::int32_t>::max()}) {
+    SCOPED_TRACE(length == 0 ? "dropping dead rows" : "not dropping");
+    transversal_drop_row_length = length;
+    cases();
+  }
+  transversal_drop_row_length = saved;
+}
+
+TEST(LuGraphTest, TransversalMatchesTheReferenceSearch) { in_both_ways(matches_the_reference_search); }
+
+TEST(LuGraphTest, TransversalMatchesTheReferenceSearchWhereRowsTurnDead) {
+  in_both_ways(matches_the_reference_search_where_rows_turn_dead);
 }
 
 // A chain whose augmenting paths run through every row: row J holds columns

@@ -432,18 +432,29 @@ void Ma48aWork::run() {
     const i32* pattern = IRN.ptr(NE + 1);  // where the strong components read it
     if (w == nullptr) {
       mc21a(N, pattern, LA - NE, start.data(), count.data(), iperm.data(), numnz, KEEP.ptr(2 * M + 1));
-    } else if (transversal_search(N, w, iperm.data(), numnz)) {
-      pattern = w + 1;
-      if (INFO[11] > 0 || INFO[12] > 0) {
-        pattern_into_irn();
-        pattern = IRN.ptr(NE + 1);
-      }
     } else {
-      // As mc21a does when its faster search fails: the search in its four
-      // vectors, from the start, on the pattern in IRN.
-      pattern_into_irn();
-      i32* const v = KEEP.ptr(2 * M + 1);
-      transversal_in_place(N, pattern, start.data(), count.data(), iperm.data(), numnz, v, v + N, v + 2 * N, v + 3 * N);
+      std::int64_t entries = 0;
+      for (i32 j = 1; j <= N; ++j) entries += count[j];
+      const bool full_rank = transversal_search(N, w, entries, iperm.data(), numnz);
+      // The search drops from its rows the columns it has found dead: the
+      // pattern laid out again for the strong components (its duplicates
+      // were counted the first time).
+      for (i32 i = 1; i <= M; ++i) mark[i] = 0;
+      transversal_pattern(N, lists, IRN, mark, w, start, count, [](i32, i32, i32) {});
+      if (full_rank) {
+        pattern = w + 1;
+        if (INFO[11] > 0 || INFO[12] > 0) {
+          pattern_into_irn();
+          pattern = IRN.ptr(NE + 1);
+        }
+      } else {
+        // As mc21a does when its faster search fails: the search in its
+        // four vectors, from the start, on the pattern in IRN.
+        pattern_into_irn();
+        i32* const v = KEEP.ptr(2 * M + 1);
+        transversal_in_place(N, pattern, start.data(), count.data(), iperm.data(), numnz, v, v + N, v + 2 * N,
+                             v + 3 * N);
+      }
     }
     clock.mark(lu_analysis_phases_t::transversal);
     INFO[10] = numnz;

@@ -48,6 +48,10 @@ wnd::TMenuItem* AddEntry(wnd::TPopupMenu& Menu, const char* Name, const char* Ca
 TCMFPageView::TCMFPageView(wnd::TControl* Page) {
   CMFPageTopPanel = new wnd::TLabel(Page);
   CMFPageTopPanel->Name = "CMFPageTopPanel";
+  // It names the job's folder: a path wider than the page is drawn
+  // shortened in its middle, whole in its hint.
+  CMFPageTopPanel->AutoSize = false;
+  CMFPageTopPanel->ElideMiddle = true;
   CMFtable = new wnd::TStringGrid(Page);
   CMFtable->Name = "CMFtable";
   CMFtable->SetColCount(kCols);

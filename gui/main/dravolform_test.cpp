@@ -614,10 +614,20 @@ TEST_F(DravolinFormOnScreenTest, ALoadShowsItsLongPathsWholeAtOnce) {
       EXPECT_LE(wnd::TextWidth(l->Font(), map), l->Width()) << "at " << form->ClientWidth();
       EXPECT_EQ(l->ShownCaption(), map);
     } else {
+      // The window takes the work area's width; the path is shown whole
+      // where its label still holds it, else shortened and whole in the hint.
       EXPECT_EQ(form->Width(), area.Width());
-      EXPECT_EQ(l->Hint(), map);
+      if (l->ShownCaption() == map) {
+        EXPECT_LE(wnd::TextWidth(l->Font(), map), l->Width());
+      } else {
+        EXPECT_EQ(l->Hint(), map);
+      }
     }
-    EXPECT_GT(form->Width(), least);
+    // It grew for the map, unless the working folder's path had it at the
+    // work area's width already.
+    if (least < area.Width()) {
+      EXPECT_GT(form->Width(), least);
+    }
     EXPECT_GE(form->Width(), form->MinWidth);
     std::string faults;
     for (const std::string& f : wnd::LayoutFaults(*form)) faults += "\n  " + f;
@@ -660,10 +670,14 @@ TEST_F(DravolinFormOnScreenTest, PathsWiderThanTheScreenAreShortenedNotTheFont) 
     }
     for (wnd::TLabel* l : labels) {
       const std::string shown = l->ShownCaption(), whole = l->Caption();
-      if (!shortened) {
-        EXPECT_EQ(shown, whole) << l->Name;
+      if (!shortened && shown == whole) {
         EXPECT_EQ(l->Hint(), "") << l->Name;
         continue;
+      }
+      // Shortened: the deep paths, or a scratch folder too long for the
+      // screen even at the smallest font.
+      if (!shortened) {
+        EXPECT_GT(wnd::TextWidth(l->Font(), whole), l->Width()) << l->Name;
       }
       // Its start and its end, the middle left out.
       const std::size_t dots = shown.find("\u2026");

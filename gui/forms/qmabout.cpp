@@ -72,6 +72,9 @@ TqmAboutBox::TqmAboutBox() {
   Panel2 = new wnd::TPanel(this);
   Panel2->SetBounds(4, 146, 509, 31);
   Label4 = Centred(Panel2, wnd::Bounds(8, 4, 480, 22), "", false);
+  // The program's path wraps at its slashes; a folder name wider than the
+  // box's widest line is shortened in its middle, the whole in the hint.
+  Label4->ElideMiddle = true;
   DiagBtn = Button(this, "&Diagnostics", wnd::Bounds(150, 262, 105, 27));
   DiagBtn->SetHint("Left click for regular diagnostics\r\nRight click for extended diagnostics");
   DiagBtn->OnClick = [this](wnd::TButton&) { DiagBtnMouseUp(false); };

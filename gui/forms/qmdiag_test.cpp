@@ -1,5 +1,6 @@
 #include "gui/forms/qmdiag.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "gui/forms/exesig.h"
@@ -191,6 +192,40 @@ TEST_F(Diagnostics, AboutBoxShowsTheReleaseAndCopiesItsText) {
   EXPECT_NE(wnd::ClipboardText().find("Version 1.25,  18/Feb/2020"), std::string::npos);
   unsetenv("KXDIR");
   EXPECT_EQ(qmabout::getKXdetails(), "Cannot locate KESTRAN folder");
+}
+
+// The file line with a program path wider than the screen: the box stays
+// within the screen; a path of many folders wraps at its slashes, whole; a
+// folder name wider than a line (nothing to wrap at) is drawn shortened in
+// its middle, the whole line in the hint. An ordinary path is drawn whole
+// on one line. Nothing cut or covered.
+TEST_F(Diagnostics, AboutBoxShowsALongProgramPathWholeOrShortenedNotCut) {
+  std::string many = "/opt";
+  for (int i = 0; i < wnd::ScreenWidth() / 40; ++i) many += "/kestran_" + std::to_string(i);
+  const std::string wide = "/opt/" + std::string(wnd::ScreenWidth() / 2, 'p') + "/dravolin";
+  for (const std::string& path : {std::string("/usr/local/bin/dravolin"), many + "/dravolin", wide}) {
+    SCOPED_TRACE(path.size());
+    qmabout::TqmAboutBox a;
+    const std::string line = "File: " + path + "   Build: 64-bit Release  double precision";
+    a.Label4->SetCaption(line);
+    a.LayOutLines();
+    EXPECT_LE(a.Width(), wnd::ScreenWidth());
+    EXPECT_LE(a.Label4->Left() + a.Label4->Width(), a.Panel2->ClientWidth());
+    std::string faults;
+    for (const std::string& f : wnd::LayoutFaults(a)) faults += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << faults;
+    EXPECT_EQ(a.Label4->Caption(), line);
+    if (path == wide) {
+      EXPECT_NE(a.Label4->ShownCaption().find("\u2026"), std::string::npos);
+      EXPECT_EQ(a.Label4->Hint(), line);
+    } else {
+      EXPECT_EQ(a.Label4->ShownCaption(), line);
+      EXPECT_EQ(a.Label4->Hint(), "");
+    }
+    if (path.size() < 30) {
+      EXPECT_LT(a.Label4->Height(), 2 * wnd::TextHeight(a.Label4->Font()));
+    }
+  }
 }
 
 TEST_F(Diagnostics, AboutBoxShowsTheProgramsIconAndAClickOnItRunsTheHandler) {

@@ -42,7 +42,7 @@ std::string WorkingDir() { return dravol::SimRec().SimDir; }
 // Shows the dialog with an instruction; the chosen names after OK.
 bool AskScenarios(const std::string& Folder, const std::string& Instruction, std::vector<std::string>& Chosen) {
   std::unique_ptr<TChScenarioF> f = InitialiseScenarioForm(Folder);
-  f->TopLabel1->SetCaption(Instruction);
+  f->SetTopText(Instruction);
   if (f->ShowModal() != wnd::mrOk) return false;
   Chosen = f->Selected();
   return true;
@@ -72,6 +72,7 @@ TChScenarioF::TChScenarioF() {
   small.SetSize(std::max(1, font.Size() - 1));
   TopLabel1->SetFont(small);
   TopLabel1->WordWrap = true;
+  TopLabel1->ElideMiddle = true;
   TopLabel1->SetBounds(u, u, width - 2 * u, 2 * u);
   ScenarioListBox = new wnd::TListBox(this);
   ScenarioListBox->Name = "ScenarioListBox";
@@ -94,6 +95,17 @@ TChScenarioF::TChScenarioF() {
   HelpBtn->OnClick = [this](wnd::TButton&) { kxhelp::ShowHelpContext(ChScenarioHC); };
   SetClientSize(width, top + bh + u);
   DefaultResult = wnd::mrCancel;
+}
+
+void TChScenarioF::SetTopText(const std::string& Text) {
+  TopLabel1->SetCaption(Text);
+  const int u = wnd::TextHeight(Font()), wasH = Height();
+  const int listTop = std::max(3 * u + u / 2, TopLabel1->Top() + TopLabel1->Height() + u / 2);
+  ScenarioListBox->SetTop(listTop);
+  const int top = listTop + ScenarioListBox->Height() + u;
+  for (wnd::TButton* b : {OKBtn, CancelBtn, HelpBtn}) b->SetTop(top);
+  SetClientSize(ClientWidth(), top + OKBtn->Height() + u);
+  if (Height() != wasH) CentreOn(OwnerWnd);
 }
 
 std::vector<std::string> TChScenarioF::Selected() const {
@@ -124,7 +136,7 @@ std::unique_ptr<TChScenarioF> InitialiseScenarioForm(const std::string& Folder) 
   auto f = std::make_unique<TChScenarioF>();
   f->OwnerWnd = MainWnd();
   f->SetCaption("Scenarios in Working Directory");
-  f->TopLabel1->SetCaption("Scenarios in Working Directory");
+  f->SetTopText("Scenarios in Working Directory");
   f->ScenarioListBox->SetMultiSelect(true);
   f->ScenarioListBox->SetItems(FindScenariosInDir(Folder));
   f->ChScenarioHC = f->HelpContext = kListHelp;
@@ -137,7 +149,7 @@ std::unique_ptr<TChScenarioF> InitialiseScenarioForm(const std::string& Folder) 
 
 void ShowScenariosCurrentDirProcedure() {
   std::unique_ptr<TChScenarioF> f = InitialiseScenarioForm(WorkingDir());
-  f->TopLabel1->SetCaption("Scenarios in Working Directory: " + WorkingDir());
+  f->SetTopText("Scenarios in Working Directory: " + WorkingDir());
   f->ScenarioListBox->SetMultiSelect(false);
   f->ShowModal();
 }

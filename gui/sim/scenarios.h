@@ -23,6 +23,11 @@ class TChScenarioF : public wnd::TForm {
   wnd::TLabel* TopLabel1;
   wnd::TListBox* ScenarioListBox;
   wnd::TButton *OKBtn, *CancelBtn, *HelpBtn;
+  // The text above the list (the command's instruction, the folder). A
+  // long folder wraps onto more lines, and the list and the buttons move
+  // down below it; a folder name too long for a line is shortened in its
+  // middle, the whole in the hint.
+  void SetTopText(const std::string& Text);
   // The chosen names in list order.
   std::vector<std::string> Selected() const;
   // Tells whether the highlighted scenario has a description, and shows it

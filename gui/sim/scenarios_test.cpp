@@ -58,6 +58,54 @@ TEST_F(ScenarioDialogTest, DeletingChosenScenariosKeepsTheirRunRecords) {
   EXPECT_EQ(DeleteScenariosProcedure(R().SimDir), 0);
 }
 
+// The list of the working folder's scenarios names the folder above the
+// list. A short folder is shown as it is, in the dialog's usual size; a long
+// one of many folders wraps at its slashes, whole, and the list moves down
+// below it; one with a folder name too long for a line (nothing to wrap at)
+// is shortened in its middle to the dialog's width, whole in the hint.
+// Nothing cut or covered in either.
+TEST_F(ScenarioDialogTest, ListShowsALongWorkingFolderWholeOrShortenedNotCut) {
+  const std::string shortDir = R().SimDir;
+  std::string manyDir = R().SimDir;
+  for (int i = 0; i < 12; ++i) manyDir += "/job_folder_number_" + std::to_string(i);
+  const std::string wideDir = R().SimDir + "/" + std::string(240, 'd') + "/" + std::string(100, 'e');
+  int usualHeight = 0;
+  for (const std::string& dir : {shortDir, manyDir, wideDir}) {
+    SCOPED_TRACE(dir.size());
+    fs::create_directories(dir);
+    R().SimDir = dir;
+    wnd::DialogAnswer a;
+    a.Inspect = [&](wnd::TForm& f) {
+      auto& d = dynamic_cast<TChScenarioF&>(f);
+      const wnd::TLabel* l = d.TopLabel1;
+      const std::string whole = "Scenarios in Working Directory: " + dir;
+      EXPECT_EQ(l->Caption(), whole);
+      std::string faults;
+      for (const std::string& fault : wnd::LayoutFaults(f)) faults += "\n  " + fault;
+      EXPECT_TRUE(faults.empty()) << faults;
+      EXPECT_LE(l->Top() + l->Height(), d.ScenarioListBox->Top());
+      if (dir == wideDir) {
+        EXPECT_NE(l->ShownCaption().find("\u2026"), std::string::npos) << l->ShownCaption();
+        EXPECT_EQ(l->Hint(), whole);
+      } else {
+        EXPECT_EQ(l->ShownCaption(), whole);
+        EXPECT_EQ(l->Hint(), "");
+      }
+      if (dir == shortDir) usualHeight = f.Height();
+      if (dir == manyDir) {
+        EXPECT_GT(f.Height(), usualHeight);
+      }
+      EXPECT_LE(f.Height(), wnd::ScreenHeight());
+    };
+    a.ModalResult = wnd::mrCancel;
+    seam->Answer(a);
+    ShowScenariosCurrentDirProcedure();
+  }
+  // The short folder's dialog is the one the other commands show.
+  std::unique_ptr<TChScenarioF> f = InitialiseScenarioForm(shortDir);
+  EXPECT_EQ(f->Height(), usualHeight);
+}
+
 TEST_F(ScenarioDialogTest, DescriptionShownOnDoubleClick) {
   Scenario("a", 2);
   Scenario("b", 1);

@@ -70,8 +70,9 @@ std::string TextFault(const TControl* c, const QWidget* w) {
     text = tl ? Q(tl->ShownCaption()) : l->text();
     if (text.isEmpty() || l->textFormat() == Qt::RichText) return "";
     if (l->wordWrap()) {
+      // A piece the lines cannot break in (a long path) is as wide as it is.
       const QRect b = fm.boundingRect(QRect(0, 0, std::max(1, r.width()), 100000), Qt::TextWordWrap, text);
-      need = {0, b.height()};
+      need = {b.width(), b.height()};
     } else {
       need = TextRoom(fm, text);
     }

@@ -58,6 +58,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTextBoundaryFinder>
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
@@ -411,14 +412,32 @@ class ClickLabel : public QLabel {
   bool elide = false;
 
   QString Shown() const {
-    if (!elide || wordWrap()) return text();
+    if (!elide) return text();
     const QFontMetrics fm = fontMetrics();
     const int room = contentsRect().width();
-    if (fm.horizontalAdvance(text()) <= room) return text();
+    if (!wordWrap()) return Fitted(fm, text(), room);
+    // Word wrap breaks the lines where the text may break (after a space,
+    // a slash, a hyphen): a piece between two such places wider than a
+    // line is shortened to one; the spaces after it stay.
+    const QString whole = text();
+    QString shown;
+    QTextBoundaryFinder lines(QTextBoundaryFinder::Line, whole);
+    for (qsizetype at = 0, next; at < whole.size(); at = next) {
+      next = lines.toNextBoundary();
+      if (next < 0) next = whole.size();
+      qsizetype end = next;
+      while (end > at && whole[end - 1].isSpace()) --end;
+      shown += Fitted(fm, whole.mid(at, end - at), room) + whole.mid(end, next - end);
+    }
+    return shown;
+  }
+  // A text as it fits a width: whole, or its middle left out.
+  static QString Fitted(const QFontMetrics& fm, const QString& text, int room) {
+    if (fm.horizontalAdvance(text) <= room) return text;
     // The toolkit measures the two ends apart: joined they may come out a
     // few pixels wider than asked, so ask again for that much less.
     for (int w = room; w > 0;) {
-      const QString t = fm.elidedText(text(), Qt::ElideMiddle, w);
+      const QString t = fm.elidedText(text, Qt::ElideMiddle, w);
       const int over = fm.horizontalAdvance(t) - room;
       if (over <= 0) return t;
       w -= over;
@@ -439,8 +458,9 @@ class ClickLabel : public QLabel {
       return;
     }
     QPainter p(this);
-    style()->drawItemText(&p, contentsRect(), static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())),
-                          palette(), isEnabled(), shown, foregroundRole());
+    const int flags = static_cast<int>(QStyle::visualAlignment(layoutDirection(), alignment())) |
+                      (wordWrap() ? Qt::TextWordWrap : 0);
+    style()->drawItemText(&p, contentsRect(), flags, palette(), isEnabled(), shown, foregroundRole());
   }
   bool event(QEvent* e) override {
     if (e->type() == QEvent::ToolTip && toolTip().isEmpty()) {
@@ -502,7 +522,7 @@ void TLabel::AdjustSize() {
     // The width stays the one given: the text is shortened to it.
     l->resize(l->width(), std::max(l->height(), fm.height()));
   } else if (WordWrap) {
-    QRect r = fm.boundingRect(QRect(0, 0, std::max(1, l->width()), 1 << 20), Qt::TextWordWrap, l->text());
+    QRect r = fm.boundingRect(QRect(0, 0, std::max(1, l->width()), 1 << 20), Qt::TextWordWrap, l->Shown());
     l->resize(l->width(), std::max(fm.height(), r.height()));
   } else {
     QRect r = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, l->text());

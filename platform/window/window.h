@@ -240,8 +240,11 @@ class TLabel : public TControl {
   // A label of a long value (a path) on one line: it keeps the width it is
   // given, and a text wider than that is drawn with its middle left out
   // (an ellipsis between its start and its end), whole in the label's hint
-  // while it is cut (unless the label has a hint of its own). Caption() is
-  // the whole text. Set before the caption.
+  // while it is cut (unless the label has a hint of its own). With word wrap
+  // the lines still break where the text may (spaces, slashes), and only a
+  // piece with nowhere to break wider than the label (a very long folder
+  // name) is shortened so. Caption() is the whole
+  // text. Set before the caption.
   bool ElideMiddle = false;
   // The text as drawn: the caption, or its shortened form.
   std::string ShownCaption() const;
@@ -770,7 +773,8 @@ void StartControlMap(const std::string& file);
 // What a person would find cut or covered in a form, one line each: a
 // visible control whose text needs more room than its rectangle gives in
 // its font (a label's, button's, check box's, group's or radio item's
-// caption; a field lower than a line; a list of several lines that shows
+// caption, a word-wrapped label's piece it cannot break at its whole
+// width; a field lower than a line; a list of several lines that shows
 // fewer than two), a control that lies outside the widget it is drawn in,
 // and two visible controls of one parent that overlap. Hidden controls and
 // the pages a page control does not show are left out.

@@ -151,6 +151,36 @@ TEST_F(WindowLayer, ShorteningLabelKeepsItsWidthAndShowsTheWholeInItsHint) {
   EXPECT_EQ(plain->ShownCaption(), whole);
 }
 
+// With word wrap the lines break where they may (between words, after a
+// slash) as before, a long path of short folders too; only a piece wider
+// than the label is shortened, and the label is as high as the lines drawn.
+TEST_F(WindowLayer, WrappingShorteningLabelShortensOnlyAPieceWiderThanALine) {
+  wnd::TForm f;
+  auto* l = new wnd::TLabel(&f);
+  l->WordWrap = true;
+  l->ElideMiddle = true;
+  l->SetBounds(0, 0, 160, 20);
+  std::string folders = "Folder: ";
+  for (int i = 0; i < 12; ++i) folders += "/folder" + std::to_string(i);
+  l->SetCaption(folders);
+  EXPECT_EQ(l->ShownCaption(), folders);
+  EXPECT_EQ(l->Hint(), "");
+  const int line = wnd::TextHeight(l->Font());
+  EXPECT_GE(l->Height(), 2 * line);
+  const std::string x(80, 'x');
+  const std::string whole = "Folder: /start/" + x + "/end (current)";
+  l->SetCaption(whole);
+  const std::string shown = l->ShownCaption();
+  ASSERT_TRUE(shown.starts_with("Folder: /start/x")) << shown;
+  EXPECT_TRUE(shown.ends_with("x/end (current)")) << shown;
+  const std::string piece = shown.substr(15, shown.size() - 15 - 14);
+  EXPECT_NE(piece.find("\u2026"), std::string::npos) << shown;
+  EXPECT_LE(wnd::TextWidth(l->Font(), piece), 160) << shown;
+  EXPECT_EQ(l->Hint(), whole);
+  EXPECT_EQ(l->Width(), 160);
+  EXPECT_GE(l->Height(), 2 * line) << shown;
+}
+
 }  // namespace
 
 namespace {

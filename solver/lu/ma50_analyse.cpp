@@ -250,9 +250,13 @@ struct Ma50a {
   // A step whose pivot column's rows hold far fewer entries than the
   // pivot row's columns (`plan_rows`) finds the entries to update from the
   // rows: HITT(H) the pivot column's place T of the row and HITOFF(H) the
-  // entry's place in that row relative to ORG, for H from HITSTART(JJ) to
-  // HITSTART(JJ + 1) - 1 the entries of the pivot row's JJ-th column. Valid
-  // within one call while the indexes are kept.
+  // entry's place in its column relative to CORG (its row entry's CPOS as
+  // the plan is made), for H from HITSTART(JJ) to HITSTART(JJ + 1) - 1 the
+  // entries of the pivot row's JJ-th column. Valid within one call while the
+  // indexes are kept: until column JJ's update only that column's own
+  // entries move within it (its last entry into the pivot row's place, which
+  // the update puts right), and compressions and moves keep the places
+  // relative to CORG.
   bool ROWMODE = false;
   std::vector<i32> colmark_store, hitstart_store, hitt_store, hitoff_store;
   const i32* HITSTART = nullptr;
@@ -1259,6 +1263,7 @@ bool Ma50a::update_column(i32 j, i32 prow) {
   unlink_col(jend);
   unlink_row(prow);
   --LENC[j];
+  const i32 last_before = jend;
   if (LENPIV == 0) return true;
   if (DENSE) return update_dense(j);
   i32 iop = 0;
@@ -1276,11 +1281,16 @@ bool Ma50a::update_column(i32 j, i32 prow) {
     i32* const met = MET;
     const i32 stamp = STAMP;
     if (ROWMODE) {
-      // The entries the pivot column's rows found for this column.
+      // The entries the pivot column's rows found for this column, by their
+      // column places as planned; the column's last entry, which has just
+      // taken the pivot row's place, is found there.
+      const i32 corg = CORG[j];
+      const i32 moved_from = last_before - corg;
+      const i32 moved_to = kpos - corg;
       for (i32 h = HITSTART[JJ]; h < HITSTART[JJ + 1]; ++h) {
         const i32 at = HITT[h];
-        const i32 p = ORG[IRN[PIVBEG + at]] + HITOFF[h];
-        const i32 k = CORG[j] + CPOS[p];
+        const i32 off = HITOFF[h];
+        const i32 k = corg + (off == moved_from ? moved_to : off);
         a[k] += amult * piv[at];
         met[at] = stamp;
         ++iop;
@@ -1896,7 +1906,7 @@ void Ma50a::plan_rows() {
       if (m == 0) continue;
       const i32 h = start[m]++;
       hitt_store[static_cast<std::size_t>(h)] = t;
-      hitoff_store[static_cast<std::size_t>(h)] = p - ORG[i];
+      hitoff_store[static_cast<std::size_t>(h)] = CPOS[p];
     }
   }
   // Column jj's entries now lie from start[jj] to start[jj + 1] - 1.

@@ -24,11 +24,20 @@
 // compressions, enlargements (the changed path's successful storage
 // requests, the original path's runs again from more room), the room at
 // the end in NE and the peak resident memory of the analysis in MB (the
-// process's, its peak reset before each analysis).
+// process's, its peak reset before each analysis). --warm-pages MB maps MB
+// of room in huge pages, writes it and gives it back before each analysis,
+// so the analysis's fresh room comes from pages the kernel has just had
+// back: on a virtual machine whose host takes back the guest's free memory,
+// a fresh huge page costs the host's first touch (here 2.8 ms a megabyte
+// against 0.03 on a page just given back), which a machine of its own does
+// not pay; the line then shows the analysis's own work.
 //   lu_analysis_benchmark [--repeats R] [--loop K] [--original]
 //                         [--dense-store D] [--least-room] [--room F]
 //                         [--scale SEED:D] [--compress C] [--debug K]
-//                         [--fair-share K] [--scale-equations] FILE.mtx...
+//                         [--fair-share K] [--scale-equations]
+//                         [--warm-pages MB] FILE.mtx...
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -86,6 +95,23 @@ double peak_mb() {
 }
 
 std::string compress_setting = "no ";
+std::size_t warm_mb = 0;
+
+// Maps warm_mb megabytes advised for huge pages, writes a byte in every
+// page and unmaps them, so that the kernel's free lists hold pages just
+// touched (see --warm-pages).
+void warm_pages() {
+  if (warm_mb == 0) return;
+  const std::size_t bytes = warm_mb << 20;
+  void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) return;
+#ifdef MADV_HUGEPAGE
+  (void)madvise(m, bytes, MADV_HUGEPAGE);
+#endif
+  auto* p = static_cast<volatile char*>(m);
+  for (std::size_t i = 0; i < bytes; i += 4096) p[i] = 1;
+  munmap(m, bytes);
+}
 
 // The equations' scaling of a step with "scale equations = yes": Curtis-Reid
 // factors (natural logarithms, `mc29a`) and every value times its row's
@@ -124,6 +150,7 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
     for (int k = 0; k < loop; ++k) {
       lu_paths::solver_run s(t, changed);
       s.load(room, compress_setting.c_str());
+      warm_pages();
       reset_peak();
       double t0 = now();
       s.analyse();
@@ -157,7 +184,8 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
 const char* const kUsage =
     "usage: lu_analysis_benchmark [--repeats R] [--loop L] [--original] [--least-room] [--room F]\n"
     "                             [--dense-store D[:CELLS]] [--scale SEED:D] [--compress C]\n"
-    "                             [--debug K] [--fair-share K] [--scale-equations] FILE.mtx...\n";
+    "                             [--debug K] [--fair-share K] [--scale-equations]\n"
+    "                             [--warm-pages MB] FILE.mtx...\n";
 
 }  // namespace
 
@@ -210,6 +238,8 @@ int main(int argc, char** argv) {
         return 2;
       }
       ngdebg::debg(k) = 1;
+    } else if (arg == "--warm-pages" && a + 1 < argc) {
+      warm_mb = static_cast<std::size_t>(std::max(0, std::atoi(argv[++a])));
     } else if (arg == "--scale-equations") {
       scale_eq = true;
     } else if (arg == "--fair-share" && a + 1 < argc) {

@@ -329,6 +329,12 @@ bool search_rows(i32 N, i32* W, i32* IPERM, i32& NUMNZ) {
       f.pos = next;
       cv[i] = ++stamps;
       const i32 r = mt[i];
+      // The row blocks of the next two columns of this row are fetched
+      // ahead: the search reaches a new row through a block read from
+      // anywhere in W (its cheap scan's place first), which is most of its
+      // time where the subtree below fails and the scan goes on along
+      // this row. Only fetched: whether they are reached is found then.
+      for (i32 k = next; k < next + 2 && k < qe; ++k) __builtin_prefetch(w + mt[w[k]]);
       if (const i32 c = cheap(r); c != 0) {
         // Augmenting path: every row on it moves to the column it was left through.
         mt[w[c]] = r;

@@ -128,6 +128,11 @@ TEST_F(TwoCopies, OneEndingFirstLeavesTheOthersJobWhole) {
   Wait(job);
   EXPECT_EQ(job.code, 0) << ReadFile(job.work / "terminal.out");
   EXPECT_EQ(CsvFiles(job), 7);  // year-on-year and accumulated per sim type, and the deviations
+  // Each remembers the folder they share, not its own folder inside it.
+  const std::string shared = "TempDir=" + (tmp / "KXTEMP" / "Dravolintemp").string() + "\r\n";
+  for (const Copy* c : {&job, &brief})
+    EXPECT_NE(ReadFile(c->top / "keep" / "KXKEEP" / "Dravolinkeep" / "Dravolin.ini").find(shared), std::string::npos)
+        << c->top;
   // Both cleared what was theirs: nothing is left in the shared folder.
   std::vector<std::string> left;
   for (const auto& e : fs::recursive_directory_iterator(tmp))

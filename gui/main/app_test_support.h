@@ -53,7 +53,8 @@ class AppTest : public ::testing::Test {
     dravol::resultsPage = dravol::TResultsPage{};
     dravol::state.ProgramFolder = dir + "/prog";
     dravol::state.KeepFolder = dravol::state.OptionsFolder = dir + "/keep";
-    dravol::state.TempFolder = dravol::state.FoundTempFolder = dravol::state.TempFolderForNextRun = dir + "/temp";
+    dravol::state.TempFolder = dravol::state.TempParentFolder = dravol::state.FoundTempFolder =
+        dravol::state.TempFolderForNextRun = dir + "/temp";
     dravol::SimRec().SimDir = dravol::SimRec().OrgSimDir = dir + "/work";
     dravol::Recorder().Calls.clear();
     simdet::ResetModelState();

@@ -263,10 +263,14 @@ TEST_F(DravolTest, IconClickSwitchesDeveloperMode) {
 }
 
 // A new temporary folder is kept for the next start: the one in use stays
-// until then.
+// until then. The folder offered and kept is the one chosen, never this
+// copy's own folder inside it.
 TEST_F(DravolTest, SpecifyTemporaryDirectoryKeepsTheFolderForTheNextStart) {
   auto& s = state;
-  const std::string inUse = s.TempFolder;
+  const std::string inUse = s.TempParentFolder;
+  const std::string own = inUse + "/run-1-aaaaaa";
+  std::filesystem::create_directories(own);
+  s.TempFolder = own;
   auto folder = [&](const std::string& name) {
     std::filesystem::create_directories(path(name));
     ::chmod(path(name).c_str(), 0700);
@@ -299,7 +303,8 @@ TEST_F(DravolTest, SpecifyTemporaryDirectoryKeepsTheFolderForTheNextStart) {
   SpecifyTemporaryDirectory1Click();
   EXPECT_EQ(s.TempFolderForNextRun, mine);
   EXPECT_EQ(seam->Shown().back().Text, next + mine + later);
-  EXPECT_EQ(s.TempFolder, inUse);
+  EXPECT_EQ(s.TempFolder, own);
+  EXPECT_EQ(s.TempParentFolder, inUse);
   // The options file keeps it, and the next start takes it.
   const std::string ini = path("keep/Dravolin.ini");
   ASSERT_TRUE(simdet::WriteIniOptions(ini, ""));

@@ -30,10 +30,12 @@
 #include "gui/sim/simrecfile.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/varyfiles.h"
+#include "gui/support/kxauditlog.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/locdirs.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/system/instance_folder.h"
 #include "platform/system/system.h"
 #include "platform/window/mouse.h"
 #include "platform/window/window.h"
@@ -48,6 +50,8 @@ namespace {
 
 const char* const kProgramName = "Dravolin";
 const char* const kProbe = "testfil.$$$";
+// The names of the copies' own folders in the temporary folder.
+const char* const kInstancePrefix = "run-";
 
 bool Exists(const std::string& f) {
   std::error_code ec;
@@ -56,6 +60,23 @@ bool Exists(const std::string& f) {
 
 void ErrorBox(const std::string& Msg) {
   workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+}
+
+// Copies of the program of one user running at the same time (a window and
+// batch jobs, runs with other keep folders) find the same temporary folder:
+// each works in a folder of its own inside it, so that none removes or
+// overwrites what another is using. Without one the start-up's folder check
+// stops the program as for an unusable temporary folder.
+void TakeOwnTempFolder() {
+  auto& s = state;
+  s.TempParentFolder = s.TempFolder;
+  if (s.TempFolder.empty()) return;
+  std::string why;
+  s.TempFolder = plat::sys::take_instance_folder(s.TempParentFolder, kInstancePrefix, why);
+  if (s.TempFolder.empty())
+    kxauditlog::WriteAuditLog("No folder of its own in " + s.TempParentFolder + ": " + why, kxauditlog::atWarning);
+  else
+    plat::sys::add_owned_folder(s.TempFolder);
 }
 
 }  // namespace
@@ -193,6 +214,7 @@ void FormCreate(const std::vector<std::string>& Params) {
     simdet::SetDefaultUserOptions();
   }
   if (s.OptionsFolder != s.KeepFolder) s.TempFolder = s.TempFolderForNextRun = s.TempFolderOk ? s.FoundTempFolder : "";
+  TakeOwnTempFolder();
   const std::string current = kxsysutils::MakeFullFileName(s.OptionsFolder, "DrvlSim.txt");
   if (!s.OptionsFolder.empty() && Exists(current)) {
     std::string err;
@@ -281,6 +303,7 @@ void JustAfterStarting() {
 
 void CloseDown(const wnd::TForm* Window) {
   auto& s = state;
+  bool cleared = false;
   if (s.DeleteTempFilesOnExit && !s.DeveloperMode) {
     // Only the program's own folders: an empty or "??" folder name would
     // make a relative folder of whatever the current folder is.
@@ -290,8 +313,14 @@ void CloseDown(const wnd::TForm* Window) {
       kxutil::ClearDirectory(kxsysutils::MakeFullFileName(s.TempFolder, "simdir2"));
       kxutil::ClearDirectory(kxsysutils::MakeFullFileName(s.TempFolder, "simdir3"));
       ssa::ClearSSASimDirs();
+      cleared = true;
     }
   }
+  // This copy's own folder goes with what is left in it, and so do those
+  // of copies that ended without removing theirs, while the folders of
+  // copies still running stay. Kept, the files stay until a later copy
+  // ends clearing.
+  plat::sys::release_instance_folder(cleared);
   if (s.KeepFolderOk && s.KeepFolder != "??") {
     const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
     if (!simdet::WriteIniOptions(ini, ""))

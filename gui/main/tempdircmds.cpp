@@ -17,9 +17,10 @@ constexpr int kTempDirHelp = 7079;
 
 void SpecifyTemporaryDirectory1Click() {
   auto& s = state;
-  qmutil::SpecifyTempDir(kTitle, s.ProgramFolder, s.KeepFolder, s.TempFolder, s.TempFolderForNextRun, true,
+  // The folder chosen, not this copy's own folder inside it.
+  qmutil::SpecifyTempDir(kTitle, s.ProgramFolder, s.KeepFolder, s.TempParentFolder, s.TempFolderForNextRun, true,
                          s.FoundTempFolder, kTempDirHelp);
-  if (s.TempFolderForNextRun == s.TempFolder) return;
+  if (s.TempFolderForNextRun == s.TempParentFolder) return;
   workarea::KXMsgDlg("This new directory:\r\n" + s.TempFolderForNextRun + "\r\n" +
                          "will be used the NEXT time you run " + kTitle + "\r\n" +
                          "You may need to exit and restart the program now.",

@@ -28,7 +28,12 @@ struct State {
   // ---- Program start, folders and close-down -----------------------------------------
   // The loaded model (file, folder, name) is simdet::model.
   std::string ProgramFolder;
+  // The folder this copy of the program works in: its own folder inside
+  // TempParentFolder (the temporary folder found at the start, or the one
+  // the options file remembers), which copies of the program running at
+  // the same time share (platform/system/instance_folder.h).
   std::string TempFolder;
+  std::string TempParentFolder;
   std::string TempFolderForNextRun;
   std::string FoundTempFolder;
   std::string KeepFolder;

@@ -33,6 +33,7 @@
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/locdirs.h"
+#include "gui/support/post_programs.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 #include "platform/window/mouse.h"
@@ -235,7 +236,8 @@ void FirstTimerTick() {
 void JustAfterStarting() {
   auto& s = state;
   std::string path;
-  for (const char* p : {"totvex", "spreon", "morfex", "glimpex", "fusilor"}) IsNotAvailable(p, path);
+  for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+    if (p.kind == postprograms::PostKind::Dynamic) IsNotAvailable(std::string(postprograms::ShortName(p)), path);
   if (s.WarnAboutTempFolderName) {
     const std::string chars = qmutil::CheckTempDirName(s.TempFolder);
     if (!chars.empty()) {

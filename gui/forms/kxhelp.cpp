@@ -86,6 +86,7 @@ constexpr const THelpPage* PageNamed(std::string_view file) {
 constexpr TContextRow kContexts[] = {
     {102, "rational-expectations.md"},
     {108, "rational-expectations.md"},
+    {134, "rational-expectations.md"},
     {599, "introduction.md"},
     {700, "running-jobs.md"},
     {993, "view-menu.md"},

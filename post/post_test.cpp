@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -179,6 +180,30 @@ TEST(SolutionAndEnvironmentFiles, HugeCountsAreRefusedNamingTheFileAndTheHeader)
   EXPECT_THAT([&] { post::read_environment(comps); },
               ThrowsMessage<post::input_error>(AllOf(HasSubstr("Insufficient Memory to read HAR file " + comps),
                                                      HasSubstr("header \"VNCP\""))));
+}
+
+// Every fault of a Solution or Environment file is said in the readers' one
+// form, naming the file's kind, the file and the header.
+TEST(SolutionAndEnvironmentFiles, FaultsAreSaidInOneFormNamingKindFileAndHeader) {
+  const std::string negative = fixture_file("negative.en4", post_fixtures::environment(-1));
+  const std::string typed = fixture_file("typed.sl4", post_fixtures::solution(post_fixtures::ints("STNM", {1})));
+  const std::string missing = fixture_file("missing.sl4", post_fixtures::solution(""));
+  const std::string none = missing.substr(0, missing.size() - 4) + "-none";
+  const struct {
+    std::function<void()> read;
+    std::string message;
+  } cases[] = {
+      {[&] { post::read_environment(negative); },
+       "The Environment file " + negative + " is damaged at header \"VNCP\": variable y has a negative size"},
+      {[&] { post::read_solution(typed); },
+       "The Solution file " + typed + " is damaged at header \"STNM\": it is of type 2I, not 1C"},
+      {[&] { post::read_solution(missing); }, "The Solution file " + missing + " has no header \"STNM\""},
+      {[&] { post::read_solution(none); }, "Cannot read the Solution file " + none + ".sl4: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_THAT(c.read, ThrowsMessage<post::input_error>(::testing::StartsWith(c.message)));
+  }
 }
 
 // A set of elements without names costs the file nothing per element, so a

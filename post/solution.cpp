@@ -6,6 +6,7 @@
 #include <limits>
 #include <system_error>
 
+#include "gui/data/damaged_file.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
 #include "gui/support/memstat.h"
@@ -41,13 +42,14 @@ std::vector<T> flat(const kxhar::TKXMatBase<T>& m) {
 struct reader {
   const kxhar::THarData& hd;
   std::string file;
+  std::string kind;  // "Solution file", as the messages name it
   [[noreturn]] void damaged(const std::string& head, const std::string& why) const {
-    fail("The file " + file + " is damaged at header \"" + head + "\": " + why);
+    fail(kxdamaged::AtHeader(kind, file, head, why));
   }
   kxhar::TKXHeader* find(const std::string& head, const std::string& type, bool needed = true) const {
     const std::int32_t n = hd.FindHedNo(head);
     if (n <= 0) {
-      if (needed) fail("The file " + file + " has no header \"" + head + "\"");
+      if (needed) fail(kxdamaged::NoHeader(kind, file, head));
       return nullptr;
     }
     kxhar::TKXHeader* h = hd.GetHeadItem(n);
@@ -192,10 +194,9 @@ std::unique_ptr<kxhar::THarData> read_har(const std::string& file, const std::st
   bool bad = false;
   std::string emes;
   if (!kxhar::ReadHarFile(file, hd, false, kxhar::hfbhError, bad, emes) || !hd)
-    fail("Cannot read the " + what + " " + file + ": " + emes);
+    fail(kxdamaged::Unreadable(what, file, emes));
   if (!hd->PassedOver.empty())
-    fail("The " + what + " " + file + " is damaged at header \"" + hd->PassedOver.front().first +
-         "\": " + hd->PassedOver.front().second);
+    fail(kxdamaged::AtHeader(what, file, hd->PassedOver.front().first, hd->PassedOver.front().second));
   return hd;
 }
 
@@ -203,7 +204,7 @@ solution read_solution(const std::string& name) {
   solution s;
   s.file = with_extension(name, ".sl4");
   auto hd = read_har(s.file, "Solution file");
-  const reader r{*hd, s.file};
+  const reader r{*hd, s.file, "Solution file"};
   // A sequential file holds no "XXWT" saying "ha"; its items are not headers.
   const auto wt = r.strings("XXWT", false);
   if (wt.empty() || wt.front() != "ha")
@@ -387,7 +388,7 @@ char change_types::of(const std::string& name) const {
 std::vector<closure_variable> read_environment(const std::string& name) {
   const std::string file = with_extension(name, ".en4");
   auto hd = read_har(file, "Environment file");
-  const reader r{*hd, file};
+  const reader r{*hd, file, "Environment file"};
   const auto vars = r.strings("VARS");
   const auto vncp = r.ints("VNCP");
   r.size_is("VNCP", vncp.size(), vars.size());

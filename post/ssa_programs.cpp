@@ -7,6 +7,7 @@
 #include <fstream>
 #include <limits>
 
+#include "gui/data/damaged_file.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
 #include "gui/ssa/sens.h"
@@ -198,7 +199,7 @@ void ripsel(context& c) {
     };
     auto cums = take("CUMS", true), shoc = take("SHOC", true), shck = take("SHCK", false), shcl = take("SHCL", false);
     const std::int32_t oc = sol->FindHedNo("CUMS");
-    if (oc <= 0) fail("The Solution file " + own + " has no header \"CUMS\"");
+    if (oc <= 0) fail(kxdamaged::NoHeader("Solution file", own, "CUMS"));
     auto count = [](const kxhar::TKXHeader& h) {
       const layout l = layout_of(h);
       std::int64_t n = 1;
@@ -216,7 +217,7 @@ void ripsel(context& c) {
     const kxhar::TKXHeader* vncp = ov > 0 ? sol->GetHeadItem(ov) : nullptr;
     if (!vncp || !vncp->IsIntegerHeader()) fail("The Solution file " + own + " has no integer header \"VNCP\"");
     auto shck_damaged = [&](const std::string& why) {
-      fail("The SLZ file " + slz + " is damaged at header \"SHCK\": " + why);
+      fail(kxdamaged::AtHeader("SLZ file", slz, "SHCK", why));
     };
     if (vncp->OrigDims[6] != nv)
       shck_damaged("it holds " + std::to_string(nv) + " counts where " + own + " has " +

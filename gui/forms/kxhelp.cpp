@@ -1,7 +1,8 @@
 #include "gui/forms/kxhelp.h"
 
 #include <algorithm>
-#include <array>
+#include <iterator>
+#include <string_view>
 #include <filesystem>
 
 #include "gui/forms/workarea.h"
@@ -27,9 +28,11 @@ void OpenDocument(const std::string& target) {
 
 namespace {
 
+// A help context and the file of its page: rows name pages, never their
+// places in kPages, so a page added or moved leaves every row as it was.
 struct TContextRow {
   int Context;
-  int Page;  // index into kPages
+  const char* Page;  // a File of kPages
 };
 
 // The dialogs' contexts whose page has a section of its own for them.
@@ -46,50 +49,180 @@ constexpr TSectionRow kSections[] = {
 };
 
 // The pages, one per window page, menu and dialog kind.
-constexpr std::array<THelpPage, 22> kPages = {{
-    {"index.md", "Contents"},                       // 0
-    {"introduction.md", "Introduction page"},       // 1
-    {"model-data.md", "Model / Data page"},         // 2
-    {"sim-page.md", "Sim Overview page"},       // 3
-    {"closure-shock.md", "Closure / Shock page"},   // 4
-    {"results.md", "Results page"},                 // 5
-    {"file-menu.md", "File menu"},                  // 6
-    {"zip-menu.md", "Zip menu"},                    // 7
-    {"tasks-menu.md", "Tasks menu"},                // 8
-    {"view-menu.md", "View menu"},                  // 9
-    {"options-menu.md", "Options menu"},            // 10
-    {"run-preferences.md", "Run Preferences menu"},  // 11
-    {"rational-expectations.md", "Rational expectations"},  // 12
-    {"solution-methods.md", "Solution methods"},    // 13
-    {"closure-checks.md", "Checking closures and shocks"},  // 14
-    {"running-jobs.md", "Running jobs"},            // 15
-    {"accuracy.md", "Accuracy summaries"},          // 16
-    {"calculator.md", "Percentage-change calculator"},  // 17
-    {"sensitivity.md", "Systematic sensitivity analysis"},  // 18
-    {"whats-new.md", "What's new"},                 // 19
-    {"other-files.md", "Other files page"},         // 20
-    {"sim-description.md", "Simulation description"},  // 21
-}};
+constexpr THelpPage kPages[] = {
+    {"index.md", "Contents"},
+    {"introduction.md", "Introduction page"},
+    {"model-data.md", "Model / Data page"},
+    {"sim-page.md", "Sim Overview page"},
+    {"closure-shock.md", "Closure / Shock page"},
+    {"results.md", "Results page"},
+    {"file-menu.md", "File menu"},
+    {"zip-menu.md", "Zip menu"},
+    {"tasks-menu.md", "Tasks menu"},
+    {"view-menu.md", "View menu"},
+    {"options-menu.md", "Options menu"},
+    {"run-preferences.md", "Run Preferences menu"},
+    {"rational-expectations.md", "Rational expectations"},
+    {"solution-methods.md", "Solution methods"},
+    {"closure-checks.md", "Checking closures and shocks"},
+    {"running-jobs.md", "Running jobs"},
+    {"accuracy.md", "Accuracy summaries"},
+    {"calculator.md", "Percentage-change calculator"},
+    {"sensitivity.md", "Systematic sensitivity analysis"},
+    {"whats-new.md", "What's new"},
+    {"other-files.md", "Other files page"},
+    {"sim-description.md", "Simulation description"},
+};
+constexpr const char* kContentsPage = "index.md";
+
+// The row of kPages for a page's file name; null for a name it lacks.
+constexpr const THelpPage* PageNamed(std::string_view file) {
+  for (const THelpPage& p : kPages)
+    if (file == p.File) return &p;
+  return nullptr;
+}
 
 // Every help context the program asks for, in increasing order.
 constexpr TContextRow kContexts[] = {
-    {102, 12},   {108, 12},   {599, 1},    {700, 15},   {993, 9},    {5432, 2},   {6803, 2},   {6804, 2},
-    {7000, 0},   {7002, 4},   {7003, 10},  {7006, 2},   {7007, 2},   {7009, 3},   {7012, 20},  {7015, 4},
-    {7017, 4},   {7018, 4},   {7019, 15},  {7021, 5},   {7022, 6},   {7030, 6},   {7031, 6},   {7032, 7},
-    {7033, 7},   {7034, 7},   {7035, 7},   {7036, 6},   {7037, 8},   {7038, 14},  {7039, 14},  {7041, 9},
-    {7042, 10},  {7043, 10},  {7044, 11},  {7045, 0},   {7046, 11},  {7047, 10},  {7049, 2},   {7058, 2},
-    {7059, 7},   {7065, 15},  {7067, 0},   {7073, 0},   {7079, 2},   {7080, 4},   {7082, 15},  {7083, 5},
-    {7084, 5},   {7085, 1},   {7087, 7},   {7088, 19},  {7090, 9},   {7092, 7},   {7093, 5},   {7094, 11},
-    {7095, 15},  {7101, 11},  {7102, 15},  {7103, 11},  {7105, 8},   {7106, 7},   {7107, 15},  {7108, 8},
-    {7109, 8},   {7110, 10},  {7112, 10},  {7114, 15},  {7115, 16},  {7116, 11},  {7117, 15},  {7118, 15},
-    {7120, 6},   {7121, 0},   {7122, 0},   {7124, 11},  {7126, 15},  {7127, 15},  {7128, 5},   {7129, 21},
-    {7130, 7},   {7131, 7},   {7132, 7},   {7133, 3},   {7134, 15},  {7135, 7},   {7136, 11},  {7137, 13},
-    {7138, 15},  {7139, 15},  {7140, 7},   {7142, 11},  {7143, 11},  {7144, 7},   {7145, 11},  {7146, 5},
-    {7147, 11},  {7148, 11},  {7153, 10},  {7154, 2},   {7155, 6},   {7156, 7},   {7157, 9},   {7158, 7},
-    {7159, 11},  {7161, 6},   {7162, 6},   {7171, 18},  {7172, 18},  {7173, 18},  {7174, 18},  {7176, 18},
-    {7180, 11},  {7181, 8},   {7182, 14},  {7185, 17},  {9001, 18},  {9007, 18},  {9016, 18},  {9017, 18},
-    {9033, 18},  {9399, 15},  {10029, 6},  {65609, 13}, {637215, 6},
+    {102, "rational-expectations.md"},
+    {108, "rational-expectations.md"},
+    {134, "rational-expectations.md"},
+    {599, "introduction.md"},
+    {700, "running-jobs.md"},
+    {993, "view-menu.md"},
+    {5432, "model-data.md"},
+    {6803, "model-data.md"},
+    {6804, "model-data.md"},
+    {7000, "index.md"},
+    {7002, "closure-shock.md"},
+    {7003, "options-menu.md"},
+    {7006, "model-data.md"},
+    {7007, "model-data.md"},
+    {7009, "sim-page.md"},
+    {7012, "other-files.md"},
+    {7015, "closure-shock.md"},
+    {7017, "closure-shock.md"},
+    {7018, "closure-shock.md"},
+    {7019, "running-jobs.md"},
+    {7021, "results.md"},
+    {7022, "file-menu.md"},
+    {7030, "file-menu.md"},
+    {7031, "file-menu.md"},
+    {7032, "zip-menu.md"},
+    {7033, "zip-menu.md"},
+    {7034, "zip-menu.md"},
+    {7035, "zip-menu.md"},
+    {7036, "file-menu.md"},
+    {7037, "tasks-menu.md"},
+    {7038, "closure-checks.md"},
+    {7039, "closure-checks.md"},
+    {7041, "view-menu.md"},
+    {7042, "options-menu.md"},
+    {7043, "options-menu.md"},
+    {7044, "run-preferences.md"},
+    {7045, "index.md"},
+    {7046, "run-preferences.md"},
+    {7047, "options-menu.md"},
+    {7049, "model-data.md"},
+    {7058, "model-data.md"},
+    {7059, "zip-menu.md"},
+    {7065, "running-jobs.md"},
+    {7067, "index.md"},
+    {7073, "index.md"},
+    {7079, "model-data.md"},
+    {7080, "closure-shock.md"},
+    {7082, "running-jobs.md"},
+    {7083, "results.md"},
+    {7084, "results.md"},
+    {7085, "introduction.md"},
+    {7087, "zip-menu.md"},
+    {7088, "whats-new.md"},
+    {7090, "view-menu.md"},
+    {7092, "zip-menu.md"},
+    {7093, "results.md"},
+    {7094, "run-preferences.md"},
+    {7095, "running-jobs.md"},
+    {7101, "run-preferences.md"},
+    {7102, "running-jobs.md"},
+    {7103, "run-preferences.md"},
+    {7105, "tasks-menu.md"},
+    {7106, "zip-menu.md"},
+    {7107, "running-jobs.md"},
+    {7108, "tasks-menu.md"},
+    {7109, "tasks-menu.md"},
+    {7110, "options-menu.md"},
+    {7112, "options-menu.md"},
+    {7114, "running-jobs.md"},
+    {7115, "accuracy.md"},
+    {7116, "run-preferences.md"},
+    {7117, "running-jobs.md"},
+    {7118, "running-jobs.md"},
+    {7120, "file-menu.md"},
+    {7121, "index.md"},
+    {7122, "index.md"},
+    {7124, "run-preferences.md"},
+    {7126, "running-jobs.md"},
+    {7127, "running-jobs.md"},
+    {7128, "results.md"},
+    {7129, "sim-description.md"},
+    {7130, "zip-menu.md"},
+    {7131, "zip-menu.md"},
+    {7132, "zip-menu.md"},
+    {7133, "sim-page.md"},
+    {7134, "running-jobs.md"},
+    {7135, "zip-menu.md"},
+    {7136, "run-preferences.md"},
+    {7137, "solution-methods.md"},
+    {7138, "running-jobs.md"},
+    {7139, "running-jobs.md"},
+    {7140, "zip-menu.md"},
+    {7142, "run-preferences.md"},
+    {7143, "run-preferences.md"},
+    {7144, "zip-menu.md"},
+    {7145, "run-preferences.md"},
+    {7146, "results.md"},
+    {7147, "run-preferences.md"},
+    {7148, "run-preferences.md"},
+    {7153, "options-menu.md"},
+    {7154, "model-data.md"},
+    {7155, "file-menu.md"},
+    {7156, "zip-menu.md"},
+    {7157, "view-menu.md"},
+    {7158, "zip-menu.md"},
+    {7159, "run-preferences.md"},
+    {7161, "file-menu.md"},
+    {7162, "file-menu.md"},
+    {7171, "sensitivity.md"},
+    {7172, "sensitivity.md"},
+    {7173, "sensitivity.md"},
+    {7174, "sensitivity.md"},
+    {7176, "sensitivity.md"},
+    {7180, "run-preferences.md"},
+    {7181, "tasks-menu.md"},
+    {7182, "closure-checks.md"},
+    {7185, "calculator.md"},
+    {9001, "sensitivity.md"},
+    {9007, "sensitivity.md"},
+    {9016, "sensitivity.md"},
+    {9017, "sensitivity.md"},
+    {9033, "sensitivity.md"},
+    {9399, "running-jobs.md"},
+    {10029, "file-menu.md"},
+    {65609, "solution-methods.md"},
+    {637215, "file-menu.md"},
 };
+
+// Every row names a page of the table and the rows rise, as the look-up's
+// binary search needs: a misspelt page name fails the build.
+constexpr bool ContextRowsAreSound() {
+  if (!PageNamed(kContentsPage)) return false;
+  for (std::size_t i = 0; i < std::size(kContexts); ++i) {
+    if (!PageNamed(kContexts[i].Page)) return false;
+    if (i > 0 && kContexts[i - 1].Context >= kContexts[i].Context) return false;
+  }
+  return true;
+}
+static_assert(ContextRowsAreSound(), "a help context row names no page of kPages, or the rows do not rise");
 
 }  // namespace
 
@@ -98,7 +231,7 @@ THelpPage HelpPageOf(int help_context) {
   const auto* it = std::lower_bound(std::begin(kContexts), end, help_context,
                                     [](const TContextRow& r, int c) { return r.Context < c; });
   if (it == end || it->Context != help_context) return {nullptr, nullptr};
-  return kPages[static_cast<std::size_t>(it->Page)];
+  return *PageNamed(it->Page);
 }
 
 std::string HelpSectionOf(int help_context) {
@@ -133,7 +266,7 @@ std::string FindPage(const char* file) {
 }
 }  // namespace
 
-std::string HelpContentsPage() { return FindPage(kPages[0].File); }
+std::string HelpContentsPage() { return FindPage(kContentsPage); }
 
 std::string PageFile(int help_context) {
   const THelpPage page = HelpPageOf(help_context);
@@ -185,7 +318,7 @@ void ShowHelpContext(int help_context) {
 }
 
 void ShowContents() {
-  const THelpPage& contents = kPages[0];
+  const THelpPage& contents = *PageNamed(kContentsPage);
   if (Opener) {
     const std::string found = FindPage(contents.File);
     Opener((found.empty() ? std::string(contents.File) : found) + "#contents");

@@ -34,6 +34,7 @@
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/locdirs.h"
+#include "gui/support/post_programs.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/instance_folder.h"
 #include "platform/system/system.h"
@@ -257,7 +258,8 @@ void FirstTimerTick() {
 void JustAfterStarting() {
   auto& s = state;
   std::string path;
-  for (const char* p : {"totvex", "spreon", "morfex", "glimpex", "fusilor"}) IsNotAvailable(p, path);
+  for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+    if (p.kind == postprograms::PostKind::Dynamic) IsNotAvailable(std::string(postprograms::ShortName(p)), path);
   if (s.WarnAboutTempFolderName) {
     const std::string chars = qmutil::CheckTempDirName(s.TempFolder);
     if (!chars.empty()) {

@@ -11,6 +11,8 @@
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravolapp.h"
+#include "gui/support/post_programs.h"
+#include "platform/rtl/sysutils.h"
 #include "runtime/process_exit.h"
 
 namespace {
@@ -261,9 +263,10 @@ class StartQuestionsTest : public app_test::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     // The post-processing programs are there (no message about them).
-    for (const char* p : {"totvexa", "spreona", "morfexa", "glimpexa", "fusilora"}) {
-      app_test::WriteFile(path("prog/") + p, "#!/bin/sh\n");
-      ::chmod(path(std::string("prog/") + p).c_str(), 0755);
+    for (const postprograms::PostProgram& p : postprograms::kPostPrograms) {
+      if (p.kind != postprograms::PostKind::Dynamic) continue;
+      app_test::WriteFile(path("prog/") + p.name, "#!/bin/sh\n");
+      ::chmod(path(std::string("prog/") + p.name).c_str(), 0755);
     }
   }
 };
@@ -369,6 +372,30 @@ TEST_F(StartQuestionsTest, MissingTotvexIsFatal) {
     EXPECT_EQ(Dialog(before + 1).Type, "error");
     EXPECT_EQ(Dialog(before + 2).Text, "Dravolin will be halted due to fatal errors");
   }
+}
+
+// The start-up names every missing program of the dynamic jobs, as the one
+// table of the post-processing programs lists them, before the fatal error.
+TEST_F(StartQuestionsTest, EveryMissingPostProgramIsNamedInTheTablesOrder) {
+  std::vector<std::string> expected;
+  for (const postprograms::PostProgram& p : postprograms::kPostPrograms) {
+    if (p.kind != postprograms::PostKind::Dynamic) continue;
+    std::filesystem::remove(path("prog/") + p.name);
+    expected.push_back("The program " + rtl::UpperCase(std::string(postprograms::ShortName(p))) +
+                       " is not available.\r\n");
+  }
+  ASSERT_EQ(expected.size(), 5u);
+  EXPECT_EQ(expected.front(), "The program TOTVEX is not available.\r\n");
+  dravol::state.BatchMode = true;
+  for (int i = 0; i < 8; ++i) seam->Answer(wnd::mrOk);
+  try {
+    dravol::JustAfterStarting();
+  } catch (const rt::ProcessExit&) {
+  }
+  ASSERT_EQ(seam->Shown().size(), expected.size() + 2);
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    EXPECT_EQ(Dialog(i).Text.rfind(expected[i], 0), 0u) << Dialog(i).Text;
+  EXPECT_EQ(Dialog(expected.size()).Text, "TOTVEX is not available");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "gui/state/statelocal.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
+#include "gui/support/post_programs.h"
 #include "gui/support/txtfile.h"
 #include "platform/process/process.h"
 #include "platform/rtl/sysutils.h"
@@ -294,9 +295,7 @@ std::string SimulationExeFullName() {
 }
 
 namespace {
-bool IsPostProgram(const std::string& n) {
-  return n == "totvex" || n == "spreon" || n == "morfex" || n == "glimpex" || n == "fusilor";
-}
+bool IsPostProgram(const std::string& n) { return postprograms::IsPostShortName(n, postprograms::PostKind::Dynamic); }
 }  // namespace
 
 bool IsAvailable(const std::string& ShortName, std::string& FullName) {

@@ -84,7 +84,7 @@ inline lu_column_tables_t lu_column_tables;
 // from memory once for up to 64 steps and a store of 64 million cells (256
 // MB; large 2's late part is 38 million) still gains; taken at a twentieth
 // full the store costs more than the scans it saves (measured on the
-// presets and the model's matrices, docs/layers/sparse-lu.md). Below that
+// presets and the model's matrices, docs/measurements/lu-analysis.md). Below that
 // density the store is also taken once the files' column updates have cost
 // more than the store would, in all, by `scan_excess` times its cells
 // since the active part fits (the entries the scans and the rows' way

@@ -13,6 +13,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "gui/data/damaged_file.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxdyndim.h"
 #include "gui/data/kxheader.h"
@@ -21,20 +22,27 @@ namespace voskuv7_dv::synth {
 
 namespace {
 
-[[noreturn]] void damaged(const std::string& file, const std::string& header, const std::string& what) {
-  throw std::runtime_error(file + (header.empty() ? "" : ", header " + header) + ": " + what);
+constexpr const char* kEquationsFile = "Equations file";
+constexpr const char* kEnvironmentFile = "Environment file";
+
+// The readers' one message for a file at fault (gui/data/damaged_file.h).
+[[noreturn]] void damaged(const std::string& kind, const std::string& file, const std::string& header,
+                          const std::string& what) {
+  throw std::runtime_error(kxdamaged::AtHeader(kind, file, header, what));
 }
 
 // A Header Array file read whole, its headers looked up by name.
 class har_file {
  public:
-  explicit har_file(const std::string& path) : path_(path) {
+  har_file(const std::string& kind, const std::string& path) : kind_(kind), path_(path) {
     std::string emes;
     bool bad = false;
     if (!kxhar::ReadHarFile(path, data_, false, kxhar::hfbhError, bad, emes) || !data_) {
-      damaged(path, "", "cannot be read as a Header Array file in the header form (" + emes + ")");
+      throw std::runtime_error(kxdamaged::Unreadable(kind, path, "it is no Header Array file in the header form (" +
+                                                                     emes + ")"));
     }
   }
+  const std::string& kind() const { return kind_; }
   const std::string& path() const { return path_; }
   bool has(const std::string& name) const {
     kxhar::TKXHeader* h = nullptr;
@@ -46,15 +54,16 @@ class har_file {
     kxhar::TKXHeader* h = nullptr;
     std::int32_t no = 0;
     std::string emes;
-    if (!data_->SeekHeader(name, h, no, emes) || h == nullptr) damaged(path_, name, "header not found");
+    if (!data_->SeekHeader(name, h, no, emes) || h == nullptr)
+      throw std::runtime_error(kxdamaged::NoHeader(kind_, path_, name));
     return *h;
   }
   // The integers of a "2I" header, first dimension fastest.
   std::vector<std::int32_t> ints(const std::string& name) const {
     const kxhar::TKXHeader& h = header(name);
-    if (!h.IsIntegerHeader()) damaged(path_, name, "not an integer header");
+    if (!h.IsIntegerHeader()) damaged(kind_, path_, name, "not an integer header");
     const std::int64_t nr = h.OrigDims[6], nc = h.OrigDims[7];
-    if (nr < 0 || nc < 0) damaged(path_, name, "negative dimensions");
+    if (nr < 0 || nc < 0) damaged(kind_, path_, name, "negative dimensions");
     std::vector<std::int32_t> v;
     v.reserve(static_cast<std::size_t>(nr * nc));
     for (std::int64_t c = 1; c <= nc; ++c) {
@@ -65,7 +74,7 @@ class har_file {
   // The reals of a real header in file order.
   std::vector<float> reals(const std::string& name) const {
     const kxhar::TKXHeader& h = header(name);
-    if (!h.IsRealHeader()) damaged(path_, name, "not a real header");
+    if (!h.IsRealHeader()) damaged(kind_, path_, name, "not a real header");
     std::vector<float> v;
     h.RealMat.ForEachRow(h.RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
       for (std::int64_t i = 1; i <= h.RealMat.DimLen[7]; ++i) v.push_back(static_cast<float>(row[i]));
@@ -76,7 +85,7 @@ class har_file {
   // The strings of a "1C" header, trailing blanks removed.
   std::vector<std::string> strings(const std::string& name) const {
     const kxhar::TKXHeader& h = header(name);
-    if (!h.IsStringHeader()) damaged(path_, name, "not a character header");
+    if (!h.IsStringHeader()) damaged(kind_, path_, name, "not a character header");
     std::vector<std::string> v;
     kxhar::TDims ix;
     kxdyndim::ResetDimIx(ix, 1);
@@ -90,6 +99,7 @@ class har_file {
   }
 
  private:
+  std::string kind_;
   std::string path_;
   std::unique_ptr<kxhar::THarData> data_;
 };
@@ -106,15 +116,15 @@ std::string lower(std::string s) {
 std::vector<std::vector<std::int32_t>> endogenous_components(const har_file& env,
                                                              const std::vector<std::int32_t>& ncomp) {
   const auto counts = env.ints("ORND");
-  if (counts.size() != ncomp.size()) damaged(env.path(), "ORND", "one count per variable expected");
+  if (counts.size() != ncomp.size()) damaged(env.kind(), env.path(), "ORND", "one count per variable expected");
   std::int64_t listed = 0;
   for (std::size_t v = 0; v < ncomp.size(); ++v) {
-    if (counts[v] < 0 || counts[v] > ncomp[v]) damaged(env.path(), "ORND", "count out of range");
+    if (counts[v] < 0 || counts[v] > ncomp[v]) damaged(env.kind(), env.path(), "ORND", "count out of range");
     if (counts[v] > 0 && counts[v] < ncomp[v]) listed += counts[v];
   }
   // An empty list may be written as a header of no entries or left out.
   const auto list = listed == 0 && !env.has("ORNL") ? std::vector<std::int32_t>{} : env.ints("ORNL");
-  if (static_cast<std::int64_t>(list.size()) != listed) damaged(env.path(), "ORNL", "list length disagrees with ORND");
+  if (static_cast<std::int64_t>(list.size()) != listed) damaged(env.kind(), env.path(), "ORNL", "list length disagrees with ORND");
   std::vector<std::vector<std::int32_t>> out(ncomp.size());
   std::size_t at = 0;
   for (std::size_t v = 0; v < ncomp.size(); ++v) {
@@ -124,7 +134,7 @@ std::vector<std::vector<std::int32_t>> endogenous_components(const har_file& env
       for (std::int32_t k = 0; k < counts[v]; ++k, ++at) {
         const std::int32_t c = list[at];
         if (c < 1 || c > ncomp[v] || (!out[v].empty() && c <= out[v].back())) {
-          damaged(env.path(), "ORNL", "component number out of range or not rising");
+          damaged(env.kind(), env.path(), "ORNL", "component number out of range or not rising");
         }
         out[v].push_back(c);
       }
@@ -145,50 +155,50 @@ std::pair<std::size_t, std::int32_t> equations_matrix::variable_of(std::int32_t 
 }
 
 equations_matrix read_equations_matrix(const std::string& equations_file) {
-  const har_file eq(equations_file);
+  const har_file eq(kEquationsFile, equations_file);
   equations_matrix m;
   m.variables = eq.strings("VARS");
   m.components = eq.ints("VNCP");
   if (m.variables.empty() || m.components.size() != m.variables.size()) {
-    damaged(equations_file, "VNCP", "one count per variable of VARS expected");
+    damaged(kEquationsFile, equations_file, "VNCP", "one count per variable of VARS expected");
   }
   std::int64_t columns = 0;
   for (std::int32_t n : m.components) {
-    if (n < 0) damaged(equations_file, "VNCP", "negative number of components");
+    if (n < 0) damaged(kEquationsFile, equations_file, "VNCP", "negative number of components");
     columns += n;
   }
-  if (columns > 100000000) damaged(equations_file, "VNCP", "too many columns");
+  if (columns > 100000000) damaged(kEquationsFile, equations_file, "VNCP", "too many columns");
   m.columns = static_cast<std::int32_t>(columns);
   const auto nrow = eq.ints("NROW");
-  if (nrow.size() != 1 || nrow[0] < 1) damaged(equations_file, "NROW", "one positive number of rows expected");
+  if (nrow.size() != 1 || nrow[0] < 1) damaged(kEquationsFile, equations_file, "NROW", "one positive number of rows expected");
   m.rows = nrow[0];
   m.a = eq.reals("NONZ");
   m.irn = eq.ints("RPOS");
-  if (m.a.size() != m.irn.size()) damaged(equations_file, "RPOS", "not as many row numbers as NONZ holds entries");
+  if (m.a.size() != m.irn.size()) damaged(kEquationsFile, equations_file, "RPOS", "not as many row numbers as NONZ holds entries");
   m.ptr = eq.ints("CPTR");
-  if (static_cast<std::int64_t>(m.ptr.size()) != columns) damaged(equations_file, "CPTR", "one pointer per column expected");
+  if (static_cast<std::int64_t>(m.ptr.size()) != columns) damaged(kEquationsFile, equations_file, "CPTR", "one pointer per column expected");
   m.ptr.push_back(static_cast<std::int32_t>(m.a.size()) + 1);
   for (std::size_t j = 0; j + 1 < m.ptr.size(); ++j) {
     if (m.ptr[j] < 1 || m.ptr[j] > m.ptr[j + 1]) {
-      damaged(equations_file, "CPTR", "pointer " + std::to_string(j + 1) + " out of order");
+      damaged(kEquationsFile, equations_file, "CPTR", "pointer " + std::to_string(j + 1) + " out of order");
     }
   }
   for (std::int32_t r : m.irn) {
-    if (r < 1 || r > m.rows) damaged(equations_file, "RPOS", "row number out of range");
+    if (r < 1 || r > m.rows) damaged(kEquationsFile, equations_file, "RPOS", "row number out of range");
   }
   return m;
 }
 
 std::vector<bool> endogenous_columns(const std::string& environment_file, const equations_matrix& m) {
-  const har_file env(environment_file);
+  const har_file env(kEnvironmentFile, environment_file);
   const auto env_vars = env.strings("VARS");
   const auto env_ncomp = env.ints("VNCP");
   if (env_vars.size() != m.variables.size() || env_ncomp.size() != m.components.size()) {
-    damaged(environment_file, "VARS", "not the variables of the Equations file");
+    damaged(kEnvironmentFile, environment_file, "VARS", "not the variables of the Equations file");
   }
   for (std::size_t v = 0; v < env_vars.size(); ++v) {
     if (lower(env_vars[v]) != lower(m.variables[v]) || env_ncomp[v] != m.components[v]) {
-      damaged(environment_file, "VARS",
+      damaged(kEnvironmentFile, environment_file, "VARS",
               "variable " + std::to_string(v + 1) + " (" + env_vars[v] + ") is not that of the Equations file");
     }
   }
@@ -216,7 +226,7 @@ endogenous_lhs read_endogenous_lhs(const std::string& equations_file, const std:
   }
   const auto nendo = static_cast<std::int32_t>(out.endogenous_columns.size());
   if (nendo != out.rows) {
-    damaged(environment_file, "ORND",
+    damaged(kEnvironmentFile, environment_file, "ORND",
             std::to_string(nendo) + " endogenous columns for " + std::to_string(out.rows) + " rows: not square");
   }
 

@@ -118,16 +118,19 @@ TEST_F(ExportLhs, TheExamplesEndogenousColumnsHoldItsLinearisedEquations) {
 }
 
 // Files that are not an Equations file and its run's Environment file stop
-// the exporter naming the file and the header it missed.
+// the exporter naming the file's kind, the file and the header it missed, in
+// the readers' one form (gui/data/damaged_file.h).
 TEST_F(ExportLhs, WrongFilesAreRefusedNamingTheFileAndHeader) {
   const std::string eq = (dir_ / "lhs.eq4").string(), en = (dir_ / "lhs.en4").string();
   const struct {
     std::string equations, environment, want;
   } cases[] = {
-      {eq, eq, "lhs.eq4, header ORND: header not found"},
-      {en, en, "lhs.en4, header NROW: header not found"},
-      {eq, (dir_ / "minicge.sl4").string() + "-none", "cannot be read"},
-      {eq, (dir_ / "basedata.har").string(), "header VARS: header not found"},
+      {eq, eq, "The Environment file " + eq + " has no header \"ORND\""},
+      {en, en, "The Equations file " + en + " has no header \"NROW\""},
+      {eq, (dir_ / "minicge.sl4").string() + "-none",
+       "Cannot read the Environment file " + (dir_ / "minicge.sl4").string() + "-none: it is no Header Array file"},
+      {eq, (dir_ / "basedata.har").string(),
+       "The Environment file " + (dir_ / "basedata.har").string() + " has no header \"VARS\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.want);

@@ -158,12 +158,15 @@ class ExampleDynamic : public ::testing::Test {
                 const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}) {
     const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
     fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
-      std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+    // Bounded: a job that waits for ever fails its test instead of hanging
+    // the suite.
+    std::vector<std::string> a{"/usr/bin/timeout", "-k", "10", "600", "/usr/bin/env",
+                               "KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
                                "XDG_RUNTIME_DIR=" + (dir / "run").string(),
                                "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
                                (bin / "dravolin" / "dravolin").string()};
     a.insert(a.end(), Args.begin(), Args.end());
-    const int code = kx_testing::run_program("/usr/bin/env", a, W);
+    const int code = kx_testing::run_program(a[0], std::vector<std::string>(a.begin() + 1, a.end()), W);
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     return code;

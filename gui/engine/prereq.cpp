@@ -149,6 +149,8 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       std::string l, f, c;
       simdet::ExtractOutputFileInfo(st.FirstYearInputFilesListBox[i], l, f, c);
       if (f.empty() || f == "??") continue;
+      // The entry reads "File NAME = file ;": the logical name is NAME.
+      if (rtl::LowerCase(l).rfind("file ", 0) == 0) l = rtl::Trim(l.substr(5));
       const std::string full = kxsysutils::MakeFullPathName(R.SimDir, f);
       const std::string what = rt::not_a_file_kind(full);
       if (what.empty() || what == "a folder") continue;

@@ -157,19 +157,25 @@ class ExampleDynamic : public ::testing::Test {
   }
   // dravolin ARGS (all all minicge-dyn.ds1) in W; its exit code, what it
   // printed in Out and the batch jobs log in Log.
-  int run_batch(const fs::path& W, std::string& Out, std::string& Log,
-                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}) {
+  // The arguments of /usr/bin/env that run dravolin ARGS with the keep,
+  // temporary, runtime and configuration folders beside the job.
+  std::vector<std::string> dravolin_env(const std::vector<std::string>& Args) {
     const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
-    fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
-    // Bounded: a job that waits for ever fails its test instead of hanging
-    // the suite.
-    std::vector<std::string> a{"/usr/bin/timeout", "-k", "10", "600", "/usr/bin/env",
-                               "KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+    std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
                                "XDG_RUNTIME_DIR=" + (dir / "run").string(),
                                "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
                                (bin / "dravolin" / "dravolin").string()};
     a.insert(a.end(), Args.begin(), Args.end());
-    const int code = kx_testing::run_program(a[0], std::vector<std::string>(a.begin() + 1, a.end()), W);
+    return a;
+  }
+  int run_batch(const fs::path& W, std::string& Out, std::string& Log,
+                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}) {
+    fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
+    // Bounded: a job that waits for ever fails its test instead of hanging
+    // the suite.
+    std::vector<std::string> a{"-k", "10", "600", "/usr/bin/env"};
+    for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
+    const int code = kx_testing::run_program("/usr/bin/timeout", a, W);
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     return code;
@@ -509,13 +515,7 @@ TEST_F(ExampleDynamic, AStoppedJobLeavesNoProgramRunning) {
   lay_out(w);
   std::ofstream(w / "model" / "minicge") << "#!/bin/sh\necho $$ > " << pidfile.string() << "\nexec sleep 300\n";
   fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
-  const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
-  const pid_t job = kx_testing::start_program(
-      "/usr/bin/env",
-      {"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
-       "XDG_RUNTIME_DIR=" + (dir / "run").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-       "QT_QPA_PLATFORM=offscreen", (bin / "dravolin" / "dravolin").string(), "base", "2021-2021", "minicge-dyn.ds1"},
-      w);
+  const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"base", "2021-2021", "minicge-dyn.ds1"}), w);
   ASSERT_GT(job, 0);
   // Alive: not ended and not a zombie waiting for its parent.
   auto alive = [](pid_t p) {

@@ -173,7 +173,7 @@ class ExampleDynamic : public ::testing::Test {
     fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     // Bounded: a job that waits for ever fails its test instead of hanging
     // the suite.
-    std::vector<std::string> a{"-k", "10", "600", "/usr/bin/env"};
+    std::vector<std::string> a{"-k", "10", "300", "/usr/bin/env"};
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
     const int code = kx_testing::run_program("/usr/bin/timeout", a, W);
     Out = slurp(W / "terminal.out");

@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "gui/main/dravolapp.h"
+#include "platform/process/process.h"
 #include "solver/base/process_exit.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> params(argv + 1, argv + argc);
+  // A job stopped by a signal takes the programs it started with it.
+  plat::proc::end_children_on_stop_signals();
   int code = 0;
   const int ended = rt::run_main([&] { code = dravol::DravolinMain(params); });
   return ended != 0 ? ended : code;

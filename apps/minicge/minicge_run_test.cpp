@@ -5,6 +5,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1529,6 +1530,89 @@ TEST_F(MinicgeRun, AutomaticAccuracyRedoesASubintervalThatFailsItsAccuracy) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i)
     EXPECT_NEAR(got[i], want[i], 1e-4 * std::max(1.0, std::fabs(want[i]))) << i + 1;
+}
+
+// The exit code of the program, killed after `seconds` when it has not
+// ended by then (-2): a file that is waited on for ever must fail the test,
+// not hang it.
+int run_within(const std::string& program, const std::vector<std::string>& args, const fs::path& dir, int seconds) {
+  const pid_t pid = kx_testing::start_program(program, args, dir);
+  if (pid < 0) return -1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      return -2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Every file the run creates as new, a link planted under its name to a
+// file outside the folder: the run ends as usual, each name is a regular
+// file of its own and the file the links named keeps its bytes.
+TEST_F(MinicgeRun, NoFileTheRunCreatesIsWrittenThroughALink) {
+  command_file();
+  const fs::path victim = top_ / "outside.txt";
+  std::ofstream(victim) << "keep me\n";
+  const std::vector<std::string> created = {"minicge-upd.har", "minicge-shares.har", "minicge-summary.har",
+                                            "minicge.sl4",     "minicge.slc",        "minicge.udc",
+                                            "minicge.avc",     "minicge.svi",        "minicge.cli",
+                                            "minicge.log",     "minicge.rpt"};
+  for (const std::string& n : created) fs::create_symlink(victim, dir_ / n);
+  std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+  const int code = run_within(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_, 120);
+  EXPECT_EQ(code, 0) << slurp(dir_ / "minicge.log");
+  EXPECT_EQ(slurp(victim), "keep me\n");
+  for (const std::string& n : created) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / n)));
+    EXPECT_GT(fs::file_size(dir_ / n), 0u);
+  }
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok"));
+}
+
+// A Command file or a data file that is a pipe (nothing writes to it) or a
+// link to /dev/zero: the run stops at once, saying what the file is, and
+// never waits on the pipe or reads the device to the end of memory.
+TEST_F(MinicgeRun, AnInputThatIsNoRegularFileStopsTheRunNamingIt) {
+  struct Case {
+    std::string what, name;
+    bool pipe;  // else a link to /dev/zero
+    std::string why;
+  };
+  const std::vector<Case> cases = {
+      {"Command file a pipe", "t.cmf", true, "Cannot open 't.cmf': it is a pipe, not a regular file"},
+      {"Command file a device", "t.cmf", false, "Cannot open 't.cmf': it is a device, not a regular file"},
+      {"data file a pipe", "basedata.har", true, "Cannot open 'basedata.har': it is a pipe, not a regular file"},
+      {"data file a device", "params.har", false, "Cannot open 'params.har': it is a device, not a regular file"},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder("input" + std::to_string(++k));
+    command_file();
+    if (c.name == "t.cmf") {
+      if (c.pipe) ASSERT_EQ(::mkfifo((dir_ / "t.cmf").c_str(), 0600), 0);
+      else fs::create_symlink("/dev/zero", dir_ / "t.cmf");
+    } else {
+      fs::remove(dir_ / c.name);
+      if (c.pipe) ASSERT_EQ(::mkfifo((dir_ / c.name).c_str(), 0600), 0);
+      else fs::create_symlink("/dev/zero", dir_ / c.name);
+    }
+    const std::string cmf = c.name == "t.cmf" ? "t.cmf" : "minicge.cmf";
+    const int code = run_within(kProgram.string(), {"-cmf", cmf, "-los", "run.log"}, dir_, 60);
+    const std::string said = slurp(dir_ / "run.log") + slurp(dir_ / "terminal.out");
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_THAT(said, HasSubstr("UNABLE TO OPEN FILE")) << said;
+    EXPECT_THAT(said, HasSubstr(c.why)) << said;
+    if (c.name == "t.cmf") {
+      EXPECT_THAT(said, HasSubstr("(E-Unable to open Command file)")) << said;
+    }
+  }
 }
 
 // The orchestrator's model loader reads the example's table file: its files

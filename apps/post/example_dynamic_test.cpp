@@ -5,7 +5,10 @@
 // Y = A(agr) X(lab)^0.75 X(cap)^0.25 and W(k) = Y / X(k).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -154,16 +157,25 @@ class ExampleDynamic : public ::testing::Test {
   }
   // dravolin ARGS (all all minicge-dyn.ds1) in W; its exit code, what it
   // printed in Out and the batch jobs log in Log.
-  int run_batch(const fs::path& W, std::string& Out, std::string& Log,
-                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}) {
+  // The arguments of /usr/bin/env that run dravolin ARGS with the keep,
+  // temporary, runtime and configuration folders beside the job.
+  std::vector<std::string> dravolin_env(const std::vector<std::string>& Args) {
     const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
-    fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
-      std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+    std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
                                "XDG_RUNTIME_DIR=" + (dir / "run").string(),
                                "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
                                (bin / "dravolin" / "dravolin").string()};
     a.insert(a.end(), Args.begin(), Args.end());
-    const int code = kx_testing::run_program("/usr/bin/env", a, W);
+    return a;
+  }
+  int run_batch(const fs::path& W, std::string& Out, std::string& Log,
+                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}) {
+    fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
+    // Bounded: a job that waits for ever fails its test instead of hanging
+    // the suite.
+    std::vector<std::string> a{"-k", "10", "300", "/usr/bin/env"};
+    for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
+    const int code = kx_testing::run_program("/usr/bin/timeout", a, W);
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     return code;
@@ -409,6 +421,127 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     }
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
+}
+
+// With "Outputs Before Run=neither" a link to a file outside the working
+// folder is planted under every name the Base of 2021 creates, the model
+// program's (the updated data, the shares and summary files, the Solution
+// and SLC files, its log) and the orchestrator's (the Command file, the
+// .sli, .sol and .dis forms): the job runs, each name ends a regular file
+// of its own, and the file outside keeps its bytes.
+TEST_F(ExampleDynamic, NoFileTheJobCreatesIsWrittenThroughALink) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", victim = dir / "outside.txt";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nOutputs Before Run=neither\n";
+  std::ofstream(victim) << "keep me\n";
+  const std::vector<std::string> created = {"bas-bs1b-2021.har", "sha-bs1b-2020-2021.har", "sum-bs1b-2020-2021.har",
+                                            "bs1b-2021.sl4",     "bs1b-2021.slc",          "bs1b-2021.log",
+                                            "bs1b-2021.cmf",     "bs1b-2021.sli",          "bs1b-2021.sol",
+                                            "bs1b-2021.dis"};
+  for (const std::string& n : created) fs::create_symlink(victim, w / n);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << log;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+  EXPECT_EQ(slurp(victim), "keep me\n");
+  for (const std::string& n : created) {
+    SCOPED_TRACE(n);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(w / n)));
+    EXPECT_GT(fs::file_size(w / n), 0u);
+  }
+  EXPECT_NEAR(result(post::read_solution((w / "bs1b-2021.sl4").string()), "y", 1), levels().base_y[1], 1E-5);
+}
+
+// A file that is no regular file, a pipe nothing writes to or a link to
+// /dev/zero, wherever the job reads one: a first-period data file of the
+// .ds1 is refused before the run, naming the file and its line; the keep
+// folder's options file and last simulation, and the settings file, do not
+// load and the job runs with the defaults. None is waited on or read to the
+// end of memory (each run is bounded by run_batch's timeout).
+TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
+  struct Case {
+    std::string name;
+    fs::path file;  // under dir: made a pipe, or a link to /dev/zero
+    bool pipe;
+    std::vector<std::string> args;
+    int code;
+    std::vector<std::string> want;  // "@" for the working folder
+  };
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  const std::vector<Case> cases = {
+      {"first-period data file a pipe", "job1/basedata.har", true, base, 1,
+       {"The original data file with logical name BASEDATA\r\n   @/basedata.har\r\n(see the Data part of the "
+        "Model/Data page) is a pipe, not a regular file.\r\nThe file is named on line 70 of @/minicge-dyn.ds1.\r\n"
+        "This makes it IMPOSSIBLE to carry out any simulations."}},
+      {"first-period data file a device", "job2/params.har", false, base, 1,
+       {"The original data file with logical name PARAMS\r\n   @/params.har\r\n(see the Data part of the "
+        "Model/Data page) is a device, not a regular file.\r\nThe file is named on line 71 of @/minicge-dyn.ds1."}},
+      {"options file a pipe", "keep/KXKEEP/Dravolinkeep/Dravolin.ini", true, base, 0, {"Job ended successfully "}},
+      {"last simulation a device", "keep/KXKEEP/Dravolinkeep/DrvlSim.txt", false, base, 0,
+       {"Job ended successfully "}},
+      {"settings file a pipe", "config/kestran/registry.conf", true, {"all", "all", "minicge-dyn.ds1"}, 0,
+       {"Job ended successfully "}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("job" + std::to_string(++n));
+    lay_out(w);
+    const fs::path f = dir / c.file;
+    fs::create_directories(f.parent_path());
+    fs::remove(f);
+    if (c.pipe) {
+      ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    } else {
+      fs::create_symlink("/dev/zero", f);
+    }
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, c.args), c.code) << log;
+    for (std::string line : c.want) {
+      for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, w.string());
+      EXPECT_THAT(log, HasSubstr(line)) << log;
+    }
+    EXPECT_EQ(fs::exists(w / "bs1b-2021.sl4"), c.code == 0);
+    fs::remove(f);
+  }
+}
+
+// A job stopped while its model runs (dravolin ended by SIGTERM, as a
+// timeout or the system ends it): the model program, started by the batch
+// file in a process group of its own, does not outlive it. The model is a
+// stand-in that notes its process id and sleeps.
+TEST_F(ExampleDynamic, AStoppedJobLeavesNoProgramRunning) {
+  const fs::path w = dir / "job", pidfile = dir / "model.pid";
+  lay_out(w);
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\necho $$ > " << pidfile.string() << "\nexec sleep 300\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"base", "2021-2021", "minicge-dyn.ds1"}), w);
+  ASSERT_GT(job, 0);
+  // Alive: not ended and not a zombie waiting for its parent.
+  auto alive = [](pid_t p) {
+    const std::string stat = slurp("/proc/" + std::to_string(p) + "/stat");
+    const std::size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+  };
+  pid_t model = 0;
+  for (int i = 0; i < 600 && model == 0; ++i) {
+    const std::string text = slurp(pidfile);
+    if (!text.empty() && text.back() == '\n') model = static_cast<pid_t>(std::stol(text));
+    else ::usleep(50000);
+  }
+  ASSERT_GT(model, 0) << "the model never started";
+  ASSERT_TRUE(alive(model));
+  ::kill(job, SIGTERM);
+  int status = 0;
+  ::waitpid(job, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+  bool gone = false;
+  for (int i = 0; i < 100 && !gone; ++i) {
+    gone = !alive(model);
+    if (!gone) ::usleep(50000);
+  }
+  EXPECT_TRUE(gone) << "the model program " << model << " outlived the stopped job";
+  if (!gone) ::kill(model, SIGKILL);
 }
 
 // Under umask 022 every file the whole job writes in the working folder

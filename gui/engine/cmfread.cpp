@@ -12,6 +12,7 @@
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
+#include "runtime/regular_file.h"
 
 namespace runeng {
 
@@ -456,7 +457,7 @@ bool OneFileExists(const std::string& Word, const std::string& BaseDir, const st
   const std::string full = kxsysutils::MakeFullPathName(BaseDir, Name);
   if (Name.empty() || !kxsysutils::FileExists(full)) return refuse(lead + full + "\r\n" + "This latter file does not exist.");
   // A device or a pipe would be read without end, or waited on for ever.
-  const std::string kind = NotAFileKind(full);
+  const std::string kind = rt::not_a_file_kind(full);
   if (!kind.empty()) return refuse(lead + full + "\r\n" + "This latter file is " + kind + ", not a regular file.");
   return true;
 }

@@ -22,6 +22,7 @@
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/textfile.h"
+#include "runtime/regular_file.h"
 
 namespace runeng {
 
@@ -66,7 +67,7 @@ bool HasSemicolon(const std::vector<TWord>& W) {
 // Opens a source file of the Command file for reading.
 bool OpenSource(rtl::TextFile& In, const std::string& Name, std::string& ErrMsg) {
   // A pipe would be waited on for ever, a device read without end.
-  if (const std::string kind = NotAFileKind(Name); !kind.empty()) {
+  if (const std::string kind = rt::not_a_file_kind(Name); !kind.empty()) {
     ErrMsg = "File " + Name + " is " + kind + ", not a regular file";
     return false;
   }

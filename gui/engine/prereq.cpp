@@ -22,6 +22,7 @@
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "runtime/regular_file.h"
 
 namespace runeng {
 
@@ -139,6 +140,31 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                              "for the Model (see the Model part of the Model/Data page) does not exist." + impossible,
                          7006, kModelDataPage);
     }
+    // A first-period data file that is a pipe would hold the model (and
+    // the job) waiting for ever, a device would be read without end: the
+    // run is refused, naming the file and the line of the sim details that
+    // names it.
+    const dravol::State& st = dravol::state;
+    for (std::size_t i = 0; i < st.FirstYearInputFilesListBox.size(); ++i) {
+      std::string l, f, c;
+      simdet::ExtractOutputFileInfo(st.FirstYearInputFilesListBox[i], l, f, c);
+      if (f.empty() || f == "??") continue;
+      // The entry reads "File NAME = file ;": the logical name is NAME.
+      if (rtl::LowerCase(l).rfind("file ", 0) == 0) l = rtl::Trim(l.substr(5));
+      const std::string full = kxsysutils::MakeFullPathName(R.SimDir, f);
+      const std::string what = rt::not_a_file_kind(full);
+      if (what.empty() || what == "a folder") continue;
+      std::string where;
+      if (i < st.FirstYearInputFilesAsRead.size() && st.FirstYearInputFilesAsRead[i] == st.FirstYearInputFilesListBox[i] &&
+          st.FirstYearInputFilesLineNo[i] > 0)
+        where = nl + "The file is named on line " + std::to_string(st.FirstYearInputFilesLineNo[i]) + " of " +
+                st.FirstYearInputFilesRecordFile + ".";
+      Fatal = true;
+      return Essential("The original data file with logical name " + l + nl + "   " + full + nl +
+                           "(see the Data part of the Model/Data page) is " + what + ", not a regular file." + where +
+                           impossible,
+                       7134, kModelDataPage);
+    }
   }
   // The closure and shocks files of each kind of job to be run.
   struct Kind {
@@ -209,7 +235,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                                  MissingFolder(R.SimDir, full) + where + impossible,
                              7015, kClosureShockPage);
           // A device would be read without end and a pipe waited on for ever.
-          if (const std::string what = NotAFileKind(full); !what.empty()) {
+          if (const std::string what = rt::not_a_file_kind(full); !what.empty()) {
             Fatal = true;
             return Essential(f.kind + " file " + shown + " (see the Closure/Shocks page) is " + what +
                                  ", not a regular file." + where + impossible,

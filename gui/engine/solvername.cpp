@@ -1,7 +1,5 @@
 #include "gui/engine/solvername.h"
 
-#include <sys/stat.h>
-
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -29,15 +27,6 @@ std::string SolverFullFileName(const std::string& RunDir, const std::string& Wor
   const std::string name = SolverFileName(Word);
   if (name.empty()) return name;
   return kxsysutils::MakeFullPathName(RunDir, name);
-}
-
-std::string NotAFileKind(const std::string& FullName) {
-  struct stat sb {};
-  if (FullName.empty() || ::stat(FullName.c_str(), &sb) != 0 || S_ISREG(sb.st_mode)) return "";
-  if (S_ISDIR(sb.st_mode)) return "a folder";
-  if (S_ISFIFO(sb.st_mode)) return "a pipe";
-  if (S_ISSOCK(sb.st_mode)) return "a socket";
-  return "a device";
 }
 
 bool NamesCommandFileRoot(const std::string& Word) { return rtl::LowerCase(Word).find("<cmf>") != std::string::npos; }

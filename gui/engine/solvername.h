@@ -23,10 +23,4 @@ std::string SolverFullFileName(const std::string& RunDir, const std::string& Wor
 // of the Command file it runs there, which is known only for one job.
 bool NamesCommandFileRoot(const std::string& Word);
 
-// What an existing name is when it is not a regular file the program can
-// read to its end ("a folder", "a device", "a pipe", "a socket"); empty for
-// a regular file (a link counts as the file it points to) and for a name
-// that is not there.
-std::string NotAFileKind(const std::string& FullName);
-
 }  // namespace runeng

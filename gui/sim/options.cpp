@@ -16,6 +16,7 @@
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
+#include "gui/support/txtfile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
@@ -55,6 +56,33 @@ struct Relocation {
 };
 
 std::string YesNo(bool b) { return b ? "yes" : "no"; }
+
+// The line (from 1) of each key of section "Input Files" of the file just
+// loaded, by key in lower case; the first of a key written twice.
+std::vector<std::pair<std::string, std::int32_t>> InputFilesKeyLines(const std::string& FileName) {
+  std::vector<std::pair<std::string, std::int32_t>> keys;
+  std::vector<std::string> raw;
+  if (kxutil::ReadTextFileLines(FileName, raw) != 0) return keys;
+  bool inSection = false;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    const std::string l = rtl::Trim(raw[i]);
+    if (l.size() >= 2 && l.front() == '[' && l.back() == ']') {
+      inSection = rtl::SameText(rtl::Trim(l.substr(1, l.size() - 2)), "Input Files");
+      continue;
+    }
+    const std::size_t eq = l.find('=');
+    if (inSection && eq != std::string::npos && l[0] != ';')
+      keys.emplace_back(rtl::LowerCase(rtl::Trim(l.substr(0, eq))), static_cast<std::int32_t>(i + 1));
+  }
+  return keys;
+}
+
+std::int32_t KeyLine(const std::vector<std::pair<std::string, std::int32_t>>& Keys, const std::string& Key) {
+  const std::string k = rtl::LowerCase(rtl::Trim(Key));
+  for (const auto& [name, line] : Keys)
+    if (name == k) return line;
+  return 0;
+}
 
 }  // namespace
 
@@ -205,6 +233,10 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
   // 6. Input files.
   if (ReadInputFiles) {
     s.FirstYearInputFilesListBox.clear();
+    s.FirstYearInputFilesAsRead.clear();
+    s.FirstYearInputFilesLineNo.clear();
+    s.FirstYearInputFilesRecordFile = FileName;
+    const auto keyLines = InputFilesKeyLines(FileName);
     rtl::TStringList lines;
     ini.ReadSectionValues("Input Files", lines);
     for (int i = 0; i < lines.Count(); ++i) {
@@ -215,6 +247,8 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
       ExtractOutputFileInfo(rtl::Trim(line.substr(eq + 1)), l, f, c);
       if (f.empty()) continue;
       s.FirstYearInputFilesListBox.push_back(CreateOutputFileInfo(l, rel.Fix(f), c));
+      s.FirstYearInputFilesAsRead.push_back(s.FirstYearInputFilesListBox.back());
+      s.FirstYearInputFilesLineNo.push_back(KeyLine(keyLines, line.substr(0, eq)));
     }
   }
 

@@ -90,9 +90,10 @@ class Reader {
 };
 
 bool ReadAllLines(const std::string& FileName, std::vector<std::string>& Out, std::string& Err) {
-  const int e = kxutil::ReadTextFileLines(FileName, Out);
-  if (e == EISDIR)
-    Err = "Unable to open file " + FileName + ": it is a folder";
+  std::string kind;
+  const int e = kxutil::ReadTextFileLines(FileName, Out, &kind);
+  if (!kind.empty())
+    Err = "Unable to open file " + FileName + ": it is " + kind + (e == EISDIR ? "" : ", not a regular file");
   else if (e != 0)
     Err = "Unable to open file " + FileName + ": " + std::strerror(e);
   return e == 0;

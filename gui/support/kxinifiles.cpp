@@ -17,6 +17,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 #include "runtime/clock.h"
+#include "runtime/regular_file.h"
 
 namespace kxinifiles {
 namespace {
@@ -318,10 +319,11 @@ namespace {
 
 // The bytes of a file, or false when it cannot be read as a whole.
 bool ReadBytes(const std::string& FileName, rtl::TBytes& Bytes) {
-  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  // An options file that is a pipe or a device does not load.
+  const int fd = rt::open_regular(FileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+  bool ok = ::fstat(fd, &st) == 0;
   if (ok) {
     Bytes.resize(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;

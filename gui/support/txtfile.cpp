@@ -10,6 +10,7 @@
 #include "gui/support/commonfunc_strings.h"
 #include "gui/support/kxsysutils_fileio.h"
 #include "platform/rtl/sysutils.h"
+#include "runtime/regular_file.h"
 
 namespace txtfile {
 
@@ -222,9 +223,9 @@ std::string ControlCharsToSpace(const std::string& S) {
 
 namespace kxutil {
 
-int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines) {
+int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines, std::string* Kind) {
   Lines.clear();
-  const int fd = ::open(FileName.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = rt::open_regular(FileName, O_RDONLY | O_CLOEXEC, Kind);
   if (fd < 0) return errno;
   const int err = ReadTextLinesFrom(fd, Lines);
   ::close(fd);

@@ -59,8 +59,10 @@ bool CreateEmptyFile(const std::string& FileName);
 // Reads the whole text file into lines without their line ends ("\n" or
 // "\r\n"); a last line without one counts too. 0, or the system's error
 // code of the open or the read: EISDIR when the name is a folder, which a
-// plain open would take for an empty file.
-int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines);
+// plain open would take for an empty file; EINVAL, and in Kind what it is
+// ("a pipe", "a device"), for a name that is no regular file, which would
+// be waited on for ever or read without end.
+int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines, std::string* Kind = nullptr);
 // The same from a descriptor open for reading (left open).
 int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines);
 // Copies a text file, replacing each line that FlexEqualStrings finds equal to

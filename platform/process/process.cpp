@@ -9,9 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -42,6 +44,56 @@ table& tab() {
   return t;
 }
 
+// Every program started and not yet reaped, for the stop signals: a
+// handler may not take the table's lock, so it reads these slots instead.
+// A slot holds 2 * pid, plus 1 when the program leads a group of its own.
+constexpr std::size_t kLiveSlots = 512;
+std::atomic<std::int64_t> live_slots[kLiveSlots];
+
+void remember_live(pid_t pid, bool group) {
+  const std::int64_t v = 2 * static_cast<std::int64_t>(pid) + (group ? 1 : 0);
+  for (auto& s : live_slots) {
+    std::int64_t none = 0;
+    if (s.compare_exchange_strong(none, v)) return;
+  }
+}
+
+void forget_live(pid_t pid) {
+  for (auto& s : live_slots) {
+    const std::int64_t v = s.load();
+    if (v != 0 && v / 2 == pid) s.store(0);
+  }
+}
+
+// What the stop signal ends of a slot: the group it leads, else the program.
+pid_t target_of(std::int64_t v) { return static_cast<pid_t>(v % 2 ? -(v / 2) : v / 2); }
+
+void end_children_and_stop(int sig) {
+  const int saved = errno;
+  for (auto& s : live_slots)
+    if (const std::int64_t v = s.load(); v != 0) kill(target_of(v), SIGTERM);
+  // A grace of about three seconds for them to end by themselves; a child
+  // that has ended is reaped here, so that only the living keep us waiting.
+  for (int round = 0; round < 30; ++round) {
+    bool any = false;
+    for (auto& s : live_slots) {
+      const std::int64_t v = s.load();
+      if (v == 0) continue;
+      int st = 0;
+      (void)waitpid(static_cast<pid_t>(v / 2), &st, WNOHANG);
+      if (kill(target_of(v), 0) == 0) any = true;
+    }
+    if (!any) break;
+    const timespec tenth{0, 100000000};
+    nanosleep(&tenth, nullptr);
+  }
+  for (auto& s : live_slots)
+    if (const std::int64_t v = s.load(); v != 0) kill(target_of(v), SIGKILL);
+  errno = saved;
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
 std::uint32_t decode_status(int status) {
   if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
@@ -65,6 +117,7 @@ void reap_detached(table& t) {
     int st = 0;
     pid_t r = waitpid(pid, &st, WNOHANG);
     if (r == 0) still.push_back(pid);
+    else forget_live(pid);
   }
   t.detached.swap(still);
 }
@@ -76,6 +129,7 @@ wait_state look(entry& e) {
     int st = 0;
     pid_t r = waitpid(e.pid, &st, WNOHANG);
     if (r == e.pid) {
+      forget_live(e.pid);
       e.ended = true;
       e.code = decode_status(st);
       return wait_state::ended;
@@ -84,6 +138,7 @@ wait_state look(entry& e) {
     if (errno == EINTR) continue;
     // The system cannot tell us. A process that still exists is not ended.
     if (kill(e.pid, 0) == 0 || errno == EPERM) return wait_state::failed;
+    forget_live(e.pid);
     e.ended = true;
     e.code = kUnknownExitCode;
     return wait_state::ended;
@@ -225,6 +280,7 @@ spawn_result spawn(const spawn_request& request) {
   entry e;
   e.pid = pid;
   e.pidfd = open_pidfd(pid);
+  remember_live(pid, request.new_process_group);
   res.handle = t.next++;
   res.pid = pid;
   t.entries.emplace(res.handle, e);
@@ -277,6 +333,7 @@ bool terminate(handle_t h, std::uint32_t code) {
   if (kill(e.pid, SIGKILL) != 0 && errno != ESRCH) return false;
   int st = 0;
   (void)wait_for(e.pid, st);
+  forget_live(e.pid);
   e.ended = true;
   e.code = code;
   return true;
@@ -297,12 +354,25 @@ bool kill_and_reap(entry& e, std::uint32_t code) {
   if (ended) return true;
   int st = 0;
   const pid_t r = wait_for(e.pid, st);
+  forget_live(e.pid);
   e.ended = true;
   e.code = r == e.pid && !(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) ? decode_status(st) : code;
   return r == e.pid;
 }
 
 }  // namespace
+
+void end_children_on_stop_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = end_children_and_stop;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    // A signal the caller's parent chose to ignore stays ignored.
+    if (sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(sig, &sa, nullptr);
+  }
+}
 
 bool terminate_group(handle_t h, std::uint32_t code, int grace_ms) {
   table& t = tab();

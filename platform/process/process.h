@@ -94,6 +94,12 @@ bool terminate_group(handle_t h, std::uint32_t code, int grace_ms = 5000);
 bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int grace_ms,
                       const std::function<void()>& while_waiting);
 
+// Makes SIGTERM, SIGINT and SIGHUP end, before the caller ends by them,
+// every program it started that still runs (its group, when it leads one):
+// SIGTERM, a grace of about three seconds, then SIGKILL. A job that is
+// stopped leaves no program of its own behind.
+void end_children_on_stop_signals();
+
 // Forgets the handle. A program that still runs goes on and is reaped later.
 void close_handle(handle_t h);
 

@@ -1,7 +1,9 @@
 #include "platform/settings_store/settings_store.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/system/system.h"
+#include "runtime/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -130,9 +133,27 @@ std::optional<value> decode(const std::string& text) {
   return std::nullopt;
 }
 
+// The text of the settings file; empty when it cannot be read. A pipe or a
+// device under its name reads as no settings at all: the defaults hold, and
+// no program that asks for a setting waits on it or reads without end.
+std::string settings_text(const std::string& file) {
+  std::string text;
+  const int fd = rt::open_regular(file, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char block[1 << 14];
+  for (;;) {
+    const ssize_t n = ::read(fd, block, sizeof block);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(block, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
+}
+
 store load(const std::string& file) {
   store s;
-  std::ifstream f(file);
+  std::istringstream f(settings_text(file));
   std::string line;
   while (std::getline(f, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,6 +1,7 @@
 #include "platform/settings_store/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -95,6 +96,33 @@ TEST_F(SettingsStoreTest, UnwritableFolderLeavesTheStoreAsItWas) {
   EXPECT_FALSE(write_value(hive::current_user, "K", "A", dword_value(6)));
   fs::permissions(dir / "user", fs::perms::owner_all);
   EXPECT_EQ(read_value(hive::current_user, "K", "A")->data, std::string("\5\0\0\0", 4));
+}
+
+}  // namespace
+
+namespace {
+
+// A settings file that is a pipe nothing writes to, or a link to /dev/zero,
+// holds no settings: a read gives none at once (no wait on the pipe, no read
+// without end), and a write puts a regular file in its place. A reader that
+// waited would be ended by the alarm, failing the test rather than hanging.
+TEST_F(SettingsStoreTest, AFileThatIsNoRegularFileHoldsNoSettings) {
+  const std::string pipe = (dir / "pipe.conf").string(), zero = (dir / "zero.conf").string();
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  ::alarm(30);
+  struct Disarm {
+    ~Disarm() { ::alarm(0); }
+  } disarm;
+  fs::create_symlink("/dev/zero", zero);
+  for (const std::string& f : {pipe, zero}) {
+    SCOPED_TRACE(f);
+    set_store_file(hive::current_user, f);
+    EXPECT_FALSE(key_exists(hive::current_user, "Software\\Kestran"));
+    EXPECT_FALSE(read_value(hive::current_user, "Software\\Kestran", "x"));
+  }
+  ASSERT_TRUE(write_value(hive::current_user, "Software\\Kestran", "x", dword_value(2)));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(zero)));
+  EXPECT_EQ(read_value(hive::current_user, "Software\\Kestran", "x")->data, std::string("\2\0\0\0", 4));
 }
 
 }  // namespace

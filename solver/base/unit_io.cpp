@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "runtime/regular_file.h"
 #include "solver/base/fixed_text.h"
 
 namespace rt {
@@ -324,23 +325,37 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
   }
   switch (spec.status) {
     case open_status::old: break;
-    case open_status::new_file: flags |= O_CREAT | O_EXCL; break;
-    case open_status::replace:
-      flags |= O_CREAT | O_TRUNC;
+    case open_status::new_file: flags |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
+    case open_status::replace: {
+      // A new file is never written through a link or into a pipe planted
+      // under its name: the entry goes (the link, not what it names) and a
+      // regular file takes its place; one planted again meanwhile makes
+      // the open fail.
+      struct stat lsb {};
+      if (::lstat(name.c_str(), &lsb) == 0 && !S_ISREG(lsb.st_mode) && !S_ISDIR(lsb.st_mode))
+        (void)::unlink(name.c_str());
+      flags |= O_CREAT | O_TRUNC | O_NOFOLLOW;
       if (spec.action == action_kind::read) flags = (flags & ~O_ACCMODE) | O_RDWR;  // O_TRUNC needs write access
       break;
+    }
     case open_status::unknown: flags |= O_CREAT; break;
   }
-  int fd = ::open(name.c_str(), flags, 0666);
+  // A pipe would be waited on for ever and a device read without end.
+  std::string kind;
+  int fd = open_regular(name, flags, &kind);
   if (fd < 0) {
     int e = errno;
+    if (!kind.empty() && e != EISDIR)
+      return fail(iostat::cannot_open, "Cannot open '" + name + "': it is " + kind + ", not a regular file");
     if (e == ENOENT && spec.status == open_status::old)
       return fail(iostat::file_not_found, "File '" + name + "' does not exist");
     if (e == EEXIST) return fail(iostat::file_exists, "File '" + name + "' already exists");
+    if (e == ELOOP && spec.status != open_status::old)
+      return fail(iostat::cannot_open, "Cannot open '" + name + "': it is a link, and a new file is never written through one");
     return sys_fail(iostat::cannot_open, "Cannot open '" + name + "'", e);
   }
-  if (::fstat(fd, &sb) != 0 || S_ISDIR(sb.st_mode)) {
-    int e = S_ISDIR(sb.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &sb) != 0) {
+    int e = errno;
     ::close(fd);
     return sys_fail(iostat::cannot_open, "Cannot open '" + name + "'", e);
   }

@@ -1,11 +1,15 @@
 #include "solver/base/unit_io.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -450,6 +454,79 @@ TEST_F(UnitIo, OpenStatusesAndConnections) {
             ios::bad_specifier);
   std::string line;
   EXPECT_EQ(rt::read_line(63, line).code, ios::not_connected);
+}
+
+// A file opened "replace" under a name that is a link (to a file outside,
+// or dangling) or a pipe becomes a regular file of its own: what the link
+// named keeps its bytes, and a pipe is not waited on. "new" over a link is
+// an existing file.
+TEST_F(UnitIo, ReplaceNeverWritesThroughALinkOrIntoAPipe) {
+  const std::string outside = path("outside.txt");
+  put_file(outside, "keep me\n");
+  int held = -1;
+  struct Case {
+    const char* what;
+    std::function<void(const std::string&)> plant;
+  };
+  const Case cases[] = {
+      {"link to a file", [&](const std::string& n) { fs::create_symlink(outside, n); }},
+      {"dangling link", [&](const std::string& n) { fs::create_symlink(path("nowhere.txt"), n); }},
+      {"pipe",
+       [&](const std::string& n) {
+         ASSERT_EQ(::mkfifo(n.c_str(), 0600), 0);
+         // Both ends held open here, so that an open that took the pipe
+         // would fail the test rather than wait.
+         held = ::open(n.c_str(), O_RDWR | O_NONBLOCK);
+       }},
+  };
+  int k = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string p = path("new" + std::to_string(++k) + ".txt");
+    c.plant(p);
+    ASSERT_TRUE(rt::open_unit(70, spec(p, open_status::replace, access_mode::sequential, form_kind::formatted)).ok());
+    ASSERT_TRUE(rt::write_line(70, "OPSEQ ").ok());
+    ASSERT_TRUE(rt::close_unit(70, rt::close_status::keep).ok());
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(p)));
+    EXPECT_EQ(bytes_of(p), "OPSEQ \n");
+    EXPECT_FALSE(fs::exists(path("nowhere.txt")));
+  }
+  EXPECT_EQ(bytes_of(outside), "keep me\n");
+  const std::string link = path("link.txt");
+  fs::create_symlink(outside, link);
+  EXPECT_EQ(rt::open_unit(70, spec(link, open_status::new_file, access_mode::sequential, form_kind::formatted)).code,
+            ios::file_exists);
+  EXPECT_EQ(bytes_of(outside), "keep me\n");
+  if (held >= 0) ::close(held);
+}
+
+// An existing file that is a pipe or a device is refused, saying what it is,
+// at once: a reader would wait on the pipe for ever and read the device
+// without end. A link to a regular file is read as that file.
+TEST_F(UnitIo, AnOldFileThatIsNoRegularFileIsRefusedNamingWhatItIs) {
+  ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
+  // Both ends held open: an open that took the pipe fails the test, not waits.
+  const int held = ::open(path("pipe").c_str(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(held, 0);
+  fs::create_symlink("/dev/zero", path("zero"));
+  put_file(path("real.txt"), "data\n");
+  fs::create_symlink(path("real.txt"), path("link.txt"));
+  for (const auto& [name, kind] : {std::pair<std::string, std::string>{"pipe", "a pipe"}, {"zero", "a device"}}) {
+    const std::string p = path(name);
+    for (const rt::action_kind act : {rt::action_kind::read, rt::action_kind::readwrite}) {
+      rt::open_spec s = spec(p, open_status::old, access_mode::sequential, form_kind::formatted);
+      s.action = act;
+      const auto st = rt::open_unit(71, s);
+      EXPECT_EQ(st.code, ios::cannot_open) << name;
+      EXPECT_EQ(st.message, "Cannot open '" + p + "': it is " + kind + ", not a regular file");
+    }
+  }
+  const std::string link = path("link.txt");
+  ASSERT_TRUE(rt::open_unit(71, spec(link, open_status::old, access_mode::sequential, form_kind::formatted)).ok());
+  std::string line;
+  ASSERT_TRUE(rt::read_line(71, line).ok());
+  EXPECT_EQ(line, "data");
+  ::close(held);
 }
 
 TEST_F(UnitIo, AppendPositionsAtTheEnd) {

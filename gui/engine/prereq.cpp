@@ -13,6 +13,7 @@
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
@@ -294,12 +295,21 @@ bool DoCreatedDirectInputsNotBeingRecreatedExist(int T, int y, bool IsBot, int F
       const bool original = used.Period < 1;
       if (!original && IsThisJobToBeRun(used.SimType, used.Period, false, J)) continue;
       std::string reason;
-      if (original && rtl::ExtractFileName(name) == "??")
+      // A name given in the sim details but missing shows as "??" on the
+      // Data page: it was specified, and does not exist.
+      const simdet::TInputFileOrigin origin = simdet::FirstYearInputFileOrigin(u.LogicalName);
+      const bool unnamed = rtl::ExtractFileName(name) == "??";
+      const std::string missing = unnamed ? origin.Given : full;
+      const bool named = !missing.empty() && rtl::ExtractFileName(missing) != "??";
+      if (original && !named)
         reason = "    The name of the original data file with logical name " + u.LogicalName + nl +
                  "     has not been specified (see the Data part of the Model/Data page).";
       else if (original)
-        reason = "    The original data file with logical name " + u.LogicalName + nl + "       " + full + nl +
-                 "     (see the Data part of the Model/Data page)" + nl + "     does not exist.";
+        reason = "    The original data file with logical name " + u.LogicalName + nl + "       " + missing + nl +
+                 "     (see the Data part of the Model/Data page)" + nl + "     does not exist." +
+                 (origin.Line > 0 && origin.Given == missing
+                      ? nl + "     It is named in line " + std::to_string(origin.Line) + " of " + origin.File + "."
+                      : std::string());
       else
         reason = "    The updated data file with logical name " + u.LogicalName + nl + "       " + full + nl +
                  "     created by the " + SimForYearDesc(R, used.SimType, used.Period, false, true) + nl +

@@ -69,10 +69,11 @@ bool IsProgressLine(const std::string& Trimmed) {
 }
 
 // The line ends a "(...)" note the model began on a line before it: it
-// closes more parentheses than it opens ("variable "a" is 0.5.)" after
-// "(Accumulated shock for component number 3 of"). Quoted names do not
-// count.
+// ends in ")" and closes more parentheses than it opens ("variable "a" is
+// 0.5.)" after "(Accumulated shock for component number 3 of"). Quoted
+// names do not count.
 bool EndsEarlierNote(const std::string& Trimmed) {
+  if (Trimmed.empty() || Trimmed.back() != ')') return false;
   int depth = 0;
   bool quoted = false;
   for (char c : Trimmed) {

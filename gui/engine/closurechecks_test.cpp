@@ -411,10 +411,14 @@ TEST_F(ClosureCheckTest, TheReasonIsTheModelsOwnAndNamesTheStatementBeingRead) {
        " (Opened, as text, existing file 'x.txt'.)\r\n  When reading,\r\n  encountered unexpected word 'x)y'.\r\n"
        " (ERROR RETURN FROM ROUTINE:TXHMDF2)\r\n",
        "When reading,\r\nencountered unexpected word 'x)y'.\r\n" + onX},
-      {"after a note over two lines",
+      {"after a note over two lines, which ends the reading of a file",
        " (Opened, as text, existing file 'x.txt'.)\r\n (Accumulated shock for component number 3 of\r\n   variable \"a\" is "
-       "0.5000000.)\r\n \r\n  Error reading from file.\r\n (ERROR RETURN FROM ROUTINE:KXINC2)\r\n",
-       "Error reading from file.\r\n" + onX},
+       "0.5000000.)\r\n \r\n  Unknown variable 'b'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
+       "Unknown variable 'b'.\r\n" + onP},
+      {"an unrelated failure after a file was read",
+       " (Opened, as text, existing file 'x.txt'.)\r\n (Accumulated shock for component number 1 of\r\n   variable \"a\" is "
+       "0.5000000.)\r\n  Singular matrix.\r\n (ERROR RETURN FROM ROUTINE:SOLVE)\r\n",
+       "Singular matrix."},
       {"nothing but the routine's error",
        "  (All components of 'b' chosen to be shocked.)\r\n \r\n (ERROR RETURN FROM ROUTINE:parse_next_header)\r\n"
        " (E-Not a header array file or corrupted file p.har)\r\n",

@@ -458,7 +458,7 @@ bool Mentions(const std::string& Line, const std::string& Name) {
 
 // The statement whose data file the model was reading when it stopped: the
 // file the model last opened for a statement ("(Opened, as text, existing
-// file 'x.txt'.)", with no statement's components announced after it) or
+// file 'x.txt'.)", with no note of its progress after it) or
 // one its report or the routine's error names ("corrupted file
 // polx.har"). The first of the user's statements that names that file (the
 // model reads them in order).
@@ -468,14 +468,17 @@ const TStatement* StatementReadingFile(const std::vector<std::string>& Log, cons
   std::vector<std::string> said;
   for (std::size_t i = From; i <= To + 1 && i < Log.size(); ++i)
     if (Own[i]) said.push_back(Log[i]);
+  // The note must be the model's last before its report: a note of its
+  // progress after it ("(All components of 'b' ...)", "(Accumulated shock
+  // ...)") means the file was read and the model went on.
   for (std::size_t i = std::min(To, Log.size()); i-- > 0;) {
     if (!Own[i]) continue;
     const std::string t = rtl::Trim(Log[i]);
-    if (StartsWith(t, "(All components of") || StartsWith(t, "(The following components of")) break;
     if (StartsWith(t, "(Opened")) {
       said.push_back(t);
       break;
     }
+    if (StartsWith(t, "(")) break;
   }
   for (const TStatement& s : Statements) {
     if (!PastedAt(Pasted, s.Line)) continue;

@@ -27,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -368,8 +369,11 @@ TEST_F(ExampleDynamic, ThePreRunChecksTakeAFileNameAsTheModelDoes) {
 // shock statement names that is missing, or is a pipe; a statement of the
 // wrong kind; and a cell of the closures and shocks table (line 88 of the
 // .ds2: the Policy shocks of 2022) whose folder is missing, whose name
-// holds a carriage return, or whose file is a pipe or a device. No part of
-// the job starts.
+// holds a carriage return, or whose file is a pipe or a device; a
+// statement whose first word is no statement of the model's; a closure
+// taken from a Solution file that is missing, named with the suffix the
+// statement implies; and a first-period data file of the .ds1 that is
+// missing, named with the .ds1's line. No part of the job starts.
 TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   struct Case {
     std::string name;
@@ -377,6 +381,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::string fifo, device;  // names made a pipe, or a link to /dev/zero
     std::vector<cell_value> cells;
     std::vector<std::string> want;  // "@" for the working folder
+    std::pair<std::string, std::string> ds1 = {};  // a line of the .ds1 and what replaces it
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
   const std::vector<Case> cases = {
@@ -401,6 +406,18 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {"Period-specific shocks file pf.psh (see the Closure/Shocks page) is a pipe, not a regular file.\r\n" + cell}},
       {"cell's file a device", {}, "", "pz.psh", {{2, 4, "pz"}},
        {"Period-specific shocks file pz.psh (see the Closure/Shocks page) is a device, not a regular file.\r\n" + cell}},
+      {"a word that is no statement", {{"base.bsh", "shock y = 5 ;\nfrobnicate x(\"cap\") = 10 ;\n"}}, "", "", {},
+       {"\"frobnicate\" in shocks file\r\n@/base.bsh\r\nis not a statement: no statement of the model begins with "
+        "this word.\r\nPlease change this file.\r\nThe statement is line 2 of @/base.bsh."}},
+      {"the file a closure is taken from, with the suffix its statement implies",
+       {{"base.cls", "take closure from solution file closure ;\n"}}, "", "", {},
+       {" includes a \"take\" statement which refers to file\r\n   @/closure.sl4\r\nThis latter file does not exist.\r\n"
+        "The statement is line 1 of @/base.cls."}},
+      {"a data file of the sim details missing", {}, "", "", {},
+       {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
+        "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
+        "     It is named on line 70 of @/minicge-dyn.ds1.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = basedatx.har ;"}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -412,6 +429,12 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       ASSERT_EQ(::mkfifo((w / c.fifo).c_str(), 0600), 0);
     }
     if (!c.device.empty()) fs::create_symlink("/dev/zero", w / c.device);
+    if (!c.ds1.first.empty()) {
+      std::string ds1 = slurp(w / "minicge-dyn.ds1");
+      const std::size_t at = ds1.find(c.ds1.first);
+      ASSERT_NE(at, std::string::npos);
+      std::ofstream(w / "minicge-dyn.ds1") << ds1.replace(at, c.ds1.first.size(), c.ds1.second);
+    }
     set_cells(w, c.cells);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log), 1) << log;
@@ -471,11 +494,11 @@ TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
   const std::vector<Case> cases = {
       {"first-period data file a pipe", "job1/basedata.har", true, base, 1,
        {"The original data file with logical name BASEDATA\r\n   @/basedata.har\r\n(see the Data part of the "
-        "Model/Data page) is a pipe, not a regular file.\r\nThe file is named on line 70 of @/minicge-dyn.ds1.\r\n"
+        "Model/Data page) is a pipe, not a regular file.\r\nIt is named on line 70 of @/minicge-dyn.ds1.\r\n"
         "This makes it IMPOSSIBLE to carry out any simulations."}},
       {"first-period data file a device", "job2/params.har", false, base, 1,
        {"The original data file with logical name PARAMS\r\n   @/params.har\r\n(see the Data part of the "
-        "Model/Data page) is a device, not a regular file.\r\nThe file is named on line 71 of @/minicge-dyn.ds1."}},
+        "Model/Data page) is a device, not a regular file.\r\nIt is named on line 71 of @/minicge-dyn.ds1."}},
       {"options file a pipe", "keep/KXKEEP/Dravolinkeep/Dravolin.ini", true, base, 0, {"Job ended successfully "}},
       {"last simulation a device", "keep/KXKEEP/Dravolinkeep/DrvlSim.txt", false, base, 0,
        {"Job ended successfully "}},
@@ -583,7 +606,9 @@ TEST_F(ExampleDynamic, UnderUmask022EveryOutputOfTheJobIsReadableByTheTeam) {
 // comments (a number too large for any statement, a report of statement 1,
 // an End that would end the file's lines early, a Begin of 300000
 // characters after it); a CMFSTART line of 30000 characters, too long for
-// the model, is named as that line.
+// the model, is named as that line. A statement that begins with "#" (no
+// word of the model's) is named by the line the model read last; a note of
+// the model's over two lines just before its reason is no part of it.
 TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
   const fs::path w = dir / "job";
   struct Case {
@@ -593,6 +618,7 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
   };
   const std::string base2 = (w / "base2.bsh").string(), wagefix = (w / "wagefix.cls").string();
   const std::string base = (w / "base.bsh").string(), start = (w / "cmfstart.txt").string();
+  const std::string policy = (w / "policy.cls").string(), pol2 = (w / "pol2.psh").string();
   const std::vector<cell_value> wage = {{0, 3, ""}, {2, 3, "wagefix"}, {3, 3, "wagefix"}};
   const std::vector<std::string> qq = {
       "     The model says: Unknown variable 'qq'.",
@@ -625,6 +651,13 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       {"closure short", "wagefix.cls", "exogenous x a(\"agr\") a(\"man\") p(\"agr\") ;\nrest endogenous ;\n", wage,
        {"       (You require 1 more exogenous.)",
         "     The closure is made of " + wagefix + " (the Period-specific Closure file)."}},
+      {"a statement that begins with a hash", "policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n", {},
+       {"     The model says: %% Unknown keyword '#'",
+        "     The statement is line 1 of " + policy + " (the Common Closure file): # note ;"}},
+      {"a note of the model's over two lines before its reason", "pol2.psh",
+       "ashock a(\"ser\") = 0.5 ;\nashock xx(\"agr\") = 1 ;\n", {{2, 4, "pol2"}},
+       {"     The model says: Unknown variable 'xx'.",
+        "     The statement is line 2 of " + pol2 + " (the Period-specific Policy Shocks file): ashock xx(\"agr\") = 1 ;"}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
        {"     The model says: %% Semantic error in Command file statement number 12 near",
@@ -645,6 +678,129 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       EXPECT_THAT(log.substr(at), HasSubstr("\r\n" + line + "\r\n")) << log;
       EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
     }
+  }
+}
+
+// Names as the model takes them, in a job that runs: a shock file's name
+// holds a "#" inside its quotes, the common Policy shocks and the Base
+// closure and shocks files begin with a byte-order mark; then the Base
+// closure is taken from a Solution file named without its suffix. Both
+// jobs follow the levels solution.
+TEST_F(ExampleDynamic, HashesMarksAndSuffixesAreTakenAsTheModelTakesThem) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  const std::string mark = "\xEF\xBB\xBF";
+  std::ofstream(w / "la#b.txt") << "1 real ;\n2\n";
+  std::ofstream(w / "policy.psh") << mark << "ashock x(\"lab\") = file \"la#b.txt\" ; ! 2 per cent more\n";
+  const std::string cls = slurp(w / "base.cls"), bsh = slurp(w / "base.bsh");
+  std::ofstream(w / "base.cls") << mark << cls;
+  std::ofstream(w / "base.bsh") << mark << bsh;
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const levels L;
+  const auto follows = [&] {
+    for (int t = 1; t <= 3; ++t) {
+      SCOPED_TRACE(t);
+      const std::string year = std::to_string(2020 + t);
+      const post::solution base = post::read_solution((w / ("bs1b-" + year + ".sl4")).string());
+      EXPECT_NEAR(result(base, "a", 1), L.base_a[t], 1E-5);
+      if (t == 1) continue;
+      const post::solution pol = post::read_solution((w / ("bs1b-br1r-pl1p-" + year + ".sl4")).string());
+      EXPECT_NEAR(result(pol, "y", 1), L.pol_y[t], 1E-5);
+    }
+  };
+  follows();
+  fs::copy_file(w / "bs1b-2021.sl4", w / "closure.sl4");
+  std::ofstream(w / "base.cls") << "take closure from solution file closure ;\n";
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_THAT(slurp(w / "bs1b-2022.cmf"), HasSubstr("take closure from solution file closure ;"));
+  follows();
+}
+
+// A shock statement whose data file is damaged, in a period's Base shocks
+// file: the report gives the model's own reason (never its reference to
+// the manual) and the file and line of the statement, for text files and
+// Header Array files alike.
+TEST_F(ExampleDynamic, ADamagedShockDataFileIsNamedWithTheModelsReason) {
+  const fs::path w = dir / "job";
+  const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps" / "minicge";
+  std::string noise;
+  for (std::uint32_t x = 7, i = 0; i < 64; ++i) noise += static_cast<char>((x = x * 1103515245u + 12345u) >> 24);
+  const std::string params = slurp(bin / "params.har");
+  struct Case {
+    std::string name, statement, data;
+    std::vector<std::string> reason;
+  };
+  const std::string text = "shock a(\"man\") = file \"x.txt\" ;";
+  const std::string har = "shock a(\"man\") = file \"polx.har\" header \"XPOL\" ;";
+  const std::string amount = "The model says: When reading \"amount of data\" information from a text file,";
+  const std::string notHar = "The model says: (E-Not a header array file or corrupted file polx.har)";
+  const std::vector<Case> cases = {
+      {"a negative size", text, "-2 real ;\n1\n", {amount, "  encountered unexpected word '-2'."}},
+      {"16 sizes", text, "2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 2 real ;\n1\n", {amount, "  found more than 12 sizes."}},
+      {"random bytes", text, noise, {amount}},
+      {"too few values", text, "1 real ;\n", {"The model says: Error reading from file."}},
+      {"a word among the numbers", text, "1 real ;\nabc\n",
+       {"The model says: abc", "  Expecting one or more single precision real numbers."}},
+      {"nothing at all", text, "", {"The model says: (E-Error reading how much data is on text file)"}},
+      {"its header missing", har, params, {"The model says: Header \"XPOL\" not found on shock file", "  \"polx.har\""}},
+      {"cut in half", "shock a(\"man\") = file \"polx.har\" header \"XEFF\" ;", params.substr(0, params.size() / 2),
+       {"The model says: %%Error-Encountered error while reading file \"polx.har\" at header \"XEFF\""}},
+      {"random bytes for a Header Array file", har, noise, {notHar}},
+      {"text for a Header Array file", har, "1 real ;\n1\n", {notHar}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    lay_out(w);
+    std::ofstream(w / "damaged.bsh") << "! the first period's extra shocks\n" << c.statement << "\n";
+    std::ofstream(w / (c.statement == text ? "x.txt" : "polx.har"), std::ios::binary) << c.data;
+    set_cells(w, {{1, 2, "damaged"}});
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    const std::size_t at = log.find("     Error Log file is: ");
+    ASSERT_NE(at, std::string::npos) << log;
+    std::vector<std::string> want;
+    for (const std::string& l : c.reason) want.push_back("     " + l);
+    want.push_back("     The statement is line 2 of " + (w / "damaged.bsh").string() +
+                   " (the Period-Specific Shocks file): " + c.statement);
+    for (const std::string& line : want) {
+      EXPECT_THAT(log.substr(at), HasSubstr("\r\n" + line + "\r\n")) << log;
+      EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
+    }
+    EXPECT_THAT(log.substr(at), Not(HasSubstr("KXMANUAL"))) << log;
+  }
+}
+
+// The sensitivity analysis of a job whose Policy shocks file lies in a
+// sub-folder and names a data file in another, by a name with a blank:
+// each of its simulations reads the file as the job does, and the
+// analysis ends well. With the data file damaged, its report of the failed
+// simulation gives, as a job's does, the model's reason and the user's file
+// and line.
+TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  fs::create_directories(w / "pol data");
+  fs::create_directories(w / "shocks");
+  std::ofstream(w / "pol data" / "w7.txt") << "1 real ;\n2\n";
+  std::ofstream(w / "shocks" / "pol7.psh") << "ashock x(\"lab\") = file \"pol data/w7.txt\" ;\n";
+  set_cells(w, {{2, 4, "shocks/pol7"}, {3, 4, "shocks/pol7"}});
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  std::ofstream(w / "xeff.ssd") << "XEFF(\"lab\") = 20;PI UD\nXEFF(\"cap\") = 30;PI UD\n";
+  const std::vector<std::string> ssa = {"-dossa-par-s", "xeff.ssd", "xe"};
+  ASSERT_EQ(run_batch(w, out, log, ssa), 0) << log;
+  const post::solution mean = post::read_solution((w / "PL1-2023-ymn-xe.sl4").string());
+  EXPECT_NEAR(result(mean, "x", 1), 2, 1E-5);
+
+  std::ofstream(w / "pol data" / "w7.txt") << "-2 real ;\n2\n";
+  EXPECT_EQ(run_batch(w, out, log, ssa), 1) << log;
+  for (const std::string& line :
+       {std::string("     The model says: When reading \"amount of data\" information from a text file,"),
+        "     The statement is line 1 of " + (w / "shocks" / "pol7.psh").string() +
+            " (the Period-specific Policy Shocks file): ashock x(\"lab\") = file \"pol data/w7.txt\" ;"}) {
+    EXPECT_THAT(log, HasSubstr("\r\n" + line + "\r\n")) << log;
+    EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
   }
 }
 

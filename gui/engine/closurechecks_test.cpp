@@ -371,6 +371,75 @@ TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
   }
 }
 
+// The model's own reason, never its reference to the manual nor the tail
+// of a note begun on the line before it; with nothing before the routine's
+// return, the error it returned. A data file the model could not read
+// names the statement that names that file (from the model's note that it
+// opened it, or from the reason); a word refused while the Command file was
+// read names the statement of the line the model echoed last.
+TEST_F(ClosureCheckTest, TheReasonIsTheModelsOwnAndNamesTheStatementBeingRead) {
+  const std::string cmf = path("work/check.cmf"), shk = R().SimDir + "/SH2.SHK";
+  const std::vector<std::string> user = {"! damaged data", "shock a = file \"x.txt\" ;",
+                                         "shock b = file p.har header \"XP\" ; # note ;"};
+  std::string text, echo;
+  for (const std::string& l : user) {
+    text += l + "\r\n";
+    echo += " " + l + "\r\n";
+  }
+  Work("SH2.SHK", text);
+  Work("check.cmf", "auxiliary files = m ;\r\n! Begin Common Shocks file \"SH2.SHK\"\r\n" + text +
+                        "! End Common Shocks file \"SH2.SHK\"\r\n");
+  const std::string opened = " (Opened, as text, existing file\r\n   '" + cmf + "'.)\r\n  (Taking inputs from a command file.)\r\n";
+  const std::string reference =
+      "   [See Section 4.6 of the Kestran Manual, \"KXD-4 chapter 6: terminal input and\r\n    output\".][TopicID:kxd4.6]\r\n"
+      "   The reference given above is for the version of KXMANUAL.HTM dated\r\n   16 December 2026. A local copy of "
+      "KXMANUAL.HTM was not found. Download\r\n   the appropriate version at:\r\n     https://www.kestran.org/manual-archive.\r\n \r\n";
+  const std::string onX = "The statement is line 2 of " + shk + " (the Common Shocks file): shock a = file \"x.txt\" ;";
+  const std::string onP = "The statement is line 3 of " + shk + " (the Common Shocks file): shock b = file p.har header \"XP\" ;";
+  struct Case {
+    std::string name, log, want;
+  };
+  const std::vector<Case> cases = {
+      {"after the manual's reference",
+       "  (All components of 'a' chosen to be shocked.)\r\n (Opened, as text, existing file 'x.txt'.)\r\n"
+       "  The documentation has syntax details and examples.\r\n" + reference +
+           "   When reading \"amount of data\" information from a text file,\r\n   encountered unexpected word '-2'.\r\n"
+           " Line: -2 real ;\r\n \r\n (ERROR RETURN FROM ROUTINE:TXHMDF2)\r\n (E-Unexpected input in non-recovery mode)\r\n",
+       "When reading \"amount of data\" information from a text file,\r\nencountered unexpected word '-2'.\r\n"
+       "Line: -2 real ;\r\n" + onX},
+      {"a parenthesis inside the reason",
+       " (Opened, as text, existing file 'x.txt'.)\r\n  When reading,\r\n  encountered unexpected word 'x)y'.\r\n"
+       " (ERROR RETURN FROM ROUTINE:TXHMDF2)\r\n",
+       "When reading,\r\nencountered unexpected word 'x)y'.\r\n" + onX},
+      {"after a note over two lines, which ends the reading of a file",
+       " (Opened, as text, existing file 'x.txt'.)\r\n (Accumulated shock for component number 3 of\r\n   variable \"a\" is "
+       "0.5000000.)\r\n \r\n  Unknown variable 'b'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
+       "Unknown variable 'b'.\r\n" + onP},
+      {"an unrelated failure after a file was read",
+       " (Opened, as text, existing file 'x.txt'.)\r\n (Accumulated shock for component number 1 of\r\n   variable \"a\" is "
+       "0.5000000.)\r\n  Singular matrix.\r\n (ERROR RETURN FROM ROUTINE:SOLVE)\r\n",
+       "Singular matrix."},
+      {"nothing but the routine's error",
+       "  (All components of 'b' chosen to be shocked.)\r\n \r\n (ERROR RETURN FROM ROUTINE:parse_next_header)\r\n"
+       " (E-Not a header array file or corrupted file p.har)\r\n",
+       "(E-Not a header array file or corrupted file p.har)\r\n" + onP},
+      {"a file opened before another statement's components",
+       " (Opened, as text, existing file 'x.txt'.)\r\n  (All components of 'b' chosen to be shocked.)\r\n"
+       "  Header \"XP\" not found on shock file\r\n  \"p.har\"\r\n (ERROR RETURN FROM ROUTINE:CMCHSH)\r\n",
+       "Header \"XP\" not found on shock file\r\n\"p.har\"\r\n" + onP},
+      {"a word refused while the Command file is read",
+       "  --> Reading the Command file.\r\n auxiliary files = m ;\r\n ! Begin Common Shocks file \"SH2.SHK\"\r\n" +
+           echo.substr(0, echo.rfind(" shock b")) + " shock b = file p.har header \"XP\" ; # note ;\r\n  %% Unknown keyword '#'\r\n"
+           " ! End Common Shocks file \"SH2.SHK\"\r\n (ERROR RETURN FROM ROUTINE:NGRCMF)\r\n",
+       "%% Unknown keyword '#'\r\nThe statement is line 3 of " + shk + " (the Common Shocks file): # note ;"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work("check.log", opened + c.log);
+    EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), c.want);
+  }
+}
+
 // What the user wrote never passes for the model's report or the program's
 // own comments. The log echoes the Command file, the user's comments with
 // it: only the model's own lines are its report, and a number that cannot

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
+#include <string_view>
 
 #include "gui/engine/runrec.h"
 #include "gui/engine/solvername.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/kxsysutils_encoding.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
@@ -76,6 +80,14 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
   ::close(fd);
   if (e == EISDIR) ErrMsg = "Unable to open file " + Name + ": it is a folder";
   else if (e != 0) ErrMsg = "Unable to read file " + Name;
+  // The Command file is written by the text reader, which steps over a
+  // byte-order mark (an editor on Windows saves one): the statements the
+  // model reads begin after it, and so do those checked here.
+  if (e == 0 && !Out.empty() && !Out[0].empty() && static_cast<unsigned char>(Out[0][0]) >= 0xEF) {
+    std::uint16_t mark = 0;
+    kxsysutils::FindFileCodePage(Name, mark);
+    if (mark > 0 && Out[0].size() >= mark) Out[0].erase(0, mark);
+  }
   return e == 0;
 }
 
@@ -113,9 +125,11 @@ bool Open(bool FromFile, const std::string& FileName, const std::vector<std::str
   return InitialiseCMFLines(L, C);
 }
 
-// BadLine: the line the offending statement begins on.
+// BadLine: the line the offending statement begins on; BadTyped: its
+// keyword as written.
 bool DoCheck(bool FromFile, const std::string& FileName, const std::vector<std::string>& L, const std::string& List,
-             bool Allowed, std::string& BadKeyWord, bool& ControlZ, const std::string& Description, int& BadLine) {
+             bool Allowed, std::string& BadKeyWord, bool& ControlZ, const std::string& Description, int& BadLine,
+             std::string* BadTyped = nullptr) {
   BadKeyWord.clear();
   BadLine = 0;
   ControlZ = false;
@@ -145,6 +159,7 @@ bool DoCheck(bool FromFile, const std::string& FileName, const std::vector<std::
       if (rtl::SameText(e, k)) inList = true;
     if (inList != Allowed) {
       BadKeyWord = k;
+      if (BadTyped) *BadTyped = c.KeyWord;
       BadLine = StatementLineCMFFile(c);
       ok = false;
       break;
@@ -161,20 +176,63 @@ const std::string kCMFSTARTList =
     "exogenous@endogenous@rest@swap@use@modify@take@shock@final_level@change@percent_change@ashock@tshock@"
     "tfinal_level@achange@tchange@apercent_change@tpercent_change@";
 
+// The first words of the model's statements. The model takes a word that
+// begins one of them as that statement ("sho" is "shock"); a word that
+// begins none is no statement at all.
+const char* const kModelStatementWords[] = {
+    "accuracy", "achange", "apercent_change", "arithmetic", "ashock", "assertions", "auto_shocks", "automatic",
+    "auxiliary", "avc", "base", "bcv", "change", "check-on-read", "closure", "complementarity", "condensation", "cpu",
+    "cumulatively-retained", "cvl", "d1c", "data", "debug", "display", "doi", "dpn", "duplicate", "dws", "eaa",
+    "endogenous", "equations", "esh", "exogenous", "extrapolation", "file", "final_level", "homogeneity",
+    "identifier", "initialise", "initialize", "intermediate", "iz1", "kestranlu", "kxluepscolfilter",
+    "kxlumaxcoldense", "kxluoptimize", "kxlusearchdepth", "kxluthresholdreuseu", "kxlutreataszero", "kz2", "levels",
+    "log", "lu", "m28", "ma48", "markowitz", "mc66-blocks", "method", "minimum", "model", "modify", "nas", "nds",
+    "nel", "neq", "newton", "nir", "nrp", "nsc", "nse", "nud", "nwe", "nwr", "nwt", "percent_change", "pivots",
+    "postsim", "randomize", "range", "report", "rest", "rqf", "save", "scale", "servants", "set", "share_memory",
+    "shock", "simulation", "slc", "solution", "ssl", "start", "statements", "steps", "structurally", "subintervals",
+    "submatrix", "subtotal", "sui", "sup", "svi", "swap", "take", "tchange", "tear-case", "tfinal_level", "threads",
+    "threshold", "tpercent_change", "tshock", "twc", "udc", "updated", "use", "verbal", "version", "whs",
+    "writehav2", "writehav3", "xac-retained", "xdisplay", "xfile", "xpostsim", "xset", "xsubset", "xtransfer",
+    "xwrite"};
+
+bool BeginsModelStatement(const std::string& Typed) {
+  const std::string w = rtl::LowerCase(Typed);
+  if (w.empty()) return false;
+  return std::any_of(std::begin(kModelStatementWords), std::end(kModelStatementWords),
+                     [&](const char* s) { return std::string_view(s).substr(0, w.size()) == w; });
+}
+
+// One of the keywords the checks of closure, shock and CMFSTART files name.
+bool IsCheckedKeyWord(const std::string& Expanded) {
+  std::vector<std::string> entries;
+  for (const std::string* l : {&kClosureList, &kShocksList, &kTypedShocks, &kCMFSTARTList}) {
+    SplitList(*l, entries);
+    for (const std::string& e : entries)
+      if (e == Expanded) return true;
+  }
+  return Expanded == "save";
+}
+
 bool KindCheck(const std::string& FileName, const std::string& List, bool Allowed, const std::string& Kind,
                const std::string& NameLead, int HelpCtx, bool Silent, std::string& Msg) {
   Msg.clear();
-  std::string bad;
+  std::string bad, typed;
   bool cz = false;
   int line = 0;
   const std::string desc = "in " + Kind + " file \r\n" + FileName;
-  const bool ok = DoCheck(true, FileName, {}, List, Allowed, bad, cz, desc, line);
+  const bool ok = DoCheck(true, FileName, {}, List, Allowed, bad, cz, desc, line, &typed);
   if (ok) return true;
   if (cz) return false;
   if (bad.empty()) return true;  // the file does not exist: its callers report that
-  Msg = "Key word \"" + bad + "\" must not be in " + (Kind == "shock" ? std::string("shocks") : Kind) + " file" +
-        "\r\n" + NameLead + FileName + "\r\n" + "Please change this file." + "\r\n" + "The statement is line " +
-        std::to_string(line) + " of " + FileName + ".";
+  const std::string kind = Kind == "shock" ? std::string("shocks") : Kind;
+  const std::string tail = "Please change this file.\r\nThe statement is line " + std::to_string(line) + " of " +
+                           FileName + ".";
+  if (!IsCheckedKeyWord(bad) && !BeginsModelStatement(typed))
+    Msg = "\"" + typed + "\" in " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
+          "is not a statement: no statement of the model begins with this word.\r\n" + tail;
+  else
+    Msg = "Key word \"" + bad + "\" must not be in " + kind + " file" + "\r\n" + NameLead + FileName + "\r\n" +
+          tail;
   if (!Silent) workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), HelpCtx);
   return false;
 }
@@ -211,18 +269,20 @@ bool CloseCMFFile(TOpenCMFFile& C) {
 }
 
 std::string RemoveHashing(const std::string& Line) {
+  // A "#" inside a double-quoted name is part of the name: the model opens
+  // "la#b.txt" as it stands, so the checks must look for that file.
   std::string r;
-  std::size_t i = 0;
-  while (i < Line.size()) {
-    const std::size_t h = Line.find('#', i);
-    if (h == std::string::npos) {
-      r += Line.substr(i);
-      break;
+  bool quoted = false;
+  for (std::size_t i = 0; i < Line.size(); ++i) {
+    const char c = Line[i];
+    if (c == '"') quoted = !quoted;
+    if (c != '#' || quoted) {
+      r += c;
+      continue;
     }
-    r += Line.substr(i, h - i);
-    const std::size_t e = Line.find('#', h + 1);
+    const std::size_t e = Line.find('#', i + 1);
     if (e == std::string::npos) break;
-    i = e + 1;
+    i = e;
   }
   return r;
 }
@@ -327,10 +387,56 @@ std::string KXSuffix(const std::string& Kind) {
   return "";
 }
 
-void CMFAddSuffix(std::string& FileName, std::string& Word) {
+namespace {
+
+// The kinds of file a "use", "take closure from" or "modify closure from"
+// statement may name by the word before "file", and the suffix the model
+// gives each. The model takes a word that begins one kind alone ("sol",
+// "env") as that kind.
+struct TImpliedKind {
+  const char* Word;
+  const char* Suffix;
+};
+constexpr TImpliedKind kUseKinds[] = {{"environment", ".en4"}, {"lu", ".lu4"}, {"equations", ".eq4"},
+                                      {"slc", ".slc"},         {"bcv", ""}};
+constexpr TImpliedKind kClosureFromKinds[] = {{"environment", ".en4"}, {"lu", ".lu4"}, {"solution", ".sl4"}};
+
+template <std::size_t N>
+std::string SuffixOfKind(const TImpliedKind (&Kinds)[N], const std::string& Word) {
+  const std::string w = rtl::LowerCase(rtl::Trim(Word));
+  const char* found = nullptr;
+  int hits = 0;
+  for (const TImpliedKind& k : Kinds)
+    if (!w.empty() && std::string(k.Word).rfind(w, 0) == 0) {
+      found = k.Suffix;
+      ++hits;
+    }
+  return hits == 1 ? found : "";
+}
+
+}  // namespace
+
+std::string ImpliedSuffix(const std::string& KeyWord, const std::string& WordBefore) {
+  std::string k = KeyWord;
+  CMFExpandWord(k);
+  if (k == "use") return SuffixOfKind(kUseKinds, WordBefore);
+  if (k == "take" || k == "modify") return SuffixOfKind(kClosureFromKinds, WordBefore);
+  // Without the statement's keyword, the two kinds the word may always name.
+  std::string w = WordBefore;
+  CMFExpandWord(w);
+  return w == "environment" ? ".en4" : w == "lu" ? ".lu4" : "";
+}
+
+void CMFAddSuffix(std::string& FileName, std::string& Word, const std::string& KeyWord) {
+  const std::string suffix = ImpliedSuffix(KeyWord, Word);
   CMFExpandWord(Word);
-  if (Word == "environment") FileName += ".en4";
-  if (Word == "lu") FileName += ".lu4";
+  if (suffix.empty()) return;
+  // The model takes a suffix already given (in any case) off the name and
+  // adds its own: "closure.SL4" and "closure" both open "closure.sl4".
+  if (FileName.size() > suffix.size() &&
+      rtl::SameText(FileName.substr(FileName.size() - suffix.size()), suffix))
+    FileName.resize(FileName.size() - suffix.size());
+  FileName += suffix;
 }
 
 bool CMFGetFileCurrentCommand(TOpenCMFFile& C, std::string& WordBefore, std::string& FileName) {
@@ -467,7 +573,7 @@ bool CMFSubFilesExistCurrentCommand(TOpenCMFFile& C, const std::string& KeyWord,
   std::string before, file;
   if (!CMFGetFileCurrentCommand(C, before, file)) return true;
   file = SolverFileName(file);
-  CMFAddSuffix(file, before);
+  CMFAddSuffix(file, before, KeyWord);
   return OneFileExists(file, RunDirOf(C), C.FileName, KeyWord, Silent, ShortNamesOnly, line, C.Problems);
 }
 
@@ -519,7 +625,7 @@ bool FilesNamedInPart(const std::string& FullName, std::vector<std::string>& Lis
     std::string before, file;
     if (CMFGetFileCurrentCommand(c, before, file)) {
       file = SolverFileName(file);
-      CMFAddSuffix(file, before);
+      CMFAddSuffix(file, before, k);
       List.push_back(file);
     }
   }

@@ -61,7 +61,15 @@ bool GetNextKeyWordCMFFile(TOpenCMFFile& C);
 void GetNextWord2(const std::string& Line, int Start, std::string& Word, int& Next);
 void CMFExpandWord(std::string& Word);
 std::string KXSuffix(const std::string& Kind);
-void CMFAddSuffix(std::string& FileName, std::string& Word);
+// The suffix the model adds to the name a statement gives after "file":
+// for "use environment|lu|equations|slc file", "take closure from" and
+// "modify closure from environment|lu|solution file" the word before "file"
+// (or a beginning of it that fits one kind alone) says which; empty for
+// other statements. Without KeyWord, only "environment" and "lu" count.
+std::string ImpliedSuffix(const std::string& KeyWord, const std::string& WordBefore);
+// Word, the word before "file", is expanded; FileName gets the suffix the
+// statement implies, in place of one it already has in any case.
+void CMFAddSuffix(std::string& FileName, std::string& Word, const std::string& KeyWord = "");
 bool CMFGetFileCurrentCommand(TOpenCMFFile& C, std::string& WordBefore, std::string& FileName);
 int IsFileNamedCMFFileKeyWord(const std::string& ExpandedKeyWord);
 std::string RemoveHashing(const std::string& Line);

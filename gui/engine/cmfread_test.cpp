@@ -262,4 +262,100 @@ TEST_F(CmfReadTest, KeywordChecksOfClosureShocksAndStartFiles) {
   EXPECT_EQ(seam->Shown().back().Text, "Interntal error - AllowedKeyWords not ok");
 }
 
+// A name is taken as the model takes it: a "#" inside quotes is part of
+// the name (text from a "#" to the next is left out only outside quotes,
+// and quotes inside such text do not count); a byte-order mark at the
+// start of a part is not part of its first keyword.
+TEST_F(CmfReadTest, HashesInQuotesAndAMarkAtTheStart) {
+  const std::vector<std::pair<std::string, std::string>> hashes = {
+      {"ashock x(\"lab\") = file \"la#b.txt\" ;", "ashock x(\"lab\") = file \"la#b.txt\" ;"},
+      {"a \"q#\" #c# d", "a \"q#\"  d"},
+      {"x # y \"#\" z", "x \" z"},
+      {"exogenous x ; # note ;", "exogenous x ; "},
+  };
+  for (const auto& [in, want] : hashes) EXPECT_EQ(RemoveHashing(in), want) << in;
+
+  app_test::WriteFile(path("work/la#b.txt"), "1 real ;\n2\n");
+  const std::string part = path("work/p.psh");
+  app_test::WriteFile(part, "\xEF\xBB\xBF" "ashock x(\"lab\") = file \"la#b.txt\" ;\n");
+  std::string problems, msg;
+  EXPECT_TRUE(FilesNamedCMFFileExist(part, true, false, path("work"), &problems)) << problems;
+  EXPECT_TRUE(CheckKeyWordsShocksFile2(part, true, 7018, true, msg)) << msg;
+  TOpenCMFFile c;
+  std::string e;
+  ASSERT_TRUE(InitialiseCMFFile(part, c, e)) << e;
+  ASSERT_TRUE(GetNextKeyWordCMFFile(c));
+  EXPECT_EQ(c.KeyWord, "ashock");
+  const std::string cls = path("work/c.cls");
+  app_test::WriteFile(cls, "\xEF\xBB\xBF" "exogenous x a p(\"agr\") ;\r\nrest endogenous ;\r\n");
+  EXPECT_TRUE(CheckKeyWordsClosureFile2(cls, 7017, true, true, msg)) << msg;
+  // Only a mark at the very start goes.
+  app_test::WriteFile(cls, "exogenous x ;\n\xEF\xBB\xBF" "rest endogenous ;\n");
+  EXPECT_FALSE(CheckKeyWordsClosureFile2(cls, 7017, true, true, msg));
+}
+
+// The suffix a statement implies, by its keyword and the word before
+// "file", in place of one the name has in any case; a beginning of the word
+// that fits one kind alone counts as that kind.
+TEST_F(CmfReadTest, SuffixesTheStatementsImply) {
+  struct Case {
+    std::string keyword, before, name, want;
+  };
+  const std::vector<Case> cases = {
+      {"take", "solution", "closure", "closure.sl4"},
+      {"take", "sol", "c.SL4", "c.sl4"},
+      {"modify", "lu", "x.lu4", "x.lu4"},
+      {"take", "e", "x", "x.en4"},  // environment alone begins with "e" here
+      {"use", "e", "x", "x"},       // environment or equations: the model refuses it
+      {"use", "slc", "closure", "closure.slc"},
+      {"use", "equations", "m", "m.eq4"},
+      {"use", "environment", "x.en4.en4", "x.en4.en4"},
+      {"use", "solution", "x", "x"},  // not a kind "use" names
+      {"shock", "=", "a.sl4", "a.sl4"},
+      {"", "env", "x", "x.en4"},
+  };
+  for (const Case& c : cases) {
+    std::string name = c.name, before = c.before;
+    CMFAddSuffix(name, before, c.keyword);
+    EXPECT_EQ(name, c.want) << c.keyword << " " << c.before << " file " << c.name;
+  }
+  const std::string part = path("work/s.cls");
+  app_test::WriteFile(part, "use slc file closure ;\ntake closure from solution file \"c2\" ;\n");
+  for (const char* f : {"closure.slc", "c2.sl4"}) app_test::WriteFile(path("work/") + f, "x");
+  std::string problems;
+  EXPECT_TRUE(FilesNamedCMFFileExist(part, true, false, path("work"), &problems)) << problems;
+  std::filesystem::remove(path("work/closure.slc"));
+  EXPECT_FALSE(FilesNamedCMFFileExist(part, true, false, path("work"), &problems));
+  EXPECT_EQ(problems, "The Command file\r\n   " + part + "\r\n includes a \"use\" statement which refers to file\r\n   " +
+                          path("work/closure.slc") + "\r\nThis latter file does not exist.\r\nThe statement is line 1 of " +
+                          part + ".");
+}
+
+// A first word that begins none of the model's statements is said to be no
+// statement; one of the model's that does not belong in the file keeps the
+// keyword message.
+TEST_F(CmfReadTest, AWordThatIsNoStatement) {
+  const std::string f = path("work/b.bsh");
+  struct Case {
+    std::string text, want;
+  };
+  const std::vector<Case> cases = {
+      {"shock y = 5 ;\nFrobnicate x = 1 ;\n",
+       "\"Frobnicate\" in shocks file\r\n" + f +
+           "\r\nis not a statement: no statement of the model begins with this word.\r\nPlease change this file."
+           "\r\nThe statement is line 2 of " + f + "."},
+      {"solution method = euler ;\n", "Key word \"solution\" must not be in shocks file\r\n" + f +
+                                          "\r\nPlease change this file.\r\nThe statement is line 1 of " + f + "."},
+      {"exogenous x ;\n", "Key word \"exogenous\" must not be in shocks file\r\n" + f +
+                              "\r\nPlease change this file.\r\nThe statement is line 1 of " + f + "."},
+      {"sho y = 5 ;\n", ""},
+  };
+  for (const Case& c : cases) {
+    app_test::WriteFile(f, c.text);
+    std::string msg;
+    EXPECT_EQ(CheckKeyWordsShocksFile2(f, true, 7018, true, msg), c.want.empty()) << c.text;
+    EXPECT_EQ(msg, c.want) << c.text;
+  }
+}
+
 }  // namespace

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "gui/engine/makecmf.h"
+#include "gui/engine/solvername.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simrec.h"
 #include "gui/state/dravol.h"
@@ -65,6 +66,33 @@ bool IsProgressLine(const std::string& Trimmed) {
   if (Trimmed[0] == '(' || Trimmed[0] == '[' || StartsWith(Trimmed, "Component ")) return true;
   return std::all_of(Trimmed.begin(), Trimmed.end(),
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ' ' || c == '-'; });
+}
+
+// The line ends a "(...)" note the model began on a line before it: it
+// ends in ")" and closes more parentheses than it opens ("variable "a" is
+// 0.5.)" after "(Accumulated shock for component number 3 of"). Quoted
+// names do not count.
+bool EndsEarlierNote(const std::string& Trimmed) {
+  if (Trimmed.empty() || Trimmed.back() != ')') return false;
+  int depth = 0;
+  bool quoted = false;
+  for (char c : Trimmed) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == '(') ++depth;
+    if (c == ')' && --depth < 0) return true;
+  }
+  return false;
+}
+
+// A line of the model's reference to its manual: "[See Section ...",
+// "...][TopicID:...]", and the note on the manual's version after it,
+// which ends with the address to download it from. None of it is the
+// reason for a failure.
+bool IsManualReferenceLine(const std::string& Trimmed) {
+  return StartsWith(Trimmed, "[See Section") || Trimmed.find("[TopicID:") != std::string::npos ||
+         StartsWith(Trimmed, "http://") || StartsWith(Trimmed, "https://") ||
+         StartsWith(Trimmed, "The reference given above is for the version of");
 }
 
 // The name of the Command file the run read, from the log's note that it
@@ -365,14 +393,13 @@ std::string Shown(const std::string& Text) {
   return Text.size() <= kMostShown ? Text : Text.substr(0, kMostShown) + " ...";
 }
 
-}  // namespace
-
-std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
-                                            bool UpToReferences) {
-  // Only the model's own lines: a line of the Command file it echoes (a
-  // user's comment among them) is never part of its reason.
-  const std::vector<bool> own = ModelsOwnLines(Log);
-  std::size_t from = Log.size(), to = Log.size();
+// Where the model's report of why it stopped lies in its log: From, its
+// first line; To, the line "(ERROR RETURN FROM ROUTINE ...)" after it (the
+// log's size for both when there is none of either).
+void ReasonSpan(const std::vector<std::string>& Log, const std::vector<bool>& own, std::size_t& from,
+                std::size_t& to) {
+  from = Log.size();
+  to = Log.size();
   for (std::size_t i = Log.size(); i-- > 0;) {
     if (!own[i]) continue;
     const std::string t = rtl::Trim(Log[i]);
@@ -388,10 +415,109 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
     for (std::size_t i = to; i-- > 0;) {
       const std::string t = rtl::Trim(Log[i]);
       if (t.empty()) continue;
-      if (!own[i] || IsProgressLine(t)) break;
+      if (!own[i] || IsProgressLine(t) || EndsEarlierNote(t) || IsManualReferenceLine(t)) break;
       from = i;
     }
   }
+}
+
+// The file a statement names after its word "file" (any case), its double
+// quotes dropped; "" when it names none.
+std::string FileOfStatement(const std::string& Text) {
+  for (std::size_t i = 0; i + 4 <= Text.size(); ++i) {
+    if (!WordAt(Text, i, "file")) continue;
+    const bool before = i == 0 || IsBlank(Text[i - 1]);
+    const std::size_t e = i + 4;
+    if (!before || (e < Text.size() && !IsBlank(Text[e]))) continue;
+    std::size_t b = e;
+    while (b < Text.size() && IsBlank(Text[b])) ++b;
+    if (b >= Text.size() || Text[b] == ';' || Text[b] == '=') return "";
+    if (Text[b] == '"') {
+      const std::size_t close = Text.find('"', b + 1);
+      return close == std::string::npos ? "" : Text.substr(b + 1, close - b - 1);
+    }
+    std::size_t k = b;
+    while (k < Text.size() && !IsBlank(Text[k]) && Text[k] != ';') ++k;
+    return Text.substr(b, k - b);
+  }
+  return "";
+}
+
+// Line names Name whole: what stands around it is a quote, a blank, a
+// parenthesis or nothing.
+bool Mentions(const std::string& Line, const std::string& Name) {
+  if (Name.empty()) return false;
+  const auto edge = [](char c) { return c == ' ' || c == '\'' || c == '"' || c == '(' || c == ')' || c == '\t'; };
+  for (std::size_t at = Line.find(Name); at != std::string::npos; at = Line.find(Name, at + 1)) {
+    const std::size_t e = at + Name.size();
+    if ((at == 0 || edge(Line[at - 1])) && (e == Line.size() || edge(Line[e]) || (Line[e] == '.' && e + 1 == Line.size())))
+      return true;
+  }
+  return false;
+}
+
+// The statement whose data file the model was reading when it stopped: the
+// file the model last opened for a statement ("(Opened, as text, existing
+// file 'x.txt'.)", with no note of its progress after it) or
+// one its report or the routine's error names ("corrupted file
+// polx.har"). The first of the user's statements that names that file (the
+// model reads them in order).
+const TStatement* StatementReadingFile(const std::vector<std::string>& Log, const std::vector<bool>& Own,
+                                       std::size_t From, std::size_t To, const std::vector<TStatement>& Statements,
+                                       const std::vector<TPasted>& Pasted) {
+  std::vector<std::string> said;
+  for (std::size_t i = From; i <= To + 1 && i < Log.size(); ++i)
+    if (Own[i]) said.push_back(Log[i]);
+  // The note must be the model's last before its report: a note of its
+  // progress after it ("(All components of 'b' ...)", "(Accumulated shock
+  // ...)") means the file was read and the model went on.
+  for (std::size_t i = std::min(To, Log.size()); i-- > 0;) {
+    if (!Own[i]) continue;
+    const std::string t = rtl::Trim(Log[i]);
+    if (StartsWith(t, "(Opened")) {
+      said.push_back(t);
+      break;
+    }
+    if (StartsWith(t, "(")) break;
+  }
+  for (const TStatement& s : Statements) {
+    if (!PastedAt(Pasted, s.Line)) continue;
+    const std::string file = SolverFileName(FileOfStatement(s.Text));
+    if (std::any_of(said.begin(), said.end(), [&](const std::string& l) { return Mentions(l, file); })) return &s;
+  }
+  return nullptr;
+}
+
+// A report the model gave while it read its Command file, which it echoes
+// line by line as it reads: the line it had read last before the report
+// (0-based in Cmf), or -1 when the report came after the reading.
+std::int64_t LineReadBeforeReport(const std::vector<std::string>& Log, const std::vector<std::string>& Cmf,
+                                  std::size_t From) {
+  std::size_t start = Log.size();
+  for (std::size_t i = 0; i < Log.size() && i < From; ++i) {
+    const std::string t = rtl::Trim(Log[i]);
+    if (t == "--> Reading the Command file.") start = i;
+    if (t == "(Finished reading the command file.)") start = Log.size();
+  }
+  if (start >= From) return -1;
+  // Every line of the file is echoed in turn; the model's own lines come
+  // between them.
+  std::int64_t last = -1;
+  std::size_t j = 0;
+  for (std::size_t i = start + 1; i < From && j < Cmf.size(); ++i)
+    if (rtl::Trim(Log[i]) == rtl::Trim(AsRead(Cmf[j]))) last = static_cast<std::int64_t>(j++);
+  return last;
+}
+
+}  // namespace
+
+std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
+                                            bool UpToReferences) {
+  // Only the model's own lines: a line of the Command file it echoes (a
+  // user's comment among them) is never part of its reason.
+  const std::vector<bool> own = ModelsOwnLines(Log);
+  std::size_t from = 0, to = 0;
+  ReasonSpan(Log, own, from, to);
   // A report given while the Command file was read is followed by the
   // rest of that file as the model echoes it: the reason ends there.
   std::vector<std::string> reason;
@@ -401,6 +527,13 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
     if (UpToReferences && StartsWith(t, "[See Section")) break;
     if (!reason.empty() && !own[i]) break;
     reason.push_back(t);
+  }
+  // Nothing before the routine's return (a Header Array file that is no
+  // such file, a text file with nothing in it): the error the routine
+  // returned, on the line after it, is the model's reason.
+  if (reason.empty() && to + 1 < Log.size() && MostLines > 0) {
+    const std::string t = rtl::Trim(Log[to + 1]);
+    if (StartsWith(t, "(E-") || StartsWith(t, "(E -")) reason.push_back(t);
   }
   return reason;
 }
@@ -459,8 +592,8 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
     names = QuotedNames(l);
     if (!names.empty()) break;
   }
-  if (names.empty()) return {};
   for (const TStatement& s : statements) {
+    if (names.empty()) break;
     if (!PastedAt(pasted, s.Line)) continue;
     const std::vector<std::string> w = Words(s.Text);
     const bool all = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
@@ -468,7 +601,27 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
     });
     if (all) return where(s);
   }
-  return {};
+  const std::vector<bool> own = ModelsOwnLines(Log, cmf);
+  std::size_t from = 0, to = 0;
+  ReasonSpan(Log, own, from, to);
+  // A data file the model could not read: the statement that names it.
+  if (const TStatement* s = StatementReadingFile(Log, own, from, to, statements, pasted)) return where(*s);
+  // A word the model's reader refused: the statement it was reading, the
+  // one on that line that holds the word the report quotes, else the last
+  // that began by then.
+  const std::int64_t line = LineReadBeforeReport(Log, cmf, from);
+  if (line < 0) return {};
+  const TStatement* found = nullptr;
+  for (const TStatement& s : statements) {
+    if (static_cast<std::int64_t>(s.Line) > line) break;
+    found = &s;
+    const bool quoted = std::any_of(names.begin(), names.end(), [&](const std::string& name) {
+      return s.Text.find(name) != std::string::npos;
+    });
+    if (static_cast<std::int64_t>(s.Line) == line && quoted) break;
+  }
+  if (!found) return {};
+  return where(*found);
 }
 
 std::vector<std::string> FailureExplanation(const std::string& LogFile) {

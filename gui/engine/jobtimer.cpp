@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 
+#include "gui/engine/failsource.h"
 #include "gui/engine/bigjob.h"
 #include "gui/engine/closurechecks.h"
 #include "gui/engine/enginelocal.h"
@@ -277,21 +278,23 @@ std::string KeptCopyOfLog(const std::string& ErrorLog) {
 // copied beside the working folder and named in the batch jobs log.
 void ShowErrorLog(const std::string& ErrorLog, int K) {
   const dravol::State& st = dravol::state;
+  // What the model said and which of the user's files it was about, as the
+  // report of a failed job gives it (read while the log's Command file is
+  // still in its folder).
+  std::string explained;
+  for (const std::string& l : FailureExplanation(ErrorLog)) explained += "\r\n     " + l;
   if (st.BatchMode) {
     const std::string named = KeptCopyOfLog(ErrorLog);
-    AppendStringListToJobsLogFile(true,
-                                  {named.empty() ? "Error running job - no log file"
-                                                 : "Error running job - see log file\r\n" + named,
-                                   "ERROR " + DescribeCurrentJobAndPart(K)},
-                                  K);
-    dravol::Form().CloseInBatchMode(true, named.empty() ? "Error running job - no log file"
-                                                         : "Error running job - see log file\r\n" + named);
+    const std::string text =
+        (named.empty() ? "Error running job - no log file" : "Error running job - see log file\r\n" + named) + explained;
+    AppendStringListToJobsLogFile(true, {text, "ERROR " + DescribeCurrentJobAndPart(K)}, K);
+    dravol::Form().CloseInBatchMode(true, text);
     return;
   }
   if (!ErrorLog.empty()) {
     kxutil::FileCopy(ErrorLog, kxsysutils::MakeFullFileName(st.KeepFolder, "lasterr.log"));
-    if (workarea::KXMsgDlg("Look at LOG file\r\n" + ErrorLog + "\r\n" + "to find details of the error." + "\r\n" +
-                               "Do you want to look at it now?",
+    if (workarea::KXMsgDlg("Look at LOG file\r\n" + ErrorLog + "\r\n" + "to find details of the error." + explained +
+                               "\r\n" + "Do you want to look at it now?",
                            wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) == wnd::mrYes)
       dravol::RunEditor2(ErrorLog, false);
   } else {

@@ -13,6 +13,7 @@
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
@@ -30,6 +31,11 @@ namespace {
 
 // A named cell of the closures and shocks table (empty and "?" name none).
 bool Named(const std::string& Cell) { return !Cell.empty() && Cell != "?"; }
+
+// Where the sim details named a first-period data file, for a message about it.
+std::string NamedInLine(const simdet::TInputFileOrigin& Origin) {
+  return "It is named on line " + std::to_string(Origin.Line) + " of " + Origin.File + ".";
+}
 
 // The main window's pages that hold the settings an essential input comes from.
 constexpr int kModelDataPage = 1, kSimOverviewPage = 2, kClosureShockPage = 3;
@@ -149,16 +155,12 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       std::string l, f, c;
       simdet::ExtractOutputFileInfo(st.FirstYearInputFilesListBox[i], l, f, c);
       if (f.empty() || f == "??") continue;
-      // The entry reads "File NAME = file ;": the logical name is NAME.
-      if (rtl::LowerCase(l).rfind("file ", 0) == 0) l = rtl::Trim(l.substr(5));
       const std::string full = kxsysutils::MakeFullPathName(R.SimDir, f);
       const std::string what = rt::not_a_file_kind(full);
       if (what.empty() || what == "a folder") continue;
-      std::string where;
-      if (i < st.FirstYearInputFilesAsRead.size() && st.FirstYearInputFilesAsRead[i] == st.FirstYearInputFilesListBox[i] &&
-          st.FirstYearInputFilesLineNo[i] > 0)
-        where = nl + "The file is named on line " + std::to_string(st.FirstYearInputFilesLineNo[i]) + " of " +
-                st.FirstYearInputFilesRecordFile + ".";
+      l = dravol::FindLogicalNameInputFile(l);
+      const simdet::TInputFileOrigin origin = simdet::FirstYearInputFileOrigin(l);
+      const std::string where = origin.Line > 0 && origin.Given == f ? nl + NamedInLine(origin) : std::string();
       Fatal = true;
       return Essential("The original data file with logical name " + l + nl + "   " + full + nl +
                            "(see the Data part of the Model/Data page) is " + what + ", not a regular file." + where +
@@ -320,12 +322,21 @@ bool DoCreatedDirectInputsNotBeingRecreatedExist(int T, int y, bool IsBot, int F
       const bool original = used.Period < 1;
       if (!original && IsThisJobToBeRun(used.SimType, used.Period, false, J)) continue;
       std::string reason;
-      if (original && rtl::ExtractFileName(name) == "??")
+      // A name given in the sim details but missing shows as "??" on the
+      // Data page: it was specified, and does not exist.
+      const simdet::TInputFileOrigin origin = simdet::FirstYearInputFileOrigin(u.LogicalName);
+      const bool unnamed = rtl::ExtractFileName(name) == "??";
+      const std::string missing = unnamed ? origin.Given : full;
+      const bool named = !missing.empty() && rtl::ExtractFileName(missing) != "??";
+      if (original && !named)
         reason = "    The name of the original data file with logical name " + u.LogicalName + nl +
                  "     has not been specified (see the Data part of the Model/Data page).";
       else if (original)
-        reason = "    The original data file with logical name " + u.LogicalName + nl + "       " + full + nl +
-                 "     (see the Data part of the Model/Data page)" + nl + "     does not exist.";
+        reason = "    The original data file with logical name " + u.LogicalName + nl + "       " + missing + nl +
+                 "     (see the Data part of the Model/Data page)" + nl + "     does not exist." +
+                 (origin.Line > 0 && origin.Given == missing
+                      ? nl + "     " + NamedInLine(origin)
+                      : std::string());
       else
         reason = "    The updated data file with logical name " + u.LogicalName + nl + "       " + full + nl +
                  "     created by the " + SimForYearDesc(R, used.SimType, used.Period, false, true) + nl +

@@ -1,6 +1,8 @@
 // Slot folders and copying files into them.
 #include "gui/engine/slots.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "gui/engine/cmfread.h"
@@ -23,6 +25,18 @@ namespace runeng {
 
 namespace {
 
+std::vector<std::string> SplitFolders(const std::string& Path) {
+  std::vector<std::string> parts;
+  std::size_t from = 0;
+  while (from <= Path.size()) {
+    const std::size_t slash = std::min(Path.find('/', from), Path.size());
+    const std::string part = Path.substr(from, slash - from);
+    if (!part.empty() && part != ".") parts.push_back(part);
+    from = slash + 1;
+  }
+  return parts;
+}
+
 bool Fail(std::string* Why, const std::string& Code, const std::string& Text) {
   if (Why) *Why = "[CopySimFilesToDir_" + Code + "]: " + Text;
   return false;
@@ -31,6 +45,19 @@ bool Fail(std::string* Why, const std::string& Code, const std::string& Text) {
 bool CopyInto(const std::string& Source, const std::string& Dir, std::string* Why, const std::string& Code) {
   std::string msg;
   return qmutil::FileCopyToDirDeleteFirst(Source, Dir, msg) || Fail(Why, Code, msg);
+}
+
+// The folders of a relative name that stay below the folder it is taken
+// from ("pol data" of "pol data/w7.txt"): the model in a slot folder opens
+// the file there. "" for a plain name, an absolute one (opened where it is)
+// and one that climbs out with "..".
+std::string SlotSubFolder(const std::string& Name) {
+  if (Name.empty() || Name[0] == '/') return "";
+  const std::string dir = rtl::ExtractFileDir(Name);
+  if (dir.empty() || dir == ".") return "";
+  for (const std::string& part : SplitFolders(dir))
+    if (part == "..") return "";
+  return dir;
 }
 
 void WaitText(const std::string& Second) {
@@ -89,16 +116,27 @@ bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last
       }
   }
   if (all || Kind == "cmfbits" || Kind == "cmfstart") {
+    // Each file once, whatever the case of its name; where it goes in the
+    // slot folder (the name the statement gives, below that folder).
     rtl::TStringList list;
     list.SetCaseSensitive(false);
     list.Duplicates = rtl::TDuplicates::dupIgnore;
     list.SetSorted(true);
+    std::vector<std::pair<std::string, std::string>> copies;
     auto add = [&](const std::string& name) {
       if (name.empty()) return;
       std::vector<std::string> named;
       const std::string full = simdet::CMFBitFullFileName(R, name);
       AddFilesNamedCMFFileToList(R.SimDir, full, named);
-      for (const std::string& n : named) list.Add(SolverFullFileName(R.SimDir, n));
+      for (std::size_t i = 0; i < named.size(); ++i) {
+        const std::string source = SolverFullFileName(R.SimDir, named[i]);
+        if (list.IndexOf(source) >= 0) continue;
+        list.Add(source);
+        // The part itself (the first of the list) is copied into the
+        // Command file; the files its statements name are opened by the
+        // model from the folder it runs in, under the name they give.
+        copies.emplace_back(source, i == 0 ? "" : SlotSubFolder(SolverFileName(named[i])));
+      }
     };
     if (all || Kind == "cmfbits") {
       for (int p = First; p <= Last; ++p) {
@@ -120,8 +158,15 @@ bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last
       }
     }
     if (all || Kind == "cmfstart") add(simdet::CMFStartFile(R, SimType));
-    for (int i = 0; i < list.Count(); ++i)
-      if (!CopyInto(list[i], DestDir, Why, "l18")) return false;
+    for (const auto& [source, sub] : copies) {
+      std::string dest = DestDir;
+      if (!sub.empty()) {
+        std::string why;
+        dest = plat::sys::make_private_folders(DestDir, SplitFolders(sub), why);
+        if (dest.empty()) return Fail(Why, "l17", why);
+      }
+      if (!CopyInto(source, dest, Why, "l18")) return false;
+    }
   }
   return true;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runsettings.h"
@@ -50,39 +52,31 @@ bool StartsWithFolder(const std::string& Path, const std::string& Folder, bool I
 }
 
 // The reading in progress: the folder the file was written for and the one it lies in now.
+std::vector<std::pair<std::string, TInputFileOrigin>> inputFileOrigins;
+
+// The line (from 1) of Key in Section of an options file; 0 when not found.
+int IniKeyLine(const std::string& FileName, const std::string& Section, const std::string& Key) {
+  std::vector<std::string> lines;
+  if (kxutil::ReadTextFileLines(FileName, lines) != 0) return 0;
+  bool in = false;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::string t = rtl::Trim(lines[i]);
+    if (!t.empty() && t.front() == '[') {
+      in = t.size() >= 2 && t.back() == ']' && rtl::SameText(rtl::Trim(t.substr(1, t.size() - 2)), Section);
+      continue;
+    }
+    const std::size_t eq = t.find('=');
+    if (in && eq != std::string::npos && rtl::SameText(rtl::Trim(t.substr(0, eq)), Key)) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}
+
 struct Relocation {
   std::string OldDir, NewDir;
   std::string Fix(const std::string& v) const { return FixPath(v, OldDir, NewDir); }
 };
 
 std::string YesNo(bool b) { return b ? "yes" : "no"; }
-
-// The line (from 1) of each key of section "Input Files" of the file just
-// loaded, by key in lower case; the first of a key written twice.
-std::vector<std::pair<std::string, std::int32_t>> InputFilesKeyLines(const std::string& FileName) {
-  std::vector<std::pair<std::string, std::int32_t>> keys;
-  std::vector<std::string> raw;
-  if (kxutil::ReadTextFileLines(FileName, raw) != 0) return keys;
-  bool inSection = false;
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    const std::string l = rtl::Trim(raw[i]);
-    if (l.size() >= 2 && l.front() == '[' && l.back() == ']') {
-      inSection = rtl::SameText(rtl::Trim(l.substr(1, l.size() - 2)), "Input Files");
-      continue;
-    }
-    const std::size_t eq = l.find('=');
-    if (inSection && eq != std::string::npos && l[0] != ';')
-      keys.emplace_back(rtl::LowerCase(rtl::Trim(l.substr(0, eq))), static_cast<std::int32_t>(i + 1));
-  }
-  return keys;
-}
-
-std::int32_t KeyLine(const std::vector<std::pair<std::string, std::int32_t>>& Keys, const std::string& Key) {
-  const std::string k = rtl::LowerCase(rtl::Trim(Key));
-  for (const auto& [name, line] : Keys)
-    if (name == k) return line;
-  return 0;
-}
 
 }  // namespace
 
@@ -102,6 +96,12 @@ std::string FixPath(const std::string& Value, const std::string& OldDir, const s
   }
   if (!endsSep) r = NoTrailingSlash(r);
   return r;
+}
+
+TInputFileOrigin FirstYearInputFileOrigin(const std::string& LogicalName) {
+  for (const auto& [logical, origin] : inputFileOrigins)
+    if (rtl::SameText(logical, rtl::Trim(LogicalName))) return origin;
+  return {};
 }
 
 std::uint32_t PackedFileDate(double DateTime) {
@@ -233,10 +233,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
   // 6. Input files.
   if (ReadInputFiles) {
     s.FirstYearInputFilesListBox.clear();
-    s.FirstYearInputFilesAsRead.clear();
-    s.FirstYearInputFilesLineNo.clear();
-    s.FirstYearInputFilesRecordFile = FileName;
-    const auto keyLines = InputFilesKeyLines(FileName);
+    inputFileOrigins.clear();
     rtl::TStringList lines;
     ini.ReadSectionValues("Input Files", lines);
     for (int i = 0; i < lines.Count(); ++i) {
@@ -247,8 +244,8 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
       ExtractOutputFileInfo(rtl::Trim(line.substr(eq + 1)), l, f, c);
       if (f.empty()) continue;
       s.FirstYearInputFilesListBox.push_back(CreateOutputFileInfo(l, rel.Fix(f), c));
-      s.FirstYearInputFilesAsRead.push_back(s.FirstYearInputFilesListBox.back());
-      s.FirstYearInputFilesLineNo.push_back(KeyLine(keyLines, line.substr(0, eq)));
+      inputFileOrigins.push_back(
+          {dravol::FindLogicalNameInputFile(l), {rel.Fix(f), FileName, IniKeyLine(FileName, "Input Files", rtl::Trim(line.substr(0, eq)))}});
     }
   }
 

@@ -23,6 +23,18 @@ void UpdateAlternativeSLMethodInUseValue();
 // lies in NewDir. Paths written on Windows take "\" as a separator.
 std::string FixPath(const std::string& Value, const std::string& OldDir, const std::string& NewDir);
 
+// Where the first-period data file of a logical file was named when the
+// sim details were read last: the name as given there (made absolute), the
+// sim-details or options file and the line of its "Input Files" section.
+// Empty when none was read for that logical file. A file that is missing
+// is shown as "??" on the Data page, but the name it was given is kept
+// here for the message that says so.
+struct TInputFileOrigin {
+  std::string Given, File;
+  int Line = 0;
+};
+TInputFileOrigin FirstYearInputFileOrigin(const std::string& LogicalName);
+
 // The MS-DOS packed date and time of a file id (a date-time number); 0 when
 // it is not a date of the years 1980 to 2107.
 std::uint32_t PackedFileDate(double DateTime);

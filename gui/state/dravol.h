@@ -166,12 +166,6 @@ struct State {
   std::int32_t REPolicyStartSpinEdit = 0;
   std::string REPolicyStartLabel2;
   std::vector<std::string> FirstYearInputFilesListBox;
-  // Where each entry of the list was read: the sim-details file and its line
-  // (0: not known), kept with the entry as read, so that the checks before
-  // a run name the line only while the entry is still the one read there.
-  std::string FirstYearInputFilesRecordFile;
-  std::vector<std::string> FirstYearInputFilesAsRead;
-  std::vector<std::int32_t> FirstYearInputFilesLineNo;
   std::string ModelLabel = "(None selected)";
   bool SaveDataFilesButton = false;  // enabled
   std::string WorkDirLabel;

@@ -19,7 +19,7 @@
 #include "solver/steps/e2wk.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/solution_method.h"
 #include "solver/print/ngslc.h"

@@ -35,7 +35,7 @@
 #include "solver/lu/ma50_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 
 using i32 = std::int32_t;

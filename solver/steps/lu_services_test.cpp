@@ -16,7 +16,7 @@
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runstate/run_commons.h"
 

@@ -16,7 +16,7 @@
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/ngsim_kx_internal.h"

@@ -26,7 +26,7 @@
 #include "solver/runctl/kxunit.h"
 #include "solver/runctl/mslave.h"
 #include "solver/base/run_control.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/solution_method.h"
 #include "solver/runstate/psimmod1.h"
 #include "solver/sim/ngrjsl.h"

@@ -9,7 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/words.h"
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/cmf/kxcm_queries.h"

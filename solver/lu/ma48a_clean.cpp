@@ -30,7 +30,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/one_based.h"
 #include "solver/base/termination.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/ma50_internal.h"
 #include "solver/lu/sparse_lu.h"

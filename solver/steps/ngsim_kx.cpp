@@ -24,7 +24,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/steps/lhs_checks.h"
 #include "solver/steps/lu_solve.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"

@@ -10,7 +10,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu_changed.h"
 #include "solver/model/alloc_protocol.h"

@@ -24,7 +24,7 @@
 #include "solver/har/file_identification.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/dense_solve_fixture.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"

@@ -16,7 +16,7 @@
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/records_4b.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"

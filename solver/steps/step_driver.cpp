@@ -49,7 +49,7 @@
 #include "solver/runstate/cplog2.h"
 #include "solver/sim/homotest.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/sim/newton_errors.h"
+#include "solver/steps/newton_errors.h"
 #include "solver/runstate/newtrptlog.h"
 #include "solver/runstate/ngpf1.h"
 #include "solver/runstate/ngrun1.h"

@@ -24,7 +24,7 @@
 #include "solver/lu/dense_solve_fixture.h"
 #include "solver/steps/e2wk.h"
 #include "solver/steps/lhs_memory.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/steps/nganz2.h"
 #include "solver/steps/step_driver.h"
 #include "solver/model/fvinc.h"

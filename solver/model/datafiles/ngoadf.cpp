@@ -10,7 +10,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/cmrdf.h"
 #include "solver/har/close_new_files.h"

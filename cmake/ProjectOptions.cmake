@@ -5,12 +5,18 @@ option(KX_SANITIZE "Build with address and undefined-behaviour sanitizers" OFF)
 option(KX_BENCHMARKS "Build the benchmark programs" OFF)
 option(KX_WERROR "Treat warnings in the project's own code as errors (the test command sets it)" OFF)
 
+# kx_flags: the compile and link flags. kx_options: the flags and the
+# project's folder as the root of its includes; the solver's own floors
+# link only the flags and reach the headers their rows allow (see
+# kx_solver_floor below).
+add_library(kx_flags INTERFACE)
 add_library(kx_options INTERFACE)
+target_link_libraries(kx_options INTERFACE kx_flags)
 # Test code is compiled with -O0: it computes nothing a result depends on
 # beyond what -ffp-contract=off and SSE arithmetic already fix at every
 # level, and it compiles in about half the time of -O2 (a quarter to a third
 # less than -O1) while the suite runs as fast: the work is in library code.
-target_compile_options(kx_options INTERFACE
+target_compile_options(kx_flags INTERFACE
   $<IF:$<BOOL:$<TARGET_PROPERTY:KX_TEST_CODE>>,-O0,-O2> -ffp-contract=off -Wall -Wextra
   $<$<COMPILE_LANGUAGE:CXX>:-Wno-missing-field-initializers>
   # Line tables and function names only: enough for backtraces and
@@ -20,14 +26,14 @@ target_include_directories(kx_options INTERFACE ${PROJECT_SOURCE_DIR})
 # Third-party headers come in as system headers (-isystem), so this holds
 # only the project's own code to it.
 if(KX_WERROR)
-  target_compile_options(kx_options INTERFACE -Werror)
+  target_compile_options(kx_flags INTERFACE -Werror)
 endif()
 if(KX_SANITIZE)
-  target_compile_options(kx_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+  target_compile_options(kx_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                          -fno-sanitize-recover=undefined)
   # Array views check their bounds in the sanitizer build.
-  target_compile_definitions(kx_options INTERFACE KX_BOUNDS_CHECK)
-  target_link_options(kx_options INTERFACE -fsanitize=address,undefined)
+  target_compile_definitions(kx_flags INTERFACE KX_BOUNDS_CHECK)
+  target_link_options(kx_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
 # Programs link with lld where it is installed: it links a test program in a
@@ -35,7 +41,7 @@ endif()
 include(CheckLinkerFlag)
 check_linker_flag(CXX -fuse-ld=lld KX_HAVE_LLD)
 if(KX_HAVE_LLD)
-  target_link_options(kx_options INTERFACE -fuse-ld=lld)
+  target_link_options(kx_flags INTERFACE -fuse-ld=lld)
 endif()
 
 # Library code precompiles the standard headers most of its files include:
@@ -61,19 +67,82 @@ function(kx_library name)
   kx_std_pch(${name})
 endfunction()
 
-# The solver is one static library, `solver`: its subsystems call each other
-# in both directions, as its routines do, so they link as one unit. Each
-# solver folder adds its own sources with kx_solver_sources(SOURCES ... DEPS
-# ...); DEPS are outside libraries the folder's code needs.
-add_library(solver STATIC)
-target_link_libraries(solver PUBLIC kx_options)
-kx_std_pch(solver)
+# kx_include_root(name var folder...): a folder of the build, returned in
+# var, that holds the given folders of the project (each by its path from
+# the project's folder, as a link to it) and nothing else. A library
+# compiled with it as its only root of includes finds the headers of those
+# folders and no other header of the project: an include of any other
+# folder fails to compile.
+function(kx_include_root name var)
+  set(root "${PROJECT_BINARY_DIR}/kx_include_roots/${name}")
+  foreach(folder IN LISTS ARGN)
+    get_filename_component(parent "${root}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    if(NOT IS_SYMLINK "${root}/${folder}")
+      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+    endif()
+  endforeach()
+  set(${var} "${root}" PARENT_SCOPE)
+endfunction()
+
+# The solver's floors (the solver rows of the map in docs/architecture.md,
+# the lowest first). A floor that calls nothing above it is a static
+# library of its own, `solver_<floor>`, declared at the top of its folder
+# with kx_solver_floor(floor FLOORS ... FILES ... DEPS ...): FLOORS are the
+# floors below it that its row names, the only ones it links; FILES single
+# files of another floor that its row names (`model/ngmnz.h`), and DEPS
+# outside libraries. Its only roots of includes are its own folder, those
+# of the floors it links and its FILES, so an include of a higher floor
+# fails to compile, as the map refuses it. A program beside it,
+# `solver_<floor>_links`, links the whole library with those floors alone,
+# so a call of a higher floor, even through a declaration of its own,
+# fails to link. The floors that still call each other by decision
+# (their "up:" lists) are one library, `solver_upper`, which may include
+# every floor and which scripts/check-layers.sh holds to the map. `solver`
+# links them all, for the programs and tests that use the solver.
+# In every solver folder kx_solver_sources(SOURCES ... DEPS ...) adds
+# sources to the folder's library; DEPS are outside libraries the folder's
+# code needs.
+add_library(solver_upper STATIC)
+target_link_libraries(solver_upper PUBLIC kx_options)
+kx_std_pch(solver_upper)
+add_library(solver INTERFACE)
+target_link_libraries(solver INTERFACE solver_upper)
+
+function(kx_solver_floor floor)
+  cmake_parse_arguments(KX "" "" "FLOORS;FILES;DEPS" ${ARGN})
+  set(lib solver_${floor})
+  add_library(${lib} STATIC)
+  set(folders solver/${floor})
+  foreach(below IN LISTS KX_FLOORS)
+    list(APPEND folders solver/${below})
+  endforeach()
+  foreach(file IN LISTS KX_FILES)
+    list(APPEND folders solver/${file})
+  endforeach()
+  kx_include_root(${lib} root ${folders})
+  target_include_directories(${lib} PUBLIC "${root}")
+  target_link_libraries(${lib} PUBLIC kx_flags ${KX_DEPS})
+  foreach(below IN LISTS KX_FLOORS)
+    target_link_libraries(${lib} PUBLIC solver_${below})
+  endforeach()
+  kx_std_pch(${lib})
+  add_executable(${lib}_links ${PROJECT_SOURCE_DIR}/cmake/floor_links.cpp)
+  target_link_libraries(${lib}_links PRIVATE kx_flags "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  target_link_libraries(solver_upper PUBLIC ${lib})
+  target_link_libraries(solver INTERFACE ${lib})
+  set_property(DIRECTORY PROPERTY KX_SOLVER_LIBRARY ${lib})
+endfunction()
 
 function(kx_solver_sources)
   cmake_parse_arguments(KX "" "" "SOURCES;DEPS" ${ARGN})
-  target_sources(solver PRIVATE ${KX_SOURCES})
+  get_directory_property(lib KX_SOLVER_LIBRARY)
+  if(NOT lib)
+    set(lib solver_upper)
+  endif()
+  target_sources(${lib} PRIVATE ${KX_SOURCES})
   if(KX_DEPS)
-    target_link_libraries(solver PUBLIC ${KX_DEPS})
+    target_link_libraries(${lib} PUBLIC ${KX_DEPS})
   endif()
 endfunction()
 
@@ -507,7 +576,7 @@ function(kx_check_every_target_has_options)
       while(todo)
         list(POP_FRONT todo lib)
         string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" lib "${lib}")
-        if(lib STREQUAL "kx_options")
+        if(lib STREQUAL "kx_options" OR lib STREQUAL "kx_flags")
           set(found TRUE)
           break()
         endif()

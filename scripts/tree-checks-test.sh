@@ -5,9 +5,13 @@
 # where a row names only those), a map whose column is no order, a folder
 # the map does not name, and a comment citing a section number; and the
 # tree itself passes them. Each planted fault goes into a scratch copy of
-# just what the check reads.
+# just what the check reads. Given the build's folder (as the suite runs
+# it), an upward include planted into a floor that is a library of its own
+# fails to compile with that library's flags.
+# Usage: tree-checks-test.sh [BUILD]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tree-checks.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failed=0
@@ -144,5 +148,56 @@ if ! out=$(bash "$root/scripts/check-references.sh" "$scratch/text" 2>&1); then
   echo "FAIL a manual reference or a number is refused:"; echo "$out"; failed=1
 else
   echo "ok   manual references and plain numbers pass"
+fi
+
+# A solver floor that is a library of its own compiles with its own folder
+# and the floors below it that its row names as its only roots of includes
+# (kx_solver_floor in cmake/ProjectOptions.cmake): a planted file compiled
+# with the include flags of that library's own sources (from the build's
+# compile_commands.json) finds what the row allows and no higher header.
+if [ -z "$build" ]; then
+  echo "skip the split floors' builds: no build folder given"
+elif [ ! -f "$build/compile_commands.json" ]; then
+  echo "FAIL the split floors' builds: $build/compile_commands.json is missing"; failed=1
+else
+  compile_in_floor() {  # floor, include line
+    local command flags=()
+    command=$(grep -m1 "\"command\": .*/CMakeFiles/solver_$1.dir/" "$build/compile_commands.json") || {
+      echo "no compile command of solver_$1"; return 2; }
+    read -r -a flags <<<"$(grep -oE -- ' (-I|-isystem |-std=)[^ ]+' <<<"$command" | tr '\n' ' ')"
+    printf '%s\n' "$2" > "$scratch/planted.cpp"
+    "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" -fsyntax-only "$scratch/planted.cpp"
+  }
+  allowed_in_floors=(
+    "print|#include \"solver/har/har_files.h\""
+    "print|#include \"solver/manref/kxmanref.h\""
+    "runctl|#include \"solver/runstate/thread_use.h\""
+    "lu|#include \"solver/model/ngmnz.h\""
+    "base|#include \"runtime/clock.h\""
+  )
+  for row in "${allowed_in_floors[@]}"; do
+    IFS='|' read -r floor text <<<"$row"
+    if ! out=$(compile_in_floor "$floor" "$text" 2>&1); then
+      echo "FAIL $floor does not compile $text:"; echo "$out"; failed=1
+    else
+      echo "ok   $floor compiles $text"
+    fi
+  done
+  upward_in_floors=(
+    "base|solver/runctl/kxclose.h"
+    "runstate|solver/runctl/kxunit.h"
+    "runctl|solver/har/har_files.h"
+    "runctl|solver/model/ngier.h"
+    "manref|solver/har/har_files.h"
+    "har|solver/print/column_output.h"
+    "print|solver/model/nbngcom1.h"
+    "lu|solver/model/ngbas1.h"
+    "lu|solver/steps/ngsim_kx.h"
+  )
+  for row in "${upward_in_floors[@]}"; do
+    IFS='|' read -r floor header <<<"$row"
+    expect_refusal "the library of $floor compiling $header" "$header: No such file" \
+      compile_in_floor "$floor" "#include \"$header\""
+  done
 fi
 exit "$failed"

@@ -14,6 +14,14 @@
 //
 // A closer left empty is skipped: a program that links no file of a layer
 // has nothing of that layer to close.
+//
+// The file layer and the dialogue (solver/runctl) sit below the Header
+// Array files, the manual references and the model's tables, yet opening a
+// file identifies and indexes a Header Array file, a message names its
+// manual section and the arithmetic-problem poll hands a model's failure to
+// its report. Those calls go through the same table: the layer that owns
+// the routine registers it beside its closers, and the caller skips an
+// empty entry as a program without that layer would.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +57,27 @@ struct run_closers {
   // after an error), and the master's notice of a servant's fatal error.
   void (*servant_finished)(std::string_view end_message) = nullptr;
   void (*servant_fatal)(std::string_view message) = nullptr;
+
+  // The Header Array layer, for the opener (kxopen) and the closer of a
+  // unit (kxclose): marks the unit of an old binary file that is a Header
+  // Array file (setishaifmaybe), indexes the file on a unit from its
+  // current position (create_har_file_index), forgets a unit's index
+  // (remove_har_file_index) and reports a file's Creation Information
+  // (rcrepw).
+  void (*identify_header_array)(std::int32_t unit, std::string_view file_name, rt::text_ref errmes) = nullptr;
+  void (*index_header_array)(std::int32_t unit) = nullptr;
+  void (*forget_header_array)(std::int32_t unit) = nullptr;
+  void (*creation_report)(std::int32_t inun, std::string_view ftype, bool write, std::int32_t outun,
+                          rt::text_ref errmes) = nullptr;
+  // The manual references: the hint of a message written to the terminal
+  // (manreftt) and as two lines of a help text (manrefr2l).
+  void (*manual_reference)(std::string_view manrefid, std::string_view oldmess, rt::text_ref errmes) = nullptr;
+  void (*manual_reference_lines)(std::string_view manrefid, std::string_view oldmess, std::int32_t reqmaxll,
+                                 std::int32_t lhmargin1, rt::text_ref manrefmess1, std::int32_t& lenmanrefmess1,
+                                 std::int32_t lhmargin2, rt::text_ref manrefmess2, std::int32_t& lenmanrefmess2,
+                                 rt::text_ref errmes) = nullptr;
+  // The model's arithmetic-error report (ngier), which ends the run.
+  void (*arithmetic_error_report)(std::int32_t ier, std::int32_t axtun, rt::text_ref errmes) = nullptr;
 };
 
 // The one table of the process.

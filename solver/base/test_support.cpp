@@ -78,7 +78,7 @@
 // --- end ---
 // --- data files d: debug options, servant state and run-file units ---
 #include "solver/cmf/ngun1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/mslave.h"
 #include "solver/print/ngslc.h"
 #include "solver/runstate/ngaal.h"

@@ -14,7 +14,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/closure/closure_common.h"
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 #include "solver/closure/text_vector.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/cmrdf.h"

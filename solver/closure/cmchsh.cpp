@@ -20,7 +20,7 @@
 #include "solver/base/words.h"
 #include "solver/closure/closure_common.h"
 #include "solver/closure/closure_names.h"
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/closure/shock_values.h"
 #include "solver/closure/text_vector.h"

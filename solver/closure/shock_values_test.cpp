@@ -19,7 +19,7 @@
 #include "solver/model/nbngcom1_typed_store.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/testsupport/typed_storage.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/cmf/ngrcmf.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

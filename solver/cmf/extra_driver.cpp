@@ -8,7 +8,7 @@
 #include "solver/base/checks.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/extra_commons.h"
 #include "solver/cmf/extra_room.h"

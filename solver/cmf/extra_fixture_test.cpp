@@ -28,7 +28,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/sets/element_store.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/aux_model.h"

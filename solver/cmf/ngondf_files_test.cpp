@@ -24,7 +24,7 @@
 #include "solver/steps/e2wk.h"
 #include "solver/model/newtl.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/print/ngslc.h"
 #include "solver/runctl/file_test_support.h"

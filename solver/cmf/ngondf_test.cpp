@@ -10,7 +10,7 @@
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/model/newtl.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/base/run_control.h"
 
 using ::testing::Contains;

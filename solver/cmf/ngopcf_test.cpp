@@ -17,7 +17,7 @@
 #include "solver/cmf/ngrcmf.h"
 #include "solver/cmf/ngrwcmf.h"
 #include "solver/har/kxdphs.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/steps/ngmkow.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngbas1.h"

@@ -7,7 +7,7 @@
 #include "solver/base/text_array.h"
 #include "solver/cmf/cmrdf.h"
 #include "solver/cmf/kxcm.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/base/run_control.h"
 

@@ -17,7 +17,7 @@
 #include "solver/model/newtl.h"
 #include "solver/base/run_control.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
 
 using ::testing::Contains;

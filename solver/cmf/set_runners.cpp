@@ -11,7 +11,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/parser_state.h"
 
 namespace {

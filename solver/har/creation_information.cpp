@@ -5,6 +5,7 @@
 #include <string>
 
 #include "solver/base/dates.h"
+#include "solver/base/run_closers.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -266,3 +267,10 @@ void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t 
   }
   rcrepw_header(inun, write, outun, errmes);
 }
+
+namespace {
+// The opener reports the Creation Information of an old file through this.
+const termination::closer_registration creation_information_closers([](termination::run_closers& c) {
+  c.creation_report = &rcrepw;
+});
+}  // namespace

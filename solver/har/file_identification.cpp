@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "solver/base/kx_callinfo.h"
+#include "solver/base/run_closers.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_reads.h"
@@ -284,3 +285,11 @@ void setishaifmaybe(std::int32_t thisunit, std::string_view /*thisfilename*/, rt
   kxflwt("rd", thisunit, wt, errmes);
   if (wt == "ha") kxbas1_procedures::setkxishafile(thisunit, true, errmes);
 }
+
+namespace {
+// The opener asks through this whether an old binary file is a Header
+// Array file.
+const termination::closer_registration file_identification_closers([](termination::run_closers& c) {
+  c.identify_header_array = &setishaifmaybe;
+});
+}  // namespace

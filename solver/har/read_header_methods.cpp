@@ -9,6 +9,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/run_closers.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/create_header_methods.h"
@@ -470,3 +471,10 @@ void read_header_data(std::int32_t unitnr, std::string_view header, std::string_
 }
 
 }  // namespace read_header_methods
+
+namespace {
+// The opener indexes a Header Array file it opens through this.
+const termination::closer_registration read_header_methods_closers([](termination::run_closers& c) {
+  c.index_header_array = &read_header_methods::create_har_file_index;
+});
+}  // namespace

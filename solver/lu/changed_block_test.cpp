@@ -11,7 +11,7 @@
 #include "solver/base/test_support.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/run_control.h"
 

@@ -72,7 +72,7 @@
 #include "solver/lu/lu_refactor_check.h"
 #include "solver/lu/lu_refinement.h"
 #include "solver/lu/matrix_market.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 
 extern char** environ;
 

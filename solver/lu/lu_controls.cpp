@@ -3,7 +3,7 @@
 #include "solver/base/one_based.h"
 #include "solver/base/unit_io.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 
 namespace {
 

@@ -29,7 +29,7 @@
 #include "solver/base/test_support.h"
 #include "solver/lu/lu_paths.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 

@@ -14,7 +14,7 @@
 #include "solver/base/scratch_pages.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/lu/thread_use.h"
+#include "solver/runstate/thread_use.h"
 
 using i32 = std::int32_t;
 

@@ -9,7 +9,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/lu/thread_use.h"
+#include "solver/runstate/thread_use.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "solver/lu/lu_dumps.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/lu/thread_use.h"
+#include "solver/runstate/thread_use.h"
 
 using i32 = std::int32_t;
 

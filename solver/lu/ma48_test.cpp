@@ -7,7 +7,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/lu/matrix_market.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/lu/sparse_lu.h"
 #include <gmock/gmock.h>
 

@@ -13,10 +13,10 @@
 
 #include "solver/base/test_support.h"
 #include "solver/lu/lu_services_fixture.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 
 namespace {

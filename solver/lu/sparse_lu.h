@@ -20,14 +20,11 @@
 
 #include <cstdint>
 
-// ---------------------------------------------------------------------------
-// Statistics and switches shared with the step solver.
+#include "solver/runstate/ng48or.h"
 
-// Chooses the original analyse/factorise pair instead of the changed pair.
-struct ng48or_t {
-  bool use48orig = false;
-};
-inline ng48or_t ng48or;
+// ---------------------------------------------------------------------------
+// Statistics and switches shared with the step solver (the choice of the
+// original pair, ng48or, is run state: the option statements set it).
 
 // Block statistics of the last analysis by `ma48a`.
 struct ngma48a1_t {

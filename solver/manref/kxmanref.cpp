@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "solver/base/run_closers.h"
 #include "solver/manref/manref_services.h"
 
 namespace kxmanref {
@@ -541,3 +542,12 @@ void kxreadhtmmanrefs(bool& readok, rt::text_ref errmes) {
 }
 
 }  // namespace kxmanref
+
+namespace {
+// The file layer's messages and help texts name their manual sections
+// through these.
+const termination::closer_registration kxmanref_closers([](termination::run_closers& c) {
+  c.manual_reference = &kxmanref::manreftt;
+  c.manual_reference_lines = &kxmanref::manrefr2l;
+});
+}  // namespace

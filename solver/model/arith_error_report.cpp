@@ -8,6 +8,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/run_closers.h"
 #include "solver/base/conversions.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
@@ -25,7 +26,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbstack.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngier.h"
 #include "solver/model/statement_text.h"
 #include "solver/model/token_scan.h"
@@ -468,3 +469,11 @@ void ngier(std::int32_t ier, std::int32_t axtun, rt::text_ref errmes) {
   errmes = p.errmsx;
   termination::fatal_stop(kRname, errmes.view(), termination::user_err_id);
 }
+
+namespace {
+// The arithmetic-problem poll hands a failure of the model's statements to
+// the report through this.
+const termination::closer_registration arith_error_report_closers([](termination::run_closers& c) {
+  c.arithmetic_error_report = &ngier;
+});
+}  // namespace

@@ -21,7 +21,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbstack.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngier.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/fake_storage.h"

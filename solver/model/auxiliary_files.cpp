@@ -15,7 +15,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/har/classic_reads.h"

@@ -14,7 +14,7 @@
 #include "solver/cmf/kxcm.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mslave.h"

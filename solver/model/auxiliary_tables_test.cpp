@@ -26,7 +26,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/program_identity.h"
 #include "solver/model/testsupport/aux_fixture.h"
 #include "solver/model/testsupport/model_startup.h"

@@ -10,7 +10,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/direct_access_vectors.h"
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/solution_method.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/har/direct_access_vectors.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngchel.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngrdpcu.h"
 #include "solver/model/range_checks.h"
 #include "solver/print/ngslc.h"

@@ -22,7 +22,7 @@
 #include "solver/model/nbngcom1_counts.h"
 #include "solver/model/nbngcom1_lists.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngrdpcu.h"
 #include "solver/model/testsupport/fake_storage.h"
 #include "solver/har/har_files.h"

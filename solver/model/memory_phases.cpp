@@ -10,7 +10,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/memory_report_text.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/psimmod2.h"
 #include "solver/model/solution_method.h"

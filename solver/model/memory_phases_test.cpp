@@ -11,7 +11,7 @@
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 
 namespace {

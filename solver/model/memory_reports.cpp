@@ -11,7 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/model/memory_report_text.h"
 #include "solver/base/model_stops.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/base/named_settings.h"
 

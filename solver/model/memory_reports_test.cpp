@@ -7,7 +7,7 @@
 #include <string>
 
 #include "solver/base/test_support.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 
 namespace {

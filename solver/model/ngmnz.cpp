@@ -17,7 +17,7 @@
 #include "solver/base/termination.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "solver/model/alloc_protocol.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/run_control.h"

@@ -12,7 +12,7 @@
 #include "solver/base/text_array.h"
 #include "solver/closure/environment_file.h"
 #include "solver/closure/ngclospluszeros.h"
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/cmf/cmquery.h"
 #include "solver/cmf/kxcm.h"

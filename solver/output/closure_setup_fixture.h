@@ -25,7 +25,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/output/environment_choice.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/runctl/file_test_support.h"

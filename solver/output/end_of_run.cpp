@@ -11,7 +11,7 @@
 #include "solver/har/close_new_files.h"
 #include "solver/steps/e2wk.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/print/ngslc.h"
 #include "solver/print/sequential_items.h"

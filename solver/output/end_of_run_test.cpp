@@ -12,7 +12,7 @@
 #include "solver/cmf/ngun1.h"
 #include "solver/har/file_identification.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/print/ngslc.h"
 #include "solver/runctl/file_test_support.h"

@@ -18,7 +18,7 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/base/run_control.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5_retained.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/base/run_control.h"

@@ -24,7 +24,7 @@
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1_coefvar.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/output/two_forms_test_support.h"

@@ -12,7 +12,7 @@
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/kxcm.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 
 namespace {
 

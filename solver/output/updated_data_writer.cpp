@@ -21,7 +21,7 @@
 #include "solver/model/fvinc6.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/print/aux_writers.h"
 #include "solver/output/ngwhs.h"
 #include "solver/print/updated_data_files.h"

@@ -18,7 +18,7 @@
 #include "solver/model/nbngcom1_dataio.h"
 #include "solver/model/nbngcom1_formulas.h"
 #include "solver/model/nbngcom1_statements.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngrdpcu.h"
 #include "solver/print/updated_data_files.h"
 #include "solver/output/value_test_model.h"

@@ -21,7 +21,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/updated_copies.h"
 #include "solver/print/array_text_io.h"
 #include "solver/output/display_file.h"

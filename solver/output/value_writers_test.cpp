@@ -9,7 +9,7 @@
 
 #include "solver/cmf/display_settings.h"
 #include "solver/har/kx_header_interface.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/output/value_test_model.h"
 
 namespace {

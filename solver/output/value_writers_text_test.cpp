@@ -12,7 +12,7 @@
 #include "solver/har/kx_header_interface.h"
 #include "solver/model/fvinc4.h"
 #include "solver/model/ngrdpcu.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runstate/ngrun1.h"
 
 namespace {

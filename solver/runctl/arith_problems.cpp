@@ -9,9 +9,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/warning_count.h"
-#include "solver/manref/kxmanref.h"
 #include "solver/base/kxbas1_variables.h"
-#include "solver/model/ngier.h"
 
 namespace m_ieee {
 
@@ -85,7 +83,8 @@ void kxapw3(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std:
   if (write && !callngier) {
     say(" This problem occurred \\\\b " + std::string(rt::trim(prbln1)));
     if (!rt::trim(prbln2).empty()) say(" " + std::string(rt::trim(prbln2)));
-    kxmanref::manreftt("kxd9.7.4", "[See section 7.4 of KXD-9 about arithmetic problems.]", errmes);
+    if (auto* manreftt = termination::closers().manual_reference)
+      manreftt("kxd9.7.4", "[See section 7.4 of KXD-9 about arithmetic problems.]", errmes);
   }
   if (!fatal) {
     termination::kxwrn("in", 1, "arithmetic problem");
@@ -94,7 +93,7 @@ void kxapw3(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std:
   }
   foundonehereandfatal = true;
   if (!stopiffindandfatal) return;
-  if (callngier) {
+  if (auto* ngier = termination::closers().arithmetic_error_report; callngier && ngier) {
     if (whilecompletingupdate) {
       ngier(-120, updatecsno, errmes);
     } else {

@@ -15,7 +15,7 @@
 #include "solver/runctl/logs.h"
 #include "solver/base/named_settings.h"
 #include "solver/base/run_control.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 
 namespace {
 

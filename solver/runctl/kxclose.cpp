@@ -17,7 +17,6 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/error_return.h"
-#include "solver/har/har_files.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxjobs.h"
 #include "solver/runctl/kxopen.h"
@@ -168,7 +167,7 @@ void clseq(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   if (failed()) return;
   kxrew(unit, errmes);
   if (failed()) return;
-  har_files::remove_har_file_index(unit);
+  if (auto* forget = termination::closers().forget_header_array) forget(unit);
   clfile(unit, status, errmes);
   if (failed()) return;
   if (taken_from_table(unit)) kxbas1_procedures::setkxishafile(unit, false, errmes);

@@ -9,7 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxjobs.h"
 #include "solver/runctl/kxopen.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "solver/base/kx_output.h"
+#include "solver/base/run_closers.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
-#include "solver/manref/kxmanref.h"
 #include "solver/runctl/basic_options.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"
@@ -160,10 +160,10 @@ void kxbhop(std::string_view option, bool all, rt::text_ref errmes) {
     kxbhm(s.code, s.heading, 79, m, errmes);
     std::vector<rt::ftext<79>> lines(m, m + 3);
     for (std::string_view t : s.text) lines.emplace_back(std::string(10, ' ') + std::string(t));
-    if (!s.refid.empty()) {
+    if (auto* manrefr2l = termination::closers().manual_reference_lines; !s.refid.empty() && manrefr2l) {
       rt::ftext<79> r1, r2;
       std::int32_t l1 = 0, l2 = 0;
-      kxmanref::manrefr2l(s.refid, s.oldref, 67, 11, r1.ref(), l1, 12, r2.ref(), l2, errmes);
+      manrefr2l(s.refid, s.oldref, 67, 11, r1.ref(), l1, 12, r2.ref(), l2, errmes);
       lines.push_back(r1);
       if (!r2.trimmed().empty()) lines.push_back(r2);
     }

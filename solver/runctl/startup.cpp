@@ -20,7 +20,7 @@
 #include "solver/base/named_settings.h"
 #include "solver/runctl/options_menu.h"
 #include "solver/base/run_control.h"
-#include "solver/lu/thread_use.h"
+#include "solver/runstate/thread_use.h"
 
 namespace {
 using kx_output::say;

@@ -13,7 +13,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/sim/extrapolation.h"

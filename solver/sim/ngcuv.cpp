@@ -12,7 +12,7 @@
 #include "solver/model/component_names.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runstate/cplog4.h"
 #include "solver/runstate/ngrcw.h"
 

@@ -11,7 +11,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runstate/cplog4.h"
 #include "solver/runstate/ngrcw.h"
 

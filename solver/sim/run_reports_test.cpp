@@ -7,7 +7,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/sim/equation_warnings.h"
-#include "solver/sim/newton_errors.h"
+#include "solver/steps/newton_errors.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/fvinc.h"
 #include "solver/runctl/file_test_support.h"

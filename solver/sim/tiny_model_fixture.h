@@ -28,7 +28,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/testsupport/typed_storage.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"

@@ -45,12 +45,12 @@
 #include "solver/base/test_support.h"
 #include "solver/lu/cge_generator.h"
 #include "solver/steps/lu_solve.h"
-#include "solver/lu/m_ma50flo.h"
+#include "solver/runstate/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/matrix_market.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 
 extern char** environ;

@@ -13,7 +13,7 @@
 #include "solver/model/fvinc1b.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 
 namespace {

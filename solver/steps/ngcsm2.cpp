@@ -22,7 +22,7 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/statement_record.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/model/nonzero_counts.h"
 

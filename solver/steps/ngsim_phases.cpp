@@ -21,7 +21,7 @@
 #include "solver/steps/step_stored_lu.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"

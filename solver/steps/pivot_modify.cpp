@@ -17,7 +17,7 @@
 #include "solver/steps/step_analysis.h"
 #include "solver/model/alloc_protocol.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/print/column_output.h"
 #include "solver/runctl/dialogue.h"

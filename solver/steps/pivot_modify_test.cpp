@@ -18,7 +18,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/steps/step_analysis.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/steps/lu_step_state.h"

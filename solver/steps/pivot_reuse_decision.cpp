@@ -13,7 +13,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/steps/new_submatrices.h"
 #include "solver/steps/pivot_modify.h"

@@ -8,7 +8,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/steps/step_analysis.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/print/column_output.h"
 #include "solver/base/kxbas1_variables.h"

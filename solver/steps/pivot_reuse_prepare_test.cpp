@@ -10,7 +10,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 

@@ -25,7 +25,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/memory_phases.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/dialogue.h"
@@ -33,7 +33,7 @@
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/steps/step_common.h"
-#include "solver/lu/thread_use.h"
+#include "solver/runstate/thread_use.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "solver/steps/lhs_memory.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/steps/lu_step_state.h"

@@ -21,7 +21,7 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runstate/ngrun1.h"

@@ -31,7 +31,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/memory_phases.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
 #include "solver/print/column_output.h"
@@ -41,7 +41,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/lu/thread_use.h"
+#include "solver/runstate/thread_use.h"
 #include "solver/runstate/ngpf1.h"
 #include "solver/runstate/ngrun1.h"
 

@@ -23,7 +23,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/steps/step_analysis.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngmnz.h"

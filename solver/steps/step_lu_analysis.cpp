@@ -18,7 +18,7 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/print/prcmp.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/kxclose.h"

@@ -12,7 +12,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/print/prcmp.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/steps/step_common.h"
 
 namespace {

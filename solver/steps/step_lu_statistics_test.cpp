@@ -11,7 +11,7 @@
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {

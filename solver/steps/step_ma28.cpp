@@ -21,7 +21,7 @@
 #include "solver/lu/ma28_path.h"
 #include "solver/steps/pivot_file_records.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"

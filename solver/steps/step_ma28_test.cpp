@@ -15,7 +15,7 @@
 #include "solver/steps/lhs_memory.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"

@@ -17,7 +17,7 @@
 #include "solver/steps/step_solve_end.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runstate/cplog1.h"

@@ -24,7 +24,7 @@
 #include "solver/steps/step_ma28.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/base/kxbas1_variables.h"

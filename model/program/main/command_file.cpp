@@ -40,7 +40,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngcvsiz.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/newtl.h"
 #include "solver/model/program_identity.h"
 #include "solver/model/sets/element_store.h"

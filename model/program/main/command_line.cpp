@@ -14,7 +14,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/termination_types.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/mslave.h"

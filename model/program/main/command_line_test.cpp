@@ -9,7 +9,7 @@
 #include "model/program/main/kxmain1.h"
 #include "solver/base/test_support.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/mslave.h"
 

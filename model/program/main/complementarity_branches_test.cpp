@@ -24,7 +24,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/nbngcom1_sets.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog2.h"

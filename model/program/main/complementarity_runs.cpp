@@ -29,7 +29,7 @@
 #include "solver/model/fvinc6.h"
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/print/column_output.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/sim/complementarity.h"

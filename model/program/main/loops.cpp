@@ -25,7 +25,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/memory_phases.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/ngmnz.h"
 #include "solver/output/solution_results.h"

@@ -21,7 +21,7 @@
 #include "solver/model/dolevl.h"
 #include "solver/model/fvinc1_solution_top.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngincf.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/newtl.h"

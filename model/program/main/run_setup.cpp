@@ -36,7 +36,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/range_checks.h"
 #include "solver/model/sets/element_store.h"

@@ -35,7 +35,7 @@
 #include "solver/runstate/ngrcw.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngmnz.h"
 #include "solver/output/servant_files.h"
 #include "solver/output/shock_list.h"

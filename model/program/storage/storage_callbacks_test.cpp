@@ -19,7 +19,7 @@
 #include "solver/model/fvinc3.h"
 #include "solver/model/levels_updates.h"
 #include "solver/model/memory_control.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runstate/ngrun1.h"
 
 namespace {

@@ -16,7 +16,7 @@
 #include "solver/model/datafiles/ngcfn.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

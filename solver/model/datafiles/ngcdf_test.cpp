@@ -20,7 +20,7 @@
 #include "solver/har/har_files.h"
 #include "solver/model/datafiles/har_test_files.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/mslave.h"

@@ -29,7 +29,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngchel.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngrdpcu.h"
 #include "solver/model/sets/mapping_methods.h"
 #include "solver/model/sets/ngniss.h"

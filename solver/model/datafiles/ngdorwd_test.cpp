@@ -25,7 +25,7 @@
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc1b.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"

@@ -17,7 +17,7 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/print/column_output.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/psimmod1.h"

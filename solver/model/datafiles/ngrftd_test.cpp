@@ -15,7 +15,7 @@
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/psimmod1.h"
 

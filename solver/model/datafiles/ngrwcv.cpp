@@ -14,7 +14,7 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/ngrdpcu.h"
 #include "solver/print/ngslc.h"
 #include "solver/output/value_writers.h"

@@ -15,7 +15,7 @@
 #include "solver/har/har_files.h"
 #include "solver/model/datafiles/har_test_files.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/print/ngslc.h"
 #include "solver/output/value_test_model.h"
 #include "solver/base/kxbas1_variables.h"

@@ -9,7 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/model/kxdup1.h"
 #include "solver/base/model_stops.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/kxdup1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 
 namespace {
 

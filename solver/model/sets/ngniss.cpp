@@ -17,7 +17,7 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbsmis.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/sets/element_store.h"
 #include "solver/model/sets/mapping_methods.h"
 #include "solver/model/sets/ngssel.h"

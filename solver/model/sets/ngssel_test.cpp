@@ -19,7 +19,7 @@
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/kxdup1.h"
-#include "solver/model/ngdebg.h"
+#include "solver/base/ngdebg.h"
 #include "solver/model/sets/kxcda.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The thread decision: one thread below the size where more pay, every
 // thread the machine offers above it, the log told when the count changes.
-#include "solver/lu/thread_use.h"
+#include "solver/runstate/thread_use.h"
 
 #include <omp.h>
 

@@ -1,4 +1,4 @@
-#include "solver/lu/thread_use.h"
+#include "solver/runstate/thread_use.h"
 
 #include <cblas.h>
 #include <omp.h>

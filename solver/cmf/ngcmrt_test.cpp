@@ -1,4 +1,4 @@
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "solver/closure/ngcmrt.h"
+#include "solver/cmf/ngcmrt.h"
 #include <string>
 
 #include "solver/cmf/cmquery.h"

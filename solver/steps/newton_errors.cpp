@@ -1,4 +1,4 @@
-#include "solver/sim/newton_errors.h"
+#include "solver/steps/newton_errors.h"
 
 #include <cmath>
 #include <string>

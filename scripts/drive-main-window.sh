@@ -105,6 +105,15 @@ window() {
   done
   fail "no window \"$1\""
 }
+# Waits until no window of that title is on the screen; false if one
+# still is after ten seconds.
+gone() {
+  for _k in $(seq 1 50); do
+    hastitle "$1" || return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Only the main window on the screen (a dialog that closed is gone).
 nodialog() {
   for _k in $(seq 1 $long); do
@@ -290,17 +299,19 @@ checkclosure() {
 # The bundled example with its own model program (minicge).
 example_steps() {
   menu "&File" "&Load Simulation Details..." "Choose Sim Details file to load"
+  # The load chooser's folder chooser takes clicks: its Cancel closes it,
+  # and a folder typed and chosen by its button is loaded.
+  click control ChangeButton
+  window "Choose folder"
+  shot load-folder-chooser
+  clicktext widget "Cancel"
+  gone "Choose folder" || fail "a click on Cancel did not close the load chooser's folder chooser"
+  window "Choose Sim Details file to load"
   click control ChangeButton
   window "Choose folder"
   choose "$work/example" "&Choose"
-  # The name's list of completions can hold on to the clicks: the Enter key
-  # takes the name from it, and the next one the folder.
-  for _try in 1 2 3; do
-    sleep 1
-    awk -F '\t' '$1 == "window" && $7 == "Choose folder" { f = 1 } END { exit !f }' "$map" || break
-    say "the folder chooser is still open: Enter"
-    xdotool key Return
-  done
+  gone "Choose folder" || fail "a click on Choose did not close the load chooser's folder chooser"
+  say "the load chooser's folder chooser took a click on Cancel and one on Choose"
   pickds1 minicge-dyn.ds1
   case "$(caption)" in "Dravolin - minicge "*) ;; *) fail "the example's model was not loaded (caption: $(caption))" ;; esac
   # The loaded folder and results map at once whole on the Sim Overview

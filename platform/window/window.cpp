@@ -1206,13 +1206,25 @@ TBitmap GrabWindow(HWND h) {
 void BlockedClick(HWND) { Beep(); }
 
 namespace {
+// Whether the modal dialog blocks a window: not its own, nor one opened
+// above it (a folder chooser or help page opened from the dialog is modal
+// in its turn and takes the input), nor a popup of either (a menu, a list of
+// completions).
+bool BlockedBy(const QWidget* window, const QWidget* modal) {
+  const QWidget* above = QApplication::activeModalWidget();
+  const QWidget* popup = QApplication::activePopupWidget();
+  for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    if (w == modal || w == above || w == popup) return false;
+  return true;
+}
+
 // Filters events to windows that a modal dialog blocks.
 class ModalRules : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
     TForm* modal = ActiveModalForm();
     auto* w = qobject_cast<QWidget*>(o);
-    if (!modal || !w || w->window() == modal->Native()) return false;
+    if (!modal || !w || !BlockedBy(w->window(), modal->Native())) return false;
     switch (e->type()) {
       case QEvent::ToolTip:
       case QEvent::Shortcut:

@@ -289,6 +289,31 @@ pickds1() {
   done
   say "sim details $1 loaded: $(caption)"
 }
+# Escape closes a window (pressed again when it did not have the keys yet).
+escape() {
+  for _try in 1 2 3; do
+    xdotool key Escape
+    for _k in $(seq 1 25); do
+      hastitle "$1" || return 0
+      sleep 0.2
+    done
+    say "\"$1\" still open after Escape: again"
+  done
+  fail "Escape did not close \"$1\""
+}
+# F1 on an open popup (opened by the right button on the control, once its
+# entry shows) opens the page its Help entry opens.
+popupf1() {
+  BUTTON=3 click control "$1"
+  for _k in $(seq 1 $long); do [ -n "$(find menuitem "$2")" ] && break; sleep 0.2; done
+  [ -n "$(find menuitem "$2")" ] || fail "the popup of $1 did not open"
+  xdotool key F1
+  window "$3"
+  sleep 0.5
+  shot "popup-f1"
+  escape "$3"
+  say "F1 on the popup of $1 showed \"$3\""
+}
 # The Base closure cell of the first period: its popup's Check Closure.
 checkclosure() {
   page 3
@@ -322,6 +347,8 @@ example_steps() {
   page 3
   shot example-closure-page
   say "example loaded, Closure / Shock top line: $(find control CMFPageTopPanel | cut -f7)"
+  popupf1 "CMFtable:1:4" "&Help" "Dravolin Help: Closure / Shock page"
+  popupf1 "CMFtable:0:4" "Help about solution methods" "Dravolin Help: Solution methods"
   # The Base closure passes the model's check; with one exogenous component
   # too many (all of a) the model refuses it and says what it needs.
   checkclosure
@@ -437,6 +464,7 @@ for f in fid98.har par.har; do
   line_no=$((line_no + 1))
 done
 shot data
+popupf1 "FirstYearInputFilesListBox:0" "&Help" "Dravolin Help: Model / Data page"
 
 # Periods and sim names.
 page 2
@@ -599,18 +627,7 @@ icon "Going into Developer mode (be careful)."
 answer "Going into Developer mode (be careful)." OK developer
 icon "[No longer in Developer mode.]"
 answer "[No longer in Developer mode.]" OK developer
-# Escape closes it (pressed again when the box did not have the keys yet).
-escape() {
-  for _try in 1 2 3; do
-    xdotool key Escape
-    for _k in $(seq 1 25); do
-      hastitle "$1" || return 0
-      sleep 0.2
-    done
-    say "\"$1\" still open after Escape: again"
-  done
-  fail "Escape did not close \"$1\""
-}
+# Escape closes it.
 escape " About Dravolin"
 say "Escape closed the about box"
 

@@ -265,9 +265,14 @@ class MainWindowShown : public MainWindowTest {};
 TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   // The size the window took for the texts it showed before the load (a
   // long working folder, say).
-  const wnd::TRect grown{0, 0, form->ClientWidth(), form->ClientHeight()};
+  wnd::TRect grown{0, 0, form->ClientWidth(), form->ClientHeight()};
   LoadThroughRecentFiles();
   if (HasFatalFailure()) return;
+  // The load's paths widened it to show them whole, as far as the work
+  // area holds them (they do not raise its least width).
+  const int frame = form->Width() - form->ClientWidth();
+  grown.Right = std::max(grown.Right,
+                         std::min(form->WantedWidth(), workarea::WorkAreaRect(form->Handle()).Width() - frame));
   // The rational-expectations part of the Sim Overview page shown, as the
   // Options menu shows it.
   ASSERT_TRUE(form->MainMenu1->Choose(form->MenuItem("HideRationalExpectations1")));

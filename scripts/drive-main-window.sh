@@ -105,6 +105,15 @@ window() {
   done
   fail "no window \"$1\""
 }
+# Waits until no window of that title is on the screen; false if one
+# still is after ten seconds.
+gone() {
+  for _k in $(seq 1 50); do
+    hastitle "$1" || return 0
+    sleep 0.2
+  done
+  return 1
+}
 # Only the main window on the screen (a dialog that closed is gone).
 nodialog() {
   for _k in $(seq 1 $long); do
@@ -280,6 +289,31 @@ pickds1() {
   done
   say "sim details $1 loaded: $(caption)"
 }
+# Escape closes a window (pressed again when it did not have the keys yet).
+escape() {
+  for _try in 1 2 3; do
+    xdotool key Escape
+    for _k in $(seq 1 25); do
+      hastitle "$1" || return 0
+      sleep 0.2
+    done
+    say "\"$1\" still open after Escape: again"
+  done
+  fail "Escape did not close \"$1\""
+}
+# F1 on an open popup (opened by the right button on the control, once its
+# entry shows) opens the page its Help entry opens.
+popupf1() {
+  BUTTON=3 click control "$1"
+  for _k in $(seq 1 $long); do [ -n "$(find menuitem "$2")" ] && break; sleep 0.2; done
+  [ -n "$(find menuitem "$2")" ] || fail "the popup of $1 did not open"
+  xdotool key F1
+  window "$3"
+  sleep 0.5
+  shot "popup-f1"
+  escape "$3"
+  say "F1 on the popup of $1 showed \"$3\""
+}
 # The Base closure cell of the first period: its popup's Check Closure.
 checkclosure() {
   page 3
@@ -290,17 +324,19 @@ checkclosure() {
 # The bundled example with its own model program (minicge).
 example_steps() {
   menu "&File" "&Load Simulation Details..." "Choose Sim Details file to load"
+  # The load chooser's folder chooser takes clicks: its Cancel closes it,
+  # and a folder typed and chosen by its button is loaded.
+  click control ChangeButton
+  window "Choose folder"
+  shot load-folder-chooser
+  clicktext widget "Cancel"
+  gone "Choose folder" || fail "a click on Cancel did not close the load chooser's folder chooser"
+  window "Choose Sim Details file to load"
   click control ChangeButton
   window "Choose folder"
   choose "$work/example" "&Choose"
-  # The name's list of completions can hold on to the clicks: the Enter key
-  # takes the name from it, and the next one the folder.
-  for _try in 1 2 3; do
-    sleep 1
-    awk -F '\t' '$1 == "window" && $7 == "Choose folder" { f = 1 } END { exit !f }' "$map" || break
-    say "the folder chooser is still open: Enter"
-    xdotool key Return
-  done
+  gone "Choose folder" || fail "a click on Choose did not close the load chooser's folder chooser"
+  say "the load chooser's folder chooser took a click on Cancel and one on Choose"
   pickds1 minicge-dyn.ds1
   case "$(caption)" in "Dravolin - minicge "*) ;; *) fail "the example's model was not loaded (caption: $(caption))" ;; esac
   # The loaded folder and results map at once whole on the Sim Overview
@@ -311,6 +347,8 @@ example_steps() {
   page 3
   shot example-closure-page
   say "example loaded, Closure / Shock top line: $(find control CMFPageTopPanel | cut -f7)"
+  popupf1 "CMFtable:1:4" "&Help" "Dravolin Help: Closure / Shock page"
+  popupf1 "CMFtable:0:4" "Help about solution methods" "Dravolin Help: Solution methods"
   # The Base closure passes the model's check; with one exogenous component
   # too many (all of a) the model refuses it and says what it needs.
   checkclosure
@@ -426,6 +464,7 @@ for f in fid98.har par.har; do
   line_no=$((line_no + 1))
 done
 shot data
+popupf1 "FirstYearInputFilesListBox:0" "&Help" "Dravolin Help: Model / Data page"
 
 # Periods and sim names.
 page 2
@@ -588,18 +627,7 @@ icon "Going into Developer mode (be careful)."
 answer "Going into Developer mode (be careful)." OK developer
 icon "[No longer in Developer mode.]"
 answer "[No longer in Developer mode.]" OK developer
-# Escape closes it (pressed again when the box did not have the keys yet).
-escape() {
-  for _try in 1 2 3; do
-    xdotool key Escape
-    for _k in $(seq 1 25); do
-      hastitle "$1" || return 0
-      sleep 0.2
-    done
-    say "\"$1\" still open after Escape: again"
-  done
-  fail "Escape did not close \"$1\""
-}
+# Escape closes it.
 escape " About Dravolin"
 say "Escape closed the about box"
 

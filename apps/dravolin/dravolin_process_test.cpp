@@ -50,8 +50,8 @@ class DravolinProcess : public ::testing::Test {
   }
   std::vector<std::string> Env(bool display) const {
     std::vector<std::string> env{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
-                                 "XDG_RUNTIME_DIR=" + (dir / "run").string(), "HOME=" + dir.string(),
-                                 "PATH=/usr/bin:/bin"};
+                                 "HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
+    if (withRuntimeDir) env.push_back("XDG_RUNTIME_DIR=" + (dir / "run").string());
     if (display) env.push_back("QT_QPA_PLATFORM=offscreen");
     dravolin_test::AddSanitizerOptions(env);
     return env;
@@ -83,6 +83,7 @@ class DravolinProcess : public ::testing::Test {
   }
   fs::path dir;
   std::string out;
+  bool withRuntimeDir = true;
 };
 
 TEST_F(DravolinProcess, BatchOptionsEndWithTheirExitCodes) {
@@ -109,6 +110,24 @@ TEST_F(DravolinProcess, BatchOptionsEndWithTheirExitCodes) {
   EXPECT_EQ(Run({"rerun+policy", "1900-1901"}), 1) << out;
   EXPECT_NE(ReadAll(log).find("Job finished with error: 1900 is not one of the years on Closure/Shocks page"),
             std::string::npos);
+}
+
+// A batch run prints its own messages and nothing of the window toolkit's,
+// also where the desktop's folders are not set up (no XDG_RUNTIME_DIR, as
+// in a cron job or a container).
+TEST_F(DravolinProcess, BatchRunsPrintNothingOfTheToolkits) {
+  withRuntimeDir = false;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-checkwheretostart", "5", "5", "5"}, std::vector<std::string>{"-maxconcssa", "5"},
+        std::vector<std::string>{"-checksimnamebase", "abc"}}) {
+    SCOPED_TRACE(args.front());
+    Run(args);
+    for (const char* toolkit : {"QStandardPaths", "XDG_RUNTIME_DIR", "This plugin does not support", "[message ",
+                                "default OK", "Failed to connect to bus"})
+      EXPECT_EQ(out.find(toolkit), std::string::npos) << out;
+  }
+  // The failed check's own message is printed.
+  EXPECT_NE(out.find("Job finished with error: Found simnamebase"), std::string::npos) << out;
 }
 
 TEST_F(DravolinProcess, SecondCopyInBatchModeIsRefused) {

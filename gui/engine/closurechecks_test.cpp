@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "gui/engine/bigjob.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/modelload.h"
 
@@ -152,14 +153,25 @@ TEST_F(ClosureCheckTest, ActionsAndTheirLines) {
 }
 
 TEST_F(ClosureCheckTest, OneCellIsCheckedByTheModel) {
+  // Each answer's Help opens the page on checking closures, then OK.
+  kxhelp::HelpFoldersOverride = {KX_HELP_SOURCE};
+  struct NoOverride {
+    ~NoOverride() { kxhelp::HelpFoldersOverride.clear(); }
+  } noOverride;
+  const std::string page = "Dravolin Help: Checking closures and shocks";
+  seam->Click("Help");
   seam->Answer(wnd::mrOk);
   CheckClosureProcedure(1, 1, false, "");
   WaitForJobs();
-  EXPECT_EQ(Texts(), std::vector<std::string>{"Closure is ok."});
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"Closure is ok.", std::string(KX_HELP_SOURCE) + "/closure-checks.md"}));
+  EXPECT_EQ(seam->Shown().back().Caption, page);
+  seam->Click("Help");
   seam->Answer(wnd::mrOk);
   CheckClosureAndShocksProcedure(2, 4);
   WaitForJobs();
-  EXPECT_EQ(Texts().back(), "Closure and shocks are ok.");
+  ASSERT_GE(seam->Shown().size(), 4u);
+  EXPECT_EQ(Texts()[2], "Closure and shocks are ok.");
+  EXPECT_EQ(seam->Shown().back().Caption, page);
   EXPECT_TRUE(std::filesystem::exists(path("temp/oneshP2006.log")));
   EXPECT_EQ(dravol::state.StartedJob, 0);
 }

@@ -42,6 +42,20 @@ TEST_F(HelpPages, EveryContextHasAShippedPageAndEveryPageIsReached) {
   EXPECT_STREQ(kxhelp::HelpPageOf(637215).File, "file-menu.md");
   EXPECT_STREQ(kxhelp::HelpPageOf(7181).File, "tasks-menu.md");
   EXPECT_STREQ(kxhelp::HelpPageOf(7129).File, "sim-description.md");
+  // The boxes about the temporary folder open the page on it; the closure
+  // check's answers and the questions about SOL files for shocks (among them
+  // the one before a run) the page on checking closures and shocks.
+  const struct {
+    int context;
+    const char* file;
+    const char* section;
+  } boxes[] = {{7079, "options-menu.md", "The temporary folder"},
+               {7019, "closure-checks.md", ""},
+               {7095, "closure-checks.md", "SOL files for shocks"}};
+  for (const auto& b : boxes) {
+    EXPECT_STREQ(kxhelp::HelpPageOf(b.context).File, b.file) << b.context;
+    EXPECT_EQ(kxhelp::HelpSectionOf(b.context), b.section) << b.context;
+  }
   const std::vector<int> known = kxhelp::KnownHelpContexts();
   EXPECT_TRUE(std::is_sorted(known.begin(), known.end()));
   for (int c : known) {

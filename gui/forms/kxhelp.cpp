@@ -41,7 +41,9 @@ struct TSectionRow {
   const char* Heading;
 };
 constexpr TSectionRow kSections[] = {
-    {7030, "Which parts to load?"},          {7105, "Which periods and sim types to do"},
+    {7030, "Which parts to load?"},          {7079, "The temporary folder"},
+    {7095, "SOL files for shocks"},
+    {7105, "Which periods and sim types to do"},
     {7108, "Which periods and sim types to do"}, {7133, "Which Periods to Omit at the Start"},
     {7161, "Scenarios"},                     {7162, "Scenarios"},
     {7181, "SEQ File to Create"},            {10029, "Scenarios"},
@@ -103,7 +105,7 @@ constexpr TContextRow kContexts[] = {
     {7015, "closure-shock.md"},
     {7017, "closure-shock.md"},
     {7018, "closure-shock.md"},
-    {7019, "running-jobs.md"},
+    {7019, "closure-checks.md"},
     {7021, "results.md"},
     {7022, "file-menu.md"},
     {7030, "file-menu.md"},
@@ -129,7 +131,7 @@ constexpr TContextRow kContexts[] = {
     {7065, "running-jobs.md"},
     {7067, "index.md"},
     {7073, "index.md"},
-    {7079, "model-data.md"},
+    {7079, "options-menu.md"},
     {7080, "closure-shock.md"},
     {7082, "running-jobs.md"},
     {7083, "results.md"},
@@ -141,7 +143,7 @@ constexpr TContextRow kContexts[] = {
     {7092, "zip-menu.md"},
     {7093, "results.md"},
     {7094, "run-preferences.md"},
-    {7095, "running-jobs.md"},
+    {7095, "closure-checks.md"},
     {7101, "run-preferences.md"},
     {7102, "running-jobs.md"},
     {7103, "run-preferences.md"},

@@ -132,7 +132,17 @@ bool KXShellExecute(const std::string& /*Title*/, wnd::HWND Parent, const std::s
   r.new_process_group = OwnProcessGroup;
   plat::proc::spawn_result s = plat::proc::spawn(r);
   if (s.error != 0) {
-    workarea::KXMsgDlg("Unable to start " + Program + ": " + s.message, wnd::mtError, wnd::Btns(wnd::mbOK), 0, Parent);
+    // An empty name is the command processor's when none was found (the
+    // launchers of batch files are taken from it): the message says which
+    // program and why, not a bare "Unable to start : ...".
+    std::string msg = "Unable to start " + Program + ": " + s.message;
+    if (Program.empty() && !Arguments.empty() && Arguments.front() == "/c") {
+      const std::string why = kxutil::CommandProcessorMissingText();
+      msg = "Unable to start the command processor: " + (why.empty() ? s.message : why);
+    } else if (Program.empty()) {
+      msg = "Unable to start a program: none was named.";
+    }
+    workarea::KXMsgDlg(msg, wnd::mtError, wnd::Btns(wnd::mbOK), 0, Parent);
     return false;
   }
   pi.hProcess = s.handle;

@@ -272,7 +272,7 @@ void EndTempDirCheck(const std::string& RptName, const std::string& TempDir, int
   workarea::KXMsgDlg(
       "There is a problem with the Temporary Directory\r\n  " + TempDir + "\r\n" +
           "We suggest that you change this to something simple" + "\r\n" + "  (for example, " + "C:\\temp" + " or " +
-          "C:\\temp" + "\\" + "KXTEMP)" + "\r\n" +
+          "C:\\temp" + "\\" + "KXTEMP)" + "\r\n" + "  (on this system, for example, /tmp/kxtemp)" + "\r\n" +
           "via main menu item \"Specify Temporary Directory\" under the Options menu." + "\r\n" +
           "Then shut down the program and start it again." + "\r\n" + "Then test the Temporary Directory again." +
           "\r\n" + "Click on the Help button if you want more information.",

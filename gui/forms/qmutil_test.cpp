@@ -217,6 +217,32 @@ TEST_F(KitPrograms, ResultsProgramAndFolderOpening) {
   EXPECT_EQ(opened, (std::vector<std::string>{t.str()}));
 }
 
+// A program that cannot be started is named, also when the name is empty:
+// the command processor that was not found, or none at all.
+TEST_F(KitPrograms, AProgramThatCannotBeStartedIsNamed) {
+  unsetenv("COMSPEC");
+  const std::string missing = kxutil::CommandProcessorMissingText();
+  struct Case {
+    std::string program;
+    std::vector<std::string> args;
+    std::string text;
+  } cases[] = {
+      {t.str("nosuch"), {"-sti", "x.sti"}, "Unable to start " + t.str("nosuch") + ": No such file or directory"},
+      {"", {"/c", "job.bat"},
+       "Unable to start the command processor: " + (missing.empty() ? "No such file or directory" : missing)},
+      {"", {"-sti", "x.sti"}, "Unable to start a program: none was named."},
+  };
+  std::size_t n = 0;
+  for (const Case& c : cases) {
+    seam->Answer(wnd::mrOk);
+    winext::TProcessInformation pi;
+    EXPECT_FALSE(KXShellExecute("", 0, c.program, c.args, t.str(), 1, pi)) << c.text;
+    ASSERT_EQ(seam->Shown().size(), ++n);
+    EXPECT_EQ(Dialog(n - 1).Text, c.text);
+  }
+  EXPECT_EQ(Dialog(0).Type, "error");
+}
+
 TEST_F(KitPrograms, GuiCallbacksAndVersionCheck) {
   InitQmUtil();  // a console program keeps its callbacks
   kxsysutils::IsConsoleProgram = false;

@@ -13,6 +13,7 @@
 #include "gui/engine/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/qmabout.h"
 #include "gui/main/dravolicon.h"
 #include "gui/main/tempdircmds.h"
@@ -343,6 +344,17 @@ TEST_F(DravolTest, CheckTemporaryDirectoryRunsATestProgram) {
   EXPECT_EQ(s.StartedJob, 61);
   ASSERT_TRUE(waitform::WaitFormShowing);
   EXPECT_EQ(waitform::WaitForm()->Label1->Caption(), "Checking Temporary Directory");
+  // The check runs in the folder it checks, not in the program folder (an
+  // installed one is not the user's to write in).
+  const std::string bat = app_test::ReadFile(s.TempFolder + "/tdcheck.bat");
+  EXPECT_NE(bat.find("\ncd " + s.TempFolder + "\r\n"), std::string::npos) << bat;
+  EXPECT_EQ(bat.find("cd " + s.ProgramFolder), std::string::npos) << bat;
+  // The result's Help opens the page on the temporary folder, then OK.
+  kxhelp::HelpFoldersOverride = {KX_HELP_SOURCE};
+  struct NoOverride {
+    ~NoOverride() { kxhelp::HelpFoldersOverride.clear(); }
+  } noOverride;
+  seam->Click("Help");
   seam->Answer(wnd::mrOk);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (s.StartedJob == 61 && std::chrono::steady_clock::now() < deadline) {
@@ -352,8 +364,11 @@ TEST_F(DravolTest, CheckTemporaryDirectoryRunsATestProgram) {
   EXPECT_EQ(s.StartedJob, 0);
   EXPECT_FALSE(runeng::JobTimerOn());
   EXPECT_FALSE(waitform::WaitFormShowing);
-  ASSERT_EQ(seam->Shown().size(), 3u);
+  ASSERT_EQ(seam->Shown().size(), 4u);
   EXPECT_EQ(Dialog(2).Text, "Temporary Directory\r\n  " + s.TempFolder + "\r\nseems ok.");
+  EXPECT_EQ(Dialog(3).Kind, "help");
+  EXPECT_EQ(Dialog(3).Caption, "Dravolin Help: Options menu");
+  EXPECT_EQ(std::filesystem::path(Dialog(3).Text).filename(), "options-menu.md");
   EXPECT_TRUE(std::filesystem::exists(s.TempFolder + "/tdcheck.rpt"));
 }
 

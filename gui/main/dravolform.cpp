@@ -424,7 +424,8 @@ void TDravolinForm::SetFormConstraints() {
   MaxWidth = area.Width();
   MaxHeight = area.Height();
   // The contents' width of the last layout holds for its font only: at
-  // another font the least width is 53U until the next layout measures.
+  // another font the least width is 53U until the next layout measures. It
+  // leaves out the paths, whatever was loaded.
   const int needed = neededWidthU_ == U ? neededWidth_ : 0;
   MinWidth = std::min(std::max(l.MinWidth, needed), area.Width());
   MinHeight = std::min(l.MinHeight + menuH, area.Height());
@@ -470,10 +471,10 @@ void TDravolinForm::SetSizesAtPlace() {
     wnd::Beep();
   }
   // The pages' fixed rows are as wide as their captions need, which may be
-  // more than the layout's minimum width, and the paths want their whole
-  // width: the window grows to hold them, within the work area (with its
-  // frame).
-  const int need = WantedWidth();
+  // more than the layout's minimum width: the window grows to hold them,
+  // within the work area (with its frame). The paths are shortened in their
+  // labels, so what was loaded never makes the window's least width.
+  const int need = NeededWidth();
   const wnd::TRect area = workarea::WorkAreaRect(Handle());
   neededWidth_ = std::min(need, WidestClient(area));
   neededWidthU_ = units_.U;
@@ -495,25 +496,28 @@ void TDravolinForm::SetSizesAtPlace() {
 int TDravolinForm::NeededWidth() const {
   const int U = units_.U;
   int right = 0;
-  // Controls of fixed width, in page coordinates.
+  // The Sim Overview page's controls of fixed width, in page coordinates;
+  // its help button stands right of them.
   for (const wnd::TControl* c :
        {static_cast<const wnd::TControl*>(UseQuartersCheckBox), static_cast<const wnd::TControl*>(UseMonthsCheckBox),
         static_cast<const wnd::TControl*>(LengthPeriodsSpinEdit), static_cast<const wnd::TControl*>(OmitSomeAtStartBtn),
         static_cast<const wnd::TControl*>(SaveSimDetailsBtn), static_cast<const wnd::TControl*>(LoadSimDetailsBtn),
-        static_cast<const wnd::TControl*>(EditSimDescBtn), static_cast<const wnd::TControl*>(EditResultMapFileBtn),
-        static_cast<const wnd::TControl*>(DataFilesHelpBitBtn), static_cast<const wnd::TControl*>(SaveDataFilesButton),
-        static_cast<const wnd::TControl*>(ContactOrganisationButton)})
+        static_cast<const wnd::TControl*>(EditSimDescBtn), static_cast<const wnd::TControl*>(EditResultMapFileBtn)})
     right = std::max(right, c->Left() + c->Width());
   if (REGroupBox->Visible()) right = std::max(right, REGroupBox->Left() + REGroupBox->Width());
   // The solution method of the Sim Overview page, whole.
   right = std::max(right, TextRight(SolMethodLabel2));
+  right += U + Fit(SimOverviewHelpBtn1, units_.S, U);
+  // The other pages' buttons of fixed width.
+  for (const wnd::TControl* c : {static_cast<const wnd::TControl*>(DataFilesHelpBitBtn),
+                                 static_cast<const wnd::TControl*>(SaveDataFilesButton),
+                                 static_cast<const wnd::TControl*>(ContactOrganisationButton)})
+    right = std::max(right, c->Left() + c->Width());
   // The legends below the Closure/Shock table, whole.
   for (const wnd::TLabel* l : {CMFPage->RedFilesLabel, CMFPage->GreenFilesLabel})
     right = std::max(right, l->Left() + wnd::TextWidth(l->Font(), l->Caption()));
   // The Results page's groups and buttons with their texts whole.
   right = std::max(right, ResultsPage->NeededWidth(U) - U);
-  // The help button of the Sim Overview page stands right of the first row.
-  right += U + Fit(SimOverviewHelpBtn1, units_.S, U);
   // The big captions of the Introduction page.
   for (const wnd::TLabel* l : {IntroLabel1, IntroLabel2})
     right = std::max(right, U + wnd::TextWidth(l->Font(), l->Caption()) + 2);
@@ -537,8 +541,13 @@ int TDravolinForm::WidestClient(const wnd::TRect& area) const { return area.Widt
 
 void TDravolinForm::FitTexts() {
   if (layingOut_ || !Visible() || units_.U == 0) return;
-  const int need = std::min(WantedWidth(), WidestClient(workarea::WorkAreaRect(Handle())));
-  if (need > ClientWidth() || need > MinWidth) SetSizes();
+  // New paths widen the window once, as far as the work area allows, to be
+  // seen whole; the user may make it narrower again, down to its least width.
+  const int want = std::min(WantedWidth(), WidestClient(workarea::WorkAreaRect(Handle())));
+  if (want <= ClientWidth()) return;
+  SetClientSize(want, ClientHeight());
+  SetSizes();
+  KeepOnWorkArea();
 }
 
 void TDravolinForm::LayOut() {

@@ -138,9 +138,10 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
 
   // Lays the window out for the current font size (the resize timer's work).
   void SetSizes();
-  // After new texts (a load, a chosen folder or map): the window takes the
-  // least width that shows them whole at once, not at its next resize; a
-  // path too long for the work area is shown shortened in its middle.
+  // After new texts (a load, a chosen folder or map): the window widens at
+  // once to show them whole, not at its next resize, but its least width
+  // stays that of its fixed contents; a path too long for the window is
+  // shown shortened in its middle.
   void FitTexts();
   // The width the pages' fixed rows and the bottom panel need: a font at
   // which the work area cannot hold it is stepped down.

@@ -637,6 +637,54 @@ TEST_F(DravolinFormOnScreenTest, ALoadShowsItsLongPathsWholeAtOnce) {
   dravol::state.FontSize = 13;
 }
 
+// The least width is that of the window's fixed contents at its font, at
+// most the work area, whatever was loaded: paths that widened the window
+// let it be made as narrow again. The window at start, before anything is
+// loaded, is at least that wide.
+TEST_F(DravolinFormOnScreenTest, TheLeastWidthStaysWhateverWasLoaded) {
+  const std::string deep = path("work/" + std::string(60, 'f') + "/" + std::string(60, 'g'));
+  app_test::WriteFile(deep + "/results.map", "x\n");
+  for (int size : {dravol::kMinFontSize, 13, dravol::kMaxFontSize}) {
+    SCOPED_TRACE("font size " + std::to_string(size));
+    dravol::state.FontSize = size;
+    R().SimDir = path("work");
+    dravol::state.ResultsMapFile.clear();
+    form->ShowAllPages();
+    form->FormResize();
+    Settle();
+    const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
+    const int U = form->Units().U;
+    const int least = form->MinWidth;
+    EXPECT_GE(least, std::min(53 * U, area.Width()));
+    EXPECT_LE(least, area.Width());
+    EXPECT_GE(form->ClientWidth(), least);
+    // A long working folder and results map, then the window made as narrow
+    // as it goes.
+    R().SimDir = deep;
+    dravol::state.ResultsMapFile = deep + "/results.map";
+    form->ShowAllPages();
+    Settle();
+    const int loadedW = form->ClientWidth();
+    form->SetClientSize(1, 1);
+    Settle();
+    EXPECT_EQ(form->MinWidth, least);
+    EXPECT_LE(form->ClientWidth(), least + 1) << "loaded at " << loadedW;
+    std::string faults;
+    for (const std::string& f : wnd::LayoutFaults(*form)) faults += "\n  " + f;
+    EXPECT_TRUE(faults.empty()) << faults;
+  }
+  // A fresh start places the window within the limits of its first layout.
+  R().SimDir = path("work");
+  dravol::state.ResultsMapFile.clear();
+  dravol::state.FontSize = 13;
+  form->PlaceAtStart("");
+  form->ShowAllPages();
+  Settle();
+  EXPECT_GE(form->ClientWidth(), form->MinWidth);
+  EXPECT_LE(form->MinWidth, std::max(53 * form->Units().U, form->NeededWidth()));
+  dravol::state.ResultsMapFile.clear();
+}
+
 // A working folder, a results map and a model too long for any screen (as
 // a job folder deep down a long path has them): the window keeps the font
 // it takes with short paths and stays on the work area, every other text

@@ -18,6 +18,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/runsettings.h"
+#include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/dravolapp.h"
@@ -127,6 +128,13 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
   EXPECT_TRUE(seam->Shown().empty()) << seam->Shown().front().Text;
 
   // "Run &All": the start is confirmed, the job runs through the event loop.
+  // The question of Solution files for shocks: its Help opens the page
+  // that says what they do, then No.
+  kxhelp::HelpFoldersOverride = {KX_HELP_SOURCE};
+  struct NoOverride {
+    ~NoOverride() { kxhelp::HelpFoldersOverride.clear(); }
+  } noOverride;
+  seam->Click("Help");
   seam->Answer(wnd::mrNo);   // no Solution files for shocks
   seam->Answer(wnd::mrOk);   // "Beginning simulation(s) ..."
   seam->Answer(wnd::mrOk);   // "Whole job is finished"
@@ -160,9 +168,12 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
   EXPECT_EQ(rp.YearsRadioGroup->ItemIndex(), 2);
   EXPECT_EQ(rp.YearsLabel2->Caption(), "Solution file");
   EXPECT_EQ(rp.YearsLabel3->TextColour(), 0x0000FFu);  // blue for the Policy
-  ASSERT_EQ(seam->Shown().size(), 3u);
-  EXPECT_EQ(Dialog(1).Text.rfind("Beginning simulation(s). ", 0), 0u) << Dialog(1).Text;
-  EXPECT_EQ(Dialog(2).Text.rfind("Dravolin:\r\nWhole job is finished\r\n", 0), 0u) << Dialog(2).Text;
+  ASSERT_EQ(seam->Shown().size(), 4u);
+  EXPECT_EQ(Dialog(0).Text.rfind("We recommend that you use SOL Files for Shocks.", 0), 0u) << Dialog(0).Text;
+  EXPECT_EQ(Dialog(1).Kind, "help");
+  EXPECT_EQ(Dialog(1).Caption, "Dravolin Help: Checking closures and shocks");
+  EXPECT_EQ(Dialog(2).Text.rfind("Beginning simulation(s). ", 0), 0u) << Dialog(2).Text;
+  EXPECT_EQ(Dialog(3).Text.rfind("Dravolin:\r\nWhole job is finished\r\n", 0), 0u) << Dialog(3).Text;
   EXPECT_TRUE(fs::exists(w + "/bs1b-br1r-pl1p-2000.sol"));
 
   // Closing writes the options (with the window's place) and the state.
@@ -265,9 +276,14 @@ class MainWindowShown : public MainWindowTest {};
 TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   // The size the window took for the texts it showed before the load (a
   // long working folder, say).
-  const wnd::TRect grown{0, 0, form->ClientWidth(), form->ClientHeight()};
+  wnd::TRect grown{0, 0, form->ClientWidth(), form->ClientHeight()};
   LoadThroughRecentFiles();
   if (HasFatalFailure()) return;
+  // The load's paths widened it to show them whole, as far as the work
+  // area holds them (they do not raise its least width).
+  const int frame = form->Width() - form->ClientWidth();
+  grown.Right = std::max(grown.Right,
+                         std::min(form->WantedWidth(), workarea::WorkAreaRect(form->Handle()).Width() - frame));
   // The rational-expectations part of the Sim Overview page shown, as the
   // Options menu shows it.
   ASSERT_TRUE(form->MainMenu1->Choose(form->MenuItem("HideRationalExpectations1")));

@@ -36,7 +36,9 @@ void CheckTemporaryDirectory1Click() {
   qmutil::CommandsUnderNTetc(true, false, s.ProgramFolder, "DRAVLN.PIF", "KXDOS.PIF", shell, launcher1, launcher2);
   runeng::BigJobState& b = runeng::bigjob;
   const wnd::HWND owner = wnd::MainForm() ? wnd::MainForm()->Handle() : 0;
-  if (!qmutil::StartTempDirCheck(s.TempFolder, s.ProgramFolder, program, owner, launcher1, false, false, nullptr,
+  // The check runs in the folder it checks: the program folder of an
+  // installed system is not the user's to write in.
+  if (!qmutil::StartTempDirCheck(s.TempFolder, s.TempFolder, program, owner, launcher1, false, false, nullptr,
                                  s.TimerElapsedSeconds, b.SingleJobHandle))
     return;
   b.TimerSeconds = 0;

@@ -26,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -192,6 +193,10 @@ class WalkTest : public app_test::StandInWindowTest {
   void Captions(const wnd::TControl* c, std::set<std::string>& into) const {
     if (dynamic_cast<const wnd::TEdit*>(c)) return;
     into.insert(Plain(c->Caption()));
+    // A clickable label names its subject before what it shows ("Model
+    // (click for details): ...").
+    if (auto* l = dynamic_cast<const wnd::TLabel*>(c); l && l->OnClick)
+      into.insert(Plain(c->Caption().substr(0, c->Caption().find(" ("))));
     if (dynamic_cast<const wnd::TCheckBox*>(c)) into.insert(Named(c->Caption()));
     if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c))
       for (const std::string& i : g->Items()) into.insert({Plain(i), Named(i)});
@@ -216,6 +221,9 @@ class WalkTest : public app_test::StandInWindowTest {
       wnd::TMainMenu::TShownItem shown;
       if (!form->MainMenu1->Shown(i, shown) || !shown.Visible) continue;
       into.insert(Plain(shown.Caption));
+      // A submenu shows its choice of the moment in brackets after its name.
+      if (const std::size_t open = shown.Caption.find(" ["); open != std::string::npos && shown.Caption.back() == ']')
+        into.insert(Plain(shown.Caption.substr(0, open)));
       if (i->Count() > 0) ShownMenuCaptions(i, into);
     }
   }
@@ -224,6 +232,20 @@ class WalkTest : public app_test::StandInWindowTest {
   std::map<std::string, std::set<std::string>> captionsAt;
   // The texts of the forms whose Help button opens a help page, by page.
   std::map<std::string, std::set<std::string>> textsOfPage;
+  // The items a person can click on each page of the window ("page:<n>"):
+  // buttons, check boxes, clickable labels and radio items, by caption.
+  std::map<std::string, std::set<std::string>> itemsAt;
+  void Items(const wnd::TControl* c, std::set<std::string>& into) const {
+    if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c)) {
+      for (const std::string& i : g->Items()) into.insert(Plain(i));
+    } else if (auto* l = dynamic_cast<const wnd::TLabel*>(c)) {
+      // A clickable label names its subject before what it shows ("Model
+      // (click for details): ...").
+      if (l->OnClick) into.insert(Plain(l->Caption().substr(0, l->Caption().find(" ("))));
+    } else if (dynamic_cast<const wnd::TButton*>(c) || dynamic_cast<const wnd::TCheckBox*>(c)) {
+      into.insert(Plain(c->Caption()));
+    }
+  }
 
   // What a help page quotes of the window: every text it writes in bold or
   // in double quotes (a quote may go on over a line break), as Plain
@@ -330,6 +352,12 @@ class WalkTest : public app_test::StandInWindowTest {
         if (!ShownInForm(c) || !c->Enabled()) continue;
         std::vector<std::string> choices;
         if (dynamic_cast<const wnd::TCheckBox*>(c)) choices.push_back(c->Caption());
+        // Its buttons but those that close it or open its help.
+        if (auto* b = dynamic_cast<const wnd::TButton*>(c)) {
+          const std::string cap = Plain(b->Caption());
+          if (b->ModalResult == 0 && cap.rfind("Help", 0) != 0 && cap != "Close" && cap != "OK" && cap != "Cancel")
+            choices.push_back(b->Caption());
+        }
         if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c)) choices = g->Items();
         for (const std::string& choice : choices) {
           if (Plain(choice).empty()) continue;
@@ -500,6 +528,7 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       const bool onBottom = c->Parent() == form->BottomPanel;
       if (!onPage && !(page == 0 && onBottom)) continue;
       Captions(c, captionsAt["page:" + std::to_string(page)]);
+      if (c->Enabled()) Items(c, itemsAt["page:" + std::to_string(page)]);
       if (auto* b = dynamic_cast<wnd::TButton*>(c)) {
         if (b->Enabled()) check(c->Name, [b] { b->Click(); });
       } else if (auto* x = dynamic_cast<wnd::TCheckBox*>(c)) {
@@ -665,7 +694,8 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       {"solution-methods.md",
        {"form:Choose Solution Method", "form:Specify Alternative Solution Method", "page:2",
         "popup:AlternativeSLMethodPopupMenu"}},
-      {"closure-checks.md", {"popup:CMFPopupMenu", "menu:Tasks1", "form:Check closures and shocks"}},
+      {"closure-checks.md",
+       {"popup:CMFPopupMenu", "menu:Tasks1", "form:Check closures and shocks", "menu:RunPreferences1"}},
       {"running-jobs.md", {"page:0", "menu:Tasks1", "menu:View1", "menu:RunPreferences1"}},
       {"accuracy.md",
        {"page:4", "menu:View1", "form:Overall Accuracy Summaries for variables",
@@ -688,6 +718,42 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
     }
     for (const std::string& q : Quotes(page)) {
       EXPECT_TRUE(texts.count(Plain(q))) << page << " quotes \"" << q << "\", which its place does not show";
+    }
+  }
+
+  // And the other way: every entry of a menu or popup and every item of a
+  // page is named, by its caption, on the help page its F1 opens.
+  const std::map<std::string, std::string> pageOfPlace = {
+      {"page:0", "introduction.md"},
+      {"page:1", "model-data.md"},
+      {"page:2", "sim-page.md"},
+      {"page:3", "closure-shock.md"},
+      {"page:4", "results.md"},
+      {"page:5", "other-files.md"},
+      {"menu:File1", "file-menu.md"},
+      {"menu:ZipTopMenu1", "zip-menu.md"},
+      {"menu:Tasks1", "tasks-menu.md"},
+      {"menu:View1", "view-menu.md"},
+      {"menu:Options1", "options-menu.md"},
+      {"menu:RunPreferences1", "run-preferences.md"},
+      {"menu:TolmekRE1", "rational-expectations.md"},
+      {"popup:FirstYearDataPopupMenu", "model-data.md"},
+      {"popup:CMFPopupMenu", "closure-shock.md"},
+      {"popup:AlternativeSLMethodPopupMenu", "solution-methods.md"},
+  };
+  for (const auto& [place, page] : pageOfPlace) {
+    SCOPED_TRACE(place);
+    const bool isPage = place.rfind("page:", 0) == 0;
+    const std::set<std::string>& items = isPage ? itemsAt[place] : captionsAt[place];
+    if (!isPage) {
+      EXPECT_FALSE(items.empty()) << "the walk read no entries at " << place;
+    }
+    const std::set<std::string> quoted = QuotedOn(page);
+    for (const std::string& item : items) {
+      // (A submenu's caption with its choice in brackets is there without
+      // it too; the recent files come and go.)
+      if (item.empty() || std::isdigit(static_cast<unsigned char>(item[0])) || item.back() == ']') continue;
+      EXPECT_TRUE(quoted.count(item)) << page << " does not name \"" << item << "\", which " << place << " shows";
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "platform/power/power.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -37,7 +38,12 @@ class inhibitor_layer : public keep_awake_layer {
     r.program = inhibit_;
     r.args = {"--what=sleep:idle", "--who=Dravolin", "--why=Jobs are running", "--mode=block", wait_, "infinity"};
     r.new_process_group = true;
+    // Its complaints (no system bus in a container, say) are not the run's:
+    // the run's output holds only its own messages.
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    r.stdout_fd = r.stderr_fd = quiet;
     proc::spawn_result s = proc::spawn(r);
+    if (quiet >= 0) ::close(quiet);
     if (s.error != 0) {
       note("keep-awake: cannot start " + inhibit_ + ": " + s.message);
       return true;

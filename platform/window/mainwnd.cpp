@@ -438,6 +438,14 @@ std::string WithoutAmp(const std::string& c) {
 
 }  // namespace
 
+TMenuItem* TPopupMenu::HelpEntry() {
+  for (int i = 0; i < Items.Count(); ++i) {
+    TMenuItem* c = Items.Item(i);
+    if (c->Visible && c->Enabled && WithoutAmp(c->Caption).rfind("Help", 0) == 0) return c;
+  }
+  return nullptr;
+}
+
 bool TPopupMenu::Popup(TControl* Over, int X, int Y) {
   if (OnPopup) OnPopup(*this);
   if (DialogSeam* seam = DialogSeam::Active()) {
@@ -477,9 +485,22 @@ bool TPopupMenu::Popup(TControl* Over, int X, int Y) {
     a->setChecked(c->Checked);
     entries[a] = c;
   }
+  // F1 on the open popup does what its Help entry does.
+  TMenuItem* help = HelpEntry();
+  bool helpAsked = false;
+  MenuHelpKey helpKey([&](QMenu* m) {
+    helpAsked = help != nullptr;
+    if (helpAsked) m->close();
+  });
+  menu.installEventFilter(&helpKey);
   QWidget* w = Over ? Over->Native() : nullptr;
   const QPoint at = w ? w->mapToGlobal(QPoint(X, Y)) : QPoint(X, Y);
   QAction* chosen = menu.exec(at);
+  menu.removeEventFilter(&helpKey);
+  if (helpAsked) {
+    help->Click();
+    return true;
+  }
   auto it = entries.find(chosen);
   if (it == entries.end()) return false;
   it->second->Click();

@@ -117,7 +117,11 @@ class TPopupMenu {
   TMenuItem Items;
   std::function<void(TPopupMenu&)> OnPopup;
   // Pops up at (X, Y) of Over and waits for the choice; true when an entry ran.
+  // F1 while it is open runs its help entry (see HelpEntry) and closes it.
   bool Popup(TControl* Over, int X, int Y);
+  // The entry F1 runs: the first shown and enabled one whose caption begins
+  // with "Help"; none when it has no such entry.
+  TMenuItem* HelpEntry();
 };
 
 }  // namespace wnd

@@ -119,11 +119,43 @@ std::string StripAmp(const std::string& c) {
   return r;
 }
 
+// A line of what a batch run answered or showed: into the program's log
+// when it keeps one, else on the error stream.
+void BatchLine(const std::string& line) {
+  if (st().batch_log) {
+    st().batch_log(line);
+  } else {
+    std::cerr << line << std::endl;
+  }
+}
+
+// A batch run prints the text of each message it answers, as the person or
+// script that started it reads it; the log keeps the dialog's kind, its
+// buttons and the answer.
 void BatchAnswer(const DialogRecord& r, const std::string& answer) {
-  std::string line = DescribeDialog(r) + " -> " + answer;
-  std::cerr << line << std::endl;
   st().batch_answered.push_back(r.Text);
-  if (st().batch_log) st().batch_log(line);
+  BatchLine(DescribeDialog(r) + " -> " + answer);
+  if (st().batch_log && !r.Text.empty()) std::cerr << r.Text << std::endl;
+}
+
+// Without a screen (a batch run, the tests) the toolkit's own remarks
+// ("XDG_RUNTIME_DIR not set", "This plugin does not support raise()")
+// concern nobody: they are dropped. On a screen they go where the toolkit
+// sends them.
+QtMessageHandler toolkit_handler = nullptr;
+bool NoScreen() {
+  if (st().started) return st().batch;
+  const char* plat = std::getenv("QT_QPA_PLATFORM");
+  const std::string p = plat ? plat : "";
+  return p == "offscreen" || p == "minimal";
+}
+void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg && NoScreen()) return;
+  if (toolkit_handler) {
+    toolkit_handler(type, context, text);
+  } else {
+    std::cerr << text.toStdString() << std::endl;
+  }
 }
 
 int ScreenPpi() {
@@ -191,6 +223,7 @@ void Start() {
     unsetenv("QT_SCALE_FACTOR");
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    toolkit_handler = qInstallMessageHandler(ToolkitMessage);
     static int argc = 1;
     static char name[] = "dravolin";
     static char* argv[] = {name, nullptr};
@@ -1206,13 +1239,25 @@ TBitmap GrabWindow(HWND h) {
 void BlockedClick(HWND) { Beep(); }
 
 namespace {
+// Whether the modal dialog blocks a window: not its own, nor one opened
+// above it (a folder chooser or help page opened from the dialog is modal
+// in its turn and takes the input), nor a popup of either (a menu, a list of
+// completions).
+bool BlockedBy(const QWidget* window, const QWidget* modal) {
+  const QWidget* above = QApplication::activeModalWidget();
+  const QWidget* popup = QApplication::activePopupWidget();
+  for (const QWidget* w = window; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+    if (w == modal || w == above || w == popup) return false;
+  return true;
+}
+
 // Filters events to windows that a modal dialog blocks.
 class ModalRules : public QObject {
  public:
   bool eventFilter(QObject* o, QEvent* e) override {
     TForm* modal = ActiveModalForm();
     auto* w = qobject_cast<QWidget*>(o);
-    if (!modal || !w || w->window() == modal->Native()) return false;
+    if (!modal || !w || !BlockedBy(w->window(), modal->Native())) return false;
     switch (e->type()) {
       case QEvent::ToolTip:
       case QEvent::Shortcut:
@@ -1832,9 +1877,7 @@ bool ShowHelpPage(const std::string& file, const std::string& title,
     });
   }
   if (BatchMode()) {
-    const std::string line = "[help] " + caption + ": " + file;
-    std::cerr << line << std::endl;
-    if (st().batch_log) st().batch_log(line);
+    BatchLine("[help] " + caption + ": " + file);
     return true;
   }
   if (TForm* modal = ActiveModalForm(); modal && modal != h.form.get()) {

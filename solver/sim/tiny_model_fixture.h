@@ -62,6 +62,8 @@ namespace t = nbngcom1;
 
 struct tiny_model : kx_testing::file_run {
   rt::errmes_t e;
+  // The run's kept analysis and pivots, the model's own.
+  ma48mod::kept_analysis kept;
   // The model.
   char vtype = 'c';              // type of y and x
   float shock_total = 1.0f;      // shock to x
@@ -200,6 +202,7 @@ struct tiny_model : kx_testing::file_run {
     ngsim_kx_testing::install_model(1, e);
     ngsim_kx_testing::size_arrays(1, 64, e);
     ngsim_kx_testing::reset_step_solver_state();
+    kept = {};  // a new run: nothing kept
     nwnz.nmnzal = 0;  // the run's levels information is not asked for here
     for (std::int32_t v = 1; v <= 2; ++v) t::vctp(v) = fvinc1::cvctp(v) = vtype;
     if (t::vcwkst.size() < 3) t::vcwkst.allocate(3);
@@ -283,7 +286,7 @@ struct tiny_model : kx_testing::file_run {
     bool scaleq = false;
     float prevas = 0.0f;
     ngsim_kx::usekxlu = usekxlu;
-    ngeqb("ng", 'u', newtcn, use48, "n", kstep, npass, ngrun1::ksinta, autacc, sidone, silen, scaleq, redo, redo,
+    ngeqb(kept, "ng", 'u', newtcn, use48, "n", kstep, npass, ngrun1::ksinta, autacc, sidone, silen, scaleq, redo, redo,
           strhnz, false, false, false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "tiny", e);
     cumcol(1, 1) = fvinc5::cumcol(1, 1);
     shock(1) = fvinc5::shock(1);

@@ -15,6 +15,7 @@
 #include "model/program/frame/arith.h"
 #include "model/program/frame/model_data.h"
 #include "model/program/frame/routine.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 #include "model/voskuv7-dv/routines.h"
 
 // One registry entry of backsolve routine R: its name, identity and code,
@@ -47,24 +48,11 @@ inline auto V4(std::int32_t n, std::int32_t a, std::int32_t b, std::int32_t c, s
   return frame::variable<4>(n, {a, b, c, d});
 }
 
-// One array of the table of the routines' arrays (backsolve_arrays.h): a
-// coefficient ('c') or variable ('v') by number over its sets.
-template <char Kind, int R>
-struct array_of {
-  std::int32_t number;
-  std::array<std::int32_t, R> sets;
-};
-template <int R>
-using coefficient_of = array_of<'c', R>;
-template <int R>
-using variable_of = array_of<'v', R>;
-
-// The view of an array of the table, looked up now (as C1 to V4 look up).
-template <char Kind, int R>
-inline auto view_of(const array_of<Kind, R>& a) {
-  if constexpr (Kind == 'c') return frame::coefficient<R>(a.number, a.sets);
-  else return frame::variable<R>(a.number, a.sets);
-}
+// The arrays of the backsolves' table (backsolve_arrays.h) are those of
+// the model's (coefficient_table.h), looked up by `view_of`.
+using ::voskuv7_dv::coefficient_of;
+using ::voskuv7_dv::variable_of;
+using ::voskuv7_dv::view_of;
 
 // BS_BIND(vfob, pds) binds the arrays of the table so named to locals of
 // the same names, looked up in the order named:

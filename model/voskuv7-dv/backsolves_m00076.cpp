@@ -3,6 +3,7 @@
 // sourcing shifts that read them. Run first in every solution column.
 #include "model/voskuv7-dv/backsolve_arrays.h"
 #include "model/voskuv7-dv/backsolve_kit.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -255,7 +256,7 @@ void s02293(frame::backsolve_context& ctx) {
 constinit const frame::identity s02294_id = frame::backsolve_identity("apm", 122, "E_apm", 45, 518);
 void s02294(frame::backsolve_context& ctx) {
   frame::run_backsolve(s02294_id, ctx, [&](frame::eval&) {
-    const auto pmshr = frame::coefficient<2>(107, {2, 1});
+    const auto pmshr = view_of(coef::c00107);
     const auto apdmtwist = frame::variable<2>(123, {2, 1});
     const auto apm = frame::variable<2>(122, {2, 1});
     for (std::int32_t r = 1; r <= frame::size(1); ++r)

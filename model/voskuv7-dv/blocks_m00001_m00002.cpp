@@ -9,6 +9,7 @@
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -35,7 +36,7 @@ constinit const frame::identity s00001_id =
     frame::assertion_identity("checking just 1 non-zero in each factor row", 21, 1, 270);
 void s00001(frame::formula_context& ctx) {
   frame::run_assertion(s00001_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto c2 = coefficient<2>(2, {6, 8});
+    const auto c2 = view_of(coef::c00002);
     for (std::int32_t e = 1; e <= size(6); ++e) {
       std::int32_t count = 0;
       for (std::int32_t j = 1; j <= size(8); ++j) {
@@ -50,7 +51,7 @@ void s00001(frame::formula_context& ctx) {
 constinit const frame::identity s00002_id = frame::set_formula_identity("ENDWM", 23, 2, 272);
 void s00002(frame::formula_context& ctx) {
   frame::run_formula(s00002_id, ctx, [&](frame::eval&) {
-    const auto c2 = coefficient<2>(2, {6, 8});
+    const auto c2 = view_of(coef::c00002);
     const bool column = size(8) >= 1;  // no column 1: no element qualifies
     set_flags(s00002_id, 4, 6, ctx.errmes, [&](std::int64_t k) { return column && c2(k, 1) != 0.0f; });
   });
@@ -60,7 +61,7 @@ void s00002(frame::formula_context& ctx) {
 constinit const frame::identity s00003_id = frame::set_formula_identity("ENDWS", 27, 3, 276);
 void s00003(frame::formula_context& ctx) {
   frame::run_formula(s00003_id, ctx, [&](frame::eval&) {
-    const auto c2 = coefficient<2>(2, {6, 8});
+    const auto c2 = view_of(coef::c00002);
     const bool column = size(8) >= 2;
     set_flags(s00003_id, 6, 6, ctx.errmes, [&](std::int64_t k) { return column && c2(k, 2) != 0.0f; });
   });
@@ -70,8 +71,8 @@ void s00003(frame::formula_context& ctx) {
 constinit const frame::identity s00004_id = frame::formula_identity("VFP", 188, 4, 716);
 void s00004(frame::formula_context& ctx) {
   frame::run_formula(s00004_id, ctx, [&](frame::eval&) {
-    const auto evfp = coefficient<3>(9, {6, 5, 1});
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
+    const auto evfp = view_of(coef::c00009);
+    const auto vfp = view_of(coef::c00031);
     for (std::int64_t r = 1; r <= size(1); ++r)
       for (std::int64_t j = 1; j <= size(5); ++j)
         for (std::int64_t k = 1; k <= size(6); ++k) vfp(frame::map(13, k), j, r) = evfp(k, j, r);
@@ -82,9 +83,9 @@ void s00004(frame::formula_context& ctx) {
 constinit const frame::identity s00005_id = frame::formula_identity("VFP", 189, 5, 718);
 void s00005(frame::formula_context& ctx) {
   frame::run_formula(s00005_id, ctx, [&](frame::eval&) {
-    const auto vdfp = coefficient<3>(5, {2, 5, 1});
-    const auto vmfp = coefficient<3>(6, {2, 5, 1});
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
+    const auto vdfp = view_of(coef::c00005);
+    const auto vmfp = view_of(coef::c00006);
+    const auto vfp = view_of(coef::c00031);
     for (std::int64_t r = 1; r <= size(1); ++r)
       for (std::int64_t j = 1; j <= size(5); ++j)
         for (std::int64_t k = 1; k <= size(2); ++k) vfp(frame::map(14, k), j, r) = frame::add32(vdfp(k, j, r), vmfp(k, j, r));
@@ -95,8 +96,8 @@ void s00005(frame::formula_context& ctx) {
 constinit const frame::identity s00006_id = frame::formula_identity("VOS", 191, 6, 724);
 void s00006(frame::formula_context& ctx) {
   frame::run_formula(s00006_id, ctx, [&](frame::eval&) {
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto vos = coefficient<2>(32, {5, 1});
+    const auto vfp = view_of(coef::c00031);
+    const auto vos = view_of(coef::c00032);
     for (std::int64_t r = 1; r <= size(1); ++r)
       for (std::int64_t j = 1; j <= size(5); ++j) {
         frame::sum64 s;
@@ -111,8 +112,8 @@ void s00006(frame::formula_context& ctx) {
 constinit const frame::identity s00007_id = frame::formula_identity("VES", 193, 7, 730);
 void s00007(frame::formula_context& ctx) {
   frame::run_formula(s00007_id, ctx, [&](frame::eval&) {
-    const auto evos = coefficient<3>(7, {6, 5, 1});
-    const auto ves = coefficient<2>(33, {6, 1});
+    const auto evos = view_of(coef::c00007);
+    const auto ves = view_of(coef::c00033);
     for (std::int64_t r = 1; r <= size(1); ++r)
       for (std::int64_t j = 1; j <= size(6); ++j) {
         frame::sum64 s;
@@ -126,8 +127,8 @@ void s00007(frame::formula_context& ctx) {
 constinit const frame::identity s00008_id = frame::formula_identity("MAKEBACT", 195, 8, 736);
 void s00008(frame::formula_context& ctx) {
   frame::run_formula(s00008_id, ctx, [&](frame::eval&) {
-    const auto makeb = coefficient<3>(11, {2, 5, 1});
-    const auto makebact = coefficient<2>(34, {5, 1});
+    const auto makeb = view_of(coef::c00011);
+    const auto makebact = view_of(coef::c00034);
     for (std::int64_t r = 1; r <= size(1); ++r)
       for (std::int64_t j = 1; j <= size(5); ++j) {
         frame::sum64 s;

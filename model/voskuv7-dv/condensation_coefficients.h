@@ -6,6 +6,7 @@
 #include "model/program/frame/model_data.h"
 #include "model/program/frame/registry.h"
 #include "model/voskuv7-dv/condensation_loops.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv::sums {
 
@@ -16,20 +17,20 @@ inline constexpr auto rules = frame::evaluation::binary64_sums;
 inline cond::idx in1(cond::idx x) { return frame::map(90, x); }
 inline cond::idx in2(cond::idx x) { return frame::map(91, x); }
 
-inline frame::view<float, 3> c00027() { return frame::coefficient<3>(27, {2, 1, 1}); }
-inline frame::view<float, 3> c00028() { return frame::coefficient<3>(28, {2, 1, 1}); }
-inline frame::view<float, 3> c00031() { return frame::coefficient<3>(31, {13, 5, 1}); }
-inline frame::view<float, 3> c00061() { return frame::coefficient<3>(61, {2, 1, 1}); }
-inline frame::view<float, 3> c00063() { return frame::coefficient<3>(63, {2, 1, 1}); }
-inline frame::view<float, 3> c00076() { return frame::coefficient<3>(76, {2, 5, 1}); }
-inline frame::view<float, 3> c00081() { return frame::coefficient<3>(81, {2, 5, 1}); }
-inline frame::view<float, 2> c00116() { return frame::coefficient<2>(116, {2, 1}); }
-inline frame::view<float, 4> c00123() { return frame::coefficient<4>(123, {3, 2, 1, 1}); }
-inline frame::view<float, 3> c00131() { return frame::coefficient<3>(131, {2, 1, 1}); }
-inline frame::view<float, 3> c00132() { return frame::coefficient<3>(132, {2, 1, 1}); }
-inline frame::view<float, 3> c00133() { return frame::coefficient<3>(133, {2, 5, 1}); }
-inline frame::view<float, 3> c00291() { return frame::coefficient<3>(291, {46, 45, 1}); }
-inline frame::view<float, 3> c00293() { return frame::coefficient<3>(293, {2, 1, 1}); }
-inline frame::view<float, 3> c00375() { return frame::coefficient<3>(375, {2, 1, 1}); }
+inline frame::view<float, 3> c00027() { return view_of(coef::c00027); }
+inline frame::view<float, 3> c00028() { return view_of(coef::c00028); }
+inline frame::view<float, 3> c00031() { return view_of(coef::c00031); }
+inline frame::view<float, 3> c00061() { return view_of(coef::c00061); }
+inline frame::view<float, 3> c00063() { return view_of(coef::c00063); }
+inline frame::view<float, 3> c00076() { return view_of(coef::c00076); }
+inline frame::view<float, 3> c00081() { return view_of(coef::c00081); }
+inline frame::view<float, 2> c00116() { return view_of(coef::c00116); }
+inline frame::view<float, 4> c00123() { return view_of(coef::c00123); }
+inline frame::view<float, 3> c00131() { return view_of(coef::c00131); }
+inline frame::view<float, 3> c00132() { return view_of(coef::c00132); }
+inline frame::view<float, 3> c00133() { return view_of(coef::c00133); }
+inline frame::view<float, 3> c00291() { return view_of(coef::c00291); }
+inline frame::view<float, 3> c00293() { return view_of(coef::c00293); }
+inline frame::view<float, 3> c00375() { return view_of(coef::c00375); }
 
 }  // namespace voskuv7_dv::sums

@@ -6,6 +6,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -23,7 +24,7 @@ float minus_of(float p) { return static_cast<float>(-(0.0 + static_cast<double>(
 // C00321/C00322 and C00329/C00330: -SUM(l, set 6, IF(l=j, -(c(l,i,k)*c77(i,k)))).
 void picked_product(std::int32_t csno_in, std::int32_t csno_out, std::int32_t ssno, std::int32_t subset_set) {
   const auto c = coefficient<3>(csno_in, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
+  const auto c77 = view_of(coef::c00077);
   const auto out = coefficient<3>(csno_out, {5, subset_set, 1});
   over(5, subset_set, 1, [&](idx i, idx j, idx k) {
     out(i, j, k) = minus_of_minus(c(map(ssno, j), i, k) * c77(i, k));
@@ -32,7 +33,7 @@ void picked_product(std::int32_t csno_in, std::int32_t csno_out, std::int32_t ss
 // C00325/C00326 and C00333/C00334: -SUM(l, set 6, IF(l=j, (c77(i,k)-1)*c(l,i,k))).
 void picked_less_one(std::int32_t csno_in, std::int32_t csno_out, std::int32_t ssno, std::int32_t subset_set) {
   const auto c = coefficient<3>(csno_in, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
+  const auto c77 = view_of(coef::c00077);
   const auto out = coefficient<3>(csno_out, {5, subset_set, 1});
   over(5, subset_set, 1, [&](idx i, idx j, idx k) {
     out(i, j, k) = minus_of((c77(i, k) - 1.0f) * c(map(ssno, j), i, k));
@@ -47,7 +48,7 @@ void picked_value(std::int32_t csno_in, std::int32_t csno_out) {
 // C00323 and C00331: -SUM(k, set 6, (SUM17(k, c77(i,j)) + SUM18(k, c77(i,j)))*c(k,i,j)).
 void weighted_by_c77(std::int32_t csno_in, std::int32_t csno_out) {
   const auto c = coefficient<3>(csno_in, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
+  const auto c77 = view_of(coef::c00077);
   const auto out = coefficient<2>(csno_out, {5, 1});
   over(5, 1, [&](idx i, idx j) {
     const double x = c77(i, j);
@@ -73,9 +74,9 @@ void weighted_by_minus_count(std::int32_t csno_in, std::int32_t csno_out) {
 // C00337 and C00338: -(c198(j)*0.01)*SUM(l, set 6, IF(l=k, -(c58(l,i,j)*c77(i,j)))),
 // k over the subset's set: the negated binary32 factor times the binary64 sum.
 void scaled_pick(std::int32_t csno_out, std::int32_t ssno, std::int32_t subset_set) {
-  const auto c58 = coefficient<3>(58, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c58 = view_of(coef::c00058);
+  const auto c77 = view_of(coef::c00077);
+  const auto c198 = view_of(coef::c00198);
   const auto out = coefficient<3>(csno_out, {5, 1, subset_set});
   over(5, 1, subset_set, [&](idx i, idx j, idx k) {
     const float f = -(c198(j) * k001);
@@ -90,9 +91,9 @@ void scaled_pick(std::int32_t csno_out, std::int32_t ssno, std::int32_t subset_s
 constinit const frame::identity s00352_id = frame::condensation_identity("C00315", 1708, 352);
 void s00352(frame::formula_context& ctx) {
   run_formula(s00352_id, ctx, [&](frame::eval&) {
-    const auto c77 = coefficient<2>(77, {5, 1});
-    const auto c143 = coefficient<3>(143, {9, 5, 1});
-    const auto out = coefficient<3>(315, {9, 5, 1});
+    const auto c77 = view_of(coef::c00077);
+    const auto c143 = view_of(coef::c00143);
+    const auto out = view_of(coef::c00315);
     over(9, 5, 1, [&](idx i, idx j, idx k) {
       const idx p = map(4, i);
       const double x = c77(j, k);
@@ -106,8 +107,8 @@ void s00352(frame::formula_context& ctx) {
 constinit const frame::identity s00353_id = frame::condensation_identity("C00316", 1710, 353);
 void s00353(frame::formula_context& ctx) {
   run_formula(s00353_id, ctx, [&](frame::eval&) {
-    const auto c143 = coefficient<3>(143, {9, 5, 1});
-    const auto out = coefficient<3>(316, {9, 5, 1});
+    const auto c143 = view_of(coef::c00143);
+    const auto out = view_of(coef::c00316);
     for (idx i = 1; i <= size(9); ++i) {
       const idx p = map(4, i);
       const double n = in17(p, 1.0) + in18(p, 1.0);
@@ -122,8 +123,8 @@ void s00353(frame::formula_context& ctx) {
 constinit const frame::identity s00354_id = frame::condensation_identity("C00317", 1712, 354);
 void s00354(frame::formula_context& ctx) {
   run_formula(s00354_id, ctx, [&](frame::eval&) {
-    const auto c143 = coefficient<3>(143, {9, 5, 1});
-    const auto out = coefficient<3>(317, {9, 5, 1});
+    const auto c143 = view_of(coef::c00143);
+    const auto out = view_of(coef::c00317);
     for (idx i = 1; i <= size(9); ++i) {
       const double n = sum_matches_minus(34, 17, map(4, i), 1.0);
       for (idx j = 1; j <= size(5); ++j)
@@ -136,8 +137,8 @@ void s00354(frame::formula_context& ctx) {
 constinit const frame::identity s00355_id = frame::condensation_identity("C00318", 1714, 355);
 void s00355(frame::formula_context& ctx) {
   run_formula(s00355_id, ctx, [&](frame::eval&) {
-    const auto c77 = coefficient<2>(77, {5, 1});
-    const auto out = coefficient<3>(318, {5, 6, 1});
+    const auto c77 = view_of(coef::c00077);
+    const auto out = view_of(coef::c00318);
     over(5, 6, 1, [&](idx i, idx j, idx k) {
       const double x = c77(i, k);
       out(i, j, k) = static_cast<float>(in17(j, x) + in18(j, x));
@@ -149,7 +150,7 @@ void s00355(frame::formula_context& ctx) {
 constinit const frame::identity s00356_id = frame::condensation_identity("C00319", 1716, 356);
 void s00356(frame::formula_context& ctx) {
   run_formula(s00356_id, ctx, [&](frame::eval&) {
-    const auto out = coefficient<1>(319, {6});
+    const auto out = view_of(coef::c00319);
     over(6, [&](idx i) { out(i) = static_cast<float>(in17(i, 1.0) + in18(i, 1.0)); });
   });
 }
@@ -158,7 +159,7 @@ void s00356(frame::formula_context& ctx) {
 constinit const frame::identity s00357_id = frame::condensation_identity("C00320", 1718, 357);
 void s00357(frame::formula_context& ctx) {
   run_formula(s00357_id, ctx, [&](frame::eval&) {
-    const auto out = coefficient<1>(320, {6});
+    const auto out = view_of(coef::c00320);
     over(6, [&](idx i) { out(i) = static_cast<float>(sum_matches_minus(34, 17, i, 1.0)); });
   });
 }
@@ -241,24 +242,24 @@ void s00375(frame::formula_context& ctx) {
 constinit const frame::identity s00376_id = frame::condensation_identity("C00339", 1756, 376);
 void s00376(frame::formula_context& ctx) {
   run_formula(s00376_id, ctx, [&](frame::eval&) {
-    const auto c7 = coefficient<3>(7, {6, 5, 1});
-    const auto c25 = coefficient<1>(25, {1});
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
-    const auto c46 = coefficient<2>(46, {2, 1});
-    const auto c47 = coefficient<2>(47, {2, 1});
-    const auto c49 = coefficient<2>(49, {2, 1});
-    const auto c50 = coefficient<2>(50, {2, 1});
-    const auto c52 = coefficient<2>(52, {2, 1});
-    const auto c53 = coefficient<2>(53, {2, 1});
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
-    const auto c58 = coefficient<3>(58, {6, 5, 1});
-    const auto c60 = coefficient<3>(60, {6, 5, 1});
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c181 = coefficient<1>(181, {1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<1>(339, {1});
+    const auto c7 = view_of(coef::c00007);
+    const auto c25 = view_of(coef::c00025);
+    const auto c44 = view_of(coef::c00044);
+    const auto c46 = view_of(coef::c00046);
+    const auto c47 = view_of(coef::c00047);
+    const auto c49 = view_of(coef::c00049);
+    const auto c50 = view_of(coef::c00050);
+    const auto c52 = view_of(coef::c00052);
+    const auto c53 = view_of(coef::c00053);
+    const auto c55 = view_of(coef::c00055);
+    const auto c56 = view_of(coef::c00056);
+    const auto c58 = view_of(coef::c00058);
+    const auto c60 = view_of(coef::c00060);
+    const auto c61 = view_of(coef::c00061);
+    const auto c63 = view_of(coef::c00063);
+    const auto c181 = view_of(coef::c00181);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00339);
     over(1, [&](idx i) {
       // SUM(j, set 5, SUM(k, set s, -c(k,j,i))) for the arrays over (s, 5, 1).
       auto over5 = [&](std::int32_t s, const auto& c) {

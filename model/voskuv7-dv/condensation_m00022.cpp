@@ -5,6 +5,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -33,9 +34,9 @@ double weight_of(weight w, idx k, float c77) {
 
 // -(c198(j)*0.01)*SUM(k, set 6, W(k)*c58(k,i,j)) over (i:5, j:1).
 void scaled_weighted(std::int32_t csno_out, weight w) {
-  const auto c58 = coefficient<3>(58, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c58 = view_of(coef::c00058);
+  const auto c77 = view_of(coef::c00077);
+  const auto c198 = view_of(coef::c00198);
   const auto out = coefficient<2>(csno_out, {5, 1});
   over(5, 1, [&](idx i, idx j) {
     const float f = -(c198(j) * k001);
@@ -44,8 +45,8 @@ void scaled_weighted(std::int32_t csno_out, weight w) {
 }
 // -SUM(k, set 6, W(k)*c8(k,i,j)) over (i:5, j:1).
 void weighted_c8(std::int32_t csno_out, weight w) {
-  const auto c8 = coefficient<3>(8, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
+  const auto c8 = view_of(coef::c00008);
+  const auto c77 = view_of(coef::c00077);
   const auto out = coefficient<2>(csno_out, {5, 1});
   over(5, 1, [&](idx i, idx j) {
     out(i, j) = static_cast<float>(-sum(6, [&](idx k) { return weight_of(w, k, c77(i, j)) * c8(k, i, j); }));
@@ -53,9 +54,9 @@ void weighted_c8(std::int32_t csno_out, weight w) {
 }
 // IF(j=1, -(c198(k)*0.01)*SUM(l, set 6, W(l)*c58(l,i,k)), 0) over (i:5, j:21, k:1).
 void first_position(std::int32_t csno_out, weight w) {
-  const auto c58 = coefficient<3>(58, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c58 = view_of(coef::c00058);
+  const auto c77 = view_of(coef::c00077);
+  const auto c198 = view_of(coef::c00198);
   const auto out = coefficient<3>(csno_out, {5, 21, 1});
   over(5, 21, 1, [&](idx i, idx j, idx k) {
     if (j != 1) {
@@ -72,9 +73,9 @@ void first_position(std::int32_t csno_out, weight w) {
 constinit const frame::identity s00377_id = frame::condensation_identity("C00340", 1758, 377);
 void s00377(frame::formula_context& ctx) {
   run_formula(s00377_id, ctx, [&](frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(340, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00340);
     over(5, 1, [&](idx i, idx j) {
       const float f = -(c198(j) * k001);
       out(i, j) = static_cast<float>(f * sum(2, [&](idx k) { return c31(map(14, k), i, j); }));
@@ -92,9 +93,9 @@ void s00379(frame::formula_context& ctx) {
 
 // c00343/c00344(i:5, j:1, k:17|18) = -(c198(j)*0.01)*SUM(l, set 6, IF(l=k, (c77(i,j)-1)*c58(l,i,j))).
 static void scaled_less_one(std::int32_t csno_out, std::int32_t ssno, std::int32_t subset_set) {
-  const auto c58 = coefficient<3>(58, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c58 = view_of(coef::c00058);
+  const auto c77 = view_of(coef::c00077);
+  const auto c198 = view_of(coef::c00198);
   const auto out = coefficient<3>(csno_out, {5, 1, subset_set});
   over(5, 1, subset_set, [&](idx i, idx j, idx k) {
     const float f = -(c198(j) * k001);
@@ -114,9 +115,9 @@ void s00381(frame::formula_context& ctx) {
 constinit const frame::identity s00382_id = frame::condensation_identity("C00345", 1768, 382);
 void s00382(frame::formula_context& ctx) {
   run_formula(s00382_id, ctx, [&](frame::eval&) {
-    const auto c58 = coefficient<3>(58, {6, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<3>(345, {5, 1, 17});
+    const auto c58 = view_of(coef::c00058);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00345);
     over(5, 1, 17, [&](idx i, idx j, idx k) {
       const float f = -(c198(j) * k001);
       out(i, j, k) = static_cast<float>(f * (0.0 + static_cast<double>(c58(map(34, k), i, j))));
@@ -132,9 +133,9 @@ void s00383(frame::formula_context& ctx) {
 constinit const frame::identity s00384_id = frame::condensation_identity("C00347", 1772, 384);
 void s00384(frame::formula_context& ctx) {
   run_formula(s00384_id, ctx, [&](frame::eval&) {
-    const auto c58 = coefficient<3>(58, {6, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<1>(347, {1});
+    const auto c58 = view_of(coef::c00058);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00347);
     over(1, [&](idx i) {
       const float f = -(c198(i) * k001);
       out(i) = static_cast<float>(f * sum(5, [&](idx j) { return sum_minus(6, [&](idx k) { return c58(k, j, i); }); }));
@@ -146,9 +147,9 @@ void s00384(frame::formula_context& ctx) {
 constinit const frame::identity s00385_id = frame::condensation_identity("C00348", 1774, 385);
 void s00385(frame::formula_context& ctx) {
   run_formula(s00385_id, ctx, [&](frame::eval&) {
-    const auto c58 = coefficient<3>(58, {6, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(348, {6, 1});
+    const auto c58 = view_of(coef::c00058);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00348);
     over(6, 1, [&](idx i, idx j) {
       const float f = -(c198(j) * k001);
       out(i, j) = static_cast<float>(f * sum_minus(5, [&](idx k) { return c58(i, k, j); }));
@@ -160,10 +161,10 @@ void s00385(frame::formula_context& ctx) {
 constinit const frame::identity s00386_id = frame::condensation_identity("C00349", 1776, 386);
 void s00386(frame::formula_context& ctx) {
   run_formula(s00386_id, ctx, [&](frame::eval&) {
-    const auto c58 = coefficient<3>(58, {6, 5, 1});
-    const auto c77 = coefficient<2>(77, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<3>(349, {6, 5, 1});
+    const auto c58 = view_of(coef::c00058);
+    const auto c77 = view_of(coef::c00077);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00349);
     over(6, 5, 1, [&](idx i, idx j, idx k) {
       const float g = -(c58(i, j, k) * (c198(k) * k001));
       out(i, j, k) = static_cast<float>(g * (in17(i, c77(j, k)) + in18(i, c77(j, k))));
@@ -175,8 +176,8 @@ void s00386(frame::formula_context& ctx) {
 // index outermost, the count N formed once per element of set 6.
 template <class Count>
 static void scaled_by_count(std::int32_t csno_out, Count&& count) {
-  const auto c58 = coefficient<3>(58, {6, 5, 1});
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c58 = view_of(coef::c00058);
+  const auto c198 = view_of(coef::c00198);
   const auto out = coefficient<3>(csno_out, {6, 5, 1});
   for (idx i = 1; i <= size(6); ++i) {
     const double n = count(i);
@@ -202,21 +203,21 @@ void s00388(frame::formula_context& ctx) {
 constinit const frame::identity s00389_id = frame::condensation_identity("C00352", 1782, 389);
 void s00389(frame::formula_context& ctx) {
   run_formula(s00389_id, ctx, [&](frame::eval&) {
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
-    const auto c46 = coefficient<2>(46, {2, 1});
-    const auto c47 = coefficient<2>(47, {2, 1});
-    const auto c49 = coefficient<2>(49, {2, 1});
-    const auto c50 = coefficient<2>(50, {2, 1});
-    const auto c52 = coefficient<2>(52, {2, 1});
-    const auto c53 = coefficient<2>(53, {2, 1});
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
-    const auto c58 = coefficient<3>(58, {6, 5, 1});
-    const auto c60 = coefficient<3>(60, {6, 5, 1});
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(352, {1, 21});
+    const auto c44 = view_of(coef::c00044);
+    const auto c46 = view_of(coef::c00046);
+    const auto c47 = view_of(coef::c00047);
+    const auto c49 = view_of(coef::c00049);
+    const auto c50 = view_of(coef::c00050);
+    const auto c52 = view_of(coef::c00052);
+    const auto c53 = view_of(coef::c00053);
+    const auto c55 = view_of(coef::c00055);
+    const auto c56 = view_of(coef::c00056);
+    const auto c58 = view_of(coef::c00058);
+    const auto c60 = view_of(coef::c00060);
+    const auto c61 = view_of(coef::c00061);
+    const auto c63 = view_of(coef::c00063);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00352_b);
     over(1, 21, [&](idx i, idx j) {
       // SUM(k, set 5, SUM(l, set s, -c(l,k,i))) and SUM(k, set 2, -c(k,i)).
       auto over5 = [&](std::int32_t s, const auto& c) {
@@ -257,8 +258,8 @@ void s00392(frame::formula_context& ctx) {
 // Picks of c00008 over set 17 or 18 (i:5, j:subset set, k:1).
 template <class Value>
 static void pick_c8(std::int32_t csno_out, std::int32_t ssno, std::int32_t subset_set, Value&& value) {
-  const auto c8 = coefficient<3>(8, {6, 5, 1});
-  const auto c77 = coefficient<2>(77, {5, 1});
+  const auto c8 = view_of(coef::c00008);
+  const auto c77 = view_of(coef::c00077);
   const auto out = coefficient<3>(csno_out, {5, subset_set, 1});
   over(5, subset_set, 1, [&](idx i, idx j, idx k) { out(i, j, k) = value(c8(map(ssno, j), i, k), c77(i, k)); });
 }
@@ -309,8 +310,8 @@ void s00400(frame::formula_context& ctx) {
 constinit const frame::identity s00401_id = frame::condensation_identity("C00364", 1806, 401);
 void s00401(frame::formula_context& ctx) {
   run_formula(s00401_id, ctx, [&](frame::eval&) {
-    const auto c42 = coefficient<2>(42, {2, 1});
-    const auto out = coefficient<1>(364, {1});
+    const auto c42 = view_of(coef::c00042);
+    const auto out = view_of(coef::c00364);
     over(1, [&](idx i) { out(i) = static_cast<float>(-sum(2, [&](idx j) { return c42(j, i); })); });
   });
 }

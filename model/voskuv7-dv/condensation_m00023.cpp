@@ -6,6 +6,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -20,9 +21,9 @@ using frame::run_formula;
 constinit const frame::identity s00402_id = frame::condensation_identity("C00365", 1808, 402);
 void s00402(frame::formula_context& ctx) {
   run_formula(s00402_id, ctx, [&](frame::eval&) {
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
-    const auto out = coefficient<2>(365, {2, 1});
+    const auto c71 = view_of(coef::c00071);
+    const auto c133 = view_of(coef::c00133);
+    const auto out = view_of(coef::c00365);
     over(2, 1, [&](idx i, idx j) {
       out(i, j) = rounded(-sum_minus(5, [&](idx k) { return c133(i, k, j) * c71(i, j); }));
     });
@@ -33,9 +34,9 @@ void s00402(frame::formula_context& ctx) {
 constinit const frame::identity s00403_id = frame::condensation_identity("C00366", 1810, 403);
 void s00403(frame::formula_context& ctx) {
   run_formula(s00403_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto out = coefficient<2>(366, {2, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c71 = view_of(coef::c00071);
+    const auto out = view_of(coef::c00366);
     over(2, 1, [&](idx i, idx j) {
       out(i, j) = rounded(-sum(5, [&](idx k) { return c55(i, k, j) * (1.0f - c71(i, j)); }));
     });
@@ -46,8 +47,8 @@ void s00403(frame::formula_context& ctx) {
 constinit const frame::identity s00404_id = frame::condensation_identity("C00367", 1812, 404);
 void s00404(frame::formula_context& ctx) {
   run_formula(s00404_id, ctx, [&](frame::eval&) {
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
-    const auto out = coefficient<2>(367, {2, 1});
+    const auto c56 = view_of(coef::c00056);
+    const auto out = view_of(coef::c00367);
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum(5, [&](idx k) { return c56(i, k, j); })); });
   });
 }
@@ -56,10 +57,10 @@ void s00404(frame::formula_context& ctx) {
 constinit const frame::identity s00405_id = frame::condensation_identity("C00368", 1814, 405);
 void s00405(frame::formula_context& ctx) {
   run_formula(s00405_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(368, {2, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c71 = view_of(coef::c00071);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00368);
     over(2, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum(5, [&](idx k) { return c55(i, k, j) * (c198(j) * k001) * c71(i, j); }));
     });
@@ -70,10 +71,10 @@ void s00405(frame::formula_context& ctx) {
 constinit const frame::identity s00406_id = frame::condensation_identity("C00369", 1816, 406);
 void s00406(frame::formula_context& ctx) {
   run_formula(s00406_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(369, {2, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c71 = view_of(coef::c00071);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00369);
     over(2, 1, [&](idx i, idx j) {
       const float f = -(c198(j) * k001);
       out(i, j) = rounded(f * sum_minus(5, [&](idx k) { return c55(i, k, j) * c71(i, j); }));
@@ -88,18 +89,18 @@ void s00406(frame::formula_context& ctx) {
 constinit const frame::identity s00407_id = frame::condensation_identity("C00370", 1818, 407);
 void s00407(frame::formula_context& ctx) {
   run_formula(s00407_id, ctx, [&](frame::eval&) {
-    const auto c46 = coefficient<2>(46, {2, 1});
-    const auto c47 = coefficient<2>(47, {2, 1});
-    const auto c49 = coefficient<2>(49, {2, 1});
-    const auto c50 = coefficient<2>(50, {2, 1});
-    const auto c52 = coefficient<2>(52, {2, 1});
-    const auto c53 = coefficient<2>(53, {2, 1});
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(370, {2, 1});
+    const auto c46 = view_of(coef::c00046);
+    const auto c47 = view_of(coef::c00047);
+    const auto c49 = view_of(coef::c00049);
+    const auto c50 = view_of(coef::c00050);
+    const auto c52 = view_of(coef::c00052);
+    const auto c53 = view_of(coef::c00053);
+    const auto c55 = view_of(coef::c00055);
+    const auto c56 = view_of(coef::c00056);
+    const auto c61 = view_of(coef::c00061);
+    const auto c63 = view_of(coef::c00063);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00370);
     for (idx j = 1; j <= size(1); ++j) {
       const double f = c198(j) * k001;
       for (idx i = 1; i <= size(2); ++i) {
@@ -126,8 +127,8 @@ void s00407(frame::formula_context& ctx) {
 constinit const frame::identity s00408_id = frame::condensation_identity("C00371", 1820, 408);
 void s00408(frame::formula_context& ctx) {
   run_formula(s00408_id, ctx, [&](frame::eval&) {
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
-    const auto out = coefficient<1>(371, {3});
+    const auto c127 = view_of(coef::c00127);
+    const auto out = view_of(coef::c00371);
     over(3, [&](idx i) {
       out(i) = rounded(sum(1, [&](idx k) {
         return sum(1, [&](idx l) { return sum(2, [&](idx m) { return c127(i, m, l, k); }); });
@@ -138,8 +139,8 @@ void s00408(frame::formula_context& ctx) {
 constinit const frame::identity s00409_id = frame::condensation_identity("C00372", 1822, 409);
 void s00409(frame::formula_context& ctx) {
   run_formula(s00409_id, ctx, [&](frame::eval&) {
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
-    const auto out = coefficient<2>(372, {3, 2});
+    const auto c127 = view_of(coef::c00127);
+    const auto out = view_of(coef::c00372);
     over(3, 2, [&](idx i, idx j) {
       out(i, j) = rounded(sum(1, [&](idx k) { return sum(1, [&](idx l) { return c127(i, j, l, k); }); }));
     });
@@ -148,8 +149,8 @@ void s00409(frame::formula_context& ctx) {
 constinit const frame::identity s00410_id = frame::condensation_identity("C00373", 1824, 410);
 void s00410(frame::formula_context& ctx) {
   run_formula(s00410_id, ctx, [&](frame::eval&) {
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
-    const auto out = coefficient<2>(373, {3, 1});
+    const auto c127 = view_of(coef::c00127);
+    const auto out = view_of(coef::c00373);
     over(3, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum(1, [&](idx k) { return sum(2, [&](idx l) { return c127(i, l, j, k); }); }));
     });
@@ -158,8 +159,8 @@ void s00410(frame::formula_context& ctx) {
 constinit const frame::identity s00411_id = frame::condensation_identity("C00374", 1826, 411);
 void s00411(frame::formula_context& ctx) {
   run_formula(s00411_id, ctx, [&](frame::eval&) {
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
-    const auto out = coefficient<2>(374, {3, 1});
+    const auto c127 = view_of(coef::c00127);
+    const auto out = view_of(coef::c00374);
     over(3, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum(1, [&](idx k) { return sum(2, [&](idx l) { return c127(i, l, k, j); }); }));
     });
@@ -170,9 +171,9 @@ void s00411(frame::formula_context& ctx) {
 constinit const frame::identity s00412_id = frame::condensation_identity("C00375", 1828, 412);
 void s00412(frame::formula_context& ctx) {
   run_formula(s00412_id, ctx, [&](frame::eval&) {
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
-    const auto out = coefficient<3>(375, {2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
+    const auto out = view_of(coef::c00375);
     over(2, 1, 1, [&](idx i, idx j, idx k) {
       out(i, j, k) = rounded(sum(3, [&](idx l) { return c123(l, i, j, k) * c132(i, j, k); }));
     });
@@ -183,9 +184,9 @@ void s00412(frame::formula_context& ctx) {
 constinit const frame::identity s00413_id = frame::condensation_identity("C00376", 1830, 413);
 void s00413(frame::formula_context& ctx) {
   run_formula(s00413_id, ctx, [&](frame::eval&) {
-    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(376, {3, 1});
+    const auto c119 = view_of(coef::c00119);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00376);
     over(3, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum(1, [&](idx k) {
         return sum_minus(2, [&](idx l) { return c119(i, l, k, j) * (c198(j) * k001); });
@@ -196,9 +197,9 @@ void s00413(frame::formula_context& ctx) {
 constinit const frame::identity s00414_id = frame::condensation_identity("C00377", 1832, 414);
 void s00414(frame::formula_context& ctx) {
   run_formula(s00414_id, ctx, [&](frame::eval&) {
-    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(377, {2, 1});
+    const auto c119 = view_of(coef::c00119);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00377);
     over(2, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum(1, [&](idx k) {
         return sum_minus(3, [&](idx l) { return c119(l, i, k, j) * (c198(j) * k001); });
@@ -209,9 +210,9 @@ void s00414(frame::formula_context& ctx) {
 constinit const frame::identity s00415_id = frame::condensation_identity("C00378", 1834, 415);
 void s00415(frame::formula_context& ctx) {
   run_formula(s00415_id, ctx, [&](frame::eval&) {
-    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(378, {1, 1});
+    const auto c119 = view_of(coef::c00119);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00378);
     over(1, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum(2, [&](idx k) {
         return sum_minus(3, [&](idx l) { return c119(l, k, i, j) * (c198(j) * k001); });
@@ -222,9 +223,9 @@ void s00415(frame::formula_context& ctx) {
 constinit const frame::identity s00416_id = frame::condensation_identity("C00379", 1836, 416);
 void s00416(frame::formula_context& ctx) {
   run_formula(s00416_id, ctx, [&](frame::eval&) {
-    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<1>(379, {1});
+    const auto c119 = view_of(coef::c00119);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00379);
     over(1, [&](idx i) {
       out(i) = rounded(sum(1, [&](idx k) {
         return sum(2, [&](idx l) {
@@ -238,7 +239,7 @@ void s00416(frame::formula_context& ctx) {
 // c00380/c00381(i:5, j:1) = -SUM(k, set 2|6, -c73(map(k),i,j)), through
 // subset 14 or 13 to set 13.
 static void minus_mapped_c73(std::int32_t csno_out, std::int32_t ssno, std::int32_t small_set) {
-  const auto c73 = coefficient<3>(73, {13, 5, 1});
+  const auto c73 = view_of(coef::c00073);
   const auto out = coefficient<2>(csno_out, {5, 1});
   over(5, 1, [&](idx i, idx j) {
     out(i, j) = rounded(-sum_minus(small_set, [&](idx k) { return c73(map(ssno, k), i, j); }));
@@ -257,8 +258,8 @@ void s00418(frame::formula_context& ctx) {
 constinit const frame::identity s00419_id = frame::condensation_identity("C00382", 1842, 419);
 void s00419(frame::formula_context& ctx) {
   run_formula(s00419_id, ctx, [&](frame::eval&) {
-    const auto c76 = coefficient<3>(76, {2, 5, 1});
-    const auto out = coefficient<2>(382, {5, 1});
+    const auto c76 = view_of(coef::c00076);
+    const auto out = view_of(coef::c00382);
     over(5, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum_minus(2, [&](idx k) { return c76(k, i, j); })); });
   });
 }
@@ -267,9 +268,9 @@ void s00419(frame::formula_context& ctx) {
 constinit const frame::identity s00420_id = frame::condensation_identity("C00383", 1844, 420);
 void s00420(frame::formula_context& ctx) {
   run_formula(s00420_id, ctx, [&](frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(383, {2, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00383);
     over(2, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum_minus(5, [&](idx k) { return c31(map(14, i), k, j) * (c198(j) * k001); }));
     });
@@ -278,9 +279,9 @@ void s00420(frame::formula_context& ctx) {
 constinit const frame::identity s00421_id = frame::condensation_identity("C00384", 1846, 421);
 void s00421(frame::formula_context& ctx) {
   run_formula(s00421_id, ctx, [&](frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(384, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00384);
     over(5, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum_minus(2, [&](idx k) { return c31(map(14, k), i, j) * (c198(j) * k001); }));
     });
@@ -289,9 +290,9 @@ void s00421(frame::formula_context& ctx) {
 constinit const frame::identity s00422_id = frame::condensation_identity("C00385", 1848, 422);
 void s00422(frame::formula_context& ctx) {
   run_formula(s00422_id, ctx, [&](frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<1>(385, {1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00385);
     over(1, [&](idx i) {
       out(i) = rounded(sum(5, [&](idx k) {
         return sum_minus(2, [&](idx l) { return c31(map(14, l), k, i) * (c198(i) * k001); });
@@ -303,7 +304,7 @@ void s00422(frame::formula_context& ctx) {
 // Sums over set 2 of terms taken only where c10(k,i,j) > 0 (a NaN fails).
 template <class Term>
 static void where_c10_positive(std::int32_t csno_out, Term&& term) {
-  const auto c10 = coefficient<3>(10, {2, 5, 1});
+  const auto c10 = view_of(coef::c00010);
   const auto out = coefficient<2>(csno_out, {5, 1});
   over(5, 1, [&](idx i, idx j) {
     double s = +0.0;
@@ -315,26 +316,26 @@ static void where_c10_positive(std::int32_t csno_out, Term&& term) {
 }
 namespace {
 struct c44_c82 {
-  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
-  frame::view<float, 2> c82 = coefficient<2>(82, {5, 1});
+  frame::view<float, 3> c44 = view_of(coef::c00044);
+  frame::view<float, 2> c82 = view_of(coef::c00082);
   bool negated = true;
   float operator()(idx k, idx i, idx j) const { return c44(k, i, j) * c82(i, j); }
 };
 struct c44_only {
-  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
+  frame::view<float, 3> c44 = view_of(coef::c00044);
   bool negated = true;
   float operator()(idx k, idx i, idx j) const { return c44(k, i, j); }
 };
 struct scaled_c44_c82 {
-  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
-  frame::view<float, 2> c82 = coefficient<2>(82, {5, 1});
-  frame::view<float, 1> c198 = coefficient<1>(198, {1});
+  frame::view<float, 3> c44 = view_of(coef::c00044);
+  frame::view<float, 2> c82 = view_of(coef::c00082);
+  frame::view<float, 1> c198 = view_of(coef::c00198);
   bool negated = false;
   float operator()(idx k, idx i, idx j) const { return -(c198(j) * k001) * c44(k, i, j) * c82(i, j); }
 };
 struct scaled_c44 {
-  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
-  frame::view<float, 1> c198 = coefficient<1>(198, {1});
+  frame::view<float, 3> c44 = view_of(coef::c00044);
+  frame::view<float, 1> c198 = view_of(coef::c00198);
   bool negated = false;
   float operator()(idx k, idx i, idx j) const { return -(c198(j) * k001) * c44(k, i, j); }
 };

@@ -7,6 +7,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -19,7 +20,7 @@ using frame::run_formula;
 // -(c198(j)*0.01)*S(i, j) over (i:5, j:1).
 template <class Sum>
 void scaled_5_1(std::int32_t csno_out, Sum&& s) {
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c198 = view_of(coef::c00198);
   const auto out = coefficient<2>(csno_out, {5, 1});
   over(5, 1, [&](idx i, idx j) {
     const float f = -(c198(j) * k001);
@@ -33,9 +34,9 @@ void scaled_5_1(std::int32_t csno_out, Sum&& s) {
 constinit const frame::identity s00427_id = frame::condensation_identity("C00390", 1858, 427);
 void s00427(frame::formula_context& ctx) {
   run_formula(s00427_id, ctx, [&](frame::eval&) {
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<1>(390, {1});
+    const auto c44 = view_of(coef::c00044);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00390);
     over(1, [&](idx i) {
       const float f = -(c198(i) * k001);
       out(i) = rounded(f * sum(5, [&](idx j) { return sum_minus(2, [&](idx k) { return c44(k, j, i); }); }));
@@ -47,9 +48,9 @@ void s00427(frame::formula_context& ctx) {
 constinit const frame::identity s00428_id = frame::condensation_identity("C00391", 1860, 428);
 void s00428(frame::formula_context& ctx) {
   run_formula(s00428_id, ctx, [&](frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c44 = view_of(coef::c00044);
+    const auto c82 = view_of(coef::c00082);
     scaled_5_1(391, [&](idx i, idx j) {
       return sum(2, [&](idx k) { return positive(c10(k, i, j)) ? static_cast<double>(c44(k, i, j) * c82(i, j)) : 0.0; });
     });
@@ -58,8 +59,8 @@ void s00428(frame::formula_context& ctx) {
 constinit const frame::identity s00429_id = frame::condensation_identity("C00392", 1862, 429);
 void s00429(frame::formula_context& ctx) {
   run_formula(s00429_id, ctx, [&](frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c44 = view_of(coef::c00044);
     scaled_5_1(392, [&](idx i, idx j) {
       return sum(2, [&](idx k) { return positive(c10(k, i, j)) ? static_cast<double>(c44(k, i, j)) : 0.0; });
     });
@@ -69,7 +70,7 @@ void s00429(frame::formula_context& ctx) {
 constinit const frame::identity s00430_id = frame::condensation_identity("C00393", 1864, 430);
 void s00430(frame::formula_context& ctx) {
   run_formula(s00430_id, ctx, [&](frame::eval&) {
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
+    const auto c44 = view_of(coef::c00044);
     scaled_5_1(393, [&](idx i, idx j) { return sum_minus(2, [&](idx k) { return c44(k, i, j); }); });
   });
 }
@@ -90,8 +91,8 @@ static void negated_over_2(std::int32_t csno_out, Term&& term) {
 constinit const frame::identity s00431_id = frame::condensation_identity("C00394", 1866, 431);
 void s00431(frame::formula_context& ctx) {
   run_formula(s00431_id, ctx, [&](frame::eval&) {
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c74 = view_of(coef::c00074);
+    const auto c133 = view_of(coef::c00133);
     negated_over_5(394, [&](idx i, idx k, idx j) { return (c74(k, j) - 1.0f) * c133(i, k, j); });
   });
 }
@@ -99,8 +100,8 @@ void s00431(frame::formula_context& ctx) {
 constinit const frame::identity s00432_id = frame::condensation_identity("C00395", 1868, 432);
 void s00432(frame::formula_context& ctx) {
   run_formula(s00432_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
     negated_over_2(395, [&](idx k, idx i, idx j) { return c55(k, i, j) * c74(i, j); });
   });
 }
@@ -108,7 +109,7 @@ void s00432(frame::formula_context& ctx) {
 constinit const frame::identity s00433_id = frame::condensation_identity("C00396", 1870, 433);
 void s00433(frame::formula_context& ctx) {
   run_formula(s00433_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
+    const auto c55 = view_of(coef::c00055);
     negated_over_2(396, [&](idx k, idx i, idx j) { return c55(k, i, j); });
   });
 }
@@ -116,8 +117,8 @@ void s00433(frame::formula_context& ctx) {
 constinit const frame::identity s00434_id = frame::condensation_identity("C00397", 1872, 434);
 void s00434(frame::formula_context& ctx) {
   run_formula(s00434_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
     negated_over_5(397, [&](idx i, idx k, idx j) { return (c74(k, j) - 1.0f) * c55(i, k, j); });
   });
 }
@@ -125,8 +126,8 @@ void s00434(frame::formula_context& ctx) {
 constinit const frame::identity s00435_id = frame::condensation_identity("C00398", 1874, 435);
 void s00435(frame::formula_context& ctx) {
   run_formula(s00435_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
     negated_over_2(398, [&](idx k, idx i, idx j) { return c55(k, i, j) * (c74(i, j) - 1.0f); });
   });
 }
@@ -134,9 +135,9 @@ void s00435(frame::formula_context& ctx) {
 constinit const frame::identity s00436_id = frame::condensation_identity("C00399", 1876, 436);
 void s00436(frame::formula_context& ctx) {
   run_formula(s00436_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto out = coefficient<1>(399, {1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
+    const auto out = view_of(coef::c00399);
     over(1, [&](idx i) {
       out(i) = rounded(sum(5, [&](idx j) {
         return sum_minus(2, [&](idx k) { return c55(k, j, i) * (c74(j, i) - 1.0f); });
@@ -157,8 +158,8 @@ static float finish(sign_form f, double total) { return f == sign_form::minus_su
 
 // (i:2) = [-]SUM(j, set 1, SUM(k, set 5, [-](c74(k,j)-1)*c31(i,k,j))).
 static void c31_by_i(std::int32_t csno_out, sign_form f) {
-  const auto c31 = coefficient<3>(31, {13, 5, 1});
-  const auto c74 = coefficient<2>(74, {5, 1});
+  const auto c31 = view_of(coef::c00031);
+  const auto c74 = view_of(coef::c00074);
   const auto out = coefficient<1>(csno_out, {2});
   over(2, [&](idx i) {
     const idx r = map(14, i);
@@ -167,8 +168,8 @@ static void c31_by_i(std::int32_t csno_out, sign_form f) {
 }
 // (i:2, j:5) = [-]SUM(k, set 1, [-](c74(j,k)-1)*c31(i,j,k)).
 static void c31_by_i_j5(std::int32_t csno_out, sign_form f) {
-  const auto c31 = coefficient<3>(31, {13, 5, 1});
-  const auto c74 = coefficient<2>(74, {5, 1});
+  const auto c31 = view_of(coef::c00031);
+  const auto c74 = view_of(coef::c00074);
   const auto out = coefficient<2>(csno_out, {2, 5});
   over(2, 5, [&](idx i, idx j) {
     const idx r = map(14, i);
@@ -177,8 +178,8 @@ static void c31_by_i_j5(std::int32_t csno_out, sign_form f) {
 }
 // (i:2, j:1) = [-]SUM(k, set 5, [-](c74(k,j)-1)*c31(i,k,j)).
 static void c31_by_i_j1(std::int32_t csno_out, sign_form f) {
-  const auto c31 = coefficient<3>(31, {13, 5, 1});
-  const auto c74 = coefficient<2>(74, {5, 1});
+  const auto c31 = view_of(coef::c00031);
+  const auto c74 = view_of(coef::c00074);
   const auto out = coefficient<2>(csno_out, {2, 1});
   over(2, 1, [&](idx i, idx j) {
     const idx r = map(14, i);
@@ -214,9 +215,9 @@ void s00442(frame::formula_context& ctx) {
 constinit const frame::identity s00443_id = frame::condensation_identity("C00406", 1890, 443);
 void s00443(frame::formula_context& ctx) {
   run_formula(s00443_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
+    const auto c198 = view_of(coef::c00198);
     negated_over_2(406, [&](idx k, idx i, idx j) { return c198(j) * k001 * c55(k, i, j) * c74(i, j); });
   });
 }
@@ -224,8 +225,8 @@ void s00443(frame::formula_context& ctx) {
 constinit const frame::identity s00444_id = frame::condensation_identity("C00407", 1892, 444);
 void s00444(frame::formula_context& ctx) {
   run_formula(s00444_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c198 = view_of(coef::c00198);
     negated_over_2(407, [&](idx k, idx i, idx j) { return c198(j) * k001 * c55(k, i, j); });
   });
 }
@@ -234,11 +235,11 @@ void s00444(frame::formula_context& ctx) {
 constinit const frame::identity s00445_id = frame::condensation_identity("C00408", 1894, 445);
 void s00445(frame::formula_context& ctx) {
   run_formula(s00445_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c383 = coefficient<2>(383, {2, 1});
-    const auto out = coefficient<2>(408, {2, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
+    const auto c198 = view_of(coef::c00198);
+    const auto c383 = view_of(coef::c00383);
+    const auto out = view_of(coef::c00408);
     over(2, 1, [&](idx i, idx j) {
       const double s = sum_minus(5, [&](idx k) { return c198(j) * k001 * c55(i, k, j) * (c74(k, j) - 1.0f); });
       out(i, j) = rounded(static_cast<double>(c383(i, j)) + s);
@@ -249,11 +250,11 @@ void s00445(frame::formula_context& ctx) {
 constinit const frame::identity s00446_id = frame::condensation_identity("C00409", 1896, 446);
 void s00446(frame::formula_context& ctx) {
   run_formula(s00446_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c384 = coefficient<2>(384, {5, 1});
-    const auto out = coefficient<2>(409, {5, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
+    const auto c198 = view_of(coef::c00198);
+    const auto c384 = view_of(coef::c00384);
+    const auto out = view_of(coef::c00409);
     over(5, 1, [&](idx i, idx j) {
       const double s = sum_minus(2, [&](idx k) { return c198(j) * k001 * c55(k, i, j) * (c74(i, j) - 1.0f); });
       out(i, j) = rounded(static_cast<double>(c384(i, j)) + s);
@@ -264,11 +265,11 @@ void s00446(frame::formula_context& ctx) {
 constinit const frame::identity s00447_id = frame::condensation_identity("C00410", 1898, 447);
 void s00447(frame::formula_context& ctx) {
   run_formula(s00447_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c385 = coefficient<1>(385, {1});
-    const auto out = coefficient<1>(410, {1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
+    const auto c198 = view_of(coef::c00198);
+    const auto c385 = view_of(coef::c00385);
+    const auto out = view_of(coef::c00410);
     over(1, [&](idx i) {
       const double s = sum(5, [&](idx j) {
         return sum_minus(2, [&](idx k) { return c198(i) * k001 * c55(k, j, i) * (c74(j, i) - 1.0f); });
@@ -281,9 +282,9 @@ void s00447(frame::formula_context& ctx) {
 constinit const frame::identity s00448_id = frame::condensation_identity("C00411", 1900, 448);
 void s00448(frame::formula_context& ctx) {
   run_formula(s00448_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c74 = view_of(coef::c00074);
+    const auto c198 = view_of(coef::c00198);
     negated_over_5(411, [&](idx i, idx k, idx j) { return c198(j) * k001 * c55(i, k, j) * (c74(k, j) - 1.0f); });
   });
 }
@@ -293,9 +294,9 @@ void s00448(frame::formula_context& ctx) {
 // c85 widened and multiplied with the inner one in binary64.
 template <class Inner>
 static void gated_c85(std::int32_t csno_out, Inner&& v) {
-  const auto c10 = coefficient<3>(10, {2, 5, 1});
-  const auto c11 = coefficient<3>(11, {2, 5, 1});
-  const auto c85 = coefficient<3>(85, {2, 5, 1});
+  const auto c10 = view_of(coef::c00010);
+  const auto c11 = view_of(coef::c00011);
+  const auto c85 = view_of(coef::c00085);
   const auto out = coefficient<2>(csno_out, {5, 1});
   over(5, 1, [&](idx i, idx j) {
     const double s = sum(2, [&](idx k) {
@@ -309,15 +310,15 @@ static void gated_c85(std::int32_t csno_out, Inner&& v) {
 constinit const frame::identity s00449_id = frame::condensation_identity("C00412", 1902, 449);
 void s00449(frame::formula_context& ctx) {
   run_formula(s00449_id, ctx, [&](frame::eval&) {
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c86 = coefficient<2>(86, {2, 1});
+    const auto c82 = view_of(coef::c00082);
+    const auto c86 = view_of(coef::c00086);
     gated_c85(412, [&](idx k, idx i, idx j) { return c86(k, j) * c82(i, j); });
   });
 }
 constinit const frame::identity s00450_id = frame::condensation_identity("C00413", 1904, 450);
 void s00450(frame::formula_context& ctx) {
   run_formula(s00450_id, ctx, [&](frame::eval&) {
-    const auto c86 = coefficient<2>(86, {2, 1});
+    const auto c86 = view_of(coef::c00086);
     gated_c85(413, [&](idx k, idx, idx j) { return c86(k, j); });
   });
 }
@@ -326,9 +327,9 @@ void s00450(frame::formula_context& ctx) {
 constinit const frame::identity s00451_id = frame::condensation_identity("C00414", 1906, 451);
 void s00451(frame::formula_context& ctx) {
   run_formula(s00451_id, ctx, [&](frame::eval&) {
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c112 = coefficient<3>(112, {2, 5, 1});
-    const auto out = coefficient<2>(414, {2, 1});
+    const auto c74 = view_of(coef::c00074);
+    const auto c112 = view_of(coef::c00112);
+    const auto out = view_of(coef::c00414);
     over(2, 1, [&](idx i, idx j) {
       out(i, j) = rounded(-sum(5, [&](idx k) { return (c74(k, j) - 1.0f) * c112(i, k, j); }));
     });

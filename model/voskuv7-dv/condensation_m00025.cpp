@@ -7,6 +7,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -49,9 +50,9 @@ void base_1(std::int32_t base, std::int32_t csno_out, Term&& t) {
 
 // The arrays of this block, viewed once per routine.
 struct arrays {
-  frame::view<float, 3> c56 = coefficient<3>(56, {2, 5, 1});
-  frame::view<float, 2> c74 = coefficient<2>(74, {5, 1});
-  frame::view<float, 1> c198 = coefficient<1>(198, {1});
+  frame::view<float, 3> c56 = view_of(coef::c00056);
+  frame::view<float, 2> c74 = view_of(coef::c00074);
+  frame::view<float, 1> c198 = view_of(coef::c00198);
 };
 }  // namespace
 
@@ -142,11 +143,11 @@ void s00462(frame::formula_context& ctx) {
 constinit const frame::identity s00463_id = frame::condensation_identity("C00426", 1930, 463);
 void s00463(frame::formula_context& ctx) {
   run_formula(s00463_id, ctx, [&](frame::eval&) {
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto c112 = coefficient<3>(112, {2, 5, 1});
-    const auto out = coefficient<2>(426, {2, 1});
+    const auto c71 = view_of(coef::c00071);
+    const auto c74 = view_of(coef::c00074);
+    const auto c81 = view_of(coef::c00081);
+    const auto c112 = view_of(coef::c00112);
+    const auto out = view_of(coef::c00426);
     over(2, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum_minus(5, [&](idx k) {
         return (c71(i, j) - c74(k, j)) * c112(i, k, j) * (1.0f - c81(i, k, j));
@@ -158,12 +159,12 @@ void s00463(frame::formula_context& ctx) {
 constinit const frame::identity s00464_id = frame::condensation_identity("C00427", 1932, 464);
 void s00464(frame::formula_context& ctx) {
   run_formula(s00464_id, ctx, [&](frame::eval&) {
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
-    const auto c365 = coefficient<2>(365, {2, 1});
-    const auto out = coefficient<2>(427, {2, 1});
+    const auto c71 = view_of(coef::c00071);
+    const auto c74 = view_of(coef::c00074);
+    const auto c81 = view_of(coef::c00081);
+    const auto c133 = view_of(coef::c00133);
+    const auto c365 = view_of(coef::c00365);
+    const auto out = view_of(coef::c00427);
     over(2, 1, [&](idx i, idx j) {
       const double s = sum(5, [&](idx k) {
         return (c74(k, j) * c133(i, k, j) - c133(i, k, j) * c71(i, j)) * (1.0f - c81(i, k, j));
@@ -177,9 +178,9 @@ void s00464(frame::formula_context& ctx) {
 // A and B the binary32 factors of c00056 and c00055 each row names.
 template <class A>
 static void shares_by_c81(std::int32_t base, std::int32_t csno_out, A&& fa) {
-  const auto c71 = coefficient<2>(71, {2, 1});
-  const auto c74 = coefficient<2>(74, {5, 1});
-  const auto c81 = coefficient<3>(81, {2, 5, 1});
+  const auto c71 = view_of(coef::c00071);
+  const auto c74 = view_of(coef::c00074);
+  const auto c81 = view_of(coef::c00081);
   const auto b = coefficient<2>(base, {2, 1});
   const auto out = coefficient<2>(csno_out, {2, 1});
   over(2, 1, [&](idx i, idx j) {
@@ -191,8 +192,8 @@ static void shares_by_c81(std::int32_t base, std::int32_t csno_out, A&& fa) {
 constinit const frame::identity s00465_id = frame::condensation_identity("C00428", 1934, 465);
 void s00465(frame::formula_context& ctx) {
   run_formula(s00465_id, ctx, [&](frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c56 = view_of(coef::c00056);
     shares_by_c81(
         366, 428,
         [&](idx i, idx k, idx j, float c71, float c74) {
@@ -205,10 +206,10 @@ void s00465(frame::formula_context& ctx) {
 constinit const frame::identity s00466_id = frame::condensation_identity("C00429", 1936, 466);
 void s00466(frame::formula_context& ctx) {
   run_formula(s00466_id, ctx, [&](frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto out = coefficient<2>(429, {2, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c74 = view_of(coef::c00074);
+    const auto c81 = view_of(coef::c00081);
+    const auto out = view_of(coef::c00429);
     over(2, 1, [&](idx i, idx j) {
       const idx r = map(14, i);
       out(i, j) = rounded(sum_minus(5, [&](idx k) {
@@ -220,9 +221,9 @@ void s00466(frame::formula_context& ctx) {
 constinit const frame::identity s00467_id = frame::condensation_identity("C00430", 1938, 467);
 void s00467(frame::formula_context& ctx) {
   run_formula(s00467_id, ctx, [&](frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto out = coefficient<2>(430, {2, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c81 = view_of(coef::c00081);
+    const auto out = view_of(coef::c00430);
     over(2, 1, [&](idx i, idx j) {
       const idx r = map(14, i);
       out(i, j) = rounded(-sum(5, [&](idx k) { return (1.0f - c81(i, k, j)) * c31(r, k, j); }));
@@ -232,10 +233,10 @@ void s00467(frame::formula_context& ctx) {
 constinit const frame::identity s00468_id = frame::condensation_identity("C00431", 1940, 468);
 void s00468(frame::formula_context& ctx) {
   run_formula(s00468_id, ctx, [&](frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto out = coefficient<2>(431, {2, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c74 = view_of(coef::c00074);
+    const auto c81 = view_of(coef::c00081);
+    const auto out = view_of(coef::c00431);
     over(2, 1, [&](idx i, idx j) {
       const idx r = map(14, i);
       out(i, j) = rounded(sum(5, [&](idx k) { return c31(r, k, j) * c74(k, j) * (1.0f - c81(i, k, j)); }));
@@ -246,9 +247,9 @@ void s00468(frame::formula_context& ctx) {
 // c00432/c00433 = base + SUM(k, set 5, (-((c71-c74)*(c56*f)) - c55*f*c71 + c74*(c55*f))*(1-c81)),
 // f = c198(j)*0.01 in binary32.
 static void scaled_shares(std::int32_t base, std::int32_t csno_out) {
-  const auto c55 = coefficient<3>(55, {2, 5, 1});
-  const auto c56 = coefficient<3>(56, {2, 5, 1});
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c55 = view_of(coef::c00055);
+  const auto c56 = view_of(coef::c00056);
+  const auto c198 = view_of(coef::c00198);
   shares_by_c81(
       base, csno_out,
       [&](idx i, idx k, idx j, float c71, float c74) {
@@ -273,11 +274,11 @@ void s00470(frame::formula_context& ctx) {
 constinit const frame::identity s00471_id = frame::condensation_identity("C00434", 1946, 471);
 void s00471(frame::formula_context& ctx) {
   run_formula(s00471_id, ctx, [&](frame::eval& ev) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c86 = coefficient<2>(86, {2, 1});
-    const auto out = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c82 = view_of(coef::c00082);
+    const auto c86 = view_of(coef::c00086);
+    const auto out = view_of(coef::c00434);
     over(2, 5, 1, [&](idx c, idx a, idx r) {
       if (positive(c11(c, a, r)) && positive(c10(c, a, r))) {
         const double d = static_cast<double>(c86(c, r) * c82(a, r)) - 1.0;
@@ -296,11 +297,11 @@ void s00471(frame::formula_context& ctx) {
 namespace {
 // The terms gated by c00011 over set 2 (i:5, j:1) that read C00434.
 struct gated {
-  frame::view<float, 3> c10 = coefficient<3>(10, {2, 5, 1});
-  frame::view<float, 3> c11 = coefficient<3>(11, {2, 5, 1});
-  frame::view<float, 2> c82 = coefficient<2>(82, {5, 1});
-  frame::view<float, 2> c86 = coefficient<2>(86, {2, 1});
-  frame::view<float, 3> c434 = coefficient<3>(434, {2, 5, 1});
+  frame::view<float, 3> c10 = view_of(coef::c00010);
+  frame::view<float, 3> c11 = view_of(coef::c00011);
+  frame::view<float, 2> c82 = view_of(coef::c00082);
+  frame::view<float, 2> c86 = view_of(coef::c00086);
+  frame::view<float, 3> c434 = view_of(coef::c00434);
   // IF(c10 > 0, v): v widened, or 0.
   double if10(idx k, idx i, idx j, float v) const { return positive(c10(k, i, j)) ? static_cast<double>(v) : 0.0; }
   // SUM(k, set 2, IF(c11(k,i,j) > 0, t(k))).
@@ -316,8 +317,8 @@ constinit const frame::identity s00472_id = frame::condensation_identity("C00435
 void s00472(frame::formula_context& ctx) {
   run_formula(s00472_id, ctx, [&](frame::eval&) {
     const gated g;
-    const auto c84 = coefficient<3>(84, {2, 5, 1});
-    const auto out = coefficient<2>(435, {5, 1});
+    const auto c84 = view_of(coef::c00084);
+    const auto out = view_of(coef::c00435);
     over(5, 1, [&](idx i, idx j) {
       const double s = g.sum11(i, j, [&](idx k) {
         return static_cast<double>(c84(k, i, j) * g.c434(k, i, j)) * g.if10(k, i, j, -(g.c86(k, j) * g.c82(i, j)));
@@ -331,8 +332,8 @@ constinit const frame::identity s00473_id = frame::condensation_identity("C00436
 void s00473(frame::formula_context& ctx) {
   run_formula(s00473_id, ctx, [&](frame::eval&) {
     const gated g;
-    const auto c84 = coefficient<3>(84, {2, 5, 1});
-    const auto out = coefficient<2>(436, {5, 1});
+    const auto c84 = view_of(coef::c00084);
+    const auto out = view_of(coef::c00436);
     over(5, 1, [&](idx i, idx j) {
       const double s = g.sum11(i, j, [&](idx k) {
         return static_cast<double>(c84(k, i, j) * g.c434(k, i, j)) * g.if10(k, i, j, -g.c86(k, j));
@@ -346,7 +347,7 @@ void s00473(frame::formula_context& ctx) {
 template <class V>
 static void gated_base(std::int32_t base, std::int32_t csno_out, V&& v) {
   const gated g;
-  const auto c85 = coefficient<3>(85, {2, 5, 1});
+  const auto c85 = view_of(coef::c00085);
   const auto b = coefficient<2>(base, {5, 1});
   const auto out = coefficient<2>(csno_out, {5, 1});
   over(5, 1, [&](idx i, idx j) {
@@ -374,12 +375,12 @@ void s00475(frame::formula_context& ctx) {
 constinit const frame::identity s00476_id = frame::condensation_identity("C00439", 1956, 476);
 void s00476(frame::formula_context& ctx) {
   run_formula(s00476_id, ctx, [&](frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c87 = coefficient<3>(87, {2, 5, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
-    const auto out = coefficient<2>(439, {2, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c82 = view_of(coef::c00082);
+    const auto c87 = view_of(coef::c00087);
+    const auto c434 = view_of(coef::c00434);
+    const auto out = view_of(coef::c00439);
     over(2, 1, [&](idx i, idx j) {
       out(i, j) = rounded(sum(5, [&](idx k) {
         return positive(c10(i, k, j)) && positive(c11(i, k, j))

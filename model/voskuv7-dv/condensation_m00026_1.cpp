@@ -6,6 +6,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -17,13 +18,13 @@ using frame::run_formula;
 double w(float v) { return static_cast<double>(v); }
 
 struct m00026_arrays {
-  frame::view<float, 3> c10 = coefficient<3>(10, {2, 5, 1});
-  frame::view<float, 3> c11 = coefficient<3>(11, {2, 5, 1});
-  frame::view<float, 3> c44 = coefficient<3>(44, {2, 5, 1});
-  frame::view<float, 2> c82 = coefficient<2>(82, {5, 1});
-  frame::view<float, 2> c86 = coefficient<2>(86, {2, 1});
-  frame::view<float, 3> c434 = coefficient<3>(434, {2, 5, 1});
-  frame::view<float, 1> c198 = coefficient<1>(198, {1});
+  frame::view<float, 3> c10 = view_of(coef::c00010);
+  frame::view<float, 3> c11 = view_of(coef::c00011);
+  frame::view<float, 3> c44 = view_of(coef::c00044);
+  frame::view<float, 2> c82 = view_of(coef::c00082);
+  frame::view<float, 2> c86 = view_of(coef::c00086);
+  frame::view<float, 3> c434 = view_of(coef::c00434);
+  frame::view<float, 1> c198 = view_of(coef::c00198);
   // IF(c10 > 0, -c82+1, 1): the widened c82 negated plus the binary64 1, or 1.
   double two_branch(float c10, float c82) const { return positive(c10) ? -w(c82) + 1.0 : 1.0; }
   bool both(idx c, idx a, idx r) const { return positive(c10(c, a, r)) && positive(c11(c, a, r)); }
@@ -52,8 +53,8 @@ constinit const frame::identity s00477_id = frame::condensation_identity("C00440
 void s00477(frame::formula_context& ctx) {
   run_formula(s00477_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
-    const auto c87 = coefficient<3>(87, {2, 5, 1});
-    const auto out = coefficient<2>(440, {2, 1});
+    const auto c87 = view_of(coef::c00087);
+    const auto out = view_of(coef::c00440);
     over(2, 1, [&](idx i, idx j) {
       const double s = sum(5, [&](idx k) {
         return a.both(i, k, j) ? w(c87(i, k, j) * a.c82(k, j) * a.c434(i, k, j) * a.c86(i, j)) : 0.0;
@@ -115,10 +116,10 @@ constinit const frame::identity s00482_id = frame::condensation_identity("C00445
 void s00482(frame::formula_context& ctx) {
   run_formula(s00482_id, ctx, [&](frame::eval&) {
     const m00026_arrays a;
-    const auto c46 = coefficient<2>(46, {2, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c432 = coefficient<2>(432, {2, 1});
-    const auto out = coefficient<2>(445, {2, 1});
+    const auto c46 = view_of(coef::c00046);
+    const auto c71 = view_of(coef::c00071);
+    const auto c432 = view_of(coef::c00432);
+    const auto out = view_of(coef::c00445);
     over(2, 1, [&](idx i, idx j) {
       const float head = c432(i, j) + a.c198(j) * k001 * c46(i, j) * c71(i, j);
       const double s = sum(5, [&](idx k) {
@@ -180,8 +181,8 @@ void s00488(frame::formula_context& ctx) {
 constinit const frame::identity s00489_id = frame::condensation_identity("C00452", 1982, 489);
 void s00489(frame::formula_context& ctx) {
   run_formula(s00489_id, ctx, [&](frame::eval&) {
-    const auto c118 = coefficient<3>(118, {2, 1, 1});
-    const auto out = coefficient<2>(452, {2, 1});
+    const auto c118 = view_of(coef::c00118);
+    const auto out = view_of(coef::c00452);
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum(1, [&](idx k) { return c118(i, k, j); })); });
   });
 }

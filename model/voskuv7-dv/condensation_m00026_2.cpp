@@ -5,6 +5,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -16,9 +17,9 @@ using frame::run_formula;
 
 // (i:3, j:2, k:1) over l of set 1: c118(j,l,k)*c132(j,l,k)*c123(i,j,l,k), added or subtracted.
 void triple_over_1(std::int32_t csno_out, bool subtract) {
-  const auto c118 = coefficient<3>(118, {2, 1, 1});
-  const auto c132 = coefficient<3>(132, {2, 1, 1});
-  const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+  const auto c118 = view_of(coef::c00118);
+  const auto c132 = view_of(coef::c00132);
+  const auto c123 = view_of(coef::c00123);
   const auto out = coefficient<3>(csno_out, {3, 2, 1});
   over(3, 2, 1, [&](idx i, idx j, idx k) {
     auto t = [&](idx l) { return c118(j, l, k) * c132(j, l, k) * c123(i, j, l, k); };
@@ -28,8 +29,8 @@ void triple_over_1(std::int32_t csno_out, bool subtract) {
 // (i:3, j:1) = -SUM(k, set 1, SUM(l, set 2, [-]c(l,k,j)*c132(l,k,j)*c123(i,l,k,j))).
 void minus_double_sum(std::int32_t csno_in, std::int32_t csno_out, bool subtract) {
   const auto c = coefficient<3>(csno_in, {2, 1, 1});
-  const auto c132 = coefficient<3>(132, {2, 1, 1});
-  const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+  const auto c132 = view_of(coef::c00132);
+  const auto c123 = view_of(coef::c00123);
   const auto out = coefficient<2>(csno_out, {3, 1});
   over(3, 1, [&](idx i, idx j) {
     const double s = sum(1, [&](idx k) {
@@ -42,7 +43,7 @@ void minus_double_sum(std::int32_t csno_in, std::int32_t csno_out, bool subtract
 // (i:2, j:1) = -SUM(k, set 1, -(c(i,k,j)*c375(i,k,j))).
 void minus_of_negated(std::int32_t csno_in, std::int32_t csno_out) {
   const auto c = coefficient<3>(csno_in, {2, 1, 1});
-  const auto c375 = coefficient<3>(375, {2, 1, 1});
+  const auto c375 = view_of(coef::c00375);
   const auto out = coefficient<2>(csno_out, {2, 1});
   over(2, 1, [&](idx i, idx j) {
     out(i, j) = rounded(-sum_minus(1, [&](idx k) { return c(i, k, j) * c375(i, k, j); }));
@@ -62,9 +63,9 @@ void s00491(frame::formula_context& ctx) {
 constinit const frame::identity s00492_id = frame::condensation_identity("C00455", 1988, 492);
 void s00492(frame::formula_context& ctx) {
   run_formula(s00492_id, ctx, [&](frame::eval&) {
-    const auto c118 = coefficient<3>(118, {2, 1, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto out = coefficient<2>(455, {2, 1});
+    const auto c118 = view_of(coef::c00118);
+    const auto c375 = view_of(coef::c00375);
+    const auto out = view_of(coef::c00455);
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(sum(1, [&](idx k) { return c118(i, k, j) * c375(i, k, j); })); });
   });
 }
@@ -84,9 +85,9 @@ void s00495(frame::formula_context& ctx) {
 constinit const frame::identity s00496_id = frame::condensation_identity("C00459", 1996, 496);
 void s00496(frame::formula_context& ctx) {
   run_formula(s00496_id, ctx, [&](frame::eval&) {
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto out = coefficient<2>(459, {1, 1});
+    const auto c63 = view_of(coef::c00063);
+    const auto c375 = view_of(coef::c00375);
+    const auto out = view_of(coef::c00459);
     over(1, 1, [&](idx i, idx j) {
       out(i, j) = rounded(-sum_minus(2, [&](idx k) { return c63(k, i, j) * c375(k, i, j); }));
     });
@@ -96,9 +97,9 @@ void s00496(frame::formula_context& ctx) {
 constinit const frame::identity s00497_id = frame::condensation_identity("C00460", 1998, 497);
 void s00497(frame::formula_context& ctx) {
   run_formula(s00497_id, ctx, [&](frame::eval&) {
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto out = coefficient<1>(460, {1});
+    const auto c63 = view_of(coef::c00063);
+    const auto c375 = view_of(coef::c00375);
+    const auto out = view_of(coef::c00460);
     over(1, [&](idx i) {
       out(i) = rounded(-sum(1, [&](idx j) {
         return sum_minus(2, [&](idx k) { return c63(k, j, i) * c375(k, j, i); });
@@ -110,8 +111,8 @@ void s00497(frame::formula_context& ctx) {
 constinit const frame::identity s00498_id = frame::condensation_identity("C00461", 2000, 498);
 void s00498(frame::formula_context& ctx) {
   run_formula(s00498_id, ctx, [&](frame::eval&) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto out = coefficient<2>(461, {2, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto out = view_of(coef::c00461);
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum(1, [&](idx k) { return c29(i, k, j); })); });
   });
 }

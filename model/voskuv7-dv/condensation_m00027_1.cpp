@@ -5,6 +5,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -15,15 +16,15 @@ using frame::run_formula;
 
 
 struct m00027_first_arrays {
-  frame::view<float, 3> c28 = coefficient<3>(28, {2, 1, 1});
-  frame::view<float, 3> c375 = coefficient<3>(375, {2, 1, 1});
+  frame::view<float, 3> c28 = view_of(coef::c00028);
+  frame::view<float, 3> c375 = view_of(coef::c00375);
   float p(idx a, idx b, idx c) const { return c28(a, b, c) * c375(a, b, c); }
 };
 // (c28*c132)*c123 at (l, k, j) for row i of set 3.
 struct triple {
-  frame::view<float, 3> c28 = coefficient<3>(28, {2, 1, 1});
-  frame::view<float, 3> c132 = coefficient<3>(132, {2, 1, 1});
-  frame::view<float, 4> c123 = coefficient<4>(123, {3, 2, 1, 1});
+  frame::view<float, 3> c28 = view_of(coef::c00028);
+  frame::view<float, 3> c132 = view_of(coef::c00132);
+  frame::view<float, 4> c123 = view_of(coef::c00123);
   float p(idx i, idx l, idx k, idx j) const { return c28(l, k, j) * c132(l, k, j) * c123(i, l, k, j); }
 };
 }  // namespace
@@ -33,7 +34,7 @@ constinit const frame::identity s00502_id = frame::condensation_identity("C00465
 void s00502(frame::formula_context& ctx) {
   run_formula(s00502_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
-    const auto out = coefficient<2>(465, {1, 1});
+    const auto out = view_of(coef::c00465);
     over(1, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum_minus(2, [&](idx k) { return a.p(k, i, j); })); });
   });
 }
@@ -42,7 +43,7 @@ constinit const frame::identity s00503_id = frame::condensation_identity("C00466
 void s00503(frame::formula_context& ctx) {
   run_formula(s00503_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
-    const auto out = coefficient<1>(466, {1});
+    const auto out = view_of(coef::c00466);
     over(1, [&](idx i) {
       out(i) = rounded(-sum(1, [&](idx j) { return sum_minus(2, [&](idx k) { return a.p(k, j, i); }); }));
     });
@@ -72,7 +73,7 @@ constinit const frame::identity s00506_id = frame::condensation_identity("C00469
 void s00506(frame::formula_context& ctx) {
   run_formula(s00506_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
-    const auto out = coefficient<2>(469, {2, 1});
+    const auto out = view_of(coef::c00469);
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(sum_minus(1, [&](idx k) { return a.p(i, k, j); })); });
   });
 }
@@ -81,7 +82,7 @@ constinit const frame::identity s00507_id = frame::condensation_identity("C00470
 void s00507(frame::formula_context& ctx) {
   run_formula(s00507_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
-    const auto out = coefficient<2>(470, {1, 1});
+    const auto out = view_of(coef::c00470);
     over(1, 1, [&](idx i, idx j) { out(i, j) = rounded(sum_minus(2, [&](idx k) { return a.p(k, i, j); })); });
   });
 }
@@ -90,7 +91,7 @@ constinit const frame::identity s00508_id = frame::condensation_identity("C00471
 void s00508(frame::formula_context& ctx) {
   run_formula(s00508_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
-    const auto out = coefficient<1>(471, {1});
+    const auto out = view_of(coef::c00471);
     over(1, [&](idx i) {
       out(i) = rounded(sum(1, [&](idx j) { return sum_minus(2, [&](idx k) { return a.p(k, j, i); }); }));
     });
@@ -118,7 +119,7 @@ constinit const frame::identity s00511_id = frame::condensation_identity("C00474
 void s00511(frame::formula_context& ctx) {
   run_formula(s00511_id, ctx, [&](frame::eval&) {
     const m00027_first_arrays a;
-    const auto out = coefficient<2>(474, {2, 1});
+    const auto out = view_of(coef::c00474);
     over(2, 1, [&](idx i, idx j) { out(i, j) = rounded(-sum_minus(1, [&](idx k) { return a.p(i, k, j); })); });
   });
 }
@@ -128,10 +129,10 @@ void s00511(frame::formula_context& ctx) {
 constinit const frame::identity s00512_id = frame::condensation_identity("C00475", 2028, 512);
 void s00512(frame::formula_context& ctx) {
   run_formula(s00512_id, ctx, [&](frame::eval&) {
-    const auto c49 = coefficient<2>(49, {2, 1});
-    const auto c50 = coefficient<2>(50, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(475, {20, 1});
+    const auto c49 = view_of(coef::c00049);
+    const auto c50 = view_of(coef::c00050);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00475_b);
     over(20, 1, [&](idx i, idx j) {
       const double f = k001 * c198(j);
       double v = 0.0;
@@ -146,8 +147,8 @@ void s00512(frame::formula_context& ctx) {
 constinit const frame::identity s00513_id = frame::condensation_identity("C00476", 2030, 513);
 void s00513(frame::formula_context& ctx) {
   run_formula(s00513_id, ctx, [&](frame::eval&) {
-    const auto c53 = coefficient<2>(53, {2, 1});
-    const auto out = coefficient<1>(476, {1});
+    const auto c53 = view_of(coef::c00053);
+    const auto out = view_of(coef::c00476);
     over(1, [&](idx i) { out(i) = rounded(-sum(2, [&](idx j) { return c53(j, i); })); });
   });
 }
@@ -155,9 +156,9 @@ void s00513(frame::formula_context& ctx) {
 constinit const frame::identity s00514_id = frame::condensation_identity("C00477", 2032, 514);
 void s00514(frame::formula_context& ctx) {
   run_formula(s00514_id, ctx, [&](frame::eval&) {
-    const auto c53 = coefficient<2>(53, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<1>(477, {1});
+    const auto c53 = view_of(coef::c00053);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00477);
     over(1, [&](idx i) {
       const float f = -(c198(i) * k001);
       out(i) = rounded(sum(2, [&](idx j) { return f * c53(j, i); }));

@@ -6,6 +6,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -16,8 +17,8 @@ using frame::run_formula;
 
 
 struct m00027_second_arrays {
-  frame::view<float, 4> c127 = coefficient<4>(127, {3, 2, 1, 1});
-  frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
+  frame::view<float, 4> c127 = view_of(coef::c00127);
+  frame::view<float, 2> c116 = view_of(coef::c00116);
 };
 }  // namespace
 
@@ -26,10 +27,10 @@ struct m00027_second_arrays {
 constinit const frame::identity s00515_id = frame::condensation_identity("C00478", 2034, 515);
 void s00515(frame::formula_context& ctx) {
   run_formula(s00515_id, ctx, [&](frame::eval&) {
-    const auto c52 = coefficient<2>(52, {2, 1});
-    const auto c53 = coefficient<2>(53, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(478, {20, 1});
+    const auto c52 = view_of(coef::c00052);
+    const auto c53 = view_of(coef::c00053);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00478_b);
     over(20, 1, [&](idx i, idx j) {
       double v = 0.0 + 0.0;
       if (i == 1) v = sum_minus(2, [&](idx k) { return c52(k, j) * k001 * c198(j); }) + 0.0;
@@ -42,9 +43,9 @@ void s00515(frame::formula_context& ctx) {
 constinit const frame::identity s00516_id = frame::condensation_identity("C00479", 2036, 516);
 void s00516(frame::formula_context& ctx) {
   run_formula(s00516_id, ctx, [&](frame::eval&) {
-    const auto c53 = coefficient<2>(53, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto out = coefficient<2>(479, {20, 1});
+    const auto c53 = view_of(coef::c00053);
+    const auto c198 = view_of(coef::c00198);
+    const auto out = view_of(coef::c00479);
     over(20, 1, [&](idx i, idx j) {
       out(i, j) = i == 2 ? rounded(-sum(2, [&](idx k) { return k001 * c53(k, j) * c198(j); })) : 0.0f;
     });
@@ -84,8 +85,8 @@ void s00519(frame::formula_context& ctx) {
 // [-](c127(i,m,l,k)*c116(m,k)*c132(m,l,k)*c123(j,m,l,k))))).
 static void four_factor(std::int32_t csno_out, bool subtract) {
   const m00027_second_arrays a;
-  const auto c132 = coefficient<3>(132, {2, 1, 1});
-  const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+  const auto c132 = view_of(coef::c00132);
+  const auto c123 = view_of(coef::c00123);
   const auto out = coefficient<2>(csno_out, {3, 3});
   over(3, 3, [&](idx i, idx j) {
     out(i, j) = rounded(sum(1, [&](idx k) {
@@ -109,9 +110,9 @@ constinit const frame::identity s00522_id = frame::condensation_identity("C00485
 void s00522(frame::formula_context& ctx) {
   run_formula(s00522_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
-    const auto c372 = coefficient<2>(372, {3, 2});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto out = coefficient<2>(485, {3, 2});
+    const auto c372 = view_of(coef::c00372);
+    const auto c375 = view_of(coef::c00375);
+    const auto out = view_of(coef::c00485);
     over(3, 2, [&](idx i, idx j) {
       const double s = sum(1, [&](idx k) {
         return sum_minus(1, [&](idx l) { return a.c127(i, j, l, k) * a.c116(j, k) * c375(j, l, k); });
@@ -125,9 +126,9 @@ constinit const frame::identity s00523_id = frame::condensation_identity("C00486
 void s00523(frame::formula_context& ctx) {
   run_formula(s00523_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
-    const auto c373 = coefficient<2>(373, {3, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto out = coefficient<2>(486, {3, 1});
+    const auto c373 = view_of(coef::c00373);
+    const auto c375 = view_of(coef::c00375);
+    const auto out = view_of(coef::c00486);
     over(3, 1, [&](idx i, idx j) {
       const double s = sum(1, [&](idx k) {
         return sum_minus(2, [&](idx l) { return a.c127(i, l, j, k) * a.c116(l, k) * c375(l, j, k); });
@@ -141,9 +142,9 @@ constinit const frame::identity s00524_id = frame::condensation_identity("C00487
 void s00524(frame::formula_context& ctx) {
   run_formula(s00524_id, ctx, [&](frame::eval&) {
     const m00027_second_arrays a;
-    const auto c374 = coefficient<2>(374, {3, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto out = coefficient<2>(487, {3, 1});
+    const auto c374 = view_of(coef::c00374);
+    const auto c375 = view_of(coef::c00375);
+    const auto out = view_of(coef::c00487);
     over(3, 1, [&](idx i, idx j) {
       const double s = sum(1, [&](idx k) {
         return sum_minus(2, [&](idx l) { return a.c127(i, l, k, j) * a.c116(l, j) * c375(l, k, j); });
@@ -163,11 +164,11 @@ void s00525(frame::formula_context& ctx) {
 constinit const frame::identity s00526_id = frame::condensation_identity("C00489", 2056, 526);
 void s00526(frame::formula_context& ctx) {
   run_formula(s00526_id, ctx, [&](frame::eval&) {
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
-    const auto c139 = coefficient<3>(139, {2, 1, 1});
-    const auto out = coefficient<3>(489, {3, 2, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
+    const auto c139 = view_of(coef::c00139);
+    const auto out = view_of(coef::c00489);
     over(3, 2, 1, [&](idx i, idx j, idx k) {
       out(i, j, k) = rounded(
           -sum_minus(1, [&](idx l) { return c139(j, k, l) * c116(j, l) * c132(j, k, l) * c123(i, j, k, l); }));

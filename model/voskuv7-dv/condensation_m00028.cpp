@@ -7,6 +7,7 @@
 #include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -18,7 +19,7 @@ using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 using A4 = frame::view<float, 4>;
 
-A3 c00139() { return coefficient<3>(139, {2, 1, 1}); }
+A3 c00139() { return view_of(coef::c00139); }
 
 // The share products of a double sum over sets 1 and 2, for (i:3, j:1):
 //   by_use:    SUM(k:1; SUM(m:2; [-]x(m, k, j) * c00116(m, j) * c00132(m, k, j) * c00123(i, m, k, j)))
@@ -184,7 +185,7 @@ void s00539(frame::formula_context& ctx) {
   run_formula(s00539_id, ctx, [](frame::eval&) {
     const share_sums sh;
     const auto c063 = c00063();
-    const auto c456 = coefficient<2>(456, {3, 1});
+    const auto c456 = view_of(coef::c00456);
     fill(502, 3, 1, [&](idx i, idx j) { return stored(sh.by_use(c063, false, i, j) + w64(c456(i, j))); });
   });
 }
@@ -193,7 +194,7 @@ void s00540(frame::formula_context& ctx) {
   run_formula(s00540_id, ctx, [](frame::eval&) {
     const share_sums sh;
     const auto c063 = c00063();
-    const auto c457 = coefficient<2>(457, {3, 1});
+    const auto c457 = view_of(coef::c00457);
     fill(503, 3, 1, [&](idx i, idx j) { return stored(sh.by_use(c063, true, i, j) + w64(c457(i, j))); });
   });
 }
@@ -203,7 +204,7 @@ void s00541(frame::formula_context& ctx) {
     const auto c063 = c00063();
     const auto c116 = c00116();
     const auto c375 = c00375();
-    const auto c458 = coefficient<2>(458, {2, 1});
+    const auto c458 = view_of(coef::c00458);
     fill(504, 2, 1, [&](idx i, idx j) {
       return stored(sum_minus(1, [&](idx k) { return c063(i, k, j) * c116(i, j) * c375(i, k, j); }) + w64(c458(i, j)));
     });
@@ -215,7 +216,7 @@ void s00542(frame::formula_context& ctx) {
     const auto c063 = c00063();
     const auto c116 = c00116();
     const auto c375 = c00375();
-    const auto c459 = coefficient<2>(459, {1, 1});
+    const auto c459 = view_of(coef::c00459);
     fill(505, 1, 1, [&](idx i, idx j) {
       return stored(sum_minus(2, [&](idx k) { return c063(k, i, j) * c116(k, j) * c375(k, i, j); }) + w64(c459(i, j)));
     });
@@ -227,7 +228,7 @@ void s00543(frame::formula_context& ctx) {
     const auto c063 = c00063();
     const auto c116 = c00116();
     const auto c375 = c00375();
-    const auto c460 = coefficient<1>(460, {1});
+    const auto c460 = view_of(coef::c00460);
     fill(506, 1, [&](idx i) {
       const double s = sum(1, [&](idx k) {
         return sum_minus(2, [&](idx m) { return c063(m, k, i) * c116(m, i) * c375(m, k, i); });
@@ -241,7 +242,7 @@ void s00544(frame::formula_context& ctx) {
   run_formula(s00544_id, ctx, [](frame::eval&) {
     const auto c063 = c00063();
     const auto c116 = c00116();
-    const auto c461 = coefficient<2>(461, {2, 1});
+    const auto c461 = view_of(coef::c00461);
     fill(507, 2, 1, [&](idx i, idx j) {
       return stored(sum(1, [&](idx k) { return c063(i, k, j) * c116(i, j); }) + w64(c461(i, j)));
     });
@@ -275,7 +276,7 @@ void s00548(frame::formula_context& ctx) {
     const share_sums sh;
     const auto c027 = c00027();
     const auto c028 = c00028();
-    const auto c467 = coefficient<2>(467, {3, 1});
+    const auto c467 = view_of(coef::c00467);
     fill(511, 3, 1, [&](idx i, idx j) {
       return stored(sh.by_use(c028, true, i, j) + sh.by_source(c027, false, i, j) + w64(c467(i, j)));
     });
@@ -287,7 +288,7 @@ void s00549(frame::formula_context& ctx) {
     const share_sums sh;
     const auto c027 = c00027();
     const auto c028 = c00028();
-    const auto c468 = coefficient<2>(468, {3, 1});
+    const auto c468 = view_of(coef::c00468);
     fill(512, 3, 1, [&](idx i, idx j) {
       return stored(sh.by_use(c028, false, i, j) + sh.by_source(c027, true, i, j) + w64(c468(i, j)));
     });
@@ -301,7 +302,7 @@ void s00550(frame::formula_context& ctx) {
     const auto c028 = c00028();
     const auto c116 = c00116();
     const auto c375 = c00375();
-    const auto c469 = coefficient<2>(469, {2, 1});
+    const auto c469 = view_of(coef::c00469);
     fill(513, 2, 1, [&](idx i, idx j) {
       const double s1 = sum(1, [&](idx k) { return c028(i, k, j) * c116(i, j) * c375(i, k, j); });
       const double s2 = sum_minus(1, [&](idx k) { return c027(i, j, k) * c116(i, k) * c375(i, j, k); });

@@ -7,6 +7,7 @@
 #include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -48,7 +49,7 @@ void s00552(frame::formula_context& ctx) {
   run_formula(s00552_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
     const flows f;
-    const auto c470 = coefficient<2>(470, {1, 1});
+    const auto c470 = view_of(coef::c00470);
     fill(515, 1, 1, [&](idx i, idx j) {
       return stored(sum(2, [&](idx k) { return f(c028(k, i, j), k, i, j); }) + w64(c470(i, j)));
     });
@@ -67,7 +68,7 @@ void s00554(frame::formula_context& ctx) {
   run_formula(s00554_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
     const flows f;
-    const auto c471 = coefficient<1>(471, {1});
+    const auto c471 = view_of(coef::c00471);
     fill(517, 1, [&](idx i) {
       const double s = sum(1, [&](idx k) { return sum(2, [&](idx m) { return f(c028(m, k, i), m, k, i); }); });
       return stored(s + w64(c471(i)));
@@ -78,7 +79,7 @@ void s00554(frame::formula_context& ctx) {
 void s00555(frame::formula_context& ctx) {
   run_formula(s00555_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     fill(518, 2, 1, [&](idx i, idx j) { return stored(sum_minus(1, [&](idx k) { return c028(i, k, j) * c116(i, j); })); });
   });
 }
@@ -173,7 +174,7 @@ void s00563(frame::formula_context& ctx) {
 void s00564(frame::formula_context& ctx) {
   run_formula(s00564_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     fill(527, 2, 1, [&](idx i, idx j) { return stored(sum_minus(1, [&](idx k) { return c028(i, k, j) * c116(i, j); })); });
   });
 }
@@ -196,7 +197,7 @@ void s00567(frame::formula_context& ctx) {
   run_formula(s00567_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
     const shares sh;
-    const auto c472 = coefficient<3>(472, {3, 2, 1});
+    const auto c472 = view_of(coef::c00472);
     fill(530, 3, 2, 1, [&](idx i, idx j, idx l) {
       return stored(sum(1, [&](idx k) { return sh(c028(j, k, l), i, j, k, l); }) + w64(c472(i, j, l)));
     });
@@ -207,7 +208,7 @@ void s00568(frame::formula_context& ctx) {
   run_formula(s00568_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
     const shares sh;
-    const auto c473 = coefficient<3>(473, {3, 2, 1});
+    const auto c473 = view_of(coef::c00473);
     fill(531, 3, 2, 1, [&](idx i, idx j, idx l) {
       return stored(sum_minus(1, [&](idx k) { return sh(c028(j, k, l), i, j, k, l); }) + w64(c473(i, j, l)));
     });
@@ -218,7 +219,7 @@ void s00569(frame::formula_context& ctx) {
   run_formula(s00569_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
     const flows f;
-    const auto c474 = coefficient<2>(474, {2, 1});
+    const auto c474 = view_of(coef::c00474);
     fill(532, 2, 1, [&](idx i, idx j) {
       return stored(sum_minus(1, [&](idx k) { return f(c028(i, k, j), i, k, j); }) + w64(c474(i, j)));
     });
@@ -228,7 +229,7 @@ void s00569(frame::formula_context& ctx) {
 void s00570(frame::formula_context& ctx) {
   run_formula(s00570_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     fill(533, 2, 1, [&](idx i, idx j) { return stored(sum(1, [&](idx k) { return c028(i, k, j) * c116(i, j); })); });
   });
 }
@@ -236,7 +237,7 @@ void s00570(frame::formula_context& ctx) {
 void s00571(frame::formula_context& ctx) {
   run_formula(s00571_id, ctx, [](frame::eval&) {
     const auto c028 = c00028();
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     fill(534, 2, 1, [&](idx i, idx j) { return negated(sum(1, [&](idx k) { return c028(i, k, j) * c116(i, j); })); });
   });
 }

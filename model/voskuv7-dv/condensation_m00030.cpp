@@ -8,6 +8,7 @@
 #include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -89,7 +90,7 @@ void s00581(frame::formula_context& ctx) {
     const auto c061 = c00061();
     const auto c063 = c00063();
     const shares sh;
-    const auto c199 = coefficient<2>(199, {3, 1});
+    const auto c199 = view_of(coef::c00199);
     fill(544, 3, 1, [&](idx i, idx j) {
       const double s1 = sum(1, [&](idx k) { return sum(2, [&](idx m) { return sh(f(j) * c061(m, j, k), i, m, j, k); }); });
       const double s2 = sum(1, [&](idx k) { return sum(2, [&](idx m) { return sh(f(j) * c063(m, k, j), i, m, k, j); }); });
@@ -104,7 +105,7 @@ void s00582(frame::formula_context& ctx) {
     const auto c061 = c00061();
     const auto c063 = c00063();
     const shares sh;
-    const auto c376 = coefficient<2>(376, {3, 1});
+    const auto c376 = view_of(coef::c00376);
     fill(545, 3, 1, [&](idx i, idx j) {
       const double s1 =
           sum(1, [&](idx k) { return sum_minus(2, [&](idx m) { return sh(f(j) * c061(m, j, k), i, m, j, k); }); });
@@ -123,7 +124,7 @@ void s00583(frame::formula_context& ctx) {
     const auto c061 = c00061();
     const auto c063 = c00063();
     const flows fl;
-    const auto c377 = coefficient<2>(377, {2, 1});
+    const auto c377 = view_of(coef::c00377);
     fill(546, 2, 1, [&](idx i, idx j) {
       const double s1 = sum_minus(1, [&](idx k) { return fl(f(j) * c063(i, k, j), i, k, j); });
       const double s2 = sum_minus(1, [&](idx k) { return fl(f(j) * c061(i, j, k), i, j, k); });
@@ -148,7 +149,7 @@ void s00585(frame::formula_context& ctx) {
     const percent f;
     const auto c063 = c00063();
     const flows fl;
-    const auto c378 = coefficient<2>(378, {1, 1});
+    const auto c378 = view_of(coef::c00378);
     fill(548, 1, 1, [&](idx i, idx j) {
       return stored(sum_minus(2, [&](idx k) { return fl(f(j) * c063(k, i, j), k, i, j); }) + w64(c378(i, j)));
     });
@@ -171,7 +172,7 @@ void s00587(frame::formula_context& ctx) {
     const percent f;
     const auto c063 = c00063();
     const flows fl;
-    const auto c379 = coefficient<1>(379, {1});
+    const auto c379 = view_of(coef::c00379);
     fill(550, 1, [&](idx i) {
       const double s =
           sum(1, [&](idx k) { return sum_minus(2, [&](idx m) { return fl(f(i) * c063(m, k, i), m, k, i); }); });

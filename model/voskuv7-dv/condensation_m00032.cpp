@@ -7,6 +7,7 @@
 #include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -18,15 +19,15 @@ using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 using A4 = frame::view<float, 4>;
 
-A3 c00055() { return coefficient<3>(55, {2, 5, 1}); }
-A3 c00056() { return coefficient<3>(56, {2, 5, 1}); }
-A2 c00071() { return coefficient<2>(71, {2, 1}); }
-A2 c00074() { return coefficient<2>(74, {5, 1}); }
-A2 c00160() { return coefficient<2>(160, {2, 1}); }
-A3 c00537() { return coefficient<3>(537, {3, 2, 1}); }
-A3 c00538() { return coefficient<3>(538, {3, 2, 1}); }
-A2 c00539() { return coefficient<2>(539, {2, 1}); }
-A2 c00597() { return coefficient<2>(597, {2, 1}); }
+A3 c00055() { return view_of(coef::c00055); }
+A3 c00056() { return view_of(coef::c00056); }
+A2 c00071() { return view_of(coef::c00071); }
+A2 c00074() { return view_of(coef::c00074); }
+A2 c00160() { return view_of(coef::c00160); }
+A3 c00537() { return view_of(coef::c00537); }
+A3 c00538() { return view_of(coef::c00538); }
+A2 c00539() { return view_of(coef::c00539); }
+A2 c00597() { return view_of(coef::c00597); }
 
 // The position in set 13 of an element of set 2.
 idx in13(idx x) { return map(14, x); }
@@ -63,8 +64,8 @@ constexpr frame::identity s00651_id = frame::condensation_identity("C00614", 230
 void s00627(frame::formula_context& ctx) {
   run_formula(s00627_id, ctx, [](frame::eval&) {
     const auto c116 = c00116();
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
     const auto c293 = c00293();
     fill(590, 3, [&](idx i) {
       return stored(sum(1, [&](idx k) {
@@ -138,8 +139,8 @@ void s00632(frame::formula_context& ctx) {
 // c00596(i:1) = -(SUM(k:2; -(c00174(k, i) - c00178(k, i)))): the difference in binary32.
 void s00633(frame::formula_context& ctx) {
   run_formula(s00633_id, ctx, [](frame::eval&) {
-    const auto c174 = coefficient<2>(174, {2, 1});
-    const auto c178 = coefficient<2>(178, {2, 1});
+    const auto c174 = view_of(coef::c00174);
+    const auto c178 = view_of(coef::c00178);
     fill(596, 1, [&](idx i) { return negated(sum_minus(2, [&](idx k) { return c174(k, i) - c178(k, i); })); });
   });
 }
@@ -150,8 +151,8 @@ void s00633(frame::formula_context& ctx) {
 // not join a +0.0 total), so +infinity gives -0.0 and -infinity +0.0.
 void s00634(frame::formula_context& ctx) {
   frame::run_formula(s00634_id, ctx, [&](frame::eval& ev) {
-    const auto c160 = frame::coefficient<2>(160, {2, 1});
-    const auto c597 = frame::coefficient<2>(597, {2, 1});
+    const auto c160 = view_of(coef::c00160);
+    const auto c597 = view_of(coef::c00597);
     for (std::int32_t j = 1; j <= frame::size(1); ++j)
       for (std::int32_t i = 1; i <= frame::size(2); ++i)
         c597(i, j) = frame::r32(ev.quotient(-1.0, c160(i, j), frame::no_default, 1,
@@ -254,8 +255,8 @@ void s00643(frame::formula_context& ctx) {
     const auto c071 = c00071();
     const auto c074 = c00074();
     const auto c081 = c00081();
-    const auto c112 = coefficient<3>(112, {2, 5, 1});
-    const auto c113 = coefficient<2>(113, {2, 1});
+    const auto c112 = view_of(coef::c00112);
+    const auto c113 = view_of(coef::c00113);
     fill(606, 2, 1, [&](idx i, idx j) {
       frame::sum64 total;
       for (idx k = 1; k <= size(5); ++k) {
@@ -273,7 +274,7 @@ void s00644(frame::formula_context& ctx) {
     const auto c071 = c00071();
     const auto c074 = c00074();
     const auto c081 = c00081();
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c133 = view_of(coef::c00133);
     fill(607, 2, 1, [&](idx i, idx j) {
       return stored(sum(5, [&](idx k) {
         return (c074(k, j) * c133(i, k, j) - c133(i, k, j) * c071(i, j)) * c081(i, k, j);
@@ -292,7 +293,7 @@ void s00645(frame::formula_context& ctx) {
     const auto c071 = c00071();
     const auto c074 = c00074();
     const auto c081 = c00081();
-    const auto c367 = coefficient<2>(367, {2, 1});
+    const auto c367 = view_of(coef::c00367);
     fill(608, 2, 1, [&](idx i, idx j) {
       frame::sum64 total;
       for (idx k = 1; k <= size(5); ++k) {
@@ -346,13 +347,13 @@ void s00648(frame::formula_context& ctx) {
 void s00649(frame::formula_context& ctx) {
   run_formula(s00649_id, ctx, [](frame::eval&) {
     const percent f;
-    const auto c050 = coefficient<2>(50, {2, 1});
+    const auto c050 = view_of(coef::c00050);
     const auto c055 = c00055();
     const auto c056 = c00056();
     const auto c071 = c00071();
     const auto c074 = c00074();
     const auto c081 = c00081();
-    const auto c541 = coefficient<2>(541, {2, 1});
+    const auto c541 = view_of(coef::c00541);
     fill(612, 2, 1, [&](idx i, idx j) {
       const float fj = f(j);
       frame::sum64 total;
@@ -371,7 +372,7 @@ void s00649(frame::formula_context& ctx) {
 void s00650(frame::formula_context& ctx) {
   run_formula(s00650_id, ctx, [](frame::eval&) {
     const auto c116 = c00116();
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
+    const auto c127 = view_of(coef::c00127);
     const auto c131 = c00131();
     fill(613, 3, 2, 1, [&](idx i, idx j, idx l) {
       return stored(sum(1, [&](idx k) { return c127(i, j, l, k) * c116(j, k) * c131(j, l, k); }));
@@ -383,7 +384,7 @@ void s00651(frame::formula_context& ctx) {
   run_formula(s00651_id, ctx, [](frame::eval&) {
     const auto c116 = c00116();
     const auto c131 = c00131();
-    const auto c139 = coefficient<3>(139, {2, 1, 1});
+    const auto c139 = view_of(coef::c00139);
     fill(614, 2, 1, [&](idx i, idx j) {
       return stored(sum(1, [&](idx k) { return c139(i, j, k) * c116(i, k) * c131(i, j, k); }));
     });

@@ -8,6 +8,7 @@
 #include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -18,8 +19,8 @@ using frame::run_formula;
 using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 
-A3 c00112() { return coefficient<3>(112, {2, 5, 1}); }
-A3 c00292() { return coefficient<3>(292, {2, 1, 1}); }
+A3 c00112() { return view_of(coef::c00112); }
+A3 c00292() { return view_of(coef::c00292); }
 
 // c00061(i, j, k) * c00116(i, k) * c00131(i, j, k) after a leading factor.
 struct bought {
@@ -61,7 +62,7 @@ constexpr frame::identity s00676_id = frame::condensation_identity("C00639", 235
 void s00652(frame::formula_context& ctx) {
   run_formula(s00652_id, ctx, [](frame::eval&) {
     const bought b;
-    const auto c492 = coefficient<2>(492, {2, 1});
+    const auto c492 = view_of(coef::c00492);
     fill(615, 2, 1, [&](idx i, idx j) { return stored(sum(1, [&](idx k) { return b(i, j, k); }) + w64(c492(i, j))); });
   });
 }
@@ -69,7 +70,7 @@ void s00652(frame::formula_context& ctx) {
 void s00653(frame::formula_context& ctx) {
   run_formula(s00653_id, ctx, [](frame::eval&) {
     const bought b;
-    const auto c498 = coefficient<2>(498, {2, 1});
+    const auto c498 = view_of(coef::c00498);
     fill(616, 2, 1, [&](idx i, idx j) { return stored(sum(1, [&](idx k) { return b(i, j, k); }) + w64(c498(i, j))); });
   });
 }
@@ -129,11 +130,11 @@ void s00658(frame::formula_context& ctx) {
 // c00622(i:2, j:1) = SUM(k:1; -(c00160(i, k) * c00597(i, k) * c00028(i, j, k) * c00116(i, k) * c00131(i, j, k)))
 void s00659(frame::formula_context& ctx) {
   run_formula(s00659_id, ctx, [](frame::eval&) {
-    const auto c028 = coefficient<3>(28, {2, 1, 1});
+    const auto c028 = view_of(coef::c00028);
     const auto c116 = c00116();
     const auto c131 = c00131();
-    const auto c160 = coefficient<2>(160, {2, 1});
-    const auto c597 = coefficient<2>(597, {2, 1});
+    const auto c160 = view_of(coef::c00160);
+    const auto c597 = view_of(coef::c00597);
     fill(622, 2, 1, [&](idx i, idx j) {
       return stored(sum_minus(1, [&](idx k) { return c160(i, k) * c597(i, k) * c028(i, j, k) * c116(i, k) * c131(i, j, k); }));
     });
@@ -160,7 +161,7 @@ void s00660(frame::formula_context& ctx) {
     const percent f;
     const bought b;
     const auto c027 = c00027();
-    const auto c445 = coefficient<2>(445, {2, 1});
+    const auto c445 = view_of(coef::c00445);
     fill(623, 2, 1, [&](idx i, idx j) { return stored(bought_less_sold(b, f, c027, i, j) + w64(c445(i, j))); });
   });
 }
@@ -187,9 +188,9 @@ void s00663(frame::formula_context& ctx) {
   run_formula(s00663_id, ctx, [](frame::eval&) {
     const percent f;
     const bought b;
-    const auto c046 = coefficient<2>(46, {2, 1});
-    const auto c071 = coefficient<2>(71, {2, 1});
-    const auto c433 = coefficient<2>(433, {2, 1});
+    const auto c046 = view_of(coef::c00046);
+    const auto c071 = view_of(coef::c00071);
+    const auto c433 = view_of(coef::c00433);
     fill(626, 2, 1, [&](idx i, idx j) {
       const double s = sum(1, [&](idx k) { return b(f(j), i, j, k); });
       return stored(s + w64(f(j) * c046(i, j) * c071(i, j) + c433(i, j)));
@@ -211,8 +212,8 @@ void s00665(frame::formula_context& ctx) {
   run_formula(s00665_id, ctx, [](frame::eval&) {
     const percent f;
     const auto c027 = c00027();
-    const auto c030 = coefficient<2>(30, {3, 1});
-    const auto c199 = coefficient<2>(199, {3, 1});
+    const auto c030 = view_of(coef::c00030);
+    const auto c199 = view_of(coef::c00199);
     fill(628, 1, [&](idx i) {
       const double s1 = sum(1, [&](idx k) { return sum_minus(2, [&](idx m) { return c027(m, i, k); }); });
       const double s2 = sum_minus(3, [&](idx k) { return c030(k, i); });
@@ -261,7 +262,7 @@ void s00670(frame::formula_context& ctx) {
   run_formula(s00670_id, ctx, [](frame::eval&) {
     const auto c116 = c00116();
     const auto c131 = c00131();
-    const auto c293 = coefficient<3>(293, {2, 1, 1});
+    const auto c293 = view_of(coef::c00293);
     fill(633, 46, 45, [&](idx i, idx j) {
       return stored(sum_minus(1, [&](idx k) { return c293(in2(i), in1(j), k) * c116(in2(i), k) * c131(in2(i), in1(j), k); }));
     });
@@ -311,8 +312,8 @@ void s00674(frame::formula_context& ctx) {
   run_formula(s00674_id, ctx, [](frame::eval&) {
     const margins mg;
     const auto c112 = c00112();
-    const auto c382 = coefficient<2>(382, {5, 1});
-    const auto c414 = coefficient<2>(414, {2, 1});
+    const auto c382 = view_of(coef::c00382);
+    const auto c414 = view_of(coef::c00414);
     fill(637, 2, 1, [&](idx i, idx j) {
       return stored(sum_minus(5, [&](idx k) { return mg(c112(i, k, j), k, j) * c382(k, j); }) + w64(c414(i, j)));
     });

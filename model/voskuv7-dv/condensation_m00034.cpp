@@ -8,6 +8,7 @@
 #include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -18,8 +19,8 @@ using frame::run_formula;
 using A2 = frame::view<float, 2>;
 using A3 = frame::view<float, 3>;
 
-A3 c00073() { return coefficient<3>(73, {13, 5, 1}); }
-A2 c00382() { return coefficient<2>(382, {5, 1}); }
+A3 c00073() { return view_of(coef::c00073); }
+A2 c00382() { return view_of(coef::c00382); }
 
 // The position in set 13 of an element of set 2, of an element of set 6.
 idx in13_of_2(idx x) { return map(14, x); }
@@ -70,7 +71,7 @@ void s00678(frame::formula_context& ctx) {
     const margins mg;
     const auto c133 = c00133();
     const auto c382 = c00382();
-    const auto c394 = coefficient<2>(394, {2, 1});
+    const auto c394 = view_of(coef::c00394);
     fill(641, 2, 1, [&](idx i, idx j) {
       return stored(sum_minus(5, [&](idx k) { return mg(c133(i, k, j), k, j) * c382(k, j); }) + w64(c394(i, j)));
     });
@@ -83,7 +84,7 @@ namespace {
 struct supply {
   A2 a;
   A2 b;
-  A2 c072 = coefficient<2>(72, {5, 1});
+  A2 c072 = view_of(coef::c00072);
   supply(std::int32_t a_csno, std::int32_t b_csno)
       : a(coefficient<2>(a_csno, {5, 1})), b(coefficient<2>(b_csno, {5, 1})) {}
   float operator()(idx k, idx j) const { return a(k, j) - b(k, j) * c072(k, j); }
@@ -247,10 +248,10 @@ namespace {
 // (the minus signs before A and A * c00074 exact sign changes).
 struct shared_term {
   percent f;
-  A3 c055 = coefficient<3>(55, {2, 5, 1});
-  A3 c056 = coefficient<3>(56, {2, 5, 1});
-  A2 c072 = coefficient<2>(72, {5, 1});
-  A2 c074 = coefficient<2>(74, {5, 1});
+  A3 c055 = view_of(coef::c00055);
+  A3 c056 = view_of(coef::c00056);
+  A2 c072 = view_of(coef::c00072);
+  A2 c074 = view_of(coef::c00074);
   float operator()(idx i, idx k, idx n) const {
     const float fn = f(n);
     const float a = c056(i, k, n) * fn;
@@ -296,7 +297,7 @@ void s00697(frame::formula_context& ctx) {
   run_formula(s00697_id, ctx, [](frame::eval&) {
     const shared_term t;
     const auto c382 = c00382();
-    const auto c425 = coefficient<2>(425, {2, 1});
+    const auto c425 = view_of(coef::c00425);
     fill(660, 2, 1, [&](idx i, idx j) {
       return stored(sum_minus(5, [&](idx k) { return t(i, k, j) * c382(k, j); }) + w64(c425(i, j)));
     });

@@ -8,6 +8,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_counts.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -35,9 +36,9 @@ double count_in_ss25(std::int32_t s, std::int64_t j) {
 constinit const frame::identity s00727_id = frame::condensation_identity("C00690", 2458, 727);
 void s00727(frame::formula_context& ctx) {
   frame::run_formula(s00727_id, ctx, [&](frame::eval&) {
-    const auto c325 = coefficient<3>(325, {5, 17, 1});
-    const auto c326 = coefficient<3>(326, {5, 18, 1});
-    const auto c690 = coefficient<2>(690, {5, 1});
+    const auto c325 = view_of(coef::c00325);
+    const auto c326 = view_of(coef::c00326);
+    const auto c690 = view_of(coef::c00690);
     for (std::int64_t b = 1; b <= size(1); ++b) {
       for (std::int64_t a = 1; a <= size(5); ++a) {
         frame::sum64 s1, s2;
@@ -66,8 +67,8 @@ using frame::w64;
 // The scaled VFP term 0.01*c00198(b)*c00031(map_13(e),a,b), binary32 left
 // to right; the formulas subtract it.
 struct vfp_term {
-  frame::view<float, 1> c198 = coefficient<1>(198, {1});
-  frame::view<float, 3> c31 = coefficient<3>(31, {13, 5, 1});
+  frame::view<float, 1> c198 = view_of(coef::c00198);
+  frame::view<float, 3> c31 = view_of(coef::c00031);
   float operator()(idx e, idx a, idx b) const { return mul32(mul32(0.01f, c198(b)), c31(map(13, e), a, b)); }
 };
 
@@ -199,7 +200,7 @@ constexpr frame::identity s00741_id = frame::condensation_identity("C00704", 248
 void s00741(frame::formula_context& ctx) {
   run_formula(s00741_id, ctx, [&](frame::eval&) {
     const vfp_term t;
-    const auto o = coefficient<2>(704, {6, 1});
+    const auto o = view_of(coef::c00704);
     over(6, 1, [&](idx e, idx b) { o(e, b) = r32(sum_minus(5, [&](idx a) { return t(e, a, b); })); });
   });
 }

@@ -8,6 +8,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_counts.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -35,16 +36,16 @@ void counted_nested_form(const pair_in& p, std::int32_t t, std::int32_t out) {
 
 // (c00315(e,a,b) - c00316(e,a,b)*c00072(a,b)), binary32, the product first.
 struct differences {
-  frame::view<float, 3> c315 = coefficient<3>(315, {9, 5, 1});
-  frame::view<float, 3> c316 = coefficient<3>(316, {9, 5, 1});
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
+  frame::view<float, 3> c315 = view_of(coef::c00315);
+  frame::view<float, 3> c316 = view_of(coef::c00316);
+  frame::view<float, 2> c72 = view_of(coef::c00072);
   float operator()(idx e, idx a, idx b) const { return sub32(c315(e, a, b), mul32(c316(e, a, b), c72(a, b))); }
 };
 // out(e, d, b) = SUM(a, S5, -(difference(e,a,b)*c00080(d,a,b))): each binary32
 // product subtracted.
 void weighed_by_vashr(std::int32_t out) {
   const differences dif;
-  const auto c80 = coefficient<3>(80, {6, 5, 1});
+  const auto c80 = view_of(coef::c00080);
   const auto o = coefficient<3>(out, {9, 6, 1});
   over(9, 6, 1, [&](idx e, idx d, idx b) {
     o(e, d, b) = r32(sum_minus(5, [&](idx a) { return mul32(dif(e, a, b), c80(d, a, b)); }));
@@ -153,8 +154,8 @@ void s00767(frame::formula_context& ctx) {
 constexpr frame::identity s00768_id = frame::condensation_identity("C00731", 2540, 768);
 void s00768(frame::formula_context& ctx) {
   run_formula(s00768_id, ctx, [&](frame::eval&) {
-    const auto c476 = coefficient<1>(476, {1});
-    const auto c52 = coefficient<2>(52, {2, 1});
+    const auto c476 = view_of(coef::c00476);
+    const auto c52 = view_of(coef::c00052);
     store_b(731, [&](idx b) { return w64(c476(b)) - sum(2, [&](idx g) { return c52(g, b); }); });
   });
 }
@@ -162,9 +163,9 @@ void s00768(frame::formula_context& ctx) {
 constexpr frame::identity s00769_id = frame::condensation_identity("C00732", 2542, 769);
 void s00769(frame::formula_context& ctx) {
   run_formula(s00769_id, ctx, [&](frame::eval&) {
-    const auto c477 = coefficient<1>(477, {1});
-    const auto c52 = coefficient<2>(52, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c477 = view_of(coef::c00477);
+    const auto c52 = view_of(coef::c00052);
+    const auto c198 = view_of(coef::c00198);
     store_b(732, [&](idx b) {
       return w64(c477(b)) + sum_minus(2, [&](idx g) { return mul32(c52(g, b), mul32(0.01f, c198(b))); });
     });
@@ -176,10 +177,10 @@ void s00769(frame::formula_context& ctx) {
 constexpr frame::identity s00770_id = frame::condensation_identity("C00733", 2544, 770);
 void s00770(frame::formula_context& ctx) {
   run_formula(s00770_id, ctx, [&](frame::eval&) {
-    const auto c52 = coefficient<2>(52, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c479 = coefficient<2>(479, {20, 1});
-    const auto o = coefficient<2>(733, {20, 1});
+    const auto c52 = view_of(coef::c00052);
+    const auto c198 = view_of(coef::c00198);
+    const auto c479 = view_of(coef::c00479);
+    const auto o = view_of(coef::c00733_b);
     over(20, 1, [&](idx c, idx b) {
       double s = +0.0;
       if (c == 1) s = sum_minus(2, [&](idx g) { return mul32(mul32(0.01f, c52(g, b)), c198(b)); });
@@ -216,11 +217,11 @@ void s00775(frame::formula_context& ctx) {
 constexpr frame::identity s00776_id = frame::condensation_identity("C00739", 2556, 776);
 void s00776(frame::formula_context& ctx) {
   run_formula(s00776_id, ctx, [&](frame::eval&) {
-    const auto c323 = coefficient<2>(323, {5, 1});
-    const auto c324 = coefficient<2>(324, {5, 1});
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto o = coefficient<2>(739, {6, 1});
+    const auto c323 = view_of(coef::c00323);
+    const auto c324 = view_of(coef::c00324);
+    const auto c72 = view_of(coef::c00072);
+    const auto c80 = view_of(coef::c00080);
+    const auto o = view_of(coef::c00739);
     over(6, 1, [&](idx d, idx b) {
       o(d, b) = r32(
           sum_minus(5, [&](idx a) { return mul32(sub32(c323(a, b), mul32(c324(a, b), c72(a, b))), c80(d, a, b)); }));

@@ -7,6 +7,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/condensation_counts.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -23,7 +24,7 @@ using frame::w64;
 // (p1(a,b) - p2(a,b)*c00072(a,b)), binary32, the product first.
 struct difference {
   frame::view<float, 2> p1, p2;
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
   difference(std::int32_t first, std::int32_t second)
       : p1(coefficient<2>(first, {5, 1})), p2(coefficient<2>(second, {5, 1})) {}
   float operator()(idx a, idx b) const { return sub32(p1(a, b), mul32(p2(a, b), c72(a, b))); }
@@ -44,13 +45,13 @@ double vashr_sum(const difference& dif, const frame::view<float, 3>& c80, idx d,
 // out(d, b) = SUM(a, S5, -(difference(a,b)*c00080(d,a,b))).
 void pair_weighed_by_vashr(std::int32_t p1, std::int32_t p2, std::int32_t out) {
   const difference dif(p1, p2);
-  const auto c80 = coefficient<3>(80, {6, 5, 1});
+  const auto c80 = view_of(coef::c00080);
   const auto o = coefficient<2>(out, {6, 1});
   over(6, 1, [&](idx d, idx b) { o(d, b) = r32(vashr_sum(dif, c80, d, b)); });
 }
 // out(g, b) = SUM(a, S5, -((c00072(a,b) - 1)*x(g,a,b))).
 void share_sum(std::int32_t x, std::int32_t out) {
-  const auto c72 = coefficient<2>(72, {5, 1});
+  const auto c72 = view_of(coef::c00072);
   const auto v = coefficient<3>(x, {2, 5, 1});
   const auto o = coefficient<2>(out, {2, 1});
   over(2, 1, [&](idx g, idx b) {
@@ -91,9 +92,9 @@ constexpr frame::identity s00784_id = frame::condensation_identity("C00747", 257
 void s00784(frame::formula_context& ctx) {
   run_formula(s00784_id, ctx, [&](frame::eval&) {
     const difference dif(341, 342);
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c704 = coefficient<2>(704, {6, 1});
-    const auto o = coefficient<2>(747, {6, 1});
+    const auto c80 = view_of(coef::c00080);
+    const auto c704 = view_of(coef::c00704);
+    const auto o = view_of(coef::c00747);
     over(6, 1, [&](idx d, idx b) { o(d, b) = r32(w64(c704(d, b)) + vashr_sum(dif, c80, d, b)); });
   });
 }
@@ -112,9 +113,9 @@ void s00792(frame::formula_context& ctx) {
 constexpr frame::identity s00796_id = frame::condensation_identity("C00759", 2596, 796);
 void s00796(frame::formula_context& ctx) {
   run_formula(s00796_id, ctx, [&](frame::eval&) {
-    const auto c188 = coefficient<2>(188, {2, 1});
-    const auto c190 = coefficient<2>(190, {2, 1});
-    const auto o = coefficient<1>(759, {1});
+    const auto c188 = view_of(coef::c00188);
+    const auto c190 = view_of(coef::c00190);
+    const auto o = view_of(coef::c00759);
     over(1, [&](idx b) {
       o(b) = neg32(r32(sum_minus(2, [&](idx g) { return mul32(sub32(c188(g, b), 1.0f), c190(g, b)); })));
     });
@@ -124,9 +125,9 @@ void s00796(frame::formula_context& ctx) {
 constexpr frame::identity s00797_id = frame::condensation_identity("C00760", 2598, 797);
 void s00797(frame::formula_context& ctx) {
   run_formula(s00797_id, ctx, [&](frame::eval&) {
-    const auto c188 = coefficient<2>(188, {2, 1});
-    const auto c190 = coefficient<2>(190, {2, 1});
-    const auto o = coefficient<1>(760, {1});
+    const auto c188 = view_of(coef::c00188);
+    const auto c190 = view_of(coef::c00190);
+    const auto o = view_of(coef::c00760);
     over(1,
          [&](idx b) { o(b) = neg32(r32(sum(2, [&](idx g) { return mul32(sub32(c188(g, b), 1.0f), c190(g, b)); }))); });
   });
@@ -145,9 +146,9 @@ void s00799(frame::formula_context& ctx) {
 constexpr frame::identity s00800_id = frame::condensation_identity("C00763", 2604, 800);
 void s00800(frame::formula_context& ctx) {
   run_formula(s00800_id, ctx, [&](frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c416 = coefficient<2>(416, {5, 1});
-    const auto o = coefficient<1>(763, {1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c416 = view_of(coef::c00416);
+    const auto o = view_of(coef::c00763);
     over(1, [&](idx b) { o(b) = r32(sum(5, [&](idx a) { return mul32(sub32(c72(a, b), 1.0f), c416(a, b)); })); });
   });
 }
@@ -156,9 +157,9 @@ void s00800(frame::formula_context& ctx) {
 constexpr frame::identity s00801_id = frame::condensation_identity("C00764", 2606, 801);
 void s00801(frame::formula_context& ctx) {
   run_formula(s00801_id, ctx, [&](frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto o = coefficient<2>(764, {2, 5});
+    const auto c72 = view_of(coef::c00072);
+    const auto c31 = view_of(coef::c00031);
+    const auto o = view_of(coef::c00764);
     over(2, 5, [&](idx g, idx a) {
       const idx f = map(14, g);
       o(g, a) = r32(sum_minus(1, [&](idx b) { return mul32(sub32(c72(a, b), 1.0f), c31(f, a, b)); }));

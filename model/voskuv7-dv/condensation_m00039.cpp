@@ -8,6 +8,7 @@
 #include "model/voskuv7-dv/condensation_counts.h"
 #include "model/voskuv7-dv/condensation_trade.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -27,9 +28,9 @@ using frame::where;
 constexpr frame::identity s00802_id = frame::condensation_identity("C00765", 2608, 802);
 void s00802(frame::formula_context& ctx) {
   run_formula(s00802_id, ctx, [&](frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto o = coefficient<2>(765, {2, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c31 = view_of(coef::c00031);
+    const auto o = view_of(coef::c00765);
     over(2, 1, [&](idx a, idx b) {
       const idx f = map(14, a);
       o(a, b) = r32(sum_minus(5, [&](idx k) { return mul32(sub32(c72(k, b), 1.0f), c31(f, k, b)); }));
@@ -41,10 +42,10 @@ void s00802(frame::formula_context& ctx) {
 constexpr frame::identity s00803_id = frame::condensation_identity("C00766", 2610, 803);
 void s00803(frame::formula_context& ctx) {
   run_formula(s00803_id, ctx, [&](frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c421 = coefficient<2>(421, {5, 1});
-    const auto c340 = coefficient<2>(340, {5, 1});
-    const auto o = coefficient<1>(766, {1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c421 = view_of(coef::c00421);
+    const auto c340 = view_of(coef::c00340);
+    const auto o = view_of(coef::c00766);
     over(1, [&](idx a) {
       frame::sum64 s;
       for (idx k = 1; k <= size(5); ++k) s.add(mul32(sub32(c72(k, a), 1.0f), c421(k, a))).add(c340(k, a));
@@ -57,8 +58,8 @@ void s00803(frame::formula_context& ctx) {
 constexpr frame::identity s00804_id = frame::condensation_identity("C00767", 2612, 804);
 void s00804(frame::formula_context& ctx) {
   run_formula(s00804_id, ctx, [&](frame::eval& ev) {
-    const auto c158 = coefficient<2>(158, {2, 1});
-    const auto o = coefficient<2>(767, {2, 1});
+    const auto c158 = view_of(coef::c00158);
+    const auto o = view_of(coef::c00767);
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = reciprocal(ev, c158(a, b), [&] { return where{{"c", pos(a), 2}, {"r", pos(b), 1}}; });
     });
@@ -68,9 +69,9 @@ void s00804(frame::formula_context& ctx) {
 constexpr frame::identity s00805_id = frame::condensation_identity("C00768", 2614, 805);
 void s00805(frame::formula_context& ctx) {
   run_formula(s00805_id, ctx, [&](frame::eval&) {
-    const auto c30 = coefficient<2>(30, {3, 1});
+    const auto c30 = view_of(coef::c00030);
     const vxw_pair v;
-    const auto o = coefficient<2>(768, {3, 1});
+    const auto o = view_of(coef::c00768);
     over(3, 1, [&](idx a, idx b) { o(a, b) = negated(picked(c30, a, b, [&](idx k) { return v.value(k, b); })); });
   });
 }
@@ -94,9 +95,9 @@ constexpr frame::identity s00809_id = frame::condensation_identity("C00772", 262
 void s00809(frame::formula_context& ctx) {
   run_formula(s00809_id, ctx, [&](frame::eval&) {
     const vxw_flows flow;
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto o = coefficient<2>(772, {1, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c375 = view_of(coef::c00375);
+    const auto o = view_of(coef::c00772);
     over(1, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum_minus(2, [&](idx k) { return mul32(mul32(flow(k, a, b), c116(k, b)), c375(k, a, b)); }));
     });
@@ -107,8 +108,8 @@ constexpr frame::identity s00810_id = frame::condensation_identity("C00773", 262
 void s00810(frame::formula_context& ctx) {
   run_formula(s00810_id, ctx, [&](frame::eval&) {
     const vxw_flows flow;
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto o = coefficient<2>(773, {2, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto o = view_of(coef::c00773);
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum_minus(1, [&](idx j) { return mul32(flow(a, j, b), c116(a, b)); }));
     });
@@ -119,7 +120,7 @@ constexpr frame::identity s00811_id = frame::condensation_identity("C00774", 262
 void s00811(frame::formula_context& ctx) {
   run_formula(s00811_id, ctx, [&](frame::eval&) {
     const vxw_flows flow;
-    const auto o = coefficient<2>(774, {2, 1});
+    const auto o = view_of(coef::c00774);
     over(2, 1, [&](idx a, idx b) { o(a, b) = negated(sum_minus(1, [&](idx j) { return flow(a, j, b); })); });
   });
 }
@@ -128,7 +129,7 @@ constexpr frame::identity s00812_id = frame::condensation_identity("C00775", 262
 void s00812(frame::formula_context& ctx) {
   run_formula(s00812_id, ctx, [&](frame::eval&) {
     const vxw_flows flow;
-    const auto o = coefficient<2>(775, {2, 1});
+    const auto o = view_of(coef::c00775);
     over(2, 1, [&](idx a, idx b) { o(a, b) = negated(sum(1, [&](idx j) { return flow(a, j, b); })); });
   });
 }
@@ -152,9 +153,9 @@ constexpr frame::identity s00816_id = frame::condensation_identity("C00779", 263
 void s00816(frame::formula_context& ctx) {
   run_formula(s00816_id, ctx, [&](frame::eval&) {
     const vxw_flows flow;
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto o = coefficient<2>(779, {2, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c375 = view_of(coef::c00375);
+    const auto o = view_of(coef::c00779);
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum_minus(1, [&](idx j) { return mul32(mul32(flow(a, j, b), c116(a, b)), c375(a, j, b)); }));
     });
@@ -165,8 +166,8 @@ constexpr frame::identity s00817_id = frame::condensation_identity("C00780", 263
 void s00817(frame::formula_context& ctx) {
   run_formula(s00817_id, ctx, [&](frame::eval&) {
     const vxw_flows flow;
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto o = coefficient<2>(780, {2, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto o = view_of(coef::c00780);
     over(2, 1,
          [&](idx a, idx b) { o(a, b) = negated(sum(1, [&](idx j) { return mul32(flow(a, j, b), c116(a, b)); })); });
   });
@@ -186,10 +187,10 @@ constexpr frame::identity s00820_id = frame::condensation_identity("C00783", 264
 void s00820(frame::formula_context& ctx) {
   run_formula(s00820_id, ctx, [&](frame::eval&) {
     const vmcif_pair v;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto o = coefficient<2>(783, {1, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c375 = view_of(coef::c00375);
+    const auto c116 = view_of(coef::c00116);
+    const auto o = view_of(coef::c00783);
     over(1, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum(2, [&](idx k) {
         const float d =
@@ -229,10 +230,10 @@ constexpr frame::identity s00826_id = frame::condensation_identity("C00789", 265
 void s00826(frame::formula_context& ctx) {
   run_formula(s00826_id, ctx, [&](frame::eval&) {
     const vmcif_pair v;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto o = coefficient<2>(789, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c375 = view_of(coef::c00375);
+    const auto c116 = view_of(coef::c00116);
+    const auto o = view_of(coef::c00789);
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum(1, [&](idx j) {
         const float d =

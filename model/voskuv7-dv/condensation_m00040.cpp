@@ -8,6 +8,7 @@
 #include "model/voskuv7-dv/condensation_counts.h"
 #include "model/voskuv7-dv/condensation_trade.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -32,9 +33,9 @@ void s00827(frame::formula_context& ctx) {
 constexpr frame::identity s00828_id = frame::condensation_identity("C00791", 2660, 828);
 void s00828(frame::formula_context& ctx) {
   run_formula(s00828_id, ctx, [&](frame::eval&) {
-    const auto c30 = coefficient<2>(30, {3, 1});
+    const auto c30 = view_of(coef::c00030);
     const vxw_pair v;
-    const auto o = coefficient<2>(791, {3, 1});
+    const auto o = view_of(coef::c00791);
     over(3, 1, [&](idx a, idx b) { o(a, b) = negated(picked(c30, a, b, [&](idx k) { return v.value(k, b); })); });
   });
 }
@@ -53,9 +54,9 @@ constexpr frame::identity s00831_id = frame::condensation_identity("C00794", 266
 void s00831(frame::formula_context& ctx) {
   run_formula(s00831_id, ctx, [&](frame::eval&) {
     const vmcif_pair v;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto o = coefficient<2>(794, {1, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c375 = view_of(coef::c00375);
+    const auto o = view_of(coef::c00794);
     over(1, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum(2, [&](idx k) { return mul32(mul32(v.value(k, b), c28(k, a, b)), c375(k, a, b)); }));
     });
@@ -71,9 +72,9 @@ constexpr frame::identity s00833_id = frame::condensation_identity("C00796", 267
 void s00833(frame::formula_context& ctx) {
   run_formula(s00833_id, ctx, [&](frame::eval&) {
     const vmcif_pair v;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
-    const auto o = coefficient<2>(796, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c131 = view_of(coef::c00131);
+    const auto o = view_of(coef::c00796);
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum_minus(1, [&](idx j) { return mul32(mul32(v.value(a, j), c28(a, b, j)), c131(a, b, j)); }));
     });
@@ -99,9 +100,9 @@ constexpr frame::identity s00837_id = frame::condensation_identity("C00800", 267
 void s00837(frame::formula_context& ctx) {
   run_formula(s00837_id, ctx, [&](frame::eval&) {
     const vmcif_pair v;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
-    const auto o = coefficient<2>(800, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c375 = view_of(coef::c00375);
+    const auto o = view_of(coef::c00800);
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = negated(sum(1, [&](idx j) { return mul32(mul32(v.value(a, j), c28(a, b, j)), c375(a, b, j)); }));
     });
@@ -112,9 +113,9 @@ void s00837(frame::formula_context& ctx) {
 constexpr frame::identity s00838_id = frame::condensation_identity("C00801", 2680, 838);
 void s00838(frame::formula_context& ctx) {
   run_formula(s00838_id, ctx, [&](frame::eval&) {
-    const auto c180 = coefficient<2>(180, {3, 1});
-    const auto c178 = coefficient<2>(178, {2, 1});
-    const auto o = coefficient<2>(801, {3, 1});
+    const auto c180 = view_of(coef::c00180);
+    const auto c178 = view_of(coef::c00178);
+    const auto o = view_of(coef::c00801);
     over(3, 1, [&](idx a, idx b) { o(a, b) = r32(picked(c180, a, b, [&](idx k) { return c178(k, b); })); });
   });
 }
@@ -170,7 +171,7 @@ void s00842(frame::formula_context& ctx) {
 constexpr frame::identity s00843_id = frame::condensation_identity("C00806", 2690, 843);
 void s00843(frame::formula_context& ctx) {
   run_formula(s00843_id, ctx, [&](frame::eval& ev) {
-    const auto c296 = coefficient<1>(296, {1});
+    const auto c296 = view_of(coef::c00296);
     reciprocal_over_s1(ev, 806, [&](idx a) { return neg32(c296(a)); });
   });
 }
@@ -178,7 +179,7 @@ void s00843(frame::formula_context& ctx) {
 constexpr frame::identity s00844_id = frame::condensation_identity("C00807", 2692, 844);
 void s00844(frame::formula_context& ctx) {
   run_formula(s00844_id, ctx, [&](frame::eval& ev) {
-    const auto c297 = coefficient<1>(297, {1});
+    const auto c297 = view_of(coef::c00297);
     reciprocal_over_s1(ev, 807, [&](idx a) { return neg32(c297(a)); });
   });
 }
@@ -186,7 +187,7 @@ void s00844(frame::formula_context& ctx) {
 constexpr frame::identity s00845_id = frame::condensation_identity("C00808", 2694, 845);
 void s00845(frame::formula_context& ctx) {
   run_formula(s00845_id, ctx, [&](frame::eval& ev) {
-    const auto c288 = coefficient<2>(288, {1, -6});
+    const auto c288 = view_of(coef::c00288);
     reciprocal_over_s1(ev, 808, [&](idx a) { return category_total(c288, a); });
   });
 }
@@ -194,7 +195,7 @@ void s00845(frame::formula_context& ctx) {
 constexpr frame::identity s00846_id = frame::condensation_identity("C00809", 2696, 846);
 void s00846(frame::formula_context& ctx) {
   run_formula(s00846_id, ctx, [&](frame::eval& ev) {
-    const auto c289 = coefficient<2>(289, {1, -6});
+    const auto c289 = view_of(coef::c00289);
     reciprocal_over_s1(ev, 809, [&](idx a) { return category_total(c289, a); });
   });
 }
@@ -202,7 +203,7 @@ void s00846(frame::formula_context& ctx) {
 constexpr frame::identity s00847_id = frame::condensation_identity("C00810", 2698, 847);
 void s00847(frame::formula_context& ctx) {
   run_formula(s00847_id, ctx, [&](frame::eval& ev) {
-    const auto c288 = coefficient<2>(288, {1, -6});
+    const auto c288 = view_of(coef::c00288);
     reciprocal_over_s1(ev, 810, [&](idx a) { return selected_categories_total(c288, a); });
   });
 }
@@ -210,7 +211,7 @@ void s00847(frame::formula_context& ctx) {
 constexpr frame::identity s00848_id = frame::condensation_identity("C00811", 2700, 848);
 void s00848(frame::formula_context& ctx) {
   run_formula(s00848_id, ctx, [&](frame::eval& ev) {
-    const auto c289 = coefficient<2>(289, {1, -6});
+    const auto c289 = view_of(coef::c00289);
     reciprocal_over_s1(ev, 811, [&](idx a) { return selected_categories_total(c289, a); });
   });
 }
@@ -218,7 +219,7 @@ void s00848(frame::formula_context& ctx) {
 constexpr frame::identity s00849_id = frame::condensation_identity("C00812", 2702, 849);
 void s00849(frame::formula_context& ctx) {
   run_formula(s00849_id, ctx, [&](frame::eval& ev) {
-    const auto c155 = coefficient<1>(155, {1});
+    const auto c155 = view_of(coef::c00155);
     reciprocal_over_s1(ev, 812, [&](idx a) { return c155(a); });
   });
 }
@@ -233,9 +234,9 @@ void s00850(frame::formula_context& ctx) {
 constexpr frame::identity s00851_id = frame::condensation_identity("C00814", 2706, 851);
 void s00851(frame::formula_context& ctx) {
   run_formula(s00851_id, ctx, [&](frame::eval&) {
-    const auto c808 = coefficient<1>(808, {1});
-    const auto c288 = coefficient<2>(288, {1, -6});
-    const auto o = coefficient<1>(814, {1});
+    const auto c808 = view_of(coef::c00808);
+    const auto c288 = view_of(coef::c00288);
+    const auto o = view_of(coef::c00814);
     over(1, [&](idx a) {
       double s = +0.0;
       for (idx k = 1; k <= size(19); ++k) {

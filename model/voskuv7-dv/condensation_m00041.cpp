@@ -6,6 +6,7 @@
 #include "model/voskuv7-dv/condensation_counts.h"
 #include "model/voskuv7-dv/condensation_positions.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -37,7 +38,7 @@ AT_CATEGORY(862, "C00825", 2728, 5, plus)
 // rows for set 47.
 void absorption_share(const frame::identity& id, idx c, std::int32_t out) {
   require_at_most_extent(id, 47, 3);
-  const auto c295 = frame::coefficient<2>(295, {-3, 1});
+  const auto c295 = view_of(coef::c00295);
   const auto o = frame::coefficient<1>(out, {1});
   over(1, [&](idx a) {
     double t = +0.0;

@@ -9,6 +9,7 @@
 #include "model/voskuv7-dv/condensation_counts.h"
 #include "model/voskuv7-dv/condensation_positions.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -50,9 +51,9 @@ inline float scale_of(const frame::view<float, 1>& c198, idx x) { return mul32(c
 // views only the arrays of its statement (the memory service makes those
 // available): EVSCALFACT only in the scaled rows.
 struct firm_tax_arrays {
-  frame::view<float, 3> c81 = coefficient<3>(81, {2, 5, 1});
-  frame::view<float, 3> c56 = coefficient<3>(56, {2, 5, 1});
-  frame::view<float, 3> c55 = coefficient<3>(55, {2, 5, 1});
+  frame::view<float, 3> c81 = view_of(coef::c00081);
+  frame::view<float, 3> c56 = view_of(coef::c00056);
+  frame::view<float, 3> c55 = view_of(coef::c00055);
   void plain(frame::sum64& s, idx j, idx a, idx b) const { tax_terms(s, c81(j, a, b), c56(j, a, b), c55(j, a, b)); }
   void scaled(frame::sum64& s, idx j, idx a, idx b, float scale) const {
     scaled_tax_terms(s, c81(j, a, b), c56(j, a, b), c55(j, a, b), scale);
@@ -84,7 +85,7 @@ void agent_plain(std::int32_t sh, std::int32_t m, std::int32_t d, std::int32_t o
 // plus the widened earlier total, rounded once.
 void agent_scaled_plus(std::int32_t sh, std::int32_t m, std::int32_t d, std::int32_t running, std::int32_t out) {
   const agent_taxes t(sh, m, d);
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c198 = view_of(coef::c00198);
   const auto r = coefficient<1>(running, {1});
   const auto o = coefficient<1>(out, {1});
   over(1, [&](idx a) { o(a) = r32(t.scaled(a, scale_of(c198, a)) + w64(r(a))); });
@@ -92,7 +93,7 @@ void agent_scaled_plus(std::int32_t sh, std::int32_t m, std::int32_t d, std::int
 // out(a) = SUM(j, S2, scaled summands).
 void agent_scaled(std::int32_t sh, std::int32_t m, std::int32_t d, std::int32_t out) {
   const agent_taxes t(sh, m, d);
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c198 = view_of(coef::c00198);
   const auto o = coefficient<1>(out, {1});
   over(1, [&](idx a) { o(a) = r32(t.scaled(a, scale_of(c198, a))); });
 }
@@ -101,9 +102,9 @@ void agent_scaled(std::int32_t sh, std::int32_t m, std::int32_t d, std::int32_t 
 constexpr frame::identity s00905_id = frame::condensation_identity("C00868", 2814, 905);
 void s00905(frame::formula_context& ctx) {
   run_formula(s00905_id, ctx, [&](frame::eval&) {
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto c112 = coefficient<3>(112, {2, 5, 1});
-    const auto o = coefficient<2>(868, {2, 1});
+    const auto c81 = view_of(coef::c00081);
+    const auto c112 = view_of(coef::c00112);
+    const auto o = view_of(coef::c00868);
     over(2, 1, [&](idx a, idx b) {
       o(a, b) = r32(sum_minus(5, [&](idx k) { return mul32(sub32(c81(a, k, b), 1.0f), c112(a, k, b)); }));
     });
@@ -113,9 +114,9 @@ void s00905(frame::formula_context& ctx) {
 constexpr frame::identity s00906_id = frame::condensation_identity("C00869", 2816, 906);
 void s00906(frame::formula_context& ctx) {
   run_formula(s00906_id, ctx, [&](frame::eval&) {
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
-    const auto o = coefficient<2>(869, {2, 1});
+    const auto c81 = view_of(coef::c00081);
+    const auto c133 = view_of(coef::c00133);
+    const auto o = view_of(coef::c00869);
     over(2, 1,
          [&](idx a, idx b) { o(a, b) = r32(sum_minus(5, [&](idx k) { return mul32(c133(a, k, b), c81(a, k, b)); })); });
   });
@@ -125,7 +126,7 @@ constexpr frame::identity s00907_id = frame::condensation_identity("C00870", 281
 void s00907(frame::formula_context& ctx) {
   run_formula(s00907_id, ctx, [&](frame::eval&) {
     const firm_tax_arrays f;
-    const auto o = coefficient<2>(870, {5, 1});
+    const auto o = view_of(coef::c00870);
     over(5, 1, [&](idx a, idx b) {
       frame::sum64 s;
       for (idx j = 1; j <= size(2); ++j) f.plain(s, j, a, b);
@@ -138,7 +139,7 @@ constexpr frame::identity s00908_id = frame::condensation_identity("C00871", 282
 void s00908(frame::formula_context& ctx) {
   run_formula(s00908_id, ctx, [&](frame::eval&) {
     const firm_tax_arrays f;
-    const auto o = coefficient<2>(871, {2, 1});
+    const auto o = view_of(coef::c00871);
     over(2, 1, [&](idx a, idx b) {
       frame::sum64 s;
       for (idx k = 1; k <= size(5); ++k) f.plain(s, a, k, b);
@@ -152,7 +153,7 @@ constexpr frame::identity s00909_id = frame::condensation_identity("C00872", 282
 void s00909(frame::formula_context& ctx) {
   run_formula(s00909_id, ctx, [&](frame::eval&) {
     const firm_tax_arrays f;
-    const auto o = coefficient<1>(872, {1});
+    const auto o = view_of(coef::c00872);
     over(1, [&](idx a) {
       frame::sum64 outer;
       for (idx k = 1; k <= size(5); ++k) {
@@ -169,8 +170,8 @@ constexpr frame::identity s00910_id = frame::condensation_identity("C00873", 282
 void s00910(frame::formula_context& ctx) {
   run_formula(s00910_id, ctx, [&](frame::eval&) {
     const firm_tax_arrays f;
-    const auto c198 = coefficient<1>(198, {1});
-    const auto o = coefficient<2>(873, {5, 1});
+    const auto c198 = view_of(coef::c00198);
+    const auto o = view_of(coef::c00873);
     over(5, 1, [&](idx a, idx b) {
       frame::sum64 s;
       for (idx j = 1; j <= size(2); ++j) f.scaled(s, j, a, b, scale_of(c198, b));
@@ -183,8 +184,8 @@ constexpr frame::identity s00911_id = frame::condensation_identity("C00874", 282
 void s00911(frame::formula_context& ctx) {
   run_formula(s00911_id, ctx, [&](frame::eval&) {
     const firm_tax_arrays f;
-    const auto c198 = coefficient<1>(198, {1});
-    const auto o = coefficient<2>(874, {2, 1});
+    const auto c198 = view_of(coef::c00198);
+    const auto o = view_of(coef::c00874);
     over(2, 1, [&](idx a, idx b) {
       frame::sum64 s;
       for (idx k = 1; k <= size(5); ++k) f.scaled(s, a, k, b, scale_of(c198, b));
@@ -197,8 +198,8 @@ constexpr frame::identity s00912_id = frame::condensation_identity("C00875", 282
 void s00912(frame::formula_context& ctx) {
   run_formula(s00912_id, ctx, [&](frame::eval&) {
     const firm_tax_arrays f;
-    const auto c198 = coefficient<1>(198, {1});
-    const auto o = coefficient<1>(875, {1});
+    const auto c198 = view_of(coef::c00198);
+    const auto o = view_of(coef::c00875);
     over(1, [&](idx a) {
       frame::sum64 outer;
       for (idx k = 1; k <= size(5); ++k) {
@@ -260,8 +261,8 @@ void s00921(frame::formula_context& ctx) {
 constexpr frame::identity s00922_id = frame::condensation_identity("C00885", 2848, 922);
 void s00922(frame::formula_context& ctx) {
   run_formula(s00922_id, ctx, [&](frame::eval& ev) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto o = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto o = view_of(coef::c00885);
     over(5, 1, [&](idx a, idx b) {
       const double total = sum_minus(17, [&](idx k) { return c31(map(35, k), a, b); });
       o(a, b) = reciprocal(ev, total, [&] { return where{{"a", pos(a), 5}, {"r", pos(b), 1}}; });
@@ -272,8 +273,8 @@ void s00922(frame::formula_context& ctx) {
 constexpr frame::identity s00923_id = frame::condensation_identity("C00886", 2850, 923);
 void s00923(frame::formula_context& ctx) {
   run_formula(s00923_id, ctx, [&](frame::eval& ev) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto o = coefficient<2>(886, {2, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto o = view_of(coef::c00886);
     over(2, 1, [&](idx a, idx b) {
       const double total = sum_minus(1, [&](idx j) { return c29(a, j, b); });
       o(a, b) = reciprocal(ev, total, [&] { return where{{"c", pos(a), 2}, {"d", pos(b), 1}}; });
@@ -284,8 +285,8 @@ void s00923(frame::formula_context& ctx) {
 constexpr frame::identity s00924_id = frame::condensation_identity("C00887", 2852, 924);
 void s00924(frame::formula_context& ctx) {
   run_formula(s00924_id, ctx, [&](frame::eval& ev) {
-    const auto c66 = coefficient<1>(66, {1});
-    const auto o = coefficient<1>(887, {1});
+    const auto c66 = view_of(coef::c00066);
+    const auto o = view_of(coef::c00887);
     over(1, [&](idx a) { o(a) = reciprocal(ev, c66(a), [&] { return where{{"r", pos(a), 1}}; }); });
   });
 }

@@ -9,6 +9,7 @@
 #include "model/voskuv7-dv/condensation_coefficients.h"
 #include "model/voskuv7-dv/condensation_sums.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -17,12 +18,12 @@ using namespace sums;  // NOLINT
 using frame::coefficient;
 using frame::run_formula;
 
-auto c073() { return coefficient<3>(73, {13, 5, 1}); }
-auto c077() { return coefficient<2>(77, {5, 1}); }
-auto c080() { return coefficient<3>(80, {6, 5, 1}); }
-auto c143() { return coefficient<3>(143, {9, 5, 1}); }
-auto c325() { return coefficient<3>(325, {5, 17, 1}); }
-auto c326() { return coefficient<3>(326, {5, 18, 1}); }
+auto c073() { return view_of(coef::c00073); }
+auto c077() { return view_of(coef::c00077); }
+auto c080() { return view_of(coef::c00080); }
+auto c143() { return view_of(coef::c00143); }
+auto c325() { return view_of(coef::c00325); }
+auto c326() { return view_of(coef::c00326); }
 
 // SUM(k:6; SUM(m:s; IF(map_ss(m) = k; 1)) * x(k, i, j)) over (i:5, j:1).
 template <class X>
@@ -60,7 +61,7 @@ constexpr frame::identity s00703_id = frame::condensation_identity("C00666", 241
 void s00703(frame::formula_context& ctx) {
   run_formula(s00703_id, ctx, [](frame::eval&) {
     const auto a = c080();
-    const auto out = coefficient<2>(666, {5, 1});
+    const auto out = view_of(coef::c00666);
     over(5, 1, [&](idx i, idx j) { out(i, j) = stored(sum(6, [&](idx k) { return a(k, i, j); })); });
   });
 }
@@ -123,7 +124,7 @@ void s00710(frame::formula_context& ctx) {
   run_formula(s00710_id, ctx, [](frame::eval&) {
     const auto a77 = c077();
     const auto a143 = c143();
-    const auto out = coefficient<3>(673, {9, 5, 1});
+    const auto out = view_of(coef::c00673);
     over(9, 5, 1, [&](idx i, idx j, idx l) {
       const idx p = map(4, i);
       auto term = [&](idx) { return minus_taxed(a77, a143, i, j, l); };
@@ -140,7 +141,7 @@ void s00711(frame::formula_context& ctx) {
   run_formula(s00711_id, ctx, [](frame::eval&) {
     const auto a77 = c077();
     const auto a143 = c143();
-    const auto out = coefficient<2>(674, {9, 1});
+    const auto out = view_of(coef::c00674);
     over(9, 1, [&](idx i, idx j) {
       const idx p = map(4, i);
       auto inner = [&](std::int32_t ss) {
@@ -262,7 +263,7 @@ constexpr frame::identity s00719_id = frame::condensation_identity("C00682", 244
 void s00719(frame::formula_context& ctx) {
   run_formula(s00719_id, ctx, [](frame::eval&) {
     const auto a = c325();
-    const auto out = coefficient<2>(682, {17, 1});
+    const auto out = view_of(coef::c00682);
     over(17, 1, [&](idx i, idx j) { out(i, j) = stored(sum(5, [&](idx k) { return a(k, i, j); })); });
   });
 }
@@ -271,7 +272,7 @@ constexpr frame::identity s00720_id = frame::condensation_identity("C00683", 244
 void s00720(frame::formula_context& ctx) {
   run_formula(s00720_id, ctx, [](frame::eval&) {
     const auto a = c326();
-    const auto out = coefficient<2>(683, {18, 1});
+    const auto out = view_of(coef::c00683);
     over(18, 1, [&](idx i, idx j) { out(i, j) = stored(sum(5, [&](idx k) { return a(k, i, j); })); });
   });
 }
@@ -281,7 +282,7 @@ void s00721(frame::formula_context& ctx) {
   run_formula(s00721_id, ctx, [](frame::eval&) {
     const auto a = c325();
     const auto b = c326();
-    const auto out = coefficient<2>(684, {5, 1});
+    const auto out = view_of(coef::c00684);
     over(5, 1, [&](idx i, idx j) {
       out(i, j) = stored(sum(17, [&](idx k) { return a(i, k, j); }) + sum(18, [&](idx k) { return b(i, k, j); }));
     });
@@ -293,7 +294,7 @@ void s00722(frame::formula_context& ctx) {
   run_formula(s00722_id, ctx, [](frame::eval&) {
     const auto a = c325();
     const auto b = c326();
-    const auto out = coefficient<1>(685, {1});
+    const auto out = view_of(coef::c00685);
     over(1, [&](idx i) {
       const double s17 = sum(17, [&](idx k) { return sum(5, [&](idx m) { return a(m, k, i); }); });
       const double s18 = sum(18, [&](idx k) { return sum(5, [&](idx m) { return b(m, k, i); }); });
@@ -330,7 +331,7 @@ void s00724(frame::formula_context& ctx) {
   run_formula(s00724_id, ctx, [](frame::eval&) {
     const auto a = c325();
     const auto b = c326();
-    const auto out = coefficient<2>(687, {5, 1});
+    const auto out = view_of(coef::c00687);
     over(5, 1, [&](idx i, idx j) {
       const double s17 = sum(17, [&](idx k) { return frame::mul64(count(22, 14, map(34, k)), w64(a(i, k, j))); });
       const double s18 = sum(18, [&](idx k) { return frame::mul64(count(22, 14, map(36, k)), w64(b(i, k, j))); });
@@ -346,7 +347,7 @@ void s00725(frame::formula_context& ctx) {
   run_formula(s00725_id, ctx, [](frame::eval&) {
     const auto a = c325();
     const auto b = c326();
-    const auto out = coefficient<1>(688, {1});
+    const auto out = view_of(coef::c00688);
     over(1, [&](idx i) {
       const double s17 = sum(17, [&](idx k) {
         const double n = count(22, 14, map(34, k));

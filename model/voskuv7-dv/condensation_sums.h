@@ -17,6 +17,7 @@
 #include "model/program/frame/arith.h"
 #include "model/program/frame/model_data.h"
 #include "model/voskuv7-dv/condensation_loops.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv::sums {
 
@@ -84,22 +85,22 @@ inline double count(std::int32_t ss, std::int32_t s, idx target) {
 //   shares(lead, i, a, b, c) = lead * c00116(a, c) * c00132(a, b, c) * c00123(i, a, b, c)
 //   flows(lead, a, b, c)     = lead * c00116(a, c) * c00375(a, b, c)
 struct shares {
-  frame::view<float, 2> c116 = frame::coefficient<2>(116, {2, 1});
-  frame::view<float, 3> c132 = frame::coefficient<3>(132, {2, 1, 1});
-  frame::view<float, 4> c123 = frame::coefficient<4>(123, {3, 2, 1, 1});
+  frame::view<float, 2> c116 = view_of(coef::c00116);
+  frame::view<float, 3> c132 = view_of(coef::c00132);
+  frame::view<float, 4> c123 = view_of(coef::c00123);
   float operator()(float lead, idx i, idx a, idx b, idx c) const {
     return lead * c116(a, c) * c132(a, b, c) * c123(i, a, b, c);
   }
 };
 struct flows {
-  frame::view<float, 2> c116 = frame::coefficient<2>(116, {2, 1});
-  frame::view<float, 3> c375 = frame::coefficient<3>(375, {2, 1, 1});
+  frame::view<float, 2> c116 = view_of(coef::c00116);
+  frame::view<float, 3> c375 = view_of(coef::c00375);
   float operator()(float lead, idx a, idx b, idx c) const { return lead * c116(a, c) * c375(a, b, c); }
 };
 
 // f(x) = c00198(x) * 0.01 in binary32, formed before it multiplies anything.
 struct percent {
-  frame::view<float, 1> c198 = frame::coefficient<1>(198, {1});
+  frame::view<float, 1> c198 = view_of(coef::c00198);
   float operator()(idx x) const { return c198(x) * k001; }
 };
 
@@ -107,8 +108,8 @@ struct percent {
 // rounded before the difference (v an element over set 5 at k and set 1
 // at l).
 struct margins {
-  frame::view<float, 2> c072 = frame::coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c074 = frame::coefficient<2>(74, {5, 1});
+  frame::view<float, 2> c072 = view_of(coef::c00072);
+  frame::view<float, 2> c074 = view_of(coef::c00074);
   float operator()(float v, idx k, idx l) const { return c072(k, l) * v - v * c074(k, l); }
 };
 

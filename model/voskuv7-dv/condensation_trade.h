@@ -9,6 +9,7 @@
 
 #include "model/program/frame/arith.h"
 #include "model/voskuv7-dv/condensation_loops.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv::cond {
 
@@ -64,21 +65,21 @@ inline void over_s1(std::int32_t a_no, std::int32_t b_no, std::int32_t x_no, std
 // arrays its statement has: the memory service makes those available and
 // no others.
 struct vxw_pair {
-  frame::view<float, 2> c158 = coefficient<2>(158, {2, 1});
-  frame::view<float, 2> c767 = coefficient<2>(767, {2, 1});
+  frame::view<float, 2> c158 = view_of(coef::c00158);
+  frame::view<float, 2> c767 = view_of(coef::c00767);
   // c00158(k,j)*c00767(k,j), binary32.
   float value(idx k, idx j) const { return mul32(c158(k, j), c767(k, j)); }
 };
 // The VXW flows: c00158(k,j)*c00767(k,j)*c00027(k,j,b), binary32 left to right.
 struct vxw_flows {
   vxw_pair v;
-  frame::view<float, 3> c27 = coefficient<3>(27, {2, 1, 1});
+  frame::view<float, 3> c27 = view_of(coef::c00027);
   float operator()(idx k, idx j, idx b) const { return mul32(v.value(k, j), c27(k, j, b)); }
 };
 // VMCIF and C00597 over (S2, S1).
 struct vmcif_pair {
-  frame::view<float, 2> c160 = coefficient<2>(160, {2, 1});
-  frame::view<float, 2> c597 = coefficient<2>(597, {2, 1});
+  frame::view<float, 2> c160 = view_of(coef::c00160);
+  frame::view<float, 2> c597 = view_of(coef::c00597);
   // c00160(k,j)*c00597(k,j), binary32.
   float value(idx k, idx j) const { return mul32(c160(k, j), c597(k, j)); }
 };
@@ -100,9 +101,9 @@ double picked(const frame::view<float, 2>& c, idx a, idx b, Y&& y) {
 //             * (c00160(a,j)*c00597(a,j))) over (a:2, b:1); also C00790 of block m00040.
 inline void fob_rows(std::int32_t out) {
   const vmcif_pair v;
-  const auto c116 = coefficient<2>(116, {2, 1});
-  const auto c28 = coefficient<3>(28, {2, 1, 1});
-  const auto c131 = coefficient<3>(131, {2, 1, 1});
+  const auto c116 = view_of(coef::c00116);
+  const auto c28 = view_of(coef::c00028);
+  const auto c131 = view_of(coef::c00131);
   const auto o = coefficient<2>(out, {2, 1});
   over(2, 1, [&](idx a, idx b) {
     o(a, b) = negated(sum(1, [&](idx j) {

@@ -21,6 +21,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv::terms {
 
@@ -98,7 +99,7 @@ inline void final_slice(frame::eval& ev, const frame::identity& id, std::int32_t
 // `out`(i, r, d, 1) = ATAX(i, u, r, d) at the fixed u, for d in set 20.
 inline void atax_copy(const frame::identity& id, std::int32_t out, I u) {
   require_at_most_extent(id, 20, 2);
-  const auto atax = frame::coefficient<4>(245, {2, -4, 1, -2});
+  const auto atax = view_of(coef::c00245);
   const auto o = frame::coefficient<4>(out, {2, 1, -2, -4});
   loops::loop3(2, 1, 20, [&](I i, I r, I d) { o(i, r, d, 1) = atax(i, u, r, d); });
 }

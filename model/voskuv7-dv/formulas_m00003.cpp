@@ -7,6 +7,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -69,8 +70,8 @@ void double_total(std::int32_t first, std::int32_t a, std::int32_t out) {
 constexpr frame::identity s00009_id = frame::formula_identity("MAKEBCOM", 197, 9, 741);
 void s00009(frame::formula_context& ctx) {
   frame::run_formula(s00009_id, ctx, [&](frame::eval&) {
-    const auto makeb = coefficient<3>(11, {2, 5, 1});
-    const auto o = coefficient<2>(35, {2, 1});
+    const auto makeb = view_of(coef::c00011);
+    const auto o = view_of(coef::c00035);
     loop2(2, 1, [&](I j, I i) { o(j, i) = r32(total(5, [&](I k) { return makeb(j, k, i); })); });
   });
 }
@@ -80,11 +81,11 @@ void s00009(frame::formula_context& ctx) {
 constexpr frame::identity s00010_id = frame::formula_identity("VDB", 199, 10, 746);
 void s00010(frame::formula_context& ctx) {
   frame::run_formula(s00010_id, ctx, [&](frame::eval&) {
-    const auto vdfb = coefficient<3>(3, {2, 5, 1});
-    const auto vdgb = coefficient<2>(12, {2, 1});
-    const auto vdpb = coefficient<2>(16, {2, 1});
-    const auto vdib = coefficient<2>(20, {2, 1});
-    const auto o = coefficient<2>(36, {2, 1});
+    const auto vdfb = view_of(coef::c00003);
+    const auto vdgb = view_of(coef::c00012);
+    const auto vdpb = view_of(coef::c00016);
+    const auto vdib = view_of(coef::c00020);
+    const auto o = view_of(coef::c00036);
     loop2(2, 1, [&](I j, I i) {
       const float three = add32(add32(vdgb(j, i), vdpb(j, i)), vdib(j, i));
       o(j, i) = r32(add64(w64(three), total(5, [&](I k) { return vdfb(j, k, i); })));
@@ -97,10 +98,10 @@ void s00010(frame::formula_context& ctx) {
 constexpr frame::identity s00011_id = frame::formula_identity("VCB", 203, 11, 752);
 void s00011(frame::formula_context& ctx) {
   frame::run_formula(s00011_id, ctx, [&](frame::eval&) {
-    const auto vxsb = coefficient<3>(26, {2, 1, 1});
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto vdb = coefficient<2>(36, {2, 1});
-    const auto o = coefficient<2>(37, {2, 1});
+    const auto vxsb = view_of(coef::c00026);
+    const auto vst = view_of(coef::c00030);
+    const auto vdb = view_of(coef::c00036);
+    const auto o = view_of(coef::c00037);
     loop2(2, 1, [&](I j, I i) {
       const double first = add64(w64(vdb(j, i)), total(1, [&](I s) { return vxsb(j, i, s); }));
       o(j, i) = r32(add64(first, total_mapped(3, 1, j, [&](I m) { return vst(m, i); })));
@@ -133,10 +134,10 @@ void s00016(frame::formula_context& ctx) {
 constexpr frame::identity s00017_id = frame::formula_identity("INCOME", 215, 17, 814);
 void s00017(frame::formula_context& ctx) {
   frame::run_formula(s00017_id, ctx, [&](frame::eval&) {
-    const auto save = coefficient<1>(24, {1});
-    const auto govexp = coefficient<1>(39, {1});
-    const auto privexp = coefficient<1>(41, {1});
-    const auto o = coefficient<1>(43, {1});
+    const auto save = view_of(coef::c00024);
+    const auto govexp = view_of(coef::c00039);
+    const auto privexp = view_of(coef::c00041);
+    const auto o = view_of(coef::c00043);
     loop1(1, [&](I i) { o(i) = add32(add32(privexp(i), govexp(i)), save(i)); });
   });
 }
@@ -200,9 +201,9 @@ void s00030(frame::formula_context& ctx) {
 constexpr frame::identity s00031_id = frame::formula_identity("TAXRIU", 243, 31, 885);
 void s00031(frame::formula_context& ctx) {
   frame::run_formula(s00031_id, ctx, [&](frame::eval&) {
-    const auto dftax = coefficient<3>(55, {2, 5, 1});
-    const auto mftax = coefficient<3>(56, {2, 5, 1});
-    const auto o = coefficient<1>(57, {1});
+    const auto dftax = view_of(coef::c00055);
+    const auto mftax = view_of(coef::c00056);
+    const auto o = view_of(coef::c00057);
     loop1(1, [&](I i) {
       o(i) = r32(total(5, [&](I k) {
         return total_of_terms(2, [&](I j, frame::sum64& s) {

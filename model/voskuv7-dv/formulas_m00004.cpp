@@ -9,6 +9,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -55,8 +56,8 @@ void s00035(frame::formula_context& ctx) {
 constexpr frame::identity s00036_id = frame::formula_identity("TAXREXP", 253, 36, 911);
 void s00036(frame::formula_context& ctx) {
   frame::run_formula(s00036_id, ctx, [&](frame::eval&) {
-    const auto xtaxd = coefficient<3>(61, {2, 1, 1});
-    const auto o = coefficient<1>(62, {1});
+    const auto xtaxd = view_of(coef::c00061);
+    const auto o = view_of(coef::c00062);
     loop1(1, [&](I r) {
       o(r) = r32(total(1, [&](I s) { return total(2, [&](I i) { return xtaxd(i, r, s); }); }));
     });
@@ -71,8 +72,8 @@ void s00037(frame::formula_context& ctx) {
 constexpr frame::identity s00038_id = frame::formula_identity("TAXRIMP", 257, 38, 921);
 void s00038(frame::formula_context& ctx) {
   frame::run_formula(s00038_id, ctx, [&](frame::eval&) {
-    const auto mtax = coefficient<3>(63, {2, 1, 1});
-    const auto o = coefficient<1>(64, {1});
+    const auto mtax = view_of(coef::c00063);
+    const auto o = view_of(coef::c00064);
     loop1(1, [&](I s) {
       o(s) = r32(total(1, [&](I r) { return total(2, [&](I i) { return mtax(i, r, s); }); }));
     });
@@ -82,8 +83,8 @@ void s00038(frame::formula_context& ctx) {
 constexpr frame::identity s00039_id = frame::formula_identity("REGINV", 259, 39, 936);
 void s00039(frame::formula_context& ctx) {
   frame::run_formula(s00039_id, ctx, [&](frame::eval&) {
-    const auto vip = coefficient<2>(42, {2, 1});
-    const auto o = coefficient<1>(65, {1});
+    const auto vip = view_of(coef::c00042);
+    const auto o = view_of(coef::c00065);
     loop1(1, [&](I r) { o(r) = r32(total(2, [&](I i) { return vip(i, r); })); });
   });
 }
@@ -91,9 +92,9 @@ void s00039(frame::formula_context& ctx) {
 constexpr frame::identity s00040_id = frame::formula_identity("NETINV", 261, 40, 940);
 void s00040(frame::formula_context& ctx) {
   frame::run_formula(s00040_id, ctx, [&](frame::eval&) {
-    const auto vdep = coefficient<1>(25, {1});
-    const auto reginv = coefficient<1>(65, {1});
-    const auto o = coefficient<1>(66, {1});
+    const auto vdep = view_of(coef::c00025);
+    const auto reginv = view_of(coef::c00065);
+    const auto o = view_of(coef::c00066);
     loop1(1, [&](I r) { o(r) = sub32(reginv(r), vdep(r)); });
   });
 }
@@ -101,7 +102,7 @@ void s00040(frame::formula_context& ctx) {
 constexpr frame::identity s00041_id = frame::formula_identity("GLOBINV", 263, 41, 946);
 void s00041(frame::formula_context& ctx) {
   frame::run_formula(s00041_id, ctx, [&](frame::eval&) {
-    const auto netinv = coefficient<1>(66, {1});
+    const auto netinv = view_of(coef::c00066);
     frame::scalar_coefficient(67) = r32(total(1, [&](I r) { return netinv(r); }));
   });
 }
@@ -110,9 +111,9 @@ void s00041(frame::formula_context& ctx) {
 constexpr frame::identity s00042_id = frame::formula_identity("CONSHR", 265, 42, 952, zero_divides);
 void s00042(frame::formula_context& ctx) {
   frame::run_formula(s00042_id, ctx, [&](frame::eval& ev) {
-    const auto vpp = coefficient<2>(40, {2, 1});
-    const auto privexp = coefficient<1>(41, {1});
-    const auto o = coefficient<2>(68, {2, 1});
+    const auto vpp = view_of(coef::c00040);
+    const auto privexp = view_of(coef::c00041);
+    const auto o = view_of(coef::c00068);
     loop2(2, 1, [&](I c, I r) {
       o(c, r) = r32(ev.quotient(vpp(c, r), privexp(r), frame::zdz_mode, 1,
                                 [&] { return where{{"c", c, 2}, {"r", r, 1}}; }));
@@ -123,9 +124,9 @@ void s00042(frame::formula_context& ctx) {
 constexpr frame::identity s00043_id = frame::formula_identity("UELASPRIV", 269, 43, 962);
 void s00043(frame::formula_context& ctx) {
   frame::run_formula(s00043_id, ctx, [&](frame::eval&) {
-    const auto conshr = coefficient<2>(68, {2, 1});
-    const auto c69 = coefficient<2>(69, {2, 1});
-    const auto o = coefficient<1>(70, {1});
+    const auto conshr = view_of(coef::c00068);
+    const auto c69 = view_of(coef::c00069);
+    const auto o = view_of(coef::c00070);
     loop1(1, [&](I r) { o(r) = r32(total(2, [&](I i) { return mul32(conshr(i, r), c69(i, r)); })); });
   });
 }
@@ -143,9 +144,9 @@ void s00045(frame::formula_context& ctx) {
 constexpr frame::identity s00046_id = frame::formula_identity("STC", 310, 46, 1141, zero_divides);
 void s00046(frame::formula_context& ctx) {
   frame::run_formula(s00046_id, ctx, [&](frame::eval& ev) {
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto vos = coefficient<2>(32, {5, 1});
-    const auto o = coefficient<3>(73, {13, 5, 1});
+    const auto vfp = view_of(coef::c00031);
+    const auto vos = view_of(coef::c00032);
+    const auto o = view_of(coef::c00073);
     loop3(13, 5, 1, [&](I d, I j, I r) {
       o(d, j, r) = r32(ev.quotient(vfp(d, j, r), vos(j, r), frame::both_allowed, 1,
                                    [&] { return where{{"d", d, 13}, {"j", j, 5}, {"r", r, 1}}; }));
@@ -161,8 +162,8 @@ void s00047(frame::formula_context& ctx) {
 constexpr frame::identity s00048_id = frame::formula_identity("TINTCOM", 318, 48, 1179);
 void s00048(frame::formula_context& ctx) {
   frame::run_formula(s00048_id, ctx, [&](frame::eval&) {
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto o = coefficient<2>(75, {5, 1});
+    const auto vfp = view_of(coef::c00031);
+    const auto o = view_of(coef::c00075);
     loop2(5, 1, [&](I j, I r) { o(j, r) = r32(total(2, [&](I i) { return vfp(at(14, i), j, r); })); });
   });
 }
@@ -170,9 +171,9 @@ void s00048(frame::formula_context& ctx) {
 constexpr frame::identity s00049_id = frame::formula_identity("INTSHR", 322, 49, 1185, zero_divides);
 void s00049(frame::formula_context& ctx) {
   frame::run_formula(s00049_id, ctx, [&](frame::eval& ev) {
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto tintcom = coefficient<2>(75, {5, 1});
-    const auto o = coefficient<3>(76, {2, 5, 1});
+    const auto vfp = view_of(coef::c00031);
+    const auto tintcom = view_of(coef::c00075);
+    const auto o = view_of(coef::c00076);
     loop3(2, 5, 1, [&](I i, I j, I r) {
       o(i, j, r) = r32(ev.quotient(vfp(at(14, i), j, r), tintcom(j, r), frame::both_allowed, 1,
                                    [&] { return where{{"i", i, 2}, {"j", j, 5}, {"r", r, 1}}; }));
@@ -188,8 +189,8 @@ void s00050(frame::formula_context& ctx) {
 constexpr frame::identity s00051_id = frame::formula_identity("VVA", 329, 51, 1206);
 void s00051(frame::formula_context& ctx) {
   frame::run_formula(s00051_id, ctx, [&](frame::eval&) {
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto o = coefficient<2>(78, {5, 1});
+    const auto vfp = view_of(coef::c00031);
+    const auto o = view_of(coef::c00078);
     loop2(5, 1, [&](I j, I r) { o(j, r) = r32(total(6, [&](I e) { return vfp(at(13, e), j, r); })); });
   });
 }
@@ -199,9 +200,9 @@ void s00051(frame::formula_context& ctx) {
 constexpr frame::identity s00052_id = frame::formula_identity("DEFAULTVASHR", 331, 52, 1210, zero_divides);
 void s00052(frame::formula_context& ctx) {
   frame::run_formula(s00052_id, ctx, [&](frame::eval& ev) {
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto vva = coefficient<2>(78, {5, 1});
-    const auto o = coefficient<1>(79, {6});
+    const auto vfp = view_of(coef::c00031);
+    const auto vva = view_of(coef::c00078);
+    const auto o = view_of(coef::c00079);
     loop1(6, [&](I e) {
       const double num = total(5, [&](I j) { return total(1, [&](I r) { return vfp(at(13, e), j, r); }); });
       const double den = total(5, [&](I j) { return total(1, [&](I r) { return vva(j, r); }); });
@@ -214,9 +215,9 @@ void s00052(frame::formula_context& ctx) {
 constexpr frame::identity s00053_id = frame::formula_identity("VASHR", 333, 53, 1216, zero_divides);
 void s00053(frame::formula_context& ctx) {
   frame::run_formula(s00053_id, ctx, [&](frame::eval&) {
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto vva = coefficient<2>(78, {5, 1});
-    const auto o = coefficient<3>(80, {6, 5, 1});
+    const auto vfp = view_of(coef::c00031);
+    const auto vva = view_of(coef::c00078);
+    const auto o = view_of(coef::c00080);
     loop3(6, 5, 1, [&](I e, I j, I r) {
       if (vva(j, r) != 0.0f) o(e, j, r) = r32(guarded(vfp(at(13, e), j, r), vva(j, r)));
     });
@@ -226,9 +227,9 @@ void s00053(frame::formula_context& ctx) {
 constexpr frame::identity s00054_id = frame::formula_identity("VASHR", 334, 54, 1218);
 void s00054(frame::formula_context& ctx) {
   frame::run_formula(s00054_id, ctx, [&](frame::eval&) {
-    const auto vva = coefficient<2>(78, {5, 1});
-    const auto dflt = coefficient<1>(79, {6});
-    const auto o = coefficient<3>(80, {6, 5, 1});
+    const auto vva = view_of(coef::c00078);
+    const auto dflt = view_of(coef::c00079);
+    const auto o = view_of(coef::c00080);
     loop3(6, 5, 1, [&](I e, I j, I r) {
       if (vva(j, r) == 0.0f) o(e, j, r) = dflt(e);
     });
@@ -238,9 +239,9 @@ void s00054(frame::formula_context& ctx) {
 constexpr frame::identity s00055_id = frame::formula_identity("FMSHR", 358, 55, 1285, zero_divides);
 void s00055(frame::formula_context& ctx) {
   frame::run_formula(s00055_id, ctx, [&](frame::eval& ev) {
-    const auto vmfp = coefficient<3>(6, {2, 5, 1});
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto o = coefficient<3>(81, {2, 5, 1});
+    const auto vmfp = view_of(coef::c00006);
+    const auto vfp = view_of(coef::c00031);
+    const auto o = view_of(coef::c00081);
     loop3(2, 5, 1, [&](I i, I j, I r) {
       o(i, j, r) = r32(ev.quotient(vmfp(i, j, r), vfp(at(14, i), j, r), frame::both_allowed, 1,
                                    [&] { return where{{"i", i, 2}, {"j", j, 5}, {"r", r, 1}}; }));

@@ -10,6 +10,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -57,7 +58,7 @@ void ones(std::int32_t out) {
 constexpr frame::identity s00056_id = frame::assertion_identity("", 405, 56, 1461);
 void s00056(frame::formula_context& ctx) {
   frame::run_assertion(s00056_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto v = coefficient<2>(82, {5, 1});
+    const auto v = view_of(coef::c00082);
     loop2(5, 1, [&](I a, I r) {
       if (!(v(a, r) < 0.0f)) as.fail({a, r}, {5, 1});
     });
@@ -67,8 +68,8 @@ void s00056(frame::formula_context& ctx) {
 constexpr frame::identity s00057_id = frame::formula_identity("MAKESCOM", 407, 57, 1465);
 void s00057(frame::formula_context& ctx) {
   frame::run_formula(s00057_id, ctx, [&](frame::eval&) {
-    const auto makes = coefficient<3>(10, {2, 5, 1});
-    const auto o = coefficient<2>(83, {5, 1});
+    const auto makes = view_of(coef::c00010);
+    const auto o = view_of(coef::c00083);
     loop2(5, 1, [&](I a, I r) { o(a, r) = r32(total(2, [&](I c) { return makes(c, a, r); })); });
   });
 }
@@ -86,7 +87,7 @@ void s00059(frame::formula_context& ctx) {
 constexpr frame::identity s00060_id = frame::formula_identity("ESUBQ", 424, 60, 1516);
 void s00060(frame::formula_context& ctx) {
   frame::run_formula(s00060_id, ctx, [&](frame::eval&) {
-    const auto o = coefficient<2>(86, {2, 1});
+    const auto o = view_of(coef::c00086);
     loop2(2, 1, [&](I c, I r) { o(c, r) = 0.0f; });
   });
 }
@@ -94,7 +95,7 @@ void s00060(frame::formula_context& ctx) {
 constexpr frame::identity s00061_id = frame::assertion_identity("", 426, 61, 1519);
 void s00061(frame::formula_context& ctx) {
   frame::run_assertion(s00061_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto v = coefficient<2>(86, {2, 1});
+    const auto v = view_of(coef::c00086);
     loop2(2, 1, [&](I c, I r) {
       if (!(v(c, r) >= 0.0f)) as.fail({c, r}, {2, 1});
     });
@@ -109,9 +110,9 @@ void s00062(frame::formula_context& ctx) {
 constexpr frame::identity s00063_id = frame::formula_identity("FY", 437, 63, 1570);
 void s00063(frame::formula_context& ctx) {
   frame::run_formula(s00063_id, ctx, [&](frame::eval&) {
-    const auto evfb = coefficient<3>(8, {6, 5, 1});
-    const auto vdep = coefficient<1>(25, {1});
-    const auto o = coefficient<1>(88, {1});
+    const auto evfb = view_of(coef::c00008);
+    const auto vdep = view_of(coef::c00025);
+    const auto o = view_of(coef::c00088);
     loop1(1, [&](I r) {
       const double t = total(5, [&](I a) { return total(6, [&](I e) { return evfb(e, a, r); }); });
       o(r) = r32(sub64(t, w64(vdep(r))));
@@ -123,15 +124,15 @@ void s00063(frame::formula_context& ctx) {
 constexpr frame::identity s00064_id = frame::formula_identity("INDTAX", 442, 64, 1588);
 void s00064(frame::formula_context& ctx) {
   frame::run_formula(s00064_id, ctx, [&](frame::eval&) {
-    const auto taxrout = coefficient<1>(45, {1});
-    const auto taxrgc = coefficient<1>(48, {1});
-    const auto taxrpc = coefficient<1>(51, {1});
-    const auto taxric = coefficient<1>(54, {1});
-    const auto taxriu = coefficient<1>(57, {1});
-    const auto taxrfu = coefficient<1>(59, {1});
-    const auto taxrexp = coefficient<1>(62, {1});
-    const auto taxrimp = coefficient<1>(64, {1});
-    const auto o = coefficient<1>(89, {1});
+    const auto taxrout = view_of(coef::c00045);
+    const auto taxrgc = view_of(coef::c00048);
+    const auto taxrpc = view_of(coef::c00051);
+    const auto taxric = view_of(coef::c00054);
+    const auto taxriu = view_of(coef::c00057);
+    const auto taxrfu = view_of(coef::c00059);
+    const auto taxrexp = view_of(coef::c00062);
+    const auto taxrimp = view_of(coef::c00064);
+    const auto o = view_of(coef::c00089);
     loop1(1, [&](I r) {
       float v = add32(taxrgc(r), taxrpc(r));
       v = add32(v, taxric(r));
@@ -160,12 +161,12 @@ void s00067(frame::formula_context& ctx) {
 constexpr frame::identity s00068_id = frame::formula_identity("UTILELAS", 469, 68, 1683, zero_divides);
 void s00068(frame::formula_context& ctx) {
   frame::run_formula(s00068_id, ctx, [&](frame::eval& ev) {
-    const auto uelaspriv = coefficient<1>(70, {1});
-    const auto xshrpriv = coefficient<1>(90, {1});
-    const auto xshrgov = coefficient<1>(91, {1});
-    const auto xshrsave = coefficient<1>(92, {1});
-    const auto dparsum = coefficient<1>(93, {1});
-    const auto o = coefficient<1>(94, {1});
+    const auto uelaspriv = view_of(coef::c00070);
+    const auto xshrpriv = view_of(coef::c00090);
+    const auto xshrgov = view_of(coef::c00091);
+    const auto xshrsave = view_of(coef::c00092);
+    const auto dparsum = view_of(coef::c00093);
+    const auto o = view_of(coef::c00094);
     loop1(1, [&](I r) {
       const float num = add32(add32(mul32(uelaspriv(r), xshrpriv(r)), xshrgov(r)), xshrsave(r));
       o(r) = r32(ev.quotient(num, dparsum(r), frame::ndz_mode, 1, [&] { return where{{"r", r, 1}}; }));
@@ -176,10 +177,10 @@ void s00068(frame::formula_context& ctx) {
 constexpr frame::identity s00069_id = frame::formula_identity("DPARPRIV", 471, 69, 1688, zero_divides);
 void s00069(frame::formula_context& ctx) {
   frame::run_formula(s00069_id, ctx, [&](frame::eval& ev) {
-    const auto uelaspriv = coefficient<1>(70, {1});
-    const auto xshrpriv = coefficient<1>(90, {1});
-    const auto utilelas = coefficient<1>(94, {1});
-    const auto o = coefficient<1>(95, {1});
+    const auto uelaspriv = view_of(coef::c00070);
+    const auto xshrpriv = view_of(coef::c00090);
+    const auto utilelas = view_of(coef::c00094);
+    const auto o = view_of(coef::c00095);
     loop1(1, [&](I r) {
       o(r) = r32(ev.quotient(mul32(uelaspriv(r), xshrpriv(r)), utilelas(r), frame::ndz_mode, 1,
                              [&] { return where{{"r", r, 1}}; }));
@@ -210,8 +211,8 @@ void s00074(frame::formula_context& ctx) {
 constexpr frame::identity s00075_id = frame::formula_identity("ALPHA", 490, 75, 1757);
 void s00075(frame::formula_context& ctx) {
   frame::run_formula(s00075_id, ctx, [&](frame::eval&) {
-    const auto c101 = coefficient<2>(101, {2, 1});
-    const auto o = coefficient<2>(102, {2, 1});
+    const auto c101 = view_of(coef::c00101);
+    const auto o = view_of(coef::c00102);
     loop2(2, 1, [&](I c, I r) { o(c, r) = sub32(1.0f, c101(c, r)); });
   });
 }
@@ -220,9 +221,9 @@ void s00075(frame::formula_context& ctx) {
 constexpr frame::identity s00076_id = frame::formula_identity("APE", 492, 76, 1761);
 void s00076(frame::formula_context& ctx) {
   frame::run_formula(s00076_id, ctx, [&](frame::eval&) {
-    const auto conshr = coefficient<2>(68, {2, 1});
-    const auto alpha = coefficient<2>(102, {2, 1});
-    const auto o = coefficient<3>(103, {2, 2, 1});
+    const auto conshr = view_of(coef::c00068);
+    const auto alpha = view_of(coef::c00102);
+    const auto o = view_of(coef::c00103);
     // The total depends on r alone: formed once per r, the same bits.
     I total_r = 0;
     double t = 0.0;
@@ -240,9 +241,9 @@ void s00076(frame::formula_context& ctx) {
 constexpr frame::identity s00077_id = frame::formula_identity("APE", 493, 77, 1764, zero_divides);
 void s00077(frame::formula_context& ctx) {
   frame::run_formula(s00077_id, ctx, [&](frame::eval& ev) {
-    const auto conshr = coefficient<2>(68, {2, 1});
-    const auto alpha = coefficient<2>(102, {2, 1});
-    const auto o = coefficient<3>(103, {2, 2, 1});
+    const auto conshr = view_of(coef::c00068);
+    const auto alpha = view_of(coef::c00102);
+    const auto o = view_of(coef::c00103);
     loop2(2, 1, [&](I c, I r) {
       const double twice = w64(add32(alpha(c, r), alpha(c, r)));
       const double t = total(2, [&](I m) { return mul32(conshr(m, r), alpha(m, r)); });
@@ -261,10 +262,10 @@ void s00077(frame::formula_context& ctx) {
 constexpr frame::identity s00078_id = frame::formula_identity("EY", 495, 78, 1772, zero_divides);
 void s00078(frame::formula_context& ctx) {
   frame::run_formula(s00078_id, ctx, [&](frame::eval& ev) {
-    const auto conshr = coefficient<2>(68, {2, 1});
-    const auto c69 = coefficient<2>(69, {2, 1});
-    const auto alpha = coefficient<2>(102, {2, 1});
-    const auto o = coefficient<2>(104, {2, 1});
+    const auto conshr = view_of(coef::c00068);
+    const auto c69 = view_of(coef::c00069);
+    const auto alpha = view_of(coef::c00102);
+    const auto o = view_of(coef::c00104);
     loop2(2, 1, [&](I c, I r) {
       const double d = total(2, [&](I m) { return mul32(c69(m, r), conshr(m, r)); });
       const double recip = ev.quotient(1.0, d, frame::ndz_mode, 1, [&] { return where{{"c", c, 2}, {"r", r, 1}}; });
@@ -279,7 +280,7 @@ void s00078(frame::formula_context& ctx) {
 constexpr frame::identity s00079_id = frame::formula_identity("EP", 497, 79, 1782);
 void s00079(frame::formula_context& ctx) {
   frame::run_formula(s00079_id, ctx, [&](frame::eval&) {
-    const auto o = coefficient<3>(105, {2, 2, 1});
+    const auto o = view_of(coef::c00105);
     loop3(2, 2, 1, [&](I c, I k, I r) { o(c, k, r) = 0.0f; });
   });
 }

@@ -7,6 +7,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -19,10 +20,10 @@ using frame::size;
 constinit const frame::identity s00080_id = frame::formula_identity("EP", 498, 80, 1784);
 void s00080(frame::formula_context& ctx) {
   frame::run_formula(s00080_id, ctx, [&](frame::eval&) {
-    const auto conshr = coefficient<2>(68, {2, 1});
-    const auto ape = coefficient<3>(103, {2, 2, 1});
-    const auto ey = coefficient<2>(104, {2, 1});
-    const auto ep = coefficient<3>(105, {2, 2, 1});
+    const auto conshr = view_of(coef::c00068);
+    const auto ape = view_of(coef::c00103);
+    const auto ey = view_of(coef::c00104);
+    const auto ep = view_of(coef::c00105);
     for (std::int64_t r = 1; r <= size(1); ++r)
       for (std::int64_t j = 1; j <= size(2); ++j)
         for (std::int64_t k = 1; k <= size(2); ++k)
@@ -36,10 +37,10 @@ constinit const frame::identity s00081_id =
     frame::formula_identity("XWCONSHR", 503, 81, 1806, frame::divides::zero_divide_mode);
 void s00081(frame::formula_context& ctx) {
   frame::run_formula(s00081_id, ctx, [&](frame::eval& ev) {
-    const auto conshr = coefficient<2>(68, {2, 1});
-    const auto c69 = coefficient<2>(69, {2, 1});
-    const auto uelaspriv = coefficient<1>(70, {1});
-    const auto xwconshr = coefficient<2>(106, {2, 1});
+    const auto conshr = view_of(coef::c00068);
+    const auto c69 = view_of(coef::c00069);
+    const auto uelaspriv = view_of(coef::c00070);
+    const auto xwconshr = view_of(coef::c00106);
     for (std::int32_t r = 1; r <= size(1); ++r)
       for (std::int32_t c = 1; c <= size(2); ++c) {
         const float num = frame::mul32(conshr(c, r), c69(c, r));
@@ -53,9 +54,9 @@ void s00081(frame::formula_context& ctx) {
 constinit const frame::identity s00082_id = frame::formula_identity("PMSHR", 516, 82, 1856, frame::divides::zero_divide_mode);
 void s00082(frame::formula_context& ctx) {
   frame::run_formula(s00082_id, ctx, [&](frame::eval& ev) {
-    const auto vmpp = coefficient<2>(19, {2, 1});
-    const auto vpp = coefficient<2>(40, {2, 1});
-    const auto pmshr = coefficient<2>(107, {2, 1});
+    const auto vmpp = view_of(coef::c00019);
+    const auto vpp = view_of(coef::c00040);
+    const auto pmshr = view_of(coef::c00107);
     for (std::int32_t r = 1; r <= size(1); ++r)
       for (std::int32_t c = 1; c <= size(2); ++c)
         pmshr(c, r) = frame::r32(ev.quotient(vmpp(c, r), vpp(c, r), frame::ndz_mode, 1,
@@ -67,7 +68,7 @@ void s00082(frame::formula_context& ctx) {
 constinit const frame::identity s00083_id = frame::assertion_identity("", 525, 83, 1895);
 void s00083(frame::formula_context& ctx) {
   frame::run_assertion(s00083_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto c108 = coefficient<1>(108, {1});
+    const auto c108 = view_of(coef::c00108);
     for (std::int32_t r = 1; r <= size(1); ++r) {
       if (!(c108(r) >= 0.0f)) as.fail({r}, {1});
     }
@@ -107,11 +108,11 @@ void s00085(frame::formula_context& ctx) {
 constexpr frame::identity s00086_id = frame::formula_identity("VMB", 563, 86, 2052);
 void s00086(frame::formula_context& ctx) {
   frame::run_formula(s00086_id, ctx, [&](frame::eval&) {
-    const auto c4 = coefficient<3>(4, {2, 5, 1});
-    const auto c13 = coefficient<2>(13, {2, 1});
-    const auto c17 = coefficient<2>(17, {2, 1});
-    const auto c21 = coefficient<2>(21, {2, 1});
-    const auto o = coefficient<2>(111, {2, 1});
+    const auto c4 = view_of(coef::c00004);
+    const auto c13 = view_of(coef::c00013);
+    const auto c17 = view_of(coef::c00017);
+    const auto c21 = view_of(coef::c00021);
+    const auto o = view_of(coef::c00111);
     loop2(2, 1, [&](I c, I r) {
       double v = total(5, [&](I a) { return c4(c, a, r); });
       v = add64(v, w64(c21(c, r)));
@@ -124,9 +125,9 @@ void s00086(frame::formula_context& ctx) {
 constexpr frame::identity s00087_id = frame::formula_identity("FMCSHR", 565, 87, 2058, zero_divides);
 void s00087(frame::formula_context& ctx) {
   frame::run_formula(s00087_id, ctx, [&](frame::eval& ev) {
-    const auto c4 = coefficient<3>(4, {2, 5, 1});
-    const auto vmb = coefficient<2>(111, {2, 1});
-    const auto o = coefficient<3>(112, {2, 5, 1});
+    const auto c4 = view_of(coef::c00004);
+    const auto vmb = view_of(coef::c00111);
+    const auto o = view_of(coef::c00112);
     loop3(2, 5, 1, [&](I c, I a, I r) {
       o(c, a, r) = r32(ev.quotient(c4(c, a, r), vmb(c, r), frame::ndz_mode, 1,
                                    [&] { return where{{"c", c, 2}, {"a", a, 5}, {"r", r, 1}}; }));
@@ -149,7 +150,7 @@ void s00090(frame::formula_context& ctx) {
 constexpr frame::identity s00091_id = frame::assertion_identity("", 576, 91, 2092);
 void s00091(frame::formula_context& ctx) {
   frame::run_assertion(s00091_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto v = coefficient<2>(116, {2, 1});
+    const auto v = view_of(coef::c00116);
     loop2(2, 1, [&](I c, I r) {
       if (!(v(c, r) >= 0.0f)) as.fail({c, r}, {2, 1});
     });
@@ -159,8 +160,8 @@ void s00091(frame::formula_context& ctx) {
 constexpr frame::identity s00092_id = frame::formula_identity("IMPBASIC", 586, 92, 2126);
 void s00092(frame::formula_context& ctx) {
   frame::run_formula(s00092_id, ctx, [&](frame::eval&) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto o = coefficient<2>(117, {2, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto o = view_of(coef::c00117);
     loop2(2, 1, [&](I c, I d) { o(c, d) = r32(total(1, [&](I s) { return c29(c, s, d); })); });
   });
 }
@@ -168,9 +169,9 @@ void s00092(frame::formula_context& ctx) {
 constexpr frame::identity s00093_id = frame::formula_identity("MSHRS", 588, 93, 2130, zero_divides);
 void s00093(frame::formula_context& ctx) {
   frame::run_formula(s00093_id, ctx, [&](frame::eval& ev) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto impbasic = coefficient<2>(117, {2, 1});
-    const auto o = coefficient<3>(118, {2, 1, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto impbasic = view_of(coef::c00117);
+    const auto o = view_of(coef::c00118);
     loop3(2, 1, 1, [&](I c, I s, I d) {
       o(c, s, d) = r32(ev.quotient(c29(c, s, d), impbasic(c, d), frame::ndz_mode, 1,
                                    [&] { return where{{"c", c, 2}, {"s", s, 1}, {"d", d, 1}}; }));
@@ -181,8 +182,8 @@ void s00093(frame::formula_context& ctx) {
 constexpr frame::identity s00094_id = frame::formula_identity("VTFSD", 600, 94, 2198);
 void s00094(frame::formula_context& ctx) {
   frame::run_formula(s00094_id, ctx, [&](frame::eval&) {
-    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
-    const auto o = coefficient<3>(120, {2, 1, 1});
+    const auto vtmfsd = view_of(coef::c00119);
+    const auto o = view_of(coef::c00120);
     loop3(2, 1, 1, [&](I c, I s, I d) { o(c, s, d) = r32(total(3, [&](I m) { return vtmfsd(m, c, s, d); })); });
   });
 }
@@ -190,7 +191,7 @@ void s00094(frame::formula_context& ctx) {
 constexpr frame::identity s00095_id = frame::formula_identity("VTUSE", 602, 95, 2207);
 void s00095(frame::formula_context& ctx) {
   frame::run_formula(s00095_id, ctx, [&](frame::eval&) {
-    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
+    const auto vtmfsd = view_of(coef::c00119);
     frame::scalar_coefficient(121) = r32(total(1, [&](I d) {
       return total(1, [&](I s) {
         return total(2, [&](I c) { return total(3, [&](I m) { return vtmfsd(m, c, s, d); }); });
@@ -202,8 +203,8 @@ void s00095(frame::formula_context& ctx) {
 constexpr frame::identity s00096_id = frame::formula_identity("VTMUSE", 604, 96, 2211);
 void s00096(frame::formula_context& ctx) {
   frame::run_formula(s00096_id, ctx, [&](frame::eval&) {
-    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
-    const auto o = coefficient<1>(122, {3});
+    const auto vtmfsd = view_of(coef::c00119);
+    const auto o = view_of(coef::c00122);
     loop1(3, [&](I m) {
       o(m) = r32(total(1, [&](I d) {
         return total(1, [&](I s) { return total(2, [&](I c) { return vtmfsd(m, c, s, d); }); });
@@ -216,9 +217,9 @@ void s00096(frame::formula_context& ctx) {
 constexpr frame::identity s00097_id = frame::formula_identity("VTFSD_MSH", 606, 97, 2216, zero_divides);
 void s00097(frame::formula_context& ctx) {
   frame::run_formula(s00097_id, ctx, [&](frame::eval&) {
-    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
-    const auto vtfsd = coefficient<3>(120, {2, 1, 1});
-    const auto o = coefficient<4>(123, {3, 2, 1, 1});
+    const auto vtmfsd = view_of(coef::c00119);
+    const auto vtfsd = view_of(coef::c00120);
+    const auto o = view_of(coef::c00123);
     loop4(3, 2, 1, 1, [&](I m, I c, I s, I d) {
       if (vtfsd(c, s, d) > 0.0f) o(m, c, s, d) = r32(guarded(vtmfsd(m, c, s, d), vtfsd(c, s, d)));
     });
@@ -229,10 +230,10 @@ void s00097(frame::formula_context& ctx) {
 constexpr frame::identity s00098_id = frame::formula_identity("VTFSD_MSH", 607, 98, 2219, zero_divides);
 void s00098(frame::formula_context& ctx) {
   frame::run_formula(s00098_id, ctx, [&](frame::eval& ev) {
-    const auto vtfsd = coefficient<3>(120, {2, 1, 1});
+    const auto vtfsd = view_of(coef::c00120);
     const float vtuse = frame::scalar_coefficient(121);
-    const auto vtmuse = coefficient<1>(122, {3});
-    const auto o = coefficient<4>(123, {3, 2, 1, 1});
+    const auto vtmuse = view_of(coef::c00122);
+    const auto o = view_of(coef::c00123);
     loop4(3, 2, 1, 1, [&](I m, I c, I s, I d) {
       if (vtfsd(c, s, d) == 0.0f) {
         o(m, c, s, d) = r32(ev.quotient(vtmuse(m), vtuse, frame::ndz_mode, 1, [&] {
@@ -246,8 +247,8 @@ void s00098(frame::formula_context& ctx) {
 constexpr frame::identity s00099_id = frame::formula_identity("VTMPROV", 610, 99, 2234);
 void s00099(frame::formula_context& ctx) {
   frame::run_formula(s00099_id, ctx, [&](frame::eval&) {
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto o = coefficient<1>(124, {3});
+    const auto vst = view_of(coef::c00030);
+    const auto o = view_of(coef::c00124);
     loop1(3, [&](I m) { o(m) = r32(total(1, [&](I r) { return vst(m, r); })); });
   });
 }
@@ -255,8 +256,8 @@ void s00099(frame::formula_context& ctx) {
 constexpr frame::identity s00100_id = frame::formula_identity("VTRPROV", 612, 100, 2241);
 void s00100(frame::formula_context& ctx) {
   frame::run_formula(s00100_id, ctx, [&](frame::eval&) {
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto o = coefficient<1>(125, {1});
+    const auto vst = view_of(coef::c00030);
+    const auto o = view_of(coef::c00125);
     loop1(1, [&](I r) { o(r) = r32(total(3, [&](I m) { return vst(m, r); })); });
   });
 }
@@ -264,7 +265,7 @@ void s00100(frame::formula_context& ctx) {
 constexpr frame::identity s00101_id = frame::formula_identity("VT", 614, 101, 2245);
 void s00101(frame::formula_context& ctx) {
   frame::run_formula(s00101_id, ctx, [&](frame::eval&) {
-    const auto vst = coefficient<2>(30, {3, 1});
+    const auto vst = view_of(coef::c00030);
     frame::scalar_coefficient(126) = r32(total(1, [&](I r) { return total(3, [&](I m) { return vst(m, r); }); }));
   });
 }
@@ -272,9 +273,9 @@ void s00101(frame::formula_context& ctx) {
 constexpr frame::identity s00102_id = frame::formula_identity("VTMUSESHR", 616, 102, 2250, zero_divides);
 void s00102(frame::formula_context& ctx) {
   frame::run_formula(s00102_id, ctx, [&](frame::eval& ev) {
-    const auto vtfsd = coefficient<3>(120, {2, 1, 1});
+    const auto vtfsd = view_of(coef::c00120);
     const float vt = frame::scalar_coefficient(126);
-    const auto o = coefficient<4>(127, {3, 2, 1, 1});
+    const auto o = view_of(coef::c00127);
     loop4(3, 2, 1, 1, [&](I m, I c, I s, I d) {
       o(m, c, s, d) = r32(ev.quotient(vtfsd(c, s, d), vt, frame::ndz_mode, 1, [&] {
         return where{{"m", m, 3}, {"c", c, 2}, {"s", s, 1}, {"d", d, 1}};
@@ -287,9 +288,9 @@ void s00102(frame::formula_context& ctx) {
 constexpr frame::identity s00103_id = frame::formula_identity("VTMUSESHR", 617, 103, 2252, zero_divides);
 void s00103(frame::formula_context& ctx) {
   frame::run_formula(s00103_id, ctx, [&](frame::eval&) {
-    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
-    const auto vtmuse = coefficient<1>(122, {3});
-    const auto o = coefficient<4>(127, {3, 2, 1, 1});
+    const auto vtmfsd = view_of(coef::c00119);
+    const auto vtmuse = view_of(coef::c00122);
+    const auto o = view_of(coef::c00127);
     for (I m = 1; m <= n(3); ++m) {
       if (vtmuse(m) == 0.0f) continue;
       loop3(2, 1, 1, [&](I c, I s, I d) { o(m, c, s, d) = r32(guarded(vtmfsd(m, c, s, d), vtmuse(m))); });

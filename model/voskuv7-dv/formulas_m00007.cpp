@@ -8,6 +8,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -33,7 +34,7 @@ void ratio2_under(frame::eval& ev, std::int32_t num, std::int32_t den, std::int3
 constexpr frame::identity s00104_id = frame::assertion_identity("", 621, 104, 2268);
 void s00104(frame::formula_context& ctx) {
   frame::run_assertion(s00104_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto v = coefficient<1>(128, {3});
+    const auto v = view_of(coef::c00128);
     loop1(3, [&](I m) {
       if (!(v(m) >= 0.0f)) as.fail({m}, {3});
     });
@@ -43,9 +44,9 @@ void s00104(frame::formula_context& ctx) {
 constexpr frame::identity s00105_id = frame::formula_identity("VTSUPPSHR", 624, 105, 2282, zero_divides);
 void s00105(frame::formula_context& ctx) {
   frame::run_formula(s00105_id, ctx, [&](frame::eval& ev) {
-    const auto vtrprov = coefficient<1>(125, {1});
+    const auto vtrprov = view_of(coef::c00125);
     const float vt = frame::scalar_coefficient(126);
-    const auto o = coefficient<2>(129, {3, 1});
+    const auto o = view_of(coef::c00129);
     loop2(3, 1, [&](I m, I r) {
       o(m, r) = r32(ev.quotient(vtrprov(r), vt, frame::ndz_mode, 1, [&] { return where{{"m", m, 3}, {"r", r, 1}}; }));
     });
@@ -56,9 +57,9 @@ void s00105(frame::formula_context& ctx) {
 constexpr frame::identity s00106_id = frame::formula_identity("VTSUPPSHR", 625, 106, 2284, zero_divides);
 void s00106(frame::formula_context& ctx) {
   frame::run_formula(s00106_id, ctx, [&](frame::eval&) {
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto vtmprov = coefficient<1>(124, {3});
-    const auto o = coefficient<2>(129, {3, 1});
+    const auto vst = view_of(coef::c00030);
+    const auto vtmprov = view_of(coef::c00124);
+    const auto o = view_of(coef::c00129);
     for (I m = 1; m <= n(3); ++m) {
       if (vtmprov(m) == 0.0f) continue;
       loop1(1, [&](I r) { o(m, r) = r32(guarded(vst(m, r), vtmprov(m))); });
@@ -69,9 +70,9 @@ void s00106(frame::formula_context& ctx) {
 constexpr frame::identity s00107_id = frame::formula_identity("VCIFCOST", 637, 107, 2352);
 void s00107(frame::formula_context& ctx) {
   frame::run_formula(s00107_id, ctx, [&](frame::eval&) {
-    const auto vfob = coefficient<3>(27, {2, 1, 1});
-    const auto vtfsd = coefficient<3>(120, {2, 1, 1});
-    const auto o = coefficient<3>(130, {2, 1, 1});
+    const auto vfob = view_of(coef::c00027);
+    const auto vtfsd = view_of(coef::c00120);
+    const auto o = view_of(coef::c00130);
     loop3(2, 1, 1, [&](I c, I s, I d) { o(c, s, d) = add32(vfob(c, s, d), vtfsd(c, s, d)); });
   });
 }
@@ -79,9 +80,9 @@ void s00107(frame::formula_context& ctx) {
 constexpr frame::identity s00108_id = frame::formula_identity("FOBSHR", 640, 108, 2358, zero_divides);
 void s00108(frame::formula_context& ctx) {
   frame::run_formula(s00108_id, ctx, [&](frame::eval& ev) {
-    const auto vfob = coefficient<3>(27, {2, 1, 1});
-    const auto vcifcost = coefficient<3>(130, {2, 1, 1});
-    const auto o = coefficient<3>(131, {2, 1, 1});
+    const auto vfob = view_of(coef::c00027);
+    const auto vcifcost = view_of(coef::c00130);
+    const auto o = view_of(coef::c00131);
     loop3(2, 1, 1, [&](I c, I s, I d) {
       o(c, s, d) = r32(ev.quotient(vfob(c, s, d), vcifcost(c, s, d), frame::both_allowed, 1,
                                    [&] { return where{{"c", c, 2}, {"s", s, 1}, {"d", d, 1}}; }));
@@ -92,8 +93,8 @@ void s00108(frame::formula_context& ctx) {
 constexpr frame::identity s00109_id = frame::formula_identity("TRNSHR", 643, 109, 2364);
 void s00109(frame::formula_context& ctx) {
   frame::run_formula(s00109_id, ctx, [&](frame::eval&) {
-    const auto fobshr = coefficient<3>(131, {2, 1, 1});
-    const auto o = coefficient<3>(132, {2, 1, 1});
+    const auto fobshr = view_of(coef::c00131);
+    const auto o = view_of(coef::c00132);
     loop3(2, 1, 1, [&](I c, I s, I d) { o(c, s, d) = sub32(1.0f, fobshr(c, s, d)); });
   });
 }
@@ -101,9 +102,9 @@ void s00109(frame::formula_context& ctx) {
 constexpr frame::identity s00110_id = frame::formula_identity("FDCSHR", 651, 110, 2419, zero_divides);
 void s00110(frame::formula_context& ctx) {
   frame::run_formula(s00110_id, ctx, [&](frame::eval& ev) {
-    const auto vdfb = coefficient<3>(3, {2, 5, 1});
-    const auto vdb = coefficient<2>(36, {2, 1});
-    const auto o = coefficient<3>(133, {2, 5, 1});
+    const auto vdfb = view_of(coef::c00003);
+    const auto vdb = view_of(coef::c00036);
+    const auto o = view_of(coef::c00133);
     loop3(2, 5, 1, [&](I c, I a, I r) {
       o(c, a, r) = r32(ev.quotient(vdfb(c, a, r), vdb(c, r), frame::ndz_mode, 1,
                                    [&] { return where{{"c", c, 2}, {"a", a, 5}, {"r", r, 1}}; }));
@@ -130,9 +131,9 @@ void s00114(frame::formula_context& ctx) {
 constexpr frame::identity s00115_id = frame::formula_identity("STSHR", 664, 115, 2457, zero_divides);
 void s00115(frame::formula_context& ctx) {
   frame::run_formula(s00115_id, ctx, [&](frame::eval& ev) {
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto vcb = coefficient<2>(37, {2, 1});
-    const auto o = coefficient<2>(138, {3, 1});
+    const auto vst = view_of(coef::c00030);
+    const auto vcb = view_of(coef::c00037);
+    const auto o = view_of(coef::c00138);
     loop2(3, 1, [&](I m, I r) {
       o(m, r) = r32(ev.quotient(vst(m, r), vcb(at(1, m), r), frame::ndz_mode, 1,
                                 [&] { return where{{"m", m, 3}, {"r", r, 1}}; }));
@@ -143,9 +144,9 @@ void s00115(frame::formula_context& ctx) {
 constexpr frame::identity s00116_id = frame::formula_identity("XSSHR", 666, 116, 2461, zero_divides);
 void s00116(frame::formula_context& ctx) {
   frame::run_formula(s00116_id, ctx, [&](frame::eval& ev) {
-    const auto vxsb = coefficient<3>(26, {2, 1, 1});
-    const auto vcb = coefficient<2>(37, {2, 1});
-    const auto o = coefficient<3>(139, {2, 1, 1});
+    const auto vxsb = view_of(coef::c00026);
+    const auto vcb = view_of(coef::c00037);
+    const auto o = view_of(coef::c00139);
     loop3(2, 1, 1, [&](I c, I s, I d) {
       o(c, s, d) = r32(ev.quotient(vxsb(c, s, d), vcb(c, s), frame::ndz_mode, 1,
                                    [&] { return where{{"c", c, 2}, {"s", s, 1}, {"d", d, 1}}; }));
@@ -165,8 +166,8 @@ void s00118(frame::formula_context& ctx) {
 constexpr frame::identity s00119_id = frame::formula_identity("VENDWM", 698, 119, 2599);
 void s00119(frame::formula_context& ctx) {
   frame::run_formula(s00119_id, ctx, [&](frame::eval&) {
-    const auto evfb = coefficient<3>(8, {6, 5, 1});
-    const auto o = coefficient<2>(142, {9, 1});
+    const auto evfb = view_of(coef::c00008);
+    const auto o = view_of(coef::c00142);
     loop2(9, 1, [&](I e, I r) { o(e, r) = r32(total(5, [&](I a) { return evfb(at(4, e), a, r); })); });
   });
 }
@@ -174,9 +175,9 @@ void s00119(frame::formula_context& ctx) {
 constexpr frame::identity s00120_id = frame::formula_identity("ENDWMSHR", 700, 120, 2603, zero_divides);
 void s00120(frame::formula_context& ctx) {
   frame::run_formula(s00120_id, ctx, [&](frame::eval& ev) {
-    const auto evfb = coefficient<3>(8, {6, 5, 1});
-    const auto vendwm = coefficient<2>(142, {9, 1});
-    const auto o = coefficient<3>(143, {9, 5, 1});
+    const auto evfb = view_of(coef::c00008);
+    const auto vendwm = view_of(coef::c00142);
+    const auto o = view_of(coef::c00143);
     loop3(9, 5, 1, [&](I e, I a, I r) {
       o(e, a, r) = r32(ev.quotient(evfb(at(4, e), a, r), vendwm(e, r), frame::ndz_mode, 1,
                                    [&] { return where{{"e", e, 9}, {"a", a, 5}, {"r", r, 1}}; }));
@@ -187,7 +188,7 @@ void s00120(frame::formula_context& ctx) {
 constexpr frame::identity s00121_id = frame::assertion_identity("", 705, 121, 2625);
 void s00121(frame::formula_context& ctx) {
   frame::run_assertion(s00121_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto v = coefficient<2>(144, {6, 1});
+    const auto v = view_of(coef::c00144);
     loop2(10, 1, [&](I e, I r) {
       if (!(v(at(6, e), r) < 0.0f)) as.fail({e, r}, {10, 1});
     });
@@ -197,9 +198,9 @@ void s00121(frame::formula_context& ctx) {
 constexpr frame::identity s00122_id = frame::formula_identity("REVSHR", 708, 122, 2635, zero_divides);
 void s00122(frame::formula_context& ctx) {
   frame::run_formula(s00122_id, ctx, [&](frame::eval& ev) {
-    const auto evos = coefficient<3>(7, {6, 5, 1});
-    const auto ves = coefficient<2>(33, {6, 1});
-    const auto o = coefficient<3>(145, {6, 5, 1});
+    const auto evos = view_of(coef::c00007);
+    const auto ves = view_of(coef::c00033);
+    const auto o = view_of(coef::c00145);
     loop3(6, 5, 1, [&](I e, I a, I r) {
       o(e, a, r) = r32(ev.quotient(evos(e, a, r), ves(e, r), frame::ndz_mode, 1,
                                    [&] { return where{{"e", e, 6}, {"a", a, 5}, {"r", r, 1}}; }));
@@ -210,10 +211,10 @@ void s00122(frame::formula_context& ctx) {
 constexpr frame::identity s00123_id = frame::formula_identity("INVKERATIO", 721, 123, 2703, zero_divides);
 void s00123(frame::formula_context& ctx) {
   frame::run_formula(s00123_id, ctx, [&](frame::eval& ev) {
-    const auto reginv = coefficient<1>(65, {1});
-    const auto netinv = coefficient<1>(66, {1});
-    const auto vkb = coefficient<1>(146, {1});
-    const auto o = coefficient<1>(147, {1});
+    const auto reginv = view_of(coef::c00065);
+    const auto netinv = view_of(coef::c00066);
+    const auto vkb = view_of(coef::c00146);
+    const auto o = view_of(coef::c00147);
     loop1(1, [&](I r) {
       o(r) = r32(ev.quotient(reginv(r), add32(vkb(r), netinv(r)), frame::ndz_mode, 1,
                              [&] { return where{{"r", r, 1}}; }));
@@ -224,8 +225,8 @@ void s00123(frame::formula_context& ctx) {
 constexpr frame::identity s00124_id = frame::formula_identity("GROSSCAP", 724, 124, 2712);
 void s00124(frame::formula_context& ctx) {
   frame::run_formula(s00124_id, ctx, [&](frame::eval&) {
-    const auto ves = coefficient<2>(33, {6, 1});
-    const auto o = coefficient<1>(148, {1});
+    const auto ves = view_of(coef::c00033);
+    const auto o = view_of(coef::c00148);
     loop1(1, [&](I r) { o(r) = r32(total(7, [&](I e) { return ves(at(3, e), r); })); });
   });
 }
@@ -233,9 +234,9 @@ void s00124(frame::formula_context& ctx) {
 constexpr frame::identity s00125_id = frame::formula_identity("GRNETRATIO", 726, 125, 2717, zero_divides);
 void s00125(frame::formula_context& ctx) {
   frame::run_formula(s00125_id, ctx, [&](frame::eval& ev) {
-    const auto vdep = coefficient<1>(25, {1});
-    const auto grosscap = coefficient<1>(148, {1});
-    const auto o = coefficient<1>(149, {1});
+    const auto vdep = view_of(coef::c00025);
+    const auto grosscap = view_of(coef::c00148);
+    const auto o = view_of(coef::c00149);
     loop1(1, [&](I r) {
       o(r) = r32(ev.quotient(grosscap(r), sub32(grosscap(r), vdep(r)), frame::ndz_mode, 1,
                              [&] { return where{{"r", r, 1}}; }));
@@ -246,8 +247,8 @@ void s00125(frame::formula_context& ctx) {
 constexpr frame::identity s00126_id = frame::formula_identity("CAPACTS", 732, 126, 2733);
 void s00126(frame::formula_context& ctx) {
   frame::run_formula(s00126_id, ctx, [&](frame::eval&) {
-    const auto evos = coefficient<3>(7, {6, 5, 1});
-    const auto o = coefficient<2>(150, {7, 1});
+    const auto evos = view_of(coef::c00007);
+    const auto o = view_of(coef::c00150);
     loop2(7, 1, [&](I e, I r) { o(e, r) = r32(total(5, [&](I a) { return evos(at(3, e), a, r); })); });
   });
 }
@@ -255,9 +256,9 @@ void s00126(frame::formula_context& ctx) {
 constexpr frame::identity s00127_id = frame::formula_identity("CAPSHR", 733, 127, 2735, zero_divides);
 void s00127(frame::formula_context& ctx) {
   frame::run_formula(s00127_id, ctx, [&](frame::eval& ev) {
-    const auto evos = coefficient<3>(7, {6, 5, 1});
-    const auto capacts = coefficient<2>(150, {7, 1});
-    const auto o = coefficient<3>(151, {7, 5, 1});
+    const auto evos = view_of(coef::c00007);
+    const auto capacts = view_of(coef::c00150);
+    const auto o = view_of(coef::c00151);
     loop3(7, 5, 1, [&](I e, I a, I r) {
       o(e, a, r) = r32(ev.quotient(evos(at(3, e), a, r), capacts(e, r), frame::ndz_mode, 1,
                                    [&] { return where{{"e", e, 7}, {"a", a, 5}, {"r", r, 1}}; }));

@@ -7,6 +7,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -21,7 +22,7 @@ using frame::w64;
 using frame::where;
 
 // GDPEXP over (S1, the built-in 6).
-frame::view<float, 2> gdpexp() { return coefficient<2>(162, {1, -6}); }
+frame::view<float, 2> gdpexp() { return view_of(coef::c00162); }
 
 // out(r) = SUM(a:S5, SUM(k:S6, x(k, a, r))).
 void total_over_activities(std::int32_t x, std::int32_t out) {
@@ -66,7 +67,7 @@ void s00129(frame::formula_context& ctx) {
 constexpr frame::identity s00130_id = frame::formula_identity("VENDWWLD", 780, 130, 3084);
 void s00130(frame::formula_context& ctx) {
   frame::run_formula(s00130_id, ctx, [&](frame::eval&) {
-    const auto vendwreg = coefficient<1>(155, {1});
+    const auto vendwreg = view_of(coef::c00155);
     frame::scalar_coefficient(156) = r32(total(1, [&](I r) { return vendwreg(r); }));
   });
 }
@@ -78,9 +79,9 @@ void s00131(frame::formula_context& ctx) {
 constexpr frame::identity s00132_id = frame::formula_identity("VXW", 795, 132, 3171);
 void s00132(frame::formula_context& ctx) {
   frame::run_formula(s00132_id, ctx, [&](frame::eval&) {
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto vxdfob = coefficient<2>(157, {2, 1});
-    const auto o = coefficient<2>(158, {2, 1});
+    const auto vst = view_of(coef::c00030);
+    const auto vxdfob = view_of(coef::c00157);
+    const auto o = view_of(coef::c00158);
     loop2(2, 1, [&](I i, I r) {
       o(i, r) = r32(add64(total_mapped(3, 1, i, [&](I m) { return vst(m, r); }), w64(vxdfob(i, r))));
     });
@@ -94,8 +95,8 @@ void s00133(frame::formula_context& ctx) {
 constexpr frame::identity s00134_id = frame::formula_identity("VMCIF", 799, 134, 3181);
 void s00134(frame::formula_context& ctx) {
   frame::run_formula(s00134_id, ctx, [&](frame::eval&) {
-    const auto vcif = coefficient<3>(28, {2, 1, 1});
-    const auto o = coefficient<2>(160, {2, 1});
+    const auto vcif = view_of(coef::c00028);
+    const auto o = view_of(coef::c00160);
     loop2(2, 1, [&](I i, I r) { o(i, r) = r32(total(1, [&](I s) { return vcif(i, s, r); })); });
   });
 }
@@ -120,7 +121,7 @@ void s00138(frame::formula_context& ctx) {
 constexpr frame::identity s00139_id = frame::formula_identity("GDPEXP", 815, 139, 3260);
 void s00139(frame::formula_context& ctx) {
   frame::run_formula(s00139_id, ctx, [&](frame::eval&) {
-    const auto vfob = coefficient<3>(27, {2, 1, 1});
+    const auto vfob = view_of(coef::c00027);
     const auto o = gdpexp();
     loop1(1, [&](I r) {
       o(r, 4) = r32(total(1, [&](I s) { return total(2, [&](I i) { return vfob(i, r, s); }); }));
@@ -131,7 +132,7 @@ void s00139(frame::formula_context& ctx) {
 constexpr frame::identity s00140_id = frame::formula_identity("GDPEXP", 816, 140, 3261);
 void s00140(frame::formula_context& ctx) {
   frame::run_formula(s00140_id, ctx, [&](frame::eval&) {
-    const auto vst = coefficient<2>(30, {3, 1});
+    const auto vst = view_of(coef::c00030);
     const auto o = gdpexp();
     loop1(1, [&](I r) { o(r, 5) = r32(total(3, [&](I m) { return vst(m, r); })); });
   });
@@ -141,7 +142,7 @@ void s00140(frame::formula_context& ctx) {
 constexpr frame::identity s00141_id = frame::formula_identity("GDPEXP", 817, 141, 3262);
 void s00141(frame::formula_context& ctx) {
   frame::run_formula(s00141_id, ctx, [&](frame::eval&) {
-    const auto vcif = coefficient<3>(28, {2, 1, 1});
+    const auto vcif = view_of(coef::c00028);
     const auto o = gdpexp();
     loop1(1, [&](I r) {
       o(r, 6) = frame::neg32(r32(total(1, [&](I s) { return total(2, [&](I i) { return vcif(i, s, r); }); })));
@@ -153,7 +154,7 @@ constexpr frame::identity s00142_id = frame::formula_identity("GDP", 821, 142, 3
 void s00142(frame::formula_context& ctx) {
   frame::run_formula(s00142_id, ctx, [&](frame::eval&) {
     const auto g = gdpexp();
-    const auto o = coefficient<1>(163, {1});
+    const auto o = view_of(coef::c00163);
     loop1(1, [&](I r) { o(r) = r32(total(19, [&](I e) { return g(r, e); })); });
   });
 }
@@ -165,7 +166,7 @@ void s00143(frame::formula_context& ctx) {
 constexpr frame::identity s00144_id = frame::formula_identity("VXWLD", 833, 144, 3352);
 void s00144(frame::formula_context& ctx) {
   frame::run_formula(s00144_id, ctx, [&](frame::eval&) {
-    const auto vxwregion = coefficient<1>(159, {1});
+    const auto vxwregion = view_of(coef::c00159);
     frame::scalar_coefficient(165) = r32(total(1, [&](I r) { return vxwregion(r); }));
   });
 }
@@ -182,9 +183,9 @@ constexpr frame::identity s00147_id =
     frame::formula_identity("PW_PM", 839, 147, 3367, frame::divides::zero_divide_mode);
 void s00147(frame::formula_context& ctx) {
   frame::run_formula(s00147_id, ctx, [&](frame::eval& ev) {
-    const auto vxdfob = coefficient<2>(157, {2, 1});
-    const auto vxdxsb = coefficient<2>(167, {2, 1});
-    const auto o = coefficient<2>(168, {2, 1});
+    const auto vxdfob = view_of(coef::c00157);
+    const auto vxdxsb = view_of(coef::c00167);
+    const auto o = view_of(coef::c00168);
     loop2(2, 1, [&](I i, I r) {
       o(i, r) = r32(ev.quotient(vxdfob(i, r), vxdxsb(i, r), frame::ndz_mode, 1,
                                 [&] { return where{{"c", i, 2}, {"r", r, 1}}; }));
@@ -196,11 +197,11 @@ void s00147(frame::formula_context& ctx) {
 constexpr frame::identity s00148_id = frame::formula_identity("VOW", 841, 148, 3372);
 void s00148(frame::formula_context& ctx) {
   frame::run_formula(s00148_id, ctx, [&](frame::eval&) {
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto vdb = coefficient<2>(36, {2, 1});
-    const auto vxdfob = coefficient<2>(157, {2, 1});
-    const auto pw_pm = coefficient<2>(168, {2, 1});
-    const auto o = coefficient<2>(169, {2, 1});
+    const auto vst = view_of(coef::c00030);
+    const auto vdb = view_of(coef::c00036);
+    const auto vxdfob = view_of(coef::c00157);
+    const auto pw_pm = view_of(coef::c00168);
+    const auto o = view_of(coef::c00169);
     loop2(2, 1, [&](I i, I r) {
       const float head = add32(mul32(vdb(i, r), pw_pm(i, r)), vxdfob(i, r));
       o(i, r) = r32(add64(w64(head), total_mapped(3, 1, i, [&](I m) { return vst(m, r); })));
@@ -216,10 +217,10 @@ void s00149(frame::formula_context& ctx) {
 constexpr frame::identity s00150_id = frame::formula_identity("VWOU", 845, 150, 3382);
 void s00150(frame::formula_context& ctx) {
   frame::run_formula(s00150_id, ctx, [&](frame::eval&) {
-    const auto vfp = coefficient<3>(31, {13, 5, 1});
-    const auto vgp = coefficient<2>(38, {2, 1});
-    const auto vpp = coefficient<2>(40, {2, 1});
-    const auto o = coefficient<1>(171, {2});
+    const auto vfp = view_of(coef::c00031);
+    const auto vgp = view_of(coef::c00038);
+    const auto vpp = view_of(coef::c00040);
+    const auto o = view_of(coef::c00171);
     loop1(2, [&](I i) {
       o(i) = r32(total_of_terms(1, [&](I r, frame::sum64& s) {
         s.add(vpp(i, r));

@@ -9,6 +9,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -44,7 +45,7 @@ double world_exports(const Vfob& vfob, const Vst& vst, I r) {
 constexpr frame::identity s00151_id = frame::formula_identity("INCOMEWLD", 901, 151, 3655);
 void s00151(frame::formula_context& ctx) {
   frame::run_formula(s00151_id, ctx, [&](frame::eval&) {
-    const auto income = coefficient<1>(43, {1});
+    const auto income = view_of(coef::c00043);
     frame::scalar_coefficient(172) = r32(total(1, [&](I r) { return income(r); }));
   });
 }
@@ -52,9 +53,9 @@ void s00151(frame::formula_context& ctx) {
 constexpr frame::identity s00152_id = frame::formula_identity("TBAL", 905, 152, 3666);
 void s00152(frame::formula_context& ctx) {
   frame::run_formula(s00152_id, ctx, [&](frame::eval&) {
-    const auto vxwregion = coefficient<1>(159, {1});
-    const auto vmwregion = coefficient<1>(161, {1});
-    const auto o = coefficient<1>(173, {1});
+    const auto vxwregion = view_of(coef::c00159);
+    const auto vmwregion = view_of(coef::c00161);
+    const auto o = view_of(coef::c00173);
     loop1(1, [&](I r) { o(r) = sub32(vxwregion(r), vmwregion(r)); });
   });
 }
@@ -62,9 +63,9 @@ void s00152(frame::formula_context& ctx) {
 constexpr frame::identity s00153_id = frame::formula_identity("SX_CR", 908, 153, 3685, zero_divides);
 void s00153(frame::formula_context& ctx) {
   frame::run_formula(s00153_id, ctx, [&](frame::eval& ev) {
-    const auto vfob = coefficient<3>(27, {2, 1, 1});
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto o = coefficient<2>(174, {2, 1});
+    const auto vfob = view_of(coef::c00027);
+    const auto vst = view_of(coef::c00030);
+    const auto o = view_of(coef::c00174);
     loop2(3, 1, [&](I m, I r) {
       const I c = at(1, m);
       const double num = add64(total(1, [&](I s) { return vfob(c, r, s); }), w64(vst(m, r)));
@@ -77,9 +78,9 @@ void s00153(frame::formula_context& ctx) {
 constexpr frame::identity s00154_id = frame::formula_identity("SX_CR", 909, 154, 3690, zero_divides);
 void s00154(frame::formula_context& ctx) {
   frame::run_formula(s00154_id, ctx, [&](frame::eval& ev) {
-    const auto vfob = coefficient<3>(27, {2, 1, 1});
-    const auto vst = coefficient<2>(30, {3, 1});
-    const auto o = coefficient<2>(174, {2, 1});
+    const auto vfob = view_of(coef::c00027);
+    const auto vst = view_of(coef::c00030);
+    const auto o = view_of(coef::c00174);
     loop2(4, 1, [&](I nn, I r) {
       const I c = at(2, nn);
       const double num = total(1, [&](I s) { return vfob(c, r, s); });
@@ -92,8 +93,8 @@ void s00154(frame::formula_context& ctx) {
 constexpr frame::identity s00155_id = frame::formula_identity("VTMCOMM", 911, 155, 3698);
 void s00155(frame::formula_context& ctx) {
   frame::run_formula(s00155_id, ctx, [&](frame::eval&) {
-    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
-    const auto o = coefficient<2>(175, {3, 1});
+    const auto vtmfsd = view_of(coef::c00119);
+    const auto o = view_of(coef::c00175);
     loop2(3, 1, [&](I m, I r) {
       o(m, r) = r32(total(1, [&](I s) { return total(2, [&](I c) { return vtmfsd(m, c, s, r); }); }));
     });
@@ -104,9 +105,9 @@ void s00155(frame::formula_context& ctx) {
 constexpr frame::identity s00156_id = frame::formula_identity("VMWDCRALL", 913, 156, 3703);
 void s00156(frame::formula_context& ctx) {
   frame::run_formula(s00156_id, ctx, [&](frame::eval&) {
-    const auto vfob = coefficient<3>(27, {2, 1, 1});
-    const auto vtmcomm = coefficient<2>(175, {3, 1});
-    const auto o = coefficient<2>(176, {2, 1});
+    const auto vfob = view_of(coef::c00027);
+    const auto vtmcomm = view_of(coef::c00175);
+    const auto o = view_of(coef::c00176);
     loop2(2, 1, [&](I c, I r) {
       o(c, r) = r32(add64(total(1, [&](I s) { return vfob(c, s, r); }),
                           total_mapped(3, 1, c, [&](I m) { return vtmcomm(m, r); })));
@@ -117,8 +118,8 @@ void s00156(frame::formula_context& ctx) {
 constexpr frame::identity s00157_id = frame::formula_identity("VMWDATOT", 915, 157, 3708);
 void s00157(frame::formula_context& ctx) {
   frame::run_formula(s00157_id, ctx, [&](frame::eval&) {
-    const auto vmwdcrall = coefficient<2>(176, {2, 1});
-    const auto o = coefficient<1>(177, {1});
+    const auto vmwdcrall = view_of(coef::c00176);
+    const auto o = view_of(coef::c00177);
     loop1(1, [&](I r) { o(r) = r32(total(2, [&](I c) { return vmwdcrall(c, r); })); });
   });
 }
@@ -126,9 +127,9 @@ void s00157(frame::formula_context& ctx) {
 constexpr frame::identity s00158_id = frame::formula_identity("SM_CR", 917, 158, 3713, zero_divides);
 void s00158(frame::formula_context& ctx) {
   frame::run_formula(s00158_id, ctx, [&](frame::eval& ev) {
-    const auto vmwdcrall = coefficient<2>(176, {2, 1});
-    const auto vmwdatot = coefficient<1>(177, {1});
-    const auto o = coefficient<2>(178, {2, 1});
+    const auto vmwdcrall = view_of(coef::c00176);
+    const auto vmwdatot = view_of(coef::c00177);
+    const auto o = view_of(coef::c00178);
     loop2(2, 1, [&](I c, I s) {
       o(c, s) = r32(ev.quotient(vmwdcrall(c, s), vmwdatot(s), frame::ndz_mode, 1,
                                 [&] { return where{{"c", c, 2}, {"s", s, 1}}; }));
@@ -139,9 +140,9 @@ void s00158(frame::formula_context& ctx) {
 constexpr frame::identity s00159_id = frame::formula_identity("SM_CRS", 919, 159, 3718, zero_divides);
 void s00159(frame::formula_context& ctx) {
   frame::run_formula(s00159_id, ctx, [&](frame::eval& ev) {
-    const auto vfob = coefficient<3>(27, {2, 1, 1});
-    const auto vmwdcrall = coefficient<2>(176, {2, 1});
-    const auto o = coefficient<3>(179, {2, 1, 1});
+    const auto vfob = view_of(coef::c00027);
+    const auto vmwdcrall = view_of(coef::c00176);
+    const auto o = view_of(coef::c00179);
     loop3(2, 1, 1, [&](I c, I r, I s) {
       o(c, r, s) = r32(ev.quotient(vfob(c, r, s), vmwdcrall(c, s), frame::ndz_mode, 1,
                                    [&] { return where{{"c", c, 2}, {"r", r, 1}, {"s", s, 1}}; }));
@@ -152,9 +153,9 @@ void s00159(frame::formula_context& ctx) {
 constexpr frame::identity s00160_id = frame::formula_identity("SMT_CR", 921, 160, 3723, zero_divides);
 void s00160(frame::formula_context& ctx) {
   frame::run_formula(s00160_id, ctx, [&](frame::eval& ev) {
-    const auto vtmcomm = coefficient<2>(175, {3, 1});
-    const auto vmwdcrall = coefficient<2>(176, {2, 1});
-    const auto o = coefficient<2>(180, {3, 1});
+    const auto vtmcomm = view_of(coef::c00175);
+    const auto vmwdcrall = view_of(coef::c00176);
+    const auto o = view_of(coef::c00180);
     loop2(3, 1, [&](I m, I s) {
       o(m, s) = r32(ev.quotient(vtmcomm(m, s), vmwdcrall(at(1, m), s), frame::ndz_mode, 1,
                                 [&] { return where{{"m", m, 3}, {"s", s, 1}}; }));
@@ -181,8 +182,8 @@ void s00164(frame::formula_context& ctx) {
 constexpr frame::identity s00165_id = frame::formula_identity("VPPEV", 961, 165, 3886);
 void s00165(frame::formula_context& ctx) {
   frame::run_formula(s00165_id, ctx, [&](frame::eval&) {
-    const auto vpp = coefficient<2>(40, {2, 1});
-    const auto o = coefficient<2>(185, {2, 1});
+    const auto vpp = view_of(coef::c00040);
+    const auto o = view_of(coef::c00185);
     loop2(2, 1, [&](I c, I r) { o(c, r) = vpp(c, r); });
   });
 }
@@ -190,8 +191,8 @@ void s00165(frame::formula_context& ctx) {
 constexpr frame::identity s00166_id = frame::formula_identity("VPPREGEV", 964, 166, 3893);
 void s00166(frame::formula_context& ctx) {
   frame::run_formula(s00166_id, ctx, [&](frame::eval&) {
-    const auto vppev = coefficient<2>(185, {2, 1});
-    const auto o = coefficient<1>(186, {1});
+    const auto vppev = view_of(coef::c00185);
+    const auto o = view_of(coef::c00186);
     loop1(1, [&](I r) { o(r) = r32(total(2, [&](I c) { return vppev(c, r); })); });
   });
 }
@@ -199,9 +200,9 @@ void s00166(frame::formula_context& ctx) {
 constexpr frame::identity s00167_id = frame::formula_identity("CONSHREV", 966, 167, 3902, zero_divides);
 void s00167(frame::formula_context& ctx) {
   frame::run_formula(s00167_id, ctx, [&](frame::eval& ev) {
-    const auto vppev = coefficient<2>(185, {2, 1});
-    const auto vppregev = coefficient<1>(186, {1});
-    const auto o = coefficient<2>(187, {2, 1});
+    const auto vppev = view_of(coef::c00185);
+    const auto vppregev = view_of(coef::c00186);
+    const auto o = view_of(coef::c00187);
     loop2(2, 1, [&](I c, I r) {
       o(c, r) = r32(ev.quotient(vppev(c, r), vppregev(r), frame::ndz_mode, 1,
                                 [&] { return where{{"c", c, 2}, {"r", r, 1}}; }));
@@ -216,10 +217,10 @@ void s00167(frame::formula_context& ctx) {
 constexpr frame::identity s00168_id = frame::formula_identity("EYEV", 968, 168, 3907, zero_divides);
 void s00168(frame::formula_context& ctx) {
   frame::run_formula(s00168_id, ctx, [&](frame::eval& ev) {
-    const auto c69 = coefficient<2>(69, {2, 1});
-    const auto alpha = coefficient<2>(102, {2, 1});
-    const auto conshrev = coefficient<2>(187, {2, 1});
-    const auto o = coefficient<2>(188, {2, 1});
+    const auto c69 = view_of(coef::c00069);
+    const auto alpha = view_of(coef::c00102);
+    const auto conshrev = view_of(coef::c00187);
+    const auto o = view_of(coef::c00188);
     loop2(2, 1, [&](I c, I r) {
       const double s1 = total(2, [&](I i) { return mul32(c69(i, r), conshrev(i, r)); });
       const double f = ev.quotient(1.0, s1, frame::ndz_mode, 1, [&] { return where{{"c", c, 2}, {"r", r, 1}}; });
@@ -234,9 +235,9 @@ void s00168(frame::formula_context& ctx) {
 constexpr frame::identity s00169_id = frame::formula_identity("UELASPRIVEV", 971, 169, 3926);
 void s00169(frame::formula_context& ctx) {
   frame::run_formula(s00169_id, ctx, [&](frame::eval&) {
-    const auto c69 = coefficient<2>(69, {2, 1});
-    const auto conshrev = coefficient<2>(187, {2, 1});
-    const auto o = coefficient<1>(189, {1});
+    const auto c69 = view_of(coef::c00069);
+    const auto conshrev = view_of(coef::c00187);
+    const auto o = view_of(coef::c00189);
     loop1(1, [&](I r) { o(r) = r32(total(2, [&](I c) { return mul32(conshrev(c, r), c69(c, r)); })); });
   });
 }
@@ -244,10 +245,10 @@ void s00169(frame::formula_context& ctx) {
 constexpr frame::identity s00170_id = frame::formula_identity("XWCONSHREV", 974, 170, 3937, zero_divides);
 void s00170(frame::formula_context& ctx) {
   frame::run_formula(s00170_id, ctx, [&](frame::eval& ev) {
-    const auto c69 = coefficient<2>(69, {2, 1});
-    const auto conshrev = coefficient<2>(187, {2, 1});
-    const auto uelasprivev = coefficient<1>(189, {1});
-    const auto o = coefficient<2>(190, {2, 1});
+    const auto c69 = view_of(coef::c00069);
+    const auto conshrev = view_of(coef::c00187);
+    const auto uelasprivev = view_of(coef::c00189);
+    const auto o = view_of(coef::c00190);
     loop2(2, 1, [&](I c, I r) {
       o(c, r) = r32(ev.quotient(mul32(conshrev(c, r), c69(c, r)), uelasprivev(r), frame::ndz_mode, 1,
                                 [&] { return where{{"c", c, 2}, {"r", r, 1}}; }));

@@ -11,6 +11,7 @@
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -41,9 +42,9 @@ void copy3_over(std::int32_t from, std::int32_t out, std::int32_t a, std::int32_
 constexpr frame::identity s00176_id = frame::formula_identity("XSHRSAVEEV", 991, 176, 3999, zero_divides);
 void s00176(frame::formula_context& ctx) {
   frame::run_formula(s00176_id, ctx, [&](frame::eval& ev) {
-    const auto saveev = coefficient<1>(193, {1});
-    const auto incomeev = coefficient<1>(181, {1});
-    const auto o = coefficient<1>(196, {1});
+    const auto saveev = view_of(coef::c00193);
+    const auto incomeev = view_of(coef::c00181);
+    const auto o = view_of(coef::c00196);
     loop1(1, [&](I r) {
       o(r) = r32(ev.quotient(saveev(r), incomeev(r), frame::ndz_mode, 1, [&] { return where{{"r", r, 1}}; }));
     });
@@ -53,8 +54,8 @@ void s00176(frame::formula_context& ctx) {
 constexpr frame::identity s00177_id = frame::formula_identity("UTILELASEV", 1000, 177, 4043);
 void s00177(frame::formula_context& ctx) {
   frame::run_formula(s00177_id, ctx, [&](frame::eval&) {
-    const auto utilelas = coefficient<1>(94, {1});
-    const auto o = coefficient<1>(197, {1});
+    const auto utilelas = view_of(coef::c00094);
+    const auto o = view_of(coef::c00197);
     loop1(1, [&](I r) { o(r) = utilelas(r); });
   });
 }
@@ -64,11 +65,11 @@ void s00177(frame::formula_context& ctx) {
 constexpr frame::identity s00178_id = frame::formula_identity("EVSCALFACT", 1012, 178, 4098, zero_divides);
 void s00178(frame::formula_context& ctx) {
   frame::run_formula(s00178_id, ctx, [&](frame::eval& ev) {
-    const auto income = coefficient<1>(43, {1});
-    const auto utilelas = coefficient<1>(94, {1});
-    const auto incomeev = coefficient<1>(181, {1});
-    const auto utilelasev = coefficient<1>(197, {1});
-    const auto o = coefficient<1>(198, {1});
+    const auto income = view_of(coef::c00043);
+    const auto utilelas = view_of(coef::c00094);
+    const auto incomeev = view_of(coef::c00181);
+    const auto utilelasev = view_of(coef::c00197);
+    const auto o = view_of(coef::c00198);
     loop1(1, [&](I r) {
       const auto at = [&] { return where{{"r", r, 1}}; };
       const double q1 = ev.quotient(utilelasev(r), utilelas(r), frame::ndz_mode, 1, at);
@@ -81,8 +82,8 @@ void s00178(frame::formula_context& ctx) {
 constexpr frame::identity s00179_id = frame::formula_identity("VTMD", 1014, 179, 4103);
 void s00179(frame::formula_context& ctx) {
   frame::run_formula(s00179_id, ctx, [&](frame::eval&) {
-    const auto vtmfsd = coefficient<4>(119, {3, 2, 1, 1});
-    const auto o = coefficient<2>(199, {3, 1});
+    const auto vtmfsd = view_of(coef::c00119);
+    const auto o = view_of(coef::c00199);
     loop2(3, 1, [&](I m, I r) {
       o(m, r) = r32(total(1, [&](I k) { return total(2, [&](I c) { return vtmfsd(m, c, k, r); }); }));
     });
@@ -108,10 +109,10 @@ void s00182(frame::formula_context& ctx) {
 constexpr frame::identity s00183_id = frame::formula_identity("BVOS", 1108, 183, 4627);
 void s00183(frame::formula_context& ctx) {
   frame::run_formula(s00183_id, ctx, [&](frame::eval&) {
-    const auto bevfp = coefficient<3>(200, {6, 5, 1});
-    const auto bvmfp = coefficient<3>(201, {2, 5, 1});
-    const auto bvdfp = coefficient<3>(202, {2, 5, 1});
-    const auto o = coefficient<2>(203, {5, 1});
+    const auto bevfp = view_of(coef::c00200);
+    const auto bvmfp = view_of(coef::c00201);
+    const auto bvdfp = view_of(coef::c00202);
+    const auto o = view_of(coef::c00203);
     loop2(5, 1, [&](I j, I r) {
       const double flows = total_of_terms(2, [&](I c, frame::sum64& s) {
         s.add(bvmfp(c, j, r));
@@ -159,10 +160,10 @@ void s00191(frame::formula_context& ctx) {
 constexpr frame::identity s00192_id = frame::formula_identity("BVCB", 1125, 192, 4673);
 void s00192(frame::formula_context& ctx) {
   frame::run_formula(s00192_id, ctx, [&](frame::eval&) {
-    const auto bvxsb = coefficient<3>(204, {2, 1, 1});
-    const auto bvdb = coefficient<2>(209, {2, 1});
-    const auto bvst = coefficient<2>(210, {3, 1});
-    const auto o = coefficient<2>(211, {2, 1});
+    const auto bvxsb = view_of(coef::c00204);
+    const auto bvdb = view_of(coef::c00209);
+    const auto bvst = view_of(coef::c00210);
+    const auto o = view_of(coef::c00211);
     loop2(2, 1, [&](I c, I r) {
       const double head = add64(total(1, [&](I s) { return bvxsb(c, r, s); }), frame::w64(bvdb(c, r)));
       o(c, r) = r32(add64(head, total_mapped(3, 1, c, [&](I m) { return bvst(m, r); })));
@@ -181,9 +182,9 @@ void s00194(frame::formula_context& ctx) {
 constexpr frame::identity s00195_id = frame::formula_identity("BOUTAX", 1131, 195, 4689, zero_divides);
 void s00195(frame::formula_context& ctx) {
   frame::run_formula(s00195_id, ctx, [&](frame::eval& ev) {
-    const auto bvos = coefficient<2>(203, {5, 1});
-    const auto bmakeact = coefficient<2>(213, {5, 1});
-    const auto o = coefficient<2>(214, {5, 1});
+    const auto bvos = view_of(coef::c00203);
+    const auto bmakeact = view_of(coef::c00213);
+    const auto o = view_of(coef::c00214);
     loop2(5, 1, [&](I j, I r) {
       o(j, r) = r32(percent_of(ev, sub32(bmakeact(j, r), bvos(j, r)), bmakeact(j, r), 1,
                                [&] { return where{{"i", j, 5}, {"j", r, 1}}; }));
@@ -199,9 +200,9 @@ void s00196(frame::formula_context& ctx) {
 constexpr frame::identity s00197_id = frame::formula_identity("BINCTAX", 1135, 197, 4699, zero_divides);
 void s00197(frame::formula_context& ctx) {
   frame::run_formula(s00197_id, ctx, [&](frame::eval& ev) {
-    const auto bveb = coefficient<3>(212, {6, 5, 1});
-    const auto bevos = coefficient<3>(215, {6, 5, 1});
-    const auto o = coefficient<2>(216, {6, 1});
+    const auto bveb = view_of(coef::c00212);
+    const auto bevos = view_of(coef::c00215);
+    const auto o = view_of(coef::c00216);
     loop2(6, 1, [&](I e, I r) {
       o(e, r) = r32(total(5, [&](I j) {
         return percent_of(ev, sub32(bveb(e, j, r), bevos(e, j, r)), bveb(e, j, r), 1,

@@ -9,6 +9,7 @@
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -98,8 +99,8 @@ void s00214(frame::formula_context& ctx) {
 constexpr frame::identity s00215_id = frame::formula_identity("BSAVE", 1171, 215, 4790);
 void s00215(frame::formula_context& ctx) {
   frame::run_formula(s00215_id, ctx, [&](frame::eval&) {
-    const auto save = coefficient<1>(24, {1});
-    const auto o = coefficient<1>(234, {1});
+    const auto save = view_of(coef::c00024);
+    const auto o = view_of(coef::c00234);
     loop1(1, [&](I r) { o(r) = save(r); });
   });
 }
@@ -107,9 +108,9 @@ void s00215(frame::formula_context& ctx) {
 constexpr frame::identity s00216_id = frame::formula_identity("ISBAL", 1173, 216, 4795);
 void s00216(frame::formula_context& ctx) {
   frame::run_formula(s00216_id, ctx, [&](frame::eval&) {
-    const auto netinv = coefficient<1>(66, {1});
-    const auto bsave = coefficient<1>(234, {1});
-    const auto o = coefficient<1>(235, {1});
+    const auto netinv = view_of(coef::c00066);
+    const auto bsave = view_of(coef::c00234);
+    const auto o = view_of(coef::c00235);
     loop1(1, [&](I r) { o(r) = sub32(netinv(r), bsave(r)); });
   });
 }

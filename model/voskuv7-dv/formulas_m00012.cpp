@@ -17,6 +17,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/model_stops.h"
 #include "solver/runstate/psimmod1.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -31,7 +32,7 @@ using frame::variable;
 // WELFARE(r, column) = v(r), bit for bit.
 void welfare_copy(std::int32_t vcno, I column) {
   const auto v = variable<1>(vcno, {1});
-  const auto o = coefficient<2>(236, {1, -7});
+  const auto o = view_of(coef::c00236);
   loop1(1, [&](I r) { o(r, column) = v(r); });
 }
 
@@ -65,7 +66,7 @@ void s00217(frame::formula_context& ctx) {
   frame::run_formula(s00217_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00217_id, 21, 8);
     const auto cntalleffr = variable<2>(292, {1, -8});
-    const auto o = coefficient<2>(236, {1, -7});
+    const auto o = view_of(coef::c00236);
     loop1(1, [&](I r) { o(r, 1) = r32(total(21, [&](I k) { return cntalleffr(r, k); })); });
   });
 }
@@ -79,7 +80,7 @@ void s00219(frame::formula_context& ctx) {
   frame::run_formula(s00219_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00219_id, 22, 7);
     const auto cnttechr = variable<2>(298, {-7, 1});
-    const auto o = coefficient<2>(236, {1, -7});
+    const auto o = view_of(coef::c00236);
     loop1(1, [&](I r) { o(r, 3) = r32(total(22, [&](I k) { return cnttechr(k, r); })); });
   });
 }
@@ -120,7 +121,7 @@ void s00226(frame::formula_context& ctx) {
   frame::run_formula(s00226_id, ctx, [&](frame::eval&) {
     const auto cntqe = variable<2>(272, {6, 1});
     const auto cntqfeer = variable<2>(274, {6, 1});
-    const auto o = coefficient<2>(239, {28, 1});
+    const auto o = view_of(coef::c00239);
     loop2(6, 1, [&](I k, I r) { o(at(38, k), r) = add32(cntqfeer(k, r), cntqe(k, r)); });
   });
 }
@@ -131,7 +132,7 @@ void s00227(frame::formula_context& ctx) {
     check_mapping(s00227_id, 237, "UCOM2COMM", 27, 2, ctx.errmes);
     const auto ucom2comm = int_coefficient<1>(237, {27});
     const auto cntalleffcr = variable<2>(293, {2, 1});
-    const auto o = coefficient<2>(239, {28, 1});
+    const auto o = view_of(coef::c00239);
     loop2(27, 1, [&](I u, I r) { o(at(40, u), r) = cntalleffcr(ucom2comm(u), r); });
   });
 }
@@ -142,7 +143,7 @@ void s00228(frame::formula_context& ctx) {
     check_mapping(s00228_id, 238, "UACT2ACTS", 26, 5, ctx.errmes);
     const auto uact2acts = int_coefficient<1>(238, {26});
     const auto cntqca = variable<3>(271, {2, 5, 1});
-    const auto o = coefficient<2>(239, {28, 1});
+    const auto o = view_of(coef::c00239);
     loop2(26, 1, [&](I a, I r) {
       const I j = uact2acts(a);
       o(at(39, a), r) = r32(total(2, [&](I k) { return cntqca(k, j, r); }));

@@ -15,6 +15,7 @@
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -37,7 +38,7 @@ void s00229(frame::formula_context& ctx) {
   frame::run_formula(s00229_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00229_id, 21, 8);
     const auto cntalleffr = variable<2>(292, {1, -8});
-    const auto o = coefficient<2>(240, {1, -8});
+    const auto o = view_of(coef::c00240);
     loop2(1, 21, [&](I r, I g) { o(r, g) = cntalleffr(r, g); });
   });
 }
@@ -46,7 +47,7 @@ constexpr frame::identity s00230_id = frame::formula_identity("OTAX", 1240, 230,
 void s00230(frame::formula_context& ctx) {
   frame::run_formula(s00230_id, ctx, [&](frame::eval&) {
     const auto cntqe = variable<2>(272, {6, 1});
-    const auto o = coefficient<2>(241, {29, 1});
+    const auto o = view_of(coef::c00241);
     loop2(6, 1, [&](I e, I r) { o(at(51, e), r) = cntqe(e, r); });
   });
 }
@@ -55,7 +56,7 @@ constexpr frame::identity s00231_id = frame::formula_identity("OTAX", 1241, 231,
 void s00231(frame::formula_context& ctx) {
   frame::run_formula(s00231_id, ctx, [&](frame::eval&) {
     const auto cntqo = variable<2>(270, {5, 1});
-    const auto o = coefficient<2>(241, {29, 1});
+    const auto o = view_of(coef::c00241);
     loop2(5, 1, [&](I j, I r) { o(at(52, j), r) = cntqo(j, r); });
   });
 }
@@ -63,9 +64,9 @@ void s00231(frame::formula_context& ctx) {
 constexpr frame::identity s00232_id = frame::formula_identity("UOUTAX", 1244, 232, 4940, zero_divides);
 void s00232(frame::formula_context& ctx) {
   frame::run_formula(s00232_id, ctx, [&](frame::eval& ev) {
-    const auto vos = coefficient<2>(32, {5, 1});
-    const auto makebact = coefficient<2>(34, {5, 1});
-    const auto o = coefficient<2>(242, {5, 1});
+    const auto vos = view_of(coef::c00032);
+    const auto makebact = view_of(coef::c00034);
+    const auto o = view_of(coef::c00242);
     loop2(5, 1, [&](I j, I r) {
       o(j, r) = r32(percent_of(ev, sub32(makebact(j, r), vos(j, r)), makebact(j, r), 1,
                                [&] { return where{{"j", j, 5}, {"r", r, 1}}; }));
@@ -79,9 +80,9 @@ void s00232(frame::formula_context& ctx) {
 constexpr frame::identity s00233_id = frame::formula_identity("UINCTAX", 1246, 233, 4945, zero_divides);
 void s00233(frame::formula_context& ctx) {
   frame::run_formula(s00233_id, ctx, [&](frame::eval& ev) {
-    const auto evos = coefficient<3>(7, {6, 5, 1});
-    const auto evfb = coefficient<3>(8, {6, 5, 1});
-    const auto o = coefficient<2>(243, {6, 1});
+    const auto evos = view_of(coef::c00007);
+    const auto evfb = view_of(coef::c00008);
+    const auto o = view_of(coef::c00243);
     loop2(6, 1, [&](I e, I r) {
       const double num = total_of_terms(5, [&](I j, frame::sum64& s) {
         s.add(evfb(e, j, r));
@@ -99,11 +100,11 @@ constexpr frame::identity s00234_id = frame::formula_identity("OUTPUT", 1248, 23
 void s00234(frame::formula_context& ctx) {
   frame::run_formula(s00234_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00234_id, 34, 4);
-    const auto bmakeact = coefficient<2>(213, {5, 1});
-    const auto boutax = coefficient<2>(214, {5, 1});
-    const auto otax = coefficient<2>(241, {29, 1});
-    const auto uoutax = coefficient<2>(242, {5, 1});
-    const auto o = coefficient<3>(244, {29, 1, -4});
+    const auto bmakeact = view_of(coef::c00213);
+    const auto boutax = view_of(coef::c00214);
+    const auto otax = view_of(coef::c00241);
+    const auto uoutax = view_of(coef::c00242);
+    const auto o = view_of(coef::c00244);
     const auto qo = variable<2>(52, {5, 1});
     loop3(5, 1, 34, [&](I j, I r, I m) {
       const I row = at(52, j);
@@ -125,11 +126,11 @@ constexpr frame::identity s00235_id = frame::formula_identity("OUTPUT", 1249, 23
 void s00235(frame::formula_context& ctx) {
   frame::run_formula(s00235_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00235_id, 34, 4);
-    const auto bveb = coefficient<3>(212, {6, 5, 1});
-    const auto binctax = coefficient<2>(216, {6, 1});
-    const auto otax = coefficient<2>(241, {29, 1});
-    const auto uinctax = coefficient<2>(243, {6, 1});
-    const auto o = coefficient<3>(244, {29, 1, -4});
+    const auto bveb = view_of(coef::c00212);
+    const auto binctax = view_of(coef::c00216);
+    const auto otax = view_of(coef::c00241);
+    const auto uinctax = view_of(coef::c00243);
+    const auto o = view_of(coef::c00244);
     const auto qes = variable<3>(8, {6, 5, 1});
     loop3(6, 1, 34, [&](I e, I r, I m) {
       const I row = at(51, e);
@@ -150,7 +151,7 @@ void s00235(frame::formula_context& ctx) {
 void atax_slice(const frame::identity& id, I d, std::int32_t flows, std::int32_t priv, std::int32_t inv,
                 std::int32_t gov) {
   require_at_most_extent(id, 33, 4);
-  const auto o = coefficient<4>(245, {2, -4, 1, -2});
+  const auto o = view_of(coef::c00245);
   const auto f = variable<3>(flows, {2, 5, 1});
   const auto p = variable<2>(priv, {2, 1});
   const auto iv = variable<2>(inv, {2, 1});
@@ -180,7 +181,7 @@ constexpr frame::identity s00238_id = frame::formula_identity("STAX", 1256, 238,
 void s00238(frame::formula_context& ctx) {
   frame::run_formula(s00238_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00238_id, 20, 2);
-    const auto o = coefficient<4>(246, {2, 5, 1, -2});
+    const auto o = view_of(coef::c00246);
     const auto cntqfm = variable<3>(277, {2, 5, 1});
     const auto cntqfd = variable<3>(278, {2, 5, 1});
     loop4(2, 5, 1, 20, [&](I i, I j, I r, I d) {
@@ -193,7 +194,7 @@ constexpr frame::identity s00239_id = frame::formula_identity("ITAX", 1259, 239,
 void s00239(frame::formula_context& ctx) {
   frame::run_formula(s00239_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00239_id, 20, 2);
-    const auto o = coefficient<3>(247, {2, 1, -2});
+    const auto o = view_of(coef::c00247);
     const auto cntqim = variable<2>(283, {2, 1});
     const auto cntqid = variable<2>(284, {2, 1});
     loop3(2, 1, 20, [&](I i, I r, I d) { o(i, r, d) = d == 1 ? cntqid(i, r) : d == 2 ? cntqim(i, r) : 0.0f; });
@@ -210,7 +211,7 @@ void firm_slice(frame::eval& ev, const frame::identity& id, I d, std::int32_t ba
   const auto vp = coefficient<3>(p, {2, 5, 1});
   const auto vc = coefficient<3>(b, {2, 5, 1});
   const auto vq = variable<3>(q, {2, 5, 1});
-  const auto o = coefficient<5>(248, {2, 5, 1, -2, -4});
+  const auto o = view_of(coef::c00248);
   loop4(2, 5, 1, 34, [&](I i, I j, I r, I m) {
     o(i, j, r, d, m) = agent_term(ev, m, vb(i, j, r), vq(i, j, r), vb2(i, j, r), vp(i, j, r), vc(i, j, r),
                                   [&] { return where{{"i", i, 2}, {"j", j, 5}, {"r", r, 1}, {"m", m, 34}}; });
@@ -231,8 +232,8 @@ constexpr frame::identity s00242_id = frame::formula_identity("FIRM", 1264, 242,
 void s00242(frame::formula_context& ctx) {
   frame::run_formula(s00242_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00242_id, 20, 2);
-    const auto stax = coefficient<4>(246, {2, 5, 1, -2});
-    const auto o = coefficient<5>(248, {2, 5, 1, -2, -4});
+    const auto stax = view_of(coef::c00246);
+    const auto o = view_of(coef::c00248);
     loop4(2, 5, 1, 20, [&](I i, I j, I r, I d) { o(i, j, r, d, 1) = stax(i, j, r, d); });
   });
 }

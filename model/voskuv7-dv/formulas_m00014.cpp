@@ -13,6 +13,7 @@
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -30,7 +31,7 @@ using terms::rate3;
 using terms::times_over_100;
 
 // WTOT over its stored extents, and the element at third-argument position p.
-frame::view<float, 4> wtot() { return coefficient<4>(260, {2, 1, -3, -2}); }
+frame::view<float, 4> wtot() { return view_of(coef::c00260); }
 float& wtot_at(const frame::view<float, 4>& w, I i, I r, I p) { return w(i, r, (p - 1) % 3 + 1, (p - 1) / 3 + 1); }
 
 // INVESTMENT(i, r, 1, m) from BVDIB, qid, BVDIP, VDIP, VDIB.
@@ -53,7 +54,7 @@ void s00251(frame::formula_context& ctx) {
 // TTAX(i, r, s, k) = v(i, r, s) at the fixed k.
 void ttax_slice(std::int32_t vcno, I k) {
   const auto v = variable<3>(vcno, {2, 1, 1});
-  const auto o = coefficient<4>(252, {2, 1, 1, -2});
+  const auto o = view_of(coef::c00252);
   loop3(2, 1, 1, [&](I i, I r, I s) { o(i, r, s, k) = v(i, r, s); });
 }
 constexpr frame::identity s00252_id = frame::formula_identity("TTAX", 1282, 252, 5148);
@@ -78,11 +79,11 @@ void s00255(frame::formula_context& ctx) {
 // 100; 3 the base rate; 4 the current rate; any other m +0.0.
 void trade_slice(const frame::identity& id, I k, I tk, std::int32_t base_rate, std::int32_t rate) {
   require_at_most_extent(id, 34, 4);
-  const auto bvxsb = coefficient<3>(204, {2, 1, 1});
+  const auto bvxsb = view_of(coef::c00204);
   const auto b = coefficient<3>(base_rate, {2, 1, 1});
-  const auto ttax = coefficient<4>(252, {2, 1, 1, -2});
+  const auto ttax = view_of(coef::c00252);
   const auto u = coefficient<3>(rate, {2, 1, 1});
-  const auto o = coefficient<5>(255, {2, 1, 1, -4, -2});
+  const auto o = view_of(coef::c00255);
   const auto qxs = variable<3>(31, {2, 1, 1});
   loop4(2, 1, 1, 34, [&](I i, I r, I s, I m) {
     float v = 0.0f;
@@ -115,10 +116,10 @@ constexpr frame::identity s00259_id = frame::formula_identity("WPFACTOR", 1296, 
 void s00259(frame::formula_context& ctx) {
   frame::run_formula(s00259_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00259_id, 34, 4);
-    const auto bevfb = coefficient<3>(208, {6, 5, 1});
-    const auto betax = coefficient<3>(233, {6, 5, 1});
-    const auto uetax = coefficient<3>(256, {6, 5, 1});
-    const auto o = coefficient<4>(257, {6, 5, 1, -4});
+    const auto bevfb = view_of(coef::c00208);
+    const auto betax = view_of(coef::c00233);
+    const auto uetax = view_of(coef::c00256);
+    const auto o = view_of(coef::c00257);
     const auto qfe = variable<3>(10, {6, 5, 1});
     const auto cntqfe = variable<3>(275, {6, 5, 1});
     loop4(6, 5, 1, 34, [&](I e, I j, I r, I m) {
@@ -139,7 +140,7 @@ constexpr frame::identity s00260_id = frame::formula_identity("CNTendowment", 13
 void s00260(frame::formula_context& ctx) {
   frame::run_formula(s00260_id, ctx, [&](frame::eval&) {
     const auto cntendw = variable<2>(297, {6, 1});
-    const auto o = coefficient<2>(258, {1, 6});
+    const auto o = view_of(coef::c00258);
     loop2(1, 6, [&](I r, I e) { o(r, e) = cntendw(e, r); });
   });
 }
@@ -149,7 +150,7 @@ void s00261(frame::formula_context& ctx) {
   frame::run_formula(s00261_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00261_id, 22, 7);
     const auto cnttechr = variable<2>(298, {-7, 1});
-    const auto o = coefficient<2>(259, {1, -7});
+    const auto o = view_of(coef::c00259);
     loop2(1, 22, [&](I r, I a) { o(r, a) = cnttechr(a, r); });
   });
 }

@@ -13,6 +13,7 @@
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/formula_terms.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -42,7 +43,7 @@ void dq3(std::int32_t vcno, std::int32_t csno, std::int32_t out, std::int32_t a,
 }
 // CGDSCOMP(r, k) = x(r) (a coefficient or a variable over S1).
 void cgdscomp_slice(const frame::view<float, 1>& x, I k) {
-  const auto o = coefficient<2>(261, {1, -3});
+  const auto o = view_of(coef::c00261);
   loop1(1, [&](I r) { o(r, k) = x(r); });
 }
 
@@ -53,7 +54,7 @@ constexpr frame::identity s00267_id = frame::formula_identity("WTOT", 1319, 267,
 void s00267(frame::formula_context& ctx) {
   frame::run_formula(s00267_id, ctx, [&](frame::eval& ev) {
     require_at_most_extent(s00267_id, 32, 3);
-    const auto w = coefficient<4>(260, {2, 1, -3, -2});
+    const auto w = view_of(coef::c00260);
     const auto at_p = [&](I i, I r, I p) -> float& { return w(i, r, (p - 1) % 3 + 1, (p - 1) / 3 + 1); };
     const auto c3 = variable<2>(247, {2, 1});
     const auto v294 = variable<1>(294, {1});
@@ -67,7 +68,7 @@ void s00267(frame::formula_context& ctx) {
 }
 constexpr frame::identity s00268_id = frame::formula_identity("CGDSCOMP", 1322, 268, 5324);
 void s00268(frame::formula_context& ctx) {
-  frame::run_formula(s00268_id, ctx, [&](frame::eval&) { cgdscomp_slice(coefficient<1>(235, {1}), 1); });
+  frame::run_formula(s00268_id, ctx, [&](frame::eval&) { cgdscomp_slice(view_of(coef::c00235), 1); });
 }
 constexpr frame::identity s00269_id = frame::formula_identity("CGDSCOMP", 1323, 269, 5326);
 void s00269(frame::formula_context& ctx) {
@@ -81,8 +82,8 @@ void s00270(frame::formula_context& ctx) {
 constexpr frame::identity s00271_id = frame::formula_identity("DQXS", 1327, 271, 5354);
 void s00271(frame::formula_context& ctx) {
   frame::run_formula(s00271_id, ctx, [&](frame::eval&) {
-    const auto bvxsb = coefficient<3>(204, {2, 1, 1});
-    const auto o = coefficient<3>(262, {2, 1, 1});
+    const auto bvxsb = view_of(coef::c00204);
+    const auto o = view_of(coef::c00262);
     const auto qxs = variable<3>(31, {2, 1, 1});
     loop3(2, 1, 1, [&](I i, I r, I s) { o(i, r, s) = over_100_times(qxs(i, r, s), bvxsb(i, r, s)); });
   });
@@ -131,8 +132,8 @@ void s00281(frame::formula_context& ctx) {
 constexpr frame::identity s00282_id = frame::formula_identity("DTOT", 1349, 282, 5420);
 void s00282(frame::formula_context& ctx) {
   frame::run_formula(s00282_id, ctx, [&](frame::eval&) {
-    const auto dqxs = coefficient<3>(262, {2, 1, 1});
-    const auto o = coefficient<2>(273, {1, 1});
+    const auto dqxs = view_of(coef::c00262);
+    const auto o = view_of(coef::c00273);
     loop2(1, 1, [&](I r, I s) { o(r, s) = r32(total(2, [&](I i) { return dqxs(i, r, s); })); });
   });
 }

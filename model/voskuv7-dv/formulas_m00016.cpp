@@ -8,6 +8,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -20,14 +21,14 @@ using frame::sub32;
 // COSTSUM(j, r, M(1)) = SUM(i:S2, flows(i, j, r)), M the map of subset `ssno`.
 void costsum_total(std::int32_t flows, std::int32_t ssno) {
   const auto f = coefficient<3>(flows, {2, 5, 1});
-  const auto o = coefficient<3>(274, {5, 1, 38});
+  const auto o = view_of(coef::c00274);
   loop2(5, 1, [&](I j, I r) { o(j, r, at(ssno, 1)) = r32(total(2, [&](I i) { return f(i, j, r); })); });
 }
 // COSTSUM(j, r, M64(e)) = EVFP(e, j, r), j the outer loop, then r, e the
 // inner one.
 void costsum_factors() {
-  const auto evfp = coefficient<3>(9, {6, 5, 1});
-  const auto o = coefficient<3>(274, {5, 1, 38});
+  const auto evfp = view_of(coef::c00009);
+  const auto o = view_of(coef::c00274);
   for (I j = 1; j <= n(5); ++j) {
     for (I r = 1; r <= n(1); ++r) {
       for (I e = 1; e <= n(6); ++e) o(j, r, at(64, e)) = evfp(e, j, r);
@@ -65,8 +66,8 @@ void s00288(frame::formula_context& ctx) {
 constexpr frame::identity s00289_id = frame::formula_identity("GDPINC", 1405, 289, 5483);
 void s00289(frame::formula_context& ctx) {
   frame::run_formula(s00289_id, ctx, [&](frame::eval&) {
-    const auto evfp = coefficient<3>(9, {6, 5, 1});
-    const auto o = coefficient<2>(275, {1, 39});
+    const auto evfp = view_of(coef::c00009);
+    const auto o = view_of(coef::c00275);
     for (I r = 1; r <= n(1); ++r) {
       for (I e = 1; e <= n(6); ++e) o(r, at(75, e)) = r32(total(5, [&](I j) { return evfp(e, j, r); }));
     }
@@ -76,9 +77,9 @@ void s00289(frame::formula_context& ctx) {
 constexpr frame::identity s00290_id = frame::formula_identity("GDPINC", 1408, 290, 5485);
 void s00290(frame::formula_context& ctx) {
   frame::run_formula(s00290_id, ctx, [&](frame::eval&) {
-    const auto taxrfu = coefficient<1>(59, {1});
-    const auto indtax = coefficient<1>(89, {1});
-    const auto o = coefficient<2>(275, {1, 39});
+    const auto taxrfu = view_of(coef::c00059);
+    const auto indtax = view_of(coef::c00089);
+    const auto o = view_of(coef::c00275);
     loop1(1, [&](I r) { o(r, at(89, 1)) = sub32(indtax(r), taxrfu(r)); });
   });
 }
@@ -86,8 +87,8 @@ void s00290(frame::formula_context& ctx) {
 constexpr frame::identity s00291_id = frame::formula_identity("SALESUM", 1411, 291, 5491);
 void s00291(frame::formula_context& ctx) {
   frame::run_formula(s00291_id, ctx, [&](frame::eval&) {
-    const auto vdfb = coefficient<3>(3, {2, 5, 1});
-    const auto o = coefficient<3>(276, {2, 1, -6});
+    const auto vdfb = view_of(coef::c00003);
+    const auto o = view_of(coef::c00276);
     loop2(2, 1, [&](I i, I r) { o(i, r, 1) = r32(total(5, [&](I j) { return vdfb(i, j, r); })); });
   });
 }
@@ -95,8 +96,8 @@ void s00291(frame::formula_context& ctx) {
 constexpr frame::identity s00292_id = frame::formula_identity("SALESUM", 1412, 292, 5493);
 void s00292(frame::formula_context& ctx) {
   frame::run_formula(s00292_id, ctx, [&](frame::eval&) {
-    const auto vdpb = coefficient<2>(16, {2, 1});
-    const auto o = coefficient<3>(276, {2, 1, -6});
+    const auto vdpb = view_of(coef::c00016);
+    const auto o = view_of(coef::c00276);
     loop2(2, 1, [&](I i, I r) { o(i, r, 2) = vdpb(i, r); });
   });
 }

@@ -9,6 +9,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -28,7 +29,7 @@ constexpr float hundred = 100.0f;
 // SALESUM(i, j, p) = x(i, j) over (S2, S1), bit for bit.
 void salesum_copy(std::int32_t x, std::int32_t p) {
   const auto v = coefficient<2>(x, {2, 1});
-  const auto salesum = coefficient<3>(276, {2, 1, -6});
+  const auto salesum = view_of(coef::c00276);
   loop2(2, 1, [&](I i, I j) { salesum(i, j, p) = v(i, j); });
 }
 
@@ -65,15 +66,15 @@ void s00295(frame::formula_context& ctx) {
 // set 3 at their places in set 2; the others keep their values.
 void s00296(frame::formula_context& ctx) {
   frame::run_formula(s00296_id, ctx, [&](frame::eval&) {
-    const auto c30 = coefficient<2>(30, {3, 1});
-    const auto salesum = coefficient<3>(276, {2, 1, -6});
+    const auto c30 = view_of(coef::c00030);
+    const auto salesum = view_of(coef::c00276);
     loop2(3, 1, [&](I i, I j) { salesum(at(1, i), j, 6) = c30(i, j); });
   });
 }
 // (i:S4, j:S1) SALESUM(map_2(i), j, 6) = 0, after s00296.
 void s00297(frame::formula_context& ctx) {
   frame::run_formula(s00297_id, ctx, [&](frame::eval&) {
-    const auto salesum = coefficient<3>(276, {2, 1, -6});
+    const auto salesum = view_of(coef::c00276);
     loop2(4, 1, [&](I i, I j) { salesum(at(2, i), j, 6) = 0.0f; });
   });
 }
@@ -81,17 +82,17 @@ void s00297(frame::formula_context& ctx) {
 // VDBCHK(i, j) = c00037(i, j) - c00035(i, j).
 void s00298(frame::formula_context& ctx) {
   frame::run_formula(s00298_id, ctx, [&](frame::eval&) {
-    const auto c35 = coefficient<2>(35, {2, 1});
-    const auto c37 = coefficient<2>(37, {2, 1});
-    const auto o = coefficient<2>(277, {2, 1});
+    const auto c35 = view_of(coef::c00035);
+    const auto c37 = view_of(coef::c00037);
+    const auto o = view_of(coef::c00277);
     loop2(2, 1, [&](I i, I j) { o(i, j) = sub32(c37(i, j), c35(i, j)); });
   });
 }
 // VDBCHK(c, r) = 100 * VDBCHK(c, r) / c00037(c, r).
 void s00299(frame::formula_context& ctx) {
   frame::run_formula(s00299_id, ctx, [&](frame::eval& ev) {
-    const auto c37 = coefficient<2>(37, {2, 1});
-    const auto o = coefficient<2>(277, {2, 1});
+    const auto c37 = view_of(coef::c00037);
+    const auto o = view_of(coef::c00277);
     loop2(2, 1, [&](I c, I r) {
       o(c, r) = r32(ev.quotient(mul32(hundred, o(c, r)), c37(c, r), frame::zdz_mode, 1,
                                 [&] { return where{{"c", c, 2}, {"r", r, 1}}; }));
@@ -102,18 +103,18 @@ void s00299(frame::formula_context& ctx) {
 // TRDCHK(i, j, k) = c00028(i, j, k) - (c00027(i, j, k) + c00120(i, j, k)).
 void s00300(frame::formula_context& ctx) {
   frame::run_formula(s00300_id, ctx, [&](frame::eval&) {
-    const auto c27 = coefficient<3>(27, {2, 1, 1});
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c120 = coefficient<3>(120, {2, 1, 1});
-    const auto o = coefficient<3>(278, {2, 1, 1});
+    const auto c27 = view_of(coef::c00027);
+    const auto c28 = view_of(coef::c00028);
+    const auto c120 = view_of(coef::c00120);
+    const auto o = view_of(coef::c00278);
     loop3(2, 1, 1, [&](I i, I j, I k) { o(i, j, k) = sub32(c28(i, j, k), add32(c27(i, j, k), c120(i, j, k))); });
   });
 }
 // TRDCHK(c, r, s) = 100 * TRDCHK(c, r, s) / c00028(c, r, s).
 void s00301(frame::formula_context& ctx) {
   frame::run_formula(s00301_id, ctx, [&](frame::eval& ev) {
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto o = coefficient<3>(278, {2, 1, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto o = view_of(coef::c00278);
     loop3(2, 1, 1, [&](I c, I r, I s) {
       o(c, r, s) = r32(ev.quotient(mul32(hundred, o(c, r, s)), c28(c, r, s), frame::zdz_mode, 1,
                                    [&] { return where{{"c", c, 2}, {"r", r, 1}, {"s", s, 1}}; }));
@@ -124,17 +125,17 @@ void s00301(frame::formula_context& ctx) {
 // VTMCHK(i) = c00122(i) - c00124(i) over S3.
 void s00302(frame::formula_context& ctx) {
   frame::run_formula(s00302_id, ctx, [&](frame::eval&) {
-    const auto c122 = coefficient<1>(122, {3});
-    const auto c124 = coefficient<1>(124, {3});
-    const auto o = coefficient<1>(279, {3});
+    const auto c122 = view_of(coef::c00122);
+    const auto c124 = view_of(coef::c00124);
+    const auto o = view_of(coef::c00279);
     loop1(3, [&](I i) { o(i) = sub32(c122(i), c124(i)); });
   });
 }
 // VTMCHK(m) = 100 * VTMCHK(m) / c00122(m).
 void s00303(frame::formula_context& ctx) {
   frame::run_formula(s00303_id, ctx, [&](frame::eval& ev) {
-    const auto c122 = coefficient<1>(122, {3});
-    const auto o = coefficient<1>(279, {3});
+    const auto c122 = view_of(coef::c00122);
+    const auto o = view_of(coef::c00279);
     loop1(3, [&](I m) {
       o(m) = r32(ev.quotient(mul32(hundred, o(m)), c122(m), frame::zdz_mode, 1,
                              [&] { return where{{"m", m, 3}}; }));
@@ -147,12 +148,12 @@ void s00303(frame::formula_context& ctx) {
 // binary64, left to right, one rounding.
 void s00304(frame::formula_context& ctx) {
   frame::run_formula(s00304_id, ctx, [&](frame::eval&) {
-    const auto c4 = coefficient<3>(4, {2, 5, 1});
-    const auto c13 = coefficient<2>(13, {2, 1});
-    const auto c17 = coefficient<2>(17, {2, 1});
-    const auto c21 = coefficient<2>(21, {2, 1});
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto o = coefficient<2>(280, {2, 1});
+    const auto c4 = view_of(coef::c00004);
+    const auto c13 = view_of(coef::c00013);
+    const auto c17 = view_of(coef::c00017);
+    const auto c21 = view_of(coef::c00021);
+    const auto c29 = view_of(coef::c00029);
+    const auto o = view_of(coef::c00280);
     loop2(2, 1, [&](I i, I j) {
       double v = sub64(total(1, [&](I k) { return c29(i, k, j); }), total(5, [&](I l) { return c4(i, l, j); }));
       v = sub64(v, w64(c17(i, j)));
@@ -166,9 +167,9 @@ void s00304(frame::formula_context& ctx) {
 // totals that cancel exactly bring in the zero-divide rule.
 void s00305(frame::formula_context& ctx) {
   frame::run_formula(s00305_id, ctx, [&](frame::eval& ev) {
-    const auto c4 = coefficient<3>(4, {2, 5, 1});
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto o = coefficient<2>(280, {2, 1});
+    const auto c4 = view_of(coef::c00004);
+    const auto c29 = view_of(coef::c00029);
+    const auto o = view_of(coef::c00280);
     loop2(2, 1, [&](I c, I s) {
       const float num = mul32(hundred, o(c, s));
       const double den =
@@ -181,18 +182,18 @@ void s00305(frame::formula_context& ctx) {
 // VOSCHK(i, j, k) = c00011(i, j, k) - (c00010(i, j, k) + c00044(i, j, k)).
 void s00306(frame::formula_context& ctx) {
   frame::run_formula(s00306_id, ctx, [&](frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
-    const auto o = coefficient<3>(281, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c44 = view_of(coef::c00044);
+    const auto o = view_of(coef::c00281);
     loop3(2, 5, 1, [&](I i, I j, I k) { o(i, j, k) = sub32(c11(i, j, k), add32(c10(i, j, k), c44(i, j, k))); });
   });
 }
 // VOSCHK(c, a, r) = 100 * VOSCHK(c, a, r) / c00011(c, a, r).
 void s00307(frame::formula_context& ctx) {
   frame::run_formula(s00307_id, ctx, [&](frame::eval& ev) {
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto o = coefficient<3>(281, {2, 5, 1});
+    const auto c11 = view_of(coef::c00011);
+    const auto o = view_of(coef::c00281);
     loop3(2, 5, 1, [&](I c, I a, I r) {
       o(c, a, r) = r32(ev.quotient(mul32(hundred, o(c, a, r)), c11(c, a, r), frame::zdz_mode, 1,
                                    [&] { return where{{"c", c, 2}, {"a", a, 5}, {"r", r, 1}}; }));

@@ -13,6 +13,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -53,7 +54,7 @@ void total_by_region(std::int32_t x, std::int32_t inner, std::int32_t out) {
 
 // out(i, j, k) = c00027(i, j, k) over (S2, S1, S1), bit for bit.
 void copy_of_fob_flows(std::int32_t out) {
-  const auto c27 = coefficient<3>(27, {2, 1, 1});
+  const auto c27 = view_of(coef::c00027);
   const auto o = coefficient<3>(out, {2, 1, 1});
   loop3(2, 1, 1, [&](I i, I j, I k) { o(i, j, k) = c27(i, j, k); });
 }
@@ -62,7 +63,7 @@ void copy_of_fob_flows(std::int32_t out) {
 // six categories built in for set 19.
 void copy_of_expenditures(const frame::identity& id, std::int32_t out) {
   require_at_most_extent(id, 19, 6);
-  const auto c162 = coefficient<2>(162, {1, -6});
+  const auto c162 = view_of(coef::c00162);
   const auto o = coefficient<2>(out, {1, -6});
   loop2(1, 19, [&](I i, I j) { o(i, j) = c162(i, j); });
 }
@@ -72,7 +73,7 @@ void copy_of_expenditures(const frame::identity& id, std::int32_t out) {
 // (i:S2, j:S1) ASSERT ABS(VDBCHK(i, j)) <= 1.
 void s00308(frame::formula_context& ctx) {
   frame::run_assertion(s00308_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto x = coefficient<2>(277, {2, 1});
+    const auto x = view_of(coef::c00277);
     loop2(2, 1, [&](I i, I j) {
       if (!within_one(x(i, j))) as.fail({i, j}, {2, 1});
     });
@@ -81,7 +82,7 @@ void s00308(frame::formula_context& ctx) {
 // (i:S2, j:S1, k:S1) ASSERT ABS(TRDCHK(i, j, k)) <= 1.
 void s00309(frame::formula_context& ctx) {
   frame::run_assertion(s00309_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto x = coefficient<3>(278, {2, 1, 1});
+    const auto x = view_of(coef::c00278);
     loop3(2, 1, 1, [&](I i, I j, I k) {
       if (!within_one(x(i, j, k))) as.fail({i, j, k}, {2, 1, 1});
     });
@@ -90,7 +91,7 @@ void s00309(frame::formula_context& ctx) {
 // (i:S3) ASSERT ABS(VTMCHK(i)) <= 1.
 void s00310(frame::formula_context& ctx) {
   frame::run_assertion(s00310_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto x = coefficient<1>(279, {3});
+    const auto x = view_of(coef::c00279);
     loop1(3, [&](I i) {
       if (!within_one(x(i))) as.fail({i}, {3});
     });
@@ -99,7 +100,7 @@ void s00310(frame::formula_context& ctx) {
 // (i:S2, j:S1) ASSERT ABS(CHKMKClIMP(i, j)) <= 1.
 void s00311(frame::formula_context& ctx) {
   frame::run_assertion(s00311_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto x = coefficient<2>(280, {2, 1});
+    const auto x = view_of(coef::c00280);
     loop2(2, 1, [&](I i, I j) {
       if (!within_one(x(i, j))) as.fail({i, j}, {2, 1});
     });
@@ -108,7 +109,7 @@ void s00311(frame::formula_context& ctx) {
 // (i:S2, j:S5, k:S1) ASSERT ABS(VOSCHK(i, j, k)) <= 1.
 void s00312(frame::formula_context& ctx) {
   frame::run_assertion(s00312_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto x = coefficient<3>(281, {2, 5, 1});
+    const auto x = view_of(coef::c00281);
     loop3(2, 5, 1, [&](I i, I j, I k) {
       if (!within_one(x(i, j, k))) as.fail({i, j, k}, {2, 5, 1});
     });
@@ -118,8 +119,8 @@ void s00312(frame::formula_context& ctx) {
 // (i:S11, j:S1) VENDWMS(i, j) = SUM(k:S5, c00008(map_10(i), k, j)).
 void s00313(frame::formula_context& ctx) {
   frame::run_formula(s00313_id, ctx, [&](frame::eval&) {
-    const auto c8 = coefficient<3>(8, {6, 5, 1});
-    const auto o = coefficient<2>(282, {11, 1});
+    const auto c8 = view_of(coef::c00008);
+    const auto o = view_of(coef::c00282);
     loop2(11, 1, [&](I i, I j) {
       const I e = at(10, i);
       o(i, j) = r32(total(5, [&](I k) { return c8(e, k, j); }));
@@ -129,9 +130,9 @@ void s00313(frame::formula_context& ctx) {
 // (e:S11, a:S5, r:S1) ENDWMSSHR(e, a, r) = c00008(map_10(e), a, r) / VENDWMS(e, r).
 void s00314(frame::formula_context& ctx) {
   frame::run_formula(s00314_id, ctx, [&](frame::eval& ev) {
-    const auto c8 = coefficient<3>(8, {6, 5, 1});
-    const auto vendwms = coefficient<2>(282, {11, 1});
-    const auto o = coefficient<3>(283, {11, 5, 1});
+    const auto c8 = view_of(coef::c00008);
+    const auto vendwms = view_of(coef::c00282);
+    const auto o = view_of(coef::c00283);
     loop3(11, 5, 1, [&](I e, I a, I r) {
       o(e, a, r) = r32(ev.quotient(c8(at(10, e), a, r), vendwms(e, r), frame::zdz_mode, 1,
                                    [&] { return where{{"e", e, 11}, {"a", a, 5}, {"r", r, 1}}; }));
@@ -166,7 +167,7 @@ void s00320(frame::formula_context& ctx) {
 // each inner total enters the next unrounded; one rounding.
 void s00321(frame::formula_context& ctx) {
   frame::run_formula(s00321_id, ctx, [&](frame::eval&) {
-    const auto c27 = coefficient<3>(27, {2, 1, 1});
+    const auto c27 = view_of(coef::c00027);
     float& muvtot = frame::scalar_coefficient(290);
     muvtot = r32(total(1, [&](I i) {
       return total(45, [&](I j) {
@@ -179,9 +180,9 @@ void s00321(frame::formula_context& ctx) {
 // (c:S46, s:S45, d:S1) MUVSHR(c, s, d) = c00027(map_91(c), map_90(s), d) / MUVTOT.
 void s00322(frame::formula_context& ctx) {
   frame::run_formula(s00322_id, ctx, [&](frame::eval& ev) {
-    const auto c27 = coefficient<3>(27, {2, 1, 1});
+    const auto c27 = view_of(coef::c00027);
     const float muvtot = frame::scalar_coefficient(290);
-    const auto o = coefficient<3>(291, {46, 45, 1});
+    const auto o = view_of(coef::c00291);
     loop3(46, 45, 1, [&](I c, I s, I d) {
       o(c, s, d) = r32(ev.quotient(c27(at(91, c), at(90, s), d), muvtot, frame::zdz_mode, 1,
                                    [&] { return where{{"c", c, 46}, {"s", s, 45}, {"d", d, 1}}; }));
@@ -201,8 +202,8 @@ void s00324(frame::formula_context& ctx) {
 void s00325(frame::formula_context& ctx) {
   frame::run_formula(s00325_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00325_id, 19, 6);
-    const auto c162 = coefficient<2>(162, {1, -6});
-    const auto o = coefficient<1>(294, {1});
+    const auto c162 = view_of(coef::c00162);
+    const auto o = view_of(coef::c00294);
     loop1(1, [&](I i) { o(i) = r32(total(47, [&](I j) { return c162(i, at(93, j)); })); });
   });
 }

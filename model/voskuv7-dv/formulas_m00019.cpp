@@ -13,6 +13,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -53,7 +54,7 @@ constexpr frame::identity s00346_id = frame::formula_identity("MACROSUM", 1691, 
 
 // MACROSUM (c00312) over S1, set 48 (nine items built in) and its three
 // columns.
-frame::view<float, 3> macrosum() { return coefficient<3>(312, {1, -9, -3}); }
+frame::view<float, 3> macrosum() { return view_of(coef::c00312); }
 
 
 }  // namespace
@@ -64,9 +65,9 @@ void s00326(frame::formula_context& ctx) {
   frame::run_formula(s00326_id, ctx, [&](frame::eval& ev) {
     require_at_most_extent(s00326_id, 47, 3);
     require_at_most_extent(s00326_id, 19, 6);
-    const auto c162 = coefficient<2>(162, {1, -6});
-    const auto vabstot = coefficient<1>(294, {1});
-    const auto o = coefficient<2>(295, {-3, 1});
+    const auto c162 = view_of(coef::c00162);
+    const auto vabstot = view_of(coef::c00294);
+    const auto o = view_of(coef::c00295);
     for (I f = 1; f <= n(47); ++f) {
       const I g = at(93, f);
       for (I r = 1; r <= n(1); ++r) {
@@ -88,9 +89,9 @@ void s00328(frame::formula_context& ctx) {
 // (r:S1) VENDWREGSHR(r) = c00155(r) / c00156.
 void s00329(frame::formula_context& ctx) {
   frame::run_formula(s00329_id, ctx, [&](frame::eval& ev) {
-    const auto c155 = coefficient<1>(155, {1});
+    const auto c155 = view_of(coef::c00155);
     const float c156 = frame::scalar_coefficient(156);
-    const auto o = coefficient<1>(298, {1});
+    const auto o = view_of(coef::c00298);
     loop1(1, [&](I r) {
       o(r) = r32(ev.quotient(c155(r), c156, frame::zdz_mode, 1, [&] { return where{{"r", r, 1}}; }));
     });
@@ -100,17 +101,17 @@ void s00329(frame::formula_context& ctx) {
 // FSAVE(i) = c00066(i) - c00024(i); GROSSAVE(i) = c00024(i) + c00025(i).
 void s00330(frame::formula_context& ctx) {
   frame::run_formula(s00330_id, ctx, [&](frame::eval&) {
-    const auto c24 = coefficient<1>(24, {1});
-    const auto c66 = coefficient<1>(66, {1});
-    const auto o = coefficient<1>(299, {1});
+    const auto c24 = view_of(coef::c00024);
+    const auto c66 = view_of(coef::c00066);
+    const auto o = view_of(coef::c00299);
     loop1(1, [&](I i) { o(i) = sub32(c66(i), c24(i)); });
   });
 }
 void s00331(frame::formula_context& ctx) {
   frame::run_formula(s00331_id, ctx, [&](frame::eval&) {
-    const auto c24 = coefficient<1>(24, {1});
-    const auto c25 = coefficient<1>(25, {1});
-    const auto o = coefficient<1>(300, {1});
+    const auto c24 = view_of(coef::c00024);
+    const auto c25 = view_of(coef::c00025);
+    const auto o = view_of(coef::c00300);
     loop1(1, [&](I i) { o(i) = add32(c24(i), c25(i)); });
   });
 }
@@ -118,7 +119,7 @@ void s00331(frame::formula_context& ctx) {
 // (i:S12, j:S5, k:S1) ASSERT c00301(i, j, k) >= 0.
 void s00332(frame::formula_context& ctx) {
   frame::run_assertion(s00332_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto x = coefficient<3>(301, {12, 5, 1});
+    const auto x = view_of(coef::c00301);
     loop3(12, 5, 1, [&](I i, I j, I k) {
       if (!std::isgreaterequal(x(i, j, k), 0.0f)) as.fail({i, j, k}, {12, 5, 1});
     });
@@ -127,7 +128,7 @@ void s00332(frame::formula_context& ctx) {
 // (i:S16, j:S1) ASSERT c00302(i, j) >= 0.
 void s00333(frame::formula_context& ctx) {
   frame::run_assertion(s00333_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto x = coefficient<2>(302, {16, 1});
+    const auto x = view_of(coef::c00302);
     loop2(16, 1, [&](I i, I j) {
       if (!std::isgreaterequal(x(i, j), 0.0f)) as.fail({i, j}, {16, 1});
     });
@@ -136,14 +137,14 @@ void s00333(frame::formula_context& ctx) {
 // (i:S14, j:S5, k:S1) LABMULT(i, j, k) = 1.
 void s00334(frame::formula_context& ctx) {
   frame::run_formula(s00334_id, ctx, [&](frame::eval&) {
-    const auto o = coefficient<3>(304, {14, 5, 1});
+    const auto o = view_of(coef::c00304);
     loop3(14, 5, 1, [&](I i, I j, I k) { o(i, j, k) = 1.0f; });
   });
 }
 // (i:S14, j:S5, k:S1) ASSERT LABMULT(i, j, k) >= 1.
 void s00335(frame::formula_context& ctx) {
   frame::run_assertion(s00335_id, ctx, [&](frame::eval&, frame::assertion_check& as) {
-    const auto x = coefficient<3>(304, {14, 5, 1});
+    const auto x = view_of(coef::c00304);
     loop3(14, 5, 1, [&](I i, I j, I k) {
       if (!std::isgreaterequal(x(i, j, k), 1.0f)) as.fail({i, j, k}, {14, 5, 1});
     });
@@ -153,9 +154,9 @@ void s00335(frame::formula_context& ctx) {
 // (r:S1) DEPR(r) = c00025(r) / c00146(r).
 void s00336(frame::formula_context& ctx) {
   frame::run_formula(s00336_id, ctx, [&](frame::eval& ev) {
-    const auto c25 = coefficient<1>(25, {1});
-    const auto c146 = coefficient<1>(146, {1});
-    const auto o = coefficient<1>(305, {1});
+    const auto c25 = view_of(coef::c00025);
+    const auto c146 = view_of(coef::c00146);
+    const auto o = view_of(coef::c00305);
     loop1(1, [&](I r) {
       o(r) = r32(ev.quotient(c25(r), c146(r), frame::zdz_mode, 1, [&] { return where{{"r", r, 1}}; }));
     });
@@ -164,10 +165,10 @@ void s00336(frame::formula_context& ctx) {
 // VKADD(i) = c00065(i) - DEPR(i) * c00146(i), the product first.
 void s00337(frame::formula_context& ctx) {
   frame::run_formula(s00337_id, ctx, [&](frame::eval&) {
-    const auto c65 = coefficient<1>(65, {1});
-    const auto c146 = coefficient<1>(146, {1});
-    const auto depr = coefficient<1>(305, {1});
-    const auto o = coefficient<1>(307, {1});
+    const auto c65 = view_of(coef::c00065);
+    const auto c146 = view_of(coef::c00146);
+    const auto depr = view_of(coef::c00305);
+    const auto o = view_of(coef::c00307);
     loop1(1, [&](I i) { o(i) = sub32(c65(i), mul32(depr(i), c146(i))); });
   });
 }
@@ -234,10 +235,10 @@ void s00344(frame::formula_context& ctx) {
 void s00345(frame::formula_context& ctx) {
   frame::run_formula(s00345_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00345_id, 48, 9);
-    const auto c163 = coefficient<1>(163, {1});
-    const auto c303 = coefficient<1>(303, {1});
-    const auto bgdp = coefficient<1>(308, {1});
-    const auto binv = coefficient<1>(309, {1});
+    const auto c163 = view_of(coef::c00163);
+    const auto c303 = view_of(coef::c00303);
+    const auto bgdp = view_of(coef::c00308);
+    const auto binv = view_of(coef::c00309);
     const auto v137 = variable<1>(137, {1});
     const auto v215 = variable<1>(215, {1});
     const auto v265 = variable<1>(265, {1});

@@ -11,6 +11,7 @@
 #include "model/voskuv7-dv/formula_loops.h"
 #include "model/voskuv7-dv/formula_modes.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -33,9 +34,9 @@ constexpr frame::identity s00350_id = frame::formula_identity("PRODSUM", 1697, 3
 constexpr frame::identity s00351_id = frame::formula_identity("PRODSUM", 1698, 351, 6516);
 
 // TRADESUM (c00313): (S2, S1, six trade flows of set 49, three columns).
-frame::view<float, 4> tradesum() { return coefficient<4>(313, {2, 1, -6, -3}); }
+frame::view<float, 4> tradesum() { return view_of(coef::c00313); }
 // PRODSUM (c00314): (S5, S1, three items of set 50, three columns).
-frame::view<float, 4> prodsum() { return coefficient<4>(314, {5, 1, -3, -3}); }
+frame::view<float, 4> prodsum() { return view_of(coef::c00314); }
 
 // Over (first, S1, items) with the items outermost: out(i, j, k, col) =
 // value(k, i, j), which gives +0.0 for a position it does not name.
@@ -52,7 +53,7 @@ void by_position(const frame::view<float, 4>& out, std::int32_t first, std::int3
 void s00347(frame::formula_context& ctx) {
   frame::run_formula(s00347_id, ctx, [&](frame::eval& ev) {
     require_at_most_extent(s00347_id, 48, 9);
-    const auto o = coefficient<3>(312, {1, -9, -3});
+    const auto o = view_of(coef::c00312);
     loop2(1, 48, [&](I r, I m) {
       if (m != 9) {
         o(r, m, 3) = 0.0f;
@@ -93,10 +94,10 @@ void s00348(frame::formula_context& ctx) {
 void s00349(frame::formula_context& ctx) {
   frame::run_formula(s00349_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00349_id, 49, 6);
-    const auto c158 = coefficient<2>(158, {2, 1});
-    const auto c160 = coefficient<2>(160, {2, 1});
-    const auto bvxw = coefficient<2>(310, {2, 1});
-    const auto bvmw = coefficient<2>(311, {2, 1});
+    const auto c158 = view_of(coef::c00158);
+    const auto c160 = view_of(coef::c00160);
+    const auto bvxw = view_of(coef::c00310);
+    const auto bvmw = view_of(coef::c00311);
     const auto v217 = variable<2>(217, {2, 1});
     const auto v226 = variable<2>(226, {2, 1});
     const auto v231 = variable<2>(231, {2, 1});
@@ -137,8 +138,8 @@ void s00350(frame::formula_context& ctx) {
 void s00351(frame::formula_context& ctx) {
   frame::run_formula(s00351_id, ctx, [&](frame::eval&) {
     require_at_most_extent(s00351_id, 50, 3);
-    const auto c32 = coefficient<2>(32, {5, 1});
-    const auto c203 = coefficient<2>(203, {5, 1});
+    const auto c32 = view_of(coef::c00032);
+    const auto c203 = view_of(coef::c00203);
     const auto v51 = variable<2>(51, {5, 1});
     const auto v52 = variable<2>(52, {5, 1});
     by_position(prodsum(), 5, 50, 1, [&](I k, I i, I j) {

@@ -2,6 +2,7 @@
 // the second index of c00027, c00061, c00131 and c00132; amdstwist (s01404)
 // merges its second term onto the first's columns (j, i, m).
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -10,8 +11,8 @@ using namespace sm;
 namespace {
 
 struct export_arrays {
-  frame::view<float, 3> c61 = coefficient<3>(61, {2, 1, 1});
-  frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
+  frame::view<float, 3> c61 = view_of(coef::c00061);
+  frame::view<float, 2> c116 = view_of(coef::c00116);
 };
 
 // Rows i; for k of S1 (outer) and j of S2 (inner) value(j, i, k) on col(j, i, k).
@@ -49,9 +50,9 @@ void s01403(frame::submatrix_context& ctx) {
 // (c00061(j,i,m) * c00886(j,m)) * c00029(j,n,m) on (j,n,m), merging.
 void s01404(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01404_id, s01404_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto c61 = view_of(coef::c00061);
+    const auto c886 = view_of(coef::c00886);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I i) {
       for (I k = 1; k <= n1; ++k)
@@ -66,7 +67,7 @@ void s01404(frame::submatrix_context& ctx) {
 // atm(map1(t)): c00494(t,i).
 void s01406(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01406_id, s01406_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c494 = coefficient<2>(494, {3, 1});
+    const auto c494 = view_of(coef::c00494);
     const I n3 = sz(3);
     rows(rw, 1, [&](I i) {
       for (I t = 1; t <= n3; ++t) rw.add(at(1, t), c494(t, i));
@@ -79,8 +80,8 @@ void s01406(frame::submatrix_context& ctx) {
 void s01410(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01410_id, s01410_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const export_arrays x;
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I i) {
       for (I k = 1; k <= n1; ++k)
@@ -96,8 +97,8 @@ void s01410(frame::submatrix_context& ctx) {
 void s01412(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01412_id, s01412_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const export_arrays x;
-    const auto c27 = coefficient<3>(27, {2, 1, 1});
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
+    const auto c27 = view_of(coef::c00027);
+    const auto c131 = view_of(coef::c00131);
     by_j_k(rw, jik, [&](I j, I i, I k) {
       return sub32(mul32(mul32(x.c61(j, i, k), x.c116(j, k)), c131(j, i, k)), c27(j, i, k));
     });

@@ -2,6 +2,7 @@
 // adding routines (peb, afecom, afeall, afecomreg, tfe) merge the terms over
 // subsets 34 and 36 (sets 17 and 18 in set 6) onto the first term's columns.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -15,9 +16,9 @@ I e_r(I e, I r) { return e + sz(5) * (r - 1); }
 
 // c00323(e,r) - c00324(e,r) * c00072(e,r).
 struct margin_arrays {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c323 = coefficient<2>(323, {5, 1});
-  frame::view<float, 2> c324 = coefficient<2>(324, {5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c323 = view_of(coef::c00323);
+  frame::view<float, 2> c324 = view_of(coef::c00324);
   float margin(I e, I r) const { return sub32(c323(e, r), mul32(c324(e, r), c72(e, r))); }
 };
 
@@ -52,9 +53,9 @@ template <class Col>
 void commodity_term_rows(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                          Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c682 = coefficient<2>(682, {17, 1});
-    const auto c683 = coefficient<2>(683, {18, 1});
-    const auto c739 = coefficient<2>(739, {6, 1});
+    const auto c682 = view_of(coef::c00682);
+    const auto c683 = view_of(coef::c00683);
+    const auto c739 = view_of(coef::c00739);
     const I n6 = sz(6), n17 = sz(17), n18 = sz(18);
     rows(rw, 1, [&](I r) {
       for (I j = 1; j <= n6; ++j) rw.add_first(col(j, r), c739(j, r));
@@ -93,8 +94,8 @@ void less_margin_by_x(const frame::identity& id, const frame::submatrix_counts& 
 
 // c00072 and c00324, all that po, ao and ava read.
 struct fu_price_arrays {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c324 = coefficient<2>(324, {5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c324 = view_of(coef::c00324);
 };
 
 // po(e,r): c00324 * c00072; ao and ava: (c00072 - 1) * c00324.
@@ -113,10 +114,10 @@ void over_e_of(const frame::identity& id, const frame::submatrix_counts& counts,
 void s01312(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01312_id, s01312_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const margin_arrays a;
-    const auto c58 = coefficient<3>(58, {6, 5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c321 = coefficient<3>(321, {5, 17, 1});
-    const auto c322 = coefficient<3>(322, {5, 18, 1});
+    const auto c58 = view_of(coef::c00058);
+    const auto c80 = view_of(coef::c00080);
+    const auto c321 = view_of(coef::c00321);
+    const auto c322 = view_of(coef::c00322);
     three_term_rows(
         rw, [&](I j, I e, I r) { return sub32(mul32(c80(j, e, r), a.margin(e, r)), c58(j, e, r)); },
         [&](I e, I k, I r) { return c321(e, k, r); }, [&](I e, I k, I r) { return c322(e, k, r); });
@@ -139,10 +140,10 @@ void s01317(frame::submatrix_context& ctx) {
 // c00031(M35(k),e,r) + c00327(e,k,r).
 void s01318(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01318_id, s01318_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c327 = coefficient<3>(327, {5, 17, 1});
-    const auto c328 = coefficient<2>(328, {5, 1});
-    const auto c885 = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c327 = view_of(coef::c00327);
+    const auto c328 = view_of(coef::c00328);
+    const auto c885 = view_of(coef::c00885);
     const I n5 = sz(5), n17 = sz(17);
     rows(rw, 1, [&](I r) {
       for (I k = 1; k <= n17; ++k)
@@ -169,9 +170,9 @@ void s01320(frame::submatrix_context& ctx) {
 void s01322(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01322_id, s01322_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const margin_arrays a;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c325 = coefficient<3>(325, {5, 17, 1});
-    const auto c326 = coefficient<3>(326, {5, 18, 1});
+    const auto c80 = view_of(coef::c00080);
+    const auto c325 = view_of(coef::c00325);
+    const auto c326 = view_of(coef::c00326);
     three_term_rows(
         rw, [&](I j, I e, I r) { return neg32(mul32(c80(j, e, r), a.margin(e, r))); },
         [&](I e, I k, I r) { return c325(e, k, r); }, [&](I e, I k, I r) { return c326(e, k, r); });
@@ -192,10 +193,10 @@ void s01328(frame::submatrix_context& ctx) { less_margin(s01328_id, s01328_at, c
 void s01330(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01330_id, s01330_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const margin_arrays a;
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c321 = coefficient<3>(321, {5, 17, 1});
-    const auto c322 = coefficient<3>(322, {5, 18, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c80 = view_of(coef::c00080);
+    const auto c321 = view_of(coef::c00321);
+    const auto c322 = view_of(coef::c00322);
     three_term_rows(
         rw,
         [&](I j, I e, I r) {
@@ -209,7 +210,7 @@ void s01330(frame::submatrix_context& ctx) {
 // del_taxrfu(r): c00043(r) * 100.
 void s01331(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01331_id, s01331_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c43 = coefficient<1>(43, {1});
+    const auto c43 = view_of(coef::c00043);
     rows(rw, 1, [&](I r) { rw.add(r, mul32(c43(r), 100.0f)); });
   });
 }

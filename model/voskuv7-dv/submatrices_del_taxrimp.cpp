@@ -2,6 +2,7 @@
 // the last index of c00029, c00063, c00131 and c00132; single-list rows in
 // binary32, in the grouping written.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -10,8 +11,8 @@ using namespace sm;
 namespace {
 
 struct import_arrays {
-  frame::view<float, 3> c63 = coefficient<3>(63, {2, 1, 1});
-  frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
+  frame::view<float, 3> c63 = view_of(coef::c00063);
+  frame::view<float, 2> c116 = view_of(coef::c00116);
 };
 
 // Rows i; for k of S1 (outer) and j of S2 (inner) value(j, k, i) on col(j, k, i).
@@ -34,7 +35,7 @@ void tariff(const frame::identity& id, const frame::submatrix_counts& counts, fr
             Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_arrays x;
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
+    const auto c131 = view_of(coef::c00131);
     by_j_k_imp(rw, col, [&](I j, I k, I i) {
       return sub32(mul32(mul32(x.c116(j, i), x.c63(j, k, i)), c131(j, k, i)), mul32(c131(j, k, i), x.c63(j, k, i)));
     });
@@ -59,10 +60,10 @@ void s01420(frame::submatrix_context& ctx) {
 // amdstwist(j,k,i): ((c00501(j,i) * c00886(j,i)) * c00029(j,k,i)) - c00063(j,k,i).
 void s01421(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01421_id, s01421_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c501 = coefficient<2>(501, {2, 1});
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto c63 = view_of(coef::c00063);
+    const auto c501 = view_of(coef::c00501);
+    const auto c886 = view_of(coef::c00886);
     by_j_k_imp(rw, jki, [&](I j, I k, I i) {
       return sub32(mul32(mul32(c501(j, i), c886(j, i)), c29(j, k, i)), c63(j, k, i));
     });
@@ -72,7 +73,7 @@ void s01421(frame::submatrix_context& ctx) {
 // atm(map1(n)): c00503(n,i).
 void s01423(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01423_id, s01423_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c503 = coefficient<2>(503, {3, 1});
+    const auto c503 = view_of(coef::c00503);
     const I n3 = sz(3);
     rows(rw, 1, [&](I i) {
       for (I n = 1; n <= n3; ++n) rw.add(at(1, n), c503(n, i));
@@ -85,8 +86,8 @@ void s01423(frame::submatrix_context& ctx) {
 void s01427(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01427_id, s01427_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_arrays x;
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I i) {
       for (I k = 1; k <= n1; ++k)
@@ -105,7 +106,7 @@ void s01427(frame::submatrix_context& ctx) {
 void s01431(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01431_id, s01431_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_arrays x;
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
+    const auto c29 = view_of(coef::c00029);
     by_j_k_imp(rw, jki, [&](I j, I k, I i) { return sub32(mul32(x.c63(j, k, i), x.c116(j, i)), c29(j, k, i)); });
   });
 }

@@ -4,6 +4,7 @@
 // 17 and 18 in set 6) onto the direct term's columns; afetwist, afelab and
 // afendwxc list a row by their first argument.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -12,9 +13,9 @@ using namespace sm;
 namespace {
 
 struct d_arrays {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c331 = coefficient<2>(331, {5, 1});
-  frame::view<float, 2> c332 = coefficient<2>(332, {5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c331 = view_of(coef::c00331);
+  frame::view<float, 2> c332 = view_of(coef::c00332);
   float d(I a, I r) const { return sub32(c331(a, r), mul32(c332(a, r), c72(a, r))); }
 };
 
@@ -45,9 +46,9 @@ template <class Col>
 void commodity(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c692 = coefficient<2>(692, {17, 1});
-    const auto c693 = coefficient<2>(693, {18, 1});
-    const auto c743 = coefficient<2>(743, {6, 1});
+    const auto c692 = view_of(coef::c00692);
+    const auto c693 = view_of(coef::c00693);
+    const auto c743 = view_of(coef::c00743);
     const I n6 = sz(6), n17 = sz(17), n18 = sz(18);
     rows(rw, 1, [&](I r) {
       for (I e = 1; e <= n6; ++e) rw.add_first(col(e, r), c743(e, r));
@@ -92,8 +93,8 @@ template <class Value>
 void by_a(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
           Value&& value) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c332 = coefficient<2>(332, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c332 = view_of(coef::c00332);
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I a = 1; a <= n5; ++a) rw.add(a + n5 * (r - 1), value(c72(a, r), c332(a, r)));
@@ -109,10 +110,10 @@ I a_r(I a, I r) { return a + sz(5) * (r - 1); }
 void s01433(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01433_id, s01433_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const d_arrays x;
-    const auto c60 = coefficient<3>(60, {6, 5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c329 = coefficient<3>(329, {5, 17, 1});
-    const auto c330 = coefficient<3>(330, {5, 18, 1});
+    const auto c60 = view_of(coef::c00060);
+    const auto c80 = view_of(coef::c00080);
+    const auto c329 = view_of(coef::c00329);
+    const auto c330 = view_of(coef::c00330);
     summed(
         rw, x, [&](I e, I a, I r, float d) { return sub32(mul32(c80(e, a, r), d), c60(e, a, r)); },
         [&](I a, I j, I r) { return c329(a, j, r); }, [&](I a, I j, I r) { return c330(a, j, r); });
@@ -122,8 +123,8 @@ void s01433(frame::submatrix_context& ctx) {
 // tinc(e,a,r): c00060 - c00008.
 void s01435(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01435_id, s01435_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c8 = coefficient<3>(8, {6, 5, 1});
-    const auto c60 = coefficient<3>(60, {6, 5, 1});
+    const auto c8 = view_of(coef::c00008);
+    const auto c60 = view_of(coef::c00060);
     const I n5 = sz(5), n6 = sz(6);
     rows(rw, 1, [&](I r) {
       for (I a = 1; a <= n5; ++a)
@@ -147,10 +148,10 @@ void s01439(frame::submatrix_context& ctx) {
 // c00031(map35(j),a,r)) + c00335(a,j,r).
 void s01440(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01440_id, s01440_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c335 = coefficient<3>(335, {5, 17, 1});
-    const auto c336 = coefficient<2>(336, {5, 1});
-    const auto c885 = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c335 = view_of(coef::c00335);
+    const auto c336 = view_of(coef::c00336);
+    const auto c885 = view_of(coef::c00885);
     const I n5 = sz(5), n17 = sz(17);
     rows(rw, 1, [&](I r) {
       for (I j = 1; j <= n17; ++j)
@@ -178,9 +179,9 @@ void s01450(frame::submatrix_context& ctx) { less_d(s01450_id, s01450_at, ctx, 7
 void s01444(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01444_id, s01444_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const d_arrays x;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c333 = coefficient<3>(333, {5, 17, 1});
-    const auto c334 = coefficient<3>(334, {5, 18, 1});
+    const auto c80 = view_of(coef::c00080);
+    const auto c333 = view_of(coef::c00333);
+    const auto c334 = view_of(coef::c00334);
     summed(
         rw, x, [&](I e, I a, I r, float d) { return neg32(mul32(c80(e, a, r), d)); },
         [&](I a, I j, I r) { return c333(a, j, r); }, [&](I a, I j, I r) { return c334(a, j, r); });
@@ -196,9 +197,9 @@ void s01449(frame::submatrix_context& ctx) { less_d_by_x(s01449_id, s01449_at, c
 void s01452(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01452_id, s01452_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const d_arrays x;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c329 = coefficient<3>(329, {5, 17, 1});
-    const auto c330 = coefficient<3>(330, {5, 18, 1});
+    const auto c80 = view_of(coef::c00080);
+    const auto c329 = view_of(coef::c00329);
+    const auto c330 = view_of(coef::c00330);
     summed(
         rw, x, [&](I e, I a, I r, float d) { return mul32(c80(e, a, r), d); },
         [&](I a, I j, I r) { return c329(a, j, r); }, [&](I a, I j, I r) { return c330(a, j, r); });

@@ -2,6 +2,7 @@
 // after those of the earlier tax-revenue equations: single-list rows in
 // binary32, in the grouping written.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -12,13 +13,13 @@ namespace {
 // The arrays of afall, tfd and tfm; A = c00415 - c00416 * c00072 and
 // B = c00074 - 1 are formed once per (j, r).
 struct factor_arrays {
-  frame::view<float, 3> c55 = coefficient<3>(55, {2, 5, 1});
-  frame::view<float, 3> c56 = coefficient<3>(56, {2, 5, 1});
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c74 = coefficient<2>(74, {5, 1});
-  frame::view<float, 3> c76 = coefficient<3>(76, {2, 5, 1});
-  frame::view<float, 2> c415 = coefficient<2>(415, {5, 1});
-  frame::view<float, 2> c416 = coefficient<2>(416, {5, 1});
+  frame::view<float, 3> c55 = view_of(coef::c00055);
+  frame::view<float, 3> c56 = view_of(coef::c00056);
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c74 = view_of(coef::c00074);
+  frame::view<float, 3> c76 = view_of(coef::c00076);
+  frame::view<float, 2> c415 = view_of(coef::c00415);
+  frame::view<float, 2> c416 = view_of(coef::c00416);
   float a(I j, I r) const { return sub32(c415(j, r), mul32(c416(j, r), c72(j, r))); }
 };
 
@@ -58,8 +59,8 @@ void s01348(frame::submatrix_context& ctx) {
 // aintsec(j) and aintall(j,r): (c00072(j,r) - 1) * c00416(j,r).
 void s01349(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01349_id, s01349_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c416 = coefficient<2>(416, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c416 = view_of(coef::c00416);
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I j = 1; j <= n5; ++j) rw.add(j, mul32(sub32(c72(j, r), 1.0f), c416(j, r)));
@@ -68,8 +69,8 @@ void s01349(frame::submatrix_context& ctx) {
 }
 void s01351(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01351_id, s01351_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c416 = coefficient<2>(416, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c416 = view_of(coef::c00416);
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I j = 1; j <= n5; ++j) rw.add(j + n5 * (r - 1), mul32(sub32(c72(j, r), 1.0f), c416(j, r)));
@@ -82,9 +83,9 @@ void s01351(frame::submatrix_context& ctx) {
 void s01352(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01352_id, s01352_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_arrays x;
-    const auto c5 = coefficient<3>(5, {2, 5, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
+    const auto c5 = view_of(coef::c00005);
+    const auto c71 = view_of(coef::c00071);
+    const auto c81 = view_of(coef::c00081);
     by_k_j(rw, x, [&](I k, I j, I r, float a) {
       const float h = sub32(1.0f, c81(k, j, r));
       const float f = c71(k, r);
@@ -99,9 +100,9 @@ void s01352(frame::submatrix_context& ctx) {
 void s01353(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01353_id, s01353_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_arrays x;
-    const auto c6 = coefficient<3>(6, {2, 5, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
+    const auto c6 = view_of(coef::c00006);
+    const auto c71 = view_of(coef::c00071);
+    const auto c81 = view_of(coef::c00081);
     by_k_j(rw, x, [&](I k, I j, I r, float a) {
       const float m = c81(k, j, r);
       const float f = c71(k, r);
@@ -116,7 +117,7 @@ void s01353(frame::submatrix_context& ctx) {
 // del_taxriu(r): c00043(r) * 100.
 void s01354(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01354_id, s01354_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c43 = coefficient<1>(43, {1});
+    const auto c43 = view_of(coef::c00043);
     rows(rw, 1, [&](I r) { rw.add(r, mul32(c43(r), 100.0f)); });
   });
 }

@@ -2,6 +2,7 @@
 // called by block m00053. to (s01307) is evaluated in binary64 throughout
 // and rounded once; the others in binary32 in the grouping written.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -27,11 +28,11 @@ I j_r(I j, I r) { return j + sz(5) * (r - 1); }
 // c00082(k,r) where c00010(i,k,r) > 0, else 1; all in binary64.
 void s01307(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01307_id, s01307_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c44 = view_of(coef::c00044);
+    const auto c82 = view_of(coef::c00082);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I k = 1; k <= n5; ++k)
@@ -48,7 +49,7 @@ void s01307(frame::submatrix_context& ctx) {
 // del_taxrout(r): c00043(r) * 100.
 void s01311(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01311_id, s01311_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c43 = coefficient<1>(43, {1});
+    const auto c43 = view_of(coef::c00043);
     rows(rw, 1, [&](I r) { rw.add(r, mul32(c43(r), 100.0f)); });
   });
 }
@@ -56,8 +57,8 @@ void s01311(frame::submatrix_context& ctx) {
 // po(j,r): c00416(j,r) * c00072(j,r).
 void s01335(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01335_id, s01335_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c416 = coefficient<2>(416, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c416 = view_of(coef::c00416);
     over_j(rw, j_r, [&](I j, I r) { return mul32(c416(j, r), c72(j, r)); });
   });
 }
@@ -65,8 +66,8 @@ void s01335(frame::submatrix_context& ctx) {
 // ao(j,r): (c00072(j,r) - 1) * c00416(j,r).
 void s01337(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01337_id, s01337_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c416 = coefficient<2>(416, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c416 = view_of(coef::c00416);
     over_j(rw, j_r, [&](I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c416(j, r)); });
   });
 }
@@ -75,9 +76,9 @@ void s01337(frame::submatrix_context& ctx) {
 // (c00081 * c00055).
 void s01338(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01338_id, s01338_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c56 = view_of(coef::c00056);
+    const auto c81 = view_of(coef::c00081);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I k = 1; k <= n5; ++k)
@@ -93,11 +94,11 @@ void s01338(frame::submatrix_context& ctx) {
 // c00382(j,r)).
 void s01346(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01346_id, s01346_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c382 = coefficient<2>(382, {5, 1});
-    const auto c415 = coefficient<2>(415, {5, 1});
-    const auto c416 = coefficient<2>(416, {5, 1});
-    const auto c418 = coefficient<2>(418, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c382 = view_of(coef::c00382);
+    const auto c415 = view_of(coef::c00415);
+    const auto c416 = view_of(coef::c00416);
+    const auto c418 = view_of(coef::c00418);
     over_j(rw, [](I j, I) { return j; }, [&](I j, I r) {
       return sub32(c418(j, r), mul32(sub32(c415(j, r), mul32(c416(j, r), c72(j, r))), c382(j, r)));
     });

@@ -2,6 +2,7 @@
 // ava. X = c00198(r) * 0.01 is formed once per row. pds, pms, peb and qms
 // merge their later terms onto the columns an earlier term took.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -12,7 +13,7 @@ namespace {
 // Rows r of set 1 with X: terms(r, X).
 template <class Terms>
 void scaled_rows(frame::row_builder& rw, Terms&& terms) {
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c198 = view_of(coef::c00198);
   rows(rw, 1, [&](I r) { terms(r, scale_x(c198, r)); });
 }
 
@@ -30,7 +31,7 @@ void scaled_tax(const frame::identity& id, const frame::submatrix_counts& counts
                 std::int32_t tax_csno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto tax = coefficient<2>(tax_csno, {2, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
+    const auto c71 = view_of(coef::c00071);
     const I n2 = sz(2);
     scaled_rows(rw, [&](I r, float x) {
       for (I i = 1; i <= n2; ++i) rw.add(c21(i, r), mul32(mul32(tax(i, r), x), c71(i, r)));
@@ -56,14 +57,14 @@ void own_region(const frame::identity& id, const frame::submatrix_counts& counts
 // (c00027(i,s,r) * X).
 void s01833(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01833_id, s01833_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c27 = coefficient<3>(27, {2, 1, 1});
-    const auto c30 = coefficient<2>(30, {3, 1});
-    const auto c49 = coefficient<2>(49, {2, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
-    const auto c653 = coefficient<2>(653, {2, 1});
+    const auto c27 = view_of(coef::c00027);
+    const auto c30 = view_of(coef::c00030);
+    const auto c49 = view_of(coef::c00049);
+    const auto c63 = view_of(coef::c00063);
+    const auto c71 = view_of(coef::c00071);
+    const auto c116 = view_of(coef::c00116);
+    const auto c131 = view_of(coef::c00131);
+    const auto c653 = view_of(coef::c00653);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     scaled_rows(rw, [&](I r, float x) {
       for (I k = 1; k <= n3; ++k) rw.add_first(c21(at(1, k), r), neg32(mul32(c30(k, r), x)));
@@ -82,11 +83,11 @@ void s01833(frame::submatrix_context& ctx) {
 // term 2 on (i, r): ((c00047(i,r) * X) * c00071(i,r)) + c00654(i,r).
 void s01834(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01834_id, s01834_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c47 = coefficient<2>(47, {2, 1});
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c654 = coefficient<2>(654, {2, 1});
+    const auto c47 = view_of(coef::c00047);
+    const auto c61 = view_of(coef::c00061);
+    const auto c71 = view_of(coef::c00071);
+    const auto c116 = view_of(coef::c00116);
+    const auto c654 = view_of(coef::c00654);
     const I n1 = sz(1), n2 = sz(2);
     scaled_rows(rw, [&](I r, float x) {
       for (I s = 1; s <= n1; ++s)
@@ -99,8 +100,8 @@ void s01834(frame::submatrix_context& ctx) {
 // qes(e,a,r): -((c00060(e,a,r) + c00007(e,a,r)) * X).
 void s01835(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01835_id, s01835_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c7 = coefficient<3>(7, {6, 5, 1});
-    const auto c60 = coefficient<3>(60, {6, 5, 1});
+    const auto c7 = view_of(coef::c00007);
+    const auto c60 = view_of(coef::c00060);
     const I n5 = sz(5), n6 = sz(6);
     scaled_rows(rw, [&](I r, float x) {
       for (I a = 1; a <= n5; ++a)
@@ -114,12 +115,12 @@ void s01835(frame::submatrix_context& ctx) {
 // (e, a, r): c00080(e,a,r) * (c00341(a,r) - (c00342(a,r) * c00072(a,r))).
 void s01836(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01836_id, s01836_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c337 = coefficient<3>(337, {5, 1, 17});
-    const auto c338 = coefficient<3>(338, {5, 1, 18});
-    const auto c341 = coefficient<2>(341, {5, 1});
-    const auto c342 = coefficient<2>(342, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c80 = view_of(coef::c00080);
+    const auto c337 = view_of(coef::c00337);
+    const auto c338 = view_of(coef::c00338);
+    const auto c341 = view_of(coef::c00341);
+    const auto c342 = view_of(coef::c00342);
     const I n5 = sz(5), n6 = sz(6), n17 = sz(17), n18 = sz(18);
     rows(rw, 1, [&](I r) {
       for (I l = 1; l <= n17; ++l)
@@ -152,10 +153,10 @@ void s01841(frame::submatrix_context& ctx) {
 // -(((X * c00044(i,a,r)) * c00082(a,r)) * c00434(i,a,r)); elsewhere 0.
 void s01843(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01843_id, s01843_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c44 = view_of(coef::c00044);
+    const auto c82 = view_of(coef::c00082);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2), n5 = sz(5);
     scaled_rows(rw, [&](I r, float x) {
       for (I a = 1; a <= n5; ++a) {
@@ -173,8 +174,8 @@ void s01843(frame::submatrix_context& ctx) {
 // qms: term 1, s outer, on (i, s): -(c00061(i,r,s) * X); term 2 on (i, r): c00542(i,r).
 void s01844(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01844_id, s01844_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c542 = coefficient<2>(542, {2, 1});
+    const auto c61 = view_of(coef::c00061);
+    const auto c542 = view_of(coef::c00542);
     const I n1 = sz(1), n2 = sz(2);
     scaled_rows(rw, [&](I r, float x) {
       for (I s = 1; s <= n1; ++s)
@@ -187,10 +188,10 @@ void s01844(frame::submatrix_context& ctx) {
 // po(a,r): ((c00421 * c00072) + c00446) + (c00072 * c00342), all at (a,r).
 void s01845(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01845_id, s01845_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c342 = coefficient<2>(342, {5, 1});
-    const auto c421 = coefficient<2>(421, {5, 1});
-    const auto c446 = coefficient<2>(446, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c342 = view_of(coef::c00342);
+    const auto c421 = view_of(coef::c00421);
+    const auto c446 = view_of(coef::c00446);
     by_activity(rw, [&](I a, I r) {
       return add32(add32(mul32(c421(a, r), c72(a, r)), c446(a, r)), mul32(c72(a, r), c342(a, r)));
     });
@@ -200,9 +201,9 @@ void s01845(frame::submatrix_context& ctx) {
 // qo(a,r): (c00447 + c00421) + c00342.
 void s01846(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01846_id, s01846_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c342 = coefficient<2>(342, {5, 1});
-    const auto c421 = coefficient<2>(421, {5, 1});
-    const auto c447 = coefficient<2>(447, {5, 1});
+    const auto c342 = view_of(coef::c00342);
+    const auto c421 = view_of(coef::c00421);
+    const auto c447 = view_of(coef::c00447);
     by_activity(rw, [&](I a, I r) { return add32(add32(c447(a, r), c421(a, r)), c342(a, r)); });
   });
 }
@@ -210,11 +211,11 @@ void s01846(frame::submatrix_context& ctx) {
 // ao(a,r): ((c00421 * (c00072 - 1)) - (c00032 * X)) + ((c00072 - 1) * c00342).
 void s01847(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01847_id, s01847_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c32 = coefficient<2>(32, {5, 1});
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c342 = coefficient<2>(342, {5, 1});
-    const auto c421 = coefficient<2>(421, {5, 1});
+    const auto c32 = view_of(coef::c00032);
+    const auto c72 = view_of(coef::c00072);
+    const auto c198 = view_of(coef::c00198);
+    const auto c342 = view_of(coef::c00342);
+    const auto c421 = view_of(coef::c00421);
     by_activity(rw, [&](I a, I r) {
       const float x = scale_x(c198, r);
       const float t = sub32(c72(a, r), 1.0f);
@@ -226,10 +227,10 @@ void s01847(frame::submatrix_context& ctx) {
 // ava(a,r): ((c00072 - 1) * c00342) - (c00078 * X).
 void s01848(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01848_id, s01848_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c78 = coefficient<2>(78, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c342 = coefficient<2>(342, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c78 = view_of(coef::c00078);
+    const auto c198 = view_of(coef::c00198);
+    const auto c342 = view_of(coef::c00342);
     by_activity(rw, [&](I a, I r) {
       return sub32(mul32(sub32(c72(a, r), 1.0f), c342(a, r)), mul32(c78(a, r), scale_x(c198, r)));
     });

@@ -4,6 +4,7 @@
 // twist members end in binary64: (s - p) - q, rounded once. afecom,
 // afeall and afecomreg merge their later terms onto earlier columns.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -13,9 +14,9 @@ namespace {
 
 // The bracket c00341(a,r) - (c00342(a,r) * c00072(a,r)).
 struct factor_bracket {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c341 = coefficient<2>(341, {5, 1});
-  frame::view<float, 2> c342 = coefficient<2>(342, {5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c341 = view_of(coef::c00341);
+  frame::view<float, 2> c342 = view_of(coef::c00342);
   float h(I a, I r) const { return sub32(c341(a, r), mul32(c342(a, r), c72(a, r))); }
 };
 
@@ -54,17 +55,17 @@ void factor_share_by_kind(const frame::identity& id, const frame::submatrix_coun
 template <class Col>
 void twists(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx, Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c46 = coefficient<2>(46, {2, 1});
-    const auto c47 = coefficient<2>(47, {2, 1});
-    const auto c49 = coefficient<2>(49, {2, 1});
-    const auto c50 = coefficient<2>(50, {2, 1});
-    const auto c52 = coefficient<2>(52, {2, 1});
-    const auto c53 = coefficient<2>(53, {2, 1});
-    const auto c107 = coefficient<2>(107, {2, 1});
-    const auto c109 = coefficient<2>(109, {2, 1});
-    const auto c110 = coefficient<2>(110, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c874 = coefficient<2>(874, {2, 1});
+    const auto c46 = view_of(coef::c00046);
+    const auto c47 = view_of(coef::c00047);
+    const auto c49 = view_of(coef::c00049);
+    const auto c50 = view_of(coef::c00050);
+    const auto c52 = view_of(coef::c00052);
+    const auto c53 = view_of(coef::c00053);
+    const auto c107 = view_of(coef::c00107);
+    const auto c109 = view_of(coef::c00109);
+    const auto c110 = view_of(coef::c00110);
+    const auto c198 = view_of(coef::c00198);
+    const auto c874 = view_of(coef::c00874);
     const I n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -87,9 +88,9 @@ template <class Col>
 void commodity_shares(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                       Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c702 = coefficient<2>(702, {1, 17});
-    const auto c703 = coefficient<2>(703, {1, 18});
-    const auto c747 = coefficient<2>(747, {6, 1});
+    const auto c702 = view_of(coef::c00702);
+    const auto c703 = view_of(coef::c00703);
+    const auto c747 = view_of(coef::c00747);
     const I n6 = sz(6), n17 = sz(17), n18 = sz(18);
     rows(rw, 1, [&](I r) {
       for (I e = 1; e <= n6; ++e) rw.add_first(col(e, r), c747(e, r));
@@ -104,9 +105,9 @@ template <class Col>
 void intermediate_shares(const frame::identity& id, const frame::submatrix_counts& counts,
                          frame::submatrix_context& ctx, Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c340 = coefficient<2>(340, {5, 1});
-    const auto c421 = coefficient<2>(421, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c340 = view_of(coef::c00340);
+    const auto c421 = view_of(coef::c00421);
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I a = 1; a <= n5; ++a) rw.add(col(a, r), add32(mul32(sub32(c72(a, r), 1.0f), c421(a, r)), c340(a, r)));
@@ -123,10 +124,10 @@ I over_6_1(I e, I r) { return e + sz(6) * (r - 1); }
 // c00031(ss35(l),a,r)) + c00345(a,r,l).
 void s01849(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01849_id, s01849_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c345 = coefficient<3>(345, {5, 1, 17});
-    const auto c346 = coefficient<2>(346, {5, 1});
-    const auto c885 = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c345 = view_of(coef::c00345);
+    const auto c346 = view_of(coef::c00346);
+    const auto c885 = view_of(coef::c00885);
     const I n5 = sz(5), n17 = sz(17);
     rows(rw, 1, [&](I r) {
       for (I l = 1; l <= n17; ++l) {
@@ -142,10 +143,10 @@ void s01849(frame::submatrix_context& ctx) {
 // afdmtwistall(i,a,r): -((c00081 - 1) * (c00056 * X)) - (c00081 * (c00055 * X)).
 void s01850(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01850_id, s01850_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c56 = view_of(coef::c00056);
+    const auto c81 = view_of(coef::c00081);
+    const auto c198 = view_of(coef::c00198);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -167,11 +168,11 @@ void s01855(frame::submatrix_context& ctx) { twists(s01855_id, s01855_at, ctx, c
 // afsec(a): c00423(a,r) - ((c00420(a,r) - (c00421(a,r) * c00072(a,r))) * c00382(a,r)).
 void s01858(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01858_id, s01858_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c382 = coefficient<2>(382, {5, 1});
-    const auto c420 = coefficient<2>(420, {5, 1});
-    const auto c421 = coefficient<2>(421, {5, 1});
-    const auto c423 = coefficient<2>(423, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c382 = view_of(coef::c00382);
+    const auto c420 = view_of(coef::c00420);
+    const auto c421 = view_of(coef::c00421);
+    const auto c423 = view_of(coef::c00423);
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I a = 1; a <= n5; ++a) {
@@ -185,15 +186,15 @@ void s01858(frame::submatrix_context& ctx) {
 // (c00074 - 1)) - ((c00055 * X) * (c00074 - 1)) - (c00031(ss14(i),a,r) * X).
 void s01860(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01860_id, s01860_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c76 = coefficient<3>(76, {2, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c420 = coefficient<2>(420, {5, 1});
-    const auto c421 = coefficient<2>(421, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c55 = view_of(coef::c00055);
+    const auto c56 = view_of(coef::c00056);
+    const auto c72 = view_of(coef::c00072);
+    const auto c74 = view_of(coef::c00074);
+    const auto c76 = view_of(coef::c00076);
+    const auto c198 = view_of(coef::c00198);
+    const auto c420 = view_of(coef::c00420);
+    const auto c421 = view_of(coef::c00421);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -226,14 +227,14 @@ void s01862(frame::submatrix_context& ctx) {
 // (ss36(l), a, r): c00344(a,r,l).
 void s01864(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01864_id, s01864_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c341 = coefficient<2>(341, {5, 1});
-    const auto c342 = coefficient<2>(342, {5, 1});
-    const auto c343 = coefficient<3>(343, {5, 1, 17});
-    const auto c344 = coefficient<3>(344, {5, 1, 18});
+    const auto c31 = view_of(coef::c00031);
+    const auto c72 = view_of(coef::c00072);
+    const auto c80 = view_of(coef::c00080);
+    const auto c198 = view_of(coef::c00198);
+    const auto c341 = view_of(coef::c00341);
+    const auto c342 = view_of(coef::c00342);
+    const auto c343 = view_of(coef::c00343);
+    const auto c344 = view_of(coef::c00344);
     const I n5 = sz(5), n6 = sz(6), n17 = sz(17), n18 = sz(18);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);

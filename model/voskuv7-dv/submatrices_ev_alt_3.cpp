@@ -6,6 +6,7 @@
 // after the rows; a quotient not above zero is reported at once and no
 // further row is handed over. ams and amdstwist merge their later terms.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -20,9 +21,9 @@ void utility_ratio(const frame::identity& id, const frame::submatrix_counts& cou
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
     const auto w = coefficient<1>(w_csno, {1});
     const auto b = coefficient<1>(b_csno, {1});
-    const auto c181 = coefficient<1>(181, {1});
+    const auto c181 = view_of(coef::c00181);
     const auto a = coefficient<1>(a_csno, {1});
-    const auto c197 = coefficient<1>(197, {1});
+    const auto c197 = view_of(coef::c00197);
     const I n1 = sz(1);
     for (I r = 1; r <= n1; ++r) {
       double l = 0.0;  // ln 1, the factor of a refused division
@@ -44,7 +45,7 @@ void utility_ratio(const frame::identity& id, const frame::submatrix_counts& cou
 // on column col(i, r).
 template <class Col, class Value>
 void by_commodity_scaled(frame::row_builder& rw, Col&& col, Value&& value) {
-  const auto c198 = coefficient<1>(198, {1});
+  const auto c198 = view_of(coef::c00198);
   const I n2 = sz(2);
   rows(rw, 1, [&](I r) {
     const float x = scale_x(c198, r);
@@ -58,7 +59,7 @@ void agent_prices(const frame::identity& id, const frame::submatrix_counts& coun
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto first = coefficient<2>(first_csno, {2, 1});
     const auto second = coefficient<2>(second_csno, {2, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
+    const auto c71 = view_of(coef::c00071);
     by_commodity_scaled(rw, c21, [&](I i, I r, float x) {
       return sub32(neg32(mul32(mul32(first(i, r), x), c71(i, r))), mul32(mul32(second(i, r), x), c71(i, r)));
     });
@@ -122,11 +123,11 @@ void s01892(frame::submatrix_context& ctx) { agent_twist(s01892_id, s01892_at, c
 // term 2 on (i,s,r): -((c00116(i,r) - 1) * (c00063(i,s,r) * X)) - (c00029(i,s,r) * X).
 void s01894(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01894_id, s01894_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c29 = view_of(coef::c00029);
+    const auto c61 = view_of(coef::c00061);
+    const auto c63 = view_of(coef::c00063);
+    const auto c116 = view_of(coef::c00116);
+    const auto c198 = view_of(coef::c00198);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -149,12 +150,12 @@ void s01894(frame::submatrix_context& ctx) {
 // c00886(i,t)) * c00029(i,s,t).
 void s01895(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01895_id, s01895_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c543 = coefficient<2>(543, {2, 1});
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto c61 = view_of(coef::c00061);
+    const auto c63 = view_of(coef::c00063);
+    const auto c198 = view_of(coef::c00198);
+    const auto c543 = view_of(coef::c00543);
+    const auto c886 = view_of(coef::c00886);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);

@@ -3,6 +3,7 @@
 // three terms merge later terms onto the columns earlier ones took. tfd and
 // tfm add their two binary32 parts in binary64 and round once.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -13,10 +14,10 @@ namespace {
 // ((c00063(i,s,r) * X) * c00116(i,r)) * c00131(i,s,r) + (c00027(i,s,r) * X),
 // the term over s of tx and txs.
 struct fob_arrays {
-  frame::view<float, 3> c27 = coefficient<3>(27, {2, 1, 1});
-  frame::view<float, 3> c63 = coefficient<3>(63, {2, 1, 1});
-  frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
-  frame::view<float, 3> c131 = coefficient<3>(131, {2, 1, 1});
+  frame::view<float, 3> c27 = view_of(coef::c00027);
+  frame::view<float, 3> c63 = view_of(coef::c00063);
+  frame::view<float, 2> c116 = view_of(coef::c00116);
+  frame::view<float, 3> c131 = view_of(coef::c00131);
   float into(I i, I s, I r, float x) const {
     return add32(mul32(mul32(mul32(c63(i, s, r), x), c116(i, r)), c131(i, s, r)), mul32(c27(i, s, r), x));
   }
@@ -28,16 +29,16 @@ template <class Parts>
 void firm_taxes(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                 Parts&& parts) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c55 = coefficient<3>(55, {2, 5, 1});
-    const auto c56 = coefficient<3>(56, {2, 5, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c76 = coefficient<3>(76, {2, 5, 1});
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c420 = coefficient<2>(420, {5, 1});
-    const auto c421 = coefficient<2>(421, {5, 1});
+    const auto c55 = view_of(coef::c00055);
+    const auto c56 = view_of(coef::c00056);
+    const auto c71 = view_of(coef::c00071);
+    const auto c72 = view_of(coef::c00072);
+    const auto c74 = view_of(coef::c00074);
+    const auto c76 = view_of(coef::c00076);
+    const auto c81 = view_of(coef::c00081);
+    const auto c198 = view_of(coef::c00198);
+    const auto c420 = view_of(coef::c00420);
+    const auto c421 = view_of(coef::c00421);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -65,8 +66,8 @@ void scaled_tax_rows(const frame::identity& id, const frame::submatrix_counts& c
                      std::int32_t tax_csno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto tax = coefficient<2>(tax_csno, {2, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c71 = view_of(coef::c00071);
+    const auto c198 = view_of(coef::c00198);
     const I n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -80,7 +81,7 @@ void scaled_tax_rows(const frame::identity& id, const frame::submatrix_counts& c
 // atm(ss1(k)) for every k of S3: c00545(k,r).
 void s01897(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01897_id, s01897_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c545 = coefficient<2>(545, {3, 1});
+    const auto c545 = view_of(coef::c00545);
     const I n3 = sz(3);
     rows(rw, 1, [&](I r) {
       for (I k = 1; k <= n3; ++k) rw.add(at(1, k), c545(k, r));
@@ -91,8 +92,8 @@ void s01897(frame::submatrix_context& ctx) {
 // ats: c00547(r) on r, then c00548(s,r) on s.
 void s01899(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01899_id, s01899_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c547 = coefficient<1>(547, {1});
-    const auto c548 = coefficient<2>(548, {1, 1});
+    const auto c547 = view_of(coef::c00547);
+    const auto c548 = view_of(coef::c00548);
     const I n1 = sz(1);
     rows(rw, 1, [&](I r) {
       rw.add_first(r, c547(r));
@@ -104,8 +105,8 @@ void s01899(frame::submatrix_context& ctx) {
 // atd: c00549(r,s) on s, then c00550(r) on r.
 void s01900(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01900_id, s01900_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c549 = coefficient<2>(549, {1, 1});
-    const auto c550 = coefficient<1>(550, {1});
+    const auto c549 = view_of(coef::c00549);
+    const auto c550 = view_of(coef::c00550);
     const I n1 = sz(1);
     rows(rw, 1, [&](I r) {
       for (I s = 1; s <= n1; ++s) rw.add_first(s, c549(r, s));
@@ -120,13 +121,13 @@ void s01900(frame::submatrix_context& ctx) {
 // c00132(i,s,r)))) - (c00119(k,i,s,r) * X).
 void s01901(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01901_id, s01901_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c119 = coefficient<4>(119, {3, 2, 1, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c61 = view_of(coef::c00061);
+    const auto c63 = view_of(coef::c00063);
+    const auto c116 = view_of(coef::c00116);
+    const auto c119 = view_of(coef::c00119);
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
+    const auto c198 = view_of(coef::c00198);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -152,8 +153,8 @@ void s01901(frame::submatrix_context& ctx) {
 void s01902(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01902_id, s01902_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const fob_arrays f;
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c624 = coefficient<2>(624, {2, 1});
+    const auto c198 = view_of(coef::c00198);
+    const auto c624 = view_of(coef::c00624);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -169,8 +170,8 @@ void s01902(frame::submatrix_context& ctx) {
 void s01903(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01903_id, s01903_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const fob_arrays f;
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c61 = view_of(coef::c00061);
+    const auto c198 = view_of(coef::c00198);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -189,10 +190,10 @@ void s01903(frame::submatrix_context& ctx) {
 // tm: term 1 on (i,s): (c00061(i,r,s) * X) * c00116(i,s); term 2 on (i,r): c00551(i,r).
 void s01904(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01904_id, s01904_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c551 = coefficient<2>(551, {2, 1});
+    const auto c61 = view_of(coef::c00061);
+    const auto c116 = view_of(coef::c00116);
+    const auto c198 = view_of(coef::c00198);
+    const auto c551 = view_of(coef::c00551);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -207,10 +208,10 @@ void s01904(frame::submatrix_context& ctx) {
 // (i,s,r): (c00063(i,s,r) * X) * c00116(i,r).
 void s01905(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01905_id, s01905_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c61 = coefficient<3>(61, {2, 1, 1});
-    const auto c63 = coefficient<3>(63, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c61 = view_of(coef::c00061);
+    const auto c63 = view_of(coef::c00063);
+    const auto c116 = view_of(coef::c00116);
+    const auto c198 = view_of(coef::c00198);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = scale_x(c198, r);
@@ -250,12 +251,12 @@ void s01911(frame::submatrix_context& ctx) { scaled_tax_rows(s01911_id, s01911_a
 // c00337(a,r,l); term 3, l of S18, on (ss36(l),a,r): c00338(a,r,l).
 void s01912(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01912_id, s01912_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c337 = coefficient<3>(337, {5, 1, 17});
-    const auto c338 = coefficient<3>(338, {5, 1, 18});
-    const auto c341 = coefficient<2>(341, {5, 1});
-    const auto c342 = coefficient<2>(342, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c80 = view_of(coef::c00080);
+    const auto c337 = view_of(coef::c00337);
+    const auto c338 = view_of(coef::c00338);
+    const auto c341 = view_of(coef::c00341);
+    const auto c342 = view_of(coef::c00342);
     const I n5 = sz(5), n6 = sz(6), n17 = sz(17), n18 = sz(18);
     rows(rw, 1, [&](I r) {
       for (I a = 1; a <= n5; ++a) {

@@ -5,6 +5,7 @@
 // once; a zero divisor gives 1.0, the first recorded and reported after the
 // rows. The integer c00153 enters through the checked integer helper.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -18,7 +19,7 @@ template <class Value>
 void rental(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
             Value&& value) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c151 = coefficient<3>(151, {7, 5, 1});
+    const auto c151 = view_of(coef::c00151);
     const I n5 = sz(5), n6 = sz(6), n7 = sz(7);
     rows(rw, 1, [&](I r) {
       for (I e = 1; e <= n5; ++e)
@@ -32,7 +33,7 @@ void rental(const frame::identity& id, const frame::submatrix_counts& counts, fr
 // E_ke, kb(r): -(1 - c00147(r)).
 void s01272(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01272_id, s01272_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c147 = coefficient<1>(147, {1});
+    const auto c147 = view_of(coef::c00147);
     rows(rw, 1, [&](I r) { rw.add(r, neg32(sub32(1.0f, c147(r)))); });
   });
 }
@@ -46,8 +47,8 @@ void s01278(frame::submatrix_context& ctx) { rental(s01278_id, s01278_at, ctx, [
 // 1; the record names r and e (q, set 7).
 void s01284(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01284_id, s01284_at, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
-    const auto c33 = coefficient<2>(33, {6, 1});
-    const auto c148 = coefficient<1>(148, {1});
+    const auto c33 = view_of(coef::c00033);
+    const auto c148 = view_of(coef::c00148);
     const I n7 = sz(7), n11 = sz(11);
     rows(rw, 1, [&](I r) {
       for (I q = 1; q <= n7; ++q) {
@@ -62,8 +63,8 @@ void s01284(frame::submatrix_context& ctx) {
 // E_qinv, kb(r): -((1 - c00153) * c00025(r)) / c00066(r), division 1.
 void s01289(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01289_id, s01289_at, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
-    const auto c25 = coefficient<1>(25, {1});
-    const auto c66 = coefficient<1>(66, {1});
+    const auto c25 = view_of(coef::c00025);
+    const auto c66 = view_of(coef::c00066);
     const auto c153 = frame::int_coefficient<1>(153, {-1});
     rows(rw, 1, [&](I r) {
       const float i1 = static_cast<float>(frame::isub(1, c153(1)));

@@ -3,6 +3,7 @@
 // trade values divide by the literal 100 in binary32 (no zero test); the
 // trade balance multiplies by 100.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -16,8 +17,8 @@ template <class Col>
 void import_shares(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                    Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c178 = coefficient<2>(178, {2, 1});
-    const auto c179 = coefficient<3>(179, {2, 1, 1});
+    const auto c178 = view_of(coef::c00178);
+    const auto c179 = view_of(coef::c00179);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       for (I m = 1; m <= n1; ++m)
@@ -31,7 +32,7 @@ void import_shares(const frame::identity& id, const frame::submatrix_counts& cou
 // vxwreg(r): -(c00159(r) / 100).
 void s01766(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01766_id, s01766_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c159 = coefficient<1>(159, {1});
+    const auto c159 = view_of(coef::c00159);
     rows(rw, 1, [&](I r) { rw.add(r, neg32(div32(c159(r), 100.0f))); });
   });
 }
@@ -39,7 +40,7 @@ void s01766(frame::submatrix_context& ctx) {
 // vmwreg(r): c00161(r) / 100.
 void s01767(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01767_id, s01767_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c161 = coefficient<1>(161, {1});
+    const auto c161 = view_of(coef::c00161);
     rows(rw, 1, [&](I r) { rw.add(r, div32(c161(r), 100.0f)); });
   });
 }
@@ -55,8 +56,8 @@ void s01774(frame::submatrix_context& ctx) {
 // pxwcom(i): -(c00174(i,r) - c00178(i,r)).
 void s01775(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01775_id, s01775_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c174 = coefficient<2>(174, {2, 1});
-    const auto c178 = coefficient<2>(178, {2, 1});
+    const auto c174 = view_of(coef::c00174);
+    const auto c178 = view_of(coef::c00178);
     const I n2 = sz(2);
     rows(rw, 1, [&](I r) {
       for (I i = 1; i <= n2; ++i) rw.add(i, neg32(sub32(c174(i, r), c178(i, r))));

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "model/voskuv7-dv/submatrix_rows_2.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -44,9 +45,9 @@ void dpar(const frame::identity &id, const frame::submatrix_counts &at, frame::s
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder &rw, frame::eval &ev) {
     const auto w = coefficient<1>(w_no, {1});
     const auto den = coefficient<1>(den_no, {1});
-    const auto c181 = coefficient<1>(181, {1});
+    const auto c181 = view_of(coef::c00181);
     const auto num = coefficient<1>(num_no, {1});
-    const auto c197 = coefficient<1>(197, {1});
+    const auto c197 = view_of(coef::c00197);
     const I n1 = sz(1);
     for (I r = 1; r <= n1; ++r) {
       const float p = mul32(mul32(mul32(c197(r), 0.01f), c181(r)), w(r));
@@ -60,9 +61,9 @@ void dpar(const frame::identity &id, const frame::submatrix_counts &at, frame::s
 
 // D(k, r) = c00341(k, r) - c00342(k, r) * c00072(k, r).
 struct d_factor {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c341 = coefficient<2>(341, {5, 1});
-  frame::view<float, 2> c342 = coefficient<2>(342, {5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c341 = view_of(coef::c00341);
+  frame::view<float, 2> c342 = view_of(coef::c00342);
   float operator()(I k, I r) const { return sub32(c341(k, r), mul32(c342(k, r), c72(k, r))); }
 };
 
@@ -109,9 +110,9 @@ void peb_tfe(const frame::identity &id, const frame::submatrix_counts &at, frame
              bool product_first) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder &rw, frame::eval &) {
     const d_factor d;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c337 = coefficient<3>(337, {5, 1, 17});
-    const auto c338 = coefficient<3>(338, {5, 1, 18});
+    const auto c80 = view_of(coef::c00080);
+    const auto c337 = view_of(coef::c00337);
+    const auto c338 = view_of(coef::c00338);
     rows(rw, 1, [&](I r) {
       const auto col = [&](I i, I k) { return x_k_r(i, 6, k, r); };
       const auto product = [&](term t) {
@@ -135,9 +136,9 @@ template <class Base>
 void afecom_terms(const frame::identity &id, const frame::submatrix_counts &at, frame::submatrix_context &ctx,
                   Base &&base) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder &rw, frame::eval &) {
-    const auto c702 = coefficient<2>(702, {1, 17});
-    const auto c703 = coefficient<2>(703, {1, 18});
-    const auto c751 = coefficient<2>(751, {6, 1});
+    const auto c702 = view_of(coef::c00702);
+    const auto c703 = view_of(coef::c00703);
+    const auto c751 = view_of(coef::c00751);
     rows(rw, 1, [&](I r) {
       const I b = base(r), n6 = sz(6);
       for (I i = 1; i <= n6; ++i) rw.add_first(b + i, c751(i, r));
@@ -159,7 +160,7 @@ void s01918(frame::submatrix_context &ctx) { dpar(s01918_id, s01918_at, ctx, 95,
 // pop: -(c00181(r) * 0.01) on r.
 void s01920(frame::submatrix_context &ctx) {
   frame::run_submatrix(s01920_id, s01920_at, ctx, [&](frame::row_builder &rw, frame::eval &) {
-    const auto c181 = coefficient<1>(181, {1});
+    const auto c181 = view_of(coef::c00181);
     rows(rw, 1, [&](I r) { rw.add(r, neg32(mul32(c181(r), 0.01f))); });
   });
 }
@@ -168,11 +169,11 @@ void s01920(frame::submatrix_context &ctx) {
 // where c00010(k, j, r) > 0 (a NaN fails), else a 0 candidate.
 void s01924(frame::submatrix_context &ctx) {
   frame::run_submatrix(s01924_id, s01924_at, ctx, [&](frame::row_builder &rw, frame::eval &) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c44 = coefficient<3>(44, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c198 = coefficient<1>(198, {1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c44 = view_of(coef::c00044);
+    const auto c82 = view_of(coef::c00082);
+    const auto c198 = view_of(coef::c00198);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I j = 1; j <= n5; ++j)
@@ -193,8 +194,8 @@ void s01929(frame::submatrix_context &ctx) { peb_tfe(s01929_id, s01929_at, ctx, 
 // po: c00342(k, r) * c00072(k, r) on (k, r).
 void s01931(frame::submatrix_context &ctx) {
   frame::run_submatrix(s01931_id, s01931_at, ctx, [&](frame::row_builder &rw, frame::eval &) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c342 = coefficient<2>(342, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c342 = view_of(coef::c00342);
     over_k(rw, k_r, [&](I k, I r) { return mul32(c342(k, r), c72(k, r)); });
   });
 }
@@ -203,8 +204,8 @@ namespace {
 // ao and ava: (c00072(k, r) - 1) * c00342(k, r) on (k, r).
 void ao_ava(const frame::identity &id, const frame::submatrix_counts &at, frame::submatrix_context &ctx) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder &rw, frame::eval &) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c342 = coefficient<2>(342, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c342 = view_of(coef::c00342);
     over_k(rw, k_r, [&](I k, I r) { return mul32(sub32(c72(k, r), 1.0f), c342(k, r)); });
   });
 }
@@ -217,10 +218,10 @@ void s01934(frame::submatrix_context &ctx) { ao_ava(s01934_id, s01934_at, ctx); 
 // c00345(k, r, m).
 void s01935(frame::submatrix_context &ctx) {
   frame::run_submatrix(s01935_id, s01935_at, ctx, [&](frame::row_builder &rw, frame::eval &) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c345 = coefficient<3>(345, {5, 1, 17});
-    const auto c346 = coefficient<2>(346, {5, 1});
-    const auto c885 = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c345 = view_of(coef::c00345);
+    const auto c346 = view_of(coef::c00346);
+    const auto c885 = view_of(coef::c00885);
     const I n17 = sz(17), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       for (I m = 1; m <= n17; ++m) {
@@ -242,8 +243,8 @@ void s01936(frame::submatrix_context &ctx) {
 void s01937(frame::submatrix_context &ctx) {
   frame::run_submatrix(s01937_id, s01937_at, ctx, [&](frame::row_builder &rw, frame::eval &) {
     const d_factor d;
-    const auto c666 = coefficient<2>(666, {5, 1});
-    const auto c713 = coefficient<2>(713, {5, 1});
+    const auto c666 = view_of(coef::c00666);
+    const auto c713 = view_of(coef::c00713);
     over_k(
         rw, [](I k, I) { return k; }, [&](I k, I r) { return sub32(c713(k, r), mul32(d(k, r), c666(k, r))); });
   });
@@ -253,9 +254,9 @@ void s01937(frame::submatrix_context &ctx) {
 void s01939(frame::submatrix_context &ctx) {
   frame::run_submatrix(s01939_id, s01939_at, ctx, [&](frame::row_builder &rw, frame::eval &) {
     const d_factor d;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c343 = coefficient<3>(343, {5, 1, 17});
-    const auto c344 = coefficient<3>(344, {5, 1, 18});
+    const auto c80 = view_of(coef::c00080);
+    const auto c343 = view_of(coef::c00343);
+    const auto c344 = view_of(coef::c00344);
     const I n5 = sz(5), n6 = sz(6);
     rows(rw, 1, [&](I r) {
       const auto col = [&](I i, I k) { return x_k_r(i, 6, k, r); };

@@ -3,6 +3,7 @@
 // or c00063(i, s, r) (E_CNTqmsr), s the summed element of set 1, outer to
 // the element i of set 2. amdstwist of E_CNTqxsr merges its two terms.
 #include "model/voskuv7-dv/submatrix_rows_2.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -18,7 +19,7 @@ void by_s_i(const frame::identity &id, const frame::submatrix_counts &at, frame:
             Make &&make) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder &rw, frame::eval &) {
     const auto value = make();
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c198 = view_of(coef::c00198);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = mul32(c198(r), 0.01f);
@@ -45,10 +46,10 @@ void atm_rows(const frame::identity &id, const frame::submatrix_counts &at, fram
 void atall_rows(const frame::identity &id, const frame::submatrix_counts &at, frame::submatrix_context &ctx, I tax_no,
                 bool own_first) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder &rw, frame::eval &) {
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c198 = view_of(coef::c00198);
     const auto tax = c3(tax_no), c132 = c3(132);
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c123 = view_of(coef::c00123);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I r) {
       const float x = mul32(c198(r), 0.01f);
@@ -75,7 +76,7 @@ I col_isr(I i, I s, I r) { return c211(i, s, r); }
 void s01950(frame::submatrix_context &ctx) {
   by_s_i(s01950_id, s01950_at, ctx, col_is, [] {
     const auto c61 = c3(61);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return neg32(mul32(mul32(x, c61(i, r, s)), c116(i, s))); };
   });
 }
@@ -92,7 +93,7 @@ void s01952(frame::submatrix_context &ctx) {
 void s01953(frame::submatrix_context &ctx) {
   by_s_i(s01953_id, s01953_at, ctx, col_irs, [] {
     const auto c61 = c3(61);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return neg32(mul32(sub32(c116(i, s), 1.0f), mul32(x, c61(i, r, s)))); };
   });
 }
@@ -101,9 +102,9 @@ void s01953(frame::submatrix_context &ctx) {
 // c00886(i, s) * c00029(i, h, s) on (i, h, s), h of set 1 between s and i.
 void s01954(frame::submatrix_context &ctx) {
   frame::run_submatrix(s01954_id, s01954_at, ctx, [&](frame::row_builder &rw, frame::eval &) {
-    const auto c198 = coefficient<1>(198, {1});
+    const auto c198 = view_of(coef::c00198);
     const auto c29 = c3(29), c61 = c3(61);
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c886 = view_of(coef::c00886);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       const float x = mul32(c198(r), 0.01f);
@@ -124,7 +125,7 @@ void s01960(frame::submatrix_context &ctx) { atall_rows(s01960_id, s01960_at, ct
 void s01962(frame::submatrix_context &ctx) {
   by_s_i(s01962_id, s01962_at, ctx, col_irs, [] {
     const auto c61 = c3(61), c131 = c3(131);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return mul32(mul32(mul32(x, c61(i, r, s)), c116(i, s)), c131(i, r, s)); };
   });
 }
@@ -133,14 +134,14 @@ void s01962(frame::submatrix_context &ctx) {
 void s01963(frame::submatrix_context &ctx) {
   by_s_i(s01963_id, s01963_at, ctx, col_is, [] {
     const auto c61 = c3(61);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return mul32(mul32(x, c61(i, r, s)), c116(i, s)); };
   });
 }
 void s01964(frame::submatrix_context &ctx) {
   by_s_i(s01964_id, s01964_at, ctx, col_irs, [] {
     const auto c61 = c3(61);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return mul32(mul32(x, c61(i, r, s)), c116(i, s)); };
   });
 }
@@ -152,7 +153,7 @@ namespace {
 void pds_tx(const frame::identity &id, const frame::submatrix_counts &at, frame::submatrix_context &ctx) {
   by_s_i(id, at, ctx, col_is, [] {
     const auto c63 = c3(63), c131 = c3(131);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return mul32(mul32(mul32(x, c63(i, s, r)), c116(i, r)), c131(i, s, r)); };
   });
 }
@@ -164,7 +165,7 @@ void s01966(frame::submatrix_context &ctx) { pds_tx(s01966_id, s01966_at, ctx); 
 void s01970(frame::submatrix_context &ctx) {
   by_s_i(s01970_id, s01970_at, ctx, col_isr, [] {
     const auto c63 = c3(63);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return neg32(mul32(sub32(c116(i, r), 1.0f), mul32(x, c63(i, s, r)))); };
   });
 }
@@ -174,8 +175,8 @@ void s01970(frame::submatrix_context &ctx) {
 void s01971(frame::submatrix_context &ctx) {
   by_s_i(s01971_id, s01971_at, ctx, col_isr, [] {
     const auto c29 = c3(29), c63 = c3(63);
-    const auto c561 = coefficient<2>(561, {2, 1});
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c561 = view_of(coef::c00561);
+    const auto c886 = view_of(coef::c00886);
     return [=](I i, I s, I r, float x) {
       return sub32(mul32(mul32(c561(i, r), c886(i, r)), c29(i, s, r)), mul32(x, c63(i, s, r)));
     };
@@ -190,7 +191,7 @@ void s01978(frame::submatrix_context &ctx) { pds_tx(s01978_id, s01978_at, ctx); 
 void s01979(frame::submatrix_context &ctx) {
   by_s_i(s01979_id, s01979_at, ctx, col_isr, [] {
     const auto c63 = c3(63), c131 = c3(131);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return mul32(mul32(mul32(x, c63(i, s, r)), c116(i, r)), c131(i, s, r)); };
   });
 }
@@ -199,7 +200,7 @@ void s01979(frame::submatrix_context &ctx) {
 void s01981(frame::submatrix_context &ctx) {
   by_s_i(s01981_id, s01981_at, ctx, col_isr, [] {
     const auto c63 = c3(63);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I i, I s, I r, float x) { return mul32(mul32(x, c63(i, s, r)), c116(i, r)); };
   });
 }

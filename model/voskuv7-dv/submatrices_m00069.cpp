@@ -4,6 +4,7 @@
 // submatrices only). pds, tx, txs and amdstwist merge their terms; pop of
 // E_CNTendwr sums in binary64.
 #include "model/voskuv7-dv/submatrix_rows_2.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -30,13 +31,13 @@ void totr(const frame::identity& id, const frame::submatrix_counts& at, frame::s
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c27 = c3(27);
     const auto c198 = c1(198);
-    const auto c627 = coefficient<2>(627, {2, 1});
+    const auto c627 = view_of(coef::c00627);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I r) {
       const float x = x_of(c198, r);
       for (I c = 1; c <= n2; ++c) rw.add_first(c21(c, r), c627(c, r));
       if (vst) {
-        const auto c30 = coefficient<2>(30, {3, 1});
+        const auto c30 = view_of(coef::c00030);
         for (I m = 1; m <= n3; ++m) rw.merge_minus(c21(sm::at(1, m), r), mul32(x, c30(m, r)));
       }
       for (I t = 1; t <= n1; ++t)
@@ -71,7 +72,7 @@ void s01983(frame::submatrix_context& ctx) { totr(s01983_id, s01983_at, ctx, tru
 void s01984(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01984_id, s01984_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c198 = c1(198);
-    const auto c199 = coefficient<2>(199, {3, 1});
+    const auto c199 = view_of(coef::c00199);
     const I n3 = sz(3);
     rows(rw, 1, [&](I r) {
       const float x = x_of(c198, r);
@@ -131,7 +132,7 @@ void s01991(frame::submatrix_context& ctx) {
 // qes(e, j, r), j outer: -(X * c00007(e, j, r)).
 void s01993(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01993_id, s01993_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c7 = coefficient<3>(7, {6, 5, 1});
+    const auto c7 = view_of(coef::c00007);
     const auto c198 = c1(198);
     const I n5 = sz(5), n6 = sz(6);
     rows(rw, 1, [&](I r) {
@@ -159,7 +160,7 @@ void s01994(frame::submatrix_context& ctx) { kb_vdep(s01994_id, s01994_at, ctx);
 // outer one from 0, c00025 added, times X widened, rounded once, negated.
 void s01995(frame::submatrix_context& ctx) {
   one_per_row(s01995_id, s01995_at, ctx, own_r, [] {
-    const auto c7 = coefficient<3>(7, {6, 5, 1});
+    const auto c7 = view_of(coef::c00007);
     const auto c25 = c1(25), c198 = c1(198);
     return [=](I r) {
       const float f = x_of(c198, r);
@@ -192,7 +193,7 @@ void s01998(frame::submatrix_context& ctx) {
 // Row k + N11 * (r - 1): -c00283(k, j, r) on (P10(k), j, r), j of set 5.
 void s02003(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02003_id, s02003_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c283 = coefficient<3>(283, {11, 5, 1});
+    const auto c283 = view_of(coef::c00283);
     const I n5 = sz(5);
     rows(rw, 11, 1, [&](I k, I r) {
       const I p = sm::at(10, k);
@@ -207,7 +208,7 @@ void s02003(frame::submatrix_context& ctx) {
 void s02011(frame::submatrix_context& ctx) {
   by_t_c(s02011_id, s02011_at, ctx, col_ct, [] {
     const auto c27 = c3(27);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I c, I t, I r) { return neg32(mul32(c27(c, r, t), c116(c, t))); };
   });
 }
@@ -216,7 +217,7 @@ void s02011(frame::submatrix_context& ctx) {
 void s02013(frame::submatrix_context& ctx) {
   by_t_c(s02013_id, s02013_at, ctx, col_crt, [] {
     const auto c27 = c3(27);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I c, I t, I r) { return neg32(mul32(sub32(c116(c, t), 1.0f), c27(c, r, t))); };
   });
 }
@@ -226,7 +227,7 @@ void s02013(frame::submatrix_context& ctx) {
 void s02014(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02014_id, s02014_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c27 = c3(27), c29 = c3(29);
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c886 = view_of(coef::c00886);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 1, [&](I r) {
       for (I t = 1; t <= n1; ++t)
@@ -241,7 +242,7 @@ void s02014(frame::submatrix_context& ctx) {
 // atm(P1(m)): c00574(m, r).
 void s02016(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02016_id, s02016_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c574 = coefficient<2>(574, {3, 1});
+    const auto c574 = view_of(coef::c00574);
     const I n3 = sz(3);
     rows(rw, 1, [&](I r) {
       for (I m = 1; m <= n3; ++m) rw.add(sm::at(1, m), c574(m, r));
@@ -254,8 +255,8 @@ void s02016(frame::submatrix_context& ctx) {
 void s02020(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02020_id, s02020_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c27 = c3(27), c132 = c3(132);
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c123 = view_of(coef::c00123);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I r) {
       for (I t = 1; t <= n1; ++t)
@@ -271,7 +272,7 @@ void s02020(frame::submatrix_context& ctx) {
 void s02022(frame::submatrix_context& ctx) {
   by_t_c(s02022_id, s02022_at, ctx, col_crt, [] {
     const auto c27 = c3(27), c131 = c3(131);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I c, I t, I r) { return mul32(mul32(c27(c, r, t), c116(c, t)), c131(c, r, t)); };
   });
 }
@@ -280,14 +281,14 @@ void s02022(frame::submatrix_context& ctx) {
 void s02023(frame::submatrix_context& ctx) {
   by_t_c(s02023_id, s02023_at, ctx, col_ct, [] {
     const auto c27 = c3(27);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I c, I t, I r) { return mul32(c27(c, r, t), c116(c, t)); };
   });
 }
 void s02024(frame::submatrix_context& ctx) {
   by_t_c(s02024_id, s02024_at, ctx, col_crt, [] {
     const auto c27 = c3(27);
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c116 = view_of(coef::c00116);
     return [=](I c, I t, I r) { return mul32(c27(c, r, t), c116(c, t)); };
   });
 }

@@ -4,6 +4,7 @@
 // the elements j and k themselves, those over sets 1 and 2 at their mapped
 // positions H (subset 90) and K (subset 91). amdstwist merges its two terms.
 #include "model/voskuv7-dv/submatrix_rows_2.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -11,7 +12,7 @@ using namespace sm;
 using muv::one_row;
 
 namespace {
-frame::view<float, 3> c291v() { return coefficient<3>(291, {46, 45, 1}); }
+frame::view<float, 3> c291v() { return view_of(coef::c00291); }
 
 // pds and tx: c00629(k, j) + c00630(k, j) on (K, H).
 void pds_tx_sum(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
@@ -33,7 +34,7 @@ void by_i_k_sum(const frame::identity& id, const frame::submatrix_counts& at, fr
 // pds(T(m), r): -c00030(m, r).
 void s02032(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02032_id, s02032_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c30 = coefficient<2>(30, {3, 1});
+    const auto c30 = view_of(coef::c00030);
     const I n3 = sz(3);
     rows(rw, 1, [&](I r) {
       for (I m = 1; m <= n3; ++m) rw.add(c21(at(1, m), r), neg32(c30(m, r)));
@@ -73,21 +74,21 @@ void s02069(frame::submatrix_context& ctx) {
 // atm(T(m)): c00581(m); atf(K): c00582(k); ats(H): c00583(j).
 void s02071(frame::submatrix_context& ctx) {
   one_row(s02071_id, s02071_at, ctx, [&](frame::row_builder& rw) {
-    const auto c581 = coefficient<1>(581, {3});
+    const auto c581 = view_of(coef::c00581);
     const I n3 = sz(3);
     for (I m = 1; m <= n3; ++m) rw.add(at(1, m), c581(m));
   });
 }
 void s02072(frame::submatrix_context& ctx) {
   one_row(s02072_id, s02072_at, ctx, [&](frame::row_builder& rw) {
-    const auto c582 = coefficient<1>(582, {46});
+    const auto c582 = view_of(coef::c00582);
     const I n46 = sz(46);
     for (I k = 1; k <= n46; ++k) rw.add(at(91, k), c582(k));
   });
 }
 void s02073(frame::submatrix_context& ctx) {
   one_row(s02073_id, s02073_at, ctx, [&](frame::row_builder& rw) {
-    const auto c583 = coefficient<1>(583, {45});
+    const auto c583 = view_of(coef::c00583);
     const I n45 = sz(45);
     for (I j = 1; j <= n45; ++j) rw.add(at(90, j), c583(j));
   });
@@ -98,7 +99,7 @@ void s02073(frame::submatrix_context& ctx) {
 void s02075(frame::submatrix_context& ctx) {
   one_row(s02075_id, s02075_at, ctx, [&](frame::row_builder& rw) {
     const auto c116 = c2(116);
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
     const auto c132 = c3(132);
     const auto c291 = c291v();
     const I n3 = sz(3);

@@ -7,6 +7,7 @@
 // sets 45 and 46 are read at the elements j and k, those over sets 1 and 2
 // at H (subset 90) and K (subset 91); amdstwist merges its two terms.
 #include "model/voskuv7-dv/submatrix_rows_2.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -99,7 +100,7 @@ I via_91(I e) { return at(91, e); }
 void atall(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, sign s) {
   one_row(id, at, ctx, [&](frame::row_builder& rw) {
     const auto c116 = c2(116);
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
     const auto c132 = c3(132), c293 = c3(293);
     const float h805 = half(805);
     const I n3 = sz(3);

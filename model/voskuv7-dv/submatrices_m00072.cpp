@@ -3,6 +3,7 @@
 // mostly F(x) = x * A(r) - x * B(r), the two products formed apart; peb,
 // afecom, afeall, afecomreg and tfe merge three terms.
 #include "model/voskuv7-dv/submatrix_rows_2.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -49,9 +50,9 @@ void afecom_f_terms(const frame::identity& id, const frame::submatrix_counts& at
                     Base&& base) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
-    const auto c721 = coefficient<2>(721, {17, 1});
-    const auto c722 = coefficient<2>(722, {18, 1});
-    const auto c755 = coefficient<2>(755, {6, 1});
+    const auto c721 = view_of(coef::c00721);
+    const auto c722 = view_of(coef::c00722);
+    const auto c755 = view_of(coef::c00755);
     rows(rw, 1, [&](I r) {
       const pf f = f_factors(fr, r);
       const I b = base(r), n6 = sz(6);
@@ -69,8 +70,8 @@ void afecom_f_terms(const frame::identity& id, const frame::submatrix_counts& at
 void po_ao(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx, bool less_one) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c359 = coefficient<2>(359, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c359 = view_of(coef::c00359);
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
       const pf f = f_factors(fr, r);
@@ -134,10 +135,10 @@ void s02160(frame::submatrix_context& ctx) {
   three_f_terms(s02160_id, s02160_at, ctx, 356, 357, [] {
     const factor_rows fr;
     const factor_u u;
-    const auto c8 = coefficient<3>(8, {6, 5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c296 = coefficient<1>(296, {1});
-    const auto c806 = coefficient<1>(806, {1});
+    const auto c8 = view_of(coef::c00008);
+    const auto c80 = view_of(coef::c00080);
+    const auto c296 = view_of(coef::c00296);
+    const auto c806 = view_of(coef::c00806);
     return [=](I k, I r, const pf& f) {
       const float e = mul32(mul32(mul32(0.5f, c806(r)), c296(r)), fr.c812(r));
       const float au = mul32(f.a, u(k, r)), uc = mul32(u(k, r), fr.c812(r));
@@ -155,7 +156,7 @@ void s02161(frame::submatrix_context& ctx) { po_ao(s02161_id, s02161_at, ctx, fa
 void s02162(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02162_id, s02162_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
-    const auto c359 = coefficient<2>(359, {5, 1});
+    const auto c359 = view_of(coef::c00359);
     const I n5 = sz(5);
     rows(rw, 1, [&](I r) {
       const pf f = f_factors(fr, r);
@@ -172,10 +173,10 @@ void s02164(frame::submatrix_context& ctx) { po_ao(s02164_id, s02164_at, ctx, tr
 void s02165(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02165_id, s02165_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c362 = coefficient<3>(362, {5, 17, 1});
-    const auto c363 = coefficient<2>(363, {5, 1});
-    const auto c885 = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c362 = view_of(coef::c00362);
+    const auto c363 = view_of(coef::c00363);
+    const auto c885 = view_of(coef::c00885);
     const I n17 = sz(17), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       const pf f = f_factors(fr, r);
@@ -200,7 +201,7 @@ void s02168(frame::submatrix_context& ctx) { by_r_f(s02168_id, s02168_at, ctx, 7
 void s02169(frame::submatrix_context& ctx) {
   three_f_terms(s02169_id, s02169_at, ctx, 360, 361, [] {
     const factor_u u;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
+    const auto c80 = view_of(coef::c00080);
     return [=](I k, I r, const pf& f) {
       const float bu = mul32(f.b, u(k, r)), au = mul32(f.a, u(k, r));
       return [=](I i) { return sub32(mul32(c80(i, k, r), bu), mul32(c80(i, k, r), au)); };
@@ -222,7 +223,7 @@ void s02176(frame::submatrix_context& ctx) { by_r_f(s02176_id, s02176_at, ctx, 7
 void s02177(frame::submatrix_context& ctx) {
   three_f_terms(s02177_id, s02177_at, ctx, 356, 357, [] {
     const factor_u u;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
+    const auto c80 = view_of(coef::c00080);
     return [=](I k, I r, const pf& f) {
       const float au = mul32(f.a, u(k, r)), bu = mul32(f.b, u(k, r));
       return [=](I i) { return sub32(mul32(c80(i, k, r), au), mul32(c80(i, k, r), bu)); };

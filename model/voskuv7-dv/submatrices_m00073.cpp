@@ -4,6 +4,7 @@
 // routines of peb, po and qo write them as A and B); peb, afecom, afeall,
 // afecomreg and tfe add three terms on shared columns.
 #include "model/voskuv7-dv/submatrix_rows_2.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -50,9 +51,9 @@ void afecom_n_terms(const frame::identity& id, const frame::submatrix_counts& at
                     Base&& base) {
   frame::run_submatrix(id, at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
-    const auto c721 = coefficient<2>(721, {17, 1});
-    const auto c722 = coefficient<2>(722, {18, 1});
-    const auto c755 = coefficient<2>(755, {6, 1});
+    const auto c721 = view_of(coef::c00721);
+    const auto c722 = view_of(coef::c00722);
+    const auto c755 = view_of(coef::c00755);
     rows(rw, 1, [&](I r) {
       const qf f = n_factors(fr, r);
       const I b = base(r), n6 = sz(6);
@@ -82,8 +83,8 @@ void by_k(const frame::identity& id, const frame::submatrix_counts& at, frame::s
 // ao, ava: -((c00359 * K) * (c00072 - 1)) - (c00072 - 1) * (c00359 * H).
 void ao_ava_n(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
   by_k(id, at, ctx, [] {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c359 = coefficient<2>(359, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c359 = view_of(coef::c00359);
     return [=](I k, I r, const qf& f) {
       const float d = sub32(c72(k, r), 1.0f);
       return sub32(neg32(mul32(mul32(c359(k, r), f.k), d)), mul32(d, mul32(c359(k, r), f.h)));
@@ -139,9 +140,9 @@ void by_r(const frame::identity& id, const frame::submatrix_counts& at, frame::s
 // innermost, G(r) = ((c00813 * 0.5) * c00155(r)) * c00812(r).
 void rorg_peb(const frame::identity& id, const frame::submatrix_counts& at, frame::submatrix_context& ctx) {
   sm::muv::one_row(id, at, ctx, [&](frame::row_builder& rw) {
-    const auto c8 = coefficient<3>(8, {6, 5, 1});
-    const auto c155 = coefficient<1>(155, {1});
-    const auto c812 = coefficient<1>(812, {1});
+    const auto c8 = view_of(coef::c00008);
+    const auto c155 = view_of(coef::c00155);
+    const auto c812 = view_of(coef::c00812);
     const float c813 = frame::scalar_coefficient(813);
     const I n1 = sz(1), n5 = sz(5), n6 = sz(6);
     for (I r = 1; r <= n1; ++r) {
@@ -167,7 +168,7 @@ void one_row_by_r(const frame::identity& id, const frame::submatrix_counts& at, 
 template <bool negated>
 auto pfactor_value() {
   return [] {
-    const auto c296 = coefficient<1>(296, {1});
+    const auto c296 = view_of(coef::c00296);
     const float p = mul32(0.5f, frame::scalar_coefficient(802));
     return [=](I r) { return negated ? neg32(mul32(c296(r), p)) : mul32(c296(r), p); };
   };
@@ -181,10 +182,10 @@ void s02179(frame::submatrix_context& ctx) {
   three_n_terms(s02179_id, s02179_at, ctx, 356, 357, [] {
     const factor_rows fr;
     const factor_u u;
-    const auto c8 = coefficient<3>(8, {6, 5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
-    const auto c296 = coefficient<1>(296, {1});
-    const auto c806 = coefficient<1>(806, {1});
+    const auto c8 = view_of(coef::c00008);
+    const auto c80 = view_of(coef::c00080);
+    const auto c296 = view_of(coef::c00296);
+    const auto c806 = view_of(coef::c00806);
     return [=](I k, I r, const qf& f) {
       const float e = mul32(mul32(mul32(0.5f, c806(r)), c296(r)), fr.c812(r));
       const float uc = mul32(u(k, r), fr.c812(r)), au = mul32(f.k, u(k, r));
@@ -199,8 +200,8 @@ void s02179(frame::submatrix_context& ctx) {
 // po: -(c00359 * A * c00072) - c00359 * B * c00072.
 void s02180(frame::submatrix_context& ctx) {
   by_k(s02180_id, s02180_at, ctx, [] {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c359 = coefficient<2>(359, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c359 = view_of(coef::c00359);
     return [=](I k, I r, const qf& f) {
       return sub32(neg32(mul32(mul32(c359(k, r), f.k), c72(k, r))), mul32(mul32(c359(k, r), f.h), c72(k, r)));
     };
@@ -210,7 +211,7 @@ void s02180(frame::submatrix_context& ctx) {
 // qo: N(c00359(k, r)).
 void s02181(frame::submatrix_context& ctx) {
   by_k(s02181_id, s02181_at, ctx, [] {
-    const auto c359 = coefficient<2>(359, {5, 1});
+    const auto c359 = view_of(coef::c00359);
     return [=](I k, I r, const qf& f) { return f.n(c359(k, r)); };
   });
 }
@@ -223,10 +224,10 @@ void s02183(frame::submatrix_context& ctx) { ao_ava_n(s02183_id, s02183_at, ctx)
 void s02184(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02184_id, s02184_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const factor_rows fr;
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c362 = coefficient<3>(362, {5, 17, 1});
-    const auto c363 = coefficient<2>(363, {5, 1});
-    const auto c885 = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c362 = view_of(coef::c00362);
+    const auto c363 = view_of(coef::c00363);
+    const auto c885 = view_of(coef::c00885);
     const I n17 = sz(17), n5 = sz(5);
     rows(rw, 1, [&](I r) {
       const qf f = n_factors(fr, r);
@@ -251,7 +252,7 @@ void s02187(frame::submatrix_context& ctx) { by_r(s02187_id, s02187_at, ctx, 756
 void s02188(frame::submatrix_context& ctx) {
   three_n_terms(s02188_id, s02188_at, ctx, 360, 361, [] {
     const factor_u w;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
+    const auto c80 = view_of(coef::c00080);
     return [=](I k, I r, const qf& f) {
       const float kw = mul32(f.k, w(k, r)), hw = mul32(f.h, w(k, r));
       return [=](I i) { return add32(mul32(c80(i, k, r), kw), mul32(c80(i, k, r), hw)); };
@@ -273,7 +274,7 @@ void s02195(frame::submatrix_context& ctx) { by_r(s02195_id, s02195_at, ctx, 758
 void s02196(frame::submatrix_context& ctx) {
   three_n_terms(s02196_id, s02196_at, ctx, 356, 357, [] {
     const factor_u w;
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
+    const auto c80 = view_of(coef::c00080);
     return [=](I k, I r, const qf& f) {
       const float kw = mul32(f.k, w(k, r)), hw = mul32(f.h, w(k, r));
       return [=](I i) { return sub32(neg32(mul32(c80(i, k, r), kw)), mul32(c80(i, k, r), hw)); };
@@ -288,8 +289,8 @@ void s02199(frame::submatrix_context& ctx) { one_row_by_r(s02199_id, s02199_at, 
 // qfactor: c00297(r) * (c00803 * 0.5) - c00298(r) * 0.5.
 void s02200(frame::submatrix_context& ctx) {
   one_row_by_r(s02200_id, s02200_at, ctx, [] {
-    const auto c297 = coefficient<1>(297, {1});
-    const auto c298 = coefficient<1>(298, {1});
+    const auto c297 = view_of(coef::c00297);
+    const auto c298 = view_of(coef::c00298);
     const float p = mul32(frame::scalar_coefficient(803), 0.5f);
     return [=](I r) { return sub32(mul32(c297(r), p), mul32(c298(r), 0.5f)); };
   });
@@ -302,8 +303,8 @@ void s02203(frame::submatrix_context& ctx) { one_row_by_r(s02203_id, s02203_at, 
 // qfactor: -(c00297(r) * (c00803 * 0.5)) - c00298(r) * 0.5.
 void s02204(frame::submatrix_context& ctx) {
   one_row_by_r(s02204_id, s02204_at, ctx, [] {
-    const auto c297 = coefficient<1>(297, {1});
-    const auto c298 = coefficient<1>(298, {1});
+    const auto c297 = view_of(coef::c00297);
+    const auto c298 = view_of(coef::c00298);
     const float p = mul32(frame::scalar_coefficient(803), 0.5f);
     return [=](I r) { return sub32(neg32(mul32(c297(r), p)), mul32(c298(r), 0.5f)); };
   });

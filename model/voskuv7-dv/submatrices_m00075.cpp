@@ -4,6 +4,7 @@
 // constant 1 with no zero test and no coefficient; qe of E_qecap divides by
 // a binary64 sum.
 #include "model/voskuv7-dv/submatrix_rows_2.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -44,7 +45,7 @@ void qelsupply(const frame::identity& id, const frame::submatrix_counts& at, fra
   });
 }
 
-frame::view<float, 3> c301v() { return coefficient<3>(301, {12, 5, 1}); }
+frame::view<float, 3> c301v() { return view_of(coef::c00301); }
 
 }  // namespace
 
@@ -80,7 +81,7 @@ void s02255(frame::submatrix_context& ctx) {
 // pe: -c00302(i, r); qe: 1 in every row.
 void s02258(frame::submatrix_context& ctx) {
   qelsupply(s02258_id, s02258_at, ctx, [] {
-    const auto c302 = coefficient<2>(302, {16, 1});
+    const auto c302 = view_of(coef::c00302);
     return [=](I i, I r) { return neg32(c302(i, r)); };
   });
 }
@@ -99,7 +100,7 @@ void s02275(frame::submatrix_context& ctx) { scaled_diagonal(s02275_id, s02275_a
 // the first such division (division 1, indices r and e).
 void s02276(frame::submatrix_context& ctx) {
   frame::run_submatrix(s02276_id, s02276_at, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
-    const auto c33 = coefficient<2>(33, {6, 1});
+    const auto c33 = view_of(coef::c00033);
     const I n7 = sz(7), n11 = sz(11);
     rows(rw, 1, [&](I r) {
       frame::sum64 s;

@@ -3,6 +3,7 @@
 // places atm's columns through it. amdstwist (s01194) merges its second
 // term onto the first's column where s = r.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -25,8 +26,8 @@ I over_2_1_1(I i, I y, I z) { return i + sz(2) * ((y - 1) + sz(1) * (z - 1)); }
 
 // c00139(i,r,s) * c00116(i,s), the product most of E_pds's entries start from.
 struct base_arrays {
-  frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
-  frame::view<float, 3> c139 = coefficient<3>(139, {2, 1, 1});
+  frame::view<float, 2> c116 = view_of(coef::c00116);
+  frame::view<float, 3> c139 = view_of(coef::c00139);
   float product(I i, I r, I s) const { return mul32(c139(i, r, s), c116(i, s)); }
 };
 
@@ -44,7 +45,7 @@ void s01189(frame::submatrix_context& ctx) {
 // qst(t,r) for every t of S3: -c00138(t,r) where ss1(t) = i, else 0.
 void s01190(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01190_id, s01190_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c138 = coefficient<2>(138, {3, 1});
+    const auto c138 = view_of(coef::c00138);
     const I n3 = sz(3);
     rows(rw, 2, 1, [&](I i, I r) {
       for (I t = 1; t <= n3; ++t) {
@@ -68,9 +69,9 @@ void s01193(frame::submatrix_context& ctx) {
 // merging onto term 1 where s = r.
 void s01194(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01194_id, s01194_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto c139 = coefficient<3>(139, {2, 1, 1});
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto c139 = view_of(coef::c00139);
+    const auto c886 = view_of(coef::c00886);
     const I n1 = sz(1);
     rows(rw, 2, 1, [&](I i, I r) {
       for (I s = 1; s <= n1; ++s) rw.add_first(over_2_1_1(i, r, s), neg32(c139(i, r, s)));
@@ -83,7 +84,7 @@ void s01194(frame::submatrix_context& ctx) {
 // atm(ss1(t)) for every t of S3: c00490(t,i,r).
 void s01196(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01196_id, s01196_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c490 = coefficient<3>(490, {3, 2, 1});
+    const auto c490 = view_of(coef::c00490);
     const I n3 = sz(3);
     rows(rw, 2, 1, [&](I i, I r) {
       for (I t = 1; t <= n3; ++t) rw.add(at(1, t), c490(t, i, r));
@@ -95,7 +96,7 @@ void s01196(frame::submatrix_context& ctx) {
 void s01199(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01199_id, s01199_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const base_arrays x;
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
+    const auto c375 = view_of(coef::c00375);
     over_s(rw, [](I, I, I s) { return s; },
            [&](I i, I r, I s) { return neg32(mul32(x.product(i, r, s), c375(i, r, s))); });
   });
@@ -106,8 +107,8 @@ void s01199(frame::submatrix_context& ctx) {
 void s01200(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01200_id, s01200_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const base_arrays x;
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 2, 1, [&](I i, I r) {
       for (I s = 1; s <= n1; ++s) {
@@ -124,7 +125,7 @@ void s01200(frame::submatrix_context& ctx) {
 void s01202(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01202_id, s01202_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const base_arrays x;
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
+    const auto c131 = view_of(coef::c00131);
     over_s(rw, over_2_1_1, [&](I i, I r, I s) { return mul32(x.product(i, r, s), c131(i, r, s)); });
   });
 }

@@ -6,6 +6,7 @@
 // first term's columns; afetwist, afelab and afendwxc sum in binary64 and
 // round once.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -18,19 +19,19 @@ std::int64_t m(I ss, I k) { return frame::map(ss, k); }
 
 // The arrays of the full and match terms of peb, afeall and tfe.
 struct supply_arrays {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c77 = coefficient<2>(77, {5, 1});
-  frame::view<float, 3> c80 = coefficient<3>(80, {6, 5, 1});
-  frame::view<float, 3> c143 = coefficient<3>(143, {9, 5, 1});
-  frame::view<float, 3> c315 = coefficient<3>(315, {9, 5, 1});
-  frame::view<float, 3> c316 = coefficient<3>(316, {9, 5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c77 = view_of(coef::c00077);
+  frame::view<float, 3> c80 = view_of(coef::c00080);
+  frame::view<float, 3> c143 = view_of(coef::c00143);
+  frame::view<float, 3> c315 = view_of(coef::c00315);
+  frame::view<float, 3> c316 = view_of(coef::c00316);
 };
 
 // The arrays of the margin alone.
 struct margin_only_arrays {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 3> c315 = coefficient<3>(315, {9, 5, 1});
-  frame::view<float, 3> c316 = coefficient<3>(316, {9, 5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 3> c315 = view_of(coef::c00315);
+  frame::view<float, 3> c316 = view_of(coef::c00316);
 };
 
 // Rows with one candidate for each j of set 5: column col(j, r), value
@@ -56,11 +57,11 @@ float margin(const A& x, I i, I j, I r) {
 void match_sums(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                 I tset, I tss, I coef_csno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c77 = coefficient<2>(77, {5, 1});
-    const auto c143 = coefficient<3>(143, {9, 5, 1});
-    const auto c315 = coefficient<3>(315, {9, 5, 1});
-    const auto c316 = coefficient<3>(316, {9, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c77 = view_of(coef::c00077);
+    const auto c143 = view_of(coef::c00143);
+    const auto c315 = view_of(coef::c00315);
+    const auto c316 = view_of(coef::c00316);
     const auto coef = coefficient<3>(coef_csno, {5, tset, 1});
     const I nt = sz(tset), n5 = sz(5), n17 = sz(17), n18 = sz(18);
     rows(rw, 9, 1, [&](I i, I r) {
@@ -87,8 +88,8 @@ template <class Col>
 void commodity_terms(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                      I t1_csno, Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c671 = coefficient<3>(671, {9, 17, 1});
-    const auto c672 = coefficient<3>(672, {9, 18, 1});
+    const auto c671 = view_of(coef::c00671);
+    const auto c672 = view_of(coef::c00672);
     const auto t1 = coefficient<3>(t1_csno, {9, 6, 1});
     const I n6 = sz(6), n17 = sz(17), n18 = sz(18);
     rows(rw, 9, 1, [&](I i, I r) {
@@ -159,8 +160,8 @@ void s01220(frame::submatrix_context& ctx) {
 // po(j,r): c00316(i,j,r) * c00072(j,r).
 void s01221(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01221_id, s01221_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c316 = coefficient<3>(316, {9, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c316 = view_of(coef::c00316);
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); }, [&](I i, I j, I r) { return mul32(c316(i, j, r), c72(j, r)); });
   });
 }
@@ -168,16 +169,16 @@ void s01221(frame::submatrix_context& ctx) {
 // ao(j,r) and ava(j,r): (c00072(j,r) - 1) * c00316(i,j,r).
 void s01223(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01223_id, s01223_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c316 = coefficient<3>(316, {9, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c316 = view_of(coef::c00316);
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
                 [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
   });
 }
 void s01224(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01224_id, s01224_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c316 = coefficient<3>(316, {9, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c316 = view_of(coef::c00316);
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
                 [&](I i, I j, I r) { return mul32(sub32(c72(j, r), 1.0f), c316(i, j, r)); });
   });
@@ -188,10 +189,10 @@ void s01224(frame::submatrix_context& ctx) {
 // else 0.0; the sum in binary64, rounded once.
 void s01225(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01225_id, s01225_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c143 = coefficient<3>(143, {9, 5, 1});
-    const auto c317 = coefficient<3>(317, {9, 5, 1});
-    const auto c885 = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c143 = view_of(coef::c00143);
+    const auto c317 = view_of(coef::c00317);
+    const auto c885 = view_of(coef::c00885);
     const I n5 = sz(5), n17 = sz(17);
     rows(rw, 9, 1, [&](I i, I r) {
       const std::int64_t mi = m(4, i);
@@ -215,8 +216,8 @@ void s01226(frame::submatrix_context& ctx) {
 void s01227(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01227_id, s01227_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const margin_only_arrays a;
-    const auto c666 = coefficient<2>(666, {5, 1});
-    const auto c673 = coefficient<3>(673, {9, 5, 1});
+    const auto c666 = view_of(coef::c00666);
+    const auto c673 = view_of(coef::c00673);
     over_j_of_i(rw, [](I j, I) { return j; },
                 [&](I i, I j, I r) { return sub32(c673(i, j, r), mul32(margin(a, i, j, r), c666(j, r))); });
   });
@@ -250,8 +251,8 @@ void s01234(frame::submatrix_context& ctx) { match_sums(s01234_id, s01234_at, ct
 void s01232(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01232_id, s01232_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const margin_only_arrays a;
-    const auto c668 = coefficient<2>(668, {5, 1});
-    const auto c675 = coefficient<3>(675, {9, 5, 1});
+    const auto c668 = view_of(coef::c00668);
+    const auto c675 = view_of(coef::c00675);
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
                 [&](I i, I j, I r) { return sub32(c675(i, j, r), mul32(margin(a, i, j, r), c668(j, r))); });
   });
@@ -259,8 +260,8 @@ void s01232(frame::submatrix_context& ctx) {
 void s01235(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01235_id, s01235_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const margin_only_arrays a;
-    const auto c670 = coefficient<2>(670, {5, 1});
-    const auto c677 = coefficient<3>(677, {9, 5, 1});
+    const auto c670 = view_of(coef::c00670);
+    const auto c677 = view_of(coef::c00677);
     over_j_of_i(rw, [](I j, I r) { return j + sz(5) * (r - 1); },
                 [&](I i, I j, I r) { return sub32(c677(i, j, r), mul32(margin(a, i, j, r), c670(j, r))); });
   });

@@ -6,6 +6,7 @@
 // the row's i (64-bit comparison), 0 elsewhere. afetwist, afelab and
 // afendwxc add in binary64 and round once.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -33,9 +34,9 @@ void rows_by_j(frame::row_builder& rw, Terms&& terms) {
 
 // D(i,j,r) = c00318(j,i,r) - c00319(i) * c00072(j,r).
 struct peb_d_arrays {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 3> c318 = coefficient<3>(318, {5, 6, 1});
-  frame::view<float, 1> c319 = coefficient<1>(319, {6});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 3> c318 = view_of(coef::c00318);
+  frame::view<float, 1> c319 = view_of(coef::c00319);
   float d(I i, I j, I r) const { return sub32(c318(j, i, r), mul32(c319(i), c72(j, r))); }
 };
 
@@ -48,8 +49,8 @@ void three_terms(const frame::identity& id, const frame::submatrix_counts& count
                  bool subsets_first, Col&& col, Full&& full, Subset&& subset) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const peb_d_arrays a;
-    const auto c77 = coefficient<2>(77, {5, 1});
-    const auto c80 = coefficient<3>(80, {6, 5, 1});
+    const auto c77 = view_of(coef::c00077);
+    const auto c80 = view_of(coef::c00080);
     const I n6 = sz(6), n17 = sz(17), n18 = sz(18);
     rows_by_j(rw, [&](I i, I j, I r) {
       const float d = a.d(i, j, r);
@@ -80,8 +81,8 @@ void three_terms(const frame::identity& id, const frame::submatrix_counts& count
 
 // c00072 and c00319, all that po, ao and ava read.
 struct price_arrays {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 1> c319 = coefficient<1>(319, {6});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 1> c319 = view_of(coef::c00319);
 };
 
 // Rows in component order with one entry on (j, r).
@@ -109,7 +110,7 @@ void subset_sums(const frame::identity& id, const frame::submatrix_counts& count
                  I eset, I ess, I coef_csno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const peb_d_arrays a;
-    const auto c77 = coefficient<2>(77, {5, 1});
+    const auto c77 = view_of(coef::c00077);
     const auto coef = coefficient<3>(coef_csno, {5, eset, 1});
     const I ne = sz(eset), n17 = sz(17), n18 = sz(18);
     rows_by_j(rw, [&](I i, I j, I r) {
@@ -162,9 +163,9 @@ void s01258(frame::submatrix_context& ctx) {
 // c00885(j,r)), δ = 1 where M34(e) = i; the sum in binary64.
 void s01259(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01259_id, s01259_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c320 = coefficient<1>(320, {6});
-    const auto c885 = coefficient<2>(885, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c320 = view_of(coef::c00320);
+    const auto c885 = view_of(coef::c00885);
     const I n17 = sz(17);
     rows(rw, 6, 5, 1, [&](I i, I j, I r) {
       const float inner = mul32(c320(i), c885(j, r));

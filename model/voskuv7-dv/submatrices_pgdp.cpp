@@ -2,6 +2,7 @@
 // txs add their terms per column (the first term opens its columns); atm
 // and atall are single-list rows.
 #include "model/voskuv7-dv/submatrix_gdp_terms.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -15,8 +16,8 @@ using gdp::over_j_k;
 void s01515(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01515_id, s01515_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c28 = c3(28), c131 = c3(131);
-    const auto c30 = coefficient<2>(30, {3, 1});
-    const auto c619 = coefficient<2>(619, {2, 1});
+    const auto c30 = view_of(coef::c00030);
+    const auto c619 = view_of(coef::c00619);
     rows(rw, 1, [&](I i) {
       gdp::over_map1(rw, opens::yes, sz(2) * (i - 1), [&](I n) { return neg32(c30(n, i)); });
       over_j(rw, opens::no, [&](I j) { return c21(j, i); }, [&](I j) { return c619(j, i); });
@@ -28,7 +29,7 @@ void s01515(frame::submatrix_context& ctx) {
 // atm(map1(n)): c00468(n,i).
 void s01520(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01520_id, s01520_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c468 = coefficient<2>(468, {3, 1});
+    const auto c468 = view_of(coef::c00468);
     gdp::atm(rw, [&](I n, I i) { return c468(n, i); });
   });
 }
@@ -38,7 +39,7 @@ void s01520(frame::submatrix_context& ctx) {
 void s01524(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01524_id, s01524_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c28 = c3(28), c132 = c3(132);
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I i) {
       for (I k = 1; k <= n1; ++k)
@@ -54,7 +55,7 @@ void s01524(frame::submatrix_context& ctx) {
 void s01525(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01525_id, s01525_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c28 = c3(28), c131 = c3(131);
-    const auto c619 = coefficient<2>(619, {2, 1});
+    const auto c619 = view_of(coef::c00619);
     rows(rw, 1, [&](I i) {
       over_j(rw, opens::yes, [&](I j) { return c21(j, i); }, [&](I j) { return c619(j, i); });
       over_j_k(rw, opens::no, c21, [&](I j, I k) { return mul32(c28(j, k, i), c131(j, k, i)); });

@@ -6,6 +6,7 @@
 // and then negated; an argument not above zero is reported at once, before
 // its row is handed over. Block m00046 calls them.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -17,7 +18,7 @@ namespace {
 void e_u_quotient(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                   float num, I divno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
-    const auto c94 = coefficient<1>(94, {1});
+    const auto c94 = view_of(coef::c00094);
     rows(rw, 1, [&](I a) {
       const double q = ev.quotient(num, c94(a), frame::no_default, divno, [&] { return frame::where{{"r", a, 1}}; });
       rw.add(a, r32(q));
@@ -56,7 +57,7 @@ void s01020(frame::submatrix_context& ctx) { e_u_quotient(s01020_id, s01020_at, 
 // E_qpa, pop(b): c00104(a,b) - 1.
 void s01027(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01027_id, s01027_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c104 = coefficient<2>(104, {2, 1});
+    const auto c104 = view_of(coef::c00104);
     rows(rw, 2, 1, [&](I a, I b) { rw.add(b, sub32(c104(a, b), 1.0f)); });
   });
 }
@@ -65,7 +66,7 @@ void s01027(frame::submatrix_context& ctx) {
 // +0.0, rounded once.
 void s01031(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01031_id, s01031_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c106 = coefficient<2>(106, {2, 1});
+    const auto c106 = view_of(coef::c00106);
     const I n2 = sz(2);
     rows(rw, 1, [&](I a) {
       frame::sum64 s;
@@ -79,7 +80,7 @@ namespace {
 // E_ppa, on the row's own component: c00107(a,b) - 1.
 void e_ppa(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c107 = coefficient<2>(107, {2, 1});
+    const auto c107 = view_of(coef::c00107);
     const I n2 = sz(2);
     rows(rw, 2, 1, [&](I a, I b) { rw.add(a + n2 * (b - 1), sub32(c107(a, b), 1.0f)); });
   });

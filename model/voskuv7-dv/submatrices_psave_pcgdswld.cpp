@@ -3,6 +3,7 @@
 // a zero divisor gives the entry 1.0 (kept whatever its term), the first
 // recorded and reported after the rows.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -12,8 +13,8 @@ using namespace sm;
 // -(c00066(s) - c00024(s)) / c00067, merging onto term 1 where s = r.
 void s01301(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01301_id, s01301_at, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
-    const auto c24 = coefficient<1>(24, {1});
-    const auto c66 = coefficient<1>(66, {1});
+    const auto c24 = view_of(coef::c00024);
+    const auto c66 = view_of(coef::c00066);
     const float c67 = frame::scalar_coefficient(67);
     const I n1 = sz(1);
     rows(rw, 1, [&](I r) {
@@ -31,7 +32,7 @@ void s01301(frame::submatrix_context& ctx) {
 // record names s as index "r".
 void s01303(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01303_id, s01303_at, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
-    const auto c66 = coefficient<1>(66, {1});
+    const auto c66 = view_of(coef::c00066);
     const float c67 = frame::scalar_coefficient(67);
     const I n1 = sz(1);
     for (I s = 1; s <= n1; ++s) {

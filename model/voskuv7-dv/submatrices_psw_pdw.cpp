@@ -3,6 +3,7 @@
 // and of atm; pds in E_psw subtracts its second term from the first's
 // entry on a shared column.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -25,8 +26,8 @@ template <class Col>
 void freight(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
              Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c131 = view_of(coef::c00131);
     by_c_s(rw, col, [&](I c, I s, I r) { return neg32(mul32(c28(c, s, r), c131(c, s, r))); });
   });
 }
@@ -37,8 +38,8 @@ void freight(const frame::identity& id, const frame::submatrix_counts& counts, f
 // S3 subtracted on (m(j), r), or -c00030(j,r) appended.
 void s01475(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01475_id, s01475_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c30 = coefficient<2>(30, {3, 1});
-    const auto c617 = coefficient<2>(617, {2, 1});
+    const auto c30 = view_of(coef::c00030);
+    const auto c617 = view_of(coef::c00617);
     const I n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I r) {
       for (I c = 1; c <= n2; ++c) rw.add_first(c + n2 * (r - 1), c617(c, r));
@@ -55,7 +56,7 @@ void s01487(frame::submatrix_context& ctx) { freight(s01487_id, s01487_at, ctx, 
 // E_pdw, atm(m(j)): c00463(j,r).
 void s01481(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01481_id, s01481_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c463 = coefficient<2>(463, {3, 1});
+    const auto c463 = view_of(coef::c00463);
     const I n3 = sz(3);
     rows(rw, 1, [&](I r) {
       for (I j = 1; j <= n3; ++j) rw.add(at(1, j), c463(j, r));
@@ -67,9 +68,9 @@ void s01481(frame::submatrix_context& ctx) {
 // once per (c, s).
 void s01485(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01485_id, s01485_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 1, [&](I r) {
       for (I s = 1; s <= n1; ++s)

@@ -3,6 +3,7 @@
 // and s01164 merge a term onto an earlier term's column of the same row;
 // the others are single-list rows.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -30,7 +31,7 @@ void qds_single(frame::row_builder& rw, Col&& col, Value&& value) {
 // E_pt, pds(ss1(a),k), k in S1: -c00129(a,k).
 void s01143(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01143_id, s01143_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c129 = coefficient<2>(129, {3, 1});
+    const auto c129 = view_of(coef::c00129);
     const I n1 = sz(1), n2 = sz(2);
     rows(rw, 3, [&](I a) {
       const I x = at(1, a);
@@ -43,11 +44,11 @@ void s01143(frame::submatrix_context& ctx) {
 // c00638(a,k,b), the term k = a merging onto the first.
 void s01148(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01148_id, s01148_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c134 = coefficient<2>(134, {2, 1});
-    const auto c135 = coefficient<2>(135, {2, 1});
-    const auto c427 = coefficient<2>(427, {2, 1});
-    const auto c638 = coefficient<3>(638, {2, 2, 1});
+    const auto c71 = view_of(coef::c00071);
+    const auto c134 = view_of(coef::c00134);
+    const auto c135 = view_of(coef::c00135);
+    const auto c427 = view_of(coef::c00427);
+    const auto c638 = view_of(coef::c00638);
     const I n2 = sz(2);
     rows(rw, 2, 1, [&](I a, I b) {
       rw.add_first(a + n2 * (b - 1),
@@ -61,8 +62,8 @@ void s01148(frame::submatrix_context& ctx) {
 // k = a merging onto the first.
 void s01149(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01149_id, s01149_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c607 = coefficient<2>(607, {2, 1});
-    const auto c639 = coefficient<3>(639, {2, 2, 1});
+    const auto c607 = view_of(coef::c00607);
+    const auto c639 = view_of(coef::c00639);
     const I n2 = sz(2);
     rows(rw, 2, 1, [&](I a, I b) {
       rw.add_first(a + n2 * (b - 1), c607(a, b));
@@ -74,8 +75,8 @@ void s01149(frame::submatrix_context& ctx) {
 // pid(a,b): c00136 * c00071.
 void s01150(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01150_id, s01150_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c136 = coefficient<2>(136, {2, 1});
+    const auto c71 = view_of(coef::c00071);
+    const auto c136 = view_of(coef::c00136);
     const I n2 = sz(2);
     qds_single(rw, [&](I a, I b) { return a + n2 * (b - 1); },
                [&](I a, I b) { return mul32(c136(a, b), c71(a, b)); });
@@ -85,8 +86,8 @@ void s01150(frame::submatrix_context& ctx) {
 // po(k,b), k in S5: -(c00133(a,k,b) * c00072(k,b)).
 void s01151(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01151_id, s01151_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c133 = view_of(coef::c00133);
     const I n5 = sz(5);
     qds_over_k5(rw, [&](I k, I, I b) { return k + n5 * (b - 1); },
                 [&](I k, I a, I b) { return neg32(mul32(c133(a, k, b), c72(k, b))); });
@@ -96,8 +97,8 @@ void s01151(frame::submatrix_context& ctx) {
 // ao(k,b), k in S5: -((c00072(k,b) - 1) * c00133(a,k,b)).
 void s01153(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01153_id, s01153_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c133 = view_of(coef::c00133);
     const I n5 = sz(5);
     qds_over_k5(rw, [&](I k, I, I b) { return k + n5 * (b - 1); },
                 [&](I k, I a, I b) { return neg32(mul32(sub32(c72(k, b), 1.0f), c133(a, k, b))); });
@@ -107,8 +108,8 @@ void s01153(frame::submatrix_context& ctx) {
 // afdmtwistall(a,k,b), k in S5: -(c00133 * c00081)(a,k,b).
 void s01154(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01154_id, s01154_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c81 = view_of(coef::c00081);
+    const auto c133 = view_of(coef::c00133);
     const I n2 = sz(2), n5 = sz(5);
     qds_over_k5(rw, [&](I k, I a, I b) { return a + n2 * (k - 1) + n2 * n5 * (b - 1); },
                 [&](I k, I a, I b) { return neg32(mul32(c133(a, k, b), c81(a, k, b))); });
@@ -118,8 +119,8 @@ void s01154(frame::submatrix_context& ctx) {
 // afdmtwistact(k), k in S5: -(c00133 * c00081)(a,k,b).
 void s01155(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01155_id, s01155_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c81 = view_of(coef::c00081);
+    const auto c133 = view_of(coef::c00133);
     qds_over_k5(rw, [&](I k, I, I) { return k; },
                 [&](I k, I a, I b) { return neg32(mul32(c133(a, k, b), c81(a, k, b))); });
   });
@@ -132,13 +133,13 @@ template <class Col>
 void qds_twist(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c107 = coefficient<2>(107, {2, 1});
-    const auto c109 = coefficient<2>(109, {2, 1});
-    const auto c110 = coefficient<2>(110, {2, 1});
-    const auto c134 = coefficient<2>(134, {2, 1});
-    const auto c135 = coefficient<2>(135, {2, 1});
-    const auto c136 = coefficient<2>(136, {2, 1});
-    const auto c869 = coefficient<2>(869, {2, 1});
+    const auto c107 = view_of(coef::c00107);
+    const auto c109 = view_of(coef::c00109);
+    const auto c110 = view_of(coef::c00110);
+    const auto c134 = view_of(coef::c00134);
+    const auto c135 = view_of(coef::c00135);
+    const auto c136 = view_of(coef::c00136);
+    const auto c869 = view_of(coef::c00869);
     qds_single(rw, col, [&](I a, I b) {
       return sub32(sub32(sub32(c869(a, b), mul32(c134(a, b), c107(a, b))), mul32(c135(a, b), c109(a, b))),
                    mul32(c136(a, b), c110(a, b)));
@@ -162,8 +163,8 @@ void s01160(frame::submatrix_context& ctx) {
 // onto the term k = a.
 void s01161(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01161_id, s01161_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c394 = coefficient<2>(394, {2, 1});
-    const auto c640 = coefficient<3>(640, {2, 2, 1});
+    const auto c394 = view_of(coef::c00394);
+    const auto c640 = view_of(coef::c00640);
     const I n2 = sz(2);
     rows(rw, 2, 1, [&](I a, I b) {
       for (I k = 1; k <= n2; ++k) rw.add_first(k, c640(a, k, b));
@@ -176,10 +177,10 @@ void s01161(frame::submatrix_context& ctx) {
 // c00133 * (c00074 - 1).
 void s01162(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01162_id, s01162_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
-    const auto c382 = coefficient<2>(382, {5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c74 = view_of(coef::c00074);
+    const auto c133 = view_of(coef::c00133);
+    const auto c382 = view_of(coef::c00382);
     qds_over_k5(rw, [&](I k, I, I) { return k; }, [&](I k, I a, I b) {
       const float d = sub32(mul32(c72(k, b), c133(a, k, b)), mul32(c133(a, k, b), c74(k, b)));
       return sub32(neg32(mul32(d, c382(k, b))), mul32(c133(a, k, b), sub32(c74(k, b), 1.0f)));
@@ -192,10 +193,10 @@ void s01162(frame::submatrix_context& ctx) {
 // merging onto the first list's term j = a.
 void s01164(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01164_id, s01164_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c74 = coefficient<2>(74, {5, 1});
-    const auto c76 = coefficient<3>(76, {2, 5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c74 = view_of(coef::c00074);
+    const auto c76 = view_of(coef::c00076);
+    const auto c133 = view_of(coef::c00133);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 2, 1, [&](I a, I b) {
       for (I k = 1; k <= n5; ++k) {
@@ -212,16 +213,16 @@ void s01164(frame::submatrix_context& ctx) {
 // aintsec(k) and aintall(k,b), k in S5: -((c00072(k,b) - 1) * c00133(a,k,b)).
 void s01165(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01165_id, s01165_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c133 = view_of(coef::c00133);
     qds_over_k5(rw, [&](I k, I, I) { return k; },
                 [&](I k, I a, I b) { return neg32(mul32(sub32(c72(k, b), 1.0f), c133(a, k, b))); });
   });
 }
 void s01167(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01167_id, s01167_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c72 = coefficient<2>(72, {5, 1});
-    const auto c133 = coefficient<3>(133, {2, 5, 1});
+    const auto c72 = view_of(coef::c00072);
+    const auto c133 = view_of(coef::c00133);
     const I n5 = sz(5);
     qds_over_k5(rw, [&](I k, I, I b) { return k + n5 * (b - 1); },
                 [&](I k, I a, I b) { return neg32(mul32(sub32(c72(k, b), 1.0f), c133(a, k, b))); });
@@ -231,8 +232,8 @@ void s01167(frame::submatrix_context& ctx) {
 // ppa(a,b): -(c00134 * c00071).
 void s01168(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01168_id, s01168_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c71 = coefficient<2>(71, {2, 1});
-    const auto c134 = coefficient<2>(134, {2, 1});
+    const auto c71 = view_of(coef::c00071);
+    const auto c134 = view_of(coef::c00134);
     const I n2 = sz(2);
     qds_single(rw, [&](I a, I b) { return a + n2 * (b - 1); },
                [&](I a, I b) { return neg32(mul32(c134(a, b), c71(a, b))); });
@@ -245,8 +246,8 @@ template <class Col>
 void qds_apdm(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
               Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c107 = coefficient<2>(107, {2, 1});
-    const auto c134 = coefficient<2>(134, {2, 1});
+    const auto c107 = view_of(coef::c00107);
+    const auto c134 = view_of(coef::c00134);
     qds_single(rw, col, [&](I a, I b) { return neg32(mul32(c134(a, b), c107(a, b))); });
   });
 }

@@ -3,6 +3,7 @@
 // the two terms of tfd and tfm, whose second merges onto the first's
 // column (i, k, r).
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -29,12 +30,12 @@ I first(I i, I) { return i; }
 I second(I, I r) { return r; }
 
 struct trade_arrays {
-  frame::view<float, 2> c71 = coefficient<2>(71, {2, 1});
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c74 = coefficient<2>(74, {5, 1});
-  frame::view<float, 3> c76 = coefficient<3>(76, {2, 5, 1});
-  frame::view<float, 3> c81 = coefficient<3>(81, {2, 5, 1});
-  frame::view<float, 3> c133 = coefficient<3>(133, {2, 5, 1});
+  frame::view<float, 2> c71 = view_of(coef::c00071);
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c74 = view_of(coef::c00074);
+  frame::view<float, 3> c76 = view_of(coef::c00076);
+  frame::view<float, 3> c81 = view_of(coef::c00081);
+  frame::view<float, 3> c133 = view_of(coef::c00133);
 };
 
 // For k in S5 (P(k) formed once) and j in S2: A(x, j, k, r, P) on column

@@ -3,6 +3,7 @@
 // one entry per row (E_pe2's coefficient routines one per j), its column
 // placed through a subset map; the constants are never dropped.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -48,14 +49,14 @@ void s01242(frame::submatrix_context& ctx) {
 }
 void s01243(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01243_id, s01243_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c144 = coefficient<2>(144, {6, 1});
+    const auto c144 = view_of(coef::c00144);
     one_per_row_of(rw, 10, [](I i, I j, I r) { return x_j_r(at(6, i), j, r); },
                    [&](I i, I, I r) { return c144(at(6, i), r); });
   });
 }
 void s01244(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01244_id, s01244_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c144 = coefficient<2>(144, {6, 1});
+    const auto c144 = view_of(coef::c00144);
     one_per_row_of(rw, 10, [](I i, I j, I r) { return x_j_r(at(6, i), j, r); },
                    [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
   });
@@ -65,7 +66,7 @@ void s01245(frame::submatrix_context& ctx) {
 }
 void s01246(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01246_id, s01246_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c144 = coefficient<2>(144, {6, 1});
+    const auto c144 = view_of(coef::c00144);
     one_per_row_of(rw, 10, [](I i, I, I r) { return x_r(at(9, i), 11, r); },
                    [&](I i, I, I r) { return neg32(c144(at(6, i), r)); });
   });
@@ -78,7 +79,7 @@ void s01247(frame::submatrix_context& ctx) {
 // c00145(M6(i),j,r) for every j; pe(M9(i),r) 1.0.
 void s01248(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01248_id, s01248_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c145 = coefficient<3>(145, {6, 5, 1});
+    const auto c145 = view_of(coef::c00145);
     const I n5 = sz(5);
     rows(rw, 10, 1, [&](I i, I r) {
       const I x = at(6, i);
@@ -88,7 +89,7 @@ void s01248(frame::submatrix_context& ctx) {
 }
 void s01249(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01249_id, s01249_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c145 = coefficient<3>(145, {6, 5, 1});
+    const auto c145 = view_of(coef::c00145);
     const I n5 = sz(5);
     rows(rw, 10, 1, [&](I i, I r) {
       const I x = at(6, i);

@@ -5,6 +5,7 @@
 // first such entry recorded and reported after the rows. Block m00047
 // calls them.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -38,7 +39,7 @@ void single_rows(frame::row_builder& rw, Col&& col, Value&& value) {
 // E_pga's pds and tgd: c00109(a,b) - 1 on the row's own component.
 void e_pga(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c109 = coefficient<2>(109, {2, 1});
+    const auto c109 = view_of(coef::c00109);
     const I n2 = sz(2);
     single_rows(rw, [&](I a, I b) { return a + n2 * (b - 1); }, [&](I a, I b) { return sub32(c109(a, b), 1.0f); });
   });
@@ -49,7 +50,7 @@ void e_pga(const frame::identity& id, const frame::submatrix_counts& counts, fra
 // E_qga, pgov(b): 1 - c00108(b).
 void s01046(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01046_id, s01046_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c108 = coefficient<1>(108, {1});
+    const auto c108 = view_of(coef::c00108);
     single_rows(rw, [](I, I b) { return b; }, [&](I, I b) { return sub32(1.0f, c108(b)); });
   });
 }
@@ -67,7 +68,7 @@ void s01062(frame::submatrix_context& ctx) { quotient_rows(s01062_id, s01062_at,
 // E_pia, pid(a,b): c00110(a,b) - 1.
 void s01063(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01063_id, s01063_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c110 = coefficient<2>(110, {2, 1});
+    const auto c110 = view_of(coef::c00110);
     const I n2 = sz(2);
     single_rows(rw, [&](I a, I b) { return a + n2 * (b - 1); }, [&](I a, I b) { return sub32(c110(a, b), 1.0f); });
   });

@@ -2,6 +2,7 @@
 // (s01538) add their terms per column: the first term opens its columns,
 // later terms merge onto them or append.
 #include "model/voskuv7-dv/submatrix_gdp_terms.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -64,7 +65,7 @@ void s01536(frame::submatrix_context& ctx) { gdp::amdstwist(s01536_id, s01536_at
 // atm(map1(n)): c00520(n,i).
 void s01538(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01538_id, s01538_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c520 = coefficient<2>(520, {3, 1});
+    const auto c520 = view_of(coef::c00520);
     gdp::atm(rw, [&](I n, I i) { return c520(n, i); });
   });
 }
@@ -73,15 +74,15 @@ void s01538(frame::submatrix_context& ctx) {
 // c00523(i) on i.
 void s01540(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01540_id, s01540_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c514 = coefficient<1>(514, {1});
-    const auto c522 = coefficient<2>(522, {1, 1});
+    const auto c514 = view_of(coef::c00514);
+    const auto c522 = view_of(coef::c00522);
     gdp::own_then_each(rw, [&](I i) { return c514(i); }, [&](I k, I i) { return c522(k, i); });
   });
 }
 void s01541(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01541_id, s01541_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c516 = coefficient<2>(516, {1, 1});
-    const auto c523 = coefficient<1>(523, {1});
+    const auto c516 = view_of(coef::c00516);
+    const auto c523 = view_of(coef::c00523);
     gdp::each_then_own(rw, [&](I k, I i) { return c516(i, k); }, [&](I i) { return c523(i); });
   });
 }
@@ -93,7 +94,7 @@ void s01542(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01542_id, s01542_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c27 = c3(27), c28 = c3(28), c132 = c3(132);
     const auto c116 = c2(116);
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
     rows(rw, 1, [&](I i) {
       gdp::over_n_j_k(
           rw, opens::yes, [&](I j, I k) { return mul32(mul32(c116(j, k), c27(j, i, k)), c132(j, i, k)); },

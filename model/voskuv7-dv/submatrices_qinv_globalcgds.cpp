@@ -5,6 +5,7 @@
 // cannot overflow. Quotients are formed in binary64 and rounded once; a
 // zero divisor gives 1.0, the first recorded and reported after the rows.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -62,8 +63,8 @@ void s01290(frame::submatrix_context& ctx) {
 // qinv(r): (real(I1) * c00065(r)) / c00066(r), division 3.
 void s01291(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01291_id, s01291_at, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
-    const auto c65 = coefficient<1>(65, {1});
-    const auto c66 = coefficient<1>(66, {1});
+    const auto c65 = view_of(coef::c00065);
+    const auto c66 = view_of(coef::c00066);
     rows(rw, 1, [&](I r) {
       const double q = ev.quotient(mul32(real(one_less_153()), c65(r)), c66(r), frame::no_default, 3,
                                    [&] { return frame::where{{"r", r, 1}}; });
@@ -85,7 +86,7 @@ void s01293(frame::submatrix_context& ctx) {
 
 // kb(r): (c00025(r) * real(c00153)) / c00067, division 1.
 void s01295(frame::submatrix_context& ctx) {
-  const auto c25 = [](I r) { return coefficient<1>(25, {1})(r); };
+  const auto c25 = [](I r) { return view_of(coef::c00025)(r); };
   global_quotients(s01295_id, s01295_at, ctx, 1, [&](I r) { return mul32(c25(r), real(coefficient_153())); });
 }
 
@@ -96,14 +97,14 @@ void s01296(frame::submatrix_context& ctx) {
 
 // qinv(r): -(c00065(r) * real(c00153)) / c00067, division 3.
 void s01297(frame::submatrix_context& ctx) {
-  const auto c65 = [](I r) { return coefficient<1>(65, {1})(r); };
+  const auto c65 = [](I r) { return view_of(coef::c00065)(r); };
   global_quotients(s01297_id, s01297_at, ctx, 3,
                    [&](I r) { return neg32(mul32(c65(r), real(coefficient_153()))); });
 }
 
 // rore(r): -(real(I1) * c00066(r)) / c00067, division 5.
 void s01298(frame::submatrix_context& ctx) {
-  const auto c66 = [](I r) { return coefficient<1>(66, {1})(r); };
+  const auto c66 = [](I r) { return view_of(coef::c00066)(r); };
   global_quotients(s01298_id, s01298_at, ctx, 5,
                    [&](I r) { return neg32(mul32(real(one_less_153()), c66(r))); });
 }

@@ -3,6 +3,7 @@
 // whose second sum merges onto the first's column (a, k, b). Block m00047
 // calls them.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -26,7 +27,7 @@ void own_product(const frame::identity& id, const frame::submatrix_counts& count
                  bool negated) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto cc = coefficient<2>(c, {2, 1});
-    const auto c71 = coefficient<2>(71, {2, 1});
+    const auto c71 = view_of(coef::c00071);
     const I n2 = sz(2);
     rows(rw, 2, 1, [&](I a, I b) {
       const float v = mul32(cc(a, b), c71(a, b));
@@ -41,12 +42,12 @@ I second_b(I, I b) { return b; }
 
 // The arrays of tfd and tfm.
 struct tfd_tfm_arrays {
-  frame::view<float, 2> c71 = coefficient<2>(71, {2, 1});
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c74 = coefficient<2>(74, {5, 1});
-  frame::view<float, 3> c76 = coefficient<3>(76, {2, 5, 1});
-  frame::view<float, 3> c81 = coefficient<3>(81, {2, 5, 1});
-  frame::view<float, 3> c112 = coefficient<3>(112, {2, 5, 1});
+  frame::view<float, 2> c71 = view_of(coef::c00071);
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c74 = view_of(coef::c00074);
+  frame::view<float, 3> c76 = view_of(coef::c00076);
+  frame::view<float, 3> c81 = view_of(coef::c00081);
+  frame::view<float, 3> c112 = view_of(coef::c00112);
 };
 
 // The two sums of tfd and tfm: for k in S5 (D formed once) and c in S2 the

@@ -3,6 +3,7 @@
 // (r, s), s outer, from A = c00160(i,s) * c00597(i,s). atm's columns come
 // through subset 1 (set 3 in set 2), in the order of set 3.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -11,8 +12,8 @@ using namespace sm;
 namespace {
 
 struct import_weight {
-  frame::view<float, 2> c160 = coefficient<2>(160, {2, 1});
-  frame::view<float, 2> c597 = coefficient<2>(597, {2, 1});
+  frame::view<float, 2> c160 = view_of(coef::c00160);
+  frame::view<float, 2> c597 = view_of(coef::c00597);
   float of(I i, I r) const { return mul32(c160(i, r), c597(i, r)); }
 };
 
@@ -56,8 +57,8 @@ void s01732(frame::submatrix_context& ctx) { weighted_by_region(s01732_id, s0173
 void s01733(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01733_id, s01733_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c116 = view_of(coef::c00116);
     by_route(rw, [&](I i, I r, I s) {
       rw.add(c211(i, r, s), mul32(mul32(w.of(i, s), c28(i, r, s)), sub32(c116(i, s), 1.0f)));
     });
@@ -68,10 +69,10 @@ void s01733(frame::submatrix_context& ctx) {
 void s01734(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01734_id, s01734_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto c536 = coefficient<2>(536, {2, 1});
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c29 = view_of(coef::c00029);
+    const auto c536 = view_of(coef::c00536);
+    const auto c886 = view_of(coef::c00886);
     by_route(rw, [&](I i, I r, I s) {
       const float a = w.of(i, s);
       rw.add(c211(i, r, s), sub32(mul32(a, c28(i, r, s)), mul32(mul32(mul32(a, c536(i, s)), c886(i, s)), c29(i, r, s))));
@@ -82,7 +83,7 @@ void s01734(frame::submatrix_context& ctx) {
 // atm(ss1(k)) for every k of S3: c00603(k,i).
 void s01736(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01736_id, s01736_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c603 = coefficient<2>(603, {3, 2});
+    const auto c603 = view_of(coef::c00603);
     const I n3 = sz(3);
     rows(rw, 2, [&](I i) {
       for (I k = 1; k <= n3; ++k) rw.add(at(1, k), c603(k, i));
@@ -100,10 +101,10 @@ void s01739(frame::submatrix_context& ctx) {
 void s01740(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01740_id, s01740_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c116 = view_of(coef::c00116);
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
     const I n3 = sz(3);
     by_route(rw, [&](I i, I r, I s) {
       const float p = mul32(mul32(mul32(w.of(i, s), c28(i, r, s)), c116(i, s)), c132(i, r, s));
@@ -116,9 +117,9 @@ void s01740(frame::submatrix_context& ctx) {
 void s01742(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01742_id, s01742_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c116 = view_of(coef::c00116);
+    const auto c131 = view_of(coef::c00131);
     by_route(rw, [&](I i, I r, I s) {
       rw.add(c211(i, r, s), neg32(mul32(mul32(mul32(w.of(i, s), c28(i, r, s)), c116(i, s)), c131(i, r, s))));
     });
@@ -132,8 +133,8 @@ void s01743(frame::submatrix_context& ctx) { weighted_by_region(s01743_id, s0174
 void s01744(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01744_id, s01744_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c116 = view_of(coef::c00116);
     by_route(rw, [&](I i, I r, I s) {
       rw.add(c211(i, r, s), neg32(mul32(mul32(w.of(i, s), c28(i, r, s)), c116(i, s))));
     });

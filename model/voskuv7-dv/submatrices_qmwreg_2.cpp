@@ -2,6 +2,7 @@
 // weight but atm's starts from A = c00160(i,s) * c00597(i,s). atm's columns
 // come through subset 1 (set 3 in set 2), in the order of set 3.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -11,8 +12,8 @@ namespace {
 
 // A = c00160(i,s) * c00597(i,s), the first product of the weights.
 struct import_weight_a {
-  frame::view<float, 2> c160 = coefficient<2>(160, {2, 1});
-  frame::view<float, 2> c597 = coefficient<2>(597, {2, 1});
+  frame::view<float, 2> c160 = view_of(coef::c00160);
+  frame::view<float, 2> c597 = view_of(coef::c00597);
   float a(I i, I s) const { return mul32(c160(i, s), c597(i, s)); }
 };
 
@@ -38,9 +39,9 @@ void by_route_into_row(frame::row_builder& rw, Term&& term) {
 // ((A * c00028(i,r,s)) * c00116(i,s)) * c00131(i,r,s), tx's and txs's weight.
 struct fob_weight {
   import_weight_a w;
-  frame::view<float, 3> c28 = coefficient<3>(28, {2, 1, 1});
-  frame::view<float, 2> c116 = coefficient<2>(116, {2, 1});
-  frame::view<float, 3> c131 = coefficient<3>(131, {2, 1, 1});
+  frame::view<float, 3> c28 = view_of(coef::c00028);
+  frame::view<float, 2> c116 = view_of(coef::c00116);
+  frame::view<float, 3> c131 = view_of(coef::c00131);
   float value(I i, I r, I s) const {
     return mul32(mul32(mul32(w.a(i, s), c28(i, r, s)), c116(i, s)), c131(i, r, s));
   }
@@ -52,7 +53,7 @@ struct fob_weight {
 void s01716(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01716_id, s01716_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight_a w;
-    const auto c535 = coefficient<2>(535, {2, 1});
+    const auto c535 = view_of(coef::c00535);
     by_commodity_of_row(rw, [&](I i, I s) { rw.add(c21(i, s), neg32(mul32(w.a(i, s), c535(i, s)))); });
   });
 }
@@ -61,8 +62,8 @@ void s01716(frame::submatrix_context& ctx) {
 void s01717(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01717_id, s01717_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight_a w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c116 = view_of(coef::c00116);
     by_route_into_row(rw, [&](I i, I r, I s) {
       rw.add(c211(i, r, s), mul32(sub32(c116(i, s), 1.0f), mul32(w.a(i, s), c28(i, r, s))));
     });
@@ -73,10 +74,10 @@ void s01717(frame::submatrix_context& ctx) {
 void s01718(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01718_id, s01718_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight_a w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto c536 = coefficient<2>(536, {2, 1});
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c29 = view_of(coef::c00029);
+    const auto c536 = view_of(coef::c00536);
+    const auto c886 = view_of(coef::c00886);
     by_route_into_row(rw, [&](I i, I r, I s) {
       const float a = w.a(i, s);
       rw.add(c211(i, r, s), sub32(mul32(a, c28(i, r, s)), mul32(mul32(mul32(a, c536(i, s)), c886(i, s)), c29(i, r, s))));
@@ -87,7 +88,7 @@ void s01718(frame::submatrix_context& ctx) {
 // atm(ss1(k)) for every k of S3: c00599(k,s).
 void s01720(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01720_id, s01720_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c599 = coefficient<2>(599, {3, 1});
+    const auto c599 = view_of(coef::c00599);
     const I n3 = sz(3);
     rows(rw, 1, [&](I s) {
       for (I k = 1; k <= n3; ++k) rw.add(at(1, k), c599(k, s));
@@ -99,7 +100,7 @@ void s01720(frame::submatrix_context& ctx) {
 void s01721(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01721_id, s01721_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight_a w;
-    const auto c539 = coefficient<2>(539, {2, 1});
+    const auto c539 = view_of(coef::c00539);
     by_commodity_of_row(rw, [&](I i, I s) { rw.add(i, neg32(mul32(w.a(i, s), c539(i, s)))); });
   });
 }
@@ -109,10 +110,10 @@ void s01721(frame::submatrix_context& ctx) {
 void s01724(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01724_id, s01724_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight_a w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c116 = view_of(coef::c00116);
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
     const I n3 = sz(3);
     by_route_into_row(rw, [&](I i, I r, I s) {
       const float p = mul32(mul32(mul32(w.a(i, s), c28(i, r, s)), c116(i, s)), c132(i, r, s));
@@ -139,7 +140,7 @@ void s01726(frame::submatrix_context& ctx) {
 void s01727(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01727_id, s01727_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight_a w;
-    const auto c540 = coefficient<2>(540, {2, 1});
+    const auto c540 = view_of(coef::c00540);
     by_commodity_of_row(rw, [&](I i, I s) { rw.add(c21(i, s), neg32(mul32(w.a(i, s), c540(i, s)))); });
   });
 }
@@ -148,8 +149,8 @@ void s01727(frame::submatrix_context& ctx) {
 void s01728(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01728_id, s01728_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const import_weight_a w;
-    const auto c28 = coefficient<3>(28, {2, 1, 1});
-    const auto c116 = coefficient<2>(116, {2, 1});
+    const auto c28 = view_of(coef::c00028);
+    const auto c116 = view_of(coef::c00116);
     by_route_into_row(rw, [&](I i, I r, I s) {
       rw.add(c211(i, r, s), neg32(mul32(mul32(w.a(i, s), c28(i, r, s)), c116(i, s))));
     });

@@ -4,6 +4,7 @@
 // V = c00031(m14(r),j,k) is formed once per (k, j). The two-term members
 // merge their second term onto the first's columns.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -40,18 +41,18 @@ void by_activity_owu(frame::row_builder& rw, Term&& term) {
 // -((c00072(j,k) - 1) * c00031(m14(r),j,k)), ao's and aintall's value.
 void output_less_one(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c72 = coefficient<2>(72, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c72 = view_of(coef::c00072);
     by_activity_owu(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(mul32(sub32(c72(j, k), 1.0f), c31(m, j, k)))); });
   });
 }
 
 // The arrays of the intermediate-input members and D(j,k).
 struct input_arrays {
-  frame::view<float, 3> c31 = coefficient<3>(31, {13, 5, 1});
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c74 = coefficient<2>(74, {5, 1});
-  frame::view<float, 3> c76 = coefficient<3>(76, {2, 5, 1});
+  frame::view<float, 3> c31 = view_of(coef::c00031);
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c74 = view_of(coef::c00074);
+  frame::view<float, 3> c76 = view_of(coef::c00076);
   float d(I m, I j, I k) const { return sub32(mul32(c72(j, k), c31(m, j, k)), mul32(c31(m, j, k), c74(j, k))); }
 };
 
@@ -65,7 +66,7 @@ void input_taxes(const frame::identity& id, const frame::submatrix_counts& count
                  First&& first, Second&& second) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const input_arrays x;
-    const auto c81 = coefficient<3>(81, {2, 5, 1});
+    const auto c81 = view_of(coef::c00081);
     const I n1 = sz(1), n2 = sz(2), n5 = sz(5);
     rows(rw, 2, [&](I r) {
       const I m = at(14, r);
@@ -90,8 +91,8 @@ void s01749(frame::submatrix_context& ctx) { own_and_cross(s01749_id, s01749_at,
 // po(j,k): -(c00031(m14(r),j,k) * c00072(j,k)).
 void s01750(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01750_id, s01750_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
-    const auto c72 = coefficient<2>(72, {5, 1});
+    const auto c31 = view_of(coef::c00031);
+    const auto c72 = view_of(coef::c00072);
     by_activity_owu(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(mul32(c31(m, j, k), c72(j, k)))); });
   });
 }
@@ -99,7 +100,7 @@ void s01750(frame::submatrix_context& ctx) {
 // qo(j,k): -c00031(m14(r),j,k).
 void s01751(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01751_id, s01751_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c31 = coefficient<3>(31, {13, 5, 1});
+    const auto c31 = view_of(coef::c00031);
     by_activity_owu(rw, [&](I, I m, I j, I k) { rw.add(c51(j, k), neg32(c31(m, j, k))); });
   });
 }
@@ -111,8 +112,8 @@ void s01759(frame::submatrix_context& ctx) { output_less_one(s01759_id, s01759_a
 // afcom(c): c00648(r,c), then c00403(r) merged onto column r.
 void s01753(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01753_id, s01753_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c403 = coefficient<1>(403, {2});
-    const auto c648 = coefficient<2>(648, {2, 2});
+    const auto c403 = view_of(coef::c00403);
+    const auto c648 = view_of(coef::c00648);
     const I n2 = sz(2);
     rows(rw, 2, [&](I r) {
       for (I c = 1; c <= n2; ++c) rw.add_first(c, c648(r, c));

@@ -4,6 +4,7 @@
 // s01130 and s01134 add a second term onto the first sum's column (a, ...);
 // the others are single-list rows. Block m00048 calls them.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -37,8 +38,8 @@ template <class Col>
 void pms_product(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                  Col&& col) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c118 = coefficient<3>(118, {2, 1, 1});
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
+    const auto c118 = view_of(coef::c00118);
+    const auto c131 = view_of(coef::c00131);
     pms_over_k1(rw, col, [&](I k, I a, I b) { return neg32(mul32(c118(a, k, b), c131(a, k, b))); });
   });
 }
@@ -53,7 +54,7 @@ void s01110(frame::submatrix_context& ctx) {
 // E_pms, atm(ss1(k)), k in S3: c00454(k,a,b).
 void s01114(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01114_id, s01114_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c454 = coefficient<3>(454, {3, 2, 1});
+    const auto c454 = view_of(coef::c00454);
     const I n3 = sz(3);
     rows(rw, 2, 1, [&](I a, I b) {
       for (I k = 1; k <= n3; ++k) rw.add(at(1, k), c454(k, a, b));
@@ -64,8 +65,8 @@ void s01114(frame::submatrix_context& ctx) {
 // E_pms, ats(k), k in S1: c00118(a,k,b) * c00375(a,k,b).
 void s01116(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01116_id, s01116_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c118 = coefficient<3>(118, {2, 1, 1});
-    const auto c375 = coefficient<3>(375, {2, 1, 1});
+    const auto c118 = view_of(coef::c00118);
+    const auto c375 = view_of(coef::c00375);
     pms_over_k1(rw, [](I k, I, I) { return k; }, [&](I k, I a, I b) { return mul32(c118(a, k, b), c375(a, k, b)); });
   });
 }
@@ -74,9 +75,9 @@ void s01116(frame::submatrix_context& ctx) {
 // c00123(m,a,k,b), the product formed once per k.
 void s01118(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01118_id, s01118_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c118 = coefficient<3>(118, {2, 1, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c118 = view_of(coef::c00118);
+    const auto c123 = view_of(coef::c00123);
+    const auto c132 = view_of(coef::c00132);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     rows(rw, 2, 1, [&](I a, I b) {
       for (I k = 1; k <= n1; ++k) {
@@ -101,8 +102,8 @@ void s01120(frame::submatrix_context& ctx) {
 // E_qtm, ams(k,l,n): -((c00116(k,n) - 1) * c00127(a,k,l,n)).
 void s01126(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01126_id, s01126_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c127 = view_of(coef::c00127);
     qtm_over_components(rw, [&](I a, I k, I l, I n) {
       return neg32(mul32(sub32(c116(k, n), 1.0f), c127(a, k, l, n)));
     });
@@ -113,10 +114,10 @@ void s01126(frame::submatrix_context& ctx) {
 // c00127(a,k,l,n).
 void s01127(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01127_id, s01127_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c29 = coefficient<3>(29, {2, 1, 1});
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
-    const auto c482 = coefficient<3>(482, {3, 2, 1});
-    const auto c886 = coefficient<2>(886, {2, 1});
+    const auto c29 = view_of(coef::c00029);
+    const auto c127 = view_of(coef::c00127);
+    const auto c482 = view_of(coef::c00482);
+    const auto c886 = view_of(coef::c00886);
     qtm_over_components(rw, [&](I a, I k, I l, I n) {
       return sub32(mul32(mul32(c482(a, k, n), c886(k, n)), c29(k, l, n)), c127(a, k, l, n));
     });
@@ -127,8 +128,8 @@ void s01127(frame::submatrix_context& ctx) {
 // merging onto the first sum's entry.
 void s01130(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01130_id, s01130_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c371 = coefficient<1>(371, {3});
-    const auto c484 = coefficient<2>(484, {3, 3});
+    const auto c371 = view_of(coef::c00371);
+    const auto c484 = view_of(coef::c00484);
     const I n3 = sz(3);
     rows(rw, 3, [&](I a) {
       for (I k = 1; k <= n3; ++k) rw.add_first(at(1, k), c484(a, k));
@@ -143,10 +144,10 @@ void s01130(frame::submatrix_context& ctx) {
 // the first sum's entry.
 void s01134(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01134_id, s01134_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
-    const auto c132 = coefficient<3>(132, {2, 1, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c123 = view_of(coef::c00123);
+    const auto c127 = view_of(coef::c00127);
+    const auto c132 = view_of(coef::c00132);
     const I n1 = sz(1), n2 = sz(2), n3 = sz(3);
     const auto col = [&](I m, I k, I l, I n) { return m + n3 * (k - 1) + n3 * n2 * (l - 1) + n3 * n2 * n1 * (n - 1); };
     rows(rw, 3, [&](I a) {
@@ -166,9 +167,9 @@ void s01134(frame::submatrix_context& ctx) {
 // E_qtm, txs(k,l,n): (c00127(a,k,l,n) * c00116(k,n)) * c00131(k,l,n).
 void s01136(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01136_id, s01136_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
-    const auto c131 = coefficient<3>(131, {2, 1, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c127 = view_of(coef::c00127);
+    const auto c131 = view_of(coef::c00131);
     qtm_over_components(rw, [&](I a, I k, I l, I n) {
       return mul32(mul32(c127(a, k, l, n), c116(k, n)), c131(k, l, n));
     });
@@ -178,8 +179,8 @@ void s01136(frame::submatrix_context& ctx) {
 // E_qtm, tms(k,l,n): c00127(a,k,l,n) * c00116(k,n).
 void s01138(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01138_id, s01138_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c116 = coefficient<2>(116, {2, 1});
-    const auto c127 = coefficient<4>(127, {3, 2, 1, 1});
+    const auto c116 = view_of(coef::c00116);
+    const auto c127 = view_of(coef::c00127);
     qtm_over_components(rw, [&](I a, I k, I l, I n) { return mul32(c127(a, k, l, n), c116(k, n)); });
   });
 }
@@ -187,7 +188,7 @@ void s01138(frame::submatrix_context& ctx) {
 // E_qst, pds(ss1(a),b): c00128(a).
 void s01139(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01139_id, s01139_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c128 = coefficient<1>(128, {3});
+    const auto c128 = view_of(coef::c00128);
     const I n2 = sz(2);
     rows(rw, 3, 1, [&](I a, I b) { rw.add(at(1, a) + n2 * (b - 1), c128(a)); });
   });

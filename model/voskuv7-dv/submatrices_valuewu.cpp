@@ -2,6 +2,7 @@
 // row's element of set 13, at which c00031 is read; r runs over set 1
 // outside a of set 5.
 #include "model/voskuv7-dv/submatrix_trade_terms.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -101,8 +102,8 @@ void s01630(frame::submatrix_context& ctx) {
 // afcom: c00648(i,j) on j; then c00400(i) merged onto i.
 void s01624(frame::submatrix_context& ctx) {
   run(s01624_id, s01624_at, ctx, [&](frame::row_builder& rw) {
-    const auto c400 = sm::coefficient<1>(400, {2});
-    const auto c648 = sm::coefficient<2>(648, {2, 2});
+    const auto c400 = view_of(coef::c00400);
+    const auto c648 = view_of(coef::c00648);
     const I n2 = sz(2);
     rows(rw, 2, [&](I i) {
       for (I j = 1; j <= n2; ++j) rw.add_first(j, c648(i, j));

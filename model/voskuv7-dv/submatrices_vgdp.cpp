@@ -2,6 +2,7 @@
 // add their terms per column: the first term opens its columns, later terms
 // merge onto them or append; each term is tested on its own.
 #include "model/voskuv7-dv/submatrix_gdp_terms.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -27,7 +28,7 @@ void s01492(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01492_id, s01492_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c28 = c3(28), c131 = c3(131);
     const auto c116 = c2(116), c618 = c2(618);
-    const auto c30 = coefficient<2>(30, {3, 1});
+    const auto c30 = view_of(coef::c00030);
     rows(rw, 1, [&](I i) {
       gdp::over_map1(rw, opens::yes, sz(2) * (i - 1), [&](I n) { return neg32(c30(n, i)); });
       over_j(rw, opens::no, [&](I j) { return c21(j, i); }, [&](I j) { return c618(j, i); });
@@ -67,7 +68,7 @@ void s01503(frame::submatrix_context& ctx) { gdp::amdstwist(s01503_id, s01503_at
 // atm(map1(n)): c00512(n,i).
 void s01505(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01505_id, s01505_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c512 = coefficient<2>(512, {3, 1});
+    const auto c512 = view_of(coef::c00512);
     gdp::atm(rw, [&](I n, I i) { return c512(n, i); });
   });
 }
@@ -76,15 +77,15 @@ void s01505(frame::submatrix_context& ctx) {
 // c00517(i) on i.
 void s01507(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01507_id, s01507_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c514 = coefficient<1>(514, {1});
-    const auto c515 = coefficient<2>(515, {1, 1});
+    const auto c514 = view_of(coef::c00514);
+    const auto c515 = view_of(coef::c00515);
     gdp::own_then_each(rw, [&](I i) { return c514(i); }, [&](I k, I i) { return c515(k, i); });
   });
 }
 void s01508(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01508_id, s01508_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c516 = coefficient<2>(516, {1, 1});
-    const auto c517 = coefficient<1>(517, {1});
+    const auto c516 = view_of(coef::c00516);
+    const auto c517 = view_of(coef::c00517);
     gdp::each_then_own(rw, [&](I k, I i) { return c516(i, k); }, [&](I i) { return c517(i); });
   });
 }
@@ -96,7 +97,7 @@ void s01509(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01509_id, s01509_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
     const auto c27 = c3(27), c28 = c3(28), c132 = c3(132);
     const auto c116 = c2(116);
-    const auto c123 = coefficient<4>(123, {3, 2, 1, 1});
+    const auto c123 = view_of(coef::c00123);
     struct pair {
       float p2, p3;
     };

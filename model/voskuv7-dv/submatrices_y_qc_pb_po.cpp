@@ -3,6 +3,7 @@
 // the term's set. A guard `c > 0` is a quiet comparison (a NaN fails it); a
 // failed guard gives the entry +0.0. Block m00045 calls them.
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -15,9 +16,9 @@ inline bool positive(float c) { return c > 0.0f; }
 // E_po, pds(k,b), k in S2: -(c00084 * c00434)(k,a,b) if c00011(k,a,b) > 0.
 void s00965(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00965_id, s00965_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c84 = coefficient<3>(84, {2, 5, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c11 = view_of(coef::c00011);
+    const auto c84 = view_of(coef::c00084);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2);
     rows(rw, 5, 1, [&](I a, I b) {
       for (I k = 1; k <= n2; ++k) {
@@ -30,8 +31,8 @@ void s00965(frame::submatrix_context& ctx) {
 // E_po, to(k,a,b), k in S2: c00084 * c00434, no guard.
 void s00966(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00966_id, s00966_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c84 = coefficient<3>(84, {2, 5, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c84 = view_of(coef::c00084);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 5, 1, [&](I a, I b) {
       for (I k = 1; k <= n2; ++k) rw.add(k + n2 * (a - 1) + n2 * n5 * (b - 1), mul32(c84(k, a, b), c434(k, a, b)));
@@ -42,10 +43,10 @@ void s00966(frame::submatrix_context& ctx) {
 // E_po, qc(k,b), k in S2: -(c00084 * c00434 * c00086(k,b)) if c00011 > 0.
 void s00969(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00969_id, s00969_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c84 = coefficient<3>(84, {2, 5, 1});
-    const auto c86 = coefficient<2>(86, {2, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c11 = view_of(coef::c00011);
+    const auto c84 = view_of(coef::c00084);
+    const auto c86 = view_of(coef::c00086);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2);
     rows(rw, 5, 1, [&](I a, I b) {
       for (I k = 1; k <= n2; ++k) {
@@ -61,12 +62,12 @@ void s00969(frame::submatrix_context& ctx) {
 // c00085 * c00082(a,b) * c00434 if c00010 > 0, else T = 0.
 void s00970(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00970_id, s00970_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c85 = coefficient<3>(85, {2, 5, 1});
-    const auto c86 = coefficient<2>(86, {2, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c82 = view_of(coef::c00082);
+    const auto c85 = view_of(coef::c00085);
+    const auto c86 = view_of(coef::c00086);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2);
     rows(rw, 5, 1, [&](I a, I b) {
       for (I k = 1; k <= n2; ++k) {
@@ -87,12 +88,12 @@ void s00970(frame::submatrix_context& ctx) {
 // c00011 > 0 and c00010 > 0.
 void s00971(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00971_id, s00971_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c85 = coefficient<3>(85, {2, 5, 1});
-    const auto c86 = coefficient<2>(86, {2, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c82 = view_of(coef::c00082);
+    const auto c85 = view_of(coef::c00085);
+    const auto c86 = view_of(coef::c00086);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 5, 1, [&](I a, I b) {
       for (I k = 1; k <= n2; ++k) {
@@ -108,12 +109,12 @@ void s00971(frame::submatrix_context& ctx) {
 // T = -(U * c00082(a,b) * c00434 * c00086(k,b)) if c00010 > 0, else 0.
 void s00975(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00975_id, s00975_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c85 = coefficient<3>(85, {2, 5, 1});
-    const auto c86 = coefficient<2>(86, {2, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c82 = view_of(coef::c00082);
+    const auto c85 = view_of(coef::c00085);
+    const auto c86 = view_of(coef::c00086);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2);
     rows(rw, 5, 1, [&](I a, I b) {
       for (I k = 1; k <= n2; ++k) {
@@ -135,10 +136,10 @@ void s00975(frame::submatrix_context& ctx) {
 // if c00010(a,k,b) > 0.
 void s00977(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00977_id, s00977_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c87 = coefficient<3>(87, {2, 5, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c82 = view_of(coef::c00082);
+    const auto c87 = view_of(coef::c00087);
+    const auto c434 = view_of(coef::c00434);
     const I n2 = sz(2), n5 = sz(5);
     rows(rw, 2, 1, [&](I a, I b) {
       for (I k = 1; k <= n5; ++k) {
@@ -154,12 +155,12 @@ void s00977(frame::submatrix_context& ctx) {
 // c00011(a,k,b) > 0, else 0.
 void s00978(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00978_id, s00978_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c86 = coefficient<2>(86, {2, 1});
-    const auto c87 = coefficient<3>(87, {2, 5, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c82 = view_of(coef::c00082);
+    const auto c86 = view_of(coef::c00086);
+    const auto c87 = view_of(coef::c00087);
+    const auto c434 = view_of(coef::c00434);
     const I n5 = sz(5);
     rows(rw, 2, 1, [&](I a, I b) {
       for (I k = 1; k <= n5; ++k) {
@@ -180,12 +181,12 @@ void s00978(frame::submatrix_context& ctx) {
 // T = c00082(k,b) * c00087 * c00434 * c00086(a,b) if c00011(a,k,b) > 0.
 void s00979(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00979_id, s00979_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c10 = coefficient<3>(10, {2, 5, 1});
-    const auto c11 = coefficient<3>(11, {2, 5, 1});
-    const auto c82 = coefficient<2>(82, {5, 1});
-    const auto c86 = coefficient<2>(86, {2, 1});
-    const auto c87 = coefficient<3>(87, {2, 5, 1});
-    const auto c434 = coefficient<3>(434, {2, 5, 1});
+    const auto c10 = view_of(coef::c00010);
+    const auto c11 = view_of(coef::c00011);
+    const auto c82 = view_of(coef::c00082);
+    const auto c86 = view_of(coef::c00086);
+    const auto c87 = view_of(coef::c00087);
+    const auto c434 = view_of(coef::c00434);
     const I n5 = sz(5);
     rows(rw, 2, 1, [&](I a, I b) {
       for (I k = 1; k <= n5; ++k) {
@@ -205,8 +206,8 @@ void s00979(frame::submatrix_context& ctx) {
 // E_y, y(a): c00043(a) - c00089(a).
 void s00986(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00986_id, s00986_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c43 = coefficient<1>(43, {1});
-    const auto c89 = coefficient<1>(89, {1});
+    const auto c43 = view_of(coef::c00043);
+    const auto c89 = view_of(coef::c00089);
     rows(rw, 1, [&](I a) { rw.add(a, sub32(c43(a), c89(a))); });
   });
 }
@@ -214,7 +215,7 @@ void s00986(frame::submatrix_context& ctx) {
 // E_y, del_indtaxr(a): -(c00043(a) * 100).
 void s00989(frame::submatrix_context& ctx) {
   frame::run_submatrix(s00989_id, s00989_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c43 = coefficient<1>(43, {1});
+    const auto c43 = view_of(coef::c00043);
     rows(rw, 1, [&](I a) { rw.add(a, neg32(mul32(c43(a), 100.0f))); });
   });
 }

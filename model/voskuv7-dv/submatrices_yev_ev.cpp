@@ -5,6 +5,7 @@
 // times the widened weight, rounded once and then negated; a value not
 // above zero is reported at once, and no further row is handed over.
 #include "model/voskuv7-dv/submatrix_rows_m00063_m00066.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -16,7 +17,7 @@ namespace {
 void reciprocal(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx,
                 double numerator, std::int32_t divno) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval& ev) {
-    const auto c197 = coefficient<1>(197, {1});
+    const auto c197 = view_of(coef::c00197);
     rows(rw, 1, [&](I r) {
       const double q = ev.quotient(numerator, c197(r), frame::no_default, divno, [&] { return row_index(r); });
       rw.add(r, r32(q));
@@ -56,7 +57,7 @@ void s01828(frame::submatrix_context& ctx) { reciprocal(s01828_id, s01828_at, ct
 // yev(r) in E_EV: -(c00181(r) / 100).
 void s01829(frame::submatrix_context& ctx) {
   frame::run_submatrix(s01829_id, s01829_at, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c181 = coefficient<1>(181, {1});
+    const auto c181 = view_of(coef::c00181);
     rows(rw, 1, [&](I r) { rw.add(r, neg32(div32(c181(r), 100.0f))); });
   });
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "model/voskuv7-dv/submatrix_rows.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv::gdp {
 
@@ -59,9 +60,9 @@ void over_n_j_k(frame::row_builder& rw, opens o, P&& p, Col&& col, Value&& value
 // (c00116(j,i) - 1) * c00028(j,k,i) on (j,k,i).
 inline void ams(const frame::identity& id, const frame::submatrix_counts& counts, frame::submatrix_context& ctx) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c27 = sm::coefficient<3>(27, {2, 1, 1});
-    const auto c28 = sm::coefficient<3>(28, {2, 1, 1});
-    const auto c116 = sm::coefficient<2>(116, {2, 1});
+    const auto c27 = view_of(coef::c00027);
+    const auto c28 = view_of(coef::c00028);
+    const auto c116 = view_of(coef::c00116);
     sm::rows(rw, 1, [&](I i) {
       over_j_k(rw, opens::yes, [&](I j, I k) { return sm::c211(j, i, k); },
                [&](I j, I k) { return sm::neg32(sm::mul32(sm::sub32(c116(j, k), 1.0f), c27(j, i, k))); });
@@ -77,11 +78,11 @@ inline void ams(const frame::identity& id, const frame::submatrix_counts& counts
 inline void amdstwist(const frame::identity& id, const frame::submatrix_counts& counts,
                       frame::submatrix_context& ctx) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c27 = sm::coefficient<3>(27, {2, 1, 1});
-    const auto c28 = sm::coefficient<3>(28, {2, 1, 1});
-    const auto c29 = sm::coefficient<3>(29, {2, 1, 1});
-    const auto c510 = sm::coefficient<2>(510, {2, 1});
-    const auto c886 = sm::coefficient<2>(886, {2, 1});
+    const auto c27 = view_of(coef::c00027);
+    const auto c28 = view_of(coef::c00028);
+    const auto c29 = view_of(coef::c00029);
+    const auto c510 = view_of(coef::c00510);
+    const auto c886 = view_of(coef::c00886);
     const I n1 = sm::sz(1);
     sm::rows(rw, 1, [&](I i) {
       over_j_k(rw, opens::yes, [&](I j, I k) { return sm::c211(j, i, k); },

@@ -13,6 +13,7 @@
 #include "model/program/frame/model_data.h"
 #include "model/program/frame/rows.h"
 #include "model/voskuv7-dv/submatrix_tables_m00044_m00057.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv::sm {
 
@@ -96,7 +97,7 @@ void by_commodity(const frame::identity& id, const frame::submatrix_counts& coun
 inline void income_hundredfold(const frame::identity& id, const frame::submatrix_counts& counts,
                                frame::submatrix_context& ctx) {
   frame::run_submatrix(id, counts, ctx, [&](frame::row_builder& rw, frame::eval&) {
-    const auto c43 = coefficient<1>(43, {1});
+    const auto c43 = view_of(coef::c00043);
     rows(rw, 1, [&](I r) { rw.add(r, mul32(c43(r), 100.0f)); });
   });
 }

@@ -7,6 +7,7 @@
 
 #include "model/voskuv7-dv/submatrix_rows.h"
 #include "model/voskuv7-dv/submatrix_tables_m00067_m00075.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv::sm {
 
@@ -125,16 +126,16 @@ namespace voskuv7_dv::sm {
 // read c00358 (E_qfactor writes K(r) for A(r), H(r) = c00812(r) * 0.5 for
 // B(r) and W(k, r) for U(k, r): the same values).
 struct factor_rows {
-  frame::view<float, 1> c297 = coefficient<1>(297, {1});
-  frame::view<float, 1> c807 = coefficient<1>(807, {1});
-  frame::view<float, 1> c812 = coefficient<1>(812, {1});
+  frame::view<float, 1> c297 = view_of(coef::c00297);
+  frame::view<float, 1> c807 = view_of(coef::c00807);
+  frame::view<float, 1> c812 = view_of(coef::c00812);
   float a(I r) const { return mul32(mul32(mul32(0.5f, c807(r)), c297(r)), c812(r)); }
   float b(I r) const { return mul32(0.5f, c812(r)); }
 };
 struct factor_u {
-  frame::view<float, 2> c72 = coefficient<2>(72, {5, 1});
-  frame::view<float, 2> c358 = coefficient<2>(358, {5, 1});
-  frame::view<float, 2> c359 = coefficient<2>(359, {5, 1});
+  frame::view<float, 2> c72 = view_of(coef::c00072);
+  frame::view<float, 2> c358 = view_of(coef::c00358);
+  frame::view<float, 2> c359 = view_of(coef::c00359);
   float operator()(I k, I r) const { return sub32(c358(k, r), mul32(c359(k, r), c72(k, r))); }
 };
 

@@ -16,6 +16,7 @@
 #include "model/program/frame/routine.h"
 #include "model/voskuv7-dv/built_in_extents.h"
 #include "model/voskuv7-dv/routines.h"
+#include "model/voskuv7-dv/coefficient_table.h"
 
 namespace voskuv7_dv {
 
@@ -510,8 +511,8 @@ void s02636(frame::update_context& ctx) {
 inline constexpr auto s02639_id = frame::update_identity("VENDREG_FPIQ", 296, 1581, 49, 5985, 'p');
 void s02639(frame::update_context& ctx) {
   run<1>(s02639_id, ctx, {1}, [&](const auto& c, const auto& u) {
-    const auto evfb = coefficient<3>(8, {6, 5, 1});
-    const auto c00812 = coefficient<1>(812, {1});
+    const auto evfb = view_of(coef::c00008);
+    const auto c00812 = view_of(coef::c00812);
     const auto peb = variable<3>(9, {6, 5, 1});
     for (std::int64_t i = 1; i <= size(1); ++i) {
       frame::sum64 total;  // over j of set 5, each j its own sum over k of set 6

@@ -446,14 +446,14 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
       const std::string text(cl.solutionmethodcommandline.trimmed());
       say("[Method is \"" + text + "\" (command line)]");
       letter = text.empty() ? ' ' : ngondf_lower(text.substr(0, 1))[0];
-      if (std::string_view("jemgpn ").find(letter) == std::string_view::npos) {
+      if (letter != ' ' && solution_method::kLetters.find(letter) == std::string_view::npos) {
         say(R"( %% Unexpected method after "-meth=" on command line.)");
         ngondf_stop(me, R"(E-Unexpected value after "-meth=" on command line)", errmes);
       }
     } else {
       bool found = false;
       char value = 'g';
-      cmpsoc("method =", 3, "jemgpn", found, value, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen,
+      cmpsoc("method =", 3, solution_method::kLetters, found, value, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen,
              kxcm::ncm, errmes);
       letter = found ? value : 'g';
     }

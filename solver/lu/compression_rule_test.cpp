@@ -10,12 +10,14 @@
 #include <cblas.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "solver/base/kxbas1_variables.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/test_support.h"
 #include "solver/lu/lu_backward_error_test_support.h"
@@ -67,17 +69,29 @@ struct Outcome {
   double backward = 1.0;
 };
 
+// How the analysis may grow its room: the rule's share (0 the rule off),
+// the rate ("MA48 increase_MMNZ") and a debug option (128: no margin; 0
+// none).
+struct Growth {
+  int fair_share = 4;
+  const char* rate = "veryfast";
+  int debug = 0;
+};
+
 // The changed pair's analysis from `room` NE, the factorisation and a solve
 // of A x = A (1, ..., 1); the backward error from a residual of the test's
 // own.
-Outcome analyse_and_solve(const triplet_matrix& t, int room, int fair_share) {
+Outcome analyse_and_solve(const triplet_matrix& t, int room, Growth g) {
   kx_testing::file_run run;
   ngdebg::debg.fill(0);
+  if (g.debug > 0) ngdebg::debg(g.debug) = 1;
+  const rt::ftext<8> rate = kxbas1_variables::state.increasemmnzratema48;
+  kxbas1_variables::state.increasemmnzratema48 = g.rate;
   std::ostringstream sink;
   std::ostream* const terminal = kx_output::state.terminal;
   kx_output::state.terminal = &sink;
   const lu_compression_rule_t saved = lu_compression_rule;
-  lu_compression_rule.fair_share = fair_share;
+  lu_compression_rule.fair_share = g.fair_share;
   const int threads = openblas_get_num_threads();
   openblas_set_num_threads(1);
   Outcome o;
@@ -111,6 +125,8 @@ Outcome analyse_and_solve(const triplet_matrix& t, int room, int fair_share) {
   o.terminal = sink.str();
   kx_output::state.terminal = terminal;
   lu_compression_rule = saved;
+  kxbas1_variables::state.increasemmnzratema48 = rate;
+  ngdebg::debg.fill(0);
   openblas_set_num_threads(threads);
   ngmnz::reset();
   return o;
@@ -122,7 +138,7 @@ struct Both {
 };
 Both without_and_with_the_rule(int room) {
   const triplet_matrix t = lu_paths::scaled_copy(planted(1500, 3, 4, 7), 11, 4.0);
-  Both b{analyse_and_solve(t, room, 0), analyse_and_solve(t, room, 4)};
+  Both b{analyse_and_solve(t, room, {.fair_share = 0}), analyse_and_solve(t, room, {})};
   EXPECT_EQ(b.without.info1, 0);
   EXPECT_EQ(b.with.info1, 0);
   return b;
@@ -158,6 +174,43 @@ TEST(LuCompressionRule, ARunThatNeverMeetsTheRuleIsUnchanged) {
   EXPECT_EQ(on.digest, off.digest);
   EXPECT_EQ(on.terminal, off.terminal);
   EXPECT_EQ(on.backward, off.backward);
+}
+
+// Every rate, and no margin at all (debug option 128), keeps the rule's
+// bound: a compression that frees little grows the room by at least a
+// sixteenth of the file, "slow" by that share alone, so a random matrix
+// with dense rows from 4 NE compresses and enlarges a few tens of times
+// (from 4 NE to about 17: log(17/4) / log(17/16) = 24 growths at the
+// share), and "slow" ends with the least room. Before, "slow" and option
+// 128 grew the room by one position at a time: 86,689 compressions and as
+// many enlargements.
+TEST(LuCompressionRule, EveryRateGrowsTheRoomByAShareOfTheFile) {
+  const triplet_matrix t = planted(3000, 3, 4, 35120);
+  struct Case {
+    Growth growth;
+    bool meets_rule;
+    std::int64_t most_compressions;
+    i32 most_enlargements;
+  };
+  const Case cases[] = {
+      {{.rate = "slow"}, true, 80, 40},
+      {{.debug = 128}, true, 80, 40},
+      {{.rate = "medium"}, true, 60, 30},
+      {{.rate = "veryfast"}, false, 10, 10},
+  };
+  i32 least_room = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.growth.rate) + ", debug option " + std::to_string(c.growth.debug));
+    const Outcome o = analyse_and_solve(t, 4, c.growth);
+    ASSERT_EQ(o.info1, 0);
+    EXPECT_EQ(o.terminal.find("a compression freed less than a fair share") != std::string::npos, c.meets_rule);
+    EXPECT_LE(o.compressions, c.most_compressions);
+    EXPECT_LE(o.enlargements, c.most_enlargements);
+    EXPECT_LT(o.backward, 1e-6);
+    // The slower rates end with less room, "slow" the least.
+    EXPECT_GE(o.room, least_room);
+    least_room = std::max(least_room, o.room);
+  }
 }
 
 }  // namespace

@@ -14,8 +14,9 @@
 // (default 4; a large F shows what the storage requests cost).
 // --scale SEED:D analyses an ill-scaled copy instead (rows and columns by
 // 10^U(-D, D), `lu_paths::scaled_copy`); --compress C starts the changed
-// path with "MA48 compress = C" (no, yes, few); --debug K sets debug option
-// K (138: every shortage enlarges); --fair-share K sets the share of the
+// path with "MA48 compress = C" (no, yes, few); --rate R with "MA48
+// increase_MMNZ = R" (slow, medium, fast, veryfast, the default); --debug K
+// sets debug option K (138: every shortage enlarges; 128: no margin); --fair-share K sets the share of the
 // file below which a compression asks for more room (0: never, as before
 // the rule); --scale-equations scales the rows and columns (of the copy)
 // as the step does with "scale equations = yes" (Curtis-Reid, `mc29a`,
@@ -33,7 +34,7 @@
 // not pay; the line then shows the analysis's own work.
 //   lu_analysis_benchmark [--repeats R] [--loop K] [--original]
 //                         [--dense-store D] [--least-room] [--room F]
-//                         [--scale SEED:D] [--compress C] [--debug K]
+//                         [--scale SEED:D] [--compress C] [--rate R] [--debug K]
 //                         [--fair-share K] [--scale-equations]
 //                         [--warm-pages MB] FILE.mtx...
 #include <sys/mman.h>
@@ -48,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/kxbas1_variables.h"
 #include "solver/base/test_support.h"
 #include "solver/lu/lu_benchmark_args.h"
 #include "solver/lu/lu_paths.h"
@@ -95,6 +97,7 @@ double peak_mb() {
 }
 
 std::string compress_setting = "no ";
+std::string rate_setting = "veryfast";
 std::size_t warm_mb = 0;
 
 // Maps warm_mb megabytes advised for huge pages, writes a byte in every
@@ -149,6 +152,7 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
   for (int r = 0; r < repeats; ++r) {
     for (int k = 0; k < loop; ++k) {
       lu_paths::solver_run s(t, changed);
+      kxbas1_variables::state.increasemmnzratema48 = rate_setting;
       s.load(room, compress_setting.c_str());
       warm_pages();
       reset_peak();
@@ -184,7 +188,7 @@ Best run(const triplet_matrix& t, bool changed, int repeats, int loop, bool leas
 const char* const kUsage =
     "usage: lu_analysis_benchmark [--repeats R] [--loop L] [--original] [--least-room] [--room F]\n"
     "                             [--dense-store D[:CELLS]] [--scale SEED:D] [--compress C]\n"
-    "                             [--debug K] [--fair-share K] [--scale-equations]\n"
+    "                             [--rate R] [--debug K] [--fair-share K] [--scale-equations]\n"
     "                             [--warm-pages MB] FILE.mtx...\n";
 
 }  // namespace
@@ -228,6 +232,12 @@ int main(int argc, char** argv) {
       compress_setting = argv[++a];
       if (compress_setting != "no" && compress_setting != "yes" && compress_setting != "few") {
         std::fprintf(stderr, "lu_analysis_benchmark: --compress takes no, yes or few\n%s", kUsage);
+        return 2;
+      }
+    } else if (arg == "--rate" && a + 1 < argc) {
+      rate_setting = argv[++a];
+      if (rate_setting != "slow" && rate_setting != "medium" && rate_setting != "fast" && rate_setting != "veryfast") {
+        std::fprintf(stderr, "lu_analysis_benchmark: --rate takes slow, medium, fast or veryfast\n%s", kUsage);
         return 2;
       }
     } else if (arg == "--debug" && a + 1 < argc) {

@@ -267,6 +267,12 @@ struct lu_compression_rule_t {
   int fair_share = 4;
 };
 inline lu_compression_rule_t lu_compression_rule;
+// What a storage request of the by-blocks analysis says in HoldInt50A(58):
+// the file is short of room (0), or a compression freed less than the fair
+// share and the step still has room (1) or is short of it all the same
+// (2). After 1 and 2 the room grows by at least a share of the file
+// (`ngmnz::ngsvramnz_after_compression`).
+enum class lu_request_kind : std::int32_t { short_of_room = 0, freed_little = 1, short_after_freeing_little = 2 };
 struct Ma50aIndexes {
   Ma50aIndexRoom rpos, cpos;
   std::vector<std::int32_t> met, org, corg;

@@ -122,20 +122,26 @@ struct Ma48agHooks final : Ma48aHooks {
       const bool trymore = !on(128);
       const i32 laprevious = w.LA;
       const i64 minlanew = static_cast<i64>(NE) + hold[56] + (first - 1);
-      if (hold[57] == 1) {
+      const auto kind = static_cast<lu_request_kind>(hold[57]);
+      if (kind == lu_request_kind::freed_little) {
         // The step has room, but the compression before it freed little.
         lu_terminal("\\\\n [Exit from MA50AG since a compression freed less than a fair share:\\\\n   increasing MMNZ, "
                     "MMNZ1 and MMNZ2 from " + lu_num(laprevious) + " to at least " + lu_num(minlanew) + ".]");
         notdone = true;
         if (minlanew <= INT32_MAX) {
-          ngmnz::ngsvramnz_after_compression("ma48ag", trymore, static_cast<i32>(minlanew), notdone, errmes);
+          ngmnz::ngsvramnz_after_compression("ma48ag", trymore, static_cast<i32>(minlanew), true, notdone, errmes);
         }
         growth_refused = notdone;
       } else {
         lu_terminal("\\\\n [Exit from MA50AG since must increase MMNZ, MMNZ1 and MMNZ2\\\\n   from " +
                     lu_num(laprevious) + " to at least " + lu_num(minlanew) + ".]");
-        ngmnz::ngsvramnz("ma48ag", "3", trymore, static_cast<i32>(std::min<i64>(minlanew, INT32_MAX)), notdone,
-                         errmes);
+        const i32 least = static_cast<i32>(std::min<i64>(minlanew, INT32_MAX));
+        if (kind == lu_request_kind::short_after_freeing_little) {
+          // Short of room all the same: a share of the file as well.
+          ngmnz::ngsvramnz_after_compression("ma48ag", trymore, least, false, notdone, errmes);
+        } else {
+          ngmnz::ngsvramnz("ma48ag", "3", trymore, least, notdone, errmes);
+        }
       }
       point_at_arrays(w);
       ++numberreallocates;

@@ -643,7 +643,8 @@ struct Ma50a {
   bool row_room(i32 i, i32 j);
   bool compress_file(bool columns);
   bool freed_little(i32 before, i32 after) const;
-  bool request(i32 file, long long minlanew, i32 a, i32 b, i32 c, bool after_compression = false);
+  bool request(i32 file, long long minlanew, i32 a, i32 b, i32 c,
+               lu_request_kind kind = lu_request_kind::short_of_room);
   bool pivot_steps();
   void finish();
   void setup();
@@ -939,6 +940,12 @@ bool Ma50a::compress_file(bool columns) {
   return true;
 }
 
+// A file still short of room after a compression that freed little, or
+// after none.
+lu_request_kind short_kind(bool little) {
+  return little ? lu_request_kind::short_after_freeing_little : lu_request_kind::short_of_room;
+}
+
 // Whether a compression of the by-blocks analysis, which moved a file's end
 // from `before` to `after`, freed less than a fair share of the file (the
 // rule in docs/architecture.md): more room is then asked for although the
@@ -955,11 +962,14 @@ bool Ma50a::freed_little(i32 before, i32 after) const {
 
 // A file is full: the changed entry saves its state and asks for storage
 // (file 1 the column file, 2 the row file); the sum that gave `minlanew`
-// is a, b (and c) for the report of an overflow. `after_compression`: the
-// step has room, but the compression before it freed little
-// (HoldInt50A(58) 1), and at least one more position is asked for.
-bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c, bool after_compression) {
-  if (after_compression) minlanew = std::max<long long>(minlanew, static_cast<long long>(LA) + 1);
+// is a, b (and c) for the report of an overflow. `kind` (HoldInt50A(58)):
+// whether the compression before the request freed little, with the step
+// short of room or not; where it has room at least one more position is
+// asked for.
+bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c, lu_request_kind kind) {
+  if (kind == lu_request_kind::freed_little) {
+    minlanew = std::max<long long>(minlanew, static_cast<long long>(LA) + 1);
+  }
   if (minlanew < 1 || minlanew > std::numeric_limits<i32>::max()) {
     lu_terminal("\\\\n It seems that there has been integer overflow when \\\\n  calculating minimum size of MMNZ for LU decomposition.");
     lu_terminal(" Sorry, that means that you cannot access enough memory\\\\n  to complete the LU decomposition.");
@@ -976,7 +986,7 @@ bool Ma50a::request(i32 file, long long minlanew, i32 a, i32 b, i32 c, bool afte
   if (kept) kept->stamp = STAMP;
   INFO[1] = 11;
   ext->hold[57] = static_cast<i32>(minlanew);
-  ext->hold[58] = after_compression ? 1 : 0;
+  ext->hold[58] = static_cast<i32>(kind);
   save();
   return false;
 }
@@ -1021,9 +1031,9 @@ bool Ma50a::row_room(i32 i, i32 j) {
         storage_error();
         return false;
       }
-      return request(2, minlanew, DISPR, LENR[i], 0);
+      return request(2, minlanew, DISPR, LENR[i], 0, short_kind(little));
     }
-    if (little) return request(2, minlanew, DISPR, LENR[i], 0, true);
+    if (little) return request(2, minlanew, DISPR, LENR[i], 0, lu_request_kind::freed_little);
   }
   const i32 beg = IP[i];
   grow_indexes(DISPR + LENR[i]);
@@ -1104,9 +1114,9 @@ bool Ma50a::column_room(i32 j, i32 ifill) {
           storage_error();
           return false;
         }
-        return request(1, minlanew, DISPC, LENC[j], ifill);
+        return request(1, minlanew, DISPC, LENC[j], ifill, short_kind(little));
       }
-      if (little) return request(1, minlanew, DISPC, LENC[j], ifill, true);
+      if (little) return request(1, minlanew, DISPC, LENC[j], ifill, lu_request_kind::freed_little);
     }
     jnew = DISPC;
     DISPC += LENC[j] + ifill;

@@ -143,11 +143,21 @@ void allmnz(std::string_view action, i32 n1, i32 n2, rt::text_ref errmes) { allm
 
 namespace {
 
-// ngsvramnz, and with `may_refuse` the growth after a compression that
-// freed little: no switch to compression (it is running), and memory that
-// cannot be had is no stop but reallocnotdone.
-void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i32 newminvalue, bool may_refuse,
+// How ngsvramnz grows the arrays, and how the growth after a compression
+// that freed little differs from it.
+struct growth {
+  // Grow by at least a share of the file (kLeastGrowthShare): every try is
+  // at least that, and only a step short of room falls back to the minimum
+  // when that cannot be had.
+  bool after_compression = false;
+  // No switch to compression (it is running), and memory that cannot be
+  // had is no stop but reallocnotdone.
+  bool may_refuse = false;
+};
+
+void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i32 newminvalue, growth how,
              bool& reallocnotdone, rt::text_ref errmes) {
+  const bool may_refuse = how.may_refuse;
   constexpr std::string_view routine = "NGSVRAMNZ ";
   auto& kv = kxbas1_variables::state;
   reallocnotdone = false;
@@ -223,8 +233,14 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
   const auto times = [newminvalue](float m) {
     return static_cast<i64>(std::trunc(static_cast<float>(newminvalue) * m));
   };
-  i64 maxtry = newminvalue;
-  if (mult.size() > 1) maxtry = std::max<i64>(std::min(times(mult[0]), kMaxInt), newminvalue);
+  // The least size a try asks for: the minimum, or after a compression
+  // that freed little the file and a share of it, within the integer
+  // limit, so that such compressions stay a few at every rate.
+  const i64 share = std::max<i64>(1, testval / kLeastGrowthShare);
+  const i64 least = how.after_compression ? std::max<i64>(newminvalue, std::min(testval + share, kMaxInt))
+                                          : i64{newminvalue};
+  i64 maxtry = least;
+  if (mult.size() > 1) maxtry = std::max<i64>(std::min(times(mult[0]), kMaxInt), least);
 
   // The arrays that are too small; the others stay as they are.
   const i64 orig_coef = eqcoef.size(), orig_row = eqrow.size(), orig_col = eqcol.size();
@@ -264,7 +280,7 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
   std::size_t ntries = mult.size();
   for (std::size_t t = 1; t <= ntries && !done; ++t) {
     const bool last = t == ntries;
-    const i64 tryvalue = last ? i64{newminvalue} : times(mult[t - 1]);
+    const i64 tryvalue = last ? least : std::max(times(mult[t - 1]), least);
     if (!last && tryvalue > kMaxInt) continue;
     if (tryvalue <= 0 || tryvalue < newminvalue) {
       kx_output::kx_to_out_5('t', 0, "NewMinValue=", ngmnz_num(newminvalue), " but TryValue=", ngmnz_num(tryvalue),
@@ -283,7 +299,7 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
         } else if (rate == "fast") {
           m = (5.0f * m + 1.0f) / 6.0f;
         }
-        if (!resize_all(times(m))) {
+        if (!resize_all(std::max(times(m), least))) {
           kx_output::kx_to_out_1('t', 0, R"(\\n ** Reallocation failed.)");
           ap::allocation_failed(routine, errmes);
         }
@@ -294,7 +310,7 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
     }
     if (!restore_all()) ap::allocation_failed(routine, errmes);
     if (last) break;
-    if (t == ntries - 1 && tryvalue > newminvalue) {
+    if (t == ntries - 1 && tryvalue > least) {
       kx_output::kx_to_out_3('t', 0, " [Trying ", ngmnz_num(tryvalue), " failed. Trying smaller values.]");
       minfail = tryvalue;
       const float m = mult[t - 1];
@@ -309,6 +325,15 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
     if (t == 2) ++numtry2fails;
     if (t == 3) ++numtry3fails;
     minfail = tryvalue;
+  }
+  // A step short of room takes the minimum when its share cannot be had.
+  if (!done && !may_refuse && least > newminvalue) {
+    if (resize_all(newminvalue)) {
+      ++numnwalnz;
+      done = true;
+    } else if (!restore_all()) {
+      ap::allocation_failed(routine, errmes);
+    }
   }
   if (!done && may_refuse) {
     kx_output::kx_to_out_1('t', 0, R"(\\n [Could not increase MMNZ etc after a compression; continuing with the same values.])");
@@ -336,12 +361,13 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
 
 void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, i32 newminvalue,
                bool& reallocnotdone, rt::text_ref errmes) {
-  enlarge(caller, dowhich, trymore, newminvalue, false, reallocnotdone, errmes);
+  enlarge(caller, dowhich, trymore, newminvalue, {}, reallocnotdone, errmes);
 }
 
-void ngsvramnz_after_compression(std::string_view caller, bool trymore, i32 newminvalue, bool& reallocnotdone,
-                                 rt::text_ref errmes) {
-  enlarge(caller, "3", trymore, newminvalue, true, reallocnotdone, errmes);
+void ngsvramnz_after_compression(std::string_view caller, bool trymore, i32 newminvalue, bool step_has_room,
+                                 bool& reallocnotdone, rt::text_ref errmes) {
+  enlarge(caller, "3", trymore, newminvalue, {.after_compression = true, .may_refuse = step_has_room},
+          reallocnotdone, errmes);
 }
 
 void ngsvraeqcol(i32 newvalue, rt::text_ref errmes) {

@@ -78,14 +78,22 @@ void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, rt::text_
 void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, std::int32_t newminvalue,
                bool& reallocnotdone, rt::text_ref errmes);
 
+// The least growth after such a compression: a sixteenth of the file, at
+// every rate (the rule in docs/architecture.md).
+inline constexpr std::int32_t kLeastGrowthShare = 16;
+
 // The growth after a compression of the analysis that freed less than a
 // fair share of its file (the rule in docs/architecture.md): all three
-// arrays enlarged to at least `newminvalue` at the rate's margin as
-// ngsvramnz("3") does, but never the switch to compression (it is already
-// running), and when the memory cannot be had `reallocnotdone` comes back
-// true instead of a stop: the analysis goes on in the room it has.
+// arrays enlarged to at least `newminvalue` and at least by
+// 1/kLeastGrowthShare of their length, at the rate's margin as
+// ngsvramnz("3") does ("slow" and `trymore` false: by the share alone),
+// but never the switch to compression (it is already running). Where
+// `step_has_room`, memory that cannot be had makes `reallocnotdone` come
+// back true instead of a stop: the analysis goes on in the room it has;
+// where the step is short of room the growth falls back to `newminvalue`
+// and, failing that, stops as ngsvramnz does.
 void ngsvramnz_after_compression(std::string_view caller, bool trymore, std::int32_t newminvalue,
-                                 bool& reallocnotdone, rt::text_ref errmes);
+                                 bool step_has_room, bool& reallocnotdone, rt::text_ref errmes);
 
 // Shrinks eqcol to extent `newvalue`, keeping its first `newvalue` entries.
 void ngsvraeqcol(std::int32_t newvalue, rt::text_ref errmes);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "solver/model/alloc_protocol.h"
@@ -174,7 +175,7 @@ TEST_F(Ngmnz, GrowthAfterACompressionMayBeRefused) {
   kxbas1_variables::state.compressma48a = "yes";
   ngmnz::compression_switched_on = true;
   bool notdone = true;
-  ngmnz::ngsvramnz_after_compression("ma48ag", true, 101, notdone, errmes);
+  ngmnz::ngsvramnz_after_compression("ma48ag", true, 101, true, notdone, errmes);
   EXPECT_FALSE(notdone);
   EXPECT_EQ(ngmnz::mmnz, 151);  // "veryfast": 1.5 times
   EXPECT_EQ(ngmnz::mmnz2, 151);
@@ -183,13 +184,13 @@ TEST_F(Ngmnz, GrowthAfterACompressionMayBeRefused) {
   // No switch even when the policy's count says so: compression runs.
   kxbas1_variables::state.compressma48a = "few";
   ngmnz::numnwalnz = 4;
-  ngmnz::ngsvramnz_after_compression("ma48ag", true, 152, notdone, errmes);
+  ngmnz::ngsvramnz_after_compression("ma48ag", true, 152, true, notdone, errmes);
   EXPECT_FALSE(notdone);
   EXPECT_EQ(ngmnz::mmnz, 228);
   EXPECT_EQ(kxbas1_variables::state.compressma48a, "few");
 
   limit_memory(200 * 4);
-  ngmnz::ngsvramnz_after_compression("ma48ag", true, 229, notdone, errmes);
+  ngmnz::ngsvramnz_after_compression("ma48ag", true, 229, true, notdone, errmes);
   EXPECT_TRUE(notdone);
   EXPECT_EQ(ngmnz::mmnz, 228);
   EXPECT_EQ(ngmnz::mmnz2, 228);
@@ -197,6 +198,52 @@ TEST_F(Ngmnz, GrowthAfterACompressionMayBeRefused) {
   EXPECT_EQ(ngmnz::eqcol(10), 1010);
   EXPECT_THAT(run.out(), HasSubstr("Could not increase MMNZ etc after a compression"));
   EXPECT_THAT(run.out(), Not(HasSubstr("INFORMATION")));
+}
+
+// After a compression that freed little the room grows by at least a
+// sixteenth of the file at every rate, "slow" and no margin (`trymore`
+// false) by that share alone, never by one position; a step short of room
+// falls back to its minimum when the share cannot be had, one with room
+// is refused.
+TEST_F(Ngmnz, GrowthAfterACompressionIsAShareOfTheFileAtEveryRate) {
+  struct Case {
+    const char* rate;
+    bool trymore, has_room;
+    std::int32_t newmin;
+    std::int64_t memory;  // bytes one request may take
+    std::int32_t size;    // of all three arrays after it
+    bool notdone;
+  };
+  const std::int64_t plenty = 1 << 30;
+  const Case cases[] = {
+      {"slow", true, true, 1601, plenty, 1700, false},
+      {"veryfast", false, true, 1601, plenty, 1700, false},
+      {"slow", true, false, 1650, plenty, 1700, false},
+      {"slow", true, false, 1800, plenty, 1800, false},  // more than the share
+      {"veryfast", true, true, 1601, plenty, 2401, false},
+      {"medium", true, true, 1601, plenty, 1761, false},  // probes 1.2, keeps 1.1
+      {"medium", true, true, 1601, 1690 * 4, 1600, true},  // the share cannot be had
+      {"slow", true, false, 1650, 1690 * 4, 1650, false},  // short: the minimum then
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rate) + " " + std::to_string(c.newmin) + (c.has_room ? " with room" : " short"));
+    ngmnz::reset();
+    requests.clear();
+    ngmnz::allmnz2("p", 1600, 1600, 1600, errmes);
+    fill_triplets(10);
+    kxbas1_variables::state.compressma48a = "yes";
+    kxbas1_variables::state.increasemmnzratema48 = c.rate;
+    ngmnz::compression_switched_on = true;
+    limit_memory(c.memory);
+    bool notdone = !c.notdone;
+    ngmnz::ngsvramnz_after_compression("ma48ag", c.trymore, c.newmin, c.has_room, notdone, errmes);
+    EXPECT_EQ(notdone, c.notdone);
+    EXPECT_EQ(ngmnz::mmnz, c.size);
+    EXPECT_EQ(ngmnz::mmnz1, c.size);
+    EXPECT_EQ(ngmnz::mmnz2, c.size);
+    EXPECT_EQ(ngmnz::eqcol(10), 1010);
+    alloc_protocol::state = {};
+  }
 }
 
 TEST_F(Ngmnz, RateBecomesSlowNearTheIntegerLimit) {

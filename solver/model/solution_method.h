@@ -40,6 +40,11 @@ constexpr kind of(std::string_view name) noexcept {
   return kind::other;
 }
 
+// The letters that choose a method, by the first letter of its name in the
+// Command file's "method = ..." and after "-meth=" on the command line:
+// Johansen's, Euler's, the midpoint, Gragg's, the path and Newton's.
+inline constexpr std::string_view kLetters = "jemgpn";
+
 // The run's own method (`fvinc1::method`).
 inline kind current() noexcept { return of(fvinc1::method.view()); }
 

@@ -8,8 +8,12 @@
 // the three-digit group numbers never run out; in the sequential form "4b"
 // each solution is a block of records of its own.
 //
-//   ngcmst(slnun, "n", multistep_results_of_run(), xmcndr, fvinc1::numcvc, tcer,
-//          sbtop, ngun1::sbtun, ensop, ngun1::ensun, fvinc1::shcomp, errmes);
+// The main program calls it once a run, when the last subinterval's
+// solutions are in, with the results it made at that subinterval's head and
+// hands to the whole multi-step chain (`main_locals::results`):
+//
+//   ngcmst(ngun1.slnun, "n", results, xmcndr, fvinc1::numcvc, totcumendogretained,
+//          nglg1.sbtop, ngun1.sbtun, nglg1.ensop, ngun1.ensun, fvinc1::shcomp, errmes);
 #pragma once
 
 #include <cstdint>

@@ -52,6 +52,7 @@
 #include "solver/runstate/ngpf1.h"
 #include "solver/steps/ngsim_kx.h"
 #include "solver/steps/ngsim_kx_test_model.h"
+#include "solver/model/solution_method.h"
 #include "solver/runstate/run_commons.h"
 #include "solver/steps/step_state_fixture.h"
 
@@ -62,6 +63,8 @@ namespace t = nbngcom1;
 
 struct tiny_model : kx_testing::file_run {
   rt::errmes_t e;
+  // The run's kept analysis and pivots, the model's own.
+  ma48mod::kept_analysis kept;
   // The model.
   char vtype = 'c';              // type of y and x
   float shock_total = 1.0f;      // shock to x
@@ -76,6 +79,8 @@ struct tiny_model : kx_testing::file_run {
   bool use48 = true;
   // The run.
   std::string method = "euler";
+  // The passes of an n-step solution by the method.
+  std::int32_t passes(std::int32_t nstep) const { return solution_method::passes(solution_method::of(method), nstep); }
   std::vector<std::int32_t> steps{1};
   std::int32_t nsint = 1;
   bool autacc = false;
@@ -200,6 +205,7 @@ struct tiny_model : kx_testing::file_run {
     ngsim_kx_testing::install_model(1, e);
     ngsim_kx_testing::size_arrays(1, 64, e);
     ngsim_kx_testing::reset_step_solver_state();
+    kept = {};  // a new run: nothing kept
     nwnz.nmnzal = 0;  // the run's levels information is not asked for here
     for (std::int32_t v = 1; v <= 2; ++v) t::vctp(v) = fvinc1::cvctp(v) = vtype;
     if (t::vcwkst.size() < 3) t::vcwkst.allocate(3);
@@ -283,7 +289,7 @@ struct tiny_model : kx_testing::file_run {
     bool scaleq = false;
     float prevas = 0.0f;
     ngsim_kx::usekxlu = usekxlu;
-    ngeqb("ng", 'u', newtcn, use48, "n", kstep, npass, ngrun1::ksinta, autacc, sidone, silen, scaleq, redo, redo,
+    ngeqb(kept, "ng", 'u', newtcn, use48, "n", kstep, npass, ngrun1::ksinta, autacc, sidone, silen, scaleq, redo, redo,
           strhnz, false, false, false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "tiny", e);
     cumcol(1, 1) = fvinc5::cumcol(1, 1);
     shock(1) = fvinc5::shock(1);
@@ -296,7 +302,7 @@ struct tiny_model : kx_testing::file_run {
       ngrun1::kmstsl = kmstsl;
       ngrun1::kstep = ngrun1::kstepa = kstep;
       ngrun1::nstep = nstep;
-      solve_by_chain(kstep, method == "gragg" ? nstep + 1 : nstep, sidone, silen);
+      solve_by_chain(kstep, passes(nstep), sidone, silen);
     } else {
       shock(1) = shock_total;
       ngpshk(0, kstep, kstep, nstep, ngrun1::ksint, nsint, 2, fvinc1::shcomp, fvinc1::cvctp, 1, 1, shock,
@@ -322,7 +328,7 @@ struct tiny_model : kx_testing::file_run {
     ylev_updated() = ux[0];
     // After the last pass the solution's updated data go to its UC file.
     bool uwkop = false;
-    if (kstep == (method == "gragg" ? nstep + 1 : nstep)) {
+    if (kstep == passes(nstep)) {
       ngrwcv('w', 'U', 0, "", ngrun1::ksint, kmstsl, uwkop, false, e);
     }
     // The next pass starts from the updated values.
@@ -372,7 +378,7 @@ struct tiny_model : kx_testing::file_run {
         solutions.clear();
         for (std::int32_t kmstsl = 1; kmstsl <= fvinc5::nmstsl; ++kmstsl) {
           const std::int32_t nstep = fvinc5::mstsl(kmstsl);
-          const std::int32_t npass = method == "gragg" ? nstep + 1 : nstep;
+          const std::int32_t npass = passes(nstep);
           ylev = ylev_start;
           if (updates_ylev) ylev_current() = ylev_updated() = ylev_start;
           lstsol.fill(fvinc5::kNoLastStep);

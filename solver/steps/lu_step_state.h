@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-#include "solver/lu/kept_analysis.h"
-
 // Smallest capacities found necessary so far (running maxima, reported at
 // the end of the run).
 struct zbnz2_t {
@@ -33,9 +31,3 @@ struct ngpiv2lh2_t {
   bool piv2lh2valid = false;
 };
 inline ngpiv2lh2_t ngpiv2lh2;
-
-// The run's kept analysis of the own LU path and the older kernels' saved
-// pivots, beside the keep arrays of `fvinc5`: the driver's, for the run; a
-// step solver takes it at its entry and hands it to every call that reads
-// or changes it.
-inline ma48mod::kept_analysis lu_kept;

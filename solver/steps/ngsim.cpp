@@ -34,6 +34,7 @@
 #include "solver/base/run_control.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/steps/lu_step_state.h"
+#include "solver/steps/step_driver.h"
 #include "solver/runstate/ngpf1.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_frame.h"
@@ -376,12 +377,23 @@ step_solver::phase step_solver::lhs_decision() {
 
 // ---- The entry ngeqb calls.
 
-void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view /*ssl*/,
+void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
            rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
            std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone, double silen,
            bool rhonew, std::int32_t strhnz, std::int32_t& lhsnz1, float& prevas,
            std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
            bool likeserv2, rt::text_ref errmes) {
+  ngsim(run_kept_analysis(), caller, lhrhdn, use48, scaleq, rustp1, ssl, sbtdes, ludecomposetranspose, newtan, kstepa,
+        npassa, newtcn, ksinta, autacc, sidone, silen, rhonew, strhnz, lhsnz1, prevas, keepaddingrupivcmffile,
+        modifypivotinfocmffile, likeserv1, likeserv2, errmes);
+}
+
+void ngsim(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,
+           bool rustp1, std::string_view /*ssl*/, rt::text_ref sbtdes, bool ludecomposetranspose,
+           std::string_view newtan, std::int32_t kstepa, std::int32_t npassa, std::int32_t& newtcn,
+           std::int32_t ksinta, bool autacc, double sidone, double silen, bool rhonew, std::int32_t strhnz,
+           std::int32_t& lhsnz1, float& prevas, std::string_view keepaddingrupivcmffile,
+           std::string_view modifypivotinfocmffile, bool likeserv1, bool likeserv2, rt::text_ref errmes) {
   kx_callinfo::scope ci(kNgsimName);
   // A step starts once the caller has dealt with any earlier error: a
   // message still in the buffer would be taken for a failure of this step.
@@ -410,7 +422,7 @@ void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool
                         .likeserv1 = likeserv1,
                         .likeserv2 = likeserv2,
                         .errmes = errmes,
-                        .saved = lu_kept.older};
+                        .saved = kept.older};
   try {
     step_solver s(args);
     s.run();

@@ -253,7 +253,7 @@ TEST_F(NgsimSystems, StructurallySingularFirstStepIsModifiedWhenAsked) {
               i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
               float prevas = 0;
               bool scaleq = false;
-              ngeqb("ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
+              ngeqb(kept, "ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
                     false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "systems 1.0",
                     errmes.ref());
             }),
@@ -290,7 +290,7 @@ TEST_F(NgsimSystems, StructurallySingularTransposedLhsIsRepairedAsTheLhs) {
                 i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
                 float prevas = 0;
                 bool scaleq = false;
-                ngeqb("ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false,
+                ngeqb(kept, "ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false,
                       false, false, false, false, transpose, false, lhsnz1, prevas, "", "", false, false,
                       "systems 1.0", errmes.ref());
               }),

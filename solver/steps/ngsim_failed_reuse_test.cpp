@@ -63,13 +63,13 @@ matrix lhs_at(int step) {
 
 // One pass of the step solver on the LHS in ngmnz's triplets (the
 // right-hand side in cumcol), as the test's model runs it; an error fails.
-void run_pass(std::int32_t kstepa, std::int32_t& lhsnz1, float& prevas, rt::errmes_t& errmes) {
+void run_pass(ma48mod::kept_analysis& kept, std::int32_t kstepa, std::int32_t& lhsnz1, float& prevas, rt::errmes_t& errmes) {
   ngrun1::kstep = kstepa;
   rt::ftext<77> sbtdes;
   bool use48 = true, scaleq = false;
   std::int32_t newtcn = 0;
-  ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 4, newtcn, 1, false, 0.0, 1.0, false, 0,
-        lhsnz1, prevas, "", "", false, false, errmes.ref());
+  ngsim(kept, "ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 4, newtcn, 1, false, 0.0, 1.0,
+        false, 0, lhsnz1, prevas, "", "", false, false, errmes.ref());
   EXPECT_NE(errmes.view().front(), 'E') << "step " << kstepa << ": " << errmes.trimmed();
   errmes = " ";
 }
@@ -109,7 +109,7 @@ class NgsimFailedReuse : public ::testing::Test {
     ngmnz::eqnz = k;
     for (int i = 0; i < kFailedReuseN; ++i) fvinc5::cumcol(i + 1, 1) = static_cast<float>(b_[i]);
     run_.clear();
-    run_pass(kstepa, lhsnz1_, prevas_, errmes_);
+    run_pass(kept_, kstepa, lhsnz1_, prevas_, errmes_);
     std::vector<double> rhs(b_);
     for (double& v : rhs) v = -v;
     const std::vector<double> x = kx_testing::dense_solve(a, rhs);
@@ -122,6 +122,8 @@ class NgsimFailedReuse : public ::testing::Test {
 
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
+  // The run's kept analysis and pivots, this test's own.
+  ma48mod::kept_analysis kept_;
   std::int32_t lhsnz1_ = 0;
   float prevas_ = 0.0F;
   const std::vector<double> b_{1, -2, 3, 0.5, 2, -1};
@@ -140,7 +142,7 @@ TEST_F(NgsimFailedReuse, AFailedRefactorisationIsRedoneFromScratch) {
   EXPECT_THAT(out, Contains(" DEBG(38). Pretending reuse in MA48B failed. Setting INFO(1)=-7."));
   EXPECT_THAT(out, Contains(" (For information only - reusing pivots unsuccessful. INFO(1) = -7.)"));
   EXPECT_THAT(out, Contains(HasSubstr("recomputing the LU decomposition from scratch")));
-  EXPECT_EQ(lu_kept.older.pivath.trimmed(), "PIV2");
+  EXPECT_EQ(kept_.older.pivath.trimmed(), "PIV2");
   EXPECT_TRUE(ngpiv2lh2.piv2lh2valid);
 
   // The next step reuses the pivots of that fresh analysis.
@@ -175,6 +177,7 @@ steps_run run_steps(const triplet_matrix& t, const std::vector<std::vector<float
   ngsim_kx_testing::write_shock_total(ngun1.swkun, 0.5F, errmes.ref());
   std::int32_t lhsnz1 = 0;
   float prevas = 0.0F;
+  ma48mod::kept_analysis kept;
   steps_run r;
   for (std::size_t s = 0; s < values.size(); ++s) {
     const auto kstepa = static_cast<std::int32_t>(s + 1);
@@ -186,7 +189,7 @@ steps_run run_steps(const triplet_matrix& t, const std::vector<std::vector<float
     ngmnz::eqnz = ne;
     for (std::int32_t i = 1; i <= n; ++i) fvinc5::cumcol(i, 1) = static_cast<float>(1 + (i - 1) % 7);
     run.clear();
-    run_pass(kstepa, lhsnz1, prevas, errmes);
+    run_pass(kept, kstepa, lhsnz1, prevas, errmes);
   }
   for (std::int32_t i = 1; i <= n; ++i) r.x.push_back(fvinc5::cumcol(i, 1));
   r.keep.assign(&fvinc5::ikeep1(1), &fvinc5::ikeep1(1) + 6 * n + 5);

@@ -23,8 +23,8 @@
 #include "solver/steps/step_memory_growth.h"
 
 // The 25 arguments of a call, by reference where the step hands values back,
-// and the older kernels' pivots kept from one call to the next (the run's,
-// `lu_kept.older`, handed in by `ngsim`).
+// and the older kernels' pivots kept from one call to the next (`older` of
+// the kept analysis `ngsim` is handed).
 struct ngsim_args {
   std::string_view caller;
   bool lhrhdn = false;

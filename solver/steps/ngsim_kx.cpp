@@ -53,6 +53,7 @@
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog4.h"
 #include "solver/steps/lu_step_state.h"
+#include "solver/steps/step_driver.h"
 #include "solver/runstate/ngpf1.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
@@ -208,12 +209,24 @@ void finish_pass(std::int32_t kstepa, std::string_view action, std::int32_t newt
   }
 }
 
-void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view /*ssl*/,
+void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
                rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
                std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone,
-               double silen, bool rhonew, std::int32_t strhnz, std::int32_t /*lhsnz1*/, float& prevas,
-               std::string_view /*keepaddingrupivcmffile*/, std::string_view /*modifypivotinfocmffile*/,
-               bool /*likeserv1*/, bool /*likeserv2*/, rt::text_ref errmes) {
+               double silen, bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,
+               std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
+               bool likeserv2, rt::text_ref errmes) {
+  ngsim_opt(run_kept_analysis(), caller, lhrhdn, use48, scaleq, rustp1, ssl, sbtdes, ludecomposetranspose, newtan,
+            kstepa, npassa, newtcn, ksinta, autacc, sidone, silen, rhonew, strhnz, lhsnz1, prevas,
+            keepaddingrupivcmffile, modifypivotinfocmffile, likeserv1, likeserv2, errmes);
+}
+
+void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,
+               bool rustp1, std::string_view /*ssl*/, rt::text_ref sbtdes, bool ludecomposetranspose,
+               std::string_view newtan, std::int32_t kstepa, std::int32_t npassa, std::int32_t& newtcn,
+               std::int32_t ksinta, bool autacc, double sidone, double silen, bool rhonew, std::int32_t strhnz,
+               std::int32_t /*lhsnz1*/, float& prevas, std::string_view /*keepaddingrupivcmffile*/,
+               std::string_view /*modifypivotinfocmffile*/, bool /*likeserv1*/, bool /*likeserv2*/,
+               rt::text_ref errmes) {
   kx_callinfo::scope ci(kRname);
   // A pass starts once the caller has dealt with any earlier error: an error
   // message still in the buffer would be taken for a failure of this pass.
@@ -224,7 +237,6 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
     const bool first11 = kstepa == 1 && kmstsl == 1;
     const bool first111 = first11 && ksinta == 1;
     const std::string_view action = rt::trim(newtan);
-    ma48mod::kept_analysis& kept = lu_kept;
     if (!ngpf1.rupiv) kept.attempt_reuse = false;
     use48 = true;
     // A redone attempt is the same pass: it counts once among the Newton

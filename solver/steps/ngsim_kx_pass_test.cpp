@@ -89,7 +89,6 @@ class PassTest : public ::testing::Test {
     fvinc5::nmstsl = 1;
     fvinc1::method = "euler";
     m_ma50flo::kxluoptimize = false;
-    lu_kept = {};  // a new run: nothing kept
     ngun1.swkun = ngsim_kx_testing::open_step_work_file("swk");
   }
   ~PassTest() override {
@@ -104,9 +103,9 @@ class PassTest : public ::testing::Test {
 
   void pass(pass_args& a) {
     rt::ftext<77> sbtdes;
-    ngsim_kx::ngsim_opt(a.caller, a.lhrhdn, a.use48, a.scaleq, a.rustp1, "", sbtdes, a.transpose, a.newtan, a.kstepa,
-                        a.npassa, a.newtcn, a.ksinta, a.autacc, a.sidone, a.silen, a.rhonew, a.strhnz, 0, a.prevas,
-                        "", "", false, false, errmes_.ref());
+    ngsim_kx::ngsim_opt(kept_, a.caller, a.lhrhdn, a.use48, a.scaleq, a.rustp1, "", sbtdes, a.transpose, a.newtan,
+                        a.kstepa, a.npassa, a.newtcn, a.ksinta, a.autacc, a.sidone, a.silen, a.rhonew, a.strhnz, 0,
+                        a.prevas, "", "", false, false, errmes_.ref());
   }
 
   void expect_solution(const std::vector<double>& x, double tol = 1e-5) {
@@ -122,6 +121,8 @@ class PassTest : public ::testing::Test {
 
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
+  // The run's kept analysis and pivots, this test's own.
+  ma48mod::kept_analysis kept_;
   std::int32_t n_ = 4;
   const matrix a_{{4, 1, 0, 0}, {1, -3, 2, 0}, {0, 2, 5, -1}, {1, 0, -1, 2}};
   const std::vector<double> b_{1, -2, 3, 0.5};
@@ -135,7 +136,7 @@ TEST_F(PassTest, SolvesLikeADenseSolve) {
   for (const variant v : {variant{"plain", false, false}, variant{"scaled", true, false},
                           variant{"transposed", false, true}, variant{"scaled and transposed", true, true}}) {
     ngsim_kx_testing::size_arrays(n_, 64, errmes_.ref());
-    lu_kept = {};  // a new run: nothing kept
+    kept_ = {};  // a new run: nothing kept
     place(a_, b_);
     run_.clear();
     pass_args p;
@@ -249,7 +250,7 @@ TEST_F(PassTest, SingularLeftHandSidesAreReportedAndComeBack) {
   termination_types::activate_error_handling("ngfveqb1_sing");
   for (const auto& c : cases) {
     ngsim_kx_testing::size_arrays(n_, 64, errmes_.ref());
-    lu_kept = {};  // a new run: nothing kept
+    kept_ = {};  // a new run: nothing kept
     ngsin1 = {};
     place(c.a, b_);
     run_.clear();
@@ -397,7 +398,7 @@ class LuFileTest : public PassTest {
   // next run.
   void next_run(std::int32_t cap, bool with_lu_file = true) {
     ngsim_kx_testing::size_arrays(n_, cap, errmes_.ref());
-    lu_kept = {};  // a new run: nothing kept
+    kept_ = {};  // a new run: nothing kept
     write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
     rt::farray<float, 1> a(20);
     rt::farray<std::int32_t, 1> irn(20), colptr(6);
@@ -621,7 +622,7 @@ class KeptPivotPassTest : public PassTest {
     n_ = n;
     ngsim_kx_testing::install_model(n, errmes_.ref());
     ngsim_kx_testing::size_arrays(n, 64 * n + 64, errmes_.ref());
-    lu_kept = {};  // a new run: nothing kept
+    kept_ = {};  // a new run: nothing kept
   }
   // What the step hands on for A x = -b, and the residual ratio it reports.
   struct outcome {
@@ -755,7 +756,7 @@ TEST_F(KeptPivotPassTest, IllScaledPassesSolveTheirOwnMatrix) {
       const matrix kept = in_single(c.kept), own = in_single(c.pass);
       run(kept, c.b, transpose, scaleq);
       const outcome aligned = run(own, c.b, transpose, scaleq);
-      lu_kept = {};  // a new run: nothing kept
+      kept_ = {};  // a new run: nothing kept
       const outcome fresh = run(own, c.b, transpose, scaleq);
       const std::vector<long double> want = long_double_solve(own, c.b);
       EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), 0x1p-24));
@@ -813,7 +814,7 @@ TEST_F(KeptPivotPassTest, RandomUnscaledPassesSolveTheirOwnMatrix) {
       run(kept, b);
       if (HasFailure()) return;
       const outcome aligned = run(own, b);
-      lu_kept = {};  // a new run: nothing kept
+      kept_ = {};  // a new run: nothing kept
       const outcome fresh = run(own, b);
       const std::vector<long double> want = long_double_solve(own, b);
       EXPECT_LE(error_of(aligned.x, want), 10.0 * std::max(error_of(fresh.x, want), 0x1p-24));
@@ -868,7 +869,7 @@ TEST_F(KeptPivotPassTest, ConvergedCorrectionsDoNotHideARowTheFactorsMiss) {
     run(k, b, transpose);
     const outcome aligned = run(own, b, transpose);
     const std::string log = run_.out();
-    lu_kept = {};  // a new run: nothing kept
+    kept_ = {};  // a new run: nothing kept
     const outcome fresh = run(own, b, transpose);
     const std::vector<long double> want = long_double_solve(own, b);
     EXPECT_TRUE(aligned.kept);

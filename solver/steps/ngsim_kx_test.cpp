@@ -218,7 +218,8 @@ factor_image real_factors(std::int32_t n, rt::text_ref errmes) {
   rt::farray<std::int32_t, 1> lindepj;
   ma48i(cntl.data(), icntl.data());
   std::int32_t job = 1;
-  ma48mod::ma48a_clean(lu_kept, ma48mod::analysis_arrays::step, n, n, ne, job, ngmnz::mmnz48, ngmnz::eqcoef,
+  ma48mod::kept_analysis kept;
+  ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, job, ngmnz::mmnz48, ngmnz::eqcoef,
                        ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl.data(), icntl.data(), info.data(), rinfo,
                        lindepj);
   EXPECT_EQ(info[0], 0);

@@ -130,7 +130,7 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
     bool use48_ = use48, scaleq_ = scaleq;
     i32 newtcn = 0, lhsnz1 = 0;
     float prevas = 0.0F;
-    ngsim("ng", false, use48_, scaleq_, false, "", sbtdes.ref(), transpose, "u", kstepa, 3, newtcn, 1, false, 0.0, 1.0,
+    ngsim(kept_, "ng", false, use48_, scaleq_, false, "", sbtdes.ref(), transpose, "u", kstepa, 3, newtcn, 1, false, 0.0, 1.0,
           false, 0, lhsnz1, prevas, "", "", false, false, errmes_.ref());
     // No error; the warning about the variation from the previous pass
     // (none was solved here) may stand.
@@ -146,6 +146,8 @@ class NgsimMemoryGrowthTest : public ::testing::Test {
 
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
+  // The run's kept analysis and pivots, this test's own.
+  ma48mod::kept_analysis kept_;
 };
 
 TEST_F(NgsimMemoryGrowthTest, StepRedoneWithLargerArraysSolvesAsWithAmpleArrays) {

@@ -109,7 +109,7 @@ class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
     rt::ftext<77> sbtdes;
     bool use48 = true, scaleq = GetParam();
     std::int32_t newtcn = 0;
-    ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), GetParam(), "u", kstepa, 8, newtcn, 1, false, 0.0, 1.0, false,
+    ngsim(kept_, "ng", true, use48, scaleq, false, "", sbtdes.ref(), GetParam(), "u", kstepa, 8, newtcn, 1, false, 0.0, 1.0, false,
           0, lhsnz1_, prevas_, "", "", false, false, errmes_.ref());
     // The values change from step to step, so a warning about the
     // variation between passes may come; no error.
@@ -149,6 +149,8 @@ class NgsimPivotReuse : public ::testing::TestWithParam<bool> {
 
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
+  // The run's kept analysis and pivots, this test's own.
+  ma48mod::kept_analysis kept_;
   std::int32_t lhsnz1_ = 0;
   float prevas_ = 0.0F;
   const std::vector<double> b_{1, -2, 3, 0.5, 2, -1, 0.25, 4};
@@ -158,7 +160,7 @@ TEST_P(NgsimPivotReuse, LaterStepsKeepFitOrRenewThePivots) {
   matrix a = base_matrix();
   auto out = step(1, at_step(a, 1));
   EXPECT_THAT(out, Not(Contains(HasSubstr("reusing pivots"))));
-  EXPECT_EQ(lu_kept.older.lhsath.trimmed(), "LH1");
+  EXPECT_EQ(kept_.older.lhsath.trimmed(), "LH1");
 
   // Same pattern: the kept pivots.
   out = step(2, at_step(a, 2));
@@ -170,7 +172,7 @@ TEST_P(NgsimPivotReuse, LaterStepsKeepFitOrRenewThePivots) {
   a[above.first - 1][above.second - 1] = 0.75;
   out = step(3, at_step(a, 3));
   EXPECT_THAT(out, Contains(" [ModifyPivotInfo is true. Writing pivot info in NGSIM.]"));
-  EXPECT_EQ(lu_kept.older.lhsath.trimmed(), "LH2");
+  EXPECT_EQ(kept_.older.lhsath.trimmed(), "LH2");
   out = step(4, at_step(a, 4));
   EXPECT_THAT(out, Contains(HasSubstr("reusing pivots")));
   EXPECT_THAT(out, Not(Contains(HasSubstr("ModifyPivotInfo"))));

@@ -97,7 +97,7 @@ class NgsimRedoTest : public ::testing::Test {
     float prevas = 0.0F;
     run_.clear();
     errmes_ = "";
-    ngsim("ng", true, use, scaleq, rustp1, "", sbtdes.ref(), false, "u", 1, 2, newtcn, 1, true, 0.0, 0.5,
+    ngsim(kept_, "ng", true, use, scaleq, rustp1, "", sbtdes.ref(), false, "u", 1, 2, newtcn, 1, true, 0.0, 0.5,
           rustp1, strhnz_, k, prevas, "", "", false, false, errmes_.ref());
   }
   // The whole system's entries, the LHS and the column of s, as the
@@ -139,6 +139,8 @@ class NgsimRedoTest : public ::testing::Test {
 
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
+  // The run's kept analysis and pivots, this test's own.
+  ma48mod::kept_analysis kept_;
   i32 n_ = 4, cap_ = 64;
   bool scale_ = false;
   const std::vector<std::vector<float>> a_{{4, 1, 0, 0}, {1, -3, 2, 0}, {0, 2, 5, -1}, {1, 0, -1, 2}};
@@ -155,7 +157,7 @@ TEST_F(NgsimRedoTest, ARedoneSubintervalReusesTheFirstStepsFactors) {
                       row{false, true, false}, row{false, true, true}}) {
     SCOPED_TRACE(testing::Message() << "use48 " << r.use48 << " itref " << r.itref << " scaled " << r.scaleq);
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    lu_kept = {};  // a new run: nothing kept
+    kept_ = {};  // a new run: nothing kept
     ngpf1.itref = r.itref;
     scale_ = r.scaleq;
     kxrew(ngun1.pwkun, errmes_.ref());
@@ -187,7 +189,7 @@ TEST_F(NgsimRedoTest, OlderKernelsPivotsServeTheNextStepOnlyWithTheLhsCopy) {
   for (const bool itref : {true, false}) {
     SCOPED_TRACE(itref ? "with the copy" : "without the copy");
     ngsim_kx_testing::size_arrays(n_, cap_, errmes_.ref());
-    lu_kept.older = {};
+    kept_.older = {};
     ngpf1.rupiv = true;
     ngpf1.itref = itref;
     kxrew(ngun1.pwkun, errmes_.ref());
@@ -213,7 +215,7 @@ TEST_F(NgsimRedoTest, OlderKernelsPivotsServeTheNextStepOnlyWithTheLhsCopy) {
       run_.clear();
       errmes_ = "";
       ngrun1::kstep = kstepa;
-      ngsim("ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 3, newtcn, 1, false, 0.0, 1.0,
+      ngsim(kept_, "ng", true, use48, scaleq, false, "", sbtdes.ref(), false, "u", kstepa, 3, newtcn, 1, false, 0.0, 1.0,
             false, 0, k, prevas, "", "", false, false, errmes_.ref());
       ASSERT_EQ(errmes_.trimmed(), "");
       std::vector<double> b(b_.begin(), b_.end());
@@ -223,7 +225,7 @@ TEST_F(NgsimRedoTest, OlderKernelsPivotsServeTheNextStepOnlyWithTheLhsCopy) {
         EXPECT_NEAR(fvinc5::cumcol(static_cast<std::int64_t>(i + 1), 1), x[i], 1e-5 * (1.0 + std::fabs(x[i])));
     };
     step(1, 0.0F);
-    EXPECT_EQ(lu_kept.older.pivath.trimmed(), "PIV1");
+    EXPECT_EQ(kept_.older.pivath.trimmed(), "PIV1");
     step(2, 0.5F);
     EXPECT_EQ(run_.out().find("(Calculating the LU decomposition reusing pivots.)") != std::string::npos, itref);
   }
@@ -254,7 +256,7 @@ class NgsimLuFileTest : public NgsimRedoTest {
     i32 newtcn = 0, lhsnz1 = 0;
     float prevas = 0.0F;
     errmes_ = "";
-    ngsim("ng", lhrhdn, use, scaleq, false, "", sbtdes.ref(), false, "u", 1, 2, newtcn, 1, false, 0.0, 1.0, false, 0,
+    ngsim(kept_, "ng", lhrhdn, use, scaleq, false, "", sbtdes.ref(), false, "u", 1, 2, newtcn, 1, false, 0.0, 1.0, false, 0,
           lhsnz1, prevas, "", "", false, false, errmes_.ref());
   }
   void write_lu_file(bool use48, const std::string& leaf) {
@@ -281,7 +283,7 @@ class NgsimLuFileTest : public NgsimRedoTest {
   }
   void next_run(i32 cap, const std::string& leaf) {
     ngsim_kx_testing::size_arrays(n_, cap, errmes_.ref());
-    lu_kept = {};  // a new run: nothing kept
+    kept_ = {};  // a new run: nothing kept
     write_shock_total(ngun1.swkun, 0.6F, errmes_.ref());
     rt::farray<float, 1> a(20);
     rt::farray<i32, 1> irn(20), colptr(6);

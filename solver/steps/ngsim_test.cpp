@@ -115,11 +115,11 @@ class NgsimTest : public ::testing::Test {
                       .likeserv1 = c.likeserv1,
                       .likeserv2 = c.likeserv2,
                       .errmes = errmes_.ref(),
-                      .saved = lu_kept.older};
+                      .saved = kept_.older};
   }
 
   void call(call_args& c) {
-    ngsim(c.caller, c.lhrhdn, c.use48, c.scaleq, c.rustp1, "", c.sbtdes.ref(), c.transpose, c.newtan, c.kstepa,
+    ngsim(kept_, c.caller, c.lhrhdn, c.use48, c.scaleq, c.rustp1, "", c.sbtdes.ref(), c.transpose, c.newtan, c.kstepa,
           c.npassa, c.newtcn, c.ksinta, c.autacc, c.sidone, c.silen, c.rhonew, c.strhnz, c.lhsnz1, c.prevas,
           c.keepadding, c.modifypivot, c.likeserv1, c.likeserv2, errmes_.ref());
   }
@@ -168,6 +168,8 @@ class NgsimTest : public ::testing::Test {
 
   kx_testing::file_run run_;
   rt::errmes_t errmes_;
+  // The run's kept analysis and pivots, this test's own.
+  ma48mod::kept_analysis kept_;
   std::int32_t n_ = 4, cap_ = 64;
   const matrix a_{{4, 1, 0, 0}, {1, -3, 2, 0}, {0, 2, 5, -1}, {1, 0, -1, 2}};
   const std::vector<double> b_{1, -2, 3, 0.5};
@@ -315,7 +317,7 @@ TEST_F(NgsimTest, PivotReuseStateAtTheSecondStepOfALaterSolution) {
   for (const row& r : rows) {
     SCOPED_TRACE(i++);
     ngpf1.rupiv = true;
-    lu_kept.older = {.pivath = "PIV2", .lhsath = "LH2 ", .lhsnzpivot = 5, .usedlu = false};
+    kept_.older = {.pivath = "PIV2", .lhsath = "LH2 ", .lhsnzpivot = 5, .usedlu = false};
     ngpiv2lh2.piv2lh2valid = r.valid;
     mslave::state.isslave = r.slave;
     ngrun1::kmstsl = r.kmstsl;
@@ -331,9 +333,9 @@ TEST_F(NgsimTest, PivotReuseStateAtTheSecondStepOfALaterSolution) {
     step_solver s(args(c));
     s.entry_options();
     s.step(phase::restart_head);
-    EXPECT_EQ(lu_kept.older.pivath.trimmed(), r.pivath);
-    EXPECT_EQ(lu_kept.older.lhsath.trimmed(), std::string(r.pivath) == "PIV1" ? "LH1" : "LH2");
-    EXPECT_EQ(lu_kept.older.lhsnzpivot, r.lhsnzpivot);
+    EXPECT_EQ(kept_.older.pivath.trimmed(), r.pivath);
+    EXPECT_EQ(kept_.older.lhsath.trimmed(), std::string(r.pivath) == "PIV1" ? "LH1" : "LH2");
+    EXPECT_EQ(kept_.older.lhsnzpivot, r.lhsnzpivot);
     if (*r.message) {
       EXPECT_THAT(lines(), Contains(r.message));
     } else {
@@ -349,8 +351,8 @@ TEST_F(NgsimTest, PivotReuseStateAtTheSecondStepOfALaterSolution) {
   c.kstepa = 1;
   step_solver s(args(c));
   s.step(phase::restart_head);
-  EXPECT_EQ(lu_kept.older.pivath.trimmed(), "????");
-  EXPECT_EQ(lu_kept.older.lhsath.trimmed(), "????");
+  EXPECT_EQ(kept_.older.pivath.trimmed(), "????");
+  EXPECT_EQ(kept_.older.lhsath.trimmed(), "????");
   EXPECT_FALSE(ngpiv2lh2.piv2lh2valid);
 }
 
@@ -452,7 +454,7 @@ TEST_F(NgsimTest, WhetherTheLhsIsFormed) {
   int i = 0;
   for (const row& r : rows) {
     SCOPED_TRACE(i++);
-    lu_kept.older.usedlu = true;
+    kept_.older.usedlu = true;
     ngrun1::kmstsl = r.kmstsl;
     nglg1.luop = r.luop;
     ngpf1.itref = r.itref;
@@ -462,7 +464,7 @@ TEST_F(NgsimTest, WhetherTheLhsIsFormed) {
     c.rustp1 = r.rustp1;
     step_solver s(args(c));
     EXPECT_EQ(s.step(phase::lhs_decision), r.next);
-    EXPECT_EQ(lu_kept.older.usedlu, r.usedlu);
+    EXPECT_EQ(kept_.older.usedlu, r.usedlu);
     EXPECT_EQ(s.uselu, r.uselu);
     EXPECT_EQ(s.reuslu, r.reuslu);
   }
@@ -609,7 +611,7 @@ TEST_F(NgsimTest, KeptPivotsServeLaterStepsAndAFailedReuseAnalysesAgain) {
       EXPECT_THAT(run_.out(), HasSubstr("(Calculating the LU decomposition.)"));
     }
   }
-  EXPECT_EQ(lu_kept.older.pivath.trimmed(), "PIV2");
+  EXPECT_EQ(kept_.older.pivath.trimmed(), "PIV2");
 }
 
 TEST_F(NgsimTest, TooLittleNonzeroMemoryGrowsAndRedoesTheStep) {

@@ -19,6 +19,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
+#include "solver/lu/kept_analysis.h"
 
 // What the driver keeps over a run: whether the Equations file has been
 // written (it is written once per run).
@@ -103,9 +104,24 @@ bool vcle_strings(std::vector<rt::ftext<80>>& info, rt::text_ref errmes);
 // ngsim_kx::usekxlu, else ngsim). `kstepa`, `npassa`, `ksinta` are the
 // step, pass and subinterval numbers; `scaleq`, `strhnz`, `lhsnz1` and
 // `prevas` are the step solver's in-and-out arguments, passed through.
+//
+// The step solver's kept analysis (of the own LU path, with the older
+// kernels' saved pivots), kept from step to step, is the run's
+// (`run_kept_analysis`); the form over `kept` works on the one it is given,
+// so that a test runs passes of its own with an object of its own.
 void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use48, std::string_view ssl,
            std::int32_t kstepa, std::int32_t npassa, std::int32_t ksinta, bool autacc, double sidone, double silen,
            bool& scaleq, bool rustp1, bool rhonew, std::int32_t& strhnz, bool svef, bool usenwt, bool pgdocp,
            bool cpdoac, bool cpalsc, bool ludecomposetranspose, bool extras, std::int32_t& lhsnz1, float& prevas,
            std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
            bool likeserv2, std::string_view prognv, rt::text_ref errmes);
+void ngeqb(ma48mod::kept_analysis& kept, std::string_view caller, char newtan, std::int32_t& newtcn, bool use48, std::string_view ssl,
+           std::int32_t kstepa, std::int32_t npassa, std::int32_t ksinta, bool autacc, double sidone, double silen,
+           bool& scaleq, bool rustp1, bool rhonew, std::int32_t& strhnz, bool svef, bool usenwt, bool pgdocp,
+           bool cpdoac, bool cpalsc, bool ludecomposetranspose, bool extras, std::int32_t& lhsnz1, float& prevas,
+           std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
+           bool likeserv2, std::string_view prognv, rt::text_ref errmes);
+
+// The run's kept analysis: the driver's, held for the whole run (the main
+// program runs once a process), beside the keep arrays of `fvinc5`.
+ma48mod::kept_analysis& run_kept_analysis();

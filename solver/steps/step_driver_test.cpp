@@ -135,6 +135,7 @@ TEST_F(Setup, CapacityChecksBothRunThenOneStop) {
 struct Pass : ::testing::Test {
   kx_testing::fresh_run run;
   rt::errmes_t errmes;
+  ma48mod::kept_analysis kept;  // the run's, this test's own
   std::int32_t newtcn = 0, strhnz = 0, lhsnz1 = 0;
   bool scaleq = false;
   float prevas = 0;
@@ -188,7 +189,7 @@ struct Pass : ::testing::Test {
   }
   int pass(std::int32_t kstepa = 2) {
     return kx_testing::exit_code_of([&] {
-      ngeqb("ng", 'u', newtcn, true, "", kstepa, 2, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
+      ngeqb(kept, "ng", 'u', newtcn, true, "", kstepa, 2, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
             false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "test 1.0", errmes.ref());
     });
   }

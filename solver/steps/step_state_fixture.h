@@ -37,7 +37,6 @@ inline void reset_step_solver_state() {
   ngnzbg = {};
   nwnz = {};
   ngpiv2lh2 = {};
-  lu_kept = {};  // a new run: nothing kept, no saved pivots
   reset_run_commons();
   cplog1 = {};
   cplog4 = {};
@@ -47,7 +46,8 @@ inline void reset_step_solver_state() {
 
 // The run a test of the by-blocks step solver starts from: the state above,
 // one Euler solution of `nstep` passes in one subinterval, no memory
-// sharing, not a servant, no LHS from the Equations file, no kept analysis.
+// sharing, not a servant, no LHS from the Equations file. The kept
+// analysis is the test's own object, handed to the step solver.
 inline void start_ngsim_run(std::int32_t nstep) {
   reset_step_solver_state();
   ngmemwf::nzshm = 0;

@@ -83,6 +83,8 @@ class Systems : public ::testing::Test {
  protected:
   kx_testing::file_run run;
   rt::errmes_t errmes;
+  // The run's kept analysis and pivots, this test's own (new at each set-up).
+  ma48mod::kept_analysis kept;
   int passes = 0;
   bool with_backsolved = false;  // a fourth variable b, backsolved, levels value ORIG_B
   bool use48 = true;             // the kernel family of the last set-up
@@ -219,6 +221,7 @@ class Systems : public ::testing::Test {
     e2wk.e2kun = open_file("lhs.e2k");
 
     ngsim_kx_testing::reset_step_solver_state();
+    kept = {};  // a new run: nothing kept, no saved pivots
     ngrun1::kstep = ngrun1::kstepa = ngrun1::ksint = ngrun1::ksinta = ngrun1::kmstsl = 1;
     ngrun1::nsint = 1, ngrun1::nstep = 1, ngrun1::npassa = 1;
     ngrun1::fstpas = false;
@@ -261,7 +264,7 @@ class Systems : public ::testing::Test {
       i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
       float prevas = 0;
       bool scaleq = o.scaleq;
-      ngeqb("ng", 'u', newtcn, use48, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false, false,
+      ngeqb(kept, "ng", 'u', newtcn, use48, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false, false,
             false, false, o.transpose, false, lhsnz1, prevas, "", "", false, false, "systems 1.0", errmes.ref());
     });
   }
@@ -277,7 +280,7 @@ class Systems : public ::testing::Test {
       i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
       float prevas = 0;
       bool scaleq = false;
-      ngeqb("ng", 'u', newtcn, use48, "", kstepa, ngrun1::npassa, 1, false, 0.0, 1.0, scaleq, false, false, strhnz,
+      ngeqb(kept, "ng", 'u', newtcn, use48, "", kstepa, ngrun1::npassa, 1, false, 0.0, 1.0, scaleq, false, false, strhnz,
             false, false, false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "systems 1.0",
             errmes.ref());
     });

@@ -115,7 +115,7 @@ TEST_F(Systems, KeptPivotsGiveTheSameSolutionAsAFreshAnalysis) {
   }
   set_up(kSix, {});
   ngpf1.rupiv = true;
-  lu_kept.attempt_reuse = false;
+  kept.attempt_reuse = false;
   ngrun1::nstep = 2, ngrun1::npassa = 2;
   ASSERT_EQ(next_pass(kSix, 1), -1) << errmes.trimmed();
   expect_near(kSix.solution(0.5, 0.5), [](i32 i) { return fvinc5::cumcol(i, 1); }, "pass 1");
@@ -123,7 +123,6 @@ TEST_F(Systems, KeptPivotsGiveTheSameSolutionAsAFreshAnalysis) {
   ASSERT_EQ(next_pass(second, 2), -1) << errmes.trimmed();
   EXPECT_THAT(run.out(), HasSubstr(" ReUse of pivots successful"));
   expect_near(second.solution(0.5, 0.5), [](i32 i) { return fvinc5::cumcol(i, 1); }, "pass 2, pivots kept");
-  lu_kept.attempt_reuse = false;
 }
 
 TEST_F(Systems, AnLuFileAndItsEquationsFileSolveTheNextRun) {
@@ -152,7 +151,7 @@ TEST_F(Systems, AnLuFileAndItsEquationsFileSolveTheNextRun) {
               i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
               float prevas = 0;
               bool scaleq = true;
-              ngeqb("ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, true, false,
+              ngeqb(kept, "ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, true, false,
                     false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "systems 1.0",
                     errmes.ref());
             }),
@@ -189,7 +188,7 @@ TEST_F(Systems, AnLuFileAndItsEquationsFileSolveTheNextRun) {
               i32 newtcn = 0, strhnz = 0, lhsnz1 = 0;
               float prevas = 0;
               bool scaleq = false;  // the LU file says
-              ngeqb("ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
+              ngeqb(kept, "ng", 'u', newtcn, true, "", 1, 1, 1, false, 0.0, 1.0, scaleq, false, false, strhnz, false, false,
                     false, false, false, false, false, lhsnz1, prevas, "", "", false, false, "systems 1.0",
                     errmes.ref());
               EXPECT_TRUE(scaleq);

@@ -235,7 +235,18 @@ void ExpectStartSize(const dravol::TDravolinForm& form, bool exact = true, wnd::
 }
 
 TEST_F(MainWindowHeadless, StartSizeAndKeptPlace) {
-  ExpectStartSize(*form);
+  // The fixture's working folder lies in the temporary folder, whose name
+  // may be long enough for the window to have grown to show it whole: then
+  // it is as wide as the paths want, within the work area.
+  const int frame = form->Width() - form->ClientWidth();
+  const int wanted = std::min(form->WantedWidth(), workarea::WorkAreaRect(form->Handle()).Width() - frame);
+  const int startWidth = StartClientSize(*form).Width();
+  if (form->ClientWidth() > startWidth) {
+    EXPECT_LE(form->ClientWidth(), std::max(startWidth, wanted));
+    ExpectStartSize(*form, false);
+  } else {
+    ExpectStartSize(*form);
+  }
   const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
   const std::string ini = path("keep/Dravolin.ini");
   struct Case {

@@ -213,4 +213,19 @@ TEST(LuCompressionRule, EveryRateGrowsTheRoomByAShareOfTheFile) {
   }
 }
 
+// An ill-scaled matrix (rows and columns by up to four powers of ten either
+// way, scaling seed drawn from /dev/urandom) under the slow rate: the room
+// grows by its share, the compressions stay few and the factors solve.
+TEST(LuCompressionRule, AnIllScaledMatrixUnderTheSlowRateCompressesAFewTimesAndSolves) {
+  const triplet_matrix t = lu_paths::scaled_copy(planted(3000, 3, 6, 48611), 2243948315u, 4.0);
+  for (const Growth g : {Growth{.rate = "slow"}, Growth{.debug = 128}}) {
+    SCOPED_TRACE(std::string(g.rate) + ", debug option " + std::to_string(g.debug));
+    const Outcome o = analyse_and_solve(t, 4, g);
+    ASSERT_EQ(o.info1, 0);
+    EXPECT_LE(o.compressions, 150);
+    EXPECT_LE(o.enlargements, 60);
+    EXPECT_LT(o.backward, 1e-6);
+  }
+}
+
 }  // namespace

@@ -12,7 +12,6 @@
 #include "gui/engine/runrec.h"
 #include "gui/engine/solvername.h"
 #include "gui/forms/workarea.h"
-#include "gui/support/kxsysutils_encoding.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
@@ -82,12 +81,15 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
   else if (e != 0) ErrMsg = "Unable to read file " + Name;
   // The Command file is written by the text reader, which steps over a
   // byte-order mark (an editor on Windows saves one): the statements the
-  // model reads begin after it, and so do those checked here.
-  if (e == 0 && !Out.empty() && !Out[0].empty() && static_cast<unsigned char>(Out[0][0]) >= 0xEF) {
-    std::uint16_t mark = 0;
-    kxsysutils::FindFileCodePage(Name, mark);
-    if (mark > 0 && Out[0].size() >= mark) Out[0].erase(0, mark);
-  }
+  // model reads begin after it, and so do those checked here. The mark is
+  // looked for in the bytes read, not by opening the file again by name.
+  if (e == 0 && !Out.empty())
+    for (const std::string_view mark : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFF\xFE"),
+                                        std::string_view("\xFE\xFF")})
+      if (Out[0].starts_with(mark)) {
+        Out[0].erase(0, mark.size());
+        break;
+      }
   return e == 0;
 }
 

@@ -554,8 +554,9 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
             ": " + Shown(Text)};
   };
   const auto where = [&](const TStatement& S) { return at("statement", S.Line, S.Text); };
+  const std::vector<bool> own = ModelsOwnLines(Log, cmf);
   // A statement the model's report numbers.
-  const std::int64_t n = ReportedStatement(Log, ModelsOwnLines(Log, cmf));
+  const std::int64_t n = ReportedStatement(Log, own);
   if (n >= 1 && static_cast<std::uint64_t>(n) <= statements.size())
     return where(statements[static_cast<std::size_t>(n - 1)]);
   if (n >= 0) return {};
@@ -601,7 +602,6 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
     });
     if (all) return where(s);
   }
-  const std::vector<bool> own = ModelsOwnLines(Log, cmf);
   std::size_t from = 0, to = 0;
   ReasonSpan(Log, own, from, to);
   // A data file the model could not read: the statement that names it.

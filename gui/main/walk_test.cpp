@@ -190,13 +190,13 @@ class WalkTest : public app_test::StandInWindowTest {
   }
   // The texts a person reads on a control: its caption, a radio group's
   // items, a grid's cells.
+  // A clickable label names its subject before what it shows ("Model
+  // (click for details): ..."): that subject, as Plain gives it.
+  static std::string Subject(const wnd::TLabel& l) { return Plain(l.Caption().substr(0, l.Caption().find(" ("))); }
   void Captions(const wnd::TControl* c, std::set<std::string>& into) const {
     if (dynamic_cast<const wnd::TEdit*>(c)) return;
     into.insert(Plain(c->Caption()));
-    // A clickable label names its subject before what it shows ("Model
-    // (click for details): ...").
-    if (auto* l = dynamic_cast<const wnd::TLabel*>(c); l && l->OnClick)
-      into.insert(Plain(c->Caption().substr(0, c->Caption().find(" ("))));
+    if (auto* l = dynamic_cast<const wnd::TLabel*>(c); l && l->OnClick) into.insert(Subject(*l));
     if (dynamic_cast<const wnd::TCheckBox*>(c)) into.insert(Named(c->Caption()));
     if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c))
       for (const std::string& i : g->Items()) into.insert({Plain(i), Named(i)});
@@ -239,9 +239,7 @@ class WalkTest : public app_test::StandInWindowTest {
     if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c)) {
       for (const std::string& i : g->Items()) into.insert(Plain(i));
     } else if (auto* l = dynamic_cast<const wnd::TLabel*>(c)) {
-      // A clickable label names its subject before what it shows ("Model
-      // (click for details): ...").
-      if (l->OnClick) into.insert(Plain(l->Caption().substr(0, l->Caption().find(" ("))));
+      if (l->OnClick) into.insert(Subject(*l));
     } else if (dynamic_cast<const wnd::TButton*>(c) || dynamic_cast<const wnd::TCheckBox*>(c)) {
       into.insert(Plain(c->Caption()));
     }

@@ -51,16 +51,14 @@ bool StartsWithFolder(const std::string& Path, const std::string& Folder, bool I
   return Path.size() == Folder.size() || Path[Folder.size()] == '/' || Folder.back() == '/';
 }
 
-// The reading in progress: the folder the file was written for and the one it lies in now.
+// Where the first-period data files of the last options file read were named.
 std::vector<std::pair<std::string, TInputFileOrigin>> inputFileOrigins;
 
-// The line (from 1) of Key in Section of an options file; 0 when not found.
-int IniKeyLine(const std::string& FileName, const std::string& Section, const std::string& Key) {
-  std::vector<std::string> lines;
-  if (kxutil::ReadTextFileLines(FileName, lines) != 0) return 0;
+// The line (from 1) of Key in Section of an options file's lines; 0 when not found.
+int IniKeyLine(const std::vector<std::string>& Lines, const std::string& Section, const std::string& Key) {
   bool in = false;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string t = rtl::Trim(lines[i]);
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    const std::string t = rtl::Trim(Lines[i]);
     if (!t.empty() && t.front() == '[') {
       in = t.size() >= 2 && t.back() == ']' && rtl::SameText(rtl::Trim(t.substr(1, t.size() - 2)), Section);
       continue;
@@ -71,6 +69,7 @@ int IniKeyLine(const std::string& FileName, const std::string& Section, const st
   return 0;
 }
 
+// The reading in progress: the folder the file was written for and the one it lies in now.
 struct Relocation {
   std::string OldDir, NewDir;
   std::string Fix(const std::string& v) const { return FixPath(v, OldDir, NewDir); }
@@ -236,6 +235,9 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     inputFileOrigins.clear();
     rtl::TStringList lines;
     ini.ReadSectionValues("Input Files", lines);
+    // The file's lines, read once, for the line each data file is named on.
+    std::vector<std::string> fileLines;
+    if (lines.Count() > 0 && kxutil::ReadTextFileLines(FileName, fileLines) != 0) fileLines.clear();
     for (int i = 0; i < lines.Count(); ++i) {
       const std::string& line = lines[i];
       const std::size_t eq = line.find('=');
@@ -243,9 +245,10 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
       std::string l, f, c;
       ExtractOutputFileInfo(rtl::Trim(line.substr(eq + 1)), l, f, c);
       if (f.empty()) continue;
-      s.FirstYearInputFilesListBox.push_back(CreateOutputFileInfo(l, rel.Fix(f), c));
-      inputFileOrigins.push_back(
-          {dravol::FindLogicalNameInputFile(l), {rel.Fix(f), FileName, IniKeyLine(FileName, "Input Files", rtl::Trim(line.substr(0, eq)))}});
+      const std::string fixed = rel.Fix(f);
+      s.FirstYearInputFilesListBox.push_back(CreateOutputFileInfo(l, fixed, c));
+      inputFileOrigins.push_back({dravol::FindLogicalNameInputFile(l),
+                                  {fixed, FileName, IniKeyLine(fileLines, "Input Files", rtl::Trim(line.substr(0, eq)))}});
     }
   }
 

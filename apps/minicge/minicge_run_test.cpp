@@ -1532,25 +1532,6 @@ TEST_F(MinicgeRun, AutomaticAccuracyRedoesASubintervalThatFailsItsAccuracy) {
     EXPECT_NEAR(got[i], want[i], 1e-4 * std::max(1.0, std::fabs(want[i]))) << i + 1;
 }
 
-// The exit code of the program, killed after `seconds` when it has not
-// ended by then (-2): a file that is waited on for ever must fail the test,
-// not hang it.
-int run_within(const std::string& program, const std::vector<std::string>& args, const fs::path& dir, int seconds) {
-  const pid_t pid = kx_testing::start_program(program, args, dir);
-  if (pid < 0) return -1;
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-  int status = 0;
-  while (::waitpid(pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > until) {
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-      return -2;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // Every file the run creates as new, a link planted under its name to a
 // file outside the folder: the run ends as usual, each name is a regular
 // file of its own and the file the links named keeps its bytes.
@@ -1564,7 +1545,7 @@ TEST_F(MinicgeRun, NoFileTheRunCreatesIsWrittenThroughALink) {
                                             "minicge.log",     "minicge.rpt"};
   for (const std::string& n : created) fs::create_symlink(victim, dir_ / n);
   std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
-  const int code = run_within(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_, 120);
+  const int code = kx_testing::run_program_within(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir_, 120);
   EXPECT_EQ(code, 0) << slurp(dir_ / "minicge.log");
   EXPECT_EQ(slurp(victim), "keep me\n");
   for (const std::string& n : created) {
@@ -1604,7 +1585,7 @@ TEST_F(MinicgeRun, AnInputThatIsNoRegularFileStopsTheRunNamingIt) {
       else fs::create_symlink("/dev/zero", dir_ / c.name);
     }
     const std::string cmf = c.name == "t.cmf" ? "t.cmf" : "minicge.cmf";
-    const int code = run_within(kProgram.string(), {"-cmf", cmf, "-los", "run.log"}, dir_, 60);
+    const int code = kx_testing::run_program_within(kProgram.string(), {"-cmf", cmf, "-los", "run.log"}, dir_, 60);
     const std::string said = slurp(dir_ / "run.log") + slurp(dir_ / "terminal.out");
     EXPECT_EQ(code, 1) << said;
     EXPECT_THAT(said, HasSubstr("UNABLE TO OPEN FILE")) << said;

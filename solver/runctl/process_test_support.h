@@ -3,13 +3,18 @@
 // "terminal.out" of that folder.
 //
 //   int code = kx_testing::run_program(program, {"-sti", "run.sti"}, dir);
+//   int code = kx_testing::run_program_within(program, {"-cmf", "t.cmf"}, dir, 60);
 #pragma once
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <signal.h>
+
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -44,6 +49,25 @@ inline int run_program(const std::string& program, const std::vector<std::string
   if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The same, killed after `seconds` when it has not ended by then (-2): a
+// file the program waits on for ever must fail the test, not hang it.
+inline int run_program_within(const std::string& program, const std::vector<std::string>& args,
+                              const std::filesystem::path& dir, int seconds) {
+  const pid_t pid = start_program(program, args, dir);
+  if (pid < 0) return -1;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > until) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return -2;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -20,7 +20,8 @@ void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool
            bool rhonew, std::int32_t strhnz, std::int32_t& lhsnz1, float& prevas,
            std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
            bool likeserv2, rt::text_ref errmes);
-void ngsim(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
+void ngsim(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,
+           bool rustp1, std::string_view ssl,
            rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
            std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone, double silen,
            bool rhonew, std::int32_t strhnz, std::int32_t& lhsnz1, float& prevas,

@@ -39,7 +39,8 @@ void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, 
                bool likeserv2, rt::text_ref errmes);
 // The pass on `kept`, the analysis and pivots kept from one pass to the
 // next; the form above hands it the run's (`run_kept_analysis`).
-void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
+void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,
+               bool rustp1, std::string_view ssl,
                rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
                std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone,
                double silen, bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,

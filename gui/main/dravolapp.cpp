@@ -42,6 +42,7 @@
 #include "platform/window/window.h"
 #include "runtime/clock.h"
 #include "runtime/process_exit.h"
+#include "runtime/regular_file.h"
 
 namespace dravol {
 
@@ -78,6 +79,16 @@ void TakeOwnTempFolder() {
     kxauditlog::WriteAuditLog("No folder of its own in " + s.TempParentFolder + ": " + why, kxauditlog::atWarning);
   else
     plat::sys::add_owned_folder(s.TempFolder);
+}
+
+// An options or records file of the keep folder far larger than any of its
+// kind is not loaded (the defaults hold, an empty last simulation), and the
+// user is told which in one line.
+bool TooLargeToLoad(const std::string& File) {
+  const std::string large = rt::too_large(File, rt::kJobInputBytes);
+  if (large.empty()) return false;
+  workarea::KXMsgDlg("File " + File + " is " + large + ": it is not loaded.", wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
+  return true;
 }
 
 }  // namespace
@@ -201,9 +212,9 @@ void FormCreate(const std::vector<std::string>& Params) {
       s.OptionsFolder = old;
   }
   bool doRE = false;
-  if (!s.OptionsFolder.empty() && Exists(ini())) {
+  if (!s.OptionsFolder.empty() && Exists(ini()) && !TooLargeToLoad(ini())) {
     simdet::ReadIniOptions(ini(), true, true, true, true, doRE);
-  } else if (!s.OptionsFolder.empty() && kxsysutils::MakeFullFileName(s.OptionsFolder, "") != "" &&
+  } else if (!s.OptionsFolder.empty() && !Exists(ini()) && kxsysutils::MakeFullFileName(s.OptionsFolder, "") != "" &&
              [&] {
                std::ofstream f(ini(), std::ios::binary);
                return static_cast<bool>(f);
@@ -217,7 +228,7 @@ void FormCreate(const std::vector<std::string>& Params) {
   if (s.OptionsFolder != s.KeepFolder) s.TempFolder = s.TempFolderForNextRun = s.TempFolderOk ? s.FoundTempFolder : "";
   TakeOwnTempFolder();
   const std::string current = kxsysutils::MakeFullFileName(s.OptionsFolder, "DrvlSim.txt");
-  if (!s.OptionsFolder.empty() && Exists(current)) {
+  if (!s.OptionsFolder.empty() && Exists(current) && !TooLargeToLoad(current)) {
     std::string err;
     if (!simdet::ReadWriteSimRecordToFile(SimRec(), true, current, s.DoNotRerunBaseWithPolClosures, err)) {
       s.CurrentStateReadError = true;

@@ -91,6 +91,11 @@ bool TooLargeToLoad(const std::string& File) {
   return true;
 }
 
+void RefuseSecondCopyInBatch() {
+  ErrorBox(kSecondCopyInBatch);
+  std::cerr << kSecondCopyInBatch << "\n";
+}
+
 }  // namespace
 
 void FormCreate(const std::vector<std::string>& Params) {
@@ -169,6 +174,13 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.KeepFolderOk = locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined);
   s.KeepFolder = s.KeepFolderOk ? folder : "";
   if (s.KeepFolderOk) plat::sys::add_owned_folder(s.KeepFolder);
+  // The keep folder's run records and logs are one copy's, whatever the
+  // runtime folder of the single-instance lock: a batch run beside a copy
+  // that keeps them is refused before it reads or writes any of them.
+  if (s.KeepFolderOk && !appinstance::TakeKeepFolderLock(s.KeepFolder, "dravolin") && s.BatchMode) {
+    RefuseSecondCopyInBatch();
+    throw rt::ProcessExit(1);
+  }
   runeng::SetUpKeepRunInfo(s.KeepFolder, s.KeepRunInfo);
   s.EditorProgram.clear();
   s.SpreadsheetProgram.clear();
@@ -385,8 +397,7 @@ int DravolinMain(const std::vector<std::string>& Params) {
   if (batchRun) wnd::SetBatchMode(true);
   if (!appinstance::IsFirstAppInstance()) {
     if (batchRun) {
-      ErrorBox(kSecondCopyInBatch);
-      std::cerr << kSecondCopyInBatch << "\n";
+      RefuseSecondCopyInBatch();
       return 1;
     }
     appinstance::ShowOtherAppInstance();

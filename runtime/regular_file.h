@@ -5,10 +5,18 @@
 // file through such a name hangs or fills its memory, so every reader of
 // both programs opens its files here (or asks `not_a_file_kind` before it
 // opens) and refuses, naming what the name is, anything but a regular file.
+//
+// A regular file can still be far larger than anything of its kind (a
+// sparse file of gigabytes costs its maker no disk): every file is read with
+// the bound of its kind, checked by its size before a byte is read and by
+// what was read, so a reader never holds more than the bound. A job input
+// over its bound is refused naming the file; an options, records or
+// settings file over its bound is skipped as one that is not there.
 #pragma once
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <string>
 
 namespace rt {
@@ -26,5 +34,30 @@ std::string not_a_file_kind(const std::string& name);
 // errno EINVAL (EISDIR for a folder) and, when KIND is given, what the name
 // is. A failed open gives -1 with the system's errno and an empty KIND.
 int open_regular(const std::string& name, int flags, std::string* kind = nullptr, mode_t mode = 0666);
+
+// The bounds by kind. A job's details, closure and Command files are text
+// a person writes: kilobytes, the statements of the largest model some
+// megabytes; the options and records files the orchestrator keeps have the
+// details' forms and take their bound. The settings file holds a few keys.
+inline constexpr std::int64_t kJobInputBytes = std::int64_t{64} << 20;
+inline constexpr std::int64_t kSettingsFileBytes = std::int64_t{1} << 20;
+
+// Why a file of SIZE bytes is not read under BOUND: "" when it fits, else
+// "<size> bytes long, more than the <bound> bytes a file of its kind may
+// hold".
+std::string over_bound(std::int64_t size, std::int64_t bound);
+// The same for the existing NAME (links followed) and for the open FD; ""
+// for a name that does not exist.
+std::string too_large(const std::string& name, std::int64_t bound);
+std::string too_large(int fd, std::int64_t bound);
+
+// Reads FD from where it stands to its end into TEXT, at most BOUND bytes:
+// 0, EFBIG when the file holds more (TEXT then empty; nothing beyond the
+// bound is read), else the read's errno.
+int read_bounded(int fd, std::int64_t bound, std::string& text);
+// What a reader says of FD after read_bounded gave EFBIG: too_large's
+// words, or "more than the <bound> bytes ..." for a file that grew while
+// it was read and shrank again.
+std::string over_bound_read(int fd, std::int64_t bound);
 
 }  // namespace rt

@@ -72,14 +72,16 @@ class TwoCopies : public ::testing::Test {
     for (const char* f : {"minicge", "minicge.axs", "minicge.axt"}) fs::copy_file(bin / f, c.work / "model" / f);
   }
   // The copy in its working folder with the batch arguments, bounded in
-  // time.
-  void Start(Copy& c, const std::vector<std::string>& args) {
+  // time; its own keep folder unless one is given, and a runtime folder
+  // when one is given.
+  void Start(Copy& c, const std::vector<std::string>& args, const fs::path& keep = {}, const fs::path& runtime = {}) {
     std::vector<std::string> a{"240", "/usr/bin/env", "-u", "KXTEMP", "-u", "TEMP", "-u", "XDG_RUNTIME_DIR",
-                               "TMP=" + tmp.string(), "KXKEEP=" + (c.top / "keep").string(),
-                               "XDG_CONFIG_HOME=" + (c.top / "config").string(), "QT_QPA_PLATFORM=offscreen",
-                               (kBuild / "apps" / "dravolin" / "dravolin").string()};
+                               "TMP=" + tmp.string(), "KXKEEP=" + (keep.empty() ? c.top / "keep" : keep).string(),
+                               "XDG_CONFIG_HOME=" + (c.top / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+    if (!runtime.empty()) a.push_back("XDG_RUNTIME_DIR=" + runtime.string());
+    a.push_back((kBuild / "apps" / "dravolin" / "dravolin").string());
     a.insert(a.end(), args.begin(), args.end());
-    c.pid = kx_testing::start_program("/usr/bin/timeout", a, c.work);
+    c.pid = kx_testing::start_program("/usr/bin/timeout", a, c.work, true);
     ASSERT_GT(c.pid, 0);
   }
   void Wait(Copy& c) {
@@ -138,6 +140,45 @@ TEST_F(TwoCopies, OneEndingFirstLeavesTheOthersJobWhole) {
   for (const auto& e : fs::recursive_directory_iterator(tmp))
     if (!e.is_directory()) left.push_back(e.path().string());
   EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// Two batch jobs of one user over one keep folder (one home), each in a
+// working folder of its own, with runtime folders apart or none at all:
+// the keep folder's run records and logs are one copy's, so the second,
+// started while the first runs, is refused at start, and the first's
+// records say afterwards that its whole job ran.
+TEST_F(TwoCopies, ASecondJobOverOneKeepFolderIsRefusedAtStart) {
+  for (const bool runtimes : {true, false}) {
+    SCOPED_TRACE(runtimes ? "runtime folders apart" : "no runtime folder");
+    const std::string tag = runtimes ? "-apart" : "-none";
+    LayOut(job, "job" + tag, true);
+    LayOut(brief, "second" + tag, true);
+    const fs::path keep = fs::path(dir) / ("keep" + tag), run1 = fs::path(dir) / ("run1" + tag),
+                   run2 = fs::path(dir) / ("run2" + tag);
+    for (const fs::path& d : {keep, run1, run2}) {
+      fs::create_directory(d);
+      ::chmod(d.c_str(), 0700);
+    }
+    Start(job, {"all", "all", "minicge-dyn.ds1"}, keep, runtimes ? run1 : fs::path());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!fs::exists(job.work / "bs1b-2021.sl4") && std::chrono::steady_clock::now() < deadline && Running(job))
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(Running(job)) << ReadFile(job.work / "terminal.out");
+    Start(brief, {"all", "all", "minicge-dyn.ds1"}, keep, runtimes ? run2 : fs::path());
+    Wait(brief);
+    EXPECT_EQ(brief.code, 1);
+    EXPECT_NE(ReadFile(brief.work / "terminal.out")
+                  .find("Cannot run in batch mode since another copy of Dravolin is already running."),
+              std::string::npos)
+        << ReadFile(brief.work / "terminal.out");
+    EXPECT_FALSE(fs::exists(brief.work / "bs1b-2021.sl4"));
+    Wait(job);
+    EXPECT_EQ(job.code, 0) << ReadFile(job.work / "terminal.out");
+    EXPECT_EQ(CsvFiles(job), 7);
+    Start(job, {"-checkwheretostart", "5", "5", "5"}, keep, runtimes ? run1 : fs::path());
+    Wait(job);
+    EXPECT_EQ(job.code, 0) << ReadFile(job.work / "terminal.out");
+  }
 }
 
 }  // namespace

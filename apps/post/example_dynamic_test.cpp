@@ -169,14 +169,15 @@ class ExampleDynamic : public ::testing::Test {
     a.insert(a.end(), Args.begin(), Args.end());
     return a;
   }
+  // With ERRORS_TOO its standard error is in Out too.
   int run_batch(const fs::path& W, std::string& Out, std::string& Log,
-                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}) {
+                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}, bool ErrorsToo = false) {
     fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     // Bounded: a job that waits for ever fails its test instead of hanging
     // the suite.
     std::vector<std::string> a{"-k", "10", "300", "/usr/bin/env"};
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
-    const int code = kx_testing::run_program("/usr/bin/timeout", a, W);
+    const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo);
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     return code;
@@ -527,6 +528,66 @@ TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
     EXPECT_EQ(fs::exists(w / "bs1b-2021.sl4"), c.code == 0);
     fs::remove(f);
   }
+}
+
+// A file far larger than any of its kind, a sparse file of 10 GB that
+// costs no disk, wherever the job reads one: a job input (the .ds1, the
+// .ds2, a closure file) is refused at once naming the file and its size;
+// the keep folder's options file and last simulation, and the settings
+// file, are not loaded, one line says which, and the job runs with the
+// defaults; the model refuses such a Command file before reading a line.
+// Each run is bounded in time, and none reads the file.
+TEST_F(ExampleDynamic, AHugeFileIsNeverReadWhole) {
+  struct Case {
+    std::string name;
+    fs::path file;  // under dir ("@" for the case's working folder)
+    int code;
+    std::string want;  // "@" for the working folder
+  };
+  const std::string large = " is 10737418240 bytes long, more than the ";
+  const std::string keep = "keep/KXKEEP/Dravolinkeep/";
+  const std::vector<Case> cases = {
+      {"details file", "@/minicge-dyn.ds1", 1, "File @/minicge-dyn.ds1" + large + "67108864 bytes"},
+      {"table file", "@/minicge-dyn.ds2", 1, "Unable to read file @/minicge-dyn.ds2: it" + large},
+      {"closure file", "@/base.cls", 1, "File @/base.cls" + large},
+      {"options file", keep + "Dravolin.ini", 0, "Dravolinkeep/Dravolin.ini" + large + "67108864 bytes a file of its kind may hold: it is not loaded."},
+      {"last simulation", keep + "DrvlSim.txt", 0, "Dravolinkeep/DrvlSim.txt" + large},
+      {"settings file", "config/kestran/registry.conf", 0,
+       "registry.conf" + large + "1048576 bytes a file of its kind may hold: it is skipped and the defaults hold."},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("job" + std::to_string(++n));
+    lay_out(w);
+    auto at = [&](std::string text) {
+      for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
+      return text;
+    };
+    const fs::path f = c.file.string()[0] == '@' ? fs::path(at(c.file.string())) : dir / c.file;
+    fs::create_directories(f.parent_path());
+    { std::ofstream(f, std::ios::app); }
+    fs::resize_file(f, std::uintmax_t{10} << 30);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, true), c.code) << log;
+    EXPECT_THAT(out + log, HasSubstr(at(c.want))) << log;
+    if (c.code == 0) {
+      EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+    }
+    EXPECT_EQ(fs::exists(w / "bs1b-2021.sl4"), c.code == 0);
+    fs::remove(f);
+  }
+  // The model's Command file.
+  const fs::path m = dir / "model";
+  fs::create_directories(m);
+  { std::ofstream(m / "t.cmf"); }
+  fs::resize_file(m / "t.cmf", std::uintmax_t{10} << 30);
+  const fs::path model = fs::path(KX_BINARY_DIR).lexically_normal() / "apps" / "minicge" / "minicge";
+  EXPECT_EQ(kx_testing::run_program_within(model.string(), {"-cmf", "t.cmf"}, m, 60), 1);
+  const std::string said = slurp(m / "terminal.out");
+  EXPECT_THAT(said, HasSubstr("UNABLE TO OPEN FILE 't.cmf'")) << said;
+  EXPECT_THAT(said, HasSubstr("This file" + large)) << said;
+  EXPECT_THAT(said, HasSubstr("(E-Unable to open Command file)")) << said;
 }
 
 // A job stopped while its model runs (dravolin ended by SIGTERM, as a

@@ -75,9 +75,11 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
     ErrMsg = "Unable to open file " + Name + ": it is not a regular file";
     return false;
   }
-  const int e = kxutil::ReadTextLinesFrom(fd, Out);
+  const int e = kxutil::ReadTextLinesFrom(fd, Out, rt::kJobInputBytes);
+  const std::string large = e == EFBIG ? rt::over_bound_read(fd, rt::kJobInputBytes) : "";
   ::close(fd);
   if (e == EISDIR) ErrMsg = "Unable to open file " + Name + ": it is a folder";
+  else if (e == EFBIG) ErrMsg = "Unable to read file " + Name + ": it is " + large;
   else if (e != 0) ErrMsg = "Unable to read file " + Name;
   // The Command file is written by the text reader, which steps over a
   // byte-order mark (an editor on Windows saves one): the statements the

@@ -71,6 +71,10 @@ bool OpenSource(rtl::TextFile& In, const std::string& Name, std::string& ErrMsg)
     ErrMsg = "File " + Name + " is " + kind + ", not a regular file";
     return false;
   }
+  if (const std::string large = rt::too_large(Name, rt::kJobInputBytes); !large.empty()) {
+    ErrMsg = "File " + Name + " is " + large;
+    return false;
+  }
   std::string msg;
   if (!txtfile::TxtOpen(In, Name, msg)) {
     ErrMsg = msg;

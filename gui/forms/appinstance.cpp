@@ -29,6 +29,21 @@ namespace {
 int server_fd = -1;
 std::string server_path;
 std::string current_name;
+int keep_fd = -1;
+std::string keep_folder;
+
+// Opens and locks FILE (exclusive, not waiting): the descriptor, -1 with
+// errno EWOULDBLOCK when another process holds it, -1 with the reason
+// otherwise.
+int LockFile(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+  const int e = errno;
+  ::close(fd);
+  errno = e;
+  return -1;
+}
 
 bool SameUser(int fd) {
   ucred cred{};
@@ -161,6 +176,24 @@ void ShowOtherAppInstance() {
   if (answered) throw rt::ProcessExit(0);
 }
 
+bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name) {
+  if (keep_fd >= 0 && keep_folder == Folder) return true;
+  if (keep_fd >= 0) ::close(keep_fd);
+  keep_fd = -1;
+  keep_folder.clear();
+  if (Folder.empty()) return true;
+  const std::string file = Folder + "/" + InstanceName(Name) + "-keep.lock";
+  keep_fd = LockFile(file);
+  if (keep_fd >= 0) {
+    keep_folder = Folder;
+    return true;
+  }
+  if (errno == EWOULDBLOCK) return false;
+  kxauditlog::WriteAuditLog("Keep folder lock " + file + " cannot be taken: " + std::strerror(errno),
+                            kxauditlog::atWarning);
+  return true;
+}
+
 void FinishAppInstance() {
   if (server_fd >= 0) {
     ::close(server_fd);
@@ -168,6 +201,9 @@ void FinishAppInstance() {
     server_fd = -1;
   }
   CloseInstance(CurrentAppInstance);
+  if (keep_fd >= 0) ::close(keep_fd);
+  keep_fd = -1;
+  keep_folder.clear();
 }
 
 }  // namespace appinstance

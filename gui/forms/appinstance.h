@@ -39,7 +39,16 @@ inline std::function<bool()> OnRaiseRequest;
 // first copy has no visible window (a hidden copy must not keep the user
 // from starting one that can be seen).
 void ShowOtherAppInstance();
-// Stops answering and releases the lock (the unit's end).
+// The lock of a keep folder's run records and logs, held beside the
+// single-instance lock whatever the runtime folder: copies of one user with
+// runtime folders apart (or none) share a keep folder when they share a
+// home. Takes "<Folder>/<instance name>-keep.lock" for as long as the
+// program runs (a lock held already in Folder stays; one in another folder
+// is released first). False when another running copy holds it; true also
+// when no lock can be made there (a warning in the audit log), as the
+// single-instance check goes on without one.
+bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "");
+// Stops answering and releases the locks (the unit's end).
 void FinishAppInstance();
 
 }  // namespace appinstance

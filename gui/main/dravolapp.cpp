@@ -42,6 +42,7 @@
 #include "platform/window/window.h"
 #include "runtime/clock.h"
 #include "runtime/process_exit.h"
+#include "runtime/regular_file.h"
 
 namespace dravol {
 
@@ -78,6 +79,21 @@ void TakeOwnTempFolder() {
     kxauditlog::WriteAuditLog("No folder of its own in " + s.TempParentFolder + ": " + why, kxauditlog::atWarning);
   else
     plat::sys::add_owned_folder(s.TempFolder);
+}
+
+// An options or records file of the keep folder far larger than any of its
+// kind is not loaded (the defaults hold, an empty last simulation), and the
+// user is told which in one line.
+bool TooLargeToLoad(const std::string& File) {
+  const std::string large = rt::too_large(File, rt::kJobInputBytes);
+  if (large.empty()) return false;
+  workarea::KXMsgDlg("File " + File + " is " + large + ": it is not loaded.", wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
+  return true;
+}
+
+void RefuseSecondCopyInBatch() {
+  ErrorBox(kSecondCopyInBatch);
+  std::cerr << kSecondCopyInBatch << "\n";
 }
 
 }  // namespace
@@ -158,6 +174,13 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.KeepFolderOk = locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined);
   s.KeepFolder = s.KeepFolderOk ? folder : "";
   if (s.KeepFolderOk) plat::sys::add_owned_folder(s.KeepFolder);
+  // The keep folder's run records and logs are one copy's, whatever the
+  // runtime folder of the single-instance lock: a batch run beside a copy
+  // that keeps them is refused before it reads or writes any of them.
+  if (s.KeepFolderOk && !appinstance::TakeKeepFolderLock(s.KeepFolder, "dravolin") && s.BatchMode) {
+    RefuseSecondCopyInBatch();
+    throw rt::ProcessExit(1);
+  }
   runeng::SetUpKeepRunInfo(s.KeepFolder, s.KeepRunInfo);
   s.EditorProgram.clear();
   s.SpreadsheetProgram.clear();
@@ -201,9 +224,9 @@ void FormCreate(const std::vector<std::string>& Params) {
       s.OptionsFolder = old;
   }
   bool doRE = false;
-  if (!s.OptionsFolder.empty() && Exists(ini())) {
+  if (!s.OptionsFolder.empty() && Exists(ini()) && !TooLargeToLoad(ini())) {
     simdet::ReadIniOptions(ini(), true, true, true, true, doRE);
-  } else if (!s.OptionsFolder.empty() && kxsysutils::MakeFullFileName(s.OptionsFolder, "") != "" &&
+  } else if (!s.OptionsFolder.empty() && !Exists(ini()) && kxsysutils::MakeFullFileName(s.OptionsFolder, "") != "" &&
              [&] {
                std::ofstream f(ini(), std::ios::binary);
                return static_cast<bool>(f);
@@ -217,7 +240,7 @@ void FormCreate(const std::vector<std::string>& Params) {
   if (s.OptionsFolder != s.KeepFolder) s.TempFolder = s.TempFolderForNextRun = s.TempFolderOk ? s.FoundTempFolder : "";
   TakeOwnTempFolder();
   const std::string current = kxsysutils::MakeFullFileName(s.OptionsFolder, "DrvlSim.txt");
-  if (!s.OptionsFolder.empty() && Exists(current)) {
+  if (!s.OptionsFolder.empty() && Exists(current) && !TooLargeToLoad(current)) {
     std::string err;
     if (!simdet::ReadWriteSimRecordToFile(SimRec(), true, current, s.DoNotRerunBaseWithPolClosures, err)) {
       s.CurrentStateReadError = true;
@@ -374,8 +397,7 @@ int DravolinMain(const std::vector<std::string>& Params) {
   if (batchRun) wnd::SetBatchMode(true);
   if (!appinstance::IsFirstAppInstance()) {
     if (batchRun) {
-      ErrorBox(kSecondCopyInBatch);
-      std::cerr << kSecondCopyInBatch << "\n";
+      RefuseSecondCopyInBatch();
       return 1;
     }
     appinstance::ShowOtherAppInstance();

@@ -92,7 +92,9 @@ class Reader {
 bool ReadAllLines(const std::string& FileName, std::vector<std::string>& Out, std::string& Err) {
   std::string kind;
   const int e = kxutil::ReadTextFileLines(FileName, Out, &kind);
-  if (!kind.empty())
+  if (e == EFBIG)
+    Err = "Unable to read file " + FileName + ": it is " + kind;
+  else if (!kind.empty() && e != 0)
     Err = "Unable to open file " + FileName + ": it is " + kind + (e == EISDIR ? "" : ", not a regular file");
   else if (e != 0)
     Err = "Unable to open file " + FileName + ": " + std::strerror(e);

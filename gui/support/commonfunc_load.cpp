@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 #include "runtime/clock.h"
+#include "runtime/regular_file.h"
 
 namespace commonfunc {
 
@@ -243,6 +246,11 @@ TResult<> LoadStringFromFile(const std::string& FileName, rtl::TEncoding* AEncod
     try {
       std::shared_ptr<IBufFileStream> s =
           GetNewBufFileStream(name, static_cast<std::uint16_t>(rtl::fmOpenRead | rtl::fmShareDenyWrite), 0, 32768);
+      // A text read whole is one of a person's files: one far larger than
+      // any of them is not read.
+      const std::int64_t size = s->BS().Size();
+      if (std::min(MaxChars, size - Position) > rt::kJobInputBytes)
+        return r.SetResult(false, EFBIG, "File " + name + " is " + rt::over_bound(size, rt::kJobInputBytes));
       return LoadStringFromStream(&s->BS(), AEncoding, Position, MaxChars);
     } catch (const rtl::Exception& e) {
       last_error = e.Message;

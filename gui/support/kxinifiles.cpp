@@ -317,31 +317,19 @@ void TMemIniFile::UpdateFile() { WriteFile(); }
 
 namespace {
 
-// The bytes of a file, or false when it cannot be read as a whole.
-bool ReadBytes(const std::string& FileName, rtl::TBytes& Bytes) {
+// The bytes of a file, or false when it cannot be read as a whole; Large
+// says how long a file is that is over the bound of its kind.
+bool ReadBytes(const std::string& FileName, rtl::TBytes& Bytes, std::string& Large) {
   // An options file that is a pipe or a device does not load.
   const int fd = rt::open_regular(FileName, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0;
-  if (ok) {
-    Bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    for (;;) {
-      if (got == Bytes.size()) Bytes.resize(got + 4096 + got / 2);
-      const ssize_t n = ::read(fd, Bytes.data() + got, Bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        ok = false;
-        break;
-      }
-      if (n == 0) break;
-      got += static_cast<std::size_t>(n);
-    }
-    Bytes.resize(got);
-  }
+  std::string text;
+  const int e = rt::read_bounded(fd, rt::kJobInputBytes, text);
+  if (e == EFBIG) Large = rt::over_bound_read(fd, rt::kJobInputBytes);
   ::close(fd);
-  return ok;
+  if (e != 0) return false;
+  Bytes.assign(text.begin(), text.end());
+  return true;
 }
 
 }  // namespace
@@ -374,7 +362,13 @@ TMemIniFileEx::TMemIniFileEx(const std::string& AFileName, rtl::TEncoding* AEnco
   std::vector<parsed>& kept = parsed_files();
   rtl::TBytes bytes;
   const std::string name = rtl::Trim(AFileName);
-  const bool read = !name.empty() && ReadBytes(name, bytes);
+  std::string large;
+  const bool read = !name.empty() && ReadBytes(name, bytes, large);
+  if (!large.empty()) {
+    // Not loaded, and never read whole by the fallback below.
+    FLoadResult.SetResult(false, EFBIG, "File " + name + " is " + large + ": it is not read");
+    return;
+  }
   if (read)
     for (std::size_t i = 0; i < kept.size(); ++i) {
       if (kept[i].encoding != AEncoding || kept[i].case_sensitive != ACaseSensitive || kept[i].bytes != bytes) continue;

@@ -223,28 +223,23 @@ std::string ControlCharsToSpace(const std::string& S) {
 
 namespace kxutil {
 
-int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines, std::string* Kind) {
+int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines, std::string* Kind,
+                      std::int64_t Bound) {
   Lines.clear();
   const int fd = rt::open_regular(FileName, O_RDONLY | O_CLOEXEC, Kind);
   if (fd < 0) return errno;
-  const int err = ReadTextLinesFrom(fd, Lines);
+  const int err = ReadTextLinesFrom(fd, Lines, Bound);
+  if (Kind && err == EFBIG) *Kind = rt::over_bound_read(fd, Bound);
   ::close(fd);
   return err;
 }
 
-int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines) {
+int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines, std::int64_t Bound) {
   Lines.clear();
   struct stat st {};
   if (::fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
   std::string text;
-  char block[1 << 14];
-  for (;;) {
-    const ssize_t n = ::read(Fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return errno;
-    if (n == 0) break;
-    text.append(block, static_cast<std::size_t>(n));
-  }
+  if (const int e = rt::read_bounded(Fd, Bound, text); e != 0) return e;
   std::size_t from = 0;
   while (from < text.size()) {
     std::size_t end = text.find('\n', from);

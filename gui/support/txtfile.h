@@ -12,6 +12,7 @@
 #include "gui/support/kxgenfunc.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/textfile.h"
+#include "runtime/regular_file.h"
 
 namespace txtfile {
 
@@ -61,10 +62,12 @@ bool CreateEmptyFile(const std::string& FileName);
 // code of the open or the read: EISDIR when the name is a folder, which a
 // plain open would take for an empty file; EINVAL, and in Kind what it is
 // ("a pipe", "a device"), for a name that is no regular file, which would
-// be waited on for ever or read without end.
-int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines, std::string* Kind = nullptr);
+// be waited on for ever or read without end; EFBIG, and in Kind how long
+// it is, for a file over Bound bytes, of which nothing is kept.
+int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines, std::string* Kind = nullptr,
+                      std::int64_t Bound = rt::kJobInputBytes);
 // The same from a descriptor open for reading (left open).
-int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines);
+int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines, std::int64_t Bound = rt::kJobInputBytes);
 // Copies a text file, replacing each line that FlexEqualStrings finds equal to
 // OldLine by NewLine. True when the target closed well.
 bool TextFileCopyAndEditLines(const std::string& Source, const std::string& Target, const std::string& OldLine,

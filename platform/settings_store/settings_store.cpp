@@ -9,8 +9,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -135,17 +137,19 @@ std::optional<value> decode(const std::string& text) {
 
 // The text of the settings file; empty when it cannot be read. A pipe or a
 // device under its name reads as no settings at all: the defaults hold, and
-// no program that asks for a setting waits on it or reads without end.
+// no program that asks for a setting waits on it or reads without end. A
+// file over the settings' bound is skipped so too, and said once a process.
 std::string settings_text(const std::string& file) {
   std::string text;
   const int fd = rt::open_regular(file, O_RDONLY | O_CLOEXEC);
   if (fd < 0) return text;
-  char block[1 << 14];
-  for (;;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    text.append(block, static_cast<std::size_t>(n));
+  if (rt::read_bounded(fd, rt::kSettingsFileBytes, text) == EFBIG) {
+    static std::set<std::string> told;
+    static std::mutex told_mu;
+    std::lock_guard<std::mutex> lock(told_mu);
+    if (told.insert(file).second)
+      std::cerr << "Settings file " << file << " is " << rt::over_bound_read(fd, rt::kSettingsFileBytes)
+                << ": it is skipped and the defaults hold.\n";
   }
   ::close(fd);
   return text;

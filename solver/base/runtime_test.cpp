@@ -1,16 +1,23 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <string>
 #include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "solver/base/clock.h"
 #include "solver/base/farray.h"
 #include "solver/base/farray_ref.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/process_exit.h"
+#include "runtime/regular_file.h"
 
 namespace {
 
@@ -189,6 +196,46 @@ TEST(Clock, HooksCanBeReplaced) {
   EXPECT_EQ(slept, 1000);
   rt::reset_clocks();
   EXPECT_GT(rt::clocks().cpu_seconds(), 0.0);
+}
+
+// A file is read up to its bound and no further: one of the bound's size
+// whole, one a byte longer not at all; a file whose size says nothing of
+// what it holds (the system's status files say 0) is stopped by what was
+// read, one byte past the bound.
+TEST(RegularFile, AReadStopsOneBytePastItsBound) {
+  char name[] = "/tmp/kx_bound_XXXXXX";
+  const int made = ::mkstemp(name);
+  ASSERT_GE(made, 0);
+  ::close(made);
+  struct Case {
+    std::string file, bytes;  // bytes written to the file, when it is ours
+    std::int64_t bound;
+    int err;
+  };
+  const std::vector<Case> cases = {{name, std::string(100, 'x'), 100, 0},
+                                   {name, std::string(101, 'x'), 100, EFBIG},
+                                   {name, "", 0, 0},
+                                   {"/proc/self/status", "", 100, EFBIG}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file + " of " + std::to_string(c.bytes.size()) + " bytes, bound " + std::to_string(c.bound));
+    if (c.file == name) {
+      std::FILE* f = std::fopen(name, "wb");
+      ASSERT_NE(f, nullptr);
+      std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+      std::fclose(f);
+    }
+    const int fd = rt::open_regular(c.file, O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::string text = "left over";
+    EXPECT_EQ(rt::read_bounded(fd, c.bound, text), c.err);
+    EXPECT_EQ(text, c.err == 0 ? c.bytes : "");
+    if (c.err == EFBIG) {
+      EXPECT_NE(rt::over_bound_read(fd, c.bound).find(" bytes a file of its kind may hold"), std::string::npos);
+    }
+    EXPECT_EQ(rt::too_large(fd, c.bound).empty(), c.file != name || c.err == 0);
+    ::close(fd);
+  }
+  ::unlink(name);
 }
 
 }  // namespace

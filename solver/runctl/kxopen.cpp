@@ -21,6 +21,7 @@
 #include "solver/base/named_settings.h"
 #include "solver/runctl/record_framings.h"
 #include "solver/base/run_control.h"
+#include "runtime/regular_file.h"
 
 namespace {
 
@@ -381,6 +382,16 @@ void opflpn(std::int32_t unit, std::string_view fname, std::string_view status, 
 }
 
 void opcmfl(std::int32_t unit, std::string_view fname, bool& openok, rt::text_ref errmes) {
+  // A Command file is text a person writes: one far larger than any (a
+  // sparse file of gigabytes costs no disk) is refused before a line of it
+  // is read, as the open's failure.
+  const std::string shown(rt::trim(fname));
+  if (const std::string large = rt::too_large(shown, rt::kJobInputBytes); !large.empty()) {
+    openok = false;
+    kxopen_out_t("\\\\n %% UNABLE TO OPEN FILE \\\\b'" + shown + "'.");
+    kxopen_out_t("  This file is " + large + ".");
+    return;
+  }
   std::int32_t acrecl = 0;
   open_by_type(unit, fname, "old", "formatted", 0, acrecl, openok, false, errmes);
 }

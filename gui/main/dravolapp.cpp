@@ -1,5 +1,8 @@
 #include "gui/main/dravolapp.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -41,6 +44,7 @@
 #include "platform/window/mouse.h"
 #include "platform/window/window.h"
 #include "runtime/clock.h"
+#include "runtime/file_make.h"
 #include "runtime/process_exit.h"
 
 namespace dravol {
@@ -155,7 +159,8 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.WarnAboutTempFolderName = true;
   if (s.TempFolderOk) plat::sys::add_owned_folder(s.TempFolder);
   folder.clear();
-  s.KeepFolderOk = locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined);
+  s.KeepFolderOk =
+      locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined, &s.KeepFolderRefusal);
   s.KeepFolder = s.KeepFolderOk ? folder : "";
   if (s.KeepFolderOk) plat::sys::add_owned_folder(s.KeepFolder);
   runeng::SetUpKeepRunInfo(s.KeepFolder, s.KeepRunInfo);
@@ -205,8 +210,10 @@ void FormCreate(const std::vector<std::string>& Params) {
     simdet::ReadIniOptions(ini(), true, true, true, true, doRE);
   } else if (!s.OptionsFolder.empty() && kxsysutils::MakeFullFileName(s.OptionsFolder, "") != "" &&
              [&] {
-               std::ofstream f(ini(), std::ios::binary);
-               return static_cast<bool>(f);
+               // A new file of the keep folder's own, never one through a
+               // link left under the name.
+               const int fd = rt::make_file(ini(), O_WRONLY);
+               return fd >= 0 && ::close(fd) == 0;
              }()) {
     simdet::ReadIniOptions(ini(), true, false, false, false, doRE);
     std::error_code ec;
@@ -246,7 +253,7 @@ void FirstTimerTick() {
     return;
   }
   if (!s.KeepFolderOk) {
-    qmutil::ReportKeepDirNotOk(kProgramName, 7122);
+    qmutil::ReportKeepDirNotOk(kProgramName, 7122, s.KeepFolderRefusal);
     s.KeepFolder = "??";
     if (s.BatchMode) s.BatchRunHadError = true;
     Form().Exit1Click();

@@ -1,6 +1,7 @@
 #include "gui/support/locdirs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -104,15 +105,48 @@ std::string GetFolderString(int Kind, const std::string& Name) {
 
 namespace {
 
-// The search of FindFirstLocation. With `Private` the subfolder is the
-// user's own: its first part gets the user's id in a folder others may
-// write to, every part is made with mode 0700, and an existing part is taken
-// only when it is a real folder of this user that others cannot write to.
+// How the parts of a candidate's subfolder are taken.
+enum class FolderRule {
+  Plain,    // made as they are, taken as they are
+  Private,  // the temporary folder's: the first part gets the user's id in a
+            // folder others may write to, every part is made with mode 0700
+            // and an existing part is taken only when it is a real folder of
+            // this user that others cannot write to; else the next candidate
+  Own,      // the keep folder's: parts are made with mode 0755 and an existing
+            // one must be a real folder of this user that others cannot write
+            // to; else the search ends, refused
+};
+
+// The subfolder PARTS under BASE made (mode 0755) or checked, one below the
+// other; "" when each is a folder of the user's own, else why not.
+std::string own_folders(const std::string& base, const std::vector<std::string>& parts) {
+  std::string path = base == "/" ? std::string() : base;
+  for (const std::string& part : parts) {
+    path += "/" + part;
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return {};  // missing: "could not create"
+    if (std::string why = plat::sys::private_folder_problem(path); !why.empty()) return why;
+  }
+  return {};
+}
+
+std::vector<std::string> parts_of(const std::string& sub) {
+  std::vector<std::string> parts;
+  for (std::size_t a = 0, b; a <= sub.size(); a = b + 1) {
+    b = sub.find('/', a);
+    if (b == std::string::npos) b = sub.size();
+    if (b > a) parts.push_back(sub.substr(a, b - a));
+  }
+  return parts;
+}
+
+// The search of FindFirstLocation, by RULE.
 bool find_location(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
                    const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
-                   bool Private, std::string& Folder, std::string& Report) {
+                   FolderRule Rule, std::string& Folder, std::string& Report, std::string* Refusal = nullptr) {
+  const bool Private = Rule == FolderRule::Private;
   Folder.clear();
   Report.clear();
+  if (Refusal) Refusal->clear();
   for (int kind : Kinds) {
     std::string f = GetFolderString(kind, Name);
     if (f.empty()) {
@@ -138,12 +172,15 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
     }
     std::vector<std::string> parts;
     std::string sub = kxsysutils::ExcludeLeadingPathDelimiter(SubDir);
-    if (Private) {
-      for (std::size_t a = 0, b; a <= sub.size(); a = b + 1) {
-        b = sub.find('/', a);
-        if (b == std::string::npos) b = sub.size();
-        if (b > a) parts.push_back(sub.substr(a, b - a));
+    if (Rule == FolderRule::Own && kxsysutils::DirectoryExists(f)) {
+      if (std::string why = own_folders(f, parts_of(sub)); !why.empty()) {
+        AddLine(Report, "   Refused: " + why);
+        if (Refusal) *Refusal = why;
+        return false;
       }
+    }
+    if (Private) {
+      parts = parts_of(sub);
       if (!parts.empty()) parts[0] = plat::sys::per_user_name(f, parts[0]);
       sub.clear();
       for (const std::string& p : parts) sub += (sub.empty() ? "" : "/") + p;
@@ -189,15 +226,16 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
 bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
                        const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
                        std::string& Folder, std::string& Report) {
-  return find_location(Kinds, Name, SubDir, ProbeFile, CheckNonASCII, CheckBlanks, MaxLength, false, Folder, Report);
+  return find_location(Kinds, Name, SubDir, ProbeFile, CheckNonASCII, CheckBlanks, MaxLength, FolderRule::Plain,
+                       Folder, Report);
 }
 
 bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
-                  bool& KXKEEPDefined) {
+                  bool& KXKEEPDefined, std::string* Refusal) {
   KXKEEPDefined = !GetFolderString(kKXKeepFolder, "").empty();
   std::string sub = SubDir.empty() ? std::string("KXKEEP") : "KXKEEP/" + SubDir;
-  return FindFirstLocation({kKXKeepFolder, kUserFolder, kHomePath, kConstRoot}, "", sub, ProbeFile, false, false, 0,
-                           Folder, Report);
+  return find_location({kKXKeepFolder, kUserFolder, kHomePath, kConstRoot}, "", sub, ProbeFile, false, false, 0,
+                       FolderRule::Own, Folder, Report, Refusal);
 }
 
 bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
@@ -205,7 +243,7 @@ bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::
   KXTEMPDefined = !GetFolderString(kKXTempFolder, "").empty();
   std::string sub = SubDir.empty() ? std::string("KXTEMP") : "KXTEMP/" + SubDir;
   return find_location({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub, ProbeFile, true,
-                       true, 50, true, Folder, Report);
+                       true, 50, FolderRule::Private, Folder, Report);
 }
 
 TResult<> GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile) {

@@ -23,9 +23,10 @@ extern char** environ;
 namespace kx_testing {
 
 // Starts the program in `dir` (standard input empty, standard output to
-// "terminal.out" there); its process id, -1 when it could not start.
+// "terminal.out" there, and standard error too with `with_errors`); its
+// process id, -1 when it could not start.
 inline pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& dir) {
+                           const std::filesystem::path& dir, bool with_errors = false) {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -36,6 +37,7 @@ inline pid_t start_program(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, "terminal.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (with_errors) posix_spawn_file_actions_adddup2(&fa, 1, 2);
   pid_t pid = 0;
   const int rc = posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&fa);
@@ -44,8 +46,8 @@ inline pid_t start_program(const std::string& program, const std::vector<std::st
 
 // The program's exit code, -1 when it could not start or did not exit.
 inline int run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::filesystem::path& dir) {
-  const pid_t pid = start_program(program, args, dir);
+                       const std::filesystem::path& dir, bool with_errors = false) {
+  const pid_t pid = start_program(program, args, dir, with_errors);
   if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);

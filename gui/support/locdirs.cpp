@@ -14,6 +14,7 @@
 #include "gui/support/winext.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
+#include "runtime/file_make.h"
 
 namespace locdirs {
 namespace {
@@ -58,9 +59,9 @@ std::string raw_folder(int kind, const std::string& name) {
 // Creates, closes and deletes the probe file; never follows an existing name.
 bool probe(const std::string& folder, const std::string& probe_file) {
   std::string p = kxsysutils::IncludeTrailingPathDelimiter(folder) + kxsysutils::ExcludeLeadingPathDelimiter(probe_file);
-  int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = rt::make_new_file(p, O_WRONLY, 0644);
   if (fd < 0 && errno == EEXIST && unlink(p.c_str()) == 0)  // a probe left behind by an earlier run
-    fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd = rt::make_new_file(p, O_WRONLY, 0644);
   if (fd < 0) return false;
   bool ok = close(fd) == 0;
   return unlink(p.c_str()) == 0 && ok;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "gui/support/kxsysutils_callbacks.h"
@@ -118,13 +119,17 @@ enum class FolderRule {
             // to; else the search ends, refused
 };
 
-// The subfolder PARTS under BASE made (mode 0755) or checked, one below the
-// other; "" when each is a folder of the user's own, else why not.
-std::string own_folders(const std::string& base, const std::vector<std::string>& parts) {
+// The subfolders PARTS under BASE, one below the other, checked (those that
+// exist) or, with MAKE, made first with mode 0755: "" when each is a folder
+// of the user's own, else why not, naming it.
+std::string own_folders(const std::string& base, const std::vector<std::string>& parts, bool make) {
   std::string path = base == "/" ? std::string() : base;
   for (const std::string& part : parts) {
     path += "/" + part;
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return {};  // missing: "could not create"
+    struct stat sb {};
+    if (make && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+      return "cannot create the folder " + path + ": " + std::strerror(errno);
+    if (!make && ::lstat(path.c_str(), &sb) != 0) return {};  // the rest is made later
     if (std::string why = plat::sys::private_folder_problem(path); !why.empty()) return why;
   }
   return {};
@@ -173,8 +178,9 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
     }
     std::vector<std::string> parts;
     std::string sub = kxsysutils::ExcludeLeadingPathDelimiter(SubDir);
-    if (Rule == FolderRule::Own && kxsysutils::DirectoryExists(f)) {
-      if (std::string why = own_folders(f, parts_of(sub)); !why.empty()) {
+    if (Rule == FolderRule::Own) {
+      parts = parts_of(sub);
+      if (std::string why = own_folders(f, parts, false); !why.empty()) {
         AddLine(Report, "   Refused: " + why);
         if (Refusal) *Refusal = why;
         return false;
@@ -200,7 +206,10 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
       // A candidate that does not exist yet is made first, as the whole path is without `Private`.
       bool made = Private ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
                                 !plat::sys::make_private_folders(f, parts, why).empty()
-                          : kxsysutils::ForceDirectories(dir);
+                  : Rule == FolderRule::Own
+                      ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
+                            (why = own_folders(f, parts, true)).empty()
+                      : kxsysutils::ForceDirectories(dir);
       if (made) {
         AddLine(Report, "   Created subdirectory " + dir);
       } else {

@@ -17,6 +17,7 @@
 #include "gui/data/harrecords.h"
 #include "platform/rtl/datetime.h"
 #include "platform/system/system.h"
+#include "runtime/file_make.h"
 
 namespace post {
 
@@ -185,8 +186,8 @@ std::string outputs::stage(const std::string& target) {
     if (t == target) fail("The output " + target + " is named twice");
   const fs::path p(target);
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
-  std::string tmpl = (dir / ("." + p.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkstemp(tmpl.data());
+  std::string tmpl;
+  const int fd = rt::make_temp_beside((dir / p.filename()).string(), tmpl);
   if (fd < 0) fail("Cannot create a file beside " + target + ": " + errno_text());
   // The output gets the mode a plain create gives it, not the private mode
   // of the temporary file it is written to: a team reads the results.
@@ -238,7 +239,7 @@ void outputs::discard() {
 bool run_log::open(const std::string& file, bool echo) {
   file_ = file;
   echo_ = echo;
-  fd_ = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+  fd_ = rt::make_file(file, O_WRONLY, 0644);
   return fd_ >= 0;
 }
 

@@ -9,8 +9,11 @@
 #                                         the orchestrator's readers and the
 #                                         post-processing programs, and (by
 #                                         name) those of the model-table
-#                                         reader and the LU benchmarks'
-#                                         matrix reader
+#                                         reader, the LU benchmarks' matrix
+#                                         reader, the model program's unit
+#                                         files and the orchestrator's text
+#                                         files (links, hard links and pipes
+#                                         planted under a file's name)
 #
 # Tests that cannot run under the sanitizers are left out by name below,
 # each with the reason.
@@ -31,9 +34,11 @@ exclude='^DravolinBatchRun\.WholeRunThenWhereToStart$'
 reader_programs=(solver_har_tests gui_data_tests post_tests)
 # Programs of which only the readers' tests run, by their suites' names:
 # the model-table reader (its start-up, the set expressions' headers, the
-# element names' work file) and the matrix reader of the LU benchmarks.
-reader_suites_of=(solver_model_tests solver_lu_tests)
-reader_suites='^(StartUp|SetExpressionHeaders|WorkFile|MatrixMarketReader)\.'
+# element names' work file), the matrix reader of the LU benchmarks, and the
+# files the model program and the orchestrator open and make (the unit files
+# and the text files, with the plants under their names).
+reader_suites_of=(solver_model_tests solver_lu_tests solver_base_tests platform_rtl_tests)
+reader_suites='^(StartUp|SetExpressionHeaders|WorkFile|MatrixMarketReader|UnitIo|TextFileTest)\.'
 targets=()
 if ((readers)); then
   targets=(--target "${reader_programs[@]}" "${reader_suites_of[@]}")

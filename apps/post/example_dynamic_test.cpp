@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -169,15 +170,20 @@ class ExampleDynamic : public ::testing::Test {
     a.insert(a.end(), Args.begin(), Args.end());
     return a;
   }
-  // With ERRORS_TOO its standard error is in Out too.
+  // KEEP, when given, is KXKEEP's folder in place of dir/keep (and Out
+  // holds standard error too, as with ERRORS_TOO); the batch jobs log is
+  // read from the usual keep folder all the same, and is removed first
+  // unless KEEPLOG.
   int run_batch(const fs::path& W, std::string& Out, std::string& Log,
-                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}, bool ErrorsToo = false) {
-    fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
+                const std::vector<std::string>& Args = {"all", "all", "minicge-dyn.ds1"}, const fs::path& Keep = {},
+                bool KeepLog = false, bool ErrorsToo = false) {
+    if (!KeepLog) fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     // Bounded: a job that waits for ever fails its test instead of hanging
     // the suite.
     std::vector<std::string> a{"-k", "10", "300", "/usr/bin/env"};
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
-    const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo);
+    if (!Keep.empty()) a[4] = "KXKEEP=" + Keep.string();
+    const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo || !Keep.empty());
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     return code;
@@ -447,33 +453,209 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   }
 }
 
-// With "Outputs Before Run=neither" a link to a file outside the working
-// folder is planted under every name the Base of 2021 creates, the model
-// program's (the updated data, the shares and summary files, the Solution
-// and SLC files, its log) and the orchestrator's (the Command file, the
-// .sli, .sol and .dis forms): the job runs, each name ends a regular file
-// of its own, and the file outside keeps its bytes.
+// A symbolic link is planted under every name the Base of 2021 creates, the
+// model program's (the updated data, the shares and summary files, the
+// Solution and SLC files, its log) and the orchestrator's (the Command file,
+// the .sli, .sol and .dis forms): to a file outside the working folder with
+// "Outputs Before Run=neither", or dangling with "neither" or "delete". The
+// job runs, each name ends a regular file of its own, the file outside
+// keeps its bytes and nothing is made under a dangling link's target.
 TEST_F(ExampleDynamic, NoFileTheJobCreatesIsWrittenThroughALink) {
-  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", victim = dir / "outside.txt";
-  lay_out(w);
-  fs::create_directories(keep);
-  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nOutputs Before Run=neither\n";
-  std::ofstream(victim) << "keep me\n";
+  const fs::path keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", victim = dir / "outside.txt";
   const std::vector<std::string> created = {"bas-bs1b-2021.har", "sha-bs1b-2020-2021.har", "sum-bs1b-2020-2021.har",
                                             "bs1b-2021.sl4",     "bs1b-2021.slc",          "bs1b-2021.log",
                                             "bs1b-2021.cmf",     "bs1b-2021.sli",          "bs1b-2021.sol",
                                             "bs1b-2021.dis"};
-  for (const std::string& n : created) fs::create_symlink(victim, w / n);
-  std::string out, log;
-  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << log;
-  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
-  EXPECT_EQ(slurp(victim), "keep me\n");
-  for (const std::string& n : created) {
-    SCOPED_TRACE(n);
-    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(w / n)));
-    EXPECT_GT(fs::file_size(w / n), 0u);
+  struct Case {
+    std::string name, outputs;
+    bool dangling;
+  };
+  const Case cases[] = {{"a link to a file outside", "neither", false},
+                        {"a dangling link, outputs kept", "neither", true},
+                        {"a dangling link, outputs deleted", "delete", true}};
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("job" + std::to_string(++n)), nowhere = dir / ("nowhere" + std::to_string(n));
+    lay_out(w);
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nOutputs Before Run=" << c.outputs << "\n";
+    std::ofstream(victim) << "keep me\n";
+    fs::create_directories(nowhere);
+    for (const std::string& f : created) fs::create_symlink(c.dangling ? nowhere / f : victim, w / f);
+    std::string out, log;
+    ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << log;
+    EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+    EXPECT_EQ(slurp(victim), "keep me\n");
+    EXPECT_TRUE(fs::is_empty(nowhere));
+    for (const std::string& f : created) {
+      SCOPED_TRACE(f);
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(w / f)));
+      EXPECT_GT(fs::file_size(w / f), 0u);
+    }
+    EXPECT_NEAR(result(post::read_solution((w / "bs1b-2021.sl4").string()), "y", 1), levels().base_y[1], 1E-5);
   }
-  EXPECT_NEAR(result(post::read_solution((w / "bs1b-2021.sl4").string()), "y", 1), levels().base_y[1], 1E-5);
+}
+
+// After a first whole job, every file of the working folder the job wrote
+// is made a hard link to a file of the user's own outside it; the whole job
+// run again with "Outputs Before Run=neither" (the model program, the
+// orchestrator and the post-processing programs each write their outputs
+// anew) leaves every file outside as it was, and the results are the job's.
+TEST_F(ExampleDynamic, AHardLinkUnderAnOutputsNameKeepsTheOtherNamesBytes) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", outside = dir / "outside";
+  lay_out(w);
+  std::vector<fs::path> inputs;
+  for (const auto& e : fs::directory_iterator(w)) inputs.push_back(e.path().filename());
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  std::string ini = slurp(keep / "Dravolin.ini");
+  const std::string from = "Outputs Before Run=delete";
+  ASSERT_NE(ini.find(from), std::string::npos) << ini;
+  std::ofstream(keep / "Dravolin.ini", std::ios::binary) << ini.replace(ini.find(from), from.size(), "Outputs Before Run=neither");
+  fs::create_directories(outside);
+  std::vector<fs::path> linked;
+  for (const auto& e : fs::directory_iterator(w)) {
+    const fs::path f = e.path().filename();
+    // terminal.out is the test's, not the job's.
+    if (!e.is_regular_file() || f == "terminal.out" || std::find(inputs.begin(), inputs.end(), f) != inputs.end())
+      continue;
+    std::ofstream(outside / f) << "the other name's " << f.string() << "\n";
+    fs::remove(w / f);
+    fs::create_hard_link(outside / f, w / f);
+    linked.push_back(f);
+  }
+  ASSERT_GT(linked.size(), 50u);
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+  const levels L;
+  for (int t = 1; t <= 3; ++t) {
+    SCOPED_TRACE(t);
+    const std::string year = std::to_string(2020 + t);
+    EXPECT_NEAR(result(post::read_solution((w / ("bs1b-" + year + ".sl4")).string()), "a", 1), L.base_a[t], 1E-5);
+    if (t == 1) continue;
+    EXPECT_NEAR(result(post::read_solution((w / ("bs1b-br1r-pl1p-" + year + ".sl4")).string()), "y", 1), L.pol_y[t],
+                1E-5);
+  }
+  for (const fs::path& f : linked) {
+    SCOPED_TRACE(f);
+    EXPECT_EQ(slurp(outside / f), "the other name's " + f.string() + "\n");
+  }
+}
+
+// What the job writes in the keep folder is the keep folder's own: with the
+// batch jobs log a link to a file outside and the other jobs log, the
+// options file and the last simulation dangling links, the job runs, each
+// name ends a regular file and nothing outside is written or made; with the
+// batch jobs log a hard link to a file outside, that file keeps its bytes
+// and the log its earlier lines.
+TEST_F(ExampleDynamic, NothingInTheKeepFolderIsWrittenThroughALink) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", victim = dir / "outside.log";
+  const fs::path nowhere = dir / "nowhere";
+  lay_out(w);
+  fs::create_directories(keep);
+  fs::create_directories(nowhere);
+  std::ofstream(victim) << "keep me\n";
+  fs::create_symlink(victim, keep / "BatchJobs.log");
+  for (const char* f : {"bigjobs.log", "Dravolin.ini", "DrvlSim.txt"}) fs::create_symlink(nowhere / f, keep / f);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, true), 0) << out;
+  EXPECT_EQ(slurp(victim), "keep me\n");
+  EXPECT_TRUE(fs::is_empty(nowhere));
+  for (const char* f : {"BatchJobs.log", "bigjobs.log", "Dravolin.ini", "DrvlSim.txt"}) {
+    SCOPED_TRACE(f);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(keep / f)));
+  }
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+
+  fs::remove(keep / "BatchJobs.log");
+  fs::create_hard_link(victim, keep / "BatchJobs.log");
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, true), 0) << out;
+  EXPECT_EQ(slurp(victim), "keep me\n");
+  EXPECT_EQ(log.rfind("keep me\n", 0), 0u) << log;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+}
+
+// A keep folder that is not the user's own is refused at the start, naming
+// it and saying why, and nothing is written into it or where its links
+// lead: the keep folder a link to a folder elsewhere, one others may write
+// to, and (run as root, which can give a folder away) one that another user
+// made first in a shared folder, with a link under the batch jobs log's name.
+TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> plant;  // given KXKEEP's folder
+    std::string refused;                         // "@" for KXKEEP's folder
+  };
+  const fs::path elsewhere = dir / "elsewhere", victim = dir / "outside.log";
+  const std::vector<Case> cases = {
+      {"a link",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP");
+         fs::create_symlink(elsewhere, k / "KXKEEP" / "Dravolinkeep");
+       },
+       "The folder @/KXKEEP/Dravolinkeep is a link, so it is not used."},
+      {"writable by others",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k / "KXKEEP", fs::perms::all);
+       },
+       "The folder @/KXKEEP is writable by others, so it is not used."},
+      {"another user's",
+       [&](const fs::path& k) {
+         fs::permissions(k, fs::perms::all | fs::perms::sticky_bit);
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         for (const fs::path& d : {k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"}) {
+           fs::permissions(d, fs::perms::all);
+           ASSERT_EQ(::chown(d.c_str(), 65534, 65534), 0);
+         }
+         fs::create_symlink(victim, k / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
+       },
+       "The folder @/KXKEEP belongs to another user, so it is not used."},
+  };
+  fs::create_directories(elsewhere);
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.name == "another user's" && ::geteuid() != 0) continue;
+    const fs::path w = dir / ("job" + std::to_string(++n)), k = dir / ("shared" + std::to_string(n));
+    lay_out(w);
+    fs::create_directories(k);
+    c.plant(k);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, k), 1) << out;
+    std::string want = c.refused;
+    want.replace(want.find('@'), 1, k.string());
+    EXPECT_THAT(out,
+                HasSubstr("Dravolin cannot identify a suitable directory for its Keep Directory.\r\n" + want + "\r\n"))
+        << out;
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
+    EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+  }
+}
+
+// With "Outputs Before Run=move" and Res a link to a folder outside the
+// working folder, the second run moves the first run's outputs into a real
+// Res of the working folder, which takes the link's place; nothing is
+// moved out.
+TEST_F(ExampleDynamic, ResALinkMovesNothingOutOfTheWorkingFolder) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", outside = dir / "outside";
+  lay_out(w);
+  fs::create_directories(keep);
+  fs::create_directories(outside);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nOutputs Before Run=move\n";
+  std::string out, log;
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  ASSERT_EQ(run_batch(w, out, log, base), 0) << log;
+  const std::string first = slurp(w / "bs1b-2021.sl4");
+  fs::remove_all(w / "Res");
+  fs::create_symlink(outside, w / "Res");
+  ASSERT_EQ(run_batch(w, out, log, base), 0) << log;
+  EXPECT_TRUE(fs::is_empty(outside));
+  EXPECT_TRUE(fs::is_directory(fs::symlink_status(w / "Res")));
+  EXPECT_EQ(slurp(w / "Res" / "bs1b-2021.sl4"), first);
+  EXPECT_TRUE(fs::is_regular_file(w / "bs1b-2021.sl4"));
 }
 
 // A file that is no regular file, a pipe nothing writes to or a link to
@@ -569,7 +751,7 @@ TEST_F(ExampleDynamic, AHugeFileIsNeverReadWhole) {
     { std::ofstream(f, std::ios::app); }
     fs::resize_file(f, std::uintmax_t{10} << 30);
     std::string out, log;
-    EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, true), c.code) << log;
+    EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, false, true), c.code) << log;
     EXPECT_THAT(out + log, HasSubstr(at(c.want))) << log;
     if (c.code == 0) {
       EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;

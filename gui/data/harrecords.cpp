@@ -13,6 +13,7 @@
 #include <random>
 
 #include "platform/rtl/encoding.h"
+#include "runtime/file_make.h"
 
 namespace kxhar {
 
@@ -52,7 +53,7 @@ bool THarStream::OpenRead(const std::string& Name, std::string& SysMsg) {
 
 bool THarStream::CreateNew(const std::string& Name, std::string& SysMsg) {
   Abandon();
-  fd_ = ::open(Name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  fd_ = rt::make_new_file(Name, O_WRONLY, 0666);
   if (fd_ < 0) {
     SysMsg = sys_text(errno);
     return false;

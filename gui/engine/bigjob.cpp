@@ -36,6 +36,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/window/window.h"
+#include "runtime/file_make.h"
 #include "runtime/process_exit.h"
 
 namespace runeng {
@@ -482,16 +483,22 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
   const bool keep = st.OutputsBeforeRunDoNotMoveOrDelete1;
   const std::string res = kxsysutils::MakeFullFileName(R.SimDir, "Res");
   if (move) {
+    // Res must be a folder of the working folder: a link there (to a
+    // folder elsewhere, or dangling) is replaced by one, so that nothing is
+    // moved out through it.
+    if (rt::is_link(res)) rt::remove_file(res);
     std::error_code ec;
     std::filesystem::create_directory(res, ec);
-    if (!kxsysutils::DirectoryExists(res)) move = false;
+    if (!kxsysutils::DirectoryExists(res, false)) move = false;
   }
   std::vector<std::string> locked;
   for (int i = 0; i < list.Count(); ++i) {
     const std::string name = list[i];
     if (rtl::SameText(rtl::ExtractFileExt(name), ".rsl") && FirstJob == "sim" && FirstPart == "sim") continue;
     const std::string full = kxsysutils::MakeFullFileName(R.SimDir, name);
-    if (!kxsysutils::FileExists(full)) continue;
+    // The entry itself: a link under the name, dangling or not, is moved
+    // or deleted as the file would be, never followed.
+    if (!kxsysutils::FileExists(full, false)) continue;
     // Linux keeps no locks on open files: "keep" leaves every output where
     // it is; a move that fails lists the file as locked and never deletes it.
     if (keep) continue;
@@ -501,7 +508,7 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
     } else {
       kxutil::KillFile(full);
     }
-    if (kxsysutils::FileExists(full)) locked.push_back(name);
+    if (kxsysutils::FileExists(full, false)) locked.push_back(name);
   }
   if (locked.empty()) return true;
   std::string names;

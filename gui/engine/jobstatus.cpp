@@ -27,6 +27,7 @@
 #include "platform/power/power.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "runtime/file_make.h"
 
 namespace runeng {
 
@@ -46,7 +47,7 @@ std::string SimTypeColour(int T) { return T == 1 ? "base" : T == 2 ? "rerun" : T
 // ---- Appending in place -----------------------------------------------------------------
 
 bool AppendBytesToFile(const std::string& Target, const std::string& Bytes, std::string& ErrMsg) {
-  const int fd = ::open(Target.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  const int fd = rt::append_file(Target);
   if (fd < 0) {
     ErrMsg = "Cannot open " + Target + ": " + std::strerror(errno);
     return false;
@@ -252,7 +253,7 @@ void GiveSummaryCurrentBigSimJob() {
 bool AppendStringListToJobsLogFile(bool ToBatch, const std::vector<std::string>& Lines, int /*Slot*/) {
   const dravol::State& s = dravol::state;
   const std::string& target = ToBatch ? s.BatchJobsLogFile : s.JobsLogFile;
-  if (target.empty() || !kxsysutils::FileExists(target)) return false;
+  if (target.empty() || !kxsysutils::FileExists(target, false)) return false;
   std::string err;
   if (!AppendBytesToFile(target, LinesToText(Lines), err)) {
     dravol::state.LastErrorMessage = err;

@@ -117,6 +117,7 @@ void EndTempDirCheck(const std::string& RptName, const std::string& TempDir, int
 void NoRptFileProblem(const std::string& Title, const std::string& RptFile, int AfterFewSeconds,
                       const std::string& ProgName, int HelpCtx);
 void ReportTempDirNotOk(const std::string& Title, int HelpCtx);
-void ReportKeepDirNotOk(const std::string& Title, int HelpCtx);
+// Refusal: why a keep folder found was not taken, naming it (a line of its own).
+void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal = "");
 
 }  // namespace qmutil

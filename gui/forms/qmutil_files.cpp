@@ -21,6 +21,7 @@
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/rtl/textfile.h"
+#include "runtime/file_make.h"
 
 namespace fs = std::filesystem;
 
@@ -54,7 +55,7 @@ bool CopyWithTime(const std::string& src, const std::string& dst, std::string& w
     ::close(in);
     return false;
   }
-  int out = ::open(dst.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int out = rt::make_new_file(dst, O_WRONLY, 0644);
   if (out < 0) {
     why = std::strerror(errno);
     ::close(in);

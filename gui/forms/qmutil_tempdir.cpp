@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "gui/forms/qmdialogs.h"
@@ -310,8 +311,14 @@ void ReportTempDirNotOk(const std::string& Title, int HelpCtx) {
   ReportDirNotOk(Title, HelpCtx, " cannot identify a suitable directory for temporary files.", "KXTEMP");
 }
 
-void ReportKeepDirNotOk(const std::string& Title, int HelpCtx) {
-  ReportDirNotOk(Title, HelpCtx, " cannot identify a suitable directory for its Keep Directory.", "KXKEEP");
+void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal) {
+  std::string what = " cannot identify a suitable directory for its Keep Directory.";
+  if (!Refusal.empty()) {
+    std::string why = Refusal;
+    why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
+    what += "\r\n" + why + ", so it is not used.";
+  }
+  ReportDirNotOk(Title, HelpCtx, what, "KXKEEP");
 }
 
 }  // namespace qmutil

@@ -1,5 +1,7 @@
 #include "gui/main/batchmode.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -9,6 +11,7 @@
 #include <iostream>
 
 #include "gui/engine/bigjob.h"
+#include "gui/engine/jobio.h"
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/main/accruns.h"
@@ -27,6 +30,7 @@
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/sysutils.h"
+#include "runtime/file_make.h"
 
 namespace dravol {
 
@@ -148,20 +152,19 @@ std::string FreeBatchJobName(const std::string& Dir) {
   return {};
 }
 
+// The log is the keep folder's own file: a link under its name is replaced,
+// never followed (file_make.h).
 void CreateBatchJobsLogFileIfNecessary() {
   if (state.BatchJobsLogFile.empty()) return;
-  std::error_code ec;
-  if (fs::exists(state.BatchJobsLogFile, ec)) return;
-  std::ofstream f(state.BatchJobsLogFile, std::ios::binary | std::ios::app);
+  if (const int fd = rt::append_file(state.BatchJobsLogFile); fd >= 0) ::close(fd);
 }
 
 bool AppendToBatchJobsLog(const std::vector<std::string>& Lines) {
-  std::error_code ec;
-  if (state.BatchJobsLogFile.empty() || !fs::is_regular_file(state.BatchJobsLogFile, ec)) return false;
-  std::ofstream f(state.BatchJobsLogFile, std::ios::binary | std::ios::app);
-  for (const auto& l : Lines) f << l << "\r\n";
-  f.flush();
-  return static_cast<bool>(f);
+  if (state.BatchJobsLogFile.empty() || !kxsysutils::FileExists(state.BatchJobsLogFile, false)) return false;
+  std::string text;
+  for (const auto& l : Lines) text += l + "\r\n";
+  std::string err;
+  return runeng::AppendBytesToFile(state.BatchJobsLogFile, text, err);
 }
 
 void StartBatchRun() {

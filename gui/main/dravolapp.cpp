@@ -1,5 +1,8 @@
 #include "gui/main/dravolapp.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
@@ -41,6 +44,7 @@
 #include "platform/window/mouse.h"
 #include "platform/window/window.h"
 #include "runtime/clock.h"
+#include "runtime/file_make.h"
 #include "runtime/process_exit.h"
 #include "runtime/regular_file.h"
 
@@ -171,7 +175,8 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.WarnAboutTempFolderName = true;
   if (s.TempFolderOk) plat::sys::add_owned_folder(s.TempFolder);
   folder.clear();
-  s.KeepFolderOk = locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined);
+  s.KeepFolderOk =
+      locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined, &s.KeepFolderRefusal);
   s.KeepFolder = s.KeepFolderOk ? folder : "";
   if (s.KeepFolderOk) plat::sys::add_owned_folder(s.KeepFolder);
   // The keep folder's run records and logs are one copy's, whatever the
@@ -228,8 +233,10 @@ void FormCreate(const std::vector<std::string>& Params) {
     simdet::ReadIniOptions(ini(), true, true, true, true, doRE);
   } else if (!s.OptionsFolder.empty() && !Exists(ini()) && kxsysutils::MakeFullFileName(s.OptionsFolder, "") != "" &&
              [&] {
-               std::ofstream f(ini(), std::ios::binary);
-               return static_cast<bool>(f);
+               // A new file of the keep folder's own, never one through a
+               // link left under the name.
+               const int fd = rt::make_file(ini(), O_WRONLY);
+               return fd >= 0 && ::close(fd) == 0;
              }()) {
     simdet::ReadIniOptions(ini(), true, false, false, false, doRE);
     std::error_code ec;
@@ -269,7 +276,7 @@ void FirstTimerTick() {
     return;
   }
   if (!s.KeepFolderOk) {
-    qmutil::ReportKeepDirNotOk(kProgramName, 7122);
+    qmutil::ReportKeepDirNotOk(kProgramName, 7122, s.KeepFolderRefusal);
     s.KeepFolder = "??";
     if (s.BatchMode) s.BatchRunHadError = true;
     Form().Exit1Click();

@@ -1,5 +1,8 @@
 // Checking the SSA details lines against the model and expanding each into
 // its components ("sensanal.dat") and varying quantities.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
 #include <charconv>
@@ -14,6 +17,7 @@
 #include "gui/support/commonfunc_strings.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
+#include "runtime/file_make.h"
 
 namespace ssa {
 
@@ -160,9 +164,11 @@ const TParRec* ParRecOf(const std::string& Name) {
 // not synced, as they are rebuilt from the memo at every full check.
 bool WriteScratch(const std::string& File, const char* Mode, const std::vector<std::string>& Texts, std::string& Msg) {
   // A scratch file is made anew rather than cut to nothing: the file
-  // system flushes a file cut short at its close.
-  if (Mode[0] == 'w') std::remove(File.c_str());
-  std::FILE* f = std::fopen(File.c_str(), Mode);
+  // system flushes a file cut short at its close. Neither is written
+  // through a link left under its name.
+  const int fd = Mode[0] == 'w' ? rt::make_file(File, O_WRONLY) : rt::append_file(File);
+  std::FILE* f = fd >= 0 ? ::fdopen(fd, Mode[0] == 'w' ? "wb" : "ab") : nullptr;
+  if (fd >= 0 && !f) ::close(fd);
   bool ok = f != nullptr;
   for (const std::string& t : Texts) ok = ok && std::fwrite(t.data(), 1, t.size(), f) == t.size();
   if (f && std::fclose(f) != 0) ok = false;

@@ -40,6 +40,7 @@ struct State {
   std::string OptionsFolder;
   bool TempFolderOk = false;
   bool KeepFolderOk = false;
+  std::string KeepFolderRefusal;  // why a keep folder found was not taken, naming it
   bool WarnAboutTempFolderName = true;
   std::string SaveZipArchiveFolder, SaveClosureShockZipFolder, LoadZipArchiveFolder, LoadClosureShockZipFolder;
   // The folder of the zip archives chosen at start (SetUpArchiveFolder);

@@ -16,6 +16,7 @@
 #include "platform/system/system.h"
 #include "runtime/clock.h"
 #include "runtime/regular_file.h"
+#include "runtime/file_make.h"
 
 namespace commonfunc {
 
@@ -135,8 +136,8 @@ TResult<> replace_file(const std::string& name, const std::string& S, rtl::TEnco
                        std::int64_t Count) {
   TResult<> r;
   r.SetResult(false, 0, "", rtl::Variant());
-  std::string tmpl = name + ".XXXXXX";
-  int fd = ::mkstemp(tmpl.data());
+  std::string tmpl;
+  int fd = rt::make_temp_beside(name, tmpl);
   if (fd < 0) return r.SetResult(false, 1, "Cannot overwrite file.");
   // The old file's mode, or that of a plain create for a new one.
   struct stat st;

@@ -27,6 +27,7 @@
 #include "platform/rtl/textfile.h"
 #include "platform/system/system.h"
 #include "runtime/clock.h"
+#include "runtime/file_make.h"
 #include "runtime/process_exit.h"
 
 extern "C" char __executable_start;
@@ -79,7 +80,7 @@ void on_terminate() {
 // one is used only when it is a plain file of this user, never through a link.
 // -1: refused (no use trying again); otherwise the I/O code of the open.
 int open_log(rtl::TextFile& f, const std::string& name) {
-  int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = rt::make_new_file(name, O_WRONLY, 0644);
   if (fd >= 0) {
     close(fd);
   } else if (errno != EEXIST) {

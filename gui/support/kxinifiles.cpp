@@ -17,6 +17,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 #include "runtime/clock.h"
+#include "runtime/file_make.h"
 #include "runtime/regular_file.h"
 
 namespace kxinifiles {
@@ -292,19 +293,17 @@ void TMemIniFile::WriteFile() {
   }
   // A new file beside the old one, renamed over it: a failed write never
   // leaves a half-written settings file.
-  std::string tmpl = FFileName + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
+  std::string name;
+  int fd = rt::make_temp_beside(FFileName, name);
   if (fd < 0) throw rtl::EFCreateError("Cannot create file \"" + FFileName + "\". " + rtl::InOutErrorText(errno));
   bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   fchmod(fd, plat::sys::plain_file_mode());  // as an ordinary new file, not the private mode of a temporary one
   // On the disk before it replaces the old file, and the rename after it.
   ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
-  if (!ok || std::rename(name.data(), FFileName.c_str()) != 0) {
+  if (!ok || std::rename(name.c_str(), FFileName.c_str()) != 0) {
     int err = errno;
-    unlink(name.data());
+    unlink(name.c_str());
     throw rtl::EFCreateError("Cannot create file \"" + FFileName + "\". " + rtl::InOutErrorText(err));
   }
   plat::sys::sync_folder_of(FFileName);

@@ -24,6 +24,7 @@
 #include "platform/process/process.h"
 #include "platform/system/system.h"
 #include "runtime/clock.h"
+#include "runtime/file_make.h"
 
 namespace fs = std::filesystem;
 
@@ -54,10 +55,11 @@ double to_date_time(const timespec& ts) {
 }  // namespace
 
 bool DeleteFile(const std::string& FileName) {
+  // The name goes, whatever it is: a link, dangling or not, is removed and
+  // never followed.
   std::int64_t wait = 20;
   for (;;) {
-    if (!kxsysutils::FileExists(FileName)) return true;
-    if (unlink(FileName.c_str()) == 0) return true;
+    if (rt::remove_file(FileName)) return true;
     int err = errno;
     rt::clocks().sleep_ms(wait);
     wait *= 2;

@@ -1,10 +1,12 @@
 #include "gui/support/locdirs.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "gui/support/kxsysutils_callbacks.h"
@@ -13,6 +15,7 @@
 #include "gui/support/winext.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
+#include "runtime/file_make.h"
 
 namespace locdirs {
 namespace {
@@ -57,9 +60,9 @@ std::string raw_folder(int kind, const std::string& name) {
 // Creates, closes and deletes the probe file; never follows an existing name.
 bool probe(const std::string& folder, const std::string& probe_file) {
   std::string p = kxsysutils::IncludeTrailingPathDelimiter(folder) + kxsysutils::ExcludeLeadingPathDelimiter(probe_file);
-  int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+  int fd = rt::make_new_file(p, O_WRONLY, 0644);
   if (fd < 0 && errno == EEXIST && unlink(p.c_str()) == 0)  // a probe left behind by an earlier run
-    fd = open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+    fd = rt::make_new_file(p, O_WRONLY, 0644);
   if (fd < 0) return false;
   bool ok = close(fd) == 0;
   return unlink(p.c_str()) == 0 && ok;
@@ -104,15 +107,52 @@ std::string GetFolderString(int Kind, const std::string& Name) {
 
 namespace {
 
-// The search of FindFirstLocation. With `Private` the subfolder is the
-// user's own: its first part gets the user's id in a folder others may
-// write to, every part is made with mode 0700, and an existing part is taken
-// only when it is a real folder of this user that others cannot write to.
+// How the parts of a candidate's subfolder are taken.
+enum class FolderRule {
+  Plain,    // made as they are, taken as they are
+  Private,  // the temporary folder's: the first part gets the user's id in a
+            // folder others may write to, every part is made with mode 0700
+            // and an existing part is taken only when it is a real folder of
+            // this user that others cannot write to; else the next candidate
+  Own,      // the keep folder's: parts are made with mode 0755 and an existing
+            // one must be a real folder of this user that others cannot write
+            // to; else the search ends, refused
+};
+
+// The subfolders PARTS under BASE, one below the other, checked (those that
+// exist) or, with MAKE, made first with mode 0755: "" when each is a folder
+// of the user's own, else why not, naming it.
+std::string own_folders(const std::string& base, const std::vector<std::string>& parts, bool make) {
+  std::string path = base == "/" ? std::string() : base;
+  for (const std::string& part : parts) {
+    path += "/" + part;
+    struct stat sb {};
+    if (make && ::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
+      return "cannot create the folder " + path + ": " + std::strerror(errno);
+    if (!make && ::lstat(path.c_str(), &sb) != 0) return {};  // the rest is made later
+    if (std::string why = plat::sys::private_folder_problem(path); !why.empty()) return why;
+  }
+  return {};
+}
+
+std::vector<std::string> parts_of(const std::string& sub) {
+  std::vector<std::string> parts;
+  for (std::size_t a = 0, b; a <= sub.size(); a = b + 1) {
+    b = sub.find('/', a);
+    if (b == std::string::npos) b = sub.size();
+    if (b > a) parts.push_back(sub.substr(a, b - a));
+  }
+  return parts;
+}
+
+// The search of FindFirstLocation, by RULE.
 bool find_location(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
                    const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
-                   bool Private, std::string& Folder, std::string& Report) {
+                   FolderRule Rule, std::string& Folder, std::string& Report, std::string* Refusal = nullptr) {
+  const bool Private = Rule == FolderRule::Private;
   Folder.clear();
   Report.clear();
+  if (Refusal) Refusal->clear();
   for (int kind : Kinds) {
     std::string f = GetFolderString(kind, Name);
     if (f.empty()) {
@@ -138,12 +178,16 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
     }
     std::vector<std::string> parts;
     std::string sub = kxsysutils::ExcludeLeadingPathDelimiter(SubDir);
-    if (Private) {
-      for (std::size_t a = 0, b; a <= sub.size(); a = b + 1) {
-        b = sub.find('/', a);
-        if (b == std::string::npos) b = sub.size();
-        if (b > a) parts.push_back(sub.substr(a, b - a));
+    if (Rule == FolderRule::Own) {
+      parts = parts_of(sub);
+      if (std::string why = own_folders(f, parts, false); !why.empty()) {
+        AddLine(Report, "   Refused: " + why);
+        if (Refusal) *Refusal = why;
+        return false;
       }
+    }
+    if (Private) {
+      parts = parts_of(sub);
       if (!parts.empty()) parts[0] = plat::sys::per_user_name(f, parts[0]);
       sub.clear();
       for (const std::string& p : parts) sub += (sub.empty() ? "" : "/") + p;
@@ -162,7 +206,10 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
       // A candidate that does not exist yet is made first, as the whole path is without `Private`.
       bool made = Private ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
                                 !plat::sys::make_private_folders(f, parts, why).empty()
-                          : kxsysutils::ForceDirectories(dir);
+                  : Rule == FolderRule::Own
+                      ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
+                            (why = own_folders(f, parts, true)).empty()
+                      : kxsysutils::ForceDirectories(dir);
       if (made) {
         AddLine(Report, "   Created subdirectory " + dir);
       } else {
@@ -189,15 +236,16 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
 bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
                        const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
                        std::string& Folder, std::string& Report) {
-  return find_location(Kinds, Name, SubDir, ProbeFile, CheckNonASCII, CheckBlanks, MaxLength, false, Folder, Report);
+  return find_location(Kinds, Name, SubDir, ProbeFile, CheckNonASCII, CheckBlanks, MaxLength, FolderRule::Plain,
+                       Folder, Report);
 }
 
 bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
-                  bool& KXKEEPDefined) {
+                  bool& KXKEEPDefined, std::string* Refusal) {
   KXKEEPDefined = !GetFolderString(kKXKeepFolder, "").empty();
   std::string sub = SubDir.empty() ? std::string("KXKEEP") : "KXKEEP/" + SubDir;
-  return FindFirstLocation({kKXKeepFolder, kUserFolder, kHomePath, kConstRoot}, "", sub, ProbeFile, false, false, 0,
-                           Folder, Report);
+  return find_location({kKXKeepFolder, kUserFolder, kHomePath, kConstRoot}, "", sub, ProbeFile, false, false, 0,
+                       FolderRule::Own, Folder, Report, Refusal);
 }
 
 bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
@@ -205,7 +253,7 @@ bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::
   KXTEMPDefined = !GetFolderString(kKXTempFolder, "").empty();
   std::string sub = SubDir.empty() ? std::string("KXTEMP") : "KXTEMP/" + SubDir;
   return find_location({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub, ProbeFile, true,
-                       true, 50, true, Folder, Report);
+                       true, 50, FolderRule::Private, Folder, Report);
 }
 
 TResult<> GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile) {

@@ -47,8 +47,13 @@ std::string GetFolderString(int Kind, const std::string& Name);
 bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
                        const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
                        std::string& Folder, std::string& Report);
+// The keep folder: the first candidate that is, or can be made, a folder of
+// the user's own. A part of it that is a link, no folder, another user's or
+// writable by others is refused and ends the search (the user's files are
+// never put in it, nor in the next candidate without a word): false, with
+// the reason, naming the folder, in Refusal.
 bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
-                  bool& KXKEEPDefined);
+                  bool& KXKEEPDefined, std::string* Refusal = nullptr);
 bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
                   bool& KXTEMPDefined);
 // OK with the folder in Msg, or not OK with the report in Msg; Code 0.

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/process/process.h"
+#include "runtime/file_make.h"
 
 extern char** environ;
 
@@ -292,7 +293,8 @@ class runner {
 
   // One line into a file ("> name" or ">> name"), every step checked.
   bool write_line(const std::string& name, bool append, const std::string& text) {
-    int fd = ::open(resolve(name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    const std::string file = resolve(name);
+    int fd = append ? rt::append_file(file, 0644) : rt::make_file(file, O_WRONLY, 0644);
     if (fd < 0) return write_failed(name, errno);
     int e = close_checked(fd, write_all(fd, text + '\n'));
     return e == 0 ? true : write_failed(name, e);
@@ -396,7 +398,7 @@ class runner {
         level_ = 1;
         return report("The system cannot find the file specified.");
       }
-      int dst = ::open(a.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+      int dst = rt::append_file(a, 0644);
       if (dst < 0) {
         int e = errno;
         ::close(src);
@@ -476,8 +478,13 @@ class runner {
     return true;
   }
 
+  // A redirection's output file is made or appended to as every output is
+  // (file_make.h): never through a link left under its name.
   int open_for(const std::string& name, int flags, bool& ok) {
-    int fd = open(resolve(name).c_str(), flags | O_CLOEXEC, 0644);
+    const std::string file = resolve(name);
+    int fd = !(flags & O_CREAT)   ? open(file.c_str(), flags | O_CLOEXEC)
+             : (flags & O_APPEND) ? rt::append_file(file, 0644)
+                                  : rt::make_file(file, flags & O_ACCMODE, 0644);
     if (fd < 0) {
       err_ << "kxcmd: cannot open " << name << '\n';
       ok = false;

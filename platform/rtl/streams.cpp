@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "platform/rtl/sysutils.h"
+#include "runtime/file_make.h"
 
 namespace rtl {
 
@@ -98,7 +99,11 @@ TFileStream::TFileStream(const std::string& file_name, std::uint32_t mode, std::
     }
   }
   mode_t perms = rights != 0 ? static_cast<mode_t>(rights & 0777) : 0666;
-  fd_ = file_name.empty() ? -1 : ::open(file_name.c_str(), flags, perms);
+  // A created file is a new file in the name's place, never one written
+  // through a link or into the bytes of a hard link (file_make.h).
+  fd_ = file_name.empty() ? -1
+        : create          ? rt::make_file(file_name, flags & ~(O_CREAT | O_TRUNC), perms)
+                          : ::open(file_name.c_str(), flags, perms);
   if (fd_ < 0) {
     int err = file_name.empty() ? ENOENT : errno;
     tl_last_stream_error = err;

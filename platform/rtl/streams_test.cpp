@@ -1,6 +1,7 @@
 #include "platform/rtl/streams.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -150,6 +151,55 @@ TEST_F(TextFileTest, WriteReadAndPendingCodes) {
   TextFile unassigned;
   Reset(unassigned);
   EXPECT_EQ(IOResult(), 102);
+}
+
+// A file rewritten or appended to under a name that holds a symbolic link
+// (to a file outside, or dangling), a hard link of a file outside or a pipe
+// ends a regular file of its own: the file outside keeps its bytes, nothing
+// is made where a dangling link points, and a pipe is not waited on. What a
+// hard link held before is kept by the append, in a file of its own.
+TEST_F(TextFileTest, RewriteAndAppendNeverWriteThroughALink) {
+  struct Case {
+    const char* what;
+    int plant;  // 0 a link to outside, 1 a dangling link, 2 a hard link, 3 a pipe
+    bool append;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"rewrite over a link", 0, false, "new\r\n"},        {"rewrite over a dangling link", 1, false, "new\r\n"},
+      {"rewrite over a hard link", 2, false, "new\r\n"},   {"rewrite over a pipe", 3, false, "new\r\n"},
+      {"append over a link", 0, true, "new\r\n"},          {"append over a dangling link", 1, true, "new\r\n"},
+      {"append over a hard link", 2, true, "outside\nnew\r\n"}, {"append over a pipe", 3, true, "new\r\n"},
+  };
+  const std::string outside = path("outside.txt"), nowhere = path("nowhere.txt");
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_all(outside, "outside\n");
+    const std::string p = path("f" + std::to_string(++n) + ".txt");
+    if (c.plant == 0) fs::create_symlink(outside, p);
+    if (c.plant == 1) fs::create_symlink(nowhere, p);
+    if (c.plant == 2) fs::create_hard_link(outside, p);
+    if (c.plant == 3) {
+      ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0);
+    }
+    TextFile f;
+    AssignFile(f, p);
+    if (c.append) {
+      Append(f);
+    } else {
+      Rewrite(f);
+    }
+    ASSERT_EQ(IOResult(), 0);
+    WriteLn(f, "new");
+    CloseFile(f);
+    EXPECT_EQ(IOResult(), 0);
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(p)));
+    EXPECT_EQ(fs::hard_link_count(p), 1u);
+    EXPECT_EQ(read_all(p), c.want);
+    EXPECT_EQ(read_all(outside), "outside\n");
+    EXPECT_FALSE(fs::exists(nowhere));
+  }
 }
 
 TEST_F(TextFileTest, CodePagesAndNumbers) {

@@ -1,8 +1,12 @@
 #include "platform/rtl/textfile.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 
 #include "platform/rtl/sysutils.h"
+#include "runtime/file_make.h"
 
 namespace rtl {
 
@@ -102,6 +106,10 @@ void Append(TextFile& f) {
   if (!f.assigned_) return set_error(102);
   if (f.mode_ != TTextMode::fmClosed) CloseFile(f);
   std::unique_ptr<TFileStream> s;
+  // What is appended stays under the name: a link or a file that shares
+  // its bytes with another name is first made a file of its own.
+  if (struct stat sb {}; ::lstat(f.name_.c_str(), &sb) == 0 && (!S_ISREG(sb.st_mode) || sb.st_nlink > 1))
+    if (const int fd = rt::append_file(f.name_); fd >= 0) ::close(fd);
   if (!open_stream(f, s, f.name_, fmOpenWrite | fmShareDenyWrite, f.buf_size_)) return;
   s->Seek(0, TSeekOrigin::soEnd);
   f.stream_ = std::move(s);

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/system/system.h"
+#include "runtime/file_make.h"
 #include "runtime/regular_file.h"
 
 namespace fs = std::filesystem;
@@ -177,10 +178,8 @@ bool save(const std::string& file, const store& s) {
   std::error_code ec;
   fs::path p(file);
   fs::create_directories(p.parent_path(), ec);
-  std::string tmpl = file + ".XXXXXX";
-  std::vector<char> name(tmpl.begin(), tmpl.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
+  std::string name;
+  int fd = rt::make_temp_beside(file, name);
   if (fd < 0) return false;
   std::string text;
   for (const key_block& k : s) {
@@ -191,8 +190,8 @@ bool save(const std::string& file, const store& s) {
   bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
-  if (ok) ok = std::rename(name.data(), file.c_str()) == 0;  // atomic: the old store stays until now
-  if (!ok) unlink(name.data());
+  if (ok) ok = std::rename(name.c_str(), file.c_str()) == 0;  // atomic: the old store stays until now
+  if (!ok) unlink(name.c_str());
   if (ok) plat::sys::sync_folder_of(file);
   return ok;
 }

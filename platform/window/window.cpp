@@ -77,6 +77,7 @@
 
 #include "platform/window/lists.h"
 #include "platform/window/qtstring.h"
+#include "runtime/file_make.h"
 
 namespace wnd {
 
@@ -2060,7 +2061,7 @@ void StartControlMap(const std::string& file) {
     std::string text;
     for (const std::string& l : ControlMapLines()) text += l + "\n";
     const std::string tmp = file + ".new";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = rt::make_file(tmp, O_WRONLY, 0600);
     if (fd < 0) return;
     const bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
     if (::close(fd) == 0 && ok) std::rename(tmp.c_str(), file.c_str());

@@ -18,6 +18,8 @@
 #include <random>
 #include <system_error>
 
+#include "runtime/file_make.h"
+
 namespace fs = std::filesystem;
 
 namespace plat::zip {
@@ -224,9 +226,9 @@ bool Writer::Commit(std::string& error) {
     zip_discard(z);
     handle_ = nullptr;
     static const unsigned char kEmpty[22] = {0x50, 0x4b, 0x05, 0x06};
-    FILE* f = std::fopen(part_.c_str(), "wbx");
-    bool ok = f && std::fwrite(kEmpty, 1, sizeof kEmpty, f) == sizeof kEmpty;
-    if (f && std::fclose(f) != 0) ok = false;
+    const int fd = rt::make_new_file(part_, O_WRONLY);
+    bool ok = fd >= 0 && ::write(fd, kEmpty, sizeof kEmpty) == static_cast<ssize_t>(sizeof kEmpty);
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok) {
       error = "cannot write " + archive_;
       Discard();

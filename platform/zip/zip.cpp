@@ -1,10 +1,14 @@
 #include "platform/zip/zip.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
+
+#include "runtime/file_make.h"
 
 namespace fs = std::filesystem;
 
@@ -59,9 +63,9 @@ bool ZipFolder(const std::string& folder, const std::string& archive, std::strin
     // libzip writes no file for an empty archive; an empty folder still gives one.
     zip_discard(z);
     static const unsigned char kEmpty[22] = {0x50, 0x4b, 0x05, 0x06};
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    bool ok = f && std::fwrite(kEmpty, 1, sizeof kEmpty, f) == sizeof kEmpty;
-    if (f && std::fclose(f) != 0) ok = false;
+    const int fd = rt::make_file(tmp, O_WRONLY);
+    bool ok = fd >= 0 && ::write(fd, kEmpty, sizeof kEmpty) == static_cast<ssize_t>(sizeof kEmpty);
+    if (fd >= 0 && ::close(fd) != 0) ok = false;
     if (!ok) {
       error = "cannot write " + archive;
       fs::remove(tmp, ec);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "runtime/file_make.h"
 #include "runtime/regular_file.h"
 #include "solver/base/fixed_text.h"
 
@@ -326,29 +327,34 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
   switch (spec.status) {
     case open_status::old: break;
     case open_status::new_file: flags |= O_CREAT | O_EXCL | O_NOFOLLOW; break;
-    case open_status::replace: {
-      // A new file is never written through a link or into a pipe planted
-      // under its name: the entry goes (the link, not what it names) and a
-      // regular file takes its place; one planted again meanwhile makes
-      // the open fail.
-      struct stat lsb {};
-      if (::lstat(name.c_str(), &lsb) == 0 && !S_ISREG(lsb.st_mode) && !S_ISDIR(lsb.st_mode))
-        (void)::unlink(name.c_str());
-      flags |= O_CREAT | O_TRUNC | O_NOFOLLOW;
-      if (spec.action == action_kind::read) flags = (flags & ~O_ACCMODE) | O_RDWR;  // O_TRUNC needs write access
+    case open_status::replace:
+      // A new file is never written through a link, into the bytes of a
+      // hard link or into a pipe planted under its name: the file is made
+      // anew in the entry's place (file_make.h).
+      if (spec.action == action_kind::read) flags = (flags & ~O_ACCMODE) | O_RDWR;
       break;
-    }
     case open_status::unknown: flags |= O_CREAT; break;
   }
   // A pipe would be waited on for ever and a device read without end.
   std::string kind;
-  int fd = open_regular(name, flags, &kind);
+  const bool replace = spec.status == open_status::replace;
+  int fd = replace ? make_file(name, flags) : open_regular(name, flags, &kind);
+  if (replace && fd >= 0) {
+    struct stat made {};
+    if (::fstat(fd, &made) == 0 && !(kind = file_kind_of(made.st_mode)).empty()) {
+      ::close(fd);
+      fd = -1;
+      errno = EINVAL;
+    }
+  }
   if (fd < 0) {
     int e = errno;
     if (!kind.empty() && e != EISDIR)
       return fail(iostat::cannot_open, "Cannot open '" + name + "': it is " + kind + ", not a regular file");
     if (e == ENOENT && spec.status == open_status::old)
       return fail(iostat::file_not_found, "File '" + name + "' does not exist");
+    if ((e == ELOOP || e == EEXIST) && replace)
+      return fail(iostat::cannot_open, "Cannot open '" + name + "': it is a link, and a new file is never written through one");
     if (e == EEXIST) return fail(iostat::file_exists, "File '" + name + "' already exists");
     if (e == ELOOP && spec.status != open_status::old)
       return fail(iostat::cannot_open, "Cannot open '" + name + "': it is a link, and a new file is never written through one");

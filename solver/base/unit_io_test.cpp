@@ -457,8 +457,9 @@ TEST_F(UnitIo, OpenStatusesAndConnections) {
 }
 
 // A file opened "replace" under a name that is a link (to a file outside,
-// or dangling) or a pipe becomes a regular file of its own: what the link
-// named keeps its bytes, and a pipe is not waited on. "new" over a link is
+// or dangling, or a hard link that shares the file's bytes) or a pipe
+// becomes a regular file of its own: what the link named keeps its bytes,
+// and a pipe is not waited on. "new" over a link is
 // an existing file.
 TEST_F(UnitIo, ReplaceNeverWritesThroughALinkOrIntoAPipe) {
   const std::string outside = path("outside.txt");
@@ -471,6 +472,7 @@ TEST_F(UnitIo, ReplaceNeverWritesThroughALinkOrIntoAPipe) {
   const Case cases[] = {
       {"link to a file", [&](const std::string& n) { fs::create_symlink(outside, n); }},
       {"dangling link", [&](const std::string& n) { fs::create_symlink(path("nowhere.txt"), n); }},
+      {"hard link", [&](const std::string& n) { fs::create_hard_link(outside, n); }},
       {"pipe",
        [&](const std::string& n) {
          ASSERT_EQ(::mkfifo(n.c_str(), 0600), 0);

@@ -1,0 +1,139 @@
+#include "runtime/file_make.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace rt {
+
+namespace {
+
+constexpr int kCreate = O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+bool is_device(mode_t m) { return S_ISCHR(m) || S_ISBLK(m); }
+
+// Copies the bytes of the open file IN to the open file OUT.
+bool copy_bytes(int in, int out) {
+  std::vector<char> buf(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    for (ssize_t off = 0; off < n;) {
+      const ssize_t w = ::write(out, buf.data() + off, static_cast<std::size_t>(n - off));
+      if (w < 0 && errno == EINTR) continue;
+      if (w <= 0) return false;
+      off += w;
+    }
+  }
+}
+
+// Gives NAME, a regular file that shares its bytes with another name, a
+// copy of its own in its place, so that what is appended stays under NAME.
+bool take_own_copy(const std::string& name, const struct stat& sb) {
+  const int in = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (in < 0) return false;
+  std::string tmp;
+  const int out = make_temp_beside(name, tmp);
+  if (out < 0) {
+    const int e = errno;
+    ::close(in);
+    errno = e;
+    return false;
+  }
+  bool ok = copy_bytes(in, out);
+  int e = errno;
+  ::close(in);
+  ok = ::fchmod(out, sb.st_mode & 07777) == 0 && ok;
+  ok = ::fsync(out) == 0 && ok;
+  if (::close(out) != 0 && ok) ok = false, e = errno;
+  if (!ok || ::rename(tmp.c_str(), name.c_str()) != 0) {
+    if (ok) e = errno;
+    ::unlink(tmp.c_str());
+    errno = e;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int make_file(const std::string& name, int flags, mode_t mode) {
+  flags &= ~(O_CREAT | O_EXCL | O_TRUNC);
+  struct stat sb {};
+  if (::lstat(name.c_str(), &sb) == 0) {
+    if (S_ISDIR(sb.st_mode)) {
+      errno = EISDIR;
+      return -1;
+    }
+    if (is_device(sb.st_mode)) return ::open(name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC);
+    if (::unlink(name.c_str()) != 0) {
+      // A file of the user's own in a folder that takes no new names: it
+      // shares its bytes with no other name, so it is emptied in place.
+      const int e = errno;
+      if (S_ISREG(sb.st_mode) && sb.st_nlink == 1)
+        return ::open(name.c_str(), flags | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+      errno = e;
+      return -1;
+    }
+  }
+  return ::open(name.c_str(), flags | kCreate, mode);
+}
+
+int make_new_file(const std::string& name, int flags, mode_t mode) {
+  return ::open(name.c_str(), (flags & ~O_TRUNC) | kCreate, mode);
+}
+
+int append_file(const std::string& name, mode_t mode) {
+  constexpr int kAppend = O_WRONLY | O_APPEND;
+  struct stat sb {};
+  if (::lstat(name.c_str(), &sb) != 0) return ::open(name.c_str(), kAppend | kCreate, mode);
+  if (S_ISDIR(sb.st_mode)) {
+    errno = EISDIR;
+    return -1;
+  }
+  if (is_device(sb.st_mode)) return ::open(name.c_str(), kAppend | O_NOFOLLOW | O_CLOEXEC);
+  if (!S_ISREG(sb.st_mode)) return make_file(name, kAppend, mode);
+  if (sb.st_nlink > 1 && !take_own_copy(name, sb)) return -1;
+  const int fd = ::open(name.c_str(), kAppend | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  // Still the file of its own looked at: a name changed in between is
+  // refused rather than written into.
+  struct stat now {};
+  if (::fstat(fd, &now) != 0 || !S_ISREG(now.st_mode) || now.st_nlink != 1) {
+    ::close(fd);
+    errno = EEXIST;
+    return -1;
+  }
+  (void)::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+bool remove_file(const std::string& name) {
+  struct stat sb {};
+  if (name.empty() || ::lstat(name.c_str(), &sb) != 0) return true;
+  if (S_ISDIR(sb.st_mode)) return true;
+  return ::unlink(name.c_str()) == 0 || errno == ENOENT;
+}
+
+bool is_link(const std::string& name) {
+  struct stat sb {};
+  return !name.empty() && ::lstat(name.c_str(), &sb) == 0 && S_ISLNK(sb.st_mode);
+}
+
+int make_temp_beside(const std::string& target, std::string& tmp) {
+  const std::size_t slash = target.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  std::string tmpl = dir + "." + base + ".XXXXXX";
+  const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+  if (fd >= 0) tmp = tmpl;
+  return fd;
+}
+
+}  // namespace rt

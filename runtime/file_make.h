@@ -1,0 +1,59 @@
+// How a program of the system makes, replaces and appends to a file.
+//
+// An output's name may hold what the user or another program left there: a
+// symbolic link (to a file elsewhere, or dangling), a hard link that shares
+// its bytes with a name outside, a pipe. Opening such a name for writing
+// would write into the other file, create one under the link's target name
+// or wait on the pipe. Every writer of both programs and of the
+// post-processing programs opens its files here, so that the name ends a
+// regular file of its own and whatever the old entry named keeps its bytes:
+//
+// - `make_file`: a new file under the name; the old entry (a regular file,
+//   a link of either kind, a pipe or a socket) is removed first, never
+//   followed, and the file is created exclusively (`O_EXCL|O_NOFOLLOW`), so
+//   a link planted again in between makes the open fail instead;
+// - `make_new_file`: a file that must not exist yet (a probe, a record);
+// - `append_file`: the end of an existing file of its own (a log); a link
+//   under the name is replaced by a new file, and a file that shares its
+//   bytes with another name is first copied to a file of its own;
+// - `remove_file`: the entry goes, never what a link names;
+// - `make_temp_beside`: the exclusive temporary file a save writes before
+//   it is renamed over its name (a rename replaces a link, never follows it).
+//
+// A device (/dev/null) is opened as it is: it shares nothing and no user
+// can plant one.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+namespace rt {
+
+// Opens a new file NAME with FLAGS (the access mode and the likes of
+// O_APPEND; O_CREAT, O_EXCL, O_NOFOLLOW and O_CLOEXEC are added) and MODE,
+// in place of whatever non-folder entry NAME held. -1 with errno on
+// failure: EISDIR for a folder, EEXIST when something took the name again.
+int make_file(const std::string& name, int flags, mode_t mode = 0666);
+
+// Opens NAME as a file that must not exist yet: O_CREAT|O_EXCL|O_NOFOLLOW.
+int make_new_file(const std::string& name, int flags, mode_t mode = 0666);
+
+// Opens NAME for writing at its end (O_WRONLY|O_APPEND), made with MODE
+// when missing. A link or pipe under NAME is replaced by a new file; a
+// regular file with other names is first copied to a file of its own.
+int append_file(const std::string& name, mode_t mode = 0666);
+
+// Removes the entry NAME, a link and not what it names; true when NAME
+// holds nothing (or a folder, which is left alone) afterwards.
+bool remove_file(const std::string& name);
+
+// Whether NAME is a symbolic link (dangling or not).
+bool is_link(const std::string& name);
+
+// An exclusive temporary file beside TARGET ("." + its name + ".XXXXXX"
+// in its folder, mode 0600), open for writing; its name in TMP. -1 with
+// errno on failure.
+int make_temp_beside(const std::string& target, std::string& tmp);
+
+}  // namespace rt

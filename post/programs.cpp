@@ -32,7 +32,11 @@ std::string choice(stored_input& in, const std::string& what, const std::vector<
 }
 
 // Words joined into lines of at most 100 characters: the first line begins
-// with `first`, continuation lines are indented.
+// with `first`, continuation lines are indented. A statement's component
+// list is broken as its values are: a variable exogenous on thousands of
+// components would otherwise make one line far beyond the 500 characters
+// the model reads in a line of its Command file. Only a word longer than the
+// limit itself (a long file name) stands on a longer line of its own.
 std::string wrapped(const std::string& first, const std::vector<std::string>& items, const std::string& last) {
   std::string out, line = first;
   auto put = [&](const std::string& w) {
@@ -45,6 +49,13 @@ std::string wrapped(const std::string& first, const std::vector<std::string>& it
   for (const auto& w : items) put(w);
   put(last);
   return out + line + "\n";
+}
+
+std::vector<std::string> component_words(const std::vector<std::int32_t>& comps) {
+  std::vector<std::string> w;
+  w.reserve(comps.size() + 1);
+  for (auto k : comps) w.push_back(std::to_string(k));
+  return w;
 }
 
 // Visits every element of a real header, the first dimension fastest: its
@@ -126,12 +137,10 @@ form_file read_form(const std::string& file) { return {file, read_har(file, "res
 
 std::string bot_statement(const std::string& var, const std::vector<std::int32_t>& comps,
                           const std::vector<double>& values) {
-  std::string first = "shock " + var;
-  for (auto k : comps) first += " " + std::to_string(k);
-  std::vector<std::string> items;
+  std::vector<std::string> items = component_words(comps);
   items.push_back("=");
   for (double v : values) items.push_back(number_text(v, 9));
-  return wrapped(first, items, ";");
+  return wrapped("shock " + var, items, ";");
 }
 
 void glimpex(context& c) {
@@ -190,9 +199,9 @@ void glimpex(context& c) {
       if (lower(miss.substr(0, miss.find('('))) != lower(m.name)) continue;
       fail("The results file " + rsl + " holds no result for " + miss + " (endogenous and not retained)");
     }
-    std::string first = "shock " + m.name;
-    for (auto k : m.components) first += " " + std::to_string(k);
-    text += wrapped(first, {"=", "select", "from"}, "file");
+    std::vector<std::string> items = component_words(m.components);
+    items.insert(items.end(), {"=", "select", "from"});
+    text += wrapped("shock " + m.name, items, "file");
     text += "\"" + rsl + "\"\n";
     text += "header \"" + found->Header + "\" ;\n";
   }

@@ -109,19 +109,11 @@ void expect_same_data(const fs::path& a, const fs::path& b) {
     const post::layout l = post::layout_of(*h), m = post::layout_of(*g);
     ASSERT_EQ(l.nd, m.nd) << h->Header;
     ASSERT_EQ(l.len, m.len) << h->Header;
-    std::int64_t total = 1;
-    for (int k = 1; k <= l.nd; ++k) total *= l.len[static_cast<std::size_t>(k)];
-    for (std::int64_t n = 0; n < total; ++n) {
-      std::array<std::int64_t, 8> at{};
-      std::int64_t rest = n;
-      for (int k = 1; k <= l.nd; ++k) {
-        const std::int64_t len = std::max<std::int64_t>(l.len[static_cast<std::size_t>(k)], 1);
-        at[static_cast<std::size_t>(k)] = rest % len + 1;
-        rest /= len;
-      }
-      ASSERT_EQ(post::get(*h, post::index_of(l, at)), post::get(*g, post::index_of(m, at)))
-          << h->Header << ", element " << n + 1;
-    }
+    std::int64_t first_difference = -1;
+    post::for_each_index(*h, [&](const kxdyndim::TDims& ix, std::int64_t n, const std::array<std::int64_t, 8>& at) {
+      if (first_difference < 0 && post::get(*h, ix) != post::get(*g, post::index_of(m, at))) first_difference = n;
+    });
+    EXPECT_EQ(first_difference, -1) << h->Header << ": the first element that differs (from 0)";
   }
 }
 

@@ -4,6 +4,7 @@
 // CSV files, and the arithmetic of accumulation and deviations.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -108,5 +109,25 @@ kxdyndim::TDims index_of(const layout& l, const std::array<std::int64_t, 8>& at)
 // A header of no dimensions keeps its value in its one element too.
 double get(const kxhar::TKXHeader& h, const kxdyndim::TDims& ix);
 void put(kxhar::TKXHeader& h, const kxdyndim::TDims& ix, double v);
+
+// Visits every element of a real header, the first dimension fastest: its
+// index in the header, its number (from 0) and its place (1..) along each
+// dimension.
+template <class F>
+void for_each_index(const kxhar::TKXHeader& h, F f) {
+  const layout l = layout_of(h);
+  std::int64_t total = 1;
+  for (int k = 1; k <= l.nd; ++k) total *= l.len[static_cast<std::size_t>(k)];
+  for (std::int64_t n = 0; n < total; ++n) {
+    std::array<std::int64_t, 8> at{};
+    std::int64_t rest = n;
+    for (int k = 1; k <= l.nd; ++k) {
+      const std::int64_t len = std::max<std::int64_t>(l.len[static_cast<std::size_t>(k)], 1);
+      at[static_cast<std::size_t>(k)] = rest % len + 1;
+      rest /= len;
+    }
+    f(index_of(l, at), n, at);
+  }
+}
 
 }  // namespace post

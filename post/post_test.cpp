@@ -11,6 +11,8 @@
 #include <functional>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "cmake/test_scratch_folder.h"
 #include "post/forms.h"
@@ -74,24 +76,44 @@ TEST(CommandLine, TakesTheLogAfterTheStoredInput) {
 TEST(BotStatement, NineDigitsInLinesOfAtMostOneHundredCharacters) {
   EXPECT_EQ(post::bot_statement("a", {}, {2.527679F, 0, 0}), "shock a = 2.52767897 0 0 ;\n");
   EXPECT_EQ(post::bot_statement("p", {1, 3}, {-1.5, 1e-7}), "shock p 1 3 = -1.5 1e-07 ;\n");
+  // A variable exogenous on many components: its component list is broken
+  // over lines as its values are (one line of them would pass the 500
+  // characters the model reads in a line).
   std::vector<double> many;
-  for (int i = 0; i < 40; ++i) many.push_back(static_cast<float>(1.0 / (i + 3)));
-  const std::string text = post::bot_statement("longvariable", {}, many);
-  std::istringstream lines(text);
-  std::string l, all;
-  int n = 0;
-  while (std::getline(lines, l)) {
-    EXPECT_LE(l.size(), 100u) << l;
-    all += l + " ";
-    ++n;
+  std::vector<std::int32_t> comps;
+  for (int i = 0; i < 400; ++i) {
+    many.push_back(static_cast<float>(1.0 / (i + 3)));
+    comps.push_back(10001 + 3 * i);
   }
-  EXPECT_GT(n, 3);
-  // Every value reads back as the 4-byte real it was.
-  std::istringstream words(all.substr(all.find('=') + 1));
-  for (double v : many) {
+  for (const auto& [what, all_comps] : {std::pair{"all components", false}, std::pair{"some components", true}}) {
+    const std::string text = post::bot_statement("longvariable", all_comps ? comps : std::vector<std::int32_t>{}, many);
+    std::istringstream lines(text);
+    std::string l, all;
+    while (std::getline(lines, l)) {
+      EXPECT_LE(l.size(), 100u) << what << ": " << l;
+      all += l + " ";
+    }
+    // The words read back: the keyword, the variable, every component
+    // number, "=", every value as the 4-byte real it was, ";".
+    std::istringstream words(all);
     std::string w;
     words >> w;
-    EXPECT_EQ(static_cast<float>(std::strtod(w.c_str(), nullptr)), static_cast<float>(v)) << w;
+    EXPECT_EQ(w, "shock");
+    words >> w;
+    EXPECT_EQ(w, "longvariable");
+    for (auto k : all_comps ? comps : std::vector<std::int32_t>{}) {
+      words >> w;
+      EXPECT_EQ(w, std::to_string(k)) << what;
+    }
+    words >> w;
+    EXPECT_EQ(w, "=") << what;
+    for (double v : many) {
+      words >> w;
+      EXPECT_EQ(static_cast<float>(std::strtod(w.c_str(), nullptr)), static_cast<float>(v)) << what << ": " << w;
+    }
+    words >> w;
+    EXPECT_EQ(w, ";") << what;
+    EXPECT_FALSE(words >> w) << what << ": " << w;
   }
 }
 

@@ -32,7 +32,11 @@ std::string choice(stored_input& in, const std::string& what, const std::vector<
 }
 
 // Words joined into lines of at most 100 characters: the first line begins
-// with `first`, continuation lines are indented.
+// with `first`, continuation lines are indented. A statement's component
+// list is broken as its values are: a variable exogenous on thousands of
+// components would otherwise make one line far beyond the 500 characters
+// the model reads in a line of its Command file. Only a word longer than the
+// limit itself (a long file name) stands on a longer line of its own.
 std::string wrapped(const std::string& first, const std::vector<std::string>& items, const std::string& last) {
   std::string out, line = first;
   auto put = [&](const std::string& w) {
@@ -47,23 +51,11 @@ std::string wrapped(const std::string& first, const std::vector<std::string>& it
   return out + line + "\n";
 }
 
-// Visits every element of a real header, the first dimension fastest: its
-// index in the header and its place (1..) along each dimension.
-template <class F>
-void for_each_index(const kxhar::TKXHeader& h, F f) {
-  const layout l = layout_of(h);
-  std::int64_t total = 1;
-  for (int k = 1; k <= l.nd; ++k) total *= l.len[static_cast<std::size_t>(k)];
-  for (std::int64_t n = 0; n < total; ++n) {
-    std::array<std::int64_t, 8> at{};
-    std::int64_t rest = n;
-    for (int k = 1; k <= l.nd; ++k) {
-      const std::int64_t len = std::max<std::int64_t>(l.len[static_cast<std::size_t>(k)], 1);
-      at[static_cast<std::size_t>(k)] = rest % len + 1;
-      rest /= len;
-    }
-    f(index_of(l, at), n, at);
-  }
+std::vector<std::string> component_words(const std::vector<std::int32_t>& comps) {
+  std::vector<std::string> w;
+  w.reserve(comps.size() + 1);
+  for (auto k : comps) w.push_back(std::to_string(k));
+  return w;
 }
 
 std::string dims_text(const kxhar::TKXHeader& h) {
@@ -126,12 +118,10 @@ form_file read_form(const std::string& file) { return {file, read_har(file, "res
 
 std::string bot_statement(const std::string& var, const std::vector<std::int32_t>& comps,
                           const std::vector<double>& values) {
-  std::string first = "shock " + var;
-  for (auto k : comps) first += " " + std::to_string(k);
-  std::vector<std::string> items;
+  std::vector<std::string> items = component_words(comps);
   items.push_back("=");
   for (double v : values) items.push_back(number_text(v, 9));
-  return wrapped(first, items, ";");
+  return wrapped("shock " + var, items, ";");
 }
 
 void glimpex(context& c) {
@@ -190,9 +180,9 @@ void glimpex(context& c) {
       if (lower(miss.substr(0, miss.find('('))) != lower(m.name)) continue;
       fail("The results file " + rsl + " holds no result for " + miss + " (endogenous and not retained)");
     }
-    std::string first = "shock " + m.name;
-    for (auto k : m.components) first += " " + std::to_string(k);
-    text += wrapped(first, {"=", "select", "from"}, "file");
+    std::vector<std::string> items = component_words(m.components);
+    items.insert(items.end(), {"=", "select", "from"});
+    text += wrapped("shock " + m.name, items, "file");
     text += "\"" + rsl + "\"\n";
     text += "header \"" + found->Header + "\" ;\n";
   }

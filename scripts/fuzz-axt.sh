@@ -12,7 +12,7 @@
 #   fixture     axt_read_fuzz, seeded with the table files of the empty and
 #               the realistic fixture model;
 #   voskuv7-dv  voskuv7_dv_axt_fuzz, voskuv7-dv's own tables: the synthetic
-#               tiny files (seed 1), made by voskuv7_dv_synth of the normal
+#               tiny files (seed 1), made by voskuv7-dv-synth of the normal
 #               build (NORMAL_BUILD_DIR, default build; built when missing).
 # A crash, hang or sanitizer report leaves its input in the build folder and
 # makes the script fail. Not part of CI.
@@ -50,7 +50,7 @@ for target in "${targets[@]}"; do
     run_target axt_read_fuzz "$corpus" 65536
   else
     normal="${NORMAL_BUILD_DIR:-$root/build}"
-    synth="$normal/model/voskuv7-dv/synth/voskuv7_dv_synth"
+    synth="$normal/apps/voskuv7-dv/voskuv7-dv-synth"
     if [ ! -x "$synth" ]; then
       cmake -S "$root" -B "$normal" -G Ninja >/dev/null
       cmake --build "$normal" --target voskuv7_dv_synth -j"${FUZZ_BUILD_JOBS:-$(nproc)}"

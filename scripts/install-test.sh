@@ -67,10 +67,10 @@ touch "$top/installed"
 # The layout: every program in the program folder, links in bin/, the help
 # pages and the example under share/dravolin.
 progdir="$prefix/lib/dravolin"
-for p in dravolin kxcmd voskuv7-dv minicge minicge-results $("$root/scripts/post-programs.sh"); do
+for p in dravolin kxcmd voskuv7-dv voskuv7-dv-synth minicge minicge-results $("$root/scripts/post-programs.sh"); do
   [ -x "$progdir/$p" ] || fail "$progdir/$p is not installed"
 done
-for p in dravolin voskuv7-dv minicge minicge-results; do
+for p in dravolin voskuv7-dv voskuv7-dv-synth minicge minicge-results; do
   [ "$(readlink -f "$prefix/bin/$p")" = "$(readlink -f "$progdir/$p")" ] || fail "$prefix/bin/$p does not lead to $progdir/$p"
 done
 [ -f "$prefix/share/dravolin/help/index.md" ] || fail "no help pages in $prefix/share/dravolin/help"

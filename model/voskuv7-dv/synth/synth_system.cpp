@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <span>
@@ -24,10 +23,8 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 #include "model/voskuv7-dv/synth/synth_files.h"
+#include "model/voskuv7-dv/synth/table_texts.h"
 
-#ifndef KX_VOSKUV7_DV_TABLES
-#error "KX_VOSKUV7_DV_TABLES names the folder of the submatrix tables"
-#endif
 
 namespace voskuv7_dv::synth {
 
@@ -56,9 +53,9 @@ tables read_tables() {
   tables t;
   for (const char* f : {"submatrices_m00044_m00057.tab", "submatrices_m00058_m00062.tab",
                         "submatrices_m00063_m00066.tab", "submatrices_m00067_m00075.tab"}) {
-    const std::string path = std::string(KX_VOSKUV7_DV_TABLES) + "/" + f;
-    std::ifstream in(path);
-    if (!in) throw fault("cannot read " + path);
+    const std::string_view text = table_text(f);
+    if (text.empty()) throw fault(std::string("the build holds no table ") + f);
+    std::istringstream in{std::string(text)};
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream w(line);

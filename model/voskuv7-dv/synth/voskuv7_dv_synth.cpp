@@ -1,9 +1,10 @@
-// voskuv7_dv_synth SIZE SEED FOLDER: writes a synthetic, balanced database
+// voskuv7-dv-synth SIZE SEED FOLDER: writes a synthetic, balanced database
 // for voskuv7-dv with its auxiliary files, the Command file of a run without
-// simulation and the Command files of its simulations into FOLDER.
-// SIZE is "tiny" (3 regions, commodities and activities) or
-// REGIONS/COMMODITIES/ACTIVITIES ("10/10/10"). Test content: never
-// installed, and never run beside the built or installed program.
+// simulation and the Command files of its simulations into FOLDER (made when
+// it does not exist). SIZE is "tiny" (3 regions, commodities and activities)
+// or REGIONS/COMMODITIES/ACTIVITIES ("10/10/10"). It runs the voskuv7-dv
+// beside its own program file (links resolved), built and installed there,
+// on a copy that it leaves in FOLDER with the files it was made for.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -44,10 +45,12 @@ bool parse_sizes(const std::string& text, voskuv7_dv::synth::sizes& z) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  constexpr const char* kName = "voskuv7-dv-synth";
   voskuv7_dv::synth::sizes z;
   if (argc != 4 || !parse_sizes(argv[1], z)) {
     const auto& m = voskuv7_dv::synth::kLargest;
-    std::cerr << "usage: voskuv7_dv_synth tiny|R/C/A SEED FOLDER (at most " << m.regions << "/" << m.commodities << "/"
+    std::cerr << "usage: " << kName << " tiny|R/C/A SEED FOLDER (at most " << m.regions << "/" << m.commodities << "/"
               << m.activities << ")\n";
     return 2;
   }
@@ -55,17 +58,38 @@ int main(int argc, char** argv) {
   try {
     seed = static_cast<std::uint32_t>(std::stoul(argv[2]));
   } catch (const std::exception&) {
-    std::cerr << "voskuv7_dv_synth: the seed is not a number: " << argv[2] << "\n";
+    std::cerr << kName << ": the seed is not a number: " << argv[2] << "\n";
     return 2;
   }
-  kxrun_defaults("voskuv7_dv_synth");
+  kxrun_defaults(kName);
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  const fs::path program = self.parent_path() / "voskuv7-dv";
+  if (ec || !fs::is_regular_file(program, ec)) {
+    std::cerr << kName << ": the model program " << program.string()
+              << " is missing: it belongs beside this program, as the installation puts it\n";
+    return 1;
+  }
+  // Runs start in the folder, so a relative name is made absolute first.
+  const fs::path folder = fs::absolute(argv[3], ec);
+  if (ec) {
+    std::cerr << kName << ": the folder " << argv[3] << " cannot be used: " << ec.message() << "\n";
+    return 1;
+  }
+  if (fs::exists(fs::symlink_status(folder, ec)) && !fs::is_directory(folder, ec)) {
+    std::cerr << kName << ": " << folder.string() << " is not a folder\n";
+    return 1;
+  }
+  if (!fs::is_directory(folder, ec) && (fs::create_directories(folder, ec), ec)) {
+    std::cerr << kName << ": cannot make the folder " << folder.string() << ": " << ec.message() << "\n";
+    return 1;
+  }
   try {
-    // The formula-only run takes a copy of the program beside the tiny
-    // files of a scratch folder; the files of the simulations follow.
-    // (runs start in the folder, so a relative name is made absolute first).
-    voskuv7_dv::synth::write_simulation(std::filesystem::absolute(argv[3]).string(), z, seed, KX_VOSKUV7_DV);
+    // The formula-only run takes a copy of the program beside the files;
+    // the files of the simulations follow.
+    voskuv7_dv::synth::write_simulation(folder.string(), z, seed, program.string());
   } catch (const std::exception& e) {
-    std::cerr << "voskuv7_dv_synth: " << e.what() << "\n";
+    std::cerr << kName << ": " << e.what() << "\n";
     return 1;
   }
   return 0;

@@ -372,8 +372,12 @@ TEST_F(ExampleDynamic, ThePreRunChecksTakeAFileNameAsTheModelDoes) {
 // holds a carriage return, or whose file is a pipe or a device; a
 // statement whose first word is no statement of the model's; a closure
 // taken from a Solution file that is missing, named with the suffix the
-// statement implies; and a first-period data file of the .ds1 that is
-// missing, named with the .ds1's line. No part of the job starts.
+// statement implies; a shocks file whose UTF-16 mark stands before 8-bit
+// text (its statement would reach the model as foreign characters) or
+// whose last statement has no ";" (it would run on into the statements the
+// job adds after it); a first-period data file of the .ds1 that is
+// missing, named with the .ds1's line; and a cell's file the user may not
+// read. No part of the job starts.
 TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   struct Case {
     std::string name;
@@ -384,7 +388,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::pair<std::string, std::string> ds1 = {};  // a line of the .ds1 and what replaces it
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"missing file of a statement",
        {{"policy.psh", "! more labour\nashock x(\"lab\") = file \"nolab.txt\" ;\n"}},
        "", "", {},
@@ -413,18 +417,37 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {{"base.cls", "take closure from solution file closure ;\n"}}, "", "", {},
        {" includes a \"take\" statement which refers to file\r\n   @/closure.sl4\r\nThis latter file does not exist.\r\n"
         "The statement is line 1 of @/base.cls."}},
+      {"a UTF-16 mark before 8-bit text",
+       {{"policy.psh", "\xFF\xFE" "ashock x(\"lab\") = 2 ;\n"}}, "", "", {},
+       {"The shocks file\r\n@/policy.psh\r\nbegins with the bytes FF FE, the mark of UTF-16 text, but what follows "
+        "them is 8-bit text,\r\nwhich would be read as UTF-16 and its statements lost.\r\n",
+        "The statement is line 1 of @/policy.psh."}},
+      {"the last statement without its semicolon",
+       {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5\n"}}, "", "", {},
+       {"The last statement of shocks file\r\n@/base.bsh\r\nhas no \";\" at its end: the model would read it "
+        "together with the statements\r\nthat come after it in the job's Command file.\r\nPlease end it with \";\"."
+        "\r\nThe statement is line 2 of @/base.bsh."}},
+      {"the policy's last statement without its semicolon", {{"policy.psh", "! more labour\nashock x(\"lab\") = 2\n"}},
+       "", "", {}, {"The statement is line 2 of @/policy.psh."}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
         "     It is named on line 70 of @/minicge-dyn.ds1.\r\n"},
        {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = basedatx.har ;"}},
   };
+  // A cell's file the user may not read (only a user other than root is
+  // refused it).
+  if (::geteuid() != 0)
+    cases.push_back({"cell's file unreadable", {{"pol2.psh", "ashock x(\"lab\") = 2 ;\n"}}, "", "", {{2, 4, "pol2"}},
+                     {"Period-specific shocks file pol2.psh (see the Closure/Shocks page) cannot be read: Permission "
+                      "denied.\r\n" + cell}});
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path w = dir / ("job" + std::to_string(++n));
     lay_out(w);
     for (const auto& [name, text] : c.files) std::ofstream(w / name) << text;
+    if (c.name == "cell's file unreadable") fs::permissions(w / "pol2.psh", fs::perms::none);
     if (!c.fifo.empty()) {
       ASSERT_EQ(::mkfifo((w / c.fifo).c_str(), 0600), 0);
     }
@@ -477,33 +500,37 @@ TEST_F(ExampleDynamic, NoFileTheJobCreatesIsWrittenThroughALink) {
 
 // A file that is no regular file, a pipe nothing writes to or a link to
 // /dev/zero, wherever the job reads one: a first-period data file of the
-// .ds1 is refused before the run, naming the file and its line; the keep
+// .ds1 is refused before the run, naming the file, what it is (a folder
+// too, never "does not exist") and its line; the keep
 // folder's options file and last simulation, and the settings file, do not
 // load and the job runs with the defaults. None is waited on or read to the
 // end of memory (each run is bounded by run_batch's timeout).
 TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
   struct Case {
     std::string name;
-    fs::path file;  // under dir: made a pipe, or a link to /dev/zero
-    bool pipe;
+    fs::path file;  // under dir: made a pipe ('p'), a link to /dev/zero ('d') or a folder ('f')
+    char kind;
     std::vector<std::string> args;
     int code;
     std::vector<std::string> want;  // "@" for the working folder
   };
   const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
   const std::vector<Case> cases = {
-      {"first-period data file a pipe", "job1/basedata.har", true, base, 1,
+      {"first-period data file a pipe", "job1/basedata.har", 'p', base, 1,
        {"The original data file with logical name BASEDATA\r\n   @/basedata.har\r\n(see the Data part of the "
         "Model/Data page) is a pipe, not a regular file.\r\nIt is named on line 70 of @/minicge-dyn.ds1.\r\n"
         "This makes it IMPOSSIBLE to carry out any simulations."}},
-      {"first-period data file a device", "job2/params.har", false, base, 1,
+      {"first-period data file a device", "job2/params.har", 'd', base, 1,
        {"The original data file with logical name PARAMS\r\n   @/params.har\r\n(see the Data part of the "
         "Model/Data page) is a device, not a regular file.\r\nIt is named on line 71 of @/minicge-dyn.ds1."}},
-      {"options file a pipe", "keep/KXKEEP/Dravolinkeep/Dravolin.ini", true, base, 0, {"Job ended successfully "}},
-      {"last simulation a device", "keep/KXKEEP/Dravolinkeep/DrvlSim.txt", false, base, 0,
+      {"options file a pipe", "keep/KXKEEP/Dravolinkeep/Dravolin.ini", 'p', base, 0, {"Job ended successfully "}},
+      {"last simulation a device", "keep/KXKEEP/Dravolinkeep/DrvlSim.txt", 'd', base, 0,
        {"Job ended successfully "}},
-      {"settings file a pipe", "config/kestran/registry.conf", true, {"all", "all", "minicge-dyn.ds1"}, 0,
+      {"settings file a pipe", "config/kestran/registry.conf", 'p', {"all", "all", "minicge-dyn.ds1"}, 0,
        {"Job ended successfully "}},
+      {"first-period data file a folder", "job6/basedata.har", 'f', base, 1,
+       {"The original data file with logical name BASEDATA\r\n   @/basedata.har\r\n(see the Data part of the "
+        "Model/Data page) is a folder, not a regular file.\r\nIt is named on line 70 of @/minicge-dyn.ds1."}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -513,8 +540,10 @@ TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
     const fs::path f = dir / c.file;
     fs::create_directories(f.parent_path());
     fs::remove(f);
-    if (c.pipe) {
+    if (c.kind == 'p') {
       ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    } else if (c.kind == 'f') {
+      fs::create_directory(f);
     } else {
       fs::create_symlink("/dev/zero", f);
     }
@@ -683,9 +712,10 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
 
 // Names as the model takes them, in a job that runs: a shock file's name
 // holds a "#" inside its quotes, the common Policy shocks and the Base
-// closure and shocks files begin with a byte-order mark; then the Base
-// closure is taken from a Solution file named without its suffix. Both
-// jobs follow the levels solution.
+// closure and shocks files begin with a byte-order mark, the Policy
+// closure is UTF-16 text; then the Base closure is taken from a Solution
+// file named without its suffix, the Policy's from one named ".sl4", the
+// suffix alone. Both jobs follow the levels solution.
 TEST_F(ExampleDynamic, HashesMarksAndSuffixesAreTakenAsTheModelTakesThem) {
   const fs::path w = dir / "job";
   lay_out(w);
@@ -695,6 +725,9 @@ TEST_F(ExampleDynamic, HashesMarksAndSuffixesAreTakenAsTheModelTakesThem) {
   const std::string cls = slurp(w / "base.cls"), bsh = slurp(w / "base.bsh");
   std::ofstream(w / "base.cls") << mark << cls;
   std::ofstream(w / "base.bsh") << mark << bsh;
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : slurp(w / "policy.cls")) utf16 += std::string{ch, '\0'};
+  std::ofstream(w / "policy.cls", std::ios::binary) << utf16;
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
   const levels L;
@@ -711,9 +744,12 @@ TEST_F(ExampleDynamic, HashesMarksAndSuffixesAreTakenAsTheModelTakesThem) {
   };
   follows();
   fs::copy_file(w / "bs1b-2021.sl4", w / "closure.sl4");
+  fs::copy_file(w / "bs1b-br1r-pl1p-2022.sl4", w / ".sl4");
   std::ofstream(w / "base.cls") << "take closure from solution file closure ;\n";
+  std::ofstream(w / "policy.cls") << "take closure from solution file .sl4 ;\n";
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
   EXPECT_THAT(slurp(w / "bs1b-2022.cmf"), HasSubstr("take closure from solution file closure ;"));
+  EXPECT_THAT(slurp(w / "bs1b-br1r-pl1p-2022.cmf"), HasSubstr("take closure from solution file .sl4 ;"));
   follows();
 }
 

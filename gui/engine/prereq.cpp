@@ -147,19 +147,24 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                          7006, kModelDataPage);
     }
     // A first-period data file that is a pipe would hold the model (and
-    // the job) waiting for ever, a device would be read without end: the
-    // run is refused, naming the file and the line of the sim details that
-    // names it.
+    // the job) waiting for ever, a device would be read without end, and a
+    // folder is no data file at all (not one that is missing): the run is
+    // refused, naming the file and the line of the sim details that names
+    // it.
     const dravol::State& st = dravol::state;
     for (std::size_t i = 0; i < st.FirstYearInputFilesListBox.size(); ++i) {
       std::string l, f, c;
       simdet::ExtractOutputFileInfo(st.FirstYearInputFilesListBox[i], l, f, c);
-      if (f.empty() || f == "??") continue;
-      const std::string full = kxsysutils::MakeFullPathName(R.SimDir, f);
-      const std::string what = rt::not_a_file_kind(full);
-      if (what.empty() || what == "a folder") continue;
+      if (f.empty()) continue;
       l = dravol::FindLogicalNameInputFile(l);
       const simdet::TInputFileOrigin origin = simdet::FirstYearInputFileOrigin(l);
+      // A name that names no file shows as "??": the name the sim details
+      // gave is looked at (a folder is found there, not a file).
+      if (rtl::ExtractFileName(f) == "??") f = origin.Given;
+      if (f.empty() || rtl::ExtractFileName(f) == "??") continue;
+      const std::string full = kxsysutils::MakeFullPathName(R.SimDir, f);
+      const std::string what = rt::not_a_file_kind(full);
+      if (what.empty()) continue;
       const std::string where = origin.Line > 0 && origin.Given == f ? nl + NamedInLine(origin) : std::string();
       Fatal = true;
       return Essential("The original data file with logical name " + l + nl + "   " + full + nl +
@@ -243,6 +248,12 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                                  ", not a regular file." + where + impossible,
                              7015, kClosureShockPage);
           }
+          // A file the user may not read would stop the job only when its
+          // period comes, after the periods before it have run.
+          if (const std::string why = CannotRead(full); !why.empty())
+            return Essential(f.kind + " file " + shown + " (see the Closure/Shocks page) cannot be read: " + why +
+                                 "." + where + impossible,
+                             7015, kClosureShockPage);
           // In batch mode no one sees the messages about each file named:
           // the job's end gives them.
           std::string named;

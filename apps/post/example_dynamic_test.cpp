@@ -376,8 +376,9 @@ TEST_F(ExampleDynamic, ThePreRunChecksTakeAFileNameAsTheModelDoes) {
 // text (its statement would reach the model as foreign characters) or
 // whose last statement has no ";" (it would run on into the statements the
 // job adds after it); a first-period data file of the .ds1 that is
-// missing, named with the .ds1's line; and a cell's file the user may not
-// read. No part of the job starts.
+// missing, named with the .ds1's line; a variable of the results map the
+// model does not have; and a cell's file the user may not read. No part of
+// the job starts.
 TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   struct Case {
     std::string name;
@@ -429,6 +430,10 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "\r\nThe statement is line 2 of @/base.bsh."}},
       {"the policy's last statement without its semicolon", {{"policy.psh", "! more labour\nashock x(\"lab\") = 2\n"}},
        "", "", {}, {"The statement is line 2 of @/policy.psh."}},
+      {"a variable of the results map that the model lacks",
+       {{"results.map", "p\nq\nw\nx\ny\na\nc\nf\nd_slack\nzz\n"}}, "", "", {},
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names the variable zz, which the model "
+        "does not have.\r\nIt is line 10 of @/results.map.\r\n"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -638,6 +643,11 @@ TEST_F(ExampleDynamic, UnderUmask022EveryOutputOfTheJobIsReadableByTheTeam) {
 // the model, is named as that line. A statement that begins with "#" (no
 // word of the model's) is named by the line the model read last; a note of
 // the model's over two lines just before its reason is no part of it.
+// The model's reason written above its report of a statement's error (a
+// set it does not have) comes with the report; a data file the model
+// cannot read names the statement that reads it, not an earlier one with
+// the keyword the model quotes from that file; a post-processing
+// program's reason is given as that program's, not the model's.
 TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
   const fs::path w = dir / "job";
   struct Case {
@@ -687,6 +697,18 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
        "ashock a(\"ser\") = 0.5 ;\nashock xx(\"agr\") = 1 ;\n", {{2, 4, "pol2"}},
        {"     The model says: Unknown variable 'xx'.",
         "     The statement is line 2 of " + pol2 + " (the Period-specific Policy Shocks file): ashock xx(\"agr\") = 1 ;"}},
+      {"a set the model lacks, named on the lines before the report", "policy.cls",
+       "exogenous x a p(\"agr\") ;\nswap a(HEAVY) = p(HEAVY) ;\nrest endogenous ;\n", {},
+       {"     The model says: Unknown set name 'HEAVY'.",
+        "       %% Semantic error in Command file statement number 12 near",
+        "     The statement is line 2 of " + policy + " (the Common Closure file): swap a(HEAVY) = p(HEAVY) ;"}},
+      {"a data file that is a shocks file, after another ashock", "base.bsh",
+       "shock x(\"cap\") = 10 ;\nashock a(\"man\") = 1 ;\nshock y = 5 ;\nashock a(\"ser\") = file \"base.bsh\" ;\n", {},
+       {"     The model says: When reading \"amount of data\" information from a text file,",
+        "     The statement is line 4 of " + base +
+            " (the Common Shocks file): ashock a(\"ser\") = file \"base.bsh\" ;"}},
+      {"a post-processing program's reason", "results.map", "p\nq\nw\nx 5\ny\n", {},
+       {"     The program morfexa says: %% Error: Variable x has 2 components, not 5"}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
        {"     The model says: %% Semantic error in Command file statement number 12 near",
@@ -837,6 +859,25 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
             " (the Period-specific Policy Shocks file): ashock x(\"lab\") = file \"pol data/w7.txt\" ;"}) {
     EXPECT_THAT(log, HasSubstr("\r\n" + line + "\r\n")) << log;
     EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
+  }
+
+  // A details line the analysis refuses (a parameter the model does not
+  // let it vary, components varied twice): the batch jobs log gives the
+  // line and the reason, as it gives a job's refusals.
+  struct Refused {
+    std::string details, line, reason;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {"XQQ(\"lab\") = 20;PI UD\n", "Error in line number 1 of the SSA Details memo.\r\n  This line is:\r\n"
+            "   XQQ(\"lab\") = 20;PI UD", "XQQ is not one of the parameters you can vary explicitly in the model"},
+           {"XEFF(\"lab\") = 20;PI UD\nXEFF = 30;PI UD\n",
+            "Error in line number 2 of the SSA Details memo.\r\n  This line is:\r\n   XEFF = 30;PI UD",
+            "Some components not new"}}) {
+    SCOPED_TRACE(r.details);
+    std::ofstream(w / "bad.ssd") << r.details;
+    EXPECT_EQ(run_batch(w, out, log, {"-dossa-par-s", "bad.ssd", "xe"}), 1) << log;
+    EXPECT_THAT(log, HasSubstr("Problems with the lines of the SSA Details file " + (w / "bad.ssd").string())) << log;
+    EXPECT_THAT(log, HasSubstr(r.line + "\r\n" + r.reason + "\r\n")) << log;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/solvername.h"
+#include "gui/data/harhelp.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
@@ -21,6 +22,7 @@
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
+#include "gui/support/txtfile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "runtime/regular_file.h"
@@ -94,6 +96,30 @@ std::string MissingFolder(const std::string& WorkDir, const std::string& Full) {
   const std::string what = fs::exists(missing, ec) ? " is not a folder" : " does not exist";
   return nl + "The folder " + (inside ? rel.string() : missing.string()) + what +
          (inside ? " in the working folder " + WorkDir : std::string()) + ".";
+}
+
+// The first line of the results map whose variable the model does not have
+// (the names of the model's auxiliary table file, in any case): "names ...
+// It is line N of MAP."; empty when every variable is the model's, or the
+// model's names cannot be read (the spreadsheet job then says what it finds).
+std::string UnknownMapVariable(const std::string& Map) {
+  const std::string& mf = simdet::model.ModelFileName;
+  const std::string table = simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? ".fvt" : ".axt");
+  std::vector<std::string> names, lines;
+  std::int64_t n = 0, width = 0;
+  std::string e;
+  if (!harhelp::GetCharacterVectorHAFindSizes(table, "VCNM", names, n, width, e)) return "";
+  for (std::string& v : names) v = rtl::LowerCase(rtl::Trim(v));
+  if (kxutil::ReadTextFileLines(Map, lines) != 0) return "";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The spreadsheet job's word: up to a blank or a tab.
+    const std::string l = rtl::Trim(lines[i]);
+    const std::string first = l.substr(0, l.find_first_of(" \t"));
+    if (first.empty() || std::find(names.begin(), names.end(), rtl::LowerCase(first)) != names.end()) continue;
+    return "names the variable " + first + ", which the model does not have." + nl + "It is line " +
+           std::to_string(i + 1) + " of " + Map + ".";
+  }
+  return "";
 }
 
 std::string JobDesc(int T, int y, bool Bot) {
@@ -300,6 +326,11 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) does not exist." +
                            tail,
                        7009, kSimOverviewPage);
+    // A variable the model does not have would stop the spreadsheet jobs
+    // only after every sim has run.
+    if (const std::string bad = UnknownMapVariable(map); !bad.empty())
+      return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) " + bad + tail, 7009,
+                       kSimOverviewPage);
   }
   return true;
 }

@@ -830,9 +830,9 @@ TEST_F(ExampleDynamic, ADamagedShockDataFileIsNamedWithTheModelsReason) {
 }
 
 // The sensitivity analysis of a job whose Policy shocks file lies in a
-// sub-folder and names a data file in another, by a name with a blank:
-// each of its simulations reads the file as the job does, and the
-// analysis ends well. With the data file damaged, its report of the failed
+// sub-folder and names a data file in another, by a name with a blank, and
+// then one beside the working folder, by a name with "..": each of its
+// simulations reads the files as the job does, and the analysis ends well. With the data file damaged, its report of the failed
 // simulation gives, as a job's does, the model's reason and the user's file
 // and line.
 TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
@@ -842,7 +842,13 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
   fs::create_directories(w / "shocks");
   std::ofstream(w / "pol data" / "w7.txt") << "1 real ;\n2\n";
   std::ofstream(w / "shocks" / "pol7.psh") << "ashock x(\"lab\") = file \"pol data/w7.txt\" ;\n";
-  set_cells(w, {{2, 4, "shocks/pol7"}, {3, 4, "shocks/pol7"}});
+  // The last period's goes down a folder and up two, to one beside the
+  // working folder.
+  fs::create_directories(w / "a");
+  fs::create_directories(dir / "shared");
+  std::ofstream(dir / "shared" / "w8.txt") << "1 real ;\n2\n";
+  std::ofstream(w / "shocks" / "pol8.psh") << "ashock x(\"lab\") = file \"a/../../shared/w8.txt\" ;\n";
+  set_cells(w, {{2, 4, "shocks/pol7"}, {3, 4, "shocks/pol8"}});
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
   std::ofstream(w / "xeff.ssd") << "XEFF(\"lab\") = 20;PI UD\nXEFF(\"cap\") = 30;PI UD\n";

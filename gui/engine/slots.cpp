@@ -139,8 +139,12 @@ void SetDosJobsWorkDir() {
   TBigJobDetails& b = engine.BigJobDetails;
   const std::string tmp = rtl::IncludeTrailingPathDelimiter(dravol::state.TempFolder);
   b.CurrentDosJobsArray[1].WorkingDir = dravol::SimRec().SimDir;
-  b.CurrentDosJobsArray[2].WorkingDir = tmp + "simdir2";
-  b.CurrentDosJobsArray[3].WorkingDir = tmp + "simdir3";
+  // A name that climbs with ".." finds its copy inside the slot's own
+  // folder: the slot runs as many folders below it as the names climb.
+  std::string below;
+  for (int i = FoldersNamesClimb(); i > 0; --i) below += "/sim";
+  b.CurrentDosJobsArray[2].WorkingDir = tmp + "simdir2" + below;
+  b.CurrentDosJobsArray[3].WorkingDir = tmp + "simdir3" + below;
 }
 
 bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last, const std::string& DestDir,
@@ -258,12 +262,18 @@ bool CopyMostSimFilesToWorkDir() {
     // The slot folders lie in the program's own temporary folder: made
     // private there, and owned, so that clearing them acts nowhere else.
     std::string why;
-    const std::string made = plat::sys::make_private_folders(rtl::ExtractFileDir(dir), {rtl::ExtractFileName(dir)}, why);
+    const std::string root = SlotRoot(dir);
+    std::vector<std::string> parts{rtl::ExtractFileName(root)};
+    if (root != dir) {
+      const std::vector<std::string> more = SplitFolders(std::filesystem::path(dir).lexically_relative(root).string());
+      parts.insert(parts.end(), more.begin(), more.end());
+    }
+    const std::string made = plat::sys::make_private_folders(rtl::ExtractFileDir(root), parts, why);
     if (made.empty() || !kxsysutils::DirectoryExists(dir)) {
       workarea::KXMsgDlg("Cannot create directory " + dir, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 9399);
       return false;
     }
-    plat::sys::add_owned_folder(dir);
+    plat::sys::add_owned_folder(root);
     // A failed copy is told to the user: the start is abandoned after it.
     auto copyFailed = [&]() {
       workarea::KXMsgDlg("Sorry, cannot copy the files the jobs need into the folder of job number " + n + ":\r\n   " +

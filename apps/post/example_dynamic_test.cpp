@@ -831,8 +831,9 @@ TEST_F(ExampleDynamic, ADamagedShockDataFileIsNamedWithTheModelsReason) {
 
 // The sensitivity analysis of a job whose Policy shocks file lies in a
 // sub-folder and names a data file in another, by a name with a blank, and
-// then one beside the working folder, by a name with "..": each of its
-// simulations reads the files as the job does, and the analysis ends well. With the data file damaged, its report of the failed
+// then one beside the working folder, by a name with "..": the job, three
+// sims at once, and each simulation of the analysis read the files from
+// where the job's own folder finds them, and the analysis ends well. With the data file damaged, its report of the failed
 // simulation gives, as a job's does, the model's reason and the user's file
 // and line.
 TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
@@ -849,8 +850,13 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
   std::ofstream(dir / "shared" / "w8.txt") << "1 real ;\n2\n";
   std::ofstream(w / "shocks" / "pol8.psh") << "ashock x(\"lab\") = file \"a/../../shared/w8.txt\" ;\n";
   set_cells(w, {{2, 4, "shocks/pol7"}, {3, 4, "shocks/pol8"}});
+  // The job solves three sims at once, two of them in slot folders of
+  // their own.
+  fs::create_directories(dir / "keep" / "KXKEEP" / "Dravolinkeep");
+  std::ofstream(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "Dravolin.ini") << "[Environment]\nAllow 3 Concurrent Solves=1\n";
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_NEAR(result(post::read_solution((w / "bs1b-br1r-pl1p-2023.sl4").string()), "x", 1), 2, 1E-5);
   std::ofstream(w / "xeff.ssd") << "XEFF(\"lab\") = 20;PI UD\nXEFF(\"cap\") = 30;PI UD\n";
   const std::vector<std::string> ssa = {"-dossa-par-s", "xeff.ssd", "xe"};
   ASSERT_EQ(run_batch(w, out, log, ssa), 0) << log;

@@ -841,9 +841,10 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
                                          : "Sorry, problem starting new job.\r\n  [Emes is \"" + Err + "\"]";
     workarea::KXMsgDlg(text, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
     const bool r = stop();
-    // A batch run ends with the reason in the batch jobs log, not only the
-    // note that the run stopped.
-    if (dravol::state.BatchMode) dravol::Form().CloseInBatchMode(true, text);
+    // A part after the first that cannot start ends a batch run with its
+    // reason in the batch jobs log, not only the note that the run stopped
+    // (the first start's failure is the start's to report).
+    if (dravol::state.BatchMode && Finished >= 1) dravol::Form().CloseInBatchMode(true, text);
     return r;
   };
 

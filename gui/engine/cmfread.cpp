@@ -89,18 +89,14 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
     ErrMsg = "Unable to open file " + Name + ": it is a folder";
     return false;
   }
-  rtl::TBytes bytes;
-  for (std::uint8_t block[1 << 14];;) {
-    const ssize_t n = ::read(fd, block, sizeof block);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      if (n == 0) break;
-      ErrMsg = "Unable to read file " + Name;
-      return false;
-    }
-    bytes.insert(bytes.end(), block, block + n);
+  std::string read;
+  const int e = kxutil::ReadBytesFrom(fd, read);
+  ::close(fd);
+  if (e != 0) {
+    ErrMsg = "Unable to read file " + Name;
+    return false;
   }
+  const rtl::TBytes bytes(read.begin(), read.end());
   rtl::TEncoding* enc = nullptr;
   std::size_t mark = 0;
   {
@@ -132,14 +128,7 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
     text = enc->GetString(bytes.data() + mark, bytes.size() - mark);
   else
     text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end());
-  for (std::size_t from = 0; from < text.size();) {
-    std::size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
-    std::size_t len = end - from;
-    if (len > 0 && text[from + len - 1] == '\r') --len;
-    Out.emplace_back(text, from, len);
-    from = end + 1;
-  }
+  kxutil::SplitTextLines(text, Out);
   return true;
 }
 

@@ -232,28 +232,39 @@ int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lin
   return err;
 }
 
-int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines) {
-  Lines.clear();
+int ReadBytesFrom(int Fd, std::string& Bytes) {
+  Bytes.clear();
   struct stat st {};
   if (::fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-  std::string text;
   char block[1 << 14];
   for (;;) {
     const ssize_t n = ::read(Fd, block, sizeof block);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return errno;
     if (n == 0) break;
-    text.append(block, static_cast<std::size_t>(n));
+    Bytes.append(block, static_cast<std::size_t>(n));
   }
+  return 0;
+}
+
+void SplitTextLines(const std::string& Text, std::vector<std::string>& Lines) {
+  Lines.clear();
   std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
+  while (from < Text.size()) {
+    std::size_t end = Text.find('\n', from);
+    if (end == std::string::npos) end = Text.size();
     std::size_t len = end - from;
-    if (len > 0 && text[from + len - 1] == '\r') --len;
-    Lines.emplace_back(text, from, len);
+    if (len > 0 && Text[from + len - 1] == '\r') --len;
+    Lines.emplace_back(Text, from, len);
     from = end + 1;
   }
+}
+
+int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines) {
+  Lines.clear();
+  std::string text;
+  if (const int e = ReadBytesFrom(Fd, text); e != 0) return e;
+  SplitTextLines(text, Lines);
   return 0;
 }
 

@@ -65,6 +65,11 @@ bool CreateEmptyFile(const std::string& FileName);
 int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines, std::string* Kind = nullptr);
 // The same from a descriptor open for reading (left open).
 int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines);
+// The bytes of an open file to its end (0, or the errno of the failure;
+// EISDIR for a folder).
+int ReadBytesFrom(int Fd, std::string& Bytes);
+// Text cut into lines at LF, a CR before it dropped.
+void SplitTextLines(const std::string& Text, std::vector<std::string>& Lines);
 // Copies a text file, replacing each line that FlexEqualStrings finds equal to
 // OldLine by NewLine. True when the target closed well.
 bool TextFileCopyAndEditLines(const std::string& Source, const std::string& Target, const std::string& OldLine,

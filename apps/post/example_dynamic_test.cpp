@@ -5,6 +5,7 @@
 // Y = A(agr) X(lab)^0.75 X(cap)^0.25 and W(k) = Y / X(k).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -165,7 +166,7 @@ class ExampleDynamic : public ::testing::Test {
     std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
                                "XDG_RUNTIME_DIR=" + (dir / "run").string(),
                                "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
-                               (bin / "dravolin" / "dravolin").string()};
+                               program.empty() ? (bin / "dravolin" / "dravolin").string() : program.string()};
     a.insert(a.end(), Args.begin(), Args.end());
     return a;
   }
@@ -174,7 +175,9 @@ class ExampleDynamic : public ::testing::Test {
     fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     // Bounded: a job that waits for ever fails its test instead of hanging
     // the suite.
-    std::vector<std::string> a{"-k", "10", "300", "/usr/bin/env"};
+    std::vector<std::string> a{"-k", "10", "300"};
+    a.insert(a.end(), as_user.begin(), as_user.end());
+    a.push_back("/usr/bin/env");
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
     const int code = kx_testing::run_program("/usr/bin/timeout", a, W);
     Out = slurp(W / "terminal.out");
@@ -182,6 +185,10 @@ class ExampleDynamic : public ::testing::Test {
     return code;
   }
   fs::path dir;
+  // The job's program when not the build's, and the words that run it as
+  // another user.
+  fs::path program;
+  std::vector<std::string> as_user;
 };
 
 TEST_F(ExampleDynamic, TheWholeJobFollowsTheLevelsSolution) {
@@ -389,7 +396,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::pair<std::string, std::string> ds1 = {};  // a line of the .ds1 and what replaces it
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
-  std::vector<Case> cases = {
+  const std::vector<Case> cases = {
       {"missing file of a statement",
        {{"policy.psh", "! more labour\nashock x(\"lab\") = file \"nolab.txt\" ;\n"}},
        "", "", {},
@@ -440,19 +447,12 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "     It is named on line 70 of @/minicge-dyn.ds1.\r\n"},
        {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = basedatx.har ;"}},
   };
-  // A cell's file the user may not read (only a user other than root is
-  // refused it).
-  if (::geteuid() != 0)
-    cases.push_back({"cell's file unreadable", {{"pol2.psh", "ashock x(\"lab\") = 2 ;\n"}}, "", "", {{2, 4, "pol2"}},
-                     {"Period-specific shocks file pol2.psh (see the Closure/Shocks page) cannot be read: Permission "
-                      "denied.\r\n" + cell}});
   int n = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path w = dir / ("job" + std::to_string(++n));
     lay_out(w);
     for (const auto& [name, text] : c.files) std::ofstream(w / name) << text;
-    if (c.name == "cell's file unreadable") fs::permissions(w / "pol2.psh", fs::perms::none);
     if (!c.fifo.empty()) {
       ASSERT_EQ(::mkfifo((w / c.fifo).c_str(), 0600), 0);
     }
@@ -471,6 +471,49 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       EXPECT_THAT(log, HasSubstr(line)) << log;
     }
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+  }
+
+  // A cell's file the user may not read. Root reads every file: as root the
+  // job runs as the user nobody, in a folder of the system's temporary
+  // folder that user can reach.
+  const bool root = ::geteuid() == 0;
+  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
+  if (root && (other == nullptr || !fs::exists("/usr/bin/setpriv"))) return;
+  const fs::path own = dir;
+  if (root) {
+    dir = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_nobody_");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    // The program and the post-processing programs it looks for beside it.
+    fs::create_directories(dir / "prog");
+    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
+      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
+    program = dir / "prog" / "dravolin";
+  }
+  const fs::path w = dir / "unreadable";
+  lay_out(w);
+  std::ofstream(w / "pol2.psh") << "ashock x(\"lab\") = 2 ;\n";
+  set_cells(w, {{2, 4, "pol2"}});
+  if (root) {
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
+    ASSERT_EQ(::chown(dir.c_str(), other->pw_uid, other->pw_gid), 0);
+    as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
+               "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
+  }
+  fs::permissions(w / "pol2.psh", fs::perms::none);
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log), 1) << log;
+  EXPECT_THAT(log, HasSubstr("Period-specific shocks file pol2.psh (see the Closure/Shocks page) cannot be read: "
+                             "Permission denied.\r\nThe cell is line 88 of " + (w / "minicge-dyn.ds2").string() + "."))
+      << log;
+  EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+  as_user.clear();
+  program.clear();
+  if (root) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    dir = own;
   }
 }
 

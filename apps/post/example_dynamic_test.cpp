@@ -5,6 +5,7 @@
 // Y = A(agr) X(lab)^0.75 X(cap)^0.25 and W(k) = Y / X(k).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -166,7 +167,7 @@ class ExampleDynamic : public ::testing::Test {
     std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
                                "XDG_RUNTIME_DIR=" + (dir / "run").string(),
                                "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
-                               (bin / "dravolin" / "dravolin").string()};
+                               program.empty() ? (bin / "dravolin" / "dravolin").string() : program.string()};
     a.insert(a.end(), Args.begin(), Args.end());
     return a;
   }
@@ -180,7 +181,9 @@ class ExampleDynamic : public ::testing::Test {
     if (!KeepLog) fs::remove(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     // Bounded: a job that waits for ever fails its test instead of hanging
     // the suite.
-    std::vector<std::string> a{"-k", "10", "300", "/usr/bin/env"};
+    std::vector<std::string> a{"-k", "10", "300"};
+    a.insert(a.end(), as_user.begin(), as_user.end());
+    a.push_back("/usr/bin/env");
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
     if (!Keep.empty()) a[4] = "KXKEEP=" + Keep.string();
     const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo || !Keep.empty());
@@ -189,6 +192,10 @@ class ExampleDynamic : public ::testing::Test {
     return code;
   }
   fs::path dir;
+  // The job's program when not the build's, and the words that run it as
+  // another user.
+  fs::path program;
+  std::vector<std::string> as_user;
 };
 
 TEST_F(ExampleDynamic, TheWholeJobFollowsTheLevelsSolution) {
@@ -379,8 +386,13 @@ TEST_F(ExampleDynamic, ThePreRunChecksTakeAFileNameAsTheModelDoes) {
 // holds a carriage return, or whose file is a pipe or a device; a
 // statement whose first word is no statement of the model's; a closure
 // taken from a Solution file that is missing, named with the suffix the
-// statement implies; and a first-period data file of the .ds1 that is
-// missing, named with the .ds1's line. No part of the job starts.
+// statement implies; a shocks file whose UTF-16 mark stands before 8-bit
+// text (its statement would reach the model as foreign characters) or
+// whose last statement has no ";" (it would run on into the statements the
+// job adds after it); a first-period data file of the .ds1 that is
+// missing, named with the .ds1's line; a variable of the results map the
+// model does not have; and a cell's file the user may not read. No part of
+// the job starts.
 TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   struct Case {
     std::string name;
@@ -420,6 +432,22 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {{"base.cls", "take closure from solution file closure ;\n"}}, "", "", {},
        {" includes a \"take\" statement which refers to file\r\n   @/closure.sl4\r\nThis latter file does not exist.\r\n"
         "The statement is line 1 of @/base.cls."}},
+      {"a UTF-16 mark before 8-bit text",
+       {{"policy.psh", "\xFF\xFE" "ashock x(\"lab\") = 2 ;\n"}}, "", "", {},
+       {"The shocks file\r\n@/policy.psh\r\nbegins with the bytes FF FE, the mark of UTF-16 text, but what follows "
+        "them is 8-bit text,\r\nwhich would be read as UTF-16 and its statements lost.\r\n",
+        "The statement is line 1 of @/policy.psh."}},
+      {"the last statement without its semicolon",
+       {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5\n"}}, "", "", {},
+       {"The last statement of shocks file\r\n@/base.bsh\r\nhas no \";\" at its end: the model would read it "
+        "together with the statements\r\nthat come after it in the job's Command file.\r\nPlease end it with \";\"."
+        "\r\nThe statement is line 2 of @/base.bsh."}},
+      {"the policy's last statement without its semicolon", {{"policy.psh", "! more labour\nashock x(\"lab\") = 2\n"}},
+       "", "", {}, {"The statement is line 2 of @/policy.psh."}},
+      {"a variable of the results map that the model lacks",
+       {{"results.map", "p\nq\nw\nx\ny\na\nc\nf\nd_slack\nzz\n"}}, "", "", {},
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names the variable zz, which the model "
+        "does not have.\r\nIt is line 10 of @/results.map.\r\n"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -450,6 +478,49 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       EXPECT_THAT(log, HasSubstr(line)) << log;
     }
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+  }
+
+  // A cell's file the user may not read. Root reads every file: as root the
+  // job runs as the user nobody, in a folder of the system's temporary
+  // folder that user can reach.
+  const bool root = ::geteuid() == 0;
+  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
+  if (root && (other == nullptr || !fs::exists("/usr/bin/setpriv"))) return;
+  const fs::path own = dir;
+  if (root) {
+    dir = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_nobody_");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    // The program and the post-processing programs it looks for beside it.
+    fs::create_directories(dir / "prog");
+    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
+      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
+    program = dir / "prog" / "dravolin";
+  }
+  const fs::path w = dir / "unreadable";
+  lay_out(w);
+  std::ofstream(w / "pol2.psh") << "ashock x(\"lab\") = 2 ;\n";
+  set_cells(w, {{2, 4, "pol2"}});
+  if (root) {
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
+    ASSERT_EQ(::chown(dir.c_str(), other->pw_uid, other->pw_gid), 0);
+    as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
+               "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
+  }
+  fs::permissions(w / "pol2.psh", fs::perms::none);
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log), 1) << log;
+  EXPECT_THAT(log, HasSubstr("Period-specific shocks file pol2.psh (see the Closure/Shocks page) cannot be read: "
+                             "Permission denied.\r\nThe cell is line 88 of " + (w / "minicge-dyn.ds2").string() + "."))
+      << log;
+  EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+  as_user.clear();
+  program.clear();
+  if (root) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    dir = own;
   }
 }
 
@@ -660,33 +731,37 @@ TEST_F(ExampleDynamic, ResALinkMovesNothingOutOfTheWorkingFolder) {
 
 // A file that is no regular file, a pipe nothing writes to or a link to
 // /dev/zero, wherever the job reads one: a first-period data file of the
-// .ds1 is refused before the run, naming the file and its line; the keep
+// .ds1 is refused before the run, naming the file, what it is (a folder
+// too, never "does not exist") and its line; the keep
 // folder's options file and last simulation, and the settings file, do not
 // load and the job runs with the defaults. None is waited on or read to the
 // end of memory (each run is bounded by run_batch's timeout).
 TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
   struct Case {
     std::string name;
-    fs::path file;  // under dir: made a pipe, or a link to /dev/zero
-    bool pipe;
+    fs::path file;  // under dir: made a pipe ('p'), a link to /dev/zero ('d') or a folder ('f')
+    char kind;
     std::vector<std::string> args;
     int code;
     std::vector<std::string> want;  // "@" for the working folder
   };
   const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
   const std::vector<Case> cases = {
-      {"first-period data file a pipe", "job1/basedata.har", true, base, 1,
+      {"first-period data file a pipe", "job1/basedata.har", 'p', base, 1,
        {"The original data file with logical name BASEDATA\r\n   @/basedata.har\r\n(see the Data part of the "
         "Model/Data page) is a pipe, not a regular file.\r\nIt is named on line 70 of @/minicge-dyn.ds1.\r\n"
         "This makes it IMPOSSIBLE to carry out any simulations."}},
-      {"first-period data file a device", "job2/params.har", false, base, 1,
+      {"first-period data file a device", "job2/params.har", 'd', base, 1,
        {"The original data file with logical name PARAMS\r\n   @/params.har\r\n(see the Data part of the "
         "Model/Data page) is a device, not a regular file.\r\nIt is named on line 71 of @/minicge-dyn.ds1."}},
-      {"options file a pipe", "keep/KXKEEP/Dravolinkeep/Dravolin.ini", true, base, 0, {"Job ended successfully "}},
-      {"last simulation a device", "keep/KXKEEP/Dravolinkeep/DrvlSim.txt", false, base, 0,
+      {"options file a pipe", "keep/KXKEEP/Dravolinkeep/Dravolin.ini", 'p', base, 0, {"Job ended successfully "}},
+      {"last simulation a device", "keep/KXKEEP/Dravolinkeep/DrvlSim.txt", 'd', base, 0,
        {"Job ended successfully "}},
-      {"settings file a pipe", "config/kestran/registry.conf", true, {"all", "all", "minicge-dyn.ds1"}, 0,
+      {"settings file a pipe", "config/kestran/registry.conf", 'p', {"all", "all", "minicge-dyn.ds1"}, 0,
        {"Job ended successfully "}},
+      {"first-period data file a folder", "job6/basedata.har", 'f', base, 1,
+       {"The original data file with logical name BASEDATA\r\n   @/basedata.har\r\n(see the Data part of the "
+        "Model/Data page) is a folder, not a regular file.\r\nIt is named on line 70 of @/minicge-dyn.ds1."}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -696,8 +771,10 @@ TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
     const fs::path f = dir / c.file;
     fs::create_directories(f.parent_path());
     fs::remove(f);
-    if (c.pipe) {
+    if (c.kind == 'p') {
       ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+    } else if (c.kind == 'f') {
+      fs::create_directory(f);
     } else {
       fs::create_symlink("/dev/zero", f);
     }
@@ -852,6 +929,11 @@ TEST_F(ExampleDynamic, UnderUmask022EveryOutputOfTheJobIsReadableByTheTeam) {
 // the model, is named as that line. A statement that begins with "#" (no
 // word of the model's) is named by the line the model read last; a note of
 // the model's over two lines just before its reason is no part of it.
+// The model's reason written above its report of a statement's error (a
+// set it does not have) comes with the report; a data file the model
+// cannot read names the statement that reads it, not an earlier one with
+// the keyword the model quotes from that file; a post-processing
+// program's reason is given as that program's, not the model's.
 TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
   const fs::path w = dir / "job";
   struct Case {
@@ -901,6 +983,18 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
        "ashock a(\"ser\") = 0.5 ;\nashock xx(\"agr\") = 1 ;\n", {{2, 4, "pol2"}},
        {"     The model says: Unknown variable 'xx'.",
         "     The statement is line 2 of " + pol2 + " (the Period-specific Policy Shocks file): ashock xx(\"agr\") = 1 ;"}},
+      {"a set the model lacks, named on the lines before the report", "policy.cls",
+       "exogenous x a p(\"agr\") ;\nswap a(HEAVY) = p(HEAVY) ;\nrest endogenous ;\n", {},
+       {"     The model says: Unknown set name 'HEAVY'.",
+        "       %% Semantic error in Command file statement number 12 near",
+        "     The statement is line 2 of " + policy + " (the Common Closure file): swap a(HEAVY) = p(HEAVY) ;"}},
+      {"a data file that is a shocks file, after another ashock", "base.bsh",
+       "shock x(\"cap\") = 10 ;\nashock a(\"man\") = 1 ;\nshock y = 5 ;\nashock a(\"ser\") = file \"base.bsh\" ;\n", {},
+       {"     The model says: When reading \"amount of data\" information from a text file,",
+        "     The statement is line 4 of " + base +
+            " (the Common Shocks file): ashock a(\"ser\") = file \"base.bsh\" ;"}},
+      {"a post-processing program's reason", "results.map", "p\nq\nw\nx 5\ny\n", {},
+       {"     The program morfexa says: %% Error: Variable x has 2 components, not 5"}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
        {"     The model says: %% Semantic error in Command file statement number 12 near",
@@ -926,9 +1020,10 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
 
 // Names as the model takes them, in a job that runs: a shock file's name
 // holds a "#" inside its quotes, the common Policy shocks and the Base
-// closure and shocks files begin with a byte-order mark; then the Base
-// closure is taken from a Solution file named without its suffix. Both
-// jobs follow the levels solution.
+// closure and shocks files begin with a byte-order mark, the Policy
+// closure is UTF-16 text; then the Base closure is taken from a Solution
+// file named without its suffix, the Policy's from one named ".sl4", the
+// suffix alone. Both jobs follow the levels solution.
 TEST_F(ExampleDynamic, HashesMarksAndSuffixesAreTakenAsTheModelTakesThem) {
   const fs::path w = dir / "job";
   lay_out(w);
@@ -938,6 +1033,9 @@ TEST_F(ExampleDynamic, HashesMarksAndSuffixesAreTakenAsTheModelTakesThem) {
   const std::string cls = slurp(w / "base.cls"), bsh = slurp(w / "base.bsh");
   std::ofstream(w / "base.cls") << mark << cls;
   std::ofstream(w / "base.bsh") << mark << bsh;
+  std::string utf16 = "\xFF\xFE";
+  for (const char ch : slurp(w / "policy.cls")) utf16 += std::string{ch, '\0'};
+  std::ofstream(w / "policy.cls", std::ios::binary) << utf16;
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
   const levels L;
@@ -954,9 +1052,12 @@ TEST_F(ExampleDynamic, HashesMarksAndSuffixesAreTakenAsTheModelTakesThem) {
   };
   follows();
   fs::copy_file(w / "bs1b-2021.sl4", w / "closure.sl4");
+  fs::copy_file(w / "bs1b-br1r-pl1p-2022.sl4", w / ".sl4");
   std::ofstream(w / "base.cls") << "take closure from solution file closure ;\n";
+  std::ofstream(w / "policy.cls") << "take closure from solution file .sl4 ;\n";
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
   EXPECT_THAT(slurp(w / "bs1b-2022.cmf"), HasSubstr("take closure from solution file closure ;"));
+  EXPECT_THAT(slurp(w / "bs1b-br1r-pl1p-2022.cmf"), HasSubstr("take closure from solution file .sl4 ;"));
   follows();
 }
 
@@ -1015,9 +1116,10 @@ TEST_F(ExampleDynamic, ADamagedShockDataFileIsNamedWithTheModelsReason) {
 }
 
 // The sensitivity analysis of a job whose Policy shocks file lies in a
-// sub-folder and names a data file in another, by a name with a blank:
-// each of its simulations reads the file as the job does, and the
-// analysis ends well. With the data file damaged, its report of the failed
+// sub-folder and names a data file in another, by a name with a blank, and
+// then one beside the working folder, by a name with "..": the job, three
+// sims at once, and each simulation of the analysis read the files from
+// where the job's own folder finds them, and the analysis ends well. With the data file damaged, its report of the failed
 // simulation gives, as a job's does, the model's reason and the user's file
 // and line.
 TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
@@ -1027,9 +1129,20 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
   fs::create_directories(w / "shocks");
   std::ofstream(w / "pol data" / "w7.txt") << "1 real ;\n2\n";
   std::ofstream(w / "shocks" / "pol7.psh") << "ashock x(\"lab\") = file \"pol data/w7.txt\" ;\n";
-  set_cells(w, {{2, 4, "shocks/pol7"}, {3, 4, "shocks/pol7"}});
+  // The last period's goes down a folder and up two, to one beside the
+  // working folder.
+  fs::create_directories(w / "a");
+  fs::create_directories(dir / "shared");
+  std::ofstream(dir / "shared" / "w8.txt") << "1 real ;\n2\n";
+  std::ofstream(w / "shocks" / "pol8.psh") << "ashock x(\"lab\") = file \"a/../../shared/w8.txt\" ;\n";
+  set_cells(w, {{2, 4, "shocks/pol7"}, {3, 4, "shocks/pol8"}});
+  // The job solves three sims at once, two of them in slot folders of
+  // their own.
+  fs::create_directories(dir / "keep" / "KXKEEP" / "Dravolinkeep");
+  std::ofstream(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "Dravolin.ini") << "[Environment]\nAllow 3 Concurrent Solves=1\n";
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_NEAR(result(post::read_solution((w / "bs1b-br1r-pl1p-2023.sl4").string()), "x", 1), 2, 1E-5);
   std::ofstream(w / "xeff.ssd") << "XEFF(\"lab\") = 20;PI UD\nXEFF(\"cap\") = 30;PI UD\n";
   const std::vector<std::string> ssa = {"-dossa-par-s", "xeff.ssd", "xe"};
   ASSERT_EQ(run_batch(w, out, log, ssa), 0) << log;
@@ -1044,6 +1157,25 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
             " (the Period-specific Policy Shocks file): ashock x(\"lab\") = file \"pol data/w7.txt\" ;"}) {
     EXPECT_THAT(log, HasSubstr("\r\n" + line + "\r\n")) << log;
     EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
+  }
+
+  // A details line the analysis refuses (a parameter the model does not
+  // let it vary, components varied twice): the batch jobs log gives the
+  // line and the reason, as it gives a job's refusals.
+  struct Refused {
+    std::string details, line, reason;
+  };
+  for (const Refused& r : std::vector<Refused>{
+           {"XQQ(\"lab\") = 20;PI UD\n", "Error in line number 1 of the SSA Details memo.\r\n  This line is:\r\n"
+            "   XQQ(\"lab\") = 20;PI UD", "XQQ is not one of the parameters you can vary explicitly in the model"},
+           {"XEFF(\"lab\") = 20;PI UD\nXEFF = 30;PI UD\n",
+            "Error in line number 2 of the SSA Details memo.\r\n  This line is:\r\n   XEFF = 30;PI UD",
+            "Some components not new"}}) {
+    SCOPED_TRACE(r.details);
+    std::ofstream(w / "bad.ssd") << r.details;
+    EXPECT_EQ(run_batch(w, out, log, {"-dossa-par-s", "bad.ssd", "xe"}), 1) << log;
+    EXPECT_THAT(log, HasSubstr("Problems with the lines of the SSA Details file " + (w / "bad.ssd").string())) << log;
+    EXPECT_THAT(log, HasSubstr(r.line + "\r\n" + r.reason + "\r\n")) << log;
   }
 }
 

@@ -844,10 +844,15 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
   };
   auto startFailure = [&](const std::string& Err) {
     ClearWaitFormIfShowing();
-    workarea::KXMsgDlg(Err.empty() ? std::string("Sorry, problem starting new job.")
-                                   : "Sorry, problem starting new job.\r\n  [Emes is \"" + Err + "\"]",
-                       wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
-    return stop();
+    const std::string text = Err.empty() ? std::string("Sorry, problem starting new job.")
+                                         : "Sorry, problem starting new job.\r\n  [Emes is \"" + Err + "\"]";
+    workarea::KXMsgDlg(text, wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
+    const bool r = stop();
+    // A part after the first that cannot start ends a batch run with its
+    // reason in the batch jobs log, not only the note that the run stopped
+    // (the first start's failure is the start's to report).
+    if (dravol::state.BatchMode && Finished >= 1) dravol::Form().CloseInBatchMode(true, text);
+    return r;
   };
 
   // The updated inputs of a finished sim go to the folders of the other slots.

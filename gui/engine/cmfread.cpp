@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 
 #include "gui/engine/runrec.h"
 #include "gui/engine/solvername.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/kxsysutils_encoding.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
@@ -61,7 +63,14 @@ const std::vector<std::string>& Lines(const TOpenCMFFile& C) {
   return C.CMFLines ? *C.CMFLines : none;
 }
 
-bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::string& ErrMsg) {
+// The part's lines as the Command file gets them: the text reader that
+// copies a part in finds its encoding as it finds any text's (a byte-order
+// mark, else its content) and reads UTF-16 as UTF-16, so the checks read the
+// same text. A UTF-16 mark before bytes that are no UTF-16 text would be
+// read as a line of foreign characters and the statements lost without a
+// word: such a part is refused (NotText says what its bytes are).
+bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::string& ErrMsg,
+                   std::string* NotText = nullptr) {
   Out.clear();
   // Not waiting on a pipe: a part that is not a regular file is refused.
   const int fd = OpenInWalk(Name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
@@ -75,24 +84,53 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
     ErrMsg = "Unable to open file " + Name + ": it is not a regular file";
     return false;
   }
-  const int e = kxutil::ReadTextLinesFrom(fd, Out, rt::kJobInputBytes);
+  if (S_ISDIR(sb.st_mode)) {
+    ::close(fd);
+    ErrMsg = "Unable to open file " + Name + ": it is a folder";
+    return false;
+  }
+  std::string read;
+  const int e = kxutil::ReadBytesFrom(fd, read, rt::kJobInputBytes);
   const std::string large = e == EFBIG ? rt::over_bound_read(fd, rt::kJobInputBytes) : "";
   ::close(fd);
-  if (e == EISDIR) ErrMsg = "Unable to open file " + Name + ": it is a folder";
-  else if (e == EFBIG) ErrMsg = "Unable to read file " + Name + ": it is " + large;
-  else if (e != 0) ErrMsg = "Unable to read file " + Name;
-  // The Command file is written by the text reader, which steps over a
-  // byte-order mark (an editor on Windows saves one): the statements the
-  // model reads begin after it, and so do those checked here. The mark is
-  // looked for in the bytes read, not by opening the file again by name.
-  if (e == 0 && !Out.empty())
-    for (const std::string_view mark : {std::string_view("\xEF\xBB\xBF"), std::string_view("\xFF\xFE"),
-                                        std::string_view("\xFE\xFF")})
-      if (Out[0].starts_with(mark)) {
-        Out[0].erase(0, mark.size());
-        break;
-      }
-  return e == 0;
+  if (e != 0) {
+    ErrMsg = e == EFBIG ? "Unable to read file " + Name + ": it is " + large : "Unable to read file " + Name;
+    return false;
+  }
+  const rtl::TBytes bytes(read.begin(), read.end());
+  rtl::TEncoding* enc = nullptr;
+  std::size_t mark = 0;
+  {
+    rtl::TBytesStream s(bytes);
+    mark = static_cast<std::size_t>(kxsysutils::FindStreamEncoding(&s, enc, kxsysutils::UTF8NEEncoding()));
+  }
+  const int cp = enc ? enc->CodePage() : 0;
+  const bool utf16 = cp == rtl::CP_UTF16LE || cp == rtl::CP_UTF16BE;
+  if (utf16 && mark > 0) {
+    // What follows the mark must read as UTF-16 text of that byte order.
+    rtl::TEncoding* rest = nullptr;
+    rtl::TBytesStream s(rtl::TBytes(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end()));
+    kxsysutils::FindStreamEncoding(&s, rest, nullptr);
+    if (bytes.size() > mark && (!rest || rest->CodePage() != cp)) {
+      ErrMsg = "File " + Name + " is no UTF-16 text after its UTF-16 byte-order mark";
+      if (NotText)
+        *NotText = std::string("begins with the bytes ") + (cp == rtl::CP_UTF16LE ? "FF FE" : "FE FF") +
+                   ", the mark of UTF-16 text, but what follows them is 8-bit text,\r\n"
+                   "which would be read as UTF-16 and its statements lost.\r\n"
+                   "Please save this file again as plain text (or wholly as UTF-16).";
+      return false;
+    }
+  }
+  // The statements the model reads begin after the mark, and so do those
+  // checked here. The mark is looked for in the bytes read, not by opening
+  // the file again by name.
+  std::string text;
+  if (utf16)
+    text = enc->GetString(bytes.data() + mark, bytes.size() - mark);
+  else
+    text.assign(bytes.begin() + static_cast<std::ptrdiff_t>(mark), bytes.end());
+  kxutil::SplitTextLines(text, Out);
+  return true;
 }
 
 // One of the entries of a separator list: each entry ends with "@".
@@ -217,28 +255,65 @@ bool IsCheckedKeyWord(const std::string& Expanded) {
   return Expanded == "save";
 }
 
+// The line on which the part's last statement begins when no ";" ends it;
+// 0 when every statement is ended (or the part cannot be read).
+int OpenLastStatementLine(const std::string& FileName) {
+  TOpenCMFFile c;
+  std::string e;
+  if (!InitialiseCMFFile(FileName, c, e)) return 0;
+  int open = 0;
+  while (GetNextWordCMFFile(c)) {
+    if (c.CurrentWord == ";")
+      open = 0;
+    else if (open == 0 && !Trimmed(c.CurrentWord).empty())
+      open = c.LineNo;
+  }
+  CloseCMFFile(c);
+  return open;
+}
+
 bool KindCheck(const std::string& FileName, const std::string& List, bool Allowed, const std::string& Kind,
                const std::string& NameLead, int HelpCtx, bool Silent, std::string& Msg) {
   Msg.clear();
+  const std::string kind = Kind == "shock" ? std::string("shocks") : Kind;
+  const auto where = [&](int Line) {
+    return "The statement is line " + std::to_string(Line) + " of " + FileName + ".";
+  };
+  const auto refuse = [&](const std::string& Text) {
+    Msg = Text;
+    if (!Silent) workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), HelpCtx);
+    return false;
+  };
+  // Text the Command file would not get as written.
+  if (kxsysutils::FileExists(FileName)) {
+    std::vector<std::string> lines;
+    std::string e, notText;
+    if (!ReadWholeFile(FileName, lines, e, &notText) && !notText.empty())
+      return refuse("The " + kind + " file\r\n" + NameLead + FileName + "\r\n" + notText + "\r\n" + where(1));
+  }
   std::string bad, typed;
   bool cz = false;
   int line = 0;
   const std::string desc = "in " + Kind + " file \r\n" + FileName;
   const bool ok = DoCheck(true, FileName, {}, List, Allowed, bad, cz, desc, line, &typed);
-  if (ok) return true;
   if (cz) return false;
+  if (ok) {
+    // The job puts other statements after the part: a last statement left
+    // open would run on into them.
+    const int open = OpenLastStatementLine(FileName);
+    if (open == 0) return true;
+    return refuse("The last statement of " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
+                  "has no \";\" at its end: the model would read it together with the statements\r\n"
+                  "that come after it in the job's Command file.\r\n"
+                  "Please end it with \";\".\r\n" + where(open));
+  }
   if (bad.empty()) return true;  // the file does not exist: its callers report that
-  const std::string kind = Kind == "shock" ? std::string("shocks") : Kind;
-  const std::string tail = "Please change this file.\r\nThe statement is line " + std::to_string(line) + " of " +
-                           FileName + ".";
+  const std::string tail = "Please change this file.\r\n" + where(line);
   if (!IsCheckedKeyWord(bad) && !BeginsModelStatement(typed))
-    Msg = "\"" + typed + "\" in " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
-          "is not a statement: no statement of the model begins with this word.\r\n" + tail;
-  else
-    Msg = "Key word \"" + bad + "\" must not be in " + kind + " file" + "\r\n" + NameLead + FileName + "\r\n" +
-          tail;
-  if (!Silent) workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), HelpCtx);
-  return false;
+    return refuse("\"" + typed + "\" in " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
+                  "is not a statement: no statement of the model begins with this word.\r\n" + tail);
+  return refuse("Key word \"" + bad + "\" must not be in " + kind + " file" + "\r\n" + NameLead + FileName +
+                "\r\n" + tail);
 }
 
 }  // namespace
@@ -436,10 +511,12 @@ void CMFAddSuffix(std::string& FileName, std::string& Word, const std::string& K
   CMFExpandWord(Word);
   if (suffix.empty()) return;
   // The model takes a suffix already given (in any case) off the name and
-  // adds its own: "closure.SL4" and "closure" both open "closure.sl4".
-  if (FileName.size() > suffix.size() &&
-      rtl::SameText(FileName.substr(FileName.size() - suffix.size()), suffix))
-    FileName.resize(FileName.size() - suffix.size());
+  // adds its own: "closure.SL4" and "closure" both open "closure.sl4". A
+  // name that is the suffix alone (".sl4") it opens as it stands.
+  const bool given = FileName.size() >= suffix.size() &&
+                     rtl::SameText(FileName.substr(FileName.size() - suffix.size()), suffix);
+  if (given && FileName.size() == suffix.size()) return;
+  if (given) FileName.resize(FileName.size() - suffix.size());
   FileName += suffix;
 }
 
@@ -569,6 +646,8 @@ bool OneFileExists(const std::string& Word, const std::string& BaseDir, const st
   // A device or a pipe would be read without end, or waited on for ever.
   const std::string kind = rt::not_a_file_kind(full);
   if (!kind.empty()) return refuse(lead + full + "\r\n" + "This latter file is " + kind + ", not a regular file.");
+  if (const std::string why = CannotRead(full); !why.empty())
+    return refuse(lead + full + "\r\n" + "This latter file cannot be read: " + why + ".");
   return true;
 }
 
@@ -589,6 +668,11 @@ bool FileXFilesExist(TOpenCMFFile& C, bool Silent, bool ShortNamesOnly) {
                        C.Problems))
       ok = false;
   return ok;
+}
+
+std::string CannotRead(const std::string& Name) {
+  if (::access(Name.c_str(), R_OK) == 0) return "";
+  return std::strerror(errno);
 }
 
 bool FilesNamedCMFFileExist(const std::string& PartName, bool Silent, bool ShortNamesOnly, const std::string& RunDir,

@@ -80,6 +80,9 @@ void GetFileXFileDetails(TOpenCMFFile& C);
 bool OneFileExists(const std::string& Name, const std::string& BaseDir, const std::string& PartName,
                    const std::string& StatementWord, bool Silent, bool ShortNamesOnly, int LineNo = 0,
                    std::string* Problems = nullptr);
+// Why the user may not read the existing file Name (the system's reason,
+// "Permission denied"); empty when it can be read.
+std::string CannotRead(const std::string& Name);
 bool CMFSubFilesExistCurrentCommand(TOpenCMFFile& C, const std::string& KeyWord, bool Silent, bool ShortNamesOnly);
 bool FileXFilesExist(TOpenCMFFile& C, bool Silent, bool ShortNamesOnly);
 // RunDir: the folder the model program runs in (the sim folder); empty: the

@@ -292,6 +292,25 @@ TEST_F(CmfReadTest, HashesInQuotesAndAMarkAtTheStart) {
   // Only a mark at the very start goes.
   app_test::WriteFile(cls, "exogenous x ;\n\xEF\xBB\xBF" "rest endogenous ;\n");
   EXPECT_FALSE(CheckKeyWordsClosureFile2(cls, 7017, true, true, msg));
+  // UTF-16 is read as UTF-16, as the Command file gets it, in either byte
+  // order; a UTF-16 mark before 8-bit text is refused, never read as a line
+  // of foreign characters.
+  const std::string statement = "exogenous x a p(\"agr\") ;\r\nrest endogenous ;\r\n";
+  for (const bool big : {false, true}) {
+    std::string utf16 = big ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char ch : statement) utf16 += big ? std::string{'\0', ch} : std::string{ch, '\0'};
+    app_test::WriteFile(cls, utf16);
+    EXPECT_TRUE(CheckKeyWordsClosureFile2(cls, 7017, true, true, msg)) << msg;
+    ASSERT_TRUE(InitialiseCMFFile(cls, c, e)) << e;
+    ASSERT_TRUE(GetNextKeyWordCMFFile(c));
+    EXPECT_EQ(c.KeyWord, "exogenous");
+  }
+  app_test::WriteFile(cls, "\xFF\xFE" + statement);
+  EXPECT_FALSE(CheckKeyWordsClosureFile2(cls, 7017, true, true, msg));
+  EXPECT_EQ(msg, "The closure file\r\n" + cls +
+                     "\r\nbegins with the bytes FF FE, the mark of UTF-16 text, but what follows them is 8-bit text,"
+                     "\r\nwhich would be read as UTF-16 and its statements lost.\r\nPlease save this file again as "
+                     "plain text (or wholly as UTF-16).\r\nThe statement is line 1 of " + cls + ".");
 }
 
 // The suffix a statement implies, by its keyword and the word before
@@ -304,6 +323,9 @@ TEST_F(CmfReadTest, SuffixesTheStatementsImply) {
   const std::vector<Case> cases = {
       {"take", "solution", "closure", "closure.sl4"},
       {"take", "sol", "c.SL4", "c.sl4"},
+      {"take", "solution", ".sl4", ".sl4"},  // the suffix alone is a name as it stands
+      {"take", "solution", ".SL4", ".SL4"},
+      {"take", "solution", "sl4", "sl4.sl4"},
       {"modify", "lu", "x.lu4", "x.lu4"},
       {"take", "e", "x", "x.en4"},  // environment alone begins with "e" here
       {"use", "e", "x", "x"},       // environment or equations: the model refuses it

@@ -509,6 +509,31 @@ std::int64_t LineReadBeforeReport(const std::vector<std::string>& Log, const std
   return last;
 }
 
+// What the model wrote of the error just before its "%%" report of a
+// statement's semantic error: it names the fault ("Unknown set name
+// 'HEAVY'."), then echoes the statement and points into it with a "?"
+// above the "%%" line. The lines above that echo, up to the model's "?"
+// under the text it was reading (or a blank, progress or echoed line);
+// none unless the "%%" line comes right after the pointer.
+std::vector<std::string> ReasonBeforeReport(const std::vector<std::string>& Log, const std::vector<bool>& Own,
+                                            std::size_t From) {
+  std::size_t i = From;
+  while (i > 0 && rtl::Trim(Log[i - 1]).empty()) --i;
+  if (i == 0 || rtl::Trim(Log[i - 1]) != "?") return {};
+  --i;
+  // The echoed statement and the blanks around it.
+  while (i > 0 && (rtl::Trim(Log[i - 1]).empty() || !Own[i - 1])) --i;
+  std::vector<std::string> before;
+  for (; i > 0; --i) {
+    const std::string t = rtl::Trim(Log[i - 1]);
+    if (t.empty() || t == "?" || !Own[i - 1] || IsProgressLine(t) || EndsEarlierNote(t) || StartsWith(t, "%%") ||
+        IsManualReferenceLine(t))
+      break;
+    before.insert(before.begin(), t);
+  }
+  return before;
+}
+
 }  // namespace
 
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
@@ -521,6 +546,9 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
   // A report given while the Command file was read is followed by the
   // rest of that file as the model echoes it: the reason ends there.
   std::vector<std::string> reason;
+  if (from < Log.size() && StartsWith(rtl::Trim(Log[from]), "%%"))
+    for (const std::string& l : ReasonBeforeReport(Log, own, from))
+      if (static_cast<int>(reason.size()) < MostLines) reason.push_back(l);
   for (std::size_t i = from; i < to && static_cast<int>(reason.size()) < MostLines; ++i) {
     const std::string t = rtl::Trim(Log[i]);
     if (t.empty()) continue;
@@ -587,9 +615,14 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
   }
   // A statement that holds every name the first line of the reason quotes
   // (the model goes through the statements in order, so the first such one
-  // of the user's files).
+  // of the user's files), besides its keyword, which many statements share.
+  // A report of reading a data file ("When reading ... from a text file")
+  // quotes the words of that file, not of a statement: its statement is the
+  // one whose file the model was reading.
   std::vector<std::string> names;
+  const bool readingData = !reason.empty() && StartsWith(reason[0], "When reading ");
   for (const std::string& l : reason) {
+    if (readingData) break;
     names = QuotedNames(l);
     if (!names.empty()) break;
   }
@@ -598,7 +631,7 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
     if (!PastedAt(pasted, s.Line)) continue;
     const std::vector<std::string> w = Words(s.Text);
     const bool all = std::all_of(names.begin(), names.end(), [&](const std::string& name) {
-      return std::any_of(w.begin(), w.end(), [&](const std::string& x) { return SameText(x, name); });
+      return std::any_of(w.begin() + (w.empty() ? 0 : 1), w.end(), [&](const std::string& x) { return SameText(x, name); });
     });
     if (all) return where(s);
   }
@@ -624,13 +657,18 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
   return where(*found);
 }
 
-std::vector<std::string> FailureExplanation(const std::string& LogFile) {
+std::vector<std::string> FailureExplanation(const std::string& LogFile, const std::string& Program) {
   bool ok = false;
   const std::vector<std::string> log = ReadLines(LogFile, ok);
   if (!ok) return {};
   std::vector<std::string> out;
   const std::vector<std::string> reason = ModelFailureReason(log, 8, true);
-  for (std::size_t i = 0; i < reason.size(); ++i) out.push_back(i ? "  " + reason[i] : "The model says: " + reason[i]);
+  // A post-processing program's log is that program's word, not the model's.
+  const std::string& model = simdet::model.SimProgramName;
+  const std::string says = Program.empty() || Program == model || Program == simdet::model.ModelFileName
+                               ? "The model says: "
+                               : "The program " + rtl::ExtractFileName(Program) + " says: ";
+  for (std::size_t i = 0; i < reason.size(); ++i) out.push_back(i ? "  " + reason[i] : says + reason[i]);
   for (const std::string& l : FailedStatementSource(log)) out.push_back(l);
   return out;
 }

@@ -34,9 +34,10 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& LogL
 // at a statement.
 std::vector<std::string> FailedStatementSource(const std::vector<std::string>& LogLines);
 
-// For the report of a failed run: "The model says: " and its reason, then
-// where the failing statement came from; empty when the log cannot be read
-// or says nothing of the kind.
-std::vector<std::string> FailureExplanation(const std::string& LogFile);
+// For the report of a failed run: "The model says: " and its reason (for
+// Program, the one that wrote the log, other than the model: "The program
+// NAME says: "), then where the failing statement came from; empty when the
+// log cannot be read or says nothing of the kind.
+std::vector<std::string> FailureExplanation(const std::string& LogFile, const std::string& Program = "");
 
 }  // namespace runeng

@@ -277,7 +277,7 @@ std::string FormJobErrorMessage() {
     s += "\r\n     Error Log file is: " +
          (dravol::state.BatchMode ? j.PartLogFile : rtl::ExtractFileName(j.PartLogFile)) + "\r\n";
     // What the model said, and which of the user's files it was about.
-    for (const std::string& l : FailureExplanation(j.PartLogFile)) s += "     " + l + "\r\n";
+    for (const std::string& l : FailureExplanation(j.PartLogFile, j.RunningExeName)) s += "     " + l + "\r\n";
   }
   // A batch run opens no editor.
   if (dravol::state.BatchMode)

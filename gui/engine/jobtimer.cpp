@@ -282,7 +282,8 @@ void ShowErrorLog(const std::string& ErrorLog, int K) {
   // report of a failed job gives it (read while the log's Command file is
   // still in its folder).
   std::string explained;
-  for (const std::string& l : FailureExplanation(ErrorLog)) explained += "\r\n     " + l;
+  for (const std::string& l : FailureExplanation(ErrorLog, engine.BigJobDetails.CurrentDosJobsArray[K].RunningExeName))
+    explained += "\r\n     " + l;
   if (st.BatchMode) {
     const std::string named = KeptCopyOfLog(ErrorLog);
     const std::string text =

@@ -10,6 +10,7 @@
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/solvername.h"
+#include "gui/data/harhelp.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
@@ -21,6 +22,7 @@
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
+#include "gui/support/txtfile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 #include "runtime/regular_file.h"
@@ -96,6 +98,30 @@ std::string MissingFolder(const std::string& WorkDir, const std::string& Full) {
          (inside ? " in the working folder " + WorkDir : std::string()) + ".";
 }
 
+// The first line of the results map whose variable the model does not have
+// (the names of the model's auxiliary table file, in any case): "names ...
+// It is line N of MAP."; empty when every variable is the model's, or the
+// model's names cannot be read (the spreadsheet job then says what it finds).
+std::string UnknownMapVariable(const std::string& Map) {
+  const std::string& mf = simdet::model.ModelFileName;
+  const std::string table = simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? ".fvt" : ".axt");
+  std::vector<std::string> names, lines;
+  std::int64_t n = 0, width = 0;
+  std::string e;
+  if (!harhelp::GetCharacterVectorHAFindSizes(table, "VCNM", names, n, width, e)) return "";
+  for (std::string& v : names) v = rtl::LowerCase(rtl::Trim(v));
+  if (kxutil::ReadTextFileLines(Map, lines) != 0) return "";
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    // The spreadsheet job's word: up to a blank or a tab.
+    const std::string l = rtl::Trim(lines[i]);
+    const std::string first = l.substr(0, l.find_first_of(" \t"));
+    if (first.empty() || std::find(names.begin(), names.end(), rtl::LowerCase(first)) != names.end()) continue;
+    return "names the variable " + first + ", which the model does not have." + nl + "It is line " +
+           std::to_string(i + 1) + " of " + Map + ".";
+  }
+  return "";
+}
+
 std::string JobDesc(int T, int y, bool Bot) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const int N = R.NumYear;
@@ -147,19 +173,24 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                          7006, kModelDataPage);
     }
     // A first-period data file that is a pipe would hold the model (and
-    // the job) waiting for ever, a device would be read without end: the
-    // run is refused, naming the file and the line of the sim details that
-    // names it.
+    // the job) waiting for ever, a device would be read without end, and a
+    // folder is no data file at all (not one that is missing): the run is
+    // refused, naming the file and the line of the sim details that names
+    // it.
     const dravol::State& st = dravol::state;
     for (std::size_t i = 0; i < st.FirstYearInputFilesListBox.size(); ++i) {
       std::string l, f, c;
       simdet::ExtractOutputFileInfo(st.FirstYearInputFilesListBox[i], l, f, c);
-      if (f.empty() || f == "??") continue;
-      const std::string full = kxsysutils::MakeFullPathName(R.SimDir, f);
-      const std::string what = rt::not_a_file_kind(full);
-      if (what.empty() || what == "a folder") continue;
+      if (f.empty()) continue;
       l = dravol::FindLogicalNameInputFile(l);
       const simdet::TInputFileOrigin origin = simdet::FirstYearInputFileOrigin(l);
+      // A name that names no file shows as "??": the name the sim details
+      // gave is looked at (a folder is found there, not a file).
+      if (rtl::ExtractFileName(f) == "??") f = origin.Given;
+      if (f.empty() || rtl::ExtractFileName(f) == "??") continue;
+      const std::string full = kxsysutils::MakeFullPathName(R.SimDir, f);
+      const std::string what = rt::not_a_file_kind(full);
+      if (what.empty()) continue;
       const std::string where = origin.Line > 0 && origin.Given == f ? nl + NamedInLine(origin) : std::string();
       Fatal = true;
       return Essential("The original data file with logical name " + l + nl + "   " + full + nl +
@@ -243,6 +274,12 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                                  ", not a regular file." + where + impossible,
                              7015, kClosureShockPage);
           }
+          // A file the user may not read would stop the job only when its
+          // period comes, after the periods before it have run.
+          if (const std::string why = CannotRead(full); !why.empty())
+            return Essential(f.kind + " file " + shown + " (see the Closure/Shocks page) cannot be read: " + why +
+                                 "." + where + impossible,
+                             7015, kClosureShockPage);
           // In batch mode no one sees the messages about each file named:
           // the job's end gives them.
           std::string named;
@@ -289,6 +326,11 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) does not exist." +
                            tail,
                        7009, kSimOverviewPage);
+    // A variable the model does not have would stop the spreadsheet jobs
+    // only after every sim has run.
+    if (const std::string bad = UnknownMapVariable(map); !bad.empty())
+      return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) " + bad + tail, 7009,
+                       kSimOverviewPage);
   }
   return true;
 }

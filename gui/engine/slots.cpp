@@ -2,6 +2,7 @@
 #include "gui/engine/slots.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -60,6 +61,74 @@ std::string SlotSubFolder(const std::string& Name) {
   return dir;
 }
 
+// The folder a slot's copies may go in: the slot's own folder in the
+// program's temporary folder (an analysis's simulation runs a folder or
+// more below it when the names of its statements climb with ".."); a
+// folder elsewhere is its own.
+std::string SlotRoot(const std::string& Dir) {
+  namespace fs = std::filesystem;
+  const fs::path tmp = fs::path(dravol::state.TempFolder).lexically_normal();
+  const fs::path rel = fs::path(Dir).lexically_normal().lexically_relative(tmp);
+  if (dravol::state.TempFolder.empty() || rel.empty() || *rel.begin() == ".." || *rel.begin() == ".") return Dir;
+  return (tmp / *rel.begin()).string();
+}
+
+// A relative name that goes up a folder on its way ("../shared/w7.txt",
+// "a/../w7.txt").
+bool ClimbsWithDots(const std::string& Name) {
+  if (Name.empty() || Name[0] == '/') return false;
+  const std::vector<std::string> parts = SplitFolders(rtl::ExtractFileDir(Name));
+  return std::find(parts.begin(), parts.end(), "..") != parts.end();
+}
+
+// The folder of a slot folder Dir in which the model finds Name, a name
+// with "..", as the job finds it from the working folder: the folders the
+// name goes down through are made (the system's open walks through them).
+// Empty when the name climbs out of the slot's own folders (Why is empty),
+// or a folder cannot be made (Why says why).
+std::string FolderThroughDots(const std::string& Dir, const std::string& Name, std::string& Why) {
+  namespace fs = std::filesystem;
+  Why.clear();
+  const fs::path root = fs::path(SlotRoot(Dir)).lexically_normal();
+  fs::path cur = fs::path(Dir).lexically_normal();
+  int below = 0;  // folders of cur under the root
+  for (const auto& part : cur.lexically_relative(root))
+    if (part != ".") ++below;
+  for (const std::string& part : SplitFolders(rtl::ExtractFileDir(Name))) {
+    if (part == "..") {
+      if (below == 0) return "";
+      --below;
+      cur = cur.parent_path();
+      continue;
+    }
+    const std::string made = plat::sys::make_private_folders(cur.string(), {part}, Why);
+    if (made.empty()) return "";
+    cur = made;
+    ++below;
+  }
+  return cur.string();
+}
+
+// The closure, shock and CMFSTART files the sims of a type and periods
+// read (some empty, some more than once).
+std::vector<std::string> PartsOfSims(const simdet::TSimRecord& R, int SimType, int First, int Last, bool CmfBits,
+                                     bool CmfStart) {
+  std::vector<std::string> parts;
+  for (int p = First; CmfBits && p <= Last; ++p) {
+    const int closure = SimType == 1 ? 1 : 3;
+    parts.push_back(simdet::ClosureFile(R, p, closure));
+    parts.push_back(simdet::ShockFile(R, p, 1));
+    parts.push_back(simdet::CommonClosureFileName(R, closure));
+    parts.push_back(simdet::CommonShocksFileName(R, 1));
+    if (SimType == 3) {
+      parts.push_back(simdet::ExtraShockFile(R, p, false));
+      parts.push_back(simdet::CommonShocksFileName(R, 3));
+    }
+  }
+  if (CmfStart) parts.push_back(simdet::CMFStartFile(R, SimType));
+  return parts;
+}
+
 void WaitText(const std::string& Second) {
   if (waitform::WaitFormShowing) waitform::WaitCaption("Preparing to run the first sim\r\n" + Second);
 }
@@ -70,8 +139,12 @@ void SetDosJobsWorkDir() {
   TBigJobDetails& b = engine.BigJobDetails;
   const std::string tmp = rtl::IncludeTrailingPathDelimiter(dravol::state.TempFolder);
   b.CurrentDosJobsArray[1].WorkingDir = dravol::SimRec().SimDir;
-  b.CurrentDosJobsArray[2].WorkingDir = tmp + "simdir2";
-  b.CurrentDosJobsArray[3].WorkingDir = tmp + "simdir3";
+  // A name that climbs with ".." finds its copy inside the slot's own
+  // folder: the slot runs as many folders below it as the names climb.
+  std::string below;
+  for (int i = FoldersNamesClimb(); i > 0; --i) below += "/sim";
+  b.CurrentDosJobsArray[2].WorkingDir = tmp + "simdir2" + below;
+  b.CurrentDosJobsArray[3].WorkingDir = tmp + "simdir3" + below;
 }
 
 bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last, const std::string& DestDir,
@@ -135,40 +208,50 @@ bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last
         // The part itself (the first of the list) is copied into the
         // Command file; the files its statements name are opened by the
         // model from the folder it runs in, under the name they give.
-        copies.emplace_back(source, i == 0 ? "" : SlotSubFolder(SolverFileName(named[i])));
+        copies.emplace_back(source, i == 0 ? "" : SolverFileName(named[i]));
       }
     };
-    if (all || Kind == "cmfbits") {
-      for (int p = First; p <= Last; ++p) {
-        if (SimType == 1) {
-          add(simdet::ClosureFile(R, p, 1));
-          add(simdet::ShockFile(R, p, 1));
-          add(simdet::CommonClosureFileName(R, 1));
-          add(simdet::CommonShocksFileName(R, 1));
-        } else {
-          add(simdet::ClosureFile(R, p, 3));
-          add(simdet::ShockFile(R, p, 1));
-          add(simdet::CommonClosureFileName(R, 3));
-          add(simdet::CommonShocksFileName(R, 1));
-          if (SimType == 3) {
-            add(simdet::ExtraShockFile(R, p, false));
-            add(simdet::CommonShocksFileName(R, 3));
-          }
-        }
-      }
-    }
-    if (all || Kind == "cmfstart") add(simdet::CMFStartFile(R, SimType));
-    for (const auto& [source, sub] : copies) {
+    for (const std::string& part : PartsOfSims(R, SimType, First, Last, all || Kind == "cmfbits",
+                                               all || Kind == "cmfstart"))
+      add(part);
+    for (const auto& [source, name] : copies) {
       std::string dest = DestDir;
+      const std::string sub = SlotSubFolder(name);
       if (!sub.empty()) {
         std::string why;
         dest = plat::sys::make_private_folders(DestDir, SplitFolders(sub), why);
         if (dest.empty()) return Fail(Why, "l17", why);
+      } else if (ClimbsWithDots(name)) {
+        std::string why;
+        const std::string through = FolderThroughDots(DestDir, name, why);
+        if (!why.empty()) return Fail(Why, "l17", why);
+        if (!through.empty()) dest = through;
       }
       if (!CopyInto(source, dest, Why, "l18")) return false;
     }
   }
   return true;
+}
+
+int FoldersNamesClimb() {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  int most = 0;
+  for (int t = 1; t <= 3; ++t)
+    for (const std::string& part : PartsOfSims(R, t, 1, R.NumYear, true, true)) {
+      if (part.empty()) continue;
+      std::vector<std::string> named;
+      AddFilesNamedCMFFileToList(R.SimDir, simdet::CMFBitFullFileName(R, part), named);
+      for (std::size_t i = 1; i < named.size(); ++i) {
+        const std::string name = SolverFileName(named[i]);
+        if (!ClimbsWithDots(name)) continue;
+        int level = 0;  // below the working folder; negative above it
+        for (const std::string& f : SplitFolders(rtl::ExtractFileDir(name))) {
+          level += f == ".." ? -1 : 1;
+          most = std::max(most, -level);
+        }
+      }
+    }
+  return most;
 }
 
 bool CopyMostSimFilesToWorkDir() {
@@ -179,12 +262,18 @@ bool CopyMostSimFilesToWorkDir() {
     // The slot folders lie in the program's own temporary folder: made
     // private there, and owned, so that clearing them acts nowhere else.
     std::string why;
-    const std::string made = plat::sys::make_private_folders(rtl::ExtractFileDir(dir), {rtl::ExtractFileName(dir)}, why);
+    const std::string root = SlotRoot(dir);
+    std::vector<std::string> parts{rtl::ExtractFileName(root)};
+    if (root != dir) {
+      const std::vector<std::string> more = SplitFolders(std::filesystem::path(dir).lexically_relative(root).string());
+      parts.insert(parts.end(), more.begin(), more.end());
+    }
+    const std::string made = plat::sys::make_private_folders(rtl::ExtractFileDir(root), parts, why);
     if (made.empty() || !kxsysutils::DirectoryExists(dir)) {
       workarea::KXMsgDlg("Cannot create directory " + dir, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 9399);
       return false;
     }
-    plat::sys::add_owned_folder(dir);
+    plat::sys::add_owned_folder(root);
     // A failed copy is told to the user: the start is abandoned after it.
     auto copyFailed = [&]() {
       workarea::KXMsgDlg("Sorry, cannot copy the files the jobs need into the folder of job number " + n + ":\r\n   " +

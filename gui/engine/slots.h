@@ -16,7 +16,15 @@ bool CopyMostSimFilesToWorkDir();
 // Copies one kind of files ("model", "data inputs", "updated inputs",
 // "cmfbits", "cmfstart" or "all") of a sim type and period range into a
 // folder. False at the first failure, with its text in Why when given.
+// A file a statement names with ".." is copied where the model in the
+// folder finds it: below that folder, or above it inside the slot's own
+// folder in the temporary folder (an analysis's simulations run as many
+// folders below theirs as FoldersNamesClimb says); a name that climbs out
+// of the slot's folders gets a copy in the folder itself.
 bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last, const std::string& DestDir,
                        bool MustExist, std::string* Why = nullptr);
+// How many folders above the working folder the names of the sims'
+// closure, shock and CMFSTART statements go with "..", at most.
+int FoldersNamesClimb();
 
 }  // namespace runeng

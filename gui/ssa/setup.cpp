@@ -16,6 +16,7 @@
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/window/window.h"
 
 namespace ssa {
 
@@ -58,8 +59,16 @@ bool InitSSACommon2(bool& Go, std::string& Msg) {
   SSAReport = TSSAReport{};
   Msg.clear();
   if (dravol::state.SSABatchRequested) {
+    // The refusal of a details line is a message batch mode answers: the
+    // batch jobs log gets its text (the line and the reason), as it gets
+    // the job's refusals.
+    const std::size_t told = wnd::BatchAnsweredTexts().size();
     Go = ApplyBatchDetails(Msg);
-    if (!Go && Msg.empty()) Msg = "Problems with the lines of the SSA Details file " + dravol::state.SSABatchDetailsFile;
+    if (!Go && Msg.empty()) {
+      Msg = "Problems with the lines of the SSA Details file " + dravol::state.SSABatchDetailsFile;
+      const std::vector<std::string>& texts = wnd::BatchAnsweredTexts();
+      for (std::size_t i = told; i < texts.size(); ++i) Msg += "\r\n" + texts[i];
+    }
   } else {
     Go = ShowDetailsForm(Msg);
   }

@@ -268,17 +268,25 @@ bool InitiateBigJobDetailsAtStartOfSSA(std::string& ErrMsg) {
   d.HasBeenAnError = false;
   d.LastSSASimNoStarted = 0;
   d.MaxDosJobsUseForSSA = std::min({dravol::state.MaxConcurrentSSAJobs, SSAState.NumSSASims, kMaxSSASlots});
+  // Each simulation is the whole chain, and finds every file a statement
+  // names as the job does from the working folder: a name that climbs with
+  // ".." finds its copy inside the slot's own folder, so the simulation
+  // runs as many folders below it as the names climb.
+  const int climb = runeng::FoldersNamesClimb();
   for (int i = 1; i <= d.MaxDosJobsUseForSSA; ++i) {
     std::string why;
     // Each slot folder is private to the user and the program's own.
-    const std::string folder =
+    const std::string top =
         plat::sys::make_private_folders(dravol::state.TempFolder, {"ssasimdir" + std::to_string(i)}, why);
+    const std::string folder =
+        top.empty() || climb == 0 ? top
+                                  : plat::sys::make_private_folders(top, std::vector<std::string>(climb, "sim"), why);
     if (folder.empty()) {
       ErrMsg = "Cannot create directory " +
                kxsysutils::MakeFullFileName(dravol::state.TempFolder, "ssasimdir" + std::to_string(i));
       return false;
     }
-    plat::sys::add_owned_folder(folder);
+    plat::sys::add_owned_folder(top);
     kxutil::ClearDirectory(folder);
     runeng::TOneDosJob& s = d.CurrentDosJobsArray[i];
     s.WorkingDir = folder;

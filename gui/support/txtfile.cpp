@@ -234,21 +234,31 @@ int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lin
   return err;
 }
 
-int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines, std::int64_t Bound) {
-  Lines.clear();
+int ReadBytesFrom(int Fd, std::string& Bytes, std::int64_t Bound) {
+  Bytes.clear();
   struct stat st {};
   if (::fstat(Fd, &st) == 0 && S_ISDIR(st.st_mode)) return EISDIR;
-  std::string text;
-  if (const int e = rt::read_bounded(Fd, Bound, text); e != 0) return e;
+  return rt::read_bounded(Fd, Bound, Bytes);
+}
+
+void SplitTextLines(const std::string& Text, std::vector<std::string>& Lines) {
+  Lines.clear();
   std::size_t from = 0;
-  while (from < text.size()) {
-    std::size_t end = text.find('\n', from);
-    if (end == std::string::npos) end = text.size();
+  while (from < Text.size()) {
+    std::size_t end = Text.find('\n', from);
+    if (end == std::string::npos) end = Text.size();
     std::size_t len = end - from;
-    if (len > 0 && text[from + len - 1] == '\r') --len;
-    Lines.emplace_back(text, from, len);
+    if (len > 0 && Text[from + len - 1] == '\r') --len;
+    Lines.emplace_back(Text, from, len);
     from = end + 1;
   }
+}
+
+int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines, std::int64_t Bound) {
+  Lines.clear();
+  std::string text;
+  if (const int e = ReadBytesFrom(Fd, text, Bound); e != 0) return e;
+  SplitTextLines(text, Lines);
   return 0;
 }
 

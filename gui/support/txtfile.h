@@ -68,6 +68,11 @@ int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lin
                       std::int64_t Bound = rt::kJobInputBytes);
 // The same from a descriptor open for reading (left open).
 int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines, std::int64_t Bound = rt::kJobInputBytes);
+// The bytes of an open file to its end (0, or the errno of the failure;
+// EISDIR for a folder, EFBIG for a file over Bound bytes).
+int ReadBytesFrom(int Fd, std::string& Bytes, std::int64_t Bound = rt::kJobInputBytes);
+// Text cut into lines at LF, a CR before it dropped.
+void SplitTextLines(const std::string& Text, std::vector<std::string>& Lines);
 // Copies a text file, replacing each line that FlexEqualStrings finds equal to
 // OldLine by NewLine. True when the target closed well.
 bool TextFileCopyAndEditLines(const std::string& Source, const std::string& Target, const std::string& OldLine,

@@ -41,7 +41,11 @@
 // After the rows of each matrix, "kept pass": a pass on the pivots kept
 // from the pass before (the own path's analysis, whose trial refactorises
 // on them, and its factorisation), with the values moved within 0.1 %, over
-// the first pass's factorisation, best of R each.
+// the first pass's factorisation, best of R each; then "slow / default":
+// the analysis and the first factorisation at the growth rate "slow"
+// against the default, both from arrays of 2 NE (the factorisation's time
+// and enlargements, the analysis's compressions and time, the room after
+// the analysis and at the end).
 // --fingerprint prints the digests the identity test keeps instead of
 // timing. --simulation-path measures instead the
 // accuracy of a later step (values scaled by seeded factors within S,
@@ -589,6 +593,72 @@ void print_kept_pass(const std::string& name, const kept_figures& f) {
               name.c_str(), f.kept, f.trial, f.first, f.kept / f.first, f.kept_passes, f.passes, f.on_record);
 }
 
+// The "slow" growth rate ("MA48 increase_MMNZ = slow") against the default
+// ("veryfast") on the changed path, both from arrays of 2 NE: the analysis's
+// compressions and the room it leaves, then the first factorisation's time
+// (threshold 0, as the step solver factorises), its enlargements and the
+// room at the end, best of `repeats` for the times.
+struct rate_figures {
+  double factorise = 1e30, analyse = 1e30;
+  long long compressions = 0;
+  int enlargements = 0;  // the factorisation's
+  double room_analysis = 0, room_end = 0;
+  std::string failed;
+};
+
+rate_figures time_rate(const triplet_matrix& t, const char* rate, int repeats) {
+  rate_figures f;
+  for (int r = 0; r < repeats; ++r) {
+    lu_paths::solver_run s(t, true);
+    kxbas1_variables::state.increasemmnzratema48 = rate;
+    s.load(2 * t.ne());
+    const double t0 = now();
+    s.analyse();
+    const double t1 = now();
+    if (s.info[0] < 0) {
+      f.failed = "analysis INFO(1) = " + std::to_string(s.info[0]);
+      break;
+    }
+    const long long compressions = lu_analysis_work.compressions;
+    const double room_analysis = static_cast<double>(s.room()) / t.ne();
+    const int grown = ngmnz::numnwalnz;
+    s.cntl[1] = 0.0f;
+    const double t2 = now();
+    s.factorise(1);
+    const double t3 = now();
+    if (s.info[0] < 0) {
+      f.failed = "factorisation INFO(1) = " + std::to_string(s.info[0]);
+      break;
+    }
+    f.analyse = std::min(f.analyse, t1 - t0);
+    if (t3 - t2 < f.factorise) {
+      f.factorise = t3 - t2;
+      f.compressions = compressions;
+      f.enlargements = ngmnz::numnwalnz - grown;
+      f.room_analysis = room_analysis;
+      f.room_end = static_cast<double>(s.room()) / t.ne();
+    }
+  }
+  kxbas1_variables::state.increasemmnzratema48 = "veryfast";
+  return f;
+}
+
+void print_rates(const std::string& name, const triplet_matrix& t, int repeats) {
+  const rate_figures d = time_rate(t, "veryfast", repeats), s = time_rate(t, "slow", repeats);
+  if (!d.failed.empty() || !s.failed.empty()) {
+    std::printf("%-12s slow / default: %s\n", name.c_str(), (d.failed.empty() ? s.failed : d.failed).c_str());
+    return;
+  }
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("%-12s slow / default: factorise %.4f / %.4f = %.2f (enlargements %d / %d), compressions %lld / %lld = "
+              "%.2f, analyse %.4f / %.4f = %.2f, room after the analysis %.1f / %.1f NE, at the end %.1f / %.1f NE\n",
+              name.c_str(), s.factorise, d.factorise, ratio(s.factorise, d.factorise), s.enlargements, d.enlargements,
+              s.compressions, d.compressions,
+              ratio(static_cast<double>(s.compressions), static_cast<double>(std::max(d.compressions, 1LL))),
+              s.analyse, d.analyse, ratio(s.analyse, d.analyse), s.room_analysis, d.room_analysis, s.room_end,
+              d.room_end);
+}
+
 // Runs one program's figures; a run the solver stops is reported as failed
 // with its last messages, and the benchmark goes on.
 Figures guarded(const std::string& name, std::ostringstream& sink, const std::function<Figures()>& body) {
@@ -740,6 +810,8 @@ int main(int argc, char** argv) {
     sink.str("");
     try {
       print_kept_pass(name, time_kept_pass(t, repeats));
+      sink.str("");
+      print_rates(name, t, repeats);
     } catch (const rt::ProcessExit& e) {
       std::printf("%-12s kept pass stopped with exit code %d:\n%s\n", name.c_str(), e.code(), tail_of(sink.str(), 6).c_str());
     }

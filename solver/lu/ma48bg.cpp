@@ -71,7 +71,8 @@ struct Ma48bgHooks final : Ma48bHooks {
 
   void grow(Ma48bWork& w, bool trymore, i64 newmin) {
     bool notdone = false;
-    ngmnz::ngsvramnz("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)), notdone, errmes);
+    ngmnz::ngsvramnz_for_factors("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)), notdone,
+                                 errmes);
     point_at_factor_arrays(w);
   }
 

@@ -365,11 +365,11 @@ triplets three_blocks(const std::function<float(i32, i32, float)>& scale) {
   return t;
 }
 
-// Everything a factorisation leaves behind: the keep array, INFO, RINFO,
-// its statistics, every place of the nonzero arrays (work space included),
-// the map and the work arrays W and IW.
-std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
-                                           const std::vector<i32>& iw) {
+// What a factorisation leaves behind: the keep array, INFO, RINFO, its
+// statistics, the nonzero arrays' first `coef` and `row` places, the map
+// and the work arrays W and IW.
+std::vector<std::uint8_t> arrays_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
+                                       const std::vector<i32>& iw, std::int64_t coef, std::int64_t row) {
   std::vector<std::uint8_t> out;
   const auto add = [&out](const void* p, std::size_t bytes) {
     const auto* c = static_cast<const std::uint8_t*>(p);
@@ -380,12 +380,19 @@ std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, co
   add(&s.rinfo, sizeof(s.rinfo));
   add(&ngma48b1, sizeof(ngma48b1));
   add(&ngmnz::mmnz48, sizeof(i32));
-  add(ngmnz::eqcoef.data(), static_cast<std::size_t>(ngmnz::eqcoef.size()) * sizeof(float));
-  add(ngmnz::eqrow.data(), static_cast<std::size_t>(ngmnz::eqrow.size()) * sizeof(i32));
+  add(ngmnz::eqcoef.data(), static_cast<std::size_t>(coef) * sizeof(float));
+  add(ngmnz::eqrow.data(), static_cast<std::size_t>(row) * sizeof(i32));
   add(&ngmnz::eqcol(1), static_cast<std::size_t>(s.ne) * sizeof(i32));
   add(w.data(), w.size() * sizeof(float));
   add(iw.data(), iw.size() * sizeof(i32));
   return out;
+}
+
+// Everything a factorisation leaves behind, every place of the nonzero
+// arrays (work space included).
+std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
+                                           const std::vector<i32>& iw) {
+  return arrays_state(s, w, iw, ngmnz::eqcoef.size(), ngmnz::eqrow.size());
 }
 
 // The factorisation by blocks (JOB 1, threshold 0) of the pass analysed in
@@ -621,17 +628,12 @@ TEST(KeptAnalysisOwners, AFreshObjectAnalysesAfresh) {
 
 namespace {
 
-// What the solve and a later call read of a factorisation by blocks: the
-// keep array, INFO, RINFO, the statistics, the map, the work arrays, and
-// the nonzero arrays up to the end of the last block's factors (the places
-// beyond hold what the factorisation used on its way, which no call reads).
+// What the solve and a later call read of a factorisation by blocks: as
+// factorised_state, with the nonzero arrays up to the end of the last
+// block's factors (the places beyond hold what the factorisation used on its
+// way, which no call reads).
 std::vector<std::uint8_t> live_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
                                      const std::vector<i32>& iw) {
-  std::vector<std::uint8_t> out;
-  const auto add = [&out](const void* p, std::size_t bytes) {
-    const auto* c = static_cast<const std::uint8_t*>(p);
-    out.insert(out.end(), c, c + bytes);
-  };
   const ma48_keep_offsets o(s.n, s.n);
   const i32 nzperm = s.keep(o.iptro + s.n + 1) - 1;
   std::int64_t end = nzperm;
@@ -644,16 +646,7 @@ std::vector<std::uint8_t> live_state(const lu_fixture::step_factors& s, const st
     const i32 mf = ngmnz::eqrow(nzperm + kk + 2);
     end = std::max(end, nzperm + kk + ma48_block_reach(s.keep(o.iptrl + j2), mf, nc, nc, np));
   }
-  add(&s.keep(1), static_cast<std::size_t>(s.keep.extent(1)) * sizeof(i32));
-  add(s.info, sizeof(s.info));
-  add(&s.rinfo, sizeof(s.rinfo));
-  add(&ngma48b1, sizeof(ngma48b1));
-  add(ngmnz::eqcoef.data(), static_cast<std::size_t>(end) * sizeof(float));
-  add(ngmnz::eqrow.data(), static_cast<std::size_t>(end) * sizeof(i32));
-  add(&ngmnz::eqcol(1), static_cast<std::size_t>(s.ne) * sizeof(i32));
-  add(w.data(), w.size() * sizeof(float));
-  add(iw.data(), iw.size() * sizeof(i32));
-  return out;
+  return arrays_state(s, w, iw, end, end);
 }
 
 }  // namespace

@@ -50,7 +50,8 @@
 // (`lu_benchmark --peers lu_peers`, when built) beside the presets of the
 // shared matrix generator (small and medium, seed 1, and large, seed 3,
 // whose analysis has a late dense phase), each in a folder of
-// its own.
+// its own; its lines include, for each matrix, a kept pass over the first
+// factorisation and the "slow" growth rate over the default.
 //
 //   voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N]
 //                                   [--no-checks] [--sizes tiny,R/C/A,...]

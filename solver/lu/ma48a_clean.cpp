@@ -215,7 +215,11 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   bool on_record = in_place && rec.ready && rec.n == n && rec.ne == ne && rec.nzperm == nzperm && c[2] == 0.0f;
   std::size_t rb = 0;  // the next block of the record
   k.factored_read = false;
-  if (in_place) std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
+  // The copy is what a factorisation afresh leaves behind its factors; a
+  // trial on the record writes every place of the factors it reads, and no
+  // call reads the places behind them, so it makes none.
+  if (in_place && !on_record)
+    std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   // A triangular block with a diagonal entry at most CNTL(4) is factorised
   // as a general block by the factorisation, at a place the trial does not
   // know.

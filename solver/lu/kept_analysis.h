@@ -101,6 +101,35 @@ struct trial_handover {
   }
 };
 
+// What the last factorisation by blocks of the kept analysis left in the
+// step's arrays, for the next pass's trial to refactorise on (JOB 2 reads
+// the factors' row indices and pointers, and writes the values): per
+// non-triangular block (in order) its first column, order, where its
+// factors begin behind the permuted structure, where its lists below and
+// its row indices begin, the room INFO(4) and the full part's rows INFO(7)
+// its JOB 1 call reported; the pointers and the integer work state (3 NR)
+// it left; and a copy of the row indices its factors hold (IRNF(1) to
+// IPTRL(NR) + MF of each block): the passes between use the arrays behind
+// the entries as work space, so they are put back from here.
+struct factor_record {
+  struct block {
+    std::int32_t jb = 0, j1 = 0, nr = 0, kk = 0, at = 0, info4 = 0, mf = 0;
+    std::int64_t rows_at = 0;
+  };
+  bool ready = false;
+  std::int32_t n = 0, ne = 0, nzperm = 0;
+  std::vector<block> blocks;
+  std::vector<std::int32_t> iptrl, iptru, iw, irnf;
+  void clear() {
+    ready = false;
+    blocks.clear();
+    iptrl.clear();
+    iptru.clear();
+    iw.clear();
+    irnf.clear();
+  }
+};
+
 // A successful analysis: its input pattern, the choice of every block, and
 // what it left in the arrays (the final pattern, the map, the keep array).
 struct kept_analysis {
@@ -123,6 +152,11 @@ struct kept_analysis {
   std::vector<float> trial_fact, trial_value;
   std::vector<std::int32_t> trial_irnf;
   trial_handover handed;
+  // The factors the last factorisation by blocks left, and whether the
+  // trial since refactorised every block on them (their row indices then
+  // stand as recorded).
+  factor_record factored;
+  bool factored_read = false;
   // Whether the map puts the NE entries on every place of the permuted
   // structure once (so the trial's values need no clearing first); -1 until
   // the first trial asks.

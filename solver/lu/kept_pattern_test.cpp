@@ -16,6 +16,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/lu/lu_services_fixture.h"
+#include "solver/lu/ma48_internal.h"
 #include "solver/runstate/m_ma50flo.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu.h"
@@ -364,11 +365,11 @@ triplets three_blocks(const std::function<float(i32, i32, float)>& scale) {
   return t;
 }
 
-// Everything a factorisation leaves behind: the keep array, INFO, RINFO,
-// its statistics, every place of the nonzero arrays (work space included),
-// the map and the work arrays W and IW.
-std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
-                                           const std::vector<i32>& iw) {
+// What a factorisation leaves behind: the keep array, INFO, RINFO, its
+// statistics, the nonzero arrays' first `coef` and `row` places, the map
+// and the work arrays W and IW.
+std::vector<std::uint8_t> arrays_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
+                                       const std::vector<i32>& iw, std::int64_t coef, std::int64_t row) {
   std::vector<std::uint8_t> out;
   const auto add = [&out](const void* p, std::size_t bytes) {
     const auto* c = static_cast<const std::uint8_t*>(p);
@@ -379,12 +380,19 @@ std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, co
   add(&s.rinfo, sizeof(s.rinfo));
   add(&ngma48b1, sizeof(ngma48b1));
   add(&ngmnz::mmnz48, sizeof(i32));
-  add(ngmnz::eqcoef.data(), static_cast<std::size_t>(ngmnz::eqcoef.size()) * sizeof(float));
-  add(ngmnz::eqrow.data(), static_cast<std::size_t>(ngmnz::eqrow.size()) * sizeof(i32));
+  add(ngmnz::eqcoef.data(), static_cast<std::size_t>(coef) * sizeof(float));
+  add(ngmnz::eqrow.data(), static_cast<std::size_t>(row) * sizeof(i32));
   add(&ngmnz::eqcol(1), static_cast<std::size_t>(s.ne) * sizeof(i32));
   add(w.data(), w.size() * sizeof(float));
   add(iw.data(), iw.size() * sizeof(i32));
   return out;
+}
+
+// Everything a factorisation leaves behind, every place of the nonzero
+// arrays (work space included).
+std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
+                                           const std::vector<i32>& iw) {
+  return arrays_state(s, w, iw, ngmnz::eqcoef.size(), ngmnz::eqrow.size());
 }
 
 // The factorisation by blocks (JOB 1, threshold 0) of the pass analysed in
@@ -616,4 +624,115 @@ TEST(KeptAnalysisOwners, AFreshObjectAnalysesAfresh) {
     EXPECT_EQ(analyse_pass(before, path_a(1)).kept_permutations, c.holds_a);
   }
   ngmnz::reset();
+}
+
+namespace {
+
+// What the solve and a later call read of a factorisation by blocks: as
+// factorised_state, with the nonzero arrays up to the end of the last
+// block's factors (the places beyond hold what the factorisation used on its
+// way, which no call reads).
+std::vector<std::uint8_t> live_state(const lu_fixture::step_factors& s, const std::vector<float>& w,
+                                     const std::vector<i32>& iw) {
+  const ma48_keep_offsets o(s.n, s.n);
+  const i32 nzperm = s.keep(o.iptro + s.n + 1) - 1;
+  std::int64_t end = nzperm;
+  i32 j2 = 0;
+  for (i32 jb = 1; jb <= s.keep(o.kblock + 3); ++jb) {
+    const i32 nc = s.keep(o.nblock + 3 * jb), np = s.keep(o.mblock + 3 * jb);
+    j2 += nc;
+    if (np < 0) continue;
+    const i32 kk = s.keep(o.kblock + 3 * jb) - 1;
+    const i32 mf = ngmnz::eqrow(nzperm + kk + 2);
+    end = std::max(end, nzperm + kk + ma48_block_reach(s.keep(o.iptrl + j2), mf, nc, nc, np));
+  }
+  return arrays_state(s, w, iw, end, end);
+}
+
+}  // namespace
+
+// A pass on kept pivots refactorises each block on the factors the last
+// factorisation by blocks left (no search) and checks the pivots as a
+// threshold factorisation would choose them: where they hold, what it
+// leaves is what the trial factorising afresh leaves, bit for bit, and its
+// solution is the matrix's (against a dense solve); where a kept pivot has
+// become tiny beside its column the block is factorised afresh as before.
+// Values moved a little, rows and columns scaled over twelve orders of
+// magnitude, a tiny kept pivot in the first or the last block, and the
+// arrays behind the entries (where the factors lay) written over between
+// the passes, as a pass's assembly does.
+TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots) {
+  kx_testing::fresh_run run;
+  const auto moved = [](i32 i, i32 j, float v) { return v * (1.0F + 0.03F * static_cast<float>((i * 7 + j) % 5 - 2)); };
+  const auto scaled = [](i32 i, i32 j, float v) {
+    return v * std::pow(10.0F, static_cast<float>(i % 7 - 3)) * std::pow(10.0F, static_cast<float>(j % 5 - 2));
+  };
+  struct pass_case {
+    const char* name;
+    std::function<float(i32, i32, float)> first, pass;
+    bool overwrite;  // the arrays behind the entries written over before the pass
+    bool read;       // every block refactorised on the record
+    bool taken;      // every block kept its pivots: the factors taken over
+  };
+  const auto ident = [](i32, i32, float v) { return v; };
+  const std::vector<pass_case> cases{
+      {"values moved a little", ident, moved, false, true, true},
+      {"rows and columns scaled widely", scaled,
+       [&](i32 i, i32 j, float v) { return moved(i, j, scaled(i, j, v)); }, false, true, true},
+      {"a kept pivot of the first block tiny", ident,
+       [&](i32 i, i32 j, float v) { return i == j && i <= 20 ? 1.0e-7F * v : moved(i, j, v); }, false, false, false},
+      {"a kept pivot of the late block tiny", ident,
+       [&](i32 i, i32 j, float v) { return i == j && i > 30 ? 1.0e-7F * v : moved(i, j, v); }, false, false, false},
+      {"the arrays behind the entries written over", ident, moved, true, true, true},
+  };
+  for (const pass_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::vector<std::uint8_t>> states;
+    std::vector<std::vector<double>> solutions;
+    const triplets pass = three_blocks(c.pass);
+    for (const bool record : {false, true}) {
+      ma48mod::kept_analysis kept;
+      ngmnz::reset();
+      std::vector<float> w;
+      std::vector<i32> iw;
+      lu_fixture::step_factors s(three_blocks(c.first), false, nullptr, nullptr, 0);
+      ma48i(s.cntl, s.icntl);
+      s.analyse(kept);
+      ASSERT_EQ(s.info[0], 0);
+      factorise_by_blocks(s, record ? &kept : nullptr, w, iw);  // the record is made where the kept analysis is handed
+      ASSERT_EQ(s.info[0], 0);
+      ASSERT_EQ(kept.factored.ready, record);
+      if (c.overwrite) {
+        // As the next pass's assembly uses the arrays behind its entries.
+        for (i32 k = s.ne + 1; k <= 2 * s.ne; ++k) {
+          ngmnz::eqrow(k) = s.n + 7;
+          ngmnz::eqcoef(k) = -1.0F;
+        }
+      }
+      // The next pass in the same arrays, as the step solver has them.
+      ASSERT_EQ(pass.ne(), s.ne);
+      for (i32 k = 1; k <= s.ne; ++k) {
+        ngmnz::eqcoef(k) = pass.val[static_cast<std::size_t>(k - 1)];
+        ngmnz::eqrow(k) = pass.row[static_cast<std::size_t>(k - 1)];
+        ngmnz::eqcol(k) = pass.col[static_cast<std::size_t>(k - 1)];
+      }
+      s.analyse(kept);
+      ASSERT_GE(s.info[0], 0);
+      EXPECT_EQ(kept.factored_read, record && c.read);
+      factorise_by_blocks(s, &kept, w, iw);
+      ASSERT_EQ(s.info[0], 0);
+      EXPECT_EQ(kept.last_reuse.taken > 0, c.taken);
+      states.push_back(live_state(s, w, iw));
+      solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
+    }
+    EXPECT_TRUE(states[0] == states[1]);
+    EXPECT_TRUE(solutions[0] == solutions[1]);
+    const std::vector<double> exact = dense_solve(pass, std::vector<double>(60, 1.0));
+    double err = 0, size = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+      err = std::max(err, std::fabs(solutions[1][i] - exact[i]));
+      size = std::max(size, std::fabs(exact[i]));
+    }
+    EXPECT_LE(err, 1e-4 * size);
+  }
 }

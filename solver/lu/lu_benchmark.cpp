@@ -38,6 +38,14 @@
 // the analysis held for its own position indexes) or KLU's peak. W is the
 // analysis's work (NE plus the entries each packed pivot's elimination
 // updates or creates) and ns/Wlg2N its time per unit of W log2 N.
+// After the rows of each matrix, "kept pass": a pass on the pivots kept
+// from the pass before (the own path's analysis, whose trial refactorises
+// on them, and its factorisation), with the values moved within 0.1 %, over
+// the first pass's factorisation, best of R each; then "slow / default":
+// the analysis and the first factorisation at the growth rate "slow"
+// against the default, both from arrays of 2 NE (the factorisation's time
+// and enlargements, the analysis's compressions and time, the room after
+// the analysis and at the end).
 // --fingerprint prints the digests the identity test keeps instead of
 // timing. --simulation-path measures instead the
 // accuracy of a later step (values scaled by seeded factors within S,
@@ -71,6 +79,7 @@
 #include "solver/lu/lu_paths.h"
 #include "solver/lu/lu_refactor_check.h"
 #include "solver/lu/lu_refinement.h"
+#include "solver/lu/ma48mod.h"
 #include "solver/lu/matrix_market.h"
 #include "solver/base/ngdebg.h"
 
@@ -494,6 +503,162 @@ std::string tail_of(const std::string& text, int lines) {
   return pos == std::string::npos ? text : text.substr(pos + 1);
 }
 
+// A pass on kept pivots as the system's own step solver makes it, against
+// the first pass's factorisation: the first pass analyses afresh
+// (ma48mod::ma48a_clean) and factorises (ma48bg, threshold 0, handed the
+// kept analysis); each later pass hands the same pattern with the values
+// moved within 0.1 % (a simulation's passes move them about as much), and
+// the second of them (the first makes the trial's buffers, as a
+// simulation's first kept pass does) is timed, its analysis (the trial on
+// the kept pivots) and its factorisation together. Best of `repeats` for
+// each; the ratio is the kept pass over the first factorisation.
+struct kept_figures {
+  double first = 1e30, kept = 1e30, trial = 1e30;
+  int kept_passes = 0, passes = 0, on_record = 0;
+  std::string failed;
+};
+
+kept_figures time_kept_pass(const triplet_matrix& t, int repeats) {
+  kept_figures f;
+  const i32 n = t.n, ne = t.ne();
+  if (t.m != n) {
+    f.failed = "not square";
+    return f;
+  }
+  rt::errmes_t errmes;
+  float cntl[5];
+  i32 icntl[9];
+  ma48i(cntl, icntl);
+  i32 info[12] = {};
+  float rinfo = 0;
+  rt::farray<i32, 1> keep(static_cast<std::int64_t>(10) * n + 10), lindepj;
+  std::vector<float> w(static_cast<std::size_t>(n));
+  std::vector<i32> iwb(static_cast<std::size_t>(4 * n));
+  for (int r = 0; r < repeats; ++r) {
+    lu_paths::load_step_arrays(t, 4 * ne, errmes);
+    ma48mod::kept_analysis kept;
+    bool read = false;
+    const auto pass = [&](const std::vector<float>& val, double& analysed, double& factorised) {
+      for (i32 k = 1; k <= ne; ++k) {
+        ngmnz::eqcoef(k) = val[static_cast<std::size_t>(k - 1)];
+        ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
+        ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
+      }
+      i32 nz = ne;
+      const double t0 = now();
+      ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, nz, 1, ngmnz::mmnz48, ngmnz::eqcoef,
+                           ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj);
+      const double t1 = now();
+      if (info[0] != 0) return false;
+      read = kept.factored_read;
+      float c[5];
+      std::copy(cntl, cntl + 5, c);
+      c[1] = 0.0f;  // as the step solver factorises
+      i32 job = 1;
+      ma48bg(n, n, nz, job, &ngmnz::eqcol(1), &keep(1), c, icntl, w.data(), iwb.data(), info, rinfo, 400,
+             &ngdebg::debg(1), errmes, &kept);
+      analysed = t1 - t0;
+      factorised = now() - t1;
+      return info[0] == 0;
+    };
+    double a = 0, b = 0;
+    if (!pass(t.val, a, b)) {
+      f.failed = "first pass INFO(1) = " + std::to_string(info[0]);
+      return f;
+    }
+    f.first = std::min(f.first, b);
+    // One kept pass first, untimed: the trial's buffers are then in place,
+    // as in every later pass of a simulation.
+    if (!pass(lu_paths::moved_values(t, 1000 + static_cast<std::uint64_t>(r), 0.001), a, b) ||
+        !pass(lu_paths::moved_values(t, static_cast<std::uint64_t>(r) + 1, 0.001), a, b)) {
+      f.failed = "kept pass INFO(1) = " + std::to_string(info[0]);
+      return f;
+    }
+    ++f.passes;
+    f.on_record += read;
+    if (kept.last_reuse.redone == 0 && kept.last_reuse.repaired == 0 && kept.last_reuse.kept > 0) ++f.kept_passes;
+    f.kept = std::min(f.kept, a + b);
+    f.trial = std::min(f.trial, a);
+  }
+  return f;
+}
+
+void print_kept_pass(const std::string& name, const kept_figures& f) {
+  if (!f.failed.empty()) {
+    std::printf("%-12s kept pass: %s\n", name.c_str(), f.failed.c_str());
+    return;
+  }
+  std::printf("%-12s kept pass %.4f (its analysis %.4f) / first factorisation %.4f = %.2f; %d of %d passes kept "
+              "every pivot, %d refactorised on the factors before\n",
+              name.c_str(), f.kept, f.trial, f.first, f.kept / f.first, f.kept_passes, f.passes, f.on_record);
+}
+
+// The "slow" growth rate ("MA48 increase_MMNZ = slow") against the default
+// ("veryfast") on the changed path, both from arrays of 2 NE: the analysis's
+// compressions and the room it leaves, then the first factorisation's time
+// (threshold 0, as the step solver factorises), its enlargements and the
+// room at the end, best of `repeats` for the times.
+struct rate_figures {
+  double factorise = 1e30, analyse = 1e30;
+  long long compressions = 0;
+  int enlargements = 0;  // the factorisation's
+  double room_analysis = 0, room_end = 0;
+  std::string failed;
+};
+
+rate_figures time_rate(const triplet_matrix& t, const char* rate, int repeats) {
+  rate_figures f;
+  for (int r = 0; r < repeats; ++r) {
+    lu_paths::solver_run s(t, true);
+    kxbas1_variables::state.increasemmnzratema48 = rate;
+    s.load(2 * t.ne());
+    const double t0 = now();
+    s.analyse();
+    const double t1 = now();
+    if (s.info[0] < 0) {
+      f.failed = "analysis INFO(1) = " + std::to_string(s.info[0]);
+      break;
+    }
+    const long long compressions = lu_analysis_work.compressions;
+    const double room_analysis = static_cast<double>(s.room()) / t.ne();
+    const int grown = ngmnz::numnwalnz;
+    s.cntl[1] = 0.0f;
+    const double t2 = now();
+    s.factorise(1);
+    const double t3 = now();
+    if (s.info[0] < 0) {
+      f.failed = "factorisation INFO(1) = " + std::to_string(s.info[0]);
+      break;
+    }
+    f.analyse = std::min(f.analyse, t1 - t0);
+    if (t3 - t2 < f.factorise) {
+      f.factorise = t3 - t2;
+      f.compressions = compressions;
+      f.enlargements = ngmnz::numnwalnz - grown;
+      f.room_analysis = room_analysis;
+      f.room_end = static_cast<double>(s.room()) / t.ne();
+    }
+  }
+  kxbas1_variables::state.increasemmnzratema48 = "veryfast";
+  return f;
+}
+
+void print_rates(const std::string& name, const triplet_matrix& t, int repeats) {
+  const rate_figures d = time_rate(t, "veryfast", repeats), s = time_rate(t, "slow", repeats);
+  if (!d.failed.empty() || !s.failed.empty()) {
+    std::printf("%-12s slow / default: %s\n", name.c_str(), (d.failed.empty() ? s.failed : d.failed).c_str());
+    return;
+  }
+  const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+  std::printf("%-12s slow / default: factorise %.4f / %.4f = %.2f (enlargements %d / %d), compressions %lld / %lld = "
+              "%.2f, analyse %.4f / %.4f = %.2f, room after the analysis %.1f / %.1f NE, at the end %.1f / %.1f NE\n",
+              name.c_str(), s.factorise, d.factorise, ratio(s.factorise, d.factorise), s.enlargements, d.enlargements,
+              s.compressions, d.compressions,
+              ratio(static_cast<double>(s.compressions), static_cast<double>(std::max(d.compressions, 1LL))),
+              s.analyse, d.analyse, ratio(s.analyse, d.analyse), s.room_analysis, d.room_analysis, s.room_end,
+              d.room_end);
+}
+
 // Runs one program's figures; a run the solver stops is reported as failed
 // with its last messages, and the benchmark goes on.
 Figures guarded(const std::string& name, std::ostringstream& sink, const std::function<Figures()>& body) {
@@ -642,6 +807,14 @@ int main(int argc, char** argv) {
 #ifdef KX_HAVE_KLU
     if (klu_row) print_row(name, klu, nullptr);
 #endif
+    sink.str("");
+    try {
+      print_kept_pass(name, time_kept_pass(t, repeats));
+      sink.str("");
+      print_rates(name, t, repeats);
+    } catch (const rt::ProcessExit& e) {
+      std::printf("%-12s kept pass stopped with exit code %d:\n%s\n", name.c_str(), e.code(), tail_of(sink.str(), 6).c_str());
+    }
     std::fflush(stdout);
     run_peers(peers, path, repeats);
   }

@@ -12,7 +12,9 @@
 // those rows do not bring much more fill than the last search's; any other
 // block is analysed afresh. Every pivot taken passes the threshold a fresh
 // analysis applies. The block triangular form depends on the pattern only,
-// so it comes out as before.
+// so it comes out as before. Where the last factorisation recorded its
+// factors of the kept pivots, the trial refactorises on them (no search)
+// and checks the pivots as the threshold factorisation would choose them.
 #include "solver/lu/ma48mod.h"
 
 #include <algorithm>
@@ -46,27 +48,37 @@ using ma48mod::block_choice;
 using ma48mod::kept_analysis;
 using ma48mod::trial_handover;
 
-// A digest of a(0..n-1)'s bits: four lanes of (h ^ word) * odd over 8-byte
-// words, so one changed value always changes it (each step is one-to-one
-// in h); a pass at the memory's speed (17 to 19 ms on 35.9 M values).
-std::uint64_t values_digest(const float* a, std::int64_t n) {
-  constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15ULL;
-  std::uint64_t h[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL,
-                        0x082efa98ec4e6c89ULL};
-  std::int64_t k = 0;
-  for (; k + 8 <= n; k += 8) {
+// A digest of the bits of n 4-byte words: four lanes of (h ^ word) * odd
+// over 8-byte words, so one changed value always changes it (each step is
+// one-to-one in h); a pass at the memory's speed (17 to 19 ms on 35.9 M
+// values). `eight` takes the next eight words, `one` a word of the tail.
+struct digest_lanes {
+  static constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15ULL;
+  std::uint64_t h[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL, 0x082efa98ec4e6c89ULL};
+  void eight(const unsigned char* p) {
     for (int l = 0; l < 4; ++l) {
       std::uint64_t w = 0;
-      std::memcpy(&w, a + k + 2 * l, sizeof w);
+      std::memcpy(&w, p + 8 * l, sizeof w);
       h[l] = (h[l] ^ w) * kOdd;
     }
   }
-  for (; k < n; ++k) {
+  void one(const unsigned char* p) {
     std::uint32_t w = 0;
-    std::memcpy(&w, a + k, sizeof w);
+    std::memcpy(&w, p, sizeof w);
     h[0] = (h[0] ^ w) * kOdd;
   }
-  return ((h[0] * kOdd ^ h[1]) * kOdd ^ h[2]) * kOdd ^ h[3] ^ static_cast<std::uint64_t>(n);
+  std::uint64_t done(std::int64_t n) const {
+    return ((h[0] * kOdd ^ h[1]) * kOdd ^ h[2]) * kOdd ^ h[3] ^ static_cast<std::uint64_t>(n);
+  }
+};
+
+std::uint64_t values_digest(const float* a, std::int64_t n) {
+  const auto* p = reinterpret_cast<const unsigned char*>(a);
+  digest_lanes d;
+  std::int64_t k = 0;
+  for (; k + 8 <= n; k += 8) d.eight(p + 4 * k);
+  for (; k < n; ++k) d.one(p + 4 * k);
+  return d.done(n);
 }
 
 // What the trial factorisation of a kept block found.
@@ -161,14 +173,27 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   } else {
     value.assign(static_cast<std::size_t>(nzperm) + 1, 0.0f);
   }
-  for (i32 e = 1; e <= ne; ++e) {
+  // The values' digest, for the factorisation that takes the trial's
+  // factors over, is taken in the same pass over them.
+  digest_lanes digest;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(a);
+  const auto put = [&](i32 e) {
     const i32 p = e == 1 ? std::abs(map[1]) : map[e];
-    if (p < 1 || p > nzperm) continue;  // an entry out of range
+    if (p < 1 || p > nzperm) return;  // an entry out of range
     if (sum && e > 1) {
       value[static_cast<std::size_t>(p)] += a[e - 1];
     } else {
       value[static_cast<std::size_t>(p)] = a[e - 1];
     }
+  };
+  i32 e = 1;
+  for (; e + 7 <= ne; e += 8) {
+    digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
+    for (i32 q = e; q < e + 8; ++q) put(q);
+  }
+  for (; e <= ne; ++e) {
+    digest.one(bytes + 4 * static_cast<std::int64_t>(e - 1));
+    put(e);
   }
   // The block factorisations' controls.
   const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
@@ -180,7 +205,21 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // into the entries handed in (an analysis afresh still needs them), and
   // the factorisation first copies the values behind them.
   bool in_place = target.a && !sum && nzperm >= ne && target.la >= 2LL * ne;
-  if (in_place) std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
+  // Where the last factorisation by blocks recorded the factors of these
+  // pivots, each block is refactorised on them in place (JOB 2, no search)
+  // and checked as a JOB 1 call at u would choose: a block that passes has
+  // the factors that call makes, bit for bit; one that fails is factorised
+  // afresh as before, which also writes where the later blocks' factors go,
+  // so they are factorised afresh too.
+  const ma48mod::factor_record& rec = k.factored;
+  bool on_record = in_place && rec.ready && rec.n == n && rec.ne == ne && rec.nzperm == nzperm && c[2] == 0.0f;
+  std::size_t rb = 0;  // the next block of the record
+  k.factored_read = false;
+  // The copy is what a factorisation afresh leaves behind its factors; a
+  // trial on the record writes every place of the factors it reads, and no
+  // call reads the places behind them, so it makes none.
+  if (in_place && !on_record)
+    std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   // A triangular block with a diagonal entry at most CNTL(4) is factorised
   // as a general block by the factorisation, at a place the trial does not
   // know.
@@ -250,7 +289,43 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
       float* fact = target.a.ptr(nzperm + 1 + kk);
       i32* irnf = target.irn.ptr(nzperm + 1 + kk);
       trial_watch watch;
-      factorise(fact, irnf, static_cast<i32>(given), watch);
+      bool refactorised = false;
+      if (on_record && rb < rec.blocks.size()) {
+        const ma48mod::factor_record::block& b = rec.blocks[rb++];
+        const std::int64_t count =
+            b.nr == nr ? static_cast<std::int64_t>(rec.iptrl[static_cast<std::size_t>(b.at + nr - 1)]) + b.mf : 0;
+        if (b.jb == jb && b.j1 == k0 + 1 && b.nr == nr && b.kk == kk && b.info4 <= given && count <= given) {
+          const auto at = static_cast<std::ptrdiff_t>(b.at);
+          // The factors' row indices as that factorisation left them (the
+          // passes between use the arrays behind the entries as work space).
+          std::copy_n(rec.irnf.begin() + static_cast<std::ptrdiff_t>(b.rows_at), count, irnf);
+          std::copy_n(rec.iptrl.begin() + at, nr, iptrl.begin());
+          std::copy_n(rec.iptru.begin() + at, nr, iptru.begin());
+          for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
+          std::fill(info.begin(), info.end(), 0);
+          rinfo = 0.0f;
+          Ma50bWork fw(nr, nr, std::max(nzb, 1), 2, &value[static_cast<std::size_t>(first)], rows.data(),
+                       start.data(), c.data(), ic.data(), ip.data(), iq1.data(), np, static_cast<i32>(given), fact,
+                       irnf, iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), rinfo);
+          fw.kept_pivots = true;
+          fw.run();
+          if (info[0] >= 0 && fw.kept_missed == 0) {
+            // What the JOB 1 call leaves that JOB 2 does not write: its
+            // room, the full part's rows, the tolerances in FACT(1:2) and
+            // its work state.
+            info[3] = b.info4;
+            info[6] = b.mf;
+            fact[0] = c[2];
+            fact[1] = c[3];
+            std::copy_n(rec.iw.begin() + 3 * at, 3 * nr, iw.begin());
+            refactorised = true;
+          }
+        }
+      }
+      if (!refactorised) {
+        on_record = false;
+        factorise(fact, irnf, static_cast<i32>(given), watch);
+      }
       bool moved = false;
       if (!watch.too_dear && !watch.short_of_room && info[0] == 0 && pivots(irnf, moved) && !moved) {
         // The trial in its own arrays, of room max(lfact, limit), asks for
@@ -330,6 +405,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     h.clear();
     return verdict;
   }
+  k.factored_read = on_record && rb == rec.blocks.size();
   h.ready = true;
   h.n = n;
   h.ne = ne;
@@ -338,7 +414,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   h.cntl3 = c[2];
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
-  h.values = values_digest(a, ne);
+  h.values = digest.done(ne);
   return verdict;
 }
 
@@ -1236,5 +1312,42 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
 }
 
 void forget_trial_factors(kept_analysis& kept) { kept.handed.clear(); }
+
+bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
+                         const float* cntl, bool taken) {
+  factor_record& r = kept.factored;
+  const bool read = kept.factored_read && r.ready && taken;
+  kept.factored_read = false;
+  if (read) return false;  // the trial refactorised every block on the record, which stands
+  r.clear();
+  return kept.valid && m == n && cntl[2] == 0.0f && std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep);
+}
+
+void note_factor_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+                       const std::int32_t* iptrl, const std::int32_t* iptru, const std::int32_t* iw,
+                       const std::int32_t* info5, const std::int32_t* irnf) {
+  factor_record& r = kept.factored;
+  r.blocks.push_back({jb, j1, nr, kk, static_cast<i32>(r.iptrl.size()), info5[3], info5[6],
+                      static_cast<std::int64_t>(r.irnf.size())});
+  r.iptrl.insert(r.iptrl.end(), iptrl, iptrl + nr);
+  r.iptru.insert(r.iptru.end(), iptru, iptru + nr);
+  r.iw.insert(r.iw.end(), iw, iw + 3 * static_cast<std::ptrdiff_t>(nr));
+  r.irnf.insert(r.irnf.end(), irnf, irnf + (static_cast<std::ptrdiff_t>(iptrl[nr - 1]) + info5[6]));
+}
+
+void finish_factor_record(kept_analysis& kept, bool recorded, bool ok, std::int32_t n, std::int32_t ne,
+                          const std::int32_t* keep) {
+  factor_record& r = kept.factored;
+  if (!ok) {
+    r.clear();
+    return;
+  }
+  if (!recorded) return;  // as it stood, or none started
+  const ma48_keep_offsets o(n, n);
+  r.n = n;
+  r.ne = ne;
+  r.nzperm = keep[o.iptro + n + 1 - 1] - 1;
+  r.ready = !r.blocks.empty();
+}
 
 }  // namespace ma48mod

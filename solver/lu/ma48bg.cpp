@@ -45,6 +45,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   rt::text_ref errmes;
   bool reusejob1 = false;
   ma48mod::kept_analysis* take_trial = nullptr;  // the analysis whose trial made the blocks' factors
+  ma48mod::kept_analysis* record = nullptr;      // the analysis whose record of the factors is kept
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
   SlowFactorBlock slow[2];
@@ -70,7 +71,8 @@ struct Ma48bgHooks final : Ma48bHooks {
 
   void grow(Ma48bWork& w, bool trymore, i64 newmin) {
     bool notdone = false;
-    ngmnz::ngsvramnz("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)), notdone, errmes);
+    ngmnz::ngsvramnz_for_factors("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)), notdone,
+                                 errmes);
     point_at_factor_arrays(w);
   }
 
@@ -90,6 +92,7 @@ struct Ma48bgHooks final : Ma48bHooks {
         errmes = "E-Trial factors out of step";
         lu_error_stop("MA48BG", std::string(errmes.view()), 15300);
       }
+      note(w, JB, J1, NR, KK, info5);
       return true;
     }
     const i32 base = w.KEEP[o.iptro + w.N + 1] - 1;
@@ -122,7 +125,16 @@ struct Ma48bgHooks final : Ma48bHooks {
       cpuforreallocates += lu_cpu_now(errmes) - c1;
     }
     if (timed) thiscpu = lu_cpu_now(errmes) - start;
+    if (info5[1] >= 0) note(w, JB, J1, NR, KK, info5);
     return true;
+  }
+
+  void note(Ma48bWork& w, i32 JB, i32 J1, i32 NR, i32 KK, const i32* info5) {
+    if (!record) return;
+    const ma48_keep_offsets o(w.M, w.N);
+    const i32 base = w.KEEP[o.iptro + w.N + 1] - 1;
+    ma48mod::note_factor_block(*record, JB, J1, NR, KK, &w.KEEP[o.iptrl + J1], &w.KEEP[o.iptru + J1], &w.IW[w.M + 1],
+                               info5 + 1, &w.IRN()[base + 1 + KK]);
   }
 
   void block_statistics(Ma48bWork&, i32 JB, i32 NR, i32 NZB, i32 MF, i32 numnzluhere) override {
@@ -199,7 +211,15 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
                     !h.on(127) &&
                     ma48mod::trial_factors_fit(*TAKE_TRIAL, M, N, NE, w.LA, KEEP, CNTL, ICNTL, ngmnz::eqcoef.data());
   h.take_trial = take ? TAKE_TRIAL : nullptr;
+  // The factors of a kept analysis are recorded for the next pass's trial;
+  // another job leaves factors of other pivots.
+  if (TAKE_TRIAL != nullptr && (JOB != 1 || h.reusejob1)) TAKE_TRIAL->factored.clear();
+  const bool record = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 &&
+                      ma48mod::start_factor_record(*TAKE_TRIAL, M, N, KEEP, CNTL, take);
+  h.record = record ? TAKE_TRIAL : nullptr;
   const Ma48bWork::Result result = w.run();
+  if (TAKE_TRIAL != nullptr)
+    ma48mod::finish_factor_record(*TAKE_TRIAL, record, result == Ma48bWork::Result::done && INFO[0] >= 0, N, NE, KEEP);
   if (TAKE_TRIAL != nullptr) ma48mod::forget_trial_factors(*TAKE_TRIAL);
   if (result == Ma48bWork::Result::done) h.report_slowest();
   kx_callinfo::callinfo_pop("MA48BG");

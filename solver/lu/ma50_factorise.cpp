@@ -528,6 +528,12 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Jo
   const rt::one_based<const float> aa(aa1);
   const rt::one_based<const i32> irna(irna1);
   const i32 N = s.N, NP = s.NP, NE = s.NE;
+  const bool kept = s.kept_pivots;
+  const auto missed = [&](i32 K) {
+    s.kept_missed = K;
+    s.INFO[1] = -7;
+    return false;
+  };
   const i32* const glast = groups ? groups->last.data() : nullptr;
   const i32* const growbase = groups ? groups->rowbase.data() : nullptr;
   const i64* const gvalbase = groups ? groups->valbase.data() : nullptr;
@@ -589,6 +595,7 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Jo
             const i32 ec = iptrl[c];
             const i32 i = idx[pc + 1];
             const float amult = -w[i] * fact[pc + 1];
+            if (kept && amult != amult) return missed(K);
             w[i] = 0.0f;
             fact[ii] = amult;
             const std::uint16_t* gr = grows + growbase[c];
@@ -617,6 +624,7 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Jo
         }
         const i32 i = idx[pu + 1];
         const float amult = -w[i] * fact[pu + 1];
+        if (kept && amult != amult) return missed(K);
         w[i] = 0.0f;
         fact[ii] = amult;
         add_l_column_job2(w1, idx1, fact1, pu + 2, e, amult);
@@ -656,6 +664,21 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Jo
       if constexpr (kCopy) idx[q] = static_cast<Idx>(r);
       fact[q] = w[r];
       w[r] = 0.0f;
+    }
+    if (kept) {
+      // The pivot is the first entry of the column of L; the test is JOB
+      // 1's, over the same entries (max is exact, so their order is free).
+      const i32 pv = iptru[K] + 1;
+      if (pl < pv || irnf[pv] != K) return missed(K);
+      float maxent = 0.0f;
+      bool nan = false;
+      for (i32 q = pv; q <= pl; ++q) {
+        const float m = std::fabs(fact[q]);
+        nan = nan || m != m;
+        maxent = std::max(maxent, m);
+      }
+      const float mag = std::fabs(fact[pv]);
+      if (nan || !(mag >= s.U * maxent && mag > s.CNTL[4])) return missed(K);
     }
     if (pl > iptru[K]) {
       const i32 pv = iptru[K] + 1;

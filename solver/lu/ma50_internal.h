@@ -93,6 +93,15 @@ struct Ma50bWork {
   // Changed copy: hooks and its RINFO convention.
   Ma50bHooks* hooks = nullptr;
   bool changed = false;
+  // JOB 2 on pivots kept from an earlier pass: each packed column's pivot
+  // must be its own row K and pass the threshold test a JOB 1 call with
+  // CNTL(2) applies (|pivot| >= U times the largest entry of its column
+  // among the rows not yet pivoted, and above CNTL(4)), and no multiplier
+  // may be NaN (where JOB 1 skips the update). The first column that fails
+  // ends the call silently, INFO(1) = -7 and `kept_missed` = K: a JOB 1
+  // call with the same row order would then have taken another pivot.
+  bool kept_pivots = false;
+  std::int32_t kept_missed = 0;
 
   // Working state of the column loop (saved across a storage request).
   std::int32_t LP = 0, MP = 0;

@@ -150,6 +150,9 @@ struct growth {
   // at least that, and only a step short of room falls back to the minimum
   // when that cannot be had.
   bool after_compression = false;
+  // The same where the rate asks for no margin ("slow", or `trymore`
+  // false): a factorisation short of room column after column.
+  bool share_without_margin = false;
   // No switch to compression (it is running), and memory that cannot be
   // had is no stop but reallocnotdone.
   bool may_refuse = false;
@@ -237,8 +240,8 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
   // that freed little the file and a share of it, within the integer
   // limit, so that such compressions stay a few at every rate.
   const i64 share = std::max<i64>(1, testval / kLeastGrowthShare);
-  const i64 least = how.after_compression ? std::max<i64>(newminvalue, std::min(testval + share, kMaxInt))
-                                          : i64{newminvalue};
+  const bool by_share = how.after_compression || (how.share_without_margin && mult.size() == 1);
+  const i64 least = by_share ? std::max<i64>(newminvalue, std::min(testval + share, kMaxInt)) : i64{newminvalue};
   i64 maxtry = least;
   if (mult.size() > 1) maxtry = std::max<i64>(std::min(times(mult[0]), kMaxInt), least);
 
@@ -362,6 +365,11 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
 void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, i32 newminvalue,
                bool& reallocnotdone, rt::text_ref errmes) {
   enlarge(caller, dowhich, trymore, newminvalue, {}, reallocnotdone, errmes);
+}
+
+void ngsvramnz_for_factors(std::string_view caller, std::string_view dowhich, bool trymore, i32 newminvalue,
+                           bool& reallocnotdone, rt::text_ref errmes) {
+  enlarge(caller, dowhich, trymore, newminvalue, {.share_without_margin = true}, reallocnotdone, errmes);
 }
 
 void ngsvramnz_after_compression(std::string_view caller, bool trymore, i32 newminvalue, bool step_has_room,

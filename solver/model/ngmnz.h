@@ -78,6 +78,15 @@ void allmnz(std::string_view action, std::int32_t n1, std::int32_t n2, rt::text_
 void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, std::int32_t newminvalue,
                bool& reallocnotdone, rt::text_ref errmes);
 
+// The factorisation's growth: as ngsvramnz, but where the rate asks for
+// no margin ("slow", or `trymore` false) by at least 1/kLeastGrowthShare of
+// the arrays' length (the minimum where that cannot be had), so that a
+// factorisation whose room runs short column after column grows a few
+// times instead of once a column; the room stays within the minimum and a
+// sixteenth, below the other rates' margins.
+void ngsvramnz_for_factors(std::string_view caller, std::string_view dowhich, bool trymore, std::int32_t newminvalue,
+                           bool& reallocnotdone, rt::text_ref errmes);
+
 // The least growth after such a compression: a sixteenth of the file, at
 // every rate (the rule in docs/architecture.md).
 inline constexpr std::int32_t kLeastGrowthShare = 16;

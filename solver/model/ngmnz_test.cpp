@@ -246,6 +246,48 @@ TEST_F(Ngmnz, GrowthAfterACompressionIsAShareOfTheFileAtEveryRate) {
   }
 }
 
+// The factorisation's growth: where the rate gives no margin ("slow", or
+// no margin asked) a request grows the factor arrays by a share of their
+// length, so that a factorisation short of room at every column does not
+// grow once a column; the other rates' margins are as ngsvramnz gives
+// them; the column array stays.
+TEST_F(Ngmnz, TheFactorisationsGrowthIsAShareOfTheArraysWithoutAMargin) {
+  struct Case {
+    const char* rate;
+    bool trymore;
+    std::int32_t newmin;
+    std::int64_t memory;  // bytes one request may take
+    std::int32_t size;    // of eqcoef and eqrow after it
+  };
+  const std::int64_t plenty = 1 << 30;
+  const Case cases[] = {
+      {"slow", true, 1601, plenty, 1700},
+      {"veryfast", false, 1601, plenty, 1700},
+      {"slow", true, 1800, plenty, 1800},      // more than the share
+      {"veryfast", true, 1601, plenty, 2401},  // the rate's margin, as before
+      {"medium", true, 1601, plenty, 1761},
+      {"slow", true, 1650, 1690 * 4, 1650},  // the share cannot be had: the minimum
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.rate) + " " + std::to_string(c.newmin) + (c.trymore ? "" : " no margin"));
+    ngmnz::reset();
+    requests.clear();
+    ngmnz::allmnz2("p", 1600, 1600, 1600, errmes);
+    fill_triplets(10);
+    kxbas1_variables::state.increasemmnzratema48 = c.rate;
+    limit_memory(c.memory);
+    bool notdone = true;
+    ngmnz::ngsvramnz_for_factors("ma48bg", "fr", c.trymore, c.newmin, notdone, errmes);
+    EXPECT_FALSE(notdone);
+    EXPECT_EQ(ngmnz::mmnz, c.size);
+    EXPECT_EQ(ngmnz::mmnz1, c.size);
+    EXPECT_EQ(ngmnz::mmnz2, 1600);
+    EXPECT_EQ(ngmnz::eqcol(10), 1010);
+    EXPECT_EQ(ngmnz::eqrow(10), 10);
+    alloc_protocol::state = {};
+  }
+}
+
 TEST_F(Ngmnz, RateBecomesSlowNearTheIntegerLimit) {
   ngmnz::allmnz2("p", 10, 10, 10, errmes);
   limit_memory(1000);

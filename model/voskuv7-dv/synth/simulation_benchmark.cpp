@@ -19,7 +19,9 @@
 //     pivots kept from an earlier pass were turned down, or tried and found
 //     not to solve the pass's matrix) against those that kept earlier
 //     pivots, with the CPU their analyses took (a phase run twice in a pass
-//     shows the sum of both runs, CPU and elapsed).
+//     shows the sum of both runs, CPU and elapsed);
+//   - what each pass that kept every earlier pivot cost (its analysis and
+//     factorisation) over the first pass's factorisation.
 //
 // With --before PROGRAM a copy of an earlier build's voskuv7-dv runs the
 // same simulation first (its own Command file, every file it writes named
@@ -48,7 +50,8 @@
 // (`lu_benchmark --peers lu_peers`, when built) beside the presets of the
 // shared matrix generator (small and medium, seed 1, and large, seed 3,
 // whose analysis has a late dense phase), each in a folder of
-// its own.
+// its own; its lines include, for each matrix, a kept pass over the first
+// factorisation and the "slow" growth rate over the default.
 //
 //   voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N]
 //                                   [--no-checks] [--sizes tiny,R/C/A,...]
@@ -352,6 +355,38 @@ void print_reanalysis(const std::vector<pass_figures>& passes) {
               unsuccessful_cpu > 0 ? (" with " + std::to_string(unsuccessful_cpu) + " s of unsuccessful refactorisations").c_str()
                                    : "",
               kept, partly, kept_cpu);
+}
+
+// What a pass that kept every earlier pivot costs beside a fresh
+// factorisation: its analysis (the trial on the kept pivots) and its
+// factorisation together, over the first pass's factorisation alone (the
+// factorisation after its analysis), each kept pass and their mean.
+void print_kept_ratio(const std::vector<pass_figures>& passes) {
+  if (passes.empty() || !passes.front().factorisation.seen() || passes.front().factorisation.cpu <= 0) {
+    std::printf("  kept pass / first factorisation: no first factorisation timed\n");
+    return;
+  }
+  const double first = passes.front().factorisation.cpu;
+  std::vector<double> ratio;
+  for (std::size_t k = 1; k < passes.size(); ++k) {
+    const pass_figures& p = passes[k];
+    if (p.pivots != reuse::kept || p.missed_check || !p.analysis.seen()) continue;
+    ratio.push_back((p.analysis.cpu + (p.factorisation.seen() ? p.factorisation.cpu : 0.0)) / first);
+  }
+  if (ratio.empty()) {
+    std::printf("  kept pass / first factorisation: no pass kept every earlier pivot\n");
+    return;
+  }
+  double sum = 0;
+  std::string each;
+  for (const double r : ratio) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%s%.2f", each.empty() ? "" : " ", r);
+    each += buf;
+    sum += r;
+  }
+  std::printf("  kept pass / first factorisation (%.2f s CPU): mean %.2f over %zu kept passes (%s)\n", first,
+              sum / static_cast<double>(ratio.size()), ratio.size(), each.c_str());
 }
 
 // Before and after, pass by pass: the step and the parts the set-up and the
@@ -682,6 +717,7 @@ int main(int argc, char** argv) {
       const auto passes = read_passes(lines_of(slurp(argv[++k])));
       print_passes(passes);
       print_reanalysis(passes);
+      print_kept_ratio(passes);
       return passes.empty() ? 1 : 0;
     } else if (a == "--data" && k + 1 < argc) {
       data = fs::absolute(argv[++k]);
@@ -804,10 +840,12 @@ int main(int argc, char** argv) {
     const auto passes = read_passes(lines_of(g.log));
     print_passes(passes);
     print_reanalysis(passes);
+    print_kept_ratio(passes);
     if (!before.empty()) {
       std::printf("  the earlier build (%s):\n", before.c_str());
       print_passes(earlier);
       print_reanalysis(earlier);
+      print_kept_ratio(earlier);
       print_side_by_side(earlier, passes);
       check_same_results(c, dir, before_cmf, cmf, tolerance);
     }

@@ -377,17 +377,6 @@ step_solver::phase step_solver::lhs_decision() {
 
 // ---- The entry ngeqb calls.
 
-void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
-           rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
-           std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone, double silen,
-           bool rhonew, std::int32_t strhnz, std::int32_t& lhsnz1, float& prevas,
-           std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
-           bool likeserv2, rt::text_ref errmes) {
-  ngsim(run_kept_analysis(), caller, lhrhdn, use48, scaleq, rustp1, ssl, sbtdes, ludecomposetranspose, newtan, kstepa,
-        npassa, newtcn, ksinta, autacc, sidone, silen, rhonew, strhnz, lhsnz1, prevas, keepaddingrupivcmffile,
-        modifypivotinfocmffile, likeserv1, likeserv2, errmes);
-}
-
 void ngsim(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,
            bool rustp1, std::string_view /*ssl*/, rt::text_ref sbtdes, bool ludecomposetranspose,
            std::string_view newtan, std::int32_t kstepa, std::int32_t npassa, std::int32_t& newtcn,

@@ -209,17 +209,6 @@ void finish_pass(std::int32_t kstepa, std::string_view action, std::int32_t newt
   }
 }
 
-void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
-               rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
-               std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone,
-               double silen, bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,
-               std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
-               bool likeserv2, rt::text_ref errmes) {
-  ngsim_opt(run_kept_analysis(), caller, lhrhdn, use48, scaleq, rustp1, ssl, sbtdes, ludecomposetranspose, newtan,
-            kstepa, npassa, newtcn, ksinta, autacc, sidone, silen, rhonew, strhnz, lhsnz1, prevas,
-            keepaddingrupivcmffile, modifypivotinfocmffile, likeserv1, likeserv2, errmes);
-}
-
 void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,
                bool rustp1, std::string_view /*ssl*/, rt::text_ref sbtdes, bool ludecomposetranspose,
                std::string_view newtan, std::int32_t kstepa, std::int32_t npassa, std::int32_t& newtcn,

@@ -329,22 +329,6 @@ void put_levels(std::int32_t unit, std::vector<rt::ftext<80>>& strings, rt::text
 
 }  // namespace
 
-ma48mod::kept_analysis& run_kept_analysis() {
-  static ma48mod::kept_analysis kept;
-  return kept;
-}
-
-void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use48, std::string_view ssl,
-           std::int32_t kstepa, std::int32_t npassa, std::int32_t ksinta, bool autacc, double sidone, double silen,
-           bool& scaleq, bool rustp1, bool rhonew, std::int32_t& strhnz, bool svef, bool usenwt, bool pgdocp,
-           bool cpdoac, bool cpalsc, bool ludecomposetranspose, bool extras, std::int32_t& lhsnz1, float& prevas,
-           std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
-           bool likeserv2, std::string_view prognv, rt::text_ref errmes) {
-  ngeqb(run_kept_analysis(), caller, newtan, newtcn, use48, ssl, kstepa, npassa, ksinta, autacc, sidone, silen, scaleq,
-        rustp1, rhonew, strhnz, svef, usenwt, pgdocp, cpdoac, cpalsc, ludecomposetranspose, extras, lhsnz1, prevas,
-        keepaddingrupivcmffile, modifypivotinfocmffile, likeserv1, likeserv2, prognv, errmes);
-}
-
 void ngeqb(ma48mod::kept_analysis& kept, std::string_view caller, char newtan, std::int32_t& newtcn, bool use48,
            std::string_view ssl, std::int32_t kstepa, std::int32_t npassa, std::int32_t ksinta, bool autacc,
            double sidone, double silen, bool& scaleq, bool rustp1, bool rhonew, std::int32_t& strhnz, bool svef,

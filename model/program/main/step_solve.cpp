@@ -115,7 +115,7 @@ step main_program::solve_point() {
     fvinc5::ngarmstsol(true, ntoread, deb(123), errmes.ref());
     termination_types::activate_error_handling("ngfveqb1_sing");
     bool scaleq = l_.scaleq;
-    ngeqb("ng", l_.newtan, l_.newtcn, l_.opcf.use48 != 0, std::string(1, l_.opcf.tssl), ngrun1::kstepa,
+    ngeqb(l_.kept, "ng", l_.newtan, l_.newtcn, l_.opcf.use48 != 0, std::string(1, l_.opcf.tssl), ngrun1::kstepa,
           ngrun1::npassa, ngrun1::ksinta, ngrcw1.autacc, l_.sidone, l_.silen, scaleq, l_.rustp1 != 0,
           l_.rhonew != 0, l_.strhnz, l_.svef, l_.usenwt, l_.pgdocp, cplog1.cpdoac, l_.opcf.cpalsc != 0,
           l_.opcf.ludecomposetranspose != 0, true, l_.lhsnz1, l_.prevas, l_.opcf.keepaddingrupivcmffile.view(),

@@ -51,18 +51,13 @@ std::vector<std::string> ngwhs_lines(std::string_view ftype, std::string_view pr
         line += std::to_string(mstsl(k));
       }
       line += "-step simulation using ";
-      const solution_method::kind m = solution_method::of(method);
-      if (m == solution_method::kind::euler) {
-        line += "Euler's method.";
-      } else if (m == solution_method::kind::midpoint) {
-        line += "the midpoint method.";
-      } else if (m == solution_method::kind::gragg) {
-        line += "Gragg's method.";
-      } else {
+      const std::string_view name = solution_method::names_in_reports(solution_method::of(method)).history;
+      if (name.empty()) {
         errmes = "E-Unexpected METHOD";
         termination::error_stop("NGWHS", errmes, termination::kInternalError);
         return {};
       }
+      line += name;
       h.push_back(line);
     }
   }

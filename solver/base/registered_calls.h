@@ -1,27 +1,27 @@
-// What closes a run, as the layers above the base floor register it.
+// The calls the lower floors make of the layers above them, each entry
+// registered by the layer that owns the routine.
 //
-// The stops (termination::kxstop, termination::error_stop) finish the files
-// and the state of layers that sit above them: the file layer closes units
-// and reports failed transfers, the Header Array layer reminds of duplicate
-// headers, a servant tells its master. The stops reach them only through
-// this table, which each of those layers fills at start-up with a
-// closer_registration at namespace scope in the file that owns the routine,
-// under a name of its own (the build compiles files together in batches):
+// Two kinds of caller use the table. The stops (termination::kxstop,
+// termination::error_stop) finish the files and the state of layers that sit
+// above them: the file layer closes units and reports failed transfers, the
+// Header Array layer reminds of duplicate headers, a servant tells its
+// master. And the file layer and the dialogue (solver/runctl), which sit
+// below the Header Array files, the manual references and the model's
+// tables, call them: opening a file identifies and indexes a Header Array
+// file and reports its Creation Information, closing one forgets its index,
+// a message names its manual section and the arithmetic-problem poll hands
+// a model's failure to its report.
 //
-//   const termination::closer_registration kxclose_closers([](termination::run_closers& c) {
+// Each layer fills its entries at start-up with a call_registration at
+// namespace scope in the file that owns the routine, under a name of its own
+// (the build compiles files together in batches):
+//
+//   const termination::call_registration kxclose_calls([](termination::registered_calls& c) {
 //     c.close_unit = &clseq;
 //   });
 //
-// A closer left empty is skipped: a program that links no file of a layer
-// has nothing of that layer to close.
-//
-// The file layer and the dialogue (solver/runctl) sit below the Header
-// Array files, the manual references and the model's tables, yet opening a
-// file identifies and indexes a Header Array file, a message names its
-// manual section and the arithmetic-problem poll hands a model's failure to
-// its report. Those calls go through the same table: the layer that owns
-// the routine registers it beside its closers, and the caller skips an
-// empty entry as a program without that layer would.
+// An entry left empty is skipped, as in a program that links no file of
+// that layer: it has nothing of the layer to close or to ask.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +31,8 @@
 
 namespace termination {
 
-struct run_closers {
+struct registered_calls {
+  // ---- What closes a run: the stops call these.
   // The Header Array layer's reminder of duplicate headers read
   // (kxdphs "m"); may turn a blank end message into a warning.
   void (*duplicate_headers)(rt::text_ref end_message) = nullptr;
@@ -58,6 +59,7 @@ struct run_closers {
   void (*servant_finished)(std::string_view end_message) = nullptr;
   void (*servant_fatal)(std::string_view message) = nullptr;
 
+  // ---- What the file layer and the dialogue ask of the layers above.
   // The Header Array layer, for the opener (kxopen) and the closer of a
   // unit (kxclose): marks the unit of an old binary file that is a Header
   // Array file (setishaifmaybe), indexes the file on a unit from its
@@ -81,14 +83,14 @@ struct run_closers {
 };
 
 // The one table of the process.
-inline run_closers& closers() {
-  static run_closers table;
+inline registered_calls& registered() {
+  static registered_calls table;
   return table;
 }
 
 // Fills entries of the table when the program starts (see above).
-struct closer_registration {
-  explicit closer_registration(void (*fill)(run_closers&)) { fill(closers()); }
+struct call_registration {
+  explicit call_registration(void (*fill)(registered_calls&)) { fill(registered()); }
 };
 
 }  // namespace termination

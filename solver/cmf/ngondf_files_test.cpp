@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/ngondf_headers.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"

@@ -13,7 +13,7 @@
 #include "solver/base/warning_count.h"
 #include "solver/closure/ngclospluszeros.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/ngrcmf.h"
 #include "solver/cmf/ngrwcmf.h"
 #include "solver/har/kxdphs.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/ngopcf.h"
 #include "solver/cmf/ngrwcmf.h"
 #include "solver/cmf/ngsnz.h"

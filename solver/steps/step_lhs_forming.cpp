@@ -10,7 +10,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
-#include "solver/cmf/ngcmrt.h"
+#include "solver/cmtext/ngcmrt.h"
 #include "solver/steps/equation_scaling.h"
 #include "solver/steps/lhs_checks.h"
 #include "solver/lu/sparse_lu.h"

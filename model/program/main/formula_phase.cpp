@@ -25,7 +25,7 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
 #include "solver/closure/ngclospluszeros.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngun1.h"
 #include "solver/har/header_positioning.h"

@@ -16,7 +16,7 @@
 #include "solver/base/dates.h"
 #include "solver/base/text_array.h"
 #include "solver/base/uniform_random.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngondf.h"
 #include "solver/cmf/ngun1.h"

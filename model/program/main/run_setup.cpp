@@ -18,7 +18,7 @@
 #include "solver/base/words.h"
 #include "solver/closure/ngclospluszeros.h"
 #include "solver/cmf/display_settings.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/nbcdpd.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngondf.h"

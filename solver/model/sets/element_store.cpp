@@ -15,7 +15,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
-#include "solver/cmf/ngcmrt.h"
+#include "solver/cmtext/ngcmrt.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_records.h"
 #include "solver/har/how_much_data.h"

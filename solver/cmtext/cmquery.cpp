@@ -1,4 +1,4 @@
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 #include <cstdlib>
 #include <string>
@@ -10,9 +10,9 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
-#include "solver/cmf/cmrdf.h"
+#include "solver/cmtext/cmrdf.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/model/components/clparse.h"
+#include "solver/cmtext/clparse.h"
 #include "solver/base/named_settings.h"
 
 namespace {

@@ -1,7 +1,7 @@
-#include "solver/cmf/ngcmrt.h"
+#include "solver/cmtext/ngcmrt.h"
 #include <string>
 
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"

@@ -1,4 +1,4 @@
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;

@@ -1,4 +1,4 @@
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 
 #include <algorithm>
 

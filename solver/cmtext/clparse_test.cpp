@@ -1,4 +1,4 @@
-#include "solver/model/components/clparse.h"
+#include "solver/cmtext/clparse.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "solver/model/components/clparse.h"
+#include "solver/cmtext/clparse.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "solver/cmf/ngcmrt.h"
+#include "solver/cmtext/ngcmrt.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "solver/cmf/cmrdf.h"
+#include "solver/cmtext/cmrdf.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -11,7 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/base/named_settings.h"
 

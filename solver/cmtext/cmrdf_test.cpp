@@ -1,4 +1,4 @@
-#include "solver/cmf/cmrdf.h"
+#include "solver/cmtext/cmrdf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/ngrcmf.h"
 #include "solver/base/ngdebg.h"
 

@@ -74,7 +74,7 @@ include(FloorRoots)
 # library of its own, `solver_<floor>`, declared at the top of its folder
 # with kx_solver_floor(floor FLOORS ... FILES ... DEPS ...): FLOORS are the
 # floors below it that its row names, the only ones it links; FILES single
-# files of another floor that its row names (`model/ngmnz.h`), and DEPS
+# files of another floor that its row names (`model/x.h`), and DEPS
 # outside libraries. Its only roots of includes are its own folder, those
 # of the floors it links and its FILES, so an include of a higher floor
 # fails to compile, as the map refuses it. A program beside it,

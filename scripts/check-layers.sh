@@ -13,7 +13,7 @@
 #     (`gui/forms/clamp_array_range.h`), `Qt` for Qt's headers or
 #     `anything`; the words between the names are for the reader;
 #   - a row of the solver names other solver floors by their short names
-#     (`base`, `model/ngmnz.h` for one header): the rows are floors in
+#     (`base`, `model/x.h` for one header): the rows are floors in
 #     order, the lowest first; before "up:" floors below the row (a name
 #     there that is not below it is refused: the column is an order), after
 #     "up:" the higher floors it calls by decision. The solver includes

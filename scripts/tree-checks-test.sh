@@ -56,7 +56,7 @@ plant solver/steps/fine.h '#include "solver/base/fixed_text.h"'
 plant solver/base/x.h '// a header of the base floor'
 plant solver/base/relative.h '#include "x.h"'
 plant solver/sim/up.h '#include "../output/y.h"'
-plant solver/lu/arrays.cpp '#include "solver/model/ngmnz.h"'
+plant solver/lu/arrays.cpp '#include "solver/lu/ngmnz.h"'
 plant gui/state/lower.cpp '#include "platform/window/window.h"'
 plant post/ssa.cpp '#include "gui/ssa/sens.h"'
 plant platform/window/w.cpp '#include <QWidget>'
@@ -67,7 +67,7 @@ plant gui/support/floor.cpp '#include "runtime/process_exit.h"'
 if ! out=$(check_layers 2>&1); then
   echo "FAIL allowed includes are refused:"; echo "$out"; failed=1
 else
-  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a solver floor's named header, a whole layer, Qt, anything, a subfolder's own row, the floor under both programs)"
+  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a whole layer, Qt, anything, a subfolder's own row, the floor under both programs)"
 fi
 
 # Each kind of wrong include, planted alone in a fresh copy.
@@ -75,7 +75,7 @@ wrong_includes=(
   "an upward include from the base floor|solver/base/planted.h|#include \"solver/steps/ngsim_kx.h\"|solver/base/planted.h:1: includes \"solver/steps/ngsim_kx.h\""
   "a relative upward include|solver/base/planted.h|#include \"../sim/ngcmsf.h\"|includes \"solver/sim/ngcmsf.h\""
   "a relative include out of the tree|solver/base/planted.h|#include \"../../../x.h\"|climbs out of the tree"
-  "an upward include not decided|solver/model/planted.cpp|#include \"solver/lu/ma48ag.h\"|solver/model may include only"
+  "an upward include not decided|solver/closure/planted.cpp|#include \"solver/steps/ngsim_kx.h\"|solver/closure may include only"
   "the base floor reaching runctl|solver/base/planted.cpp|#include \"solver/runctl/kxclose.h\"|solver/base may include only"
   "the LU kernels beyond their rule|solver/lu/planted.cpp|#include \"solver/model/ngbas1.h\"|solver/lu may include only"
   "the printing floor reaching the model's tables|solver/print/planted.cpp|#include \"solver/model/nbngcom1.h\"|solver/print may include only"
@@ -177,7 +177,7 @@ else
     "print|#include \"solver/har/har_files.h\""
     "print|#include \"solver/manref/kxmanref.h\""
     "runctl|#include \"solver/runstate/thread_use.h\""
-    "lu|#include \"solver/model/ngmnz.h\""
+    "lu|#include \"solver/lu/ngmnz.h\""
     "base|#include \"runtime/clock.h\""
   )
   for row in "${allowed_in_floors[@]}"; do

@@ -12,7 +12,7 @@
 #include "solver/har/close_new_files.h"
 #include "solver/har/kxbas1_procedures.h"
 #include "solver/har/v3_setel_calls.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"

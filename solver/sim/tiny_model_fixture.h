@@ -46,7 +46,7 @@
 #include "solver/steps/nganz2.h"
 #include "solver/steps/step_driver.h"
 #include "solver/model/fvinc1_run_flags.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/runstate/ngpf1.h"

@@ -16,7 +16,7 @@
 #include "solver/steps/e2wk.h"
 #include "solver/model/memory_phases.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/alloc_reports.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/ioerr.h"

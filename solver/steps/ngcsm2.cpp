@@ -23,7 +23,7 @@
 #include "solver/model/statement_record.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/nonzero_counts.h"
 
 namespace {

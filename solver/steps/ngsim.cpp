@@ -25,7 +25,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

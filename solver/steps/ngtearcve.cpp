@@ -26,7 +26,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/nbsmis.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/cnd_work_file.h"
 #include "solver/print/lhs_texts.h"
 #include "solver/runctl/kxclose.h"

@@ -22,7 +22,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx.h"

@@ -15,7 +15,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runstate/cplog4.h"

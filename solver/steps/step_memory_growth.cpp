@@ -19,7 +19,7 @@
 #include "solver/model/memory_phases.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/alloc_reports.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"

@@ -15,7 +15,7 @@
 #include "solver/model/ngmemwf.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/print/column_output.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"

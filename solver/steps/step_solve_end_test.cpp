@@ -18,7 +18,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/ngpf1.h"

@@ -31,7 +31,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/steps/lu_step_state.h"

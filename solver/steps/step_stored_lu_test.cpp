@@ -25,7 +25,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

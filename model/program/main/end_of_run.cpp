@@ -31,7 +31,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/range_checks.h"
 #include "solver/output/accuracy_headers.h"
 #include "solver/output/accuracy_summaries.h"

@@ -27,7 +27,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/solution_results.h"
 #include "solver/output/servant_files.h"
 #include "solver/print/updated_data_files.h"

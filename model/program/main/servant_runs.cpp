@@ -36,7 +36,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/servant_files.h"
 #include "solver/output/shock_list.h"
 #include "solver/output/solution_top.h"

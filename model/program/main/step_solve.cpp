@@ -39,7 +39,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/simres0.h"
 #include "solver/model/solution_method.h"
 #include "solver/output/data_work_file.h"

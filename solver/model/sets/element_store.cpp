@@ -19,7 +19,7 @@
 #include "solver/har/classic_reads.h"
 #include "solver/har/har_records.h"
 #include "solver/har/how_much_data.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"

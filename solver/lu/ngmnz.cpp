@@ -1,7 +1,7 @@
 // The nonzero arrays of the left-hand side: first allocation with a margin,
 // enlargement by remapping the arrays' pages, shrinking the column array
 // through a scratch file, per-thread arrays.
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +16,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/base/ngdebg.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"

@@ -1,6 +1,6 @@
 // The allocation protocol: action codes, keeping and reallocating resizes,
 // the fall-back to the minimum size, pools, and the stops.
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

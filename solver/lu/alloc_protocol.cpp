@@ -1,5 +1,5 @@
 // The stops and the action codes of the allocation protocol.
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The nonzero arrays of the left-hand side: allocation with a margin,
 // enlargement keeping the contents, the compression alternative, shrinking
 // the column array and the per-thread arrays.
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/base/ngdebg.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/base/kxbas1_variables.h"

@@ -15,7 +15,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/closure/closure_common.h"
-#include "solver/closure/ngclospluszeros.h"
+#include "solver/runstate/ngclospluszeros.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/cmtext/cmquery.h"
 #include "solver/cmtext/cmrdf.h"

@@ -11,7 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/text_array.h"
 #include "solver/closure/environment_file.h"
-#include "solver/closure/ngclospluszeros.h"
+#include "solver/runstate/ngclospluszeros.h"
 #include "solver/cmtext/ngcmrt.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/cmtext/cmquery.h"

@@ -41,7 +41,7 @@
 #include "solver/sim/shock_steps.h"
 #include "solver/sim/step_results.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/records_4b.h"
 #include "solver/steps/nganz2.h"
 #include "solver/steps/step_driver.h"

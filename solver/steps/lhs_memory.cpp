@@ -13,7 +13,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/steps/e2wk.h"
+#include "solver/runstate/e2wk.h"
 #include "solver/model/memory_phases.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/lu/ngmnz.h"

@@ -3,9 +3,8 @@
 // columns in `fvinc5::cumcol`, with pivot reuse, factor reuse files, the
 // singularity reports and the search for LU settings.
 //
-// `usekxlu` chooses this solver over `ngsim` in the equation-system driver;
-// it starts true and the option statements ("KestranLU = YES|no ;") may
-// switch it off before the first step.
+// `usekxlu` (solver/runstate/kxlu_choice.h) chooses this solver over `ngsim`
+// in the equation-system driver.
 #pragma once
 
 #include <cstdint>
@@ -15,18 +14,17 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/lu/kept_analysis.h"
+#include "solver/runstate/kxlu_choice.h"
 
 namespace ngsim_kx {
 
-inline bool usekxlu = true;
-
-// One pass on `kept`, the analysis and pivots kept from one pass to the
-// next, which the caller owns. The 25 arguments after it are those every step solver takes, in the
-// driver's order: the kind of program ("ng" or "fv"), whether the exogenous
-// entries already went to the right-hand side, the MA48 flag (set true), the
-// scaling switch (replaced by an LU file's), reuse of the first pass's
-// factors, an unused text, the subtotal-description scratch, factorising the
-// transpose, the Newton action ("n", "c" or "u"), the pass and number of
+// One pass on `kept`, the analysis and pivots kept from one pass to the next,
+// which the caller owns. The 25 arguments after it are those every step solver
+// takes, in the driver's order: the kind of program ("ng" or "fv"), whether the
+// exogenous entries already went to the right-hand side, the MA48 flag (set
+// true), the scaling switch (replaced by an LU file's), reuse of the first
+// pass's factors, an unused text, the subtotal-description scratch, factorising
+// the transpose, the Newton action ("n", "c" or "u"), the pass and number of
 // passes, the count of consecutive Newton passes, the caller's subinterval
 // count, automatic accuracy, the fraction done and the fraction this
 // subinterval covers, the triplet-work-file switch and its entry count, an

@@ -19,7 +19,7 @@
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/records_4b.h"

@@ -6,7 +6,7 @@
 #include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/steps/pivot_reuse.h"

@@ -6,7 +6,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"

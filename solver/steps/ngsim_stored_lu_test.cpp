@@ -14,7 +14,7 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/lu/dense_solve_fixture.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/ma28_path.h"

@@ -11,7 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/lu/ma28_path.h"
-#include "solver/steps/ngmkow.h"
+#include "solver/runstate/ngmkow.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/steps/step_analysis.h"
 #include "solver/steps/step_lhs_forming.h"

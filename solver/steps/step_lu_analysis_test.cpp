@@ -11,7 +11,7 @@
 #include "solver/base/test_support.h"
 #include "solver/steps/lhs_memory.h"
 #include "solver/lu/ma28_path.h"
-#include "solver/steps/ngmkow.h"
+#include "solver/runstate/ngmkow.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"

@@ -11,7 +11,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/steps/e2wk.h"
+#include "solver/runstate/e2wk.h"
 #include "solver/steps/lhs_memory.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc.h"

@@ -16,7 +16,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
-#include "solver/steps/e2wk.h"
+#include "solver/runstate/e2wk.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/steps/step_lhs_forming.h"

@@ -15,7 +15,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/steps/ngsing.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/manref/kxmanref.h"

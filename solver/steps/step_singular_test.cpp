@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/close_new_files.h"
 #include "solver/steps/lhs_memory.h"

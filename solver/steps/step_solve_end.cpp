@@ -8,7 +8,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/steps/lu_solve.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"

@@ -11,7 +11,7 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/steps/step_factorise.h"
 #include "solver/steps/step_solve_end.h"

@@ -22,7 +22,7 @@
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog4.h"
 #include "solver/steps/lu_step_state.h"
-#include "solver/steps/ngmkow.h"
+#include "solver/runstate/ngmkow.h"
 #include "solver/runstate/ngpf1.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_frame.h"

@@ -21,7 +21,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/steps/lhs_checks.h"

@@ -15,7 +15,7 @@
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/records_4b.h"
 #include "solver/steps/lu_file.h"
 #include "solver/lu/lu_services_fixture.h"

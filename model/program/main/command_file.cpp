@@ -22,7 +22,7 @@
 #include "solver/cmf/ngrcmf.h"
 #include "solver/cmf/ngrwcmf.h"
 #include "solver/cmf/ngsnz.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/model/kxsrnd.h"
 #include "solver/model/auxiliary_tables.h"
 #include "solver/model/coefficient_totals.h"

@@ -16,7 +16,7 @@
 #include "model/program/main/main_commons.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/classic_writes.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/datafiles/ngcdf.h"

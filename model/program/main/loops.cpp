@@ -17,7 +17,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/model/datafiles/ngcdf.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"

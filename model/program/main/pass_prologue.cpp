@@ -19,7 +19,7 @@
 #include "solver/cmtext/kxcm.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/cmf/ngondf.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/header_positioning.h"
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/datafiles/ngrftd.h"

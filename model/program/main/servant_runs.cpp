@@ -24,7 +24,7 @@
 #include "model/program/main/main_internal.h"
 #include "model/program/main/main_program.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/model/fvcomp.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"

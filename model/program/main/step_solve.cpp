@@ -20,7 +20,7 @@
 #include "solver/model/ngcvsiz.h"
 #include "solver/base/termination_types.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/header_positioning.h"
 #include "solver/steps/step_driver.h"
 #include "solver/model/action_timing.h"

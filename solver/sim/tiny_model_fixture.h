@@ -38,7 +38,7 @@
 #include "solver/sim/ngface.h"
 #include "solver/runstate/ngrcw.h"
 #include "solver/runstate/ngrun1.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 #include "solver/sim/step_results.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/runstate/ngun1.h"

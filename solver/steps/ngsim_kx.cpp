@@ -58,7 +58,7 @@
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
 #include "solver/runstate/run_commons.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 
 namespace ngsim_kx {
 

@@ -47,7 +47,7 @@
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/run_control.h"
 #include "solver/runstate/cplog2.h"
-#include "solver/sim/homotest.h"
+#include "solver/steps/homotest.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/steps/newton_errors.h"
 #include "solver/runstate/newtrptlog.h"

@@ -17,7 +17,7 @@
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 #include "solver/steps/step_common.h"
 
 namespace {

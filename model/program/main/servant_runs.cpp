@@ -51,7 +51,7 @@
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"
 #include "solver/sim/servants.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 #include "solver/steps/step_driver.h"
 
 namespace model_program {

@@ -57,7 +57,7 @@
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"
 #include "solver/runstate/run_commons.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 #include "solver/sim/servants.h"
 #include "solver/model/auxiliary_tables.h"
 #include "solver/print/header_echo_off.h"

@@ -1,4 +1,4 @@
-#include "solver/sim/kxreinf.h"
+#include "solver/steps/kxreinf.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

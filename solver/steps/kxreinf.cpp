@@ -1,4 +1,4 @@
-#include "solver/sim/kxreinf.h"
+#include "solver/steps/kxreinf.h"
 
 #include <string>
 

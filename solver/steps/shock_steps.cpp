@@ -1,4 +1,4 @@
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +17,7 @@
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/solution_method.h"
 #include "solver/runstate/cplog1.h"
-#include "solver/sim/sim_stops.h"
+#include "solver/steps/sim_stops.h"
 
 namespace {
 

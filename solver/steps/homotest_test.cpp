@@ -1,4 +1,4 @@
-#include "solver/sim/homotest.h"
+#include "solver/steps/homotest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

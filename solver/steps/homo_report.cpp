@@ -1,4 +1,4 @@
-#include "solver/sim/homo_report.h"
+#include "solver/steps/homo_report.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -9,7 +9,7 @@
 #include "solver/har/kxbas1_procedures.h"
 #include "solver/har/putheaders.h"
 #include "solver/har/v3_setel_calls.h"
-#include "solver/sim/kxreinf.h"
+#include "solver/steps/kxreinf.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxopen.h"

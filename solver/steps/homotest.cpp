@@ -1,4 +1,4 @@
-#include "solver/sim/homotest.h"
+#include "solver/steps/homotest.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,7 +25,7 @@
 #include "solver/model/ngcvsiz.h"
 #include "solver/print/lhs_texts.h"
 #include "solver/base/kxbas1_variables.h"
-#include "solver/sim/homo_report.h"
+#include "solver/steps/homo_report.h"
 
 namespace homotest {
 

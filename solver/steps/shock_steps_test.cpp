@@ -1,4 +1,4 @@
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -12,8 +12,8 @@
 #include "solver/model/kxiwk.h"
 #include "solver/model/kxrwk.h"
 #include "solver/base/model_stops.h"
-#include "solver/output/wrparl.h"
-#include "solver/output/wrrimt.h"
+#include "solver/print/wrparl.h"
+#include "solver/print/wrrimt.h"
 #include "solver/base/named_settings.h"
 
 namespace {

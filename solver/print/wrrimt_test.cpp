@@ -1,4 +1,4 @@
-#include "solver/output/wrrimt.h"
+#include "solver/print/wrrimt.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "solver/output/wrrimt.h"
+#include "solver/print/wrrimt.h"
 
 #include <algorithm>
 #include <array>

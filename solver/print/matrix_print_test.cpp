@@ -1,4 +1,4 @@
-#include "solver/output/matrix_print.h"
+#include "solver/print/matrix_print.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

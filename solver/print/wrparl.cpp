@@ -1,4 +1,4 @@
-#include "solver/output/wrparl.h"
+#include "solver/print/wrparl.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "solver/output/wrparl.h"
+#include "solver/print/wrparl.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

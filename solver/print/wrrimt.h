@@ -13,7 +13,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
 #include "solver/print/array_layouts.h"
-#include "solver/output/matrix_print.h"
+#include "solver/print/matrix_print.h"
 
 // wrrimt: prints, from the 4-byte real, 8-byte real or integer array in use
 // in `array` (exactly one of the three; size... is what it holds),

@@ -1,4 +1,4 @@
-#include "solver/output/matrix_print.h"
+#include "solver/print/matrix_print.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,7 +10,7 @@
 #include "solver/base/numfmt.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
-#include "solver/output/wrparl.h"
+#include "solver/print/wrparl.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/named_settings.h"
 

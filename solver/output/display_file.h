@@ -17,7 +17,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
-#include "solver/cmf/display_settings.h"
+#include "solver/runstate/display_settings.h"
 #include "solver/print/array_layouts.h"
 #include "solver/print/subset_maps.h"
 

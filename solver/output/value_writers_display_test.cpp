@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/cmf/display_settings.h"
+#include "solver/runstate/display_settings.h"
 #include "solver/model/ngbas1.h"
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/kxclose.h"

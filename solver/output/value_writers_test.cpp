@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/cmf/display_settings.h"
+#include "solver/runstate/display_settings.h"
 #include "solver/har/kx_header_interface.h"
 #include "solver/base/ngdebg.h"
 #include "solver/output/value_test_model.h"

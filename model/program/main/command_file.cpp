@@ -14,7 +14,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/cmtext/cmquery.h"
-#include "solver/cmf/display_settings.h"
+#include "solver/runstate/display_settings.h"
 #include "solver/cmf/extra_driver.h"
 #include "solver/cmtext/kxcm.h"
 #include "solver/cmf/nglg1.h"

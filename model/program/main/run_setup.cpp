@@ -17,7 +17,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/runstate/ngclospluszeros.h"
-#include "solver/cmf/display_settings.h"
+#include "solver/runstate/display_settings.h"
 #include "solver/cmtext/kxcm.h"
 #include "solver/cmf/nbcdpd.h"
 #include "solver/cmf/nglg1.h"

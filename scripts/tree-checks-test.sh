@@ -55,7 +55,7 @@ fresh
 plant solver/steps/fine.h '#include "solver/base/fixed_text.h"'
 plant solver/base/x.h '// a header of the base floor'
 plant solver/base/relative.h '#include "x.h"'
-plant solver/sim/up.h '#include "../output/y.h"'
+plant solver/model/up.h '#include "../sim/y.h"'
 plant solver/lu/arrays.cpp '#include "solver/lu/ngmnz.h"'
 plant gui/state/lower.cpp '#include "platform/window/window.h"'
 plant post/ssa.cpp '#include "gui/ssa/sens.h"'
@@ -126,7 +126,7 @@ fresh
 sed -i 's/^\(| `solver\/runstate\/`.*| \)base |$/\1base, steps |/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a higher floor listed as below" 'names "steps" as a floor below it' check_layers
 fresh
-sed -i 's/^\(| `solver\/closure\/`.*; up: output\)/\1, base/' "$scratch/tree/docs/architecture.md"
+sed -i 's/^\(| `solver\/model\/`.*; up: closure\)/\1, base/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a lower floor listed after up:" 'names "base" after "up:"' check_layers
 
 fresh
@@ -178,6 +178,7 @@ else
     "print|#include \"solver/manref/kxmanref.h\""
     "runctl|#include \"solver/runstate/thread_use.h\""
     "lu|#include \"solver/lu/ngmnz.h\""
+    "cmtext|#include \"solver/manref/kxmanref.h\""
     "base|#include \"runtime/clock.h\""
   )
   for row in "${allowed_in_floors[@]}"; do
@@ -198,6 +199,8 @@ else
     "print|solver/model/nbngcom1.h"
     "lu|solver/model/ngbas1.h"
     "lu|solver/steps/ngsim_kx.h"
+    "cmtext|solver/model/ngbas1.h"
+    "cmtext|solver/cmf/ngopcf.h"
   )
   for row in "${upward_in_floors[@]}"; do
     IFS='|' read -r floor header <<<"$row"

@@ -23,7 +23,7 @@
 #include "solver/base/kxcnta.h"
 #include "solver/model/kxrwk.h"
 #include "solver/model/nbsmis.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 
 namespace shock_values {
 

@@ -30,7 +30,7 @@
 #include "solver/model/ngier.h"
 #include "solver/model/statement_text.h"
 #include "solver/model/token_scan.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 
 namespace {
 

@@ -21,7 +21,7 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/solution_method.h"
-#include "solver/output/convergence_summary.h"
+#include "solver/model/convergence_summary.h"
 #include "solver/base/named_settings.h"
 #include "solver/sim/extrapolation.h"
 

@@ -46,7 +46,7 @@
 #include "solver/base/ngdebg.h"
 #include "solver/lu/ngmnz.h"
 #include "solver/print/empty_rows_report.h"
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

@@ -33,7 +33,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/base/ngdebg.h"
 #include "solver/lu/ngmnz.h"
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

@@ -14,7 +14,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/lu/ngmnz.h"
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"

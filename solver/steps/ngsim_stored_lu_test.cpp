@@ -20,7 +20,7 @@
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/har/file_identification.h"
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/model/fvinc.h"

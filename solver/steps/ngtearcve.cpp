@@ -27,7 +27,7 @@
 #include "solver/model/nbsmis.h"
 #include "solver/model/ngbas1.h"
 #include "solver/lu/ngmnz.h"
-#include "solver/output/cnd_work_file.h"
+#include "solver/model/cnd_work_file.h"
 #include "solver/print/lhs_texts.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

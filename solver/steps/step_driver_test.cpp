@@ -13,7 +13,7 @@
 #include "solver/base/test_support.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/fvinc3.h"
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/model/fvinc.h"

@@ -35,7 +35,7 @@
 #include "solver/model/range_checks.h"
 #include "solver/output/accuracy_headers.h"
 #include "solver/output/accuracy_summaries.h"
-#include "solver/output/convergence_summary.h"
+#include "solver/model/convergence_summary.h"
 #include "solver/output/end_of_run.h"
 #include "solver/output/levels_values.h"
 #include "solver/model/fvcomp.h"

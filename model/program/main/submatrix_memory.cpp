@@ -65,7 +65,7 @@
 #include "solver/model/nbngcom1_sets.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/solution_method.h"
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 #include <span>
 #include <vector>
 

@@ -18,7 +18,7 @@
 #include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/set_headers.h"
+#include "solver/model/set_headers.h"
 #include "solver/base/run_control.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "solver/output/kxdt4b.h"
+#include "solver/model/kxdt4b.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

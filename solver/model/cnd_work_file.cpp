@@ -1,4 +1,4 @@
-#include "solver/output/cnd_work_file.h"
+#include "solver/model/cnd_work_file.h"
 
 #include <stdexcept>
 #include <string>

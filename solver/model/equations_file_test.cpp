@@ -1,6 +1,6 @@
 // The Equations file written and read back in both forms, and files whose
 // matrix contradicts itself.
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/print/rmodel.h"
-#include "solver/output/set_headers.h"
-#include "solver/output/subset_headers.h"
+#include "solver/model/set_headers.h"
+#include "solver/model/subset_headers.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/print/variable_headers.h"
 

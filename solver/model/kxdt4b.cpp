@@ -1,4 +1,4 @@
-#include "solver/output/kxdt4b.h"
+#include "solver/model/kxdt4b.h"
 
 #include <algorithm>
 #include <array>

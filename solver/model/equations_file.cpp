@@ -1,4 +1,4 @@
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,7 +21,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/print/rmodel.h"
 #include "solver/print/sequential_items.h"
-#include "solver/output/set_headers.h"
+#include "solver/model/set_headers.h"
 #include "solver/print/variable_headers.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/named_settings.h"

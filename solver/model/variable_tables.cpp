@@ -1,4 +1,4 @@
-#include "solver/output/variable_tables.h"
+#include "solver/model/variable_tables.h"
 
 #include <algorithm>
 #include <string>

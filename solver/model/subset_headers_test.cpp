@@ -1,4 +1,4 @@
-#include "solver/output/subset_headers.h"
+#include "solver/model/subset_headers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "solver/har/v3_setel_calls.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/condensed_equations_info.h"
+#include "solver/model/condensed_equations_info.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runstate/ngrun1.h"

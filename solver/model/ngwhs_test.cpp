@@ -1,6 +1,6 @@
 // The history text of new files: its lines by file kind, method and Command
 // file, written as comment lines of a text file and as the XXHS header.
-#include "solver/output/ngwhs.h"
+#include "solver/model/ngwhs.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

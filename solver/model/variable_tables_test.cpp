@@ -1,4 +1,4 @@
-#include "solver/output/variable_tables.h"
+#include "solver/model/variable_tables.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

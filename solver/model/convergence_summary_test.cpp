@@ -1,4 +1,4 @@
-#include "solver/output/convergence_summary.h"
+#include "solver/model/convergence_summary.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

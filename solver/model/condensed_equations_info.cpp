@@ -1,4 +1,4 @@
-#include "solver/output/condensed_equations_info.h"
+#include "solver/model/condensed_equations_info.h"
 
 #include <algorithm>
 #include <array>
@@ -14,8 +14,8 @@
 #include "solver/model/fvinc.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/equations_file.h"
-#include "solver/output/variable_tables.h"
+#include "solver/model/equations_file.h"
+#include "solver/model/variable_tables.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

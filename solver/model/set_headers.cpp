@@ -1,4 +1,4 @@
-#include "solver/output/set_headers.h"
+#include "solver/model/set_headers.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,4 +1,4 @@
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 
 #include <algorithm>
 #include <array>
@@ -24,7 +24,7 @@
 #include "solver/base/ngdebg.h"
 #include "solver/model/updated_copies.h"
 #include "solver/print/array_text_io.h"
-#include "solver/output/display_file.h"
+#include "solver/model/display_file.h"
 #include "solver/base/named_settings.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"

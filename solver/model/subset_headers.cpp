@@ -1,4 +1,4 @@
-#include "solver/output/subset_headers.h"
+#include "solver/model/subset_headers.h"
 
 #include <algorithm>
 #include <span>
@@ -11,7 +11,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/records_4b.h"
 #include "solver/print/sequential_items.h"
-#include "solver/output/variable_tables.h"
+#include "solver/model/variable_tables.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

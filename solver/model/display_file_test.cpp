@@ -1,4 +1,4 @@
-#include "solver/output/display_file.h"
+#include "solver/model/display_file.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

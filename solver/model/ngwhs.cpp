@@ -1,4 +1,4 @@
-#include "solver/output/ngwhs.h"
+#include "solver/model/ngwhs.h"
 
 #include "solver/base/checks.h"
 #include "solver/base/dates.h"

@@ -165,13 +165,17 @@ if [ -z "$build" ]; then
 elif [ ! -f "$build/compile_commands.json" ]; then
   echo "FAIL the split floors' builds: $build/compile_commands.json is missing"; failed=1
 else
-  compile_in_floor() {  # floor, include line
-    local command flags=()
-    command=$(grep -m1 "\"command\": .*/CMakeFiles/solver_$1.dir/" "$build/compile_commands.json") || {
-      echo "no compile command of solver_$1"; return 2; }
+  compile_as_floor() {  # floor, file, compiler options...: compiled as the floor's sources are
+    local command flags=() floor=$1 file=$2
+    shift 2
+    command=$(grep -m1 "\"command\": .*/CMakeFiles/solver_$floor.dir/" "$build/compile_commands.json") || {
+      echo "no compile command of solver_$floor"; return 2; }
     read -r -a flags <<<"$(grep -oE -- ' (-I|-isystem |-std=)[^ ]+' <<<"$command" | tr '\n' ' ')"
+    "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" "$@" "$file"
+  }
+  compile_in_floor() {  # floor, include line
     printf '%s\n' "$2" > "$scratch/planted.cpp"
-    "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" -fsyntax-only "$scratch/planted.cpp"
+    compile_as_floor "$1" "$scratch/planted.cpp" -fsyntax-only
   }
   allowed_in_floors=(
     "print|#include \"solver/har/har_files.h\""
@@ -288,11 +292,9 @@ PY
   # whole library with the floors below it alone (solver_runctl_links, as
   # the build links it) fails; a call of a routine of its own floor links.
   link_in_floor() {  # floor, declaration and call
+    local link
     printf '%s\n' "$2" > "$scratch/call.cpp"
-    local command flags=() link
-    command=$(grep -m1 "\"command\": .*/CMakeFiles/solver_$1.dir/" "$build/compile_commands.json")
-    read -r -a flags <<<"$(grep -oE -- ' (-I|-isystem |-std=)[^ ]+' <<<"$command" | tr '\n' ' ')"
-    "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" -c "$scratch/call.cpp" -o "$scratch/call.o" || return 2
+    compile_as_floor "$1" "$scratch/call.cpp" -c -o "$scratch/call.o" || return 2
     link=$(cd "$build" && ninja -t commands "solver_$1_links" | tail -1) || return 2
     link=${link//"-o solver/$1/solver_$1_links"/"-o $scratch/links $scratch/call.o"}
     (cd "$build" && bash -c "$link")

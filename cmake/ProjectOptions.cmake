@@ -67,30 +67,14 @@ function(kx_library name)
   kx_std_pch(${name})
 endfunction()
 
-# kx_include_root(name var folder...): a folder of the build, returned in
-# var, that holds the given folders of the project (each by its path from
-# the project's folder, as a link to it) and nothing else. A library
-# compiled with it as its only root of includes finds the headers of those
-# folders and no other header of the project: an include of any other
-# folder fails to compile.
-function(kx_include_root name var)
-  set(root "${PROJECT_BINARY_DIR}/kx_include_roots/${name}")
-  foreach(folder IN LISTS ARGN)
-    get_filename_component(parent "${root}/${folder}" DIRECTORY)
-    file(MAKE_DIRECTORY "${parent}")
-    if(NOT IS_SYMLINK "${root}/${folder}")
-      file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
-    endif()
-  endforeach()
-  set(${var} "${root}" PARENT_SCOPE)
-endfunction()
+include(FloorRoots)
 
 # The solver's floors (the solver rows of the map in docs/architecture.md,
 # the lowest first). A floor that calls nothing above it is a static
 # library of its own, `solver_<floor>`, declared at the top of its folder
 # with kx_solver_floor(floor FLOORS ... FILES ... DEPS ...): FLOORS are the
 # floors below it that its row names, the only ones it links; FILES single
-# files of another floor that its row names (`model/ngmnz.h`), and DEPS
+# files of another floor that its row names (`model/x.h`), and DEPS
 # outside libraries. Its only roots of includes are its own folder, those
 # of the floors it links and its FILES, so an include of a higher floor
 # fails to compile, as the map refuses it. A program beside it,
@@ -122,13 +106,19 @@ function(kx_solver_floor floor)
   endforeach()
   kx_include_root(${lib} root ${folders})
   target_include_directories(${lib} PUBLIC "${root}")
+  set_property(DIRECTORY PROPERTY KX_SOLVER_ROOT "${root}")
   target_link_libraries(${lib} PUBLIC kx_flags ${KX_DEPS})
   foreach(below IN LISTS KX_FLOORS)
     target_link_libraries(${lib} PUBLIC solver_${below})
   endforeach()
   kx_std_pch(${lib})
-  add_executable(${lib}_links ${PROJECT_SOURCE_DIR}/cmake/floor_links.cpp)
+  # Every header of the floor, in one file the program beside it compiles
+  # with the library's roots of includes: a header that no source of the
+  # floor includes is held to them too.
+  kx_floor_headers(${floor} ${lib} every)
+  add_executable(${lib}_links ${PROJECT_SOURCE_DIR}/cmake/floor_links.cpp "${every}")
   target_link_libraries(${lib}_links PRIVATE kx_flags "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+  target_include_directories(${lib}_links PRIVATE "${root}")
   target_link_libraries(solver_upper PUBLIC ${lib})
   target_link_libraries(solver INTERFACE ${lib})
   set_property(DIRECTORY PROPERTY KX_SOLVER_LIBRARY ${lib})
@@ -139,6 +129,21 @@ function(kx_solver_sources)
   get_directory_property(lib KX_SOLVER_LIBRARY)
   if(NOT lib)
     set(lib solver_upper)
+  endif()
+  # A floor's library compiles its sources through its root of includes, so
+  # that what they include relatively is found there or nowhere.
+  get_directory_property(root KX_SOLVER_ROOT)
+  if(root)
+    set(sources)
+    foreach(source IN LISTS KX_SOURCES)
+      get_filename_component(path "${source}" ABSOLUTE)
+      file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${path}")
+      if(NOT EXISTS "${root}/${rel}")
+        message(FATAL_ERROR "${lib} compiles ${rel}, which is not in its root of includes")
+      endif()
+      list(APPEND sources "${root}/${rel}")
+    endforeach()
+    set(KX_SOURCES ${sources})
   endif()
   target_sources(${lib} PRIVATE ${KX_SOURCES})
   if(KX_DEPS)
@@ -380,8 +385,8 @@ function(kx_batch_targets)
       get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${dir}")
       set(alone TRUE)
       set(options)
-      if(path MATCHES "\\.cpp$" AND path MATCHES "^${PROJECT_SOURCE_DIR}/" AND NOT source MATCHES "\\$<"
-         AND EXISTS "${path}")
+      if(path MATCHES "\\.cpp$" AND (path MATCHES "^${PROJECT_SOURCE_DIR}/" OR path MATCHES "^${KX_INCLUDE_ROOTS}/")
+         AND NOT source MATCHES "\\$<" AND EXISTS "${path}")
         set(alone FALSE)
         foreach(property IN ITEMS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES
                                   SKIP_UNITY_BUILD_INCLUSION GENERATED)
@@ -473,7 +478,13 @@ function(kx_batch_targets)
       string(APPEND text "#pragma GCC diagnostic ignored \"-Wsubobject-linkage\"\n")
     endif()
     foreach(member IN LISTS kx_files_${n})
-      file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${member}")
+      # A floor's source is included by its path in the floor's root of
+      # includes, the batch's only one, so it is compiled from there.
+      if(member MATCHES "^${KX_INCLUDE_ROOTS}/[^/]+/(.*)$")
+        set(rel "${CMAKE_MATCH_1}")
+      else()
+        file(RELATIVE_PATH rel "${PROJECT_SOURCE_DIR}" "${member}")
+      endif()
       string(APPEND text "#include \"${rel}\"\n")
     endforeach()
     set(out "${bin}/kx_batches/${owner}_${n}.cpp")

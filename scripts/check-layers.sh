@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
-# Checks the include rules between layers that the build cannot see (the
-# solver is one library, and a header needs no link). Every rule is a row
+# Checks the include rules between all the layers. The build holds only the
+# solver's floors that are libraries of their own to them (kx_solver_floor in
+# cmake/ProjectOptions.cmake); `solver_upper`, the model programs, the
+# orchestrator, the post programs and the platform compile with the tree's
+# root as their root of includes, so only this check refuses their wrong
+# includes, and it reads every file, tests aside. Every rule is a row
 # of the map in docs/architecture.md ("## Map"): a row names its folders,
 # and its "may include" column what their files may include besides
 # themselves and the standard library:
@@ -9,7 +13,7 @@
 #     (`gui/forms/clamp_array_range.h`), `Qt` for Qt's headers or
 #     `anything`; the words between the names are for the reader;
 #   - a row of the solver names other solver floors by their short names
-#     (`base`, `model/ngmnz.h` for one header): the rows are floors in
+#     (`base`, `model/x.h` for one header): the rows are floors in
 #     order, the lowest first; before "up:" floors below the row (a name
 #     there that is not below it is refused: the column is an order), after
 #     "up:" the higher floors it calls by decision. The solver includes

@@ -7,7 +7,12 @@
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
-# fails to compile with that library's flags.
+# fails to compile with that library's flags, the floors' sources are
+# compiled from their roots of includes, every header of a floor is
+# compiled with them (a relative include out of the floor and an upward one
+# in a header no source includes are refused, planted in a scratch tree
+# whose roots are made as the build makes them), and an upward call fails
+# to link.
 # Usage: tree-checks-test.sh [BUILD]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -50,8 +55,8 @@ fresh
 plant solver/steps/fine.h '#include "solver/base/fixed_text.h"'
 plant solver/base/x.h '// a header of the base floor'
 plant solver/base/relative.h '#include "x.h"'
-plant solver/sim/up.h '#include "../output/y.h"'
-plant solver/lu/arrays.cpp '#include "solver/model/ngmnz.h"'
+plant solver/model/up.h '#include "../sim/y.h"'
+plant solver/lu/arrays.cpp '#include "solver/lu/ngmnz.h"'
 plant gui/state/lower.cpp '#include "platform/window/window.h"'
 plant post/ssa.cpp '#include "gui/ssa/sens.h"'
 plant platform/window/w.cpp '#include <QWidget>'
@@ -62,7 +67,7 @@ plant gui/support/floor.cpp '#include "runtime/process_exit.h"'
 if ! out=$(check_layers 2>&1); then
   echo "FAIL allowed includes are refused:"; echo "$out"; failed=1
 else
-  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a solver floor's named header, a whole layer, Qt, anything, a subfolder's own row, the floor under both programs)"
+  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a whole layer, Qt, anything, a subfolder's own row, the floor under both programs)"
 fi
 
 # Each kind of wrong include, planted alone in a fresh copy.
@@ -70,7 +75,7 @@ wrong_includes=(
   "an upward include from the base floor|solver/base/planted.h|#include \"solver/steps/ngsim_kx.h\"|solver/base/planted.h:1: includes \"solver/steps/ngsim_kx.h\""
   "a relative upward include|solver/base/planted.h|#include \"../sim/ngcmsf.h\"|includes \"solver/sim/ngcmsf.h\""
   "a relative include out of the tree|solver/base/planted.h|#include \"../../../x.h\"|climbs out of the tree"
-  "an upward include not decided|solver/model/planted.cpp|#include \"solver/lu/ma48ag.h\"|solver/model may include only"
+  "an upward include not decided|solver/closure/planted.cpp|#include \"solver/steps/ngsim_kx.h\"|solver/closure may include only"
   "the base floor reaching runctl|solver/base/planted.cpp|#include \"solver/runctl/kxclose.h\"|solver/base may include only"
   "the LU kernels beyond their rule|solver/lu/planted.cpp|#include \"solver/model/ngbas1.h\"|solver/lu may include only"
   "the printing floor reaching the model's tables|solver/print/planted.cpp|#include \"solver/model/nbngcom1.h\"|solver/print may include only"
@@ -121,7 +126,7 @@ fresh
 sed -i 's/^\(| `solver\/runstate\/`.*| \)base |$/\1base, steps |/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a higher floor listed as below" 'names "steps" as a floor below it' check_layers
 fresh
-sed -i 's/^\(| `solver\/closure\/`.*; up: output\)/\1, base/' "$scratch/tree/docs/architecture.md"
+sed -i 's/^\(| `solver\/model\/`.*; up: closure\)/\1, base/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a lower floor listed after up:" 'names "base" after "up:"' check_layers
 
 fresh
@@ -160,19 +165,24 @@ if [ -z "$build" ]; then
 elif [ ! -f "$build/compile_commands.json" ]; then
   echo "FAIL the split floors' builds: $build/compile_commands.json is missing"; failed=1
 else
-  compile_in_floor() {  # floor, include line
-    local command flags=()
-    command=$(grep -m1 "\"command\": .*/CMakeFiles/solver_$1.dir/" "$build/compile_commands.json") || {
-      echo "no compile command of solver_$1"; return 2; }
+  compile_as_floor() {  # floor, file, compiler options...: compiled as the floor's sources are
+    local command flags=() floor=$1 file=$2
+    shift 2
+    command=$(grep -m1 "\"command\": .*/CMakeFiles/solver_$floor.dir/" "$build/compile_commands.json") || {
+      echo "no compile command of solver_$floor"; return 2; }
     read -r -a flags <<<"$(grep -oE -- ' (-I|-isystem |-std=)[^ ]+' <<<"$command" | tr '\n' ' ')"
+    "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" "$@" "$file"
+  }
+  compile_in_floor() {  # floor, include line
     printf '%s\n' "$2" > "$scratch/planted.cpp"
-    "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" -fsyntax-only "$scratch/planted.cpp"
+    compile_as_floor "$1" "$scratch/planted.cpp" -fsyntax-only
   }
   allowed_in_floors=(
     "print|#include \"solver/har/har_files.h\""
     "print|#include \"solver/manref/kxmanref.h\""
     "runctl|#include \"solver/runstate/thread_use.h\""
-    "lu|#include \"solver/model/ngmnz.h\""
+    "lu|#include \"solver/lu/ngmnz.h\""
+    "cmtext|#include \"solver/manref/kxmanref.h\""
     "base|#include \"runtime/clock.h\""
   )
   for row in "${allowed_in_floors[@]}"; do
@@ -193,11 +203,112 @@ else
     "print|solver/model/nbngcom1.h"
     "lu|solver/model/ngbas1.h"
     "lu|solver/steps/ngsim_kx.h"
+    "cmtext|solver/model/ngbas1.h"
+    "cmtext|solver/cmf/ngopcf.h"
   )
   for row in "${upward_in_floors[@]}"; do
     IFS='|' read -r floor header <<<"$row"
     expect_refusal "the library of $floor compiling $header" "$header: No such file" \
       compile_in_floor "$floor" "#include \"$header\""
   done
+
+  # The floors' sources are compiled from their roots of includes, whose
+  # folders are folders of links to files, never links to the tree's folders
+  # (a relative include from a file of such a link would climb back into the
+  # tree).
+  if ! out=$(python3 - "$build" <<'PY'
+import json, re, sys, os
+build = sys.argv[1]
+bad = []
+for e in json.load(open(os.path.join(build, "compile_commands.json"))):
+    m = re.search(r"CMakeFiles/(solver_[a-z]+)\.dir/", e["command"])
+    if not m or m.group(1) == "solver_upper" or "_links.dir" in e["command"] or e["file"].endswith("cmake_pch.hxx.cxx"):
+        continue
+    if "/kx_include_roots/" not in e["file"] and "/kx_batches/" not in e["file"]:
+        bad.append(m.group(1) + " compiles " + e["file"])
+print("\n".join(bad))
+sys.exit(1 if bad else 0)
+PY
+  ); then
+    echo "FAIL a floor's source compiled from outside its root of includes:"; echo "$out"; failed=1
+  elif linked=$(find "$build/kx_include_roots" -mindepth 2 -type l -xtype d | head -3) && [ -n "$linked" ]; then
+    echo "FAIL a root of includes links a folder of the tree:"; echo "$linked"; failed=1
+  else
+    echo "ok   the floors compile their sources from roots of includes of their own"
+  fi
+
+  # Every header of a floor is compiled with the floor's roots of includes,
+  # whether or not a source includes it: the build's file of them names each
+  # header of the floor's folder but the tests' support.
+  everies=("$build"/kx_floor_headers/solver_*_headers.cpp)
+  if [ ! -f "${everies[0]}" ]; then
+    echo "FAIL the build compiles no floor's every header: $build/kx_floor_headers is empty"; failed=1; everies=()
+  fi
+  for every in "${everies[@]}"; do
+    floor=${every##*/solver_}; floor=${floor%_headers.cpp}
+    missing=$(cd "$root" && find "solver/$floor" -name '*.h' | grep -Ev '(test_support|_fixtures?|_test_[a-z_]+)\.h$' | sort |
+      while read -r h; do grep -qxF "#include \"$h\"" "$every" 2>/dev/null || echo "$h"; done)
+    if [ -n "$missing" ]; then
+      echo "FAIL the build compiles not every header of $floor:"; echo "$missing"; failed=1
+    else
+      echo "ok   the build compiles every header of $floor"
+    fi
+  done
+
+  # The roots and the file of every header made as the build makes them
+  # (cmake/FloorRoots.cmake), on a scratch tree with a runctl and a model
+  # folder: a relative include out of the floor and an upward include in a
+  # header that no source includes are refused; an include of the floor's
+  # own headers, relative or not, passes.
+  floor_tree() {  # planted header's line
+    rm -rf "$scratch/floor"
+    mkdir -p "$scratch/floor/src/solver/runctl" "$scratch/floor/src/solver/base" "$scratch/floor/src/solver/model"
+    printf '// a header of the base floor\n' > "$scratch/floor/src/solver/base/fixed_text.h"
+    printf '// a header above the floor\n' > "$scratch/floor/src/solver/model/ngier.h"
+    printf '// a header of the floor\n' > "$scratch/floor/src/solver/runctl/kxclose.h"
+    printf '#include "solver/runctl/kxclose.h"\nint f() { return 0; }\n' > "$scratch/floor/src/solver/runctl/kxclose.cpp"
+    printf '%s\n' "$1" > "$scratch/floor/src/solver/runctl/planted.h"
+    cmake -DPROJECT_SOURCE_DIR="$scratch/floor/src" -DPROJECT_BINARY_DIR="$scratch/floor/build" -DFLOOR=runctl \
+      "-DFOLDERS=solver/runctl;solver/base" -P "$root/cmake/FloorRoots.cmake" &&
+      c++ -std=c++20 -fsyntax-only -I "$scratch/floor/build/kx_include_roots/solver_runctl" \
+        "$scratch/floor/build/kx_floor_headers/solver_runctl_headers.cpp"
+  }
+  floor_plants=(
+    "a relative include out of the floor, in a header no source includes|#include \"../model/ngier.h\"|../model/ngier.h: No such file"
+    "an upward include in a header no source includes|#include \"solver/model/ngier.h\"|solver/model/ngier.h: No such file"
+  )
+  for row in "${floor_plants[@]}"; do
+    IFS='|' read -r name text want <<<"$row"
+    expect_refusal "$name" "$want" floor_tree "$text"
+  done
+  if ! out=$(floor_tree $'#include "kxclose.h"\n#include "../runctl/kxclose.h"\n#include "solver/base/fixed_text.h"' 2>&1); then
+    echo "FAIL a floor's own and lower headers are refused through its root:"; echo "$out"; failed=1
+  else
+    echo "ok   a floor's own headers (relative too) and a lower floor's pass through its root"
+  fi
+
+  # An upward call: a file of runctl that declares a routine of the model's
+  # tables itself and calls it compiles, but the program that links the
+  # whole library with the floors below it alone (solver_runctl_links, as
+  # the build links it) fails; a call of a routine of its own floor links.
+  link_in_floor() {  # floor, declaration and call
+    local link
+    printf '%s\n' "$2" > "$scratch/call.cpp"
+    compile_as_floor "$1" "$scratch/call.cpp" -c -o "$scratch/call.o" || return 2
+    link=$(cd "$build" && ninja -t commands "solver_$1_links" | tail -1) || return 2
+    link=${link//"-o solver/$1/solver_$1_links"/"-o $scratch/links $scratch/call.o"}
+    (cd "$build" && bash -c "$link")
+  }
+  if ! command -v ninja >/dev/null || [ ! -f "$build/build.ninja" ]; then
+    echo "skip the upward call: the build is not a ninja build"
+  else
+    expect_refusal "an upward call from runctl" "ngier(int, int, char*)" \
+      link_in_floor runctl 'void ngier(int, int, char*); void planted() { char m[70]; ngier(1, 2, m); }'
+    if ! out=$(link_in_floor runctl 'namespace kx_planted { void planted() {} } void call() { kx_planted::planted(); }' 2>&1); then
+      echo "FAIL a floor's own call does not link:"; echo "$out"; failed=1
+    else
+      echo "ok   a call inside the floor links"
+    fi
+  fi
 fi
 exit "$failed"

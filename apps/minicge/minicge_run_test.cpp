@@ -35,6 +35,7 @@
 #include "model/minicge/minicge_reference.h"
 #include "model/minicge/minicge_tables.h"
 #include "solver/base/test_support.h"
+#include "solver/model/solution_method.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
 #include "solver/base/run_control.h"
@@ -978,6 +979,34 @@ TEST_F(MinicgeRun, TheSolutionFilesShocksAreTheTotalsGiven) {
         expect_near(file_reals(dir_ / "minicge.sl4", "CUMS"), cums, 1e-5, "CUMS");
       }
     }
+  }
+}
+
+// Every method a letter chooses ("-meth=" on the command line, the first
+// letter of "method = ..." in the Command file) runs the example to its end
+// with an extrapolation accuracy file: the letters are the solver's own, so
+// a method added with its letter is run here too, and one whose names in the
+// reports are missing stops at the Solution file's history. Newton's method
+// is the one refused here: it takes a single count of steps.
+TEST_F(MinicgeRun, EveryMethodOfALetterRunsToTheEnd) {
+  for (const char letter : solution_method::kLetters) {
+    const std::string option = std::string("-meth=") + letter;
+    SCOPED_TRACE(option);
+    fresh_folder(std::string("method-") + letter);
+    command_file([](const std::string& cmf) {
+      return with_method(cmf, "steps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n");
+    });
+    const int code =
+        kx_testing::run_program_within(kProgram.string(), {"-cmf", "minicge.cmf", "-los", "minicge.log", option}, dir_, 300);
+    const std::string log = slurp(dir_ / "minicge.log");
+    if (letter == 'n') {
+      EXPECT_EQ(code, 1);
+      EXPECT_THAT(log, HasSubstr("E-Newton's method and nmstsl > 1"));
+      continue;
+    }
+    EXPECT_EQ(code, 0) << log;
+    EXPECT_THAT(log, Not(HasSubstr("E-Unexpected")));
+    EXPECT_TRUE(fs::exists(dir_ / "minicge.sl4"));
   }
 }
 

@@ -20,7 +20,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/program_args.h"
 #include "solver/base/unit_io.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/runctl/process_test_support.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "gui/state/dravol.h"
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/testsupport/submatrix_records.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runstate/ngrun1.h"

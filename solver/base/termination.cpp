@@ -10,7 +10,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/process_exit.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/support_contact.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
@@ -38,16 +38,16 @@ bool unit_open(std::int32_t unit) {
   return unit > 0 && rt::inquire_unit(unit, info).ok() && info.opened;
 }
 
-// The closers of the layers above (solver/base/run_closers.h); an empty one
+// The closers of the layers above (solver/base/registered_calls.h); an empty one
 // has nothing to do.
 void close_unit(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
-  if (auto f = closers().close_unit) f(unit, status, errmes);
+  if (auto f = registered().close_unit) f(unit, status, errmes);
 }
 void close_file(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
-  if (auto f = closers().close_file) f(unit, status, errmes);
+  if (auto f = registered().close_file) f(unit, status, errmes);
 }
 void name_file(std::int32_t outun, std::int32_t filun, std::string_view mes, rt::text_ref errmes) {
-  if (auto f = closers().name_file) f(outun, filun, mes, errmes);
+  if (auto f = registered().name_file) f(outun, filun, mes, errmes);
 }
 
 // The summary of the warnings counted during the run.
@@ -87,7 +87,7 @@ void arithmetic_summary(std::string& msg, rt::text_ref errmes) {
   auto& v = kxbas1_variables::state;
   bool isprob = false;
   rt::ftext<78> prbdsc;
-  if (auto f = closers().arithmetic_problem) f(isprob, prbdsc);
+  if (auto f = registered().arithmetic_problem) f(isprob, prbdsc);
   auto replace = [&](std::string_view m) {
     if (starts_e(msg)) return;
     if (errmes.size() > 0) errmes = m;
@@ -180,7 +180,7 @@ void kxstop(rt::text_ref errmes) {
   // 1-3: duplicate headers and arithmetic problems may turn the end into a warning.
   rt::errmes_t dup(msg);
   {
-    if (auto f = closers().duplicate_headers) f(dup);
+    if (auto f = registered().duplicate_headers) f(dup);
   }
   if (rt::len_trim(msg) == 0 && rt::len_trim(dup) > 0) {
     if (errmes.size() > 0) errmes = dup.view();
@@ -226,7 +226,7 @@ void kxstop(rt::text_ref errmes) {
   warning_count = {};
 
   // 12: converted copies go.
-  if (auto f = closers().delete_converted_copies) f();
+  if (auto f = registered().delete_converted_copies) f();
 
   // 13: elapsed time (and its report-file line), when start-up recorded
   // the start: without it the time of day would pass for the time elapsed.
@@ -270,7 +270,7 @@ void kxstop(rt::text_ref errmes) {
   }
 
   // 17: a servant tells its master.
-  if (auto f = closers().servant_finished) f(msg);
+  if (auto f = registered().servant_finished) f(msg);
 
   rt::end_process(exit_code(msg));
 }
@@ -303,7 +303,7 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       std::string tag(kx_list_str::list_str_get(tags, k).view());
       tag.resize(30, ' ');
       if (rt::text_equal(tag, "IsSlave")) {
-        if (auto f = closers().servant_fatal) f(working);
+        if (auto f = registered().servant_fatal) f(working);
       } else if (rt::text_equal(tag, "ngfven1clos")) {
         termination_out(
             "\\\\n %% Since you have \"simulation = closure-only ;\" in your Command file,\\\\n   will ignore the above errors and continue to write\\\\n out SLC and Solution files you can load into Tessary..");
@@ -344,11 +344,11 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
     case kEndOfFile:
     case kWriteError:
     case kReadError:
-      if (auto f = closers().transfer_error) f(error_type, un, ios, werr);
+      if (auto f = registered().transfer_error) f(error_type, un, ios, werr);
       break;
     case kAllocationError:
     case kDeallocationError:
-      if (auto f = closers().memory_error) f(error_type, ios, memory_report);
+      if (auto f = registered().memory_error) f(error_type, ios, memory_report);
       break;
     default: break;
   }

@@ -77,7 +77,7 @@
 #include "solver/runstate/cplog1.h"
 // --- end ---
 // --- data files d: debug options, servant state and run-file units ---
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/base/ngdebg.h"
 #include "solver/runctl/mslave.h"
 #include "solver/print/ngslc.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/components/test_arrays.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "solver/base/test_support.h"
 #include "solver/closure/closure_statements.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/components/test_arrays.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/run_control.h"

@@ -16,7 +16,7 @@
 #include "solver/closure/pointer_lists.h"
 #include "solver/closure/statement_words.h"
 #include "solver/closure/swap_statements.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 #include "solver/model/components/cai1v2.h"
 #include "solver/model/components/clcmpa.h"
 

@@ -13,7 +13,7 @@
 
 #include "solver/closure/closure_model_fixture.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/har/v3_setel_calls.h"
 #include "solver/model/sh0x.h"
 #include "solver/runctl/file_test_support.h"

@@ -10,7 +10,7 @@
 #include "solver/closure/closure_test_sets.h"
 #include "solver/closure/cmchss.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/components/test_arrays.h"
 
 namespace {

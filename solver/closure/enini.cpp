@@ -17,7 +17,7 @@
 #include "solver/closure/closure_statements.h"
 #include "solver/closure/closure_summary.h"
 #include "solver/closure/environment_file.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 #include "solver/har/file_identification.h"
 #include "solver/har/header_positioning.h"
 #include "solver/model/components/opptr.h"

@@ -15,15 +15,15 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/closure/closure_common.h"
-#include "solver/closure/ngclospluszeros.h"
+#include "solver/runstate/ngclospluszeros.h"
 #include "solver/closure/pointer_lists.h"
-#include "solver/cmf/cmquery.h"
-#include "solver/cmf/cmrdf.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/cmquery.h"
+#include "solver/cmtext/cmrdf.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/base/kxcnta.h"
 #include "solver/model/kxrwk.h"
 #include "solver/model/nbsmis.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 
 namespace shock_values {
 

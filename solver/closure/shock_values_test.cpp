@@ -11,7 +11,7 @@
 #include "solver/closure/closure_model_fixture.h"
 #include "solver/closure/cmchsh.h"
 #include "solver/runctl/file_test_support.h"
-#include "solver/closure/ngclospluszeros.h"
+#include "solver/runstate/ngclospluszeros.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/kxrwk.h"

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "solver/base/fixed_text.h"
-#include "solver/cmf/cmquery.h"
-#include "solver/cmf/cmrdf.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/cmquery.h"
+#include "solver/cmtext/cmrdf.h"
+#include "solver/cmtext/kxcm.h"
 
 namespace closure_words {
 

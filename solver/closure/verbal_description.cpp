@@ -12,7 +12,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/closure/closure_common.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 #include "solver/model/ngbas1.h"
 #include "solver/print/column_output.h"
 #include "solver/runctl/dialogue.h"

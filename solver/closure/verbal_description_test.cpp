@@ -9,7 +9,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "solver/base/fixed_text.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/ngrcmf.h"
-#include "solver/cmf/cmrdf.h"
+#include "solver/cmtext/cmrdf.h"
 
 namespace cmf_testing {
 

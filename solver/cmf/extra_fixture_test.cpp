@@ -18,7 +18,7 @@
 #include "solver/cmf/extra_commons.h"
 #include "solver/cmf/extra_driver.h"
 #include "solver/cmf/extra_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/base/nbunits.h"
 #include "solver/cmf/ngsnz.h"
 #include "solver/model/auxiliary_files.h"

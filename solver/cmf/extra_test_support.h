@@ -17,7 +17,7 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/base/nbunits.h"
 #include "solver/cmf/statement_scanner.h"
 #include "solver/base/unit_io.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
-#include "solver/cmf/cmquery.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/cmquery.h"
+#include "solver/cmtext/kxcm.h"
 
 namespace kxcm_queries {
 

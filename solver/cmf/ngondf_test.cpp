@@ -8,7 +8,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/newtl.h"
 #include "solver/base/ngdebg.h"
 #include "solver/base/run_control.h"

@@ -11,14 +11,14 @@
 #include "solver/base/termination.h"
 #include "solver/base/warning_count.h"
 #include "solver/base/words.h"
-#include "solver/closure/ngclospluszeros.h"
-#include "solver/cmf/ngcmrt.h"
-#include "solver/cmf/cmquery.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/runstate/ngclospluszeros.h"
+#include "solver/cmtext/ngcmrt.h"
+#include "solver/cmtext/cmquery.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/kxcm_queries.h"
 #include "solver/har/kxdphs.h"
 #include "solver/runstate/m_ma50flo.h"
-#include "solver/steps/ngmkow.h"
+#include "solver/runstate/ngmkow.h"
 #include "solver/runstate/ng48or.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/ngbas1.h"
@@ -35,7 +35,7 @@
 #include "solver/base/run_control.h"
 #include "solver/runstate/newtrptlog.h"
 #include "solver/runstate/ngrun1.h"
-#include "solver/steps/ngsim_kx.h"
+#include "solver/runstate/kxlu_choice.h"
 
 namespace {
 

@@ -11,14 +11,14 @@
 #include <vector>
 
 #include "solver/base/warning_count.h"
-#include "solver/closure/ngclospluszeros.h"
+#include "solver/runstate/ngclospluszeros.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/ngrcmf.h"
 #include "solver/cmf/ngrwcmf.h"
 #include "solver/har/kxdphs.h"
 #include "solver/runstate/m_ma50flo.h"
-#include "solver/steps/ngmkow.h"
+#include "solver/runstate/ngmkow.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngchel.h"

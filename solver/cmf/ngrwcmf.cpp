@@ -9,7 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxclose.h"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/cmquery.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/cmquery.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/ngondf.h"
 #include "solver/cmf/ngrcmf.h"
 #include "solver/cmf/ngsnz.h"

@@ -7,7 +7,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/cmf/cmrdf.h"
+#include "solver/cmtext/cmrdf.h"
 #include "solver/runstate/ng48or.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/base/run_control.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 // The starting values of MMNZ, MMNZ1 and MMNZ2 (-1: not given), made
 // consistent for the LU routines in use (`use48` 1: MA48, 0: MA28).

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "solver/base/dates.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -270,7 +270,7 @@ void rcrepw(std::int32_t inun, std::string_view ftype, bool write, std::int32_t 
 
 namespace {
 // The opener reports the Creation Information of an old file through this.
-const termination::closer_registration creation_information_closers([](termination::run_closers& c) {
+const termination::call_registration creation_information_calls([](termination::registered_calls& c) {
   c.creation_report = &rcrepw;
 });
 }  // namespace

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "solver/base/kx_callinfo.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_reads.h"
@@ -289,7 +289,7 @@ void setishaifmaybe(std::int32_t thisunit, std::string_view /*thisfilename*/, rt
 namespace {
 // The opener asks through this whether an old binary file is a Header
 // Array file.
-const termination::closer_registration file_identification_closers([](termination::run_closers& c) {
+const termination::call_registration file_identification_calls([](termination::registered_calls& c) {
   c.identify_header_array = &setishaifmaybe;
 });
 }  // namespace

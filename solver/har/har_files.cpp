@@ -3,7 +3,7 @@
 #include <string>
 
 #include "solver/base/kx_callinfo.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/termination.h"
 #include "solver/har/har_records.h"
 
@@ -167,7 +167,7 @@ void get_file_dict(std::int32_t unitnr, m_dict_str_header_index::dict_str_header
 
 namespace {
 // Closing a unit forgets its index through this.
-const termination::closer_registration har_files_closers([](termination::run_closers& c) {
+const termination::call_registration har_files_calls([](termination::registered_calls& c) {
   c.forget_header_array = &har_files::remove_har_file_index;
 });
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -103,7 +103,7 @@ void kxdphs(std::string_view action, rt::text_ref dupfat, rt::text_ref dupocc, s
 
 namespace {
 // The stops remind of duplicate headers through this.
-const termination::closer_registration kxdphs_closers([](termination::run_closers& c) {
+const termination::call_registration kxdphs_calls([](termination::registered_calls& c) {
   c.duplicate_headers = [](rt::text_ref end_message) {
     rt::ftext<1> dupfat, dupocc;
     kxdphs("m", dupfat, dupocc, 0, end_message);

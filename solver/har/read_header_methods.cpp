@@ -9,7 +9,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/create_header_methods.h"
@@ -474,7 +474,7 @@ void read_header_data(std::int32_t unitnr, std::string_view header, std::string_
 
 namespace {
 // The opener indexes a Header Array file it opens through this.
-const termination::closer_registration read_header_methods_closers([](termination::run_closers& c) {
+const termination::call_registration read_header_methods_calls([](termination::registered_calls& c) {
   c.index_header_array = &read_header_methods::create_har_file_index;
 });
 }  // namespace

@@ -25,7 +25,7 @@
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {

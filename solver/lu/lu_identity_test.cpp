@@ -30,7 +30,7 @@
 #include "solver/lu/lu_paths.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "solver/lu/lu_refactor_check.h"
 #include "solver/lu/lu_refinement.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {

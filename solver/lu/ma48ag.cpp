@@ -16,7 +16,7 @@
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"

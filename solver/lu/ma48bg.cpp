@@ -16,7 +16,7 @@
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/lu/sparse_lu_changed.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/base/kxbas1_variables.h"
 
 using i32 = std::int32_t;

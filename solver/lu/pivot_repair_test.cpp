@@ -17,7 +17,7 @@
 #include "solver/lu/ma48mod.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 
 namespace {
 

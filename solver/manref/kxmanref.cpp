@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/manref/manref_services.h"
 
 namespace kxmanref {
@@ -546,7 +546,7 @@ void kxreadhtmmanrefs(bool& readok, rt::text_ref errmes) {
 namespace {
 // The file layer's messages and help texts name their manual sections
 // through these.
-const termination::closer_registration kxmanref_closers([](termination::run_closers& c) {
+const termination::call_registration kxmanref_calls([](termination::registered_calls& c) {
   c.manual_reference = &kxmanref::manreftt;
   c.manual_reference_lines = &kxmanref::manrefr2l;
 });

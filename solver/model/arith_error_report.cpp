@@ -8,7 +8,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/conversions.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
@@ -30,7 +30,7 @@
 #include "solver/model/ngier.h"
 #include "solver/model/statement_text.h"
 #include "solver/model/token_scan.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 
 namespace {
 
@@ -473,7 +473,7 @@ void ngier(std::int32_t ier, std::int32_t axtun, rt::text_ref errmes) {
 namespace {
 // The arithmetic-problem poll hands a failure of the model's statements to
 // the report through this.
-const termination::closer_registration arith_error_report_closers([](termination::run_closers& c) {
+const termination::call_registration arith_error_report_calls([](termination::registered_calls& c) {
   c.arithmetic_error_report = &ngier;
 });
 }  // namespace

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/ngbas1.h"
 #include "solver/base/ngdebg.h"

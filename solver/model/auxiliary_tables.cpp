@@ -15,7 +15,7 @@
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
 #include "solver/har/kx_header_interface.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/fvcomp.h"
 #include "solver/print/header_echo_off.h"

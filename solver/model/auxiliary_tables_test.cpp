@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/cmf/ngopcf.h"
 #include "solver/cmf/ngrwcmf.h"
 #include "solver/cmf/ngsnz.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/model/fvcomp.h"

@@ -8,7 +8,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc4.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"

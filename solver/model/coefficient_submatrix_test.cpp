@@ -16,7 +16,7 @@
 #include "solver/model/testsupport/fake_storage.h"
 #include "solver/model/testsupport/submatrix_records.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {

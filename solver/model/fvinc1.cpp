@@ -2,7 +2,7 @@
 // of the list arrays sized from the statement file.
 #include <algorithm>
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/nbngcom1.h"
 

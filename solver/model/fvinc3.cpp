@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 
 namespace fvinc3 {
 

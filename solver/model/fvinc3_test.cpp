@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "solver/base/test_support.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 
 namespace {
 

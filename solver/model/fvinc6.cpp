@@ -2,7 +2,7 @@
 #include "solver/model/fvinc6.h"
 
 #include "solver/base/conversions.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/nbngcom1.h"
 
 namespace fvinc6 {

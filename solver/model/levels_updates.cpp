@@ -9,7 +9,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/har/direct_access_vectors.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/solution_method.h"
 

@@ -23,7 +23,7 @@
 #include "solver/model/ngrdpcu.h"
 #include "solver/model/range_checks.h"
 #include "solver/print/ngslc.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxpath.h"

@@ -1,7 +1,7 @@
 // Allocators of the read, write, display, transfer and logical-file tables.
 #include "solver/model/nbngcom1_dataio.h"
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/nbngcom1_columns.h"
 

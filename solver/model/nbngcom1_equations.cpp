@@ -1,7 +1,7 @@
 // Allocators of the equation table and its argument pool.
 #include "solver/model/nbngcom1_equations.h"
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 
 namespace nbngcom1 {
 

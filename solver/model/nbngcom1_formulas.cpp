@@ -1,7 +1,7 @@
 // Allocators of the formula table.
 #include "solver/model/nbngcom1_formulas.h"
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/table_growth.h"
 
 namespace nbngcom1 {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/table_growth.h"
 
 namespace nbngcom1 {

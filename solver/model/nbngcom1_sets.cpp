@@ -6,7 +6,7 @@
 #include <string>
 
 #include "solver/base/termination.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_columns.h"
 #include "solver/model/ngbas1.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "solver/base/test_support.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/testsupport/table_stops.h"
 #include "solver/model/ngbas1.h"

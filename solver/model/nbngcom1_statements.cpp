@@ -1,7 +1,7 @@
 // Allocators of the statement table and its reference pool.
 #include "solver/model/nbngcom1_statements.h"
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/table_growth.h"
 
 namespace nbngcom1 {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/nbngcom1.h"
 
 namespace {

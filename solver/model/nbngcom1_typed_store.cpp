@@ -5,7 +5,7 @@
 
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"

@@ -1,7 +1,7 @@
 // Allocators of the update table and its pool.
 #include "solver/model/nbngcom1_updates.h"
 
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 
 namespace nbngcom1 {
 

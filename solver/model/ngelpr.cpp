@@ -7,7 +7,7 @@
 
 #include "solver/base/conversions.h"
 #include "solver/base/words.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/sets/kxcda.h"
 #include "solver/model/token_records.h"

@@ -9,7 +9,7 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/base/model_stops.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxjobs.h"
 

@@ -12,7 +12,7 @@
 
 #include "solver/base/fixed_text.h"
 #include "solver/steps/nganz2.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/base/kxbas1_variables.h"
 
 // Hands over one submatrix row (see nganz2 for the arguments). The main

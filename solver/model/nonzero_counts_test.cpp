@@ -8,7 +8,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/model/fvinc1_settings.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/base/kxbas1_variables.h"
 
 namespace {

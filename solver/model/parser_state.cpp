@@ -1,7 +1,7 @@
 // Error reports of the extra-statement parsers.
 #include "solver/model/parser_state.h"
 
-#include "solver/cmf/cmrdf.h"
+#include "solver/cmtext/cmrdf.h"
 #include "solver/base/model_stops.h"
 
 namespace {

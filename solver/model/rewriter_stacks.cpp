@@ -1,7 +1,7 @@
 // Creation and growth of the formula rewriter's stacks (nbstack, nbfvim).
 #include "solver/model/nbfvim.h"
 #include "solver/model/nbstack.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 
 namespace {
 

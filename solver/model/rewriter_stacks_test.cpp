@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "solver/base/test_support.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/nbfvim.h"
 #include "solver/model/nbstack.h"
 

@@ -13,7 +13,7 @@
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
 #include "solver/har/how_much_data.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/auxiliary_tables.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/ngbas1.h"

@@ -12,7 +12,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_test_units.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/file_test_support.h"
 

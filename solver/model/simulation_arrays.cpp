@@ -9,7 +9,7 @@
 #include <string>
 
 #include "solver/base/termination.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/ngmemwf.h"

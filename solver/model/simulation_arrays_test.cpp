@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/one_dim_records.h"

@@ -70,6 +70,26 @@ constexpr double extrapolation_abscissa(std::string_view name, std::int32_t nste
   return extrapolation_abscissa(of(name), nstep);
 }
 
+// How the reports name a multi-step method: the Solution and updated data
+// files' history ("  2,4,6-step simulation using Gragg's method.") and the
+// extrapolation accuracy file's heading ("  Gragg's Method."). Empty for a
+// kind with no multi-step solutions (the path, a name of no method), which
+// those reports refuse.
+struct report_names {
+  std::string_view history;
+  std::string_view accuracy_heading;
+};
+constexpr report_names names_in_reports(kind k) noexcept {
+  switch (k) {
+    case kind::euler: return {"Euler's method.", "Euler's Method."};
+    case kind::midpoint: return {"the midpoint method.", "Midpoint Method."};
+    case kind::gragg: return {"Gragg's method.", "Gragg's Method."};
+    case kind::path:
+    case kind::other: break;
+  }
+  return {};
+}
+
 // The passes of an n-step solution: Gragg's method closes with one more.
 constexpr std::int32_t passes(kind k, std::int32_t nstep) noexcept { return k == kind::gragg ? nstep + 1 : nstep; }
 

@@ -32,7 +32,7 @@
 #include "solver/steps/nganz2.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/levels_updates.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/nonzero_counts.h"
 #include "solver/model/testsupport/model_formula.h"
 

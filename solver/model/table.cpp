@@ -6,7 +6,7 @@
 #include <string>
 
 #include "solver/base/termination.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/table_growth.h"

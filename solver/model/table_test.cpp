@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/nbcddec.h"
 #include "solver/model/nbngcom1.h"

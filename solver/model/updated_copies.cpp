@@ -13,7 +13,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/ngcvsiz.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvcomp.h"
 #include "solver/model/fvinc1b.h"
 #include "solver/model/fvinc5b.h"

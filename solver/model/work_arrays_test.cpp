@@ -8,7 +8,7 @@
 #include <string>
 
 #include "solver/base/test_support.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvcomp.h"
 #include "solver/model/fvinc1b.h"
 #include "solver/model/fvinc5b.h"

@@ -10,8 +10,8 @@
 #include "solver/model/fvinc5.h"
 #include "solver/base/model_stops.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/output/cnd_work_file.h"
-#include "solver/output/convergence_summary.h"
+#include "solver/model/cnd_work_file.h"
+#include "solver/model/convergence_summary.h"
 #include "solver/base/named_settings.h"
 #include "solver/sim/ngface.h"
 

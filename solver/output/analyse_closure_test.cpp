@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
-#include "solver/closure/ngclospluszeros.h"
+#include "solver/runstate/ngclospluszeros.h"
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmf/nglg1.h"
 #include "solver/har/classic_reads.h"

@@ -6,7 +6,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/har/classic_reads.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/base/model_stops.h"
 #include "solver/output/information_files.h"
 #include "solver/runctl/ioerr.h"

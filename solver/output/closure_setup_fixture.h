@@ -19,7 +19,7 @@
 #include "solver/base/fixed_text.h"
 #include "solver/base/termination_types.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/fvcomp.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"

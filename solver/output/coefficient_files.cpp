@@ -17,7 +17,7 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/print/ngslc.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

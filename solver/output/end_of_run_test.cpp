@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/file_identification.h"
 #include "solver/model/ngbas1.h"
 #include "solver/base/ngdebg.h"

@@ -18,7 +18,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 // `caller` "ng" or "fv". `usoebc`: the run starts from existing Equations
 // and BCV files. `mmi`, `mmc`: record lengths of the Environment-file

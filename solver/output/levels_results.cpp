@@ -14,7 +14,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/components/opptr.h"
-#include "solver/output/cnd_work_file.h"
+#include "solver/model/cnd_work_file.h"
 #include "solver/print/sequential_items.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/runctl/kxclose.h"

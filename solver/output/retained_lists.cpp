@@ -12,7 +12,7 @@
 #include "solver/closure/cmchss.h"
 #include "solver/closure/pointer_lists.h"
 #include "solver/closure/verbal_description.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/fvinc3.h"

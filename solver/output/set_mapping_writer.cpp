@@ -20,7 +20,7 @@
 #include "solver/model/updated_copies.h"
 #include "solver/print/aux_writers.h"
 #include "solver/print/subset_maps.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 #include "solver/output/wrmptx.h"
 
 namespace {

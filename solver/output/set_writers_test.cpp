@@ -11,7 +11,7 @@
 #include "solver/har/records_4b.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/output/small_model_forms_test.h"
-#include "solver/output/set_headers.h"
+#include "solver/model/set_headers.h"
 #include "solver/output/two_forms_test_support.h"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 // `szendn`: the sizes of the condensed system are known (must be true).
 // `npassa`, `nsint`: passes of a multi-step solution, subintervals. `shun`:

@@ -16,7 +16,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 // `doclos`: there is a closure statement; `doshck`: there is a shock
 // statement (looked for only when there is a closure statement);

@@ -10,7 +10,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/cmf/cmf_test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/ngbas1.h"
 #include "solver/base/ngdebg.h"
 

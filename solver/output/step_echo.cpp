@@ -11,7 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/model/components/opptr.h"
-#include "solver/output/cnd_work_file.h"
+#include "solver/model/cnd_work_file.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5_retained.h"
 #include "solver/model/ngmemwf.h"

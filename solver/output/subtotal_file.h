@@ -24,7 +24,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 void zbuist(std::string_view caller, bool iscmdf, bool& sbtope, std::int32_t& sbtuni, std::int32_t mmcmch,
             std::int32_t mmcm, cm_ints cmst, cm_ints cmen, std::int32_t ncm, cm_chars cmch, std::string_view basfil,

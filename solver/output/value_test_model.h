@@ -15,7 +15,7 @@
 #include "solver/model/nbngcom1_typed_store.h"
 #include "solver/model/ngcallbacks.h"
 #include "solver/model/testsupport/typed_storage.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxopen.h"
 

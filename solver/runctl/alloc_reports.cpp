@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/conversions.h"
@@ -156,7 +156,7 @@ void kxtoobigtoa(std::int64_t totalsizebytes, std::string_view /*datatp1*/, bool
 
 namespace {
 // The error stop reports failed allocations through this.
-const termination::closer_registration alloc_reports_closers([](termination::run_closers& c) {
+const termination::call_registration alloc_reports_calls([](termination::registered_calls& c) {
   c.memory_error = [](std::int32_t error_type, std::int32_t status, rt::text_ref report) {
     if (error_type == termination::kAllocationError) kxaerr(status, report);
     else if (error_type == termination::kDeallocationError) kxderr(status, report);

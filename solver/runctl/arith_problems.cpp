@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -83,7 +83,7 @@ void kxapw3(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std:
   if (write && !callngier) {
     say(" This problem occurred \\\\b " + std::string(rt::trim(prbln1)));
     if (!rt::trim(prbln2).empty()) say(" " + std::string(rt::trim(prbln2)));
-    if (auto* manreftt = termination::closers().manual_reference)
+    if (auto* manreftt = termination::registered().manual_reference)
       manreftt("kxd9.7.4", "[See section 7.4 of KXD-9 about arithmetic problems.]", errmes);
   }
   if (!fatal) {
@@ -93,7 +93,7 @@ void kxapw3(bool callngier, std::int32_t axtun, bool whilecompletingupdate, std:
   }
   foundonehereandfatal = true;
   if (!stopiffindandfatal) return;
-  if (auto* ngier = termination::closers().arithmetic_error_report; callngier && ngier) {
+  if (auto* ngier = termination::registered().arithmetic_error_report; callngier && ngier) {
     if (whilecompletingupdate) {
       ngier(-120, updatecsno, errmes);
     } else {
@@ -194,7 +194,7 @@ std::int32_t kxrintop(char optype, float real1, std::int32_t int2, rt::text_ref 
 
 namespace {
 // The stops report the arithmetic problem left over through this.
-const termination::closer_registration arith_problems_closers([](termination::run_closers& c) {
+const termination::call_registration arith_problems_calls([](termination::registered_calls& c) {
   c.arithmetic_problem = [](bool& found, rt::text_ref description) {
     rt::errmes_t errmes;
     kxaprb(true, found, description, errmes);

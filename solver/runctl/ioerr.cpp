@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
@@ -158,7 +158,7 @@ void kxiwer(std::int32_t ios, rt::text_ref errmes) {
 namespace {
 // The error stop reports failed transfers, and the stops name the files of
 // the run, through these.
-const termination::closer_registration ioerr_closers([](termination::run_closers& c) {
+const termination::call_registration ioerr_calls([](termination::registered_calls& c) {
   c.name_file = &kxiefn;
   c.transfer_error = [](std::int32_t error_type, std::int32_t unit, std::int32_t iostatus, rt::text_ref errmes) {
     switch (error_type) {

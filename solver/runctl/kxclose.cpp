@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
@@ -167,7 +167,7 @@ void clseq(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   if (failed()) return;
   kxrew(unit, errmes);
   if (failed()) return;
-  if (auto* forget = termination::closers().forget_header_array) forget(unit);
+  if (auto* forget = termination::registered().forget_header_array) forget(unit);
   clfile(unit, status, errmes);
   if (failed()) return;
   if (taken_from_table(unit)) kxbas1_procedures::setkxishafile(unit, false, errmes);
@@ -357,7 +357,7 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
 
 namespace {
 // The stops close the run's files through these.
-const termination::closer_registration kxclose_closers([](termination::run_closers& c) {
+const termination::call_registration kxclose_calls([](termination::registered_calls& c) {
   c.close_unit = &clseq;
   c.close_file = &clfile;
 });

@@ -7,7 +7,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/termination.h"
 #include "solver/base/termination_types.h"
 #include "solver/base/unit_io.h"
@@ -309,20 +309,20 @@ void open_by_type(std::int32_t unit, std::string_view fname, std::string_view st
 
   kxbas1_procedures::setkxishafile(unit, code == 'h', errmes);
   if (code == 'u' && stk == st_kind::old) {
-    if (auto* identify = termination::closers().identify_header_array) identify(unit, fname, errmes);
+    if (auto* identify = termination::registered().identify_header_array) identify(unit, fname, errmes);
     bool isha = false;
     kxbas1_procedures::getkxishafile(unit, isha, errmes);
     if (isha) {
       code = 'h';
       rt::assign_text(type_copy.data(), type_copy.size(), "header");
-      if (auto* index = termination::closers().index_header_array) index(unit);
+      if (auto* index = termination::registered().index_header_array) index(unit);
     } else {
       // Not a Header Array file: a plain binary file of records.
       clseq(unit, "keep", errmes);
       opseq(unit, open_name, status, "unformatted", dsrecl, acrecl, openok, errmes);
       if (!openok) return;
     }
-  } else if (auto* index = termination::closers().index_header_array; code == 'h' && index) {
+  } else if (auto* index = termination::registered().index_header_array; code == 'h' && index) {
     index(unit);
   }
 
@@ -355,7 +355,7 @@ void open_by_type(std::int32_t unit, std::string_view fname, std::string_view st
 
   if (stk == st_kind::old && creation) {
     rt::errmes_t crerr;
-    if (auto* rcrepw = termination::closers().creation_report) rcrepw(unit, rt::trim(type_copy), efo && eci, 0, crerr);
+    if (auto* rcrepw = termination::registered().creation_report) rcrepw(unit, rt::trim(type_copy), efo && eci, 0, crerr);
     if (crerr.starts_with('E')) {
       errmes = "W-Problem reading Creation Information";
       termination::kxwrn("in", 1);

@@ -9,7 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/error_return.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/run_control.h"
 #include "solver/runctl/kxclose.h"
 
@@ -254,7 +254,7 @@ void getkxishafile(std::int32_t unitnumber, bool& ishafile, rt::text_ref errmes)
 
 namespace {
 // The stops delete the converted copies still open through this.
-const termination::closer_registration kxunit_closers([](termination::run_closers& c) {
+const termination::call_registration kxunit_calls([](termination::registered_calls& c) {
   c.delete_converted_copies = [] {
     for (std::int32_t i = 1; i <= kxbas1_variables::kNumUnits; ++i) {
       const auto& s = kxbas1_variables::units.slot(i);

@@ -4,7 +4,7 @@
 #include <string>
 #include <system_error>
 
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
@@ -214,7 +214,7 @@ void write_servant_finished_file(std::string_view msg) {
 }
 
 // The stops of a servant write its finished file through this.
-const termination::closer_registration mslave_closers([](termination::run_closers& c) {
+const termination::call_registration mslave_calls([](termination::registered_calls& c) {
   c.servant_finished = [](std::string_view end_message) {
     if (mslave::state.isslave) write_servant_finished_file(end_message);
   };

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "solver/base/kx_output.h"
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/runctl/basic_options.h"
@@ -160,7 +160,7 @@ void kxbhop(std::string_view option, bool all, rt::text_ref errmes) {
     kxbhm(s.code, s.heading, 79, m, errmes);
     std::vector<rt::ftext<79>> lines(m, m + 3);
     for (std::string_view t : s.text) lines.emplace_back(std::string(10, ' ') + std::string(t));
-    if (auto* manrefr2l = termination::closers().manual_reference_lines; !s.refid.empty() && manrefr2l) {
+    if (auto* manrefr2l = termination::registered().manual_reference_lines; !s.refid.empty() && manrefr2l) {
       rt::ftext<79> r1, r2;
       std::int32_t l1 = 0, l2 = 0;
       manrefr2l(s.refid, s.oldref, 67, 11, r1.ref(), l1, 12, r2.ref(), l2, errmes);

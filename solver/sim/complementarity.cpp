@@ -3,7 +3,7 @@
 #include "solver/sim/complementarity.h"
 
 #include "solver/base/kx_callinfo.h"
-#include "solver/sim/sim_stops.h"
+#include "solver/steps/sim_stops.h"
 
 void ngcpep(std::int32_t, rt::farray_view<char, 1>, rt::farray_view<char, 1>, std::int32_t, std::int32_t,
             rt::farray_view<std::int32_t, 1>, std::int32_t, rt::farray_view<std::int32_t, 1>,

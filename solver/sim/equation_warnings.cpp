@@ -4,7 +4,7 @@
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
-#include "solver/sim/sim_stops.h"
+#include "solver/steps/sim_stops.h"
 
 void zbrens(std::int32_t nwens, bool autacc, std::int32_t nwensalloksubint, std::int32_t nsint, std::int32_t dmstsl,
             std::int32_t nmstsl, rt::farray_view<std::int32_t, 1> mstsl, std::int32_t totrow, rt::text_ref errmes) {

@@ -21,7 +21,7 @@
 #include "solver/base/model_stops.h"
 #include "solver/model/nbngcom1_coefvar.h"
 #include "solver/model/solution_method.h"
-#include "solver/output/convergence_summary.h"
+#include "solver/model/convergence_summary.h"
 #include "solver/base/named_settings.h"
 #include "solver/sim/extrapolation.h"
 
@@ -366,15 +366,11 @@ void ngexsl(const multistep_results& r, const exsl_column& c, const accuracy_mar
   const bool debug193 = debug_on(r, 193);
 
   if (ksint == 1 && wtf) {
-    const solution_method::kind k = solution_method::of(method);
-    if (k == solution_method::kind::gragg) {
-      xac.line("  Gragg's Method.");
-    } else if (k == solution_method::kind::midpoint) {
-      xac.line("  Midpoint Method.");
-    } else if (k == solution_method::kind::euler) {
-      xac.line("  Euler's Method.");
-    } else {
+    const std::string_view name = solution_method::names_in_reports(solution_method::of(method)).accuracy_heading;
+    if (name.empty()) {
       exsl_stop("E-Unexpected method", errmes);
+    } else {
+      xac.line("  " + std::string(name));
     }
   }
 

@@ -19,7 +19,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/sim/homo_report.h"
+#include "solver/steps/homo_report.h"
 
 namespace homocheck {
 

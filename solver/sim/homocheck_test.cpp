@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/sim/homo_report.h"
+#include "solver/steps/homo_report.h"
 #include "solver/sim/homo_test_model.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "solver/base/run_closers.h"
+#include "solver/base/registered_calls.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/runctl/kxclose.h"
@@ -39,7 +39,7 @@ void ngcmsf(std::string_view reason, std::string_view errmes) {
 
 namespace {
 // The error stop of a servant tells its master through this.
-const termination::closer_registration ngcmsf_closers([](termination::run_closers& c) {
+const termination::call_registration ngcmsf_calls([](termination::registered_calls& c) {
   c.servant_fatal = [](std::string_view message) { ngcmsf("fatal", message); };
 });
 }  // namespace

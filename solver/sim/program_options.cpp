@@ -1,7 +1,7 @@
 #include "solver/sim/program_options.h"
 
 #include "solver/base/kx_callinfo.h"
-#include "solver/sim/sim_stops.h"
+#include "solver/steps/sim_stops.h"
 
 void ngpop(bool& pgdoeq, bool& pgdods, bool& pgdowr, bool& pgdsim, bool& pgdoud, bool& pgdoas, bool pgdocp, bool tneq,
            bool tnds, bool tnwr, bool tnsm, bool tnud, char ceaa, bool& doud, bool& echall, bool& svef, bool tnas,

@@ -15,8 +15,8 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/runstate/ngrcw.h"
 #include "solver/runstate/ngrun1.h"
-#include "solver/sim/shock_steps.h"
-#include "solver/sim/sim_stops.h"
+#include "solver/steps/shock_steps.h"
+#include "solver/steps/sim_stops.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "solver/model/solution_method.h"
 #include "solver/sim/ng1datcv.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/sim/shock_steps.h"
-#include "solver/sim/sim_stops.h"
+#include "solver/steps/shock_steps.h"
+#include "solver/steps/sim_stops.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "solver/output/value_test_model.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
-#include "solver/cmf/cmquery.h"
+#include "solver/cmtext/cmquery.h"
 
 // Saves the closure as the Command file's "save environment file <name> ;"
 // and "save lu file <name> ;" ask, or, without a Command file, as the user

@@ -9,7 +9,7 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {

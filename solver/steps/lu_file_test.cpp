@@ -19,7 +19,7 @@
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/ma48mod.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/two_forms_test_support.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runstate/run_commons.h"

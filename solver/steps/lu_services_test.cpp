@@ -17,7 +17,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/ngbas1.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runstate/run_commons.h"
 
 namespace {

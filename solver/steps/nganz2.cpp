@@ -10,7 +10,7 @@
 #include "solver/base/conversions.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/steps/e2wk.h"
+#include "solver/runstate/e2wk.h"
 #include "solver/steps/lhs_memory.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc1_settings.h"

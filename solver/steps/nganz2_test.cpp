@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "solver/base/unit_io.h"
-#include "solver/steps/e2wk.h"
+#include "solver/runstate/e2wk.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/runctl/file_test_support.h"
 

@@ -14,7 +14,7 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
-#include "solver/steps/e2wk.h"
+#include "solver/runstate/e2wk.h"
 #include "solver/steps/nganz2.h"
 #include "solver/model/axs_splitting.h"
 #include "solver/base/kxcnta.h"
@@ -23,7 +23,7 @@
 #include "solver/model/statement_record.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/nonzero_counts.h"
 
 namespace {

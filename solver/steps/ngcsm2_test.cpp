@@ -11,7 +11,7 @@
 #include "solver/base/unit_io.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/steps/lu_file.h"
 #include "solver/lu/ma28_path.h"
-#include "solver/steps/ngmkow.h"
+#include "solver/runstate/ngmkow.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/steps/step_common.h"
 #include "solver/steps/step_rhs.h"
@@ -25,7 +25,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
@@ -376,17 +376,6 @@ step_solver::phase step_solver::lhs_decision() {
 }
 
 // ---- The entry ngeqb calls.
-
-void ngsim(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
-           rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
-           std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone, double silen,
-           bool rhonew, std::int32_t strhnz, std::int32_t& lhsnz1, float& prevas,
-           std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
-           bool likeserv2, rt::text_ref errmes) {
-  ngsim(run_kept_analysis(), caller, lhrhdn, use48, scaleq, rustp1, ssl, sbtdes, ludecomposetranspose, newtan, kstepa,
-        npassa, newtcn, ksinta, autacc, sidone, silen, rhonew, strhnz, lhsnz1, prevas, keepaddingrupivcmffile,
-        modifypivotinfocmffile, likeserv1, likeserv2, errmes);
-}
 
 void ngsim(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,
            bool rustp1, std::string_view /*ssl*/, rt::text_ref sbtdes, bool ludecomposetranspose,

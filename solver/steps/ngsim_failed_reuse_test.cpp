@@ -15,7 +15,7 @@
 
 #include "solver/base/unit_io.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/records_4b.h"
 #include "solver/lu/dense_solve_fixture.h"
 #include "solver/lu/lu_paths.h"
@@ -25,7 +25,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runstate/cplog1.h"

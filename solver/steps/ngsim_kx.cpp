@@ -19,7 +19,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/warning_count.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/steps/lhs_checks.h"
@@ -35,7 +35,7 @@
 #include "solver/steps/step_common.h"
 #include "solver/steps/step_rhs.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc3.h"
@@ -44,9 +44,9 @@
 #include "solver/model/memory_phases.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/print/empty_rows_report.h"
-#include "solver/output/equations_file.h"
+#include "solver/model/equations_file.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
@@ -58,7 +58,7 @@
 #include "solver/runstate/ngrun1.h"
 #include "solver/steps/ngsim_kx_internal.h"
 #include "solver/runstate/run_commons.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 
 namespace ngsim_kx {
 
@@ -207,17 +207,6 @@ void finish_pass(std::int32_t kstepa, std::string_view action, std::int32_t newt
       ngnwsh("add", fvinc1::numcvc, fvinc1::cvcnam, fvinc1::shcomp, fvinc5::mmshk, fvinc5::tshock, fvinc5::shock,
              errmes);
   }
-}
-
-void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
-               rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
-               std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone,
-               double silen, bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,
-               std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
-               bool likeserv2, rt::text_ref errmes) {
-  ngsim_opt(run_kept_analysis(), caller, lhrhdn, use48, scaleq, rustp1, ssl, sbtdes, ludecomposetranspose, newtan,
-            kstepa, npassa, newtcn, ksinta, autacc, sidone, silen, rhonew, strhnz, lhsnz1, prevas,
-            keepaddingrupivcmffile, modifypivotinfocmffile, likeserv1, likeserv2, errmes);
 }
 
 void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,

@@ -3,9 +3,8 @@
 // columns in `fvinc5::cumcol`, with pivot reuse, factor reuse files, the
 // singularity reports and the search for LU settings.
 //
-// `usekxlu` chooses this solver over `ngsim` in the equation-system driver;
-// it starts true and the option statements ("KestranLU = YES|no ;") may
-// switch it off before the first step.
+// `usekxlu` (solver/runstate/kxlu_choice.h) chooses this solver over `ngsim`
+// in the equation-system driver.
 #pragma once
 
 #include <cstdint>
@@ -15,30 +14,22 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/lu/kept_analysis.h"
+#include "solver/runstate/kxlu_choice.h"
 
 namespace ngsim_kx {
 
-inline bool usekxlu = true;
-
-// One pass. The 25 arguments are those every step solver takes, in the
-// driver's order: the kind of program ("ng" or "fv"), whether the exogenous
-// entries already went to the right-hand side, the MA48 flag (set true), the
-// scaling switch (replaced by an LU file's), reuse of the first pass's
-// factors, an unused text, the subtotal-description scratch, factorising the
-// transpose, the Newton action ("n", "c" or "u"), the pass and number of
+// One pass on `kept`, the analysis and pivots kept from one pass to the next,
+// which the caller owns. The 25 arguments after it are those every step solver
+// takes, in the driver's order: the kind of program ("ng" or "fv"), whether the
+// exogenous entries already went to the right-hand side, the MA48 flag (set
+// true), the scaling switch (replaced by an LU file's), reuse of the first
+// pass's factors, an unused text, the subtotal-description scratch, factorising
+// the transpose, the Newton action ("n", "c" or "u"), the pass and number of
 // passes, the count of consecutive Newton passes, the caller's subinterval
 // count, automatic accuracy, the fraction done and the fraction this
 // subinterval covers, the triplet-work-file switch and its entry count, an
 // unused count, the previous pass's sum of absolute values (replaced), two
 // unused texts, two unused flags and the message buffer.
-void ngsim_opt(std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq, bool rustp1, std::string_view ssl,
-               rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,
-               std::int32_t npassa, std::int32_t& newtcn, std::int32_t ksinta, bool autacc, double sidone,
-               double silen, bool rhonew, std::int32_t strhnz, std::int32_t lhsnz1, float& prevas,
-               std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
-               bool likeserv2, rt::text_ref errmes);
-// The pass on `kept`, the analysis and pivots kept from one pass to the
-// next; the form above hands it the run's (`run_kept_analysis`).
 void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhdn, bool& use48, bool& scaleq,
                bool rustp1, std::string_view ssl,
                rt::text_ref sbtdes, bool ludecomposetranspose, std::string_view newtan, std::int32_t kstepa,

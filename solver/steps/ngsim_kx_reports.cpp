@@ -9,7 +9,7 @@
 #include "solver/base/m_str.h"
 #include "solver/steps/lhs_names.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc3.h"
 #include "solver/model/fvinc5.h"

@@ -21,7 +21,7 @@
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/fvinc_closure.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/output_model_fixture.h"
 
 namespace ngsim_kx_testing {

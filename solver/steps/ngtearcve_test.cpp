@@ -16,7 +16,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/file_test_support.h"

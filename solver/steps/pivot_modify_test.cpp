@@ -19,7 +19,7 @@
 #include "solver/steps/step_analysis.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/steps/lu_step_state.h"
 

@@ -33,7 +33,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/steps/lu_step_state.h"

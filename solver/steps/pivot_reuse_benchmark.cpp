@@ -45,7 +45,7 @@
 #include "solver/steps/step_lu_analysis.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc5.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxunit.h"

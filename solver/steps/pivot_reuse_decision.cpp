@@ -14,7 +14,7 @@
 #include "solver/manref/kxmanref.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/steps/new_submatrices.h"
 #include "solver/steps/pivot_modify.h"
 #include "solver/steps/step_common.h"

@@ -9,7 +9,7 @@
 #include "solver/base/test_support.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "solver/steps/step_analysis.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/print/column_output.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

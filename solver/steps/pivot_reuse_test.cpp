@@ -27,7 +27,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/output_model_fixture.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/base/kxbas1_variables.h"

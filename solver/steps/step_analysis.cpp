@@ -26,7 +26,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/memory_phases.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"

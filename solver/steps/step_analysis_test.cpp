@@ -13,7 +13,7 @@
 #include "solver/lu/sparse_lu.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/steps/lu_step_state.h"
 

@@ -15,13 +15,13 @@
 #include "solver/base/sorting.h"
 #include "solver/base/termination.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/classic_writes.h"
-#include "solver/steps/e2wk.h"
+#include "solver/runstate/e2wk.h"
 #include "solver/steps/lhs_memory.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/runstate/thread_use.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"
 #include "solver/model/fvinc1_settings.h"
@@ -34,20 +34,20 @@
 #include "solver/model/ngbas1.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/solution_method.h"
-#include "solver/output/condensed_equations_info.h"
+#include "solver/model/condensed_equations_info.h"
 #include "solver/print/empty_rows_report.h"
-#include "solver/output/equations_file.h"
-#include "solver/output/set_headers.h"
-#include "solver/output/subset_headers.h"
+#include "solver/model/equations_file.h"
+#include "solver/model/set_headers.h"
+#include "solver/model/subset_headers.h"
 #include "solver/print/variable_headers.h"
-#include "solver/output/variable_tables.h"
+#include "solver/model/variable_tables.h"
 #include "solver/runctl/ioerr.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/run_control.h"
 #include "solver/runstate/cplog2.h"
-#include "solver/sim/homotest.h"
+#include "solver/steps/homotest.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/steps/newton_errors.h"
 #include "solver/runstate/newtrptlog.h"
@@ -328,22 +328,6 @@ void put_levels(std::int32_t unit, std::vector<rt::ftext<80>>& strings, rt::text
 }
 
 }  // namespace
-
-ma48mod::kept_analysis& run_kept_analysis() {
-  static ma48mod::kept_analysis kept;
-  return kept;
-}
-
-void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use48, std::string_view ssl,
-           std::int32_t kstepa, std::int32_t npassa, std::int32_t ksinta, bool autacc, double sidone, double silen,
-           bool& scaleq, bool rustp1, bool rhonew, std::int32_t& strhnz, bool svef, bool usenwt, bool pgdocp,
-           bool cpdoac, bool cpalsc, bool ludecomposetranspose, bool extras, std::int32_t& lhsnz1, float& prevas,
-           std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
-           bool likeserv2, std::string_view prognv, rt::text_ref errmes) {
-  ngeqb(run_kept_analysis(), caller, newtan, newtcn, use48, ssl, kstepa, npassa, ksinta, autacc, sidone, silen, scaleq,
-        rustp1, rhonew, strhnz, svef, usenwt, pgdocp, cpdoac, cpalsc, ludecomposetranspose, extras, lhsnz1, prevas,
-        keepaddingrupivcmffile, modifypivotinfocmffile, likeserv1, likeserv2, prognv, errmes);
-}
 
 void ngeqb(ma48mod::kept_analysis& kept, std::string_view caller, char newtan, std::int32_t& newtcn, bool use48,
            std::string_view ssl, std::int32_t kstepa, std::int32_t npassa, std::int32_t ksinta, bool autacc,

@@ -105,16 +105,10 @@ bool vcle_strings(std::vector<rt::ftext<80>>& info, rt::text_ref errmes);
 // step, pass and subinterval numbers; `scaleq`, `strhnz`, `lhsnz1` and
 // `prevas` are the step solver's in-and-out arguments, passed through.
 //
-// The step solver's kept analysis (of the own LU path, with the older
-// kernels' saved pivots), kept from step to step, is the run's
-// (`run_kept_analysis`); the form over `kept` works on the one it is given,
-// so that a test runs passes of its own with an object of its own.
-void ngeqb(std::string_view caller, char newtan, std::int32_t& newtcn, bool use48, std::string_view ssl,
-           std::int32_t kstepa, std::int32_t npassa, std::int32_t ksinta, bool autacc, double sidone, double silen,
-           bool& scaleq, bool rustp1, bool rhonew, std::int32_t& strhnz, bool svef, bool usenwt, bool pgdocp,
-           bool cpdoac, bool cpalsc, bool ludecomposetranspose, bool extras, std::int32_t& lhsnz1, float& prevas,
-           std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
-           bool likeserv2, std::string_view prognv, rt::text_ref errmes);
+// `kept` is the step solver's kept analysis (of the own LU path, with the
+// older kernels' saved pivots), kept from step to step by its owner: the
+// main program's run state for a run, a test's object of its own for its
+// passes.
 void ngeqb(ma48mod::kept_analysis& kept, std::string_view caller, char newtan, std::int32_t& newtcn, bool use48,
            std::string_view ssl,
            std::int32_t kstepa, std::int32_t npassa, std::int32_t ksinta, bool autacc, double sidone, double silen,
@@ -123,6 +117,3 @@ void ngeqb(ma48mod::kept_analysis& kept, std::string_view caller, char newtan, s
            std::string_view keepaddingrupivcmffile, std::string_view modifypivotinfocmffile, bool likeserv1,
            bool likeserv2, std::string_view prognv, rt::text_ref errmes);
 
-// The run's kept analysis: the driver's, held for the whole run (the main
-// program runs once a process), beside the keep arrays of `fvinc5`.
-ma48mod::kept_analysis& run_kept_analysis();

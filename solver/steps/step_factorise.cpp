@@ -33,7 +33,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/print/column_output.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"

@@ -26,7 +26,7 @@
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

@@ -22,7 +22,7 @@
 #include "solver/steps/pivot_file_records.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"

@@ -16,7 +16,7 @@
 #include "solver/lu/ma28_path.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
 

@@ -16,7 +16,7 @@
 
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
-#include "solver/steps/e2wk.h"
+#include "solver/runstate/e2wk.h"
 #include "solver/lu/ma28_path.h"
 #include "solver/lu/sparse_lu.h"
 #include "solver/steps/step_lhs_forming.h"
@@ -26,7 +26,7 @@
 #include "solver/model/fvinc_closure.h"
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/steps/lu_step_state.h"
 #include "solver/steps/ngsim_kx_test_model.h"

@@ -11,13 +11,13 @@
 #include "solver/base/unit_io.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/components/opptr.h"
 #include "solver/print/column_output.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 #include "solver/steps/step_common.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/classic_reads.h"
 #include "solver/har/close_new_files.h"
 #include "solver/steps/lhs_memory.h"
@@ -20,7 +20,7 @@
 #include "solver/model/fvinc1_settings.h"
 #include "solver/model/fvinc5.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"

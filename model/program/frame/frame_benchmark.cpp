@@ -20,7 +20,7 @@
 #include "model/program/storage/storage_engine.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/model/fvinc1_settings.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/nonzero_counts.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "solver/model/aritherror.h"
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runstate/ngrun1.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "model/program/storage/storage_engine.h"
 #include "model/program/storage/storage_families.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/model/fvcomp.h"
 #include "solver/runstate/ngrcw.h"
 #include "solver/runstate/ngrun1.h"

@@ -19,7 +19,7 @@
 #include "model/program/main/main_program.h"
 #include "solver/base/termination.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/model/coefficient_allocation.h"
 #include "solver/model/dolevl.h"
 #include "solver/model/fvinc.h"

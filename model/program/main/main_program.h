@@ -26,6 +26,7 @@
 #include "solver/cmf/ngcop.h"
 #include "solver/cmf/ngondf.h"
 #include "solver/cmf/ngopcf.h"
+#include "solver/lu/kept_analysis.h"
 #include "solver/model/auxiliary_files.h"
 #include "solver/model/datafiles/ngcdf.h"
 #include "solver/sim/auto_accuracy.h"
@@ -184,6 +185,10 @@ struct main_locals {
   // handed to every call of the multi-step chain (they follow the parking
   // and remaking of the solution arrays by themselves).
   multistep_results results;
+  // The step solver's kept analysis (the pattern, block choices and pivots
+  // of the own LU path, the older kernels' saved pivots), kept from step to
+  // step for the whole run and handed to every pass.
+  ma48mod::kept_analysis kept;
 };
 
 class main_program {

@@ -24,7 +24,7 @@
 #include "model/program/main/main_internal.h"
 #include "model/program/main/main_program.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/model/fvcomp.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"
@@ -36,7 +36,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/output/servant_files.h"
 #include "solver/output/shock_list.h"
 #include "solver/output/solution_top.h"
@@ -51,7 +51,7 @@
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"
 #include "solver/sim/servants.h"
-#include "solver/sim/shock_steps.h"
+#include "solver/steps/shock_steps.h"
 #include "solver/steps/step_driver.h"
 
 namespace model_program {

@@ -20,7 +20,7 @@
 #include "solver/model/ngcvsiz.h"
 #include "solver/base/termination_types.h"
 #include "solver/cmf/nglg1.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/header_positioning.h"
 #include "solver/steps/step_driver.h"
 #include "solver/model/action_timing.h"
@@ -39,7 +39,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
 #include "solver/model/ngmemwf.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/model/simres0.h"
 #include "solver/model/solution_method.h"
 #include "solver/output/data_work_file.h"
@@ -115,7 +115,7 @@ step main_program::solve_point() {
     fvinc5::ngarmstsol(true, ntoread, deb(123), errmes.ref());
     termination_types::activate_error_handling("ngfveqb1_sing");
     bool scaleq = l_.scaleq;
-    ngeqb("ng", l_.newtan, l_.newtcn, l_.opcf.use48 != 0, std::string(1, l_.opcf.tssl), ngrun1::kstepa,
+    ngeqb(l_.kept, "ng", l_.newtan, l_.newtcn, l_.opcf.use48 != 0, std::string(1, l_.opcf.tssl), ngrun1::kstepa,
           ngrun1::npassa, ngrun1::ksinta, ngrcw1.autacc, l_.sidone, l_.silen, scaleq, l_.rustp1 != 0,
           l_.rhonew != 0, l_.strhnz, l_.svef, l_.usenwt, l_.pgdocp, cplog1.cpdoac, l_.opcf.cpalsc != 0,
           l_.opcf.ludecomposetranspose != 0, true, l_.lhsnz1, l_.prevas, l_.opcf.keepaddingrupivcmffile.view(),

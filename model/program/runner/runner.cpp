@@ -28,7 +28,7 @@
 #include "solver/model/fvinc5b.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/model/ngbas1.h"
-#include "solver/model/ngmnz.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/runctl/arith_problems.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/run_control.h"

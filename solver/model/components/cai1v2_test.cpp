@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "solver/base/test_support.h"
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/model/sh0x.h"
 #include "solver/base/run_control.h"
 

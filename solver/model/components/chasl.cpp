@@ -9,7 +9,7 @@
 #include "solver/base/words.h"
 #include "solver/closure/chsvs.h"
 #include "solver/model/components/clcmpa.h"
-#include "solver/model/components/clparse.h"
+#include "solver/cmtext/clparse.h"
 #include "solver/model/components/interactive_choice.h"
 #include "solver/base/run_control.h"
 

@@ -11,7 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/model/components/cai1v2.h"
-#include "solver/model/components/clparse.h"
+#include "solver/cmtext/clparse.h"
 #include "solver/print/prcmp.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/run_control.h"

@@ -10,7 +10,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/close_new_files.h"
 #include "solver/har/har_files.h"
 #include "solver/model/datafiles/ngcfn.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "solver/base/termination.h"
-#include "solver/cmf/ngun1.h"
+#include "solver/runstate/ngun1.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/close_new_files.h"
 #include "solver/har/har_files.h"

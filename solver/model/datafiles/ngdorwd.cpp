@@ -37,7 +37,7 @@
 #include "solver/model/updated_copies.h"
 #include "solver/print/aux_writers.h"
 #include "solver/print/updated_data_files.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/ngaal.h"

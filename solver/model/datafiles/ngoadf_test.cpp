@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "solver/cmf/kxcm.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/har/classic_writes.h"
 #include "solver/har/close_new_files.h"
 #include "solver/har/creation_information.h"

@@ -17,7 +17,7 @@
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngrdpcu.h"
 #include "solver/print/ngslc.h"
-#include "solver/output/value_writers.h"
+#include "solver/model/value_writers.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"

@@ -15,10 +15,10 @@
 #include "solver/har/har_files.h"
 #include "solver/har/har_records.h"
 #include "solver/har/how_much_data.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/fvinc6.h"
 #include "solver/model/nbngcom1.h"
-#include "solver/output/set_headers.h"
+#include "solver/model/set_headers.h"
 #include "solver/base/run_control.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "solver/har/classic_writes.h"
 #include "solver/har/har_files.h"
 #include "solver/har/har_test_units.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"

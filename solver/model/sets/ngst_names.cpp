@@ -14,7 +14,7 @@
 #include "solver/base/termination.h"
 #include "solver/har/classic_reads.h"
 #include "solver/manref/kxmanref.h"
-#include "solver/model/alloc_protocol.h"
+#include "solver/lu/alloc_protocol.h"
 #include "solver/model/coefficient_totals.h"
 #include "solver/model/fvinc.h"
 #include "solver/model/fvinc1_run_flags.h"

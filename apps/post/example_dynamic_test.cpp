@@ -136,8 +136,14 @@ class ExampleDynamic : public ::testing::Test {
       fs::copy_file(e.path(), W / e.path().filename(), fs::copy_options::overwrite_existing);
     for (const char* f : {"basedata.har", "params.har"})
       fs::copy_file(bin / "minicge" / f, W / f, fs::copy_options::overwrite_existing);
-    for (const char* f : {"minicge", "minicge.axs", "minicge.axt"})
-      fs::copy_file(bin / "minicge" / f, W / "model" / f, fs::copy_options::overwrite_existing);
+    // The program of the last run is replaced, not written over: the
+    // system may still hold a program that has just ended for a moment
+    // after its parent has seen it end ("Text file busy").
+    for (const char* f : {"minicge", "minicge.axs", "minicge.axt"}) {
+      const fs::path to = W / "model" / f, fresh = W / "model" / (std::string(f) + ".new");
+      fs::copy_file(bin / "minicge" / f, fresh, fs::copy_options::overwrite_existing);
+      fs::rename(fresh, to);
+    }
   }
   // The example's .ds2 in W with cells of its closures and shocks table
   // set: {row, column, cell}, row 0 the common row, then one a period.

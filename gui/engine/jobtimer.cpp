@@ -1,7 +1,8 @@
 // The job timer: polls the running parts (or the single job) every 200 ms
-// without blocking, and judges an ended part by its report and its output:
-// success is recorded and the slot filled again; a failure stops the job or
-// is kept while the rest goes on; Cancel stops the job and its processes.
+// without blocking, and at once when one of them ends, and judges an ended
+// part by its report and its output: success is recorded and the slot
+// filled again; a failure stops the job or is kept while the rest goes on;
+// Cancel stops the job and its processes.
 #include <fstream>
 #include <memory>
 
@@ -58,9 +59,30 @@ bool& TimerOn() {
 }
 }  // namespace
 
+namespace {
+// The exit descriptors of every program the job runs: the parts in their
+// slots and a single job.
+std::vector<int> RunningProgramDescriptors() {
+  std::vector<int> fds;
+  const TBigJobDetails& d = engine.BigJobDetails;
+  for (int k = 1; k <= 20; ++k) {
+    const TOneDosJob& j = d.CurrentDosJobsArray[k];
+    if (j.Running && j.Handle.hProcess != 0) fds.push_back(plat::proc::exit_descriptor(j.Handle.hProcess));
+  }
+  if (bigjob.SingleJobHandle.hProcess != 0) fds.push_back(plat::proc::exit_descriptor(bigjob.SingleJobHandle.hProcess));
+  return fds;
+}
+}  // namespace
+
 void SetJobTimer(bool On) {
   TimerOn() = On;
-  DosJobTimer().SetEnabled(On);
+  wnd::TTimer& t = DosJobTimer();
+  t.SetEnabled(On);
+  // A program's end runs the routine at once, so that the next part starts
+  // when the last one ends rather than at the next tick; the ticks go on
+  // for everything else (Cancel, the wait window, a system with no exit
+  // descriptors).
+  if (On) t.SetWakeDescriptors(RunningProgramDescriptors());
 }
 
 bool JobTimerOn() { return TimerOn(); }

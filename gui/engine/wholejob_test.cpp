@@ -152,21 +152,27 @@ class WholeJobTest : public app_test::AppTest {
     ::chmod(path.c_str(), 0755);
   }
   // Starts the whole job (all sims, spreadsheet jobs with differences) and
-  // calls the timer's handler until nothing is watched any more.
-  bool RunWholeJob(bool spreon = true) {
+  // calls the timer's handler until nothing is watched any more; or, with
+  // `eventLoop`, runs the window's event loop and leaves the calls to the
+  // timer itself.
+  bool RunWholeJob(bool spreon = true, bool eventLoop = false) {
     TSimYearArray s, e;
     for (int t = 1; t <= 3; ++t) {
       s[t] = 1;
       e[t] = R().NumYear;
     }
     if (!StartBigSimJob(s, e, s, e, spreon)) return false;
-    WaitForJob();
+    WaitForJob(eventLoop);
     return true;
   }
-  void WaitForJob() {
+  void WaitForJob(bool eventLoop = false) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
-      DosJobTimerTimer();
+      if (eventLoop) {
+        wnd::ProcessMessages();
+      } else {
+        DosJobTimerTimer();
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_FALSE(JobTimerOn()) << "the job did not end";
@@ -203,6 +209,9 @@ class WholeJobTest : public app_test::AppTest {
       if (r.sti == sti) return &r;
     return nullptr;
   }
+  // The parts, their order, the run records, the outputs and the jobs log
+  // of the whole job that ran.
+  void ExpectTheWholeJob(const std::vector<TraceRun>& runs);
   std::string ShownTexts() const {
     std::string s;
     for (const wnd::DialogRecord& d : seam->Shown()) s += "[" + d.Text + "]\n";
@@ -252,7 +261,24 @@ TEST_F(WholeJobTest, EveryPartRunsOnceInOrderAndAtMostThreeAtOnce) {
   seam->Answer(wnd::mrNo);  // no Solution files for shocks
   seam->Answer(wnd::mrOk);  // "Whole job is finished"
   ASSERT_TRUE(RunWholeJob()) << ShownTexts();
-  const std::vector<TraceRun> runs = Trace();
+  ExpectTheWholeJob(Trace());
+}
+
+// A part's end starts the next part at once: with no tick in the whole
+// job's time, the job still runs to its end through the window's event
+// loop, and gives the same parts, records and logs.
+TEST_F(WholeJobTest, EachPartStartsWhenTheLastEndsWithoutWaitingForATick) {
+  seam->Answer(wnd::mrNo);
+  seam->Answer(wnd::mrOk);
+  DosJobTimer().Interval = 3600 * 1000;
+  struct Restore {
+    ~Restore() { DosJobTimer().Interval = 200; }
+  } restore;
+  ASSERT_TRUE(RunWholeJob(true, true)) << ShownTexts();
+  ExpectTheWholeJob(Trace());
+}
+
+void WholeJobTest::ExpectTheWholeJob(const std::vector<TraceRun>& runs) {
   std::string all;
   std::map<std::string, int> count;
   for (const TraceRun& r : runs) {

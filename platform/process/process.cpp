@@ -314,6 +314,13 @@ wait_state wait(handle_t h, int timeout_ms) {
   }
 }
 
+int exit_descriptor(handle_t h) {
+  table& t = tab();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.entries.find(h);
+  return it == t.entries.end() ? -1 : it->second.pidfd;
+}
+
 bool exit_code(handle_t h, std::uint32_t& code) {
   table& t = tab();
   std::lock_guard<std::mutex> lock(t.mu);

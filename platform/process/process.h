@@ -71,6 +71,12 @@ enum class wait_state { ended, running, failed };
 // is `failed` while the process still exists.
 wait_state wait(handle_t h, int timeout_ms);
 
+// A descriptor that becomes readable when the program ends, for an event
+// loop to wait on (-1 when the system gives none: the caller then asks
+// `wait` from time to time, and for an unknown handle). It belongs to the
+// layer and is closed with the handle.
+int exit_descriptor(handle_t h);
+
 // The exit code once the program has ended: its exit status, 128 plus the
 // signal number for a program ended by a signal, or the code given to
 // `terminate`. False while it runs or for an unknown handle.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -102,6 +103,29 @@ TEST_F(ProcessTest, WaitsInSlicesUntilTheEnd) {
   EXPECT_TRUE(exit_code(s.handle, code));
   EXPECT_EQ(code, 3u);
   close_handle(s.handle);
+}
+
+// The exit descriptor is what an event loop waits on: not readable while
+// the program runs, readable once it has ended; none for unknown handles.
+TEST_F(ProcessTest, ExitDescriptorBecomesReadableWhenTheProgramEnds) {
+  spawn_request r;
+  r.program = KX_TEST_CHILD;
+  r.args = {"--sleep", "1500", "--exit", "4"};
+  spawn_result s = spawn(r);
+  ASSERT_EQ(s.error, 0);
+  const int fd = exit_descriptor(s.handle);
+  ASSERT_GE(fd, 0) << "no exit descriptor on this system";
+  pollfd p{fd, POLLIN, 0};
+  EXPECT_EQ(poll(&p, 1, 0), 0) << "readable while the program runs";
+  ASSERT_EQ(poll(&p, 1, 60000), 1);
+  EXPECT_TRUE(p.revents & POLLIN);
+  EXPECT_EQ(wait(s.handle, 0), wait_state::ended);
+  std::uint32_t code = 0;
+  EXPECT_TRUE(exit_code(s.handle, code));
+  EXPECT_EQ(code, 4u);
+  close_handle(s.handle);
+  EXPECT_EQ(exit_descriptor(s.handle), -1);
+  EXPECT_EQ(exit_descriptor(0), -1);
 }
 
 TEST_F(ProcessTest, TerminateRecordsTheGivenCode) {

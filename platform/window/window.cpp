@@ -57,6 +57,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QTimer>
@@ -1547,9 +1548,27 @@ void TMenuItem::Remove(TMenuItem* item) {
 
 struct TTimer::Impl {
   QTimer t;
+  // A tick brought forward by a watched descriptor: a zero-time single shot,
+  // so that the handler never runs inside a notifier's own signal (the
+  // handler may end the watches, and with them that notifier).
+  QTimer soon;
+  // Each watch owns a duplicate of the descriptor it was given, so that it
+  // stays valid whatever the giver does with the original.
+  struct watch {
+    QSocketNotifier* notifier;
+    int fd;
+  };
+  std::vector<watch> watches;
+  void end_watches() {
+    for (const watch& w : watches) {
+      delete w.notifier;
+      ::close(w.fd);
+    }
+    watches.clear();
+  }
 };
 TTimer::TTimer() : d(std::make_unique<Impl>()) {
-  QObject::connect(&d->t, &QTimer::timeout, [this] {
+  const auto tick = [this] {
     // Once a handler has thrown, the program is on its way out: no timer
     // runs again before ProcessMessages hands the exception back.
     if (!OnTimer || st().pending) return;
@@ -1558,15 +1577,40 @@ TTimer::TTimer() : d(std::make_unique<Impl>()) {
     } catch (...) {
       st().pending = std::current_exception();
     }
+  };
+  QObject::connect(&d->t, &QTimer::timeout, tick);
+  d->soon.setSingleShot(true);
+  QObject::connect(&d->soon, &QTimer::timeout, [this, tick] {
+    if (!d->t.isActive()) return;
+    d->t.start(Interval);  // the next tick a whole interval after this one
+    tick();
   });
 }
-TTimer::~TTimer() = default;
+TTimer::~TTimer() { d->end_watches(); }
 bool TTimer::Enabled() const { return d->t.isActive(); }
 void TTimer::SetEnabled(bool on) {
   if (on) {
     d->t.start(Interval);
   } else {
     d->t.stop();
+    d->soon.stop();
+    d->end_watches();
+  }
+}
+void TTimer::SetWakeDescriptors(const std::vector<int>& fds) {
+  d->end_watches();
+  if (!st().started || !d->t.isActive()) return;
+  for (int fd : fds) {
+    if (fd < 0) continue;
+    const int own = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) continue;  // no watch: the ticks still come
+    auto* n = new QSocketNotifier(own, QSocketNotifier::Read);
+    // A descriptor stays readable once it is: each watch wakes the timer once.
+    QObject::connect(n, &QSocketNotifier::activated, [this, n] {
+      n->setEnabled(false);
+      d->soon.start(0);
+    });
+    d->watches.push_back({n, own});
   }
 }
 

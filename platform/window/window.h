@@ -704,7 +704,15 @@ class TTimer {
   int Interval = 1000;
   std::function<void()> OnTimer;
   bool Enabled() const;
+  // Disabling also ends the watches of SetWakeDescriptors.
   void SetEnabled(bool on);
+  // Runs OnTimer as soon as one of the descriptors becomes readable (a
+  // child's exit descriptor when the child ends), as a tick would, and
+  // starts the interval again from there; each descriptor wakes the timer
+  // once. Replaces the descriptors watched before; a disabled timer (or a
+  // window layer not started) watches none. The timer watches duplicates of
+  // its own: the caller may close the descriptors at any time.
+  void SetWakeDescriptors(const std::vector<int>& fds);
 
  private:
   struct Impl;

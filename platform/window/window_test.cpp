@@ -503,4 +503,45 @@ TEST_F(WindowLayer, ATimersExceptionComesBackThroughProcessMessages) {
   EXPECT_GT(otherRuns, 0);
 }
 
+// A watched descriptor runs the handler as soon as it becomes readable,
+// long before the next tick, and once only, though it stays readable;
+// disabling the timer ends the watches, and the timer watches a
+// duplicate of its own, so the caller may close the original at once.
+TEST_F(WindowLayer, AReadableDescriptorBringsTheTickForwardOnce) {
+  wnd::TTimer timer;
+  timer.Interval = 3600 * 1000;  // no tick while the test runs
+  int runs = 0;
+  timer.OnTimer = [&] { ++runs; };
+  const auto pump = [](int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+      wnd::ProcessMessages();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  };
+  int watched[2], other[2];
+  ASSERT_EQ(::pipe(watched), 0);
+  ASSERT_EQ(::pipe(other), 0);
+  timer.SetEnabled(true);
+  timer.SetWakeDescriptors({watched[0], -1});
+  ::close(watched[0]);
+  pump(50);
+  EXPECT_EQ(runs, 0) << "woken before anything was readable";
+  ASSERT_EQ(::write(watched[1], "x", 1), 1);
+  for (int i = 0; i < 2500 && runs == 0; ++i) pump(2);
+  EXPECT_EQ(runs, 1);
+  pump(50);
+  EXPECT_EQ(runs, 1) << "a descriptor that stays readable woke the timer again";
+  EXPECT_TRUE(timer.Enabled());
+  // Disabled and enabled again: the watch given before is gone.
+  timer.SetWakeDescriptors({other[0]});
+  timer.SetEnabled(false);
+  timer.SetEnabled(true);
+  ASSERT_EQ(::write(other[1], "x", 1), 1);
+  pump(50);
+  EXPECT_EQ(runs, 1) << "a disabled timer kept its watch";
+  timer.SetEnabled(false);
+  for (int fd : {watched[1], other[0], other[1]}) ::close(fd);
+}
+
 }  // namespace

@@ -47,11 +47,7 @@ struct store {
   rt::farray_view<std::int32_t, 1> cmst, cmen;
 
   std::int32_t start(std::int32_t k) const { return std::abs(cmst(k)); }
-  std::string text(std::int32_t k) const {
-    std::string s;
-    for (std::int32_t i = start(k); i <= cmen(k); ++i) s.push_back(cmch(i));
-    return s;
-  }
+  std::string text(std::int32_t k) const { return std::string(cm_statement_text(k, cmch, cmst, cmen)); }
   // Shows statement k with the marker under its character `pos`.
   void show_at(std::int32_t k, std::int32_t pos, rt::text_ref errmes) const {
     cmsep("sm", mmcm, k, cmst, cmen, mmcmch, start(k) + pos - 1, cmch, errmes);

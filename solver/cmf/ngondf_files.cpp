@@ -253,10 +253,9 @@ void new_equations_file(ngondf_args& a, setup& st, rt::text_ref errmes) {
     cmgnck("identifier =", k, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, errmes);
     if (k != 0) {
       // The identifier as typed: from after "identifier = " up to the ";".
-      std::string text;
-      for (std::int32_t p = std::abs(kxcm::cmst(k)); p <= kxcm::cmen(k); ++p) text += kxcm::cmch(p);
+      const std::string_view text = cm_statement_text(k, kxcm::cmch, kxcm::cmst, kxcm::cmen);
       const std::size_t at = text.find("= ");
-      std::string id = at == std::string::npos ? std::string() : text.substr(at + 2);
+      std::string id = at == std::string::npos ? std::string() : std::string(text.substr(at + 2));
       if (!id.empty() && id.back() == ';') id.pop_back();
       a.modid = id;
     }

@@ -31,13 +31,6 @@ bool iequal(std::string_view a, std::string_view b) {
 
 std::string quoted(std::string_view s) { return "\"" + std::string(rt::trim(s)) + "\""; }
 
-// The text of statement k.
-std::string statement_text(std::int32_t k, cm_chars cmch, cm_ints cmst, cm_ints cmen) {
-  std::string s;
-  for (std::int32_t p = std::abs(cmst(k)); p <= cmen(k); ++p) s += cmch(p);
-  return s;
-}
-
 // Blank-separated words of `text`, a double-quoted word kept whole.
 std::vector<std::string> words_of(std::string_view text, std::size_t limit) {
   std::vector<std::string> v;
@@ -62,6 +55,13 @@ std::vector<std::string> words_of(std::string_view text, std::size_t limit) {
 
 }  // namespace
 
+std::string_view cm_statement_text(std::int32_t k, cm_chars cmch, cm_ints cmst, cm_ints cmen) {
+  const std::int32_t first = std::abs(cmst(k));
+  const std::int32_t last = cmen(k);
+  if (last < first) return {};
+  return {&cmch(first), static_cast<std::size_t>(last - first + 1)};
+}
+
 void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t /*mmcmch*/, cm_chars cmch,
             std::int32_t /*mmcm*/, cm_ints cmst, cm_ints cmen, std::int32_t ncm, rt::text_ref /*errmes*/) {
   kx_callinfo::scope ci("CMGNCK");
@@ -70,7 +70,7 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t /*mmcmch
   if (keys.empty()) return;
   for (std::int32_t k = 1; k <= ncm; ++k) {
     if (cmst(k) <= 0) continue;  // taken by an earlier reader
-    const std::vector<std::string> words = words_of(statement_text(k, cmch, cmst, cmen), keys.size());
+    const std::vector<std::string> words = words_of(cm_statement_text(k, cmch, cmst, cmen), keys.size());
     if (words.size() < keys.size()) continue;
     bool all = true;
     for (std::size_t i = 0; i < keys.size() && all; ++i) all = iequal(words[i], keys[i]);
@@ -85,7 +85,7 @@ void cmgnwc(rt::text_ref word, std::int32_t cmdnum, std::int32_t positn, std::in
             std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm, cm_ints cmst, cm_ints cmen,
             rt::text_ref errmes) {
   kx_callinfo::scope ci("CMGNWC");
-  const std::string text = statement_text(cmdnum, cmch, cmst, cmen);
+  const std::string_view text = cm_statement_text(cmdnum, cmch, cmst, cmen);
   std::int32_t pos = positn;
   for (std::int32_t n = 0; n <= skip; ++n) {
     bool found = false;
@@ -100,7 +100,7 @@ void cmgnwc(rt::text_ref word, std::int32_t cmdnum, std::int32_t positn, std::in
     }
     pos = te + 1;
     if (n == skip) {
-      word = std::string_view(text).substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1));
+      word = text.substr(static_cast<std::size_t>(ts - 1), static_cast<std::size_t>(te - ts + 1));
       nextp = pos;
     }
   }

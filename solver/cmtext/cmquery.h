@@ -20,6 +20,12 @@
 using cm_chars = rt::farray_view<char, 1>;
 using cm_ints = rt::farray_view<std::int32_t, 1>;
 
+// Statement `k` as the store holds it, from its first character to its last:
+// a view into the store, not a copy. Readers take a statement's words one at
+// a time, and a shock statement may hold tens of thousands of them, so a
+// copy per word would make reading it quadratic in its length.
+std::string_view cm_statement_text(std::int32_t k, cm_chars cmch, cm_ints cmst, cm_ints cmen);
+
 // Finds and takes the first untaken statement whose first words equal those
 // of `keywrd` (ignoring case); `number` 0 when there is none.
 void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t mmcmch, cm_chars cmch, std::int32_t mmcm,

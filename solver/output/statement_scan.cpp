@@ -51,15 +51,11 @@ class statement_store {
     taken_.clear();
   }
 
-  std::string text(std::int32_t k) const {
-    std::string s;
-    for (std::int32_t p = std::abs(cmst_(k)); p <= cmen_(k); ++p) s += cmch_(p);
-    return s;
-  }
+  std::string_view text(std::int32_t k) const { return cm_statement_text(k, cmch_, cmst_, cmen_); }
   // The next word from `pos` of statement `k`, with `pos` moved past it;
   // empty when only blanks are left.
   std::string word(std::int32_t k, std::int32_t& pos) {
-    const std::string s = text(k);
+    const std::string_view s = text(k);
     const std::size_t from = static_cast<std::size_t>(pos > 0 ? pos - 1 : 0);
     if (from >= s.size() || s.find_first_not_of(' ', from) == std::string::npos) return {};
     rt::ftext<128> w;
@@ -81,9 +77,9 @@ class statement_store {
 
 // Whether a "%" from the fifth character on follows the letters "rate"
 // (in any case), as in a shock given as a rate.
-bool has_rate_percent(const std::string& s, rt::text_ref errmes) {
+bool has_rate_percent(std::string_view s, rt::text_ref errmes) {
   for (std::size_t p = 4; p < s.size(); ++p)
-    if (s[p] == '%' && statement_scan_same_word(std::string_view(s).substr(p - 4, 4), "rate", errmes)) return true;
+    if (s[p] == '%' && statement_scan_same_word(s.substr(p - 4, 4), "rate", errmes)) return true;
   return false;
 }
 

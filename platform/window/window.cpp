@@ -1045,7 +1045,10 @@ class FormWidget : public QDialog {
     if (!owner_->Modal() && MainForm() == owner_) return;
     if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) return;
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) return;
-    if (owner_->ModalResult == 0) owner_->ModalResult = owner_->DefaultResult ? owner_->DefaultResult : mrCancel;
+    if (owner_->ModalResult == 0)
+      owner_->ModalResult = owner_->EscapeResult    ? owner_->EscapeResult
+                            : owner_->DefaultResult ? owner_->DefaultResult
+                                                    : mrCancel;
     QDialog::done(owner_->ModalResult);
   }
   void resizeEvent(QResizeEvent* e) override {
@@ -1665,6 +1668,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType t
       static_cast<QPushButton*>(btn->Native())->setDefault(true);
       f->DefaultResult = btn->ModalResult;
     }
+    if (b == mbCancel) f->EscapeResult = btn->ModalResult;
     row_w += w + (btns.empty() ? 0 : gap);
     btns.push_back(btn);
   }

@@ -531,6 +531,9 @@ class TForm : public TControl {
   bool CloseOnlyByButton = false;
   // Modal result taken in batch mode and by `Close`; 0: mrCancel.
   int DefaultResult = 0;
+  // Modal result Escape gives; 0: DefaultResult. A message box with a
+  // Cancel button takes Cancel, whatever its default.
+  int EscapeResult = 0;
   // For the dialog record: the kind of dialog and its main text.
   std::string DialogKind = "form";
   std::string DialogType;

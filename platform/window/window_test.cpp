@@ -330,6 +330,38 @@ TEST_F(WindowLayer, CloseQueryKeepsAFormOpenAndEscapeNeverClosesTheMainWindow) {
   EXPECT_EQ(wnd::WindowSystemName(), "offscreen");
 }
 
+// Enter takes a message box's default button and Escape its Cancel
+// button when it has one (else the default), whatever the default is.
+TEST_F(WindowLayer, MessageBoxTakesEnterForItsDefaultAndEscapeForItsCancel) {
+  struct Case {
+    wnd::TMsgDlgButtons buttons;
+    wnd::TMsgDlgBtn default_button;
+    int key;
+    int result;
+  };
+  const Case cases[] = {
+      {wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), wnd::mbOK, 13, wnd::mrOk},
+      {wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), wnd::mbOK, 27, wnd::mrCancel},
+      {wnd::Btns(wnd::mbOK, wnd::mbCancel), wnd::mbCancel, 13, wnd::mrCancel},
+      {wnd::Btns(wnd::mbYes, wnd::mbNo), wnd::mbYes, 13, wnd::mrYes},
+      {wnd::Btns(wnd::mbYes, wnd::mbNo), wnd::mbNo, 27, wnd::mrNo},
+  };
+  for (const Case& c : cases) {
+    auto f = wnd::CreateMessageDialog("Go on?", wnd::mtConfirmation, c.buttons, c.default_button);
+    wnd::DialogSeam seam;
+    int gave = 0;
+    wnd::DialogAnswer a;
+    a.Inspect = [&](wnd::TForm& d) {
+      d.Show();
+      wnd::TypeKey(d, c.key, static_cast<char>(c.key));
+      gave = d.ModalResult;
+    };
+    seam.Answer(a);
+    f->ShowModal();
+    EXPECT_EQ(gave, c.result) << "key " << c.key << ", default button " << c.default_button;
+  }
+}
+
 // Pictures are kept as PNG or as Windows bitmaps by the name's extension.
 TEST_F(WindowLayer, PicturesAreSavedByTheirExtension) {
   wnd::TBitmap b(4, 3);

@@ -252,7 +252,10 @@ void TDravolinForm::CreateControls() {
   auto* so = Page[kSimOverviewPage];
   StartYearLabel = Label(so, "StartYearLabel", "Start from data for year (4 digits) :");
   StartYearMaskEdit = Make<wnd::TEdit>(so, "StartYearMaskEdit");
+  // Digits only, up to their length: a letter typed is refused as typed.
   StartYearMaskEdit->SetMaxLength(4);
+  StartYearMaskEdit->SetNumbersOnly(true);
+  StartYearMaskEdit->SetHint("4 digits");
   StartQuarterSpinEdit = Make<wnd::TSpinEdit>(so, "StartQuarterSpinEdit");
   StartQuarterSpinEdit->SetArrowsOnly(true);
   UseQuartersCheckBox = Make<wnd::TCheckBox>(so, "UseQuartersCheckBox");
@@ -261,7 +264,11 @@ void TDravolinForm::CreateControls() {
   UseMonthsCheckBox->SetCaption("Use Months");
   NumYearLabel = Label(so, "NumYearLabel", "No. of periods for base case (1-3 digits) :");
   NumYearMaskEdit = Make<wnd::TEdit>(so, "NumYearMaskEdit");
+  // Three digits: a sim holds up to 999 periods, and a loaded one of 100 or
+  // more must show whole.
   NumYearMaskEdit->SetMaxLength(3);
+  NumYearMaskEdit->SetNumbersOnly(true);
+  NumYearMaskEdit->SetHint("1 to 3 digits");
   LengthPeriodsLabel = Label(so, "LengthPeriodsLabel", "Lengths of Periods in years :");
   LengthPeriodsComboBox = Make<wnd::TComboBox>(so, "LengthPeriodsComboBox");
   LengthPeriodsSpinEdit = Make<wnd::TSpinEdit>(so, "LengthPeriodsSpinEdit");

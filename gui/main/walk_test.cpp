@@ -63,6 +63,15 @@
 
 namespace {
 
+// Every text is measured in the fonts the test names, so the walk finds the
+// same faults on every machine: before the toolkit starts, fontconfig is
+// given only the DejaVu fonts (testdata/fonts.conf), whatever the machine
+// has. The whole test program draws with them.
+[[maybe_unused]] const bool kFontsPinned = [] {
+  ::setenv("FONTCONFIG_FILE", (std::string(KX_TESTDATA_DIR) + "/fonts.conf").c_str(), 1);
+  return true;
+}();
+
 // What choosing an item did first: the first dialog's kind and the start
 // of its caption or text, or "-" when it showed none.
 struct TRow {
@@ -440,6 +449,8 @@ class WalkTest : public app_test::StandInWindowTest {
 };
 
 TEST_F(WalkTest, EveryItemReachesItsCommand) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+      << "the walk measures with the DejaVu fonts: install the Debian package fonts-dejavu-core";
   std::map<std::string, const TRow*> table;
   for (const TRow& r : kRows) table[r.name] = &r;
   const bool print = std::getenv("DRAVOLIN_WALK_TABLE") != nullptr;

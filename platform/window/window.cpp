@@ -1,5 +1,6 @@
 // The window layer over Qt Widgets. Qt is reached only from this file.
 #include "platform/window/window.h"
+#include "platform/window/chooserhelp.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -1702,6 +1704,28 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   return ok;
 }
 
+ChooserHelp::ChooserHelp(QDialog& chooser, int help_context) : chooser_(chooser), context_(help_context) {
+  if (context_ <= 0) return;
+  if (auto* box = chooser_.findChild<QDialogButtonBox*>()) {
+    QPushButton* help = box->addButton(QDialogButtonBox::Help);
+    help->setAutoDefault(false);
+    QObject::connect(box, &QDialogButtonBox::helpRequested, [this] { AskHelp(context_); });
+  }
+  // F1 wherever the focus is in the chooser: its controls see the key first.
+  QApplication::instance()->installEventFilter(this);
+}
+ChooserHelp::~ChooserHelp() {
+  if (context_ > 0) QApplication::instance()->removeEventFilter(this);
+}
+bool ChooserHelp::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return false;
+  auto* w = qobject_cast<QWidget*>(o);
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (!w || w->window() != &chooser_ || k->key() != Qt::Key_F1 || k->modifiers() != Qt::NoModifier) return false;
+  if (!k->isAutoRepeat()) AskHelp(context_);
+  return true;
+}
+
 bool SelectFolder(const std::string& title, const std::string& initial, std::string& folder, int help_context,
                   const std::function<bool(const std::string&)>& validate, const std::string& instructions) {
   std::vector<std::string> buttons{"OK", "Cancel"};
@@ -1730,6 +1754,7 @@ bool SelectFolder(const std::string& title, const std::string& initial, std::str
           grid->addWidget(text, grid->rowCount(), 0, 1, grid->columnCount());
         }
       }
+      ChooserHelp help(dlg, help_context);
       ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
       if (ok) chosen = S(dlg.selectedFiles().front());
     }

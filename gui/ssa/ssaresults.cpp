@@ -506,7 +506,7 @@ bool ConcludeSSA(std::string& ErrMsg) {
   }
   const std::string bname = simdet::SimTypeName(B);
   const int r = qmdialogs::ShowQMDialogNoCheckBox(
-      "WhichSSA results to look at now",
+      "Which SSA results to look at now",
       "All " + std::to_string(SSAState.NumSSASims) +
           " SSA sims have been completed.\r\nWhich SSA results do you want to look at now?",
       7172,
@@ -514,7 +514,7 @@ bool ConcludeSSA(std::string& ErrMsg) {
        "Year-on-year Policy results across all periods", "YY " + bname,
        "Year-on-year " + bname + " results across all periods", "None",
        "None (in which case you can look at them later)"},
-      0.5f);
+      0.5f, 4);  // Escape: None
   if (r == 1) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, 3, R, "cd", dravol::state.SSAName));
   if (r == 2) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, 3, R, "yy", dravol::state.SSAName));
   if (r == 3) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, B, R, "yy", dravol::state.SSAName));

@@ -172,6 +172,7 @@ void TDravolinForm::EnableForBigJob() {
 
 void TDravolinForm::CreateControls() {
   TabbedNotebook1 = Make<wnd::TPageControl>(this, "TabbedNotebook1");
+  CtrlTabPages = TabbedNotebook1;
   for (int i = 0; i < 6; ++i) Page[i] = TabbedNotebook1->AddPage(kPageCaptions[i]);
   TabbedNotebook1->OnChanging = [this](wnd::TPageControl&, int i) { return TabbedNotebook1Changing(i); };
   TabbedNotebook1->OnChange = [this](wnd::TPageControl& p) { state.ActivePage = shownPage_ = p.ActivePageIndex(); };
@@ -183,7 +184,8 @@ void TDravolinForm::CreateControls() {
   ReRunBasePanel = Button(BottomPanel, "ReRunBasePanel", "&Rerun Base");
   RunPolicyPanel = Button(BottomPanel, "RunPolicyPanel", "Run &Policy");
   RunAllPanel = Button(BottomPanel, "RunAllPanel", "Run &All");
-  HelpBtnPanel1 = Button(BottomPanel, "HelpBtnPanel1", "&Help");
+  // No letter of its own: Alt+H is the Help menu's.
+  HelpBtnPanel1 = Button(BottomPanel, "HelpBtnPanel1", "Help");
   RunBaseCasePanel->OnClick = [](wnd::TButton&) { RunBaseCasePanelClick(); };
   ReRunBasePanel->OnClick = [](wnd::TButton&) { ReRunBasePanelClick(); };
   RunPolicyPanel->OnClick = [](wnd::TButton&) { RunPolicyPanelClick(); };

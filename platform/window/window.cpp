@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -383,6 +384,7 @@ bool TControl::Visible() const { return parent_ ? !w_->isHidden() : w_->isVisibl
 void TControl::SetVisible(bool v) { w_->setVisible(v); }
 bool TControl::Enabled() const { return w_->isEnabled(); }
 void TControl::SetEnabled(bool v) { w_->setEnabled(v); }
+void TControl::SetFocus() { w_->setFocus(); }
 void TControl::SetHint(const std::string& h) { w_->setToolTip(Q(h)); }
 TFont TControl::Font() const { return FromQFont(w_->font()); }
 void TControl::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
@@ -589,7 +591,14 @@ void TGlyphButton::GlyphChanged() {
   b->setIconSize(QSize(Glyph.Width(), Glyph.Height()));
 }
 
-void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(w_)->setText(Q(c)); }
+std::string TButton::AcceleratorKey() const {
+  return S(static_cast<QPushButton*>(w_)->shortcut().toString(QKeySequence::PortableText));
+}
+void TButton::SetCaption(const std::string& c) {
+  auto* b = static_cast<QPushButton*>(w_);
+  b->setText(Q(c));
+  if (!showAccelerator_) b->setShortcut(QKeySequence());
+}
 
 namespace {
 // The application's style, less the accelerator underlines: a button given
@@ -609,6 +618,9 @@ void TButton::SetShowAccelerator(bool show) {
   showAccelerator_ = show;
   auto* b = static_cast<QPushButton*>(w_);
   auto* own = dynamic_cast<NoUnderlineStyle*>(b->style());
+  // A letter not shown is not a key either: it is free for the controls
+  // that show it.
+  b->setShortcut(show ? QKeySequence::mnemonic(b->text()) : QKeySequence());
   if (show) {
     b->setStyle(nullptr);
     if (own) own->deleteLater();
@@ -1039,6 +1051,25 @@ TPanel::TPanel(TControl* parent) : TControl(parent, new QWidget) {}
 // ---- Forms ----------------------------------------------------------------------------
 
 namespace {
+// The window that had the keys before a dialog has them again once it
+// closes (the main window when none had): a dialog without a parent left
+// them nowhere, and without a window manager no key reached the program
+// until a click.
+class KeepActiveWindow {
+ public:
+  KeepActiveWindow() : before_(QApplication::activeWindow()) {
+    if (!before_ && MainForm()) before_ = MainForm()->Native();
+  }
+  ~KeepActiveWindow() {
+    if (before_ && before_->isVisible() && !QApplication::activeModalWidget()) before_->activateWindow();
+  }
+  KeepActiveWindow(const KeepActiveWindow&) = delete;
+  KeepActiveWindow& operator=(const KeepActiveWindow&) = delete;
+
+ private:
+  QPointer<QWidget> before_;
+};
+
 class FormWidget : public QDialog {
  public:
   explicit FormWidget(TForm* owner) : owner_(owner) {}
@@ -1177,7 +1208,10 @@ int TForm::ShowModal() {
     return ModalResult;
   }
   static_cast<QDialog*>(w_)->setModal(true);
-  static_cast<QDialog*>(w_)->exec();
+  {
+    KeepActiveWindow back;
+    static_cast<QDialog*>(w_)->exec();
+  }
   if (ModalResult == 0) ModalResult = mrCancel;
   return ModalResult;
 }
@@ -1407,6 +1441,17 @@ class WheelRules : public QObject {
     last_key_ = k;
     last_key_w_ = w;
     const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next and the previous page of the
+    // form's pages, wherever the focus is, wrapping around.
+    if (f->CtrlTabPages && ctrl && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+      if (k->type() == QEvent::KeyPress && f->CtrlTabPages->Enabled()) {
+        const int n = f->CtrlTabPages->PageCount();
+        const bool back = k->key() == Qt::Key_Backtab || k->modifiers().testFlag(Qt::ShiftModifier);
+        if (n > 0) f->CtrlTabPages->ClickTab((f->CtrlTabPages->ActivePageIndex() + (back ? n - 1 : 1)) % n);
+      }
+      k->accept();
+      return true;
+    }
     // F1: the form's help, when it has a context of its own.
     if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier && f->HelpContext > 0) {
       if (k->type() == QEvent::KeyPress && !k->isAutoRepeat()) AskHelp(f->HelpContext);
@@ -1755,6 +1800,7 @@ bool SelectFolder(const std::string& title, const std::string& initial, std::str
         }
       }
       ChooserHelp help(dlg, help_context);
+      KeepActiveWindow back;
       ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
       if (ok) chosen = S(dlg.selectedFiles().front());
     }

@@ -362,6 +362,32 @@ TEST_F(WindowLayer, MessageBoxTakesEnterForItsDefaultAndEscapeForItsCancel) {
   }
 }
 
+// Ctrl+Tab and Ctrl+Shift+Tab move through a form's pages wherever the
+// focus is (here on a button beside the pages), wrapping around, and ask
+// before each change as a click on the tab does.
+TEST_F(WindowLayer, CtrlTabMovesThroughTheFormsPagesFromAnywhere) {
+  wnd::TForm f;
+  auto* pages = new wnd::TPageControl(&f);
+  for (const char* c : {"One", "Two", "Three"}) pages->AddPage(c);
+  auto* b = new wnd::TButton(&f);
+  b->SetCaption("Elsewhere");
+  b->SetBounds(0, 200, 100, 30);
+  f.CtrlTabPages = pages;
+  int asked = 0;
+  pages->OnChanging = [&](wnd::TPageControl&, int) { return ++asked > 0; };
+  f.Show();
+  b->SetFocus();
+  const int kTab = 0x01000001, kBacktab = 0x01000002;  // the window system's codes
+  std::vector<int> shown;
+  for (const int key : {kTab, kTab, kTab, kBacktab}) {
+    wnd::TypeKey(f, key, 0, true);
+    shown.push_back(pages->ActivePageIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 2}));
+  EXPECT_EQ(asked, 4);
+  f.Hide();
+}
+
 // Pictures are kept as PNG or as Windows bitmaps by the name's extension.
 TEST_F(WindowLayer, PicturesAreSavedByTheirExtension) {
   wnd::TBitmap b(4, 3);
@@ -478,13 +504,19 @@ TEST_F(WindowLayer, ButtonHidesAndShowsItsAcceleratorUnderline) {
   EXPECT_TRUE(b->ShowAccelerator());
   const auto shown = picture();
   ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(b->AcceleratorKey(), "Alt+A");
   b->SetShowAccelerator(false);
   EXPECT_FALSE(b->ShowAccelerator());
   EXPECT_NE(picture(), shown);
   EXPECT_EQ(b->Caption(), "Run &All");
+  // A letter not drawn is not a key: it is free for controls that draw it.
+  EXPECT_EQ(b->AcceleratorKey(), "");
+  b->SetCaption("Run &All");
+  EXPECT_EQ(b->AcceleratorKey(), "");
   b->SetShowAccelerator(false);  // twice is once
   b->SetShowAccelerator(true);
   EXPECT_TRUE(b->ShowAccelerator());
+  EXPECT_EQ(b->AcceleratorKey(), "Alt+A");
   EXPECT_EQ(picture(), shown);
   f.Hide();
 }

@@ -621,6 +621,8 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       f.ExoVarComboBox->Select(static_cast<int>(std::find(items.begin(), items.end(), "P10") - items.begin()));
       f.ShowModal();
     });
+    // The box that ends an analysis, once all its solves are done.
+    check("Dialogs/WhichSSAResults", [] { ssa::AskWhichSSAResults(2, "Rerun"); });
     ssa::ResetState();
 
     // A job that runs: its status overview, and the convergence overview of
@@ -710,7 +712,8 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
        {"page:4", "menu:View1", "form:Overall Accuracy Summaries for variables",
         "form:Accuracy Summary for whole simulation: variables"}},
       {"calculator.md", {"form:Calculator for combining and compounding percentage changes", "menu:View1"}},
-      {"sensitivity.md", {"menu:Tasks1", "form:Set up Parameter sensitivity calculation"}},
+      {"sensitivity.md",
+       {"menu:Tasks1", "form:Set up Parameter sensitivity calculation", "form:Which SSA results to look at now"}},
   };
   for (const auto& e : std::filesystem::directory_iterator(KX_HELP_SOURCE)) {
     const std::string page = e.path().filename().string();

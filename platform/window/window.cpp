@@ -1955,8 +1955,13 @@ bool ShowHelpPage(const std::string& file, const std::string& title,
     BatchLine("[help] " + caption + ": " + file);
     return true;
   }
-  if (TForm* modal = ActiveModalForm(); modal && modal != h.form.get()) {
-    h.form->CentreOn(modal->Handle());
+  // Asked from inside a modal dialog (a form of ours, or the toolkit's own
+  // chooser) it is modal too: shown beside it, the dialog would keep the
+  // keys and the mouse from it.
+  QWidget* modal_widget = QApplication::activeModalWidget();
+  if (modal_widget && modal_widget != h.form->Native()) {
+    TForm* modal = ActiveModalForm();
+    h.form->CentreOn(modal && modal != h.form.get() ? modal->Handle() : kDesktopWnd);
     static_cast<QDialog*>(h.form->Native())->exec();
     return true;
   }

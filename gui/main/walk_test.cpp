@@ -359,11 +359,10 @@ class WalkTest : public app_test::StandInWindowTest {
         if (!ShownInForm(c) || !c->Enabled()) continue;
         std::vector<std::string> choices;
         if (dynamic_cast<const wnd::TCheckBox*>(c)) choices.push_back(c->Caption());
-        // Its buttons but those that close it or open its help.
+        // Every one of its buttons, those that close it and its Help too,
+        // but Cancel, which does nothing anywhere.
         if (auto* b = dynamic_cast<const wnd::TButton*>(c)) {
-          const std::string cap = Plain(b->Caption());
-          if (b->ModalResult == 0 && cap.rfind("Help", 0) != 0 && cap != "Close" && cap != "OK" && cap != "Cancel")
-            choices.push_back(b->Caption());
+          if (Plain(b->Caption()) != "Cancel") choices.push_back(b->Caption());
         }
         if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c)) choices = g->Items();
         for (const std::string& choice : choices) {

@@ -35,27 +35,18 @@ for p in $("$(dirname "$0")/post-programs.sh" Dynamic); do
   cp "$build/apps/dravolin/$p" "$work/prog/$p"
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$work/example/model"
-cp "$root"/model/minicge/dynamic/* "$work/example/"
-cp "$build/apps/minicge/basedata.har" "$build/apps/minicge/params.har" "$work/example/"
-cp "$build/apps/minicge/minicge" "$build/apps/minicge/minicge.axs" "$build/apps/minicge/minicge.axt" "$work/example/model/"
+lib="$root/scripts/window-walk-lib.sh"
+. "$lib"
+example_layout "$work" "$build" "$root"
 
 cat > "$work/drive.sh" <<'INNER'
 set -eu
 work=$1 out=$2
+. "$3"
 map="$work/map.txt"
 log="$out/steps.log"
 n=0
 long=600
-say() { echo "$(date +%T) $*" >> "$log"; }
-shot() {
-  n=$((n + 1))
-  awk -F '\t' '$1 == "window" { print $2 "\t" $7 }' "$map" | while IFS="$(printf '\t')" read -r id title; do
-    name=$(printf '%02d-%s-%s' "$n" "$1" "$title" | tr -c 'A-Za-z0-9.\n-' '_')
-    xwd -id "$id" -silent > "$out/$name.xwd" || true
-  done
-}
-fail() { say "FAILED: $*"; echo "FAILED: $*" >&2; shot failure; cp "$map" "$out/map-at-failure.txt" 2>/dev/null || true; exit 1; }
 hastitle() { awk -F '\t' -v t="$1" '$1 == "window" && index($7, t) == 1 { f = 1 } END { exit !f }' "$map"; }
 # Waits for the window, then a moment more: keys typed into a window that
 # has just opened (on a loaded machine) may be lost.
@@ -151,5 +142,5 @@ gone "Save Sim Details"
 say "the Save chooser's Help by F1"
 say "done"
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out" "$lib"
 echo "pictures and steps in $out"

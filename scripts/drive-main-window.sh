@@ -58,14 +58,14 @@ echo "map" > "$work/sims/results.map"
 # The bundled example as scripts/example-dynamic.sh lays it out: its files,
 # the first period's data and, in model/, the model program.
 root=$(cd "$(dirname "$0")/.." && pwd)
-mkdir -p "$work/example/model"
-cp "$root"/model/minicge/dynamic/* "$work/example/"
-cp "$build/apps/minicge/basedata.har" "$build/apps/minicge/params.har" "$work/example/"
-cp "$build/apps/minicge/minicge" "$build/apps/minicge/minicge.axs" "$build/apps/minicge/minicge.axt" "$work/example/model/"
+lib="$root/scripts/window-walk-lib.sh"
+. "$lib"
+example_layout "$work" "$build" "$root"
 
 cat > "$work/drive.sh" <<'EOF'
 set -eu
 work=$1 out=$2
+. "$3"
 map="$work/map.txt"
 log="$out/steps.log"
 n=0
@@ -75,8 +75,6 @@ n=0
 # minutes: copying a scenario into its archive took more than 30 s beside
 # the whole suite on a loaded machine, and longer in the sanitizer build.
 long=600
-say() { echo "$(date +%T) $*" >> "$log"; }
-fail() { say "FAILED: $*"; echo "FAILED: $*" >&2; shot failure; cp "$map" "$out/map-at-failure.txt" 2>/dev/null || true; exit 1; }
 # The map's line of a thing: kind and name (or, for widgets, text).
 find() { awk -F '\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print; exit }' "$map"; }
 findtext() { awk -F '\t' -v k="$1" -v t="$2" '$1 == k && $7 == t { print; exit }' "$map"; }
@@ -204,14 +202,6 @@ choose() {
   sleep 0.5
   clicktext widget "$1"
   clicktext widget "$2"
-}
-# A picture of each top-level window, by id.
-shot() {
-  n=$((n + 1))
-  awk -F '\t' '$1 == "window" { print $2 "\t" $7 }' "$map" | while IFS="$(printf '\t')" read -r id title; do
-    name=$(printf '%02d-%s-%s' "$n" "$1" "$title" | tr -c 'A-Za-z0-9.\n-' '_')
-    xwd -id "$id" -silent > "$out/$name.xwd" || true
-  done
 }
 # Waits until the map holds the text.
 waitfor() {
@@ -761,5 +751,5 @@ say "Results page at the largest font: ${WIDTH}x${HEIGHT}, radio row inside its 
 pages largest
 say "done"
 EOF
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out" "$lib"
 echo "pictures and steps in $out"

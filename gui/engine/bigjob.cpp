@@ -527,11 +527,15 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
 bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart) {
   const dravol::State& st = dravol::state;
   ClearWaitFormIfShowing();
-  // A batch run asks no one: its default (Cancel) would end every batch job here.
+  // A batch run asks no one.
   if (!st.FewerMessages && !st.BatchMode) {
+    // OK is the box's default: Enter starts the job, as a click on OK does
+    // (with the message boxes' usual default, Cancel, Enter stopped the job
+    // without a word). Only Cancel, or Escape, stops it.
     const int a = workarea::KXMsgDlg("Beginning simulation(s). The Bottom Panel indicates the part(s) currently "
                                      "running.\r\n[Job can be cancelled using the \"Cancel Job\" button there.]",
-                                     wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), 7102);
+                                     wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), wnd::mbOK,
+                                     7102, 0, {});
     if (a != wnd::mrOk) {
       windowhelper::SetAppProgressState(0);
       return false;

@@ -31,7 +31,7 @@ bool filechoose(std::string& FileName, std::vector<std::string>& Files, bool Mul
   o.MultiSelect = MultiSelect;
   o.FileMustExist = !IsSave;
   o.OverwritePrompt = IsSave && OverwritePrompt == 1;
-  o.HelpButton = HelpContext > 0;
+  o.HelpContext = HelpContext;
   o.Title = Title;
   o.Filter = Filter;
   o.DefaultExt = DefaultExt;

@@ -212,7 +212,7 @@ std::unique_ptr<Tqmdialog> CreateQMDialog(const std::string& Caption, const std:
 
 int ShowQMDialog(const std::string& Caption, const std::string& Prompt, int HelpCtx,
                  const std::vector<std::string>& Options, float WidthFactor, bool ShowCheckBox,
-                 const std::string& CheckBoxCaption, bool& Checked) {
+                 const std::string& CheckBoxCaption, bool& Checked, int EscapeOption) {
   WidthFactor = std::clamp(WidthFactor, 0.2f, 0.7f);
   if (Options.size() % 2 != 0) {
     workarea::KXMsgDlg("program error: expected an even number of prompts", wnd::mtError, wnd::Btns(wnd::mbOK), 0);
@@ -226,6 +226,12 @@ int ShowQMDialog(const std::string& Caption, const std::string& Prompt, int Help
   std::unique_ptr<Tqmdialog> d =
       CreateQMDialog(Caption, Prompt, captions, explanations, HelpCtx, WidthFactor, ShowCheckBox, CheckBoxCaption,
                      Checked);
+  if (EscapeOption > 0 && EscapeOption <= static_cast<int>(captions.size()))
+    d->OnKeyPress = [EscapeOption](wnd::TForm& f, char& Key) {
+      if (Key != 27) return;
+      Key = 0;
+      f.EndModal(EscapeOption);
+    };
   workarea::formpos(d.get(), 0);
   int r = d->ShowModal();
   if (ShowCheckBox && d->CheckBox) Checked = d->CheckBox->Checked();
@@ -233,9 +239,9 @@ int ShowQMDialog(const std::string& Caption, const std::string& Prompt, int Help
 }
 
 int ShowQMDialogNoCheckBox(const std::string& Caption, const std::string& Prompt, int HelpCtx,
-                           const std::vector<std::string>& Options, float WidthFactor) {
+                           const std::vector<std::string>& Options, float WidthFactor, int EscapeOption) {
   bool checked = false;
-  return ShowQMDialog(Caption, Prompt, HelpCtx, Options, WidthFactor, false, "", checked);
+  return ShowQMDialog(Caption, Prompt, HelpCtx, Options, WidthFactor, false, "", checked, EscapeOption);
 }
 
 }  // namespace qmdialogs

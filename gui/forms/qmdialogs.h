@@ -49,8 +49,10 @@ std::unique_ptr<Tqmdialog> CreateQMDialog(const std::string& Caption, const std:
                                           bool Checked);
 int ShowQMDialog(const std::string& Caption, const std::string& Prompt, int HelpCtx,
                  const std::vector<std::string>& Options, float WidthFactor, bool ShowCheckBox,
-                 const std::string& CheckBoxCaption, bool& Checked);
+                 const std::string& CheckBoxCaption, bool& Checked, int EscapeOption = 0);
+// EscapeOption above 0: Escape answers that option, as its button does
+// (else only a button closes the dialog).
 int ShowQMDialogNoCheckBox(const std::string& Caption, const std::string& Prompt, int HelpCtx,
-                           const std::vector<std::string>& Options, float WidthFactor);
+                           const std::vector<std::string>& Options, float WidthFactor, int EscapeOption = 0);
 
 }  // namespace qmdialogs

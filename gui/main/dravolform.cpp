@@ -172,6 +172,7 @@ void TDravolinForm::EnableForBigJob() {
 
 void TDravolinForm::CreateControls() {
   TabbedNotebook1 = Make<wnd::TPageControl>(this, "TabbedNotebook1");
+  CtrlTabPages = TabbedNotebook1;
   for (int i = 0; i < 6; ++i) Page[i] = TabbedNotebook1->AddPage(kPageCaptions[i]);
   TabbedNotebook1->OnChanging = [this](wnd::TPageControl&, int i) { return TabbedNotebook1Changing(i); };
   TabbedNotebook1->OnChange = [this](wnd::TPageControl& p) { state.ActivePage = shownPage_ = p.ActivePageIndex(); };
@@ -183,7 +184,8 @@ void TDravolinForm::CreateControls() {
   ReRunBasePanel = Button(BottomPanel, "ReRunBasePanel", "&Rerun Base");
   RunPolicyPanel = Button(BottomPanel, "RunPolicyPanel", "Run &Policy");
   RunAllPanel = Button(BottomPanel, "RunAllPanel", "Run &All");
-  HelpBtnPanel1 = Button(BottomPanel, "HelpBtnPanel1", "&Help");
+  // No letter of its own: Alt+H is the Help menu's.
+  HelpBtnPanel1 = Button(BottomPanel, "HelpBtnPanel1", "Help");
   RunBaseCasePanel->OnClick = [](wnd::TButton&) { RunBaseCasePanelClick(); };
   ReRunBasePanel->OnClick = [](wnd::TButton&) { ReRunBasePanelClick(); };
   RunPolicyPanel->OnClick = [](wnd::TButton&) { RunPolicyPanelClick(); };
@@ -252,7 +254,10 @@ void TDravolinForm::CreateControls() {
   auto* so = Page[kSimOverviewPage];
   StartYearLabel = Label(so, "StartYearLabel", "Start from data for year (4 digits) :");
   StartYearMaskEdit = Make<wnd::TEdit>(so, "StartYearMaskEdit");
+  // Digits only, up to their length: a letter typed is refused as typed.
   StartYearMaskEdit->SetMaxLength(4);
+  StartYearMaskEdit->SetNumbersOnly(true);
+  StartYearMaskEdit->SetHint("4 digits");
   StartQuarterSpinEdit = Make<wnd::TSpinEdit>(so, "StartQuarterSpinEdit");
   StartQuarterSpinEdit->SetArrowsOnly(true);
   UseQuartersCheckBox = Make<wnd::TCheckBox>(so, "UseQuartersCheckBox");
@@ -261,7 +266,11 @@ void TDravolinForm::CreateControls() {
   UseMonthsCheckBox->SetCaption("Use Months");
   NumYearLabel = Label(so, "NumYearLabel", "No. of periods for base case (1-3 digits) :");
   NumYearMaskEdit = Make<wnd::TEdit>(so, "NumYearMaskEdit");
+  // Three digits: a sim holds up to 999 periods, and a loaded one of 100 or
+  // more must show whole.
   NumYearMaskEdit->SetMaxLength(3);
+  NumYearMaskEdit->SetNumbersOnly(true);
+  NumYearMaskEdit->SetHint("1 to 3 digits");
   LengthPeriodsLabel = Label(so, "LengthPeriodsLabel", "Lengths of Periods in years :");
   LengthPeriodsComboBox = Make<wnd::TComboBox>(so, "LengthPeriodsComboBox");
   LengthPeriodsSpinEdit = Make<wnd::TSpinEdit>(so, "LengthPeriodsSpinEdit");

@@ -7,14 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
+#include "platform/window/mainwnd.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/form_test_support.h"
 #include "gui/main/cmfpage.h"
@@ -197,6 +200,39 @@ TEST_F(DravolinFormTest, LeavingSimOverviewWithTooLateAYearIsRefused) {
   form->TabbedNotebook1->SetActivePageIndex(dravol::TDravolinForm::kClosureShockPage);
   EXPECT_EQ(form->TabbedNotebook1->ActivePageIndex(), dravol::TDravolinForm::kSimOverviewPage);
   ASSERT_EQ(seam->Shown().size(), 1u);
+}
+
+// The bottom bar's Alt keys are its own: the menu bar draws none of its
+// letters (Alt+H is the Help menu's), and where the bar's letters are
+// hidden (the Results page) its buttons take no Alt key, so Alt+B, Alt+R
+// and Alt+P choose the run there.
+TEST_F(DravolinFormTest, BottomBarAltKeysAreItsOwn) {
+  auto letter = [](const std::string& caption) {
+    const std::size_t a = caption.find('&');
+    return a != std::string::npos && a + 1 < caption.size() ? std::toupper(static_cast<unsigned char>(caption[a + 1]))
+                                                             : 0;
+  };
+  std::map<int, std::string> menus;
+  for (int i = 0; i < form->MainMenu1->Items.Count(); ++i)
+    if (const wnd::TMenuItem* m = form->MainMenu1->Items.Item(i); m->Visible && letter(m->Caption))
+      menus[letter(m->Caption)] = m->Caption;
+  ASSERT_TRUE(menus.count('H'));
+  for (int page = 0; page < form->TabbedNotebook1->PageCount(); ++page) {
+    form->TabbedNotebook1->SetActivePageIndex(page);
+    ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), page);
+    for (const wnd::TButton* b : {form->HelpBtnPanel1, form->CancelBigJobPanel, form->RunAllPanel,
+                                  form->ReRunBasePanel, form->RunPolicyPanel, form->RunBaseCasePanel}) {
+      const std::string key = b->AcceleratorKey();
+      if (!b->ShowAccelerator()) {
+        EXPECT_EQ(key, "") << "page " << page << ": " << b->Name << ", its letter hidden";
+      }
+      if (key.empty()) continue;
+      ASSERT_EQ(key.rfind("Alt+", 0), 0u) << key;
+      const int l = std::toupper(static_cast<unsigned char>(key[4]));
+      EXPECT_FALSE(menus.count(l)) << "page " << page << ": " << b->Name << " (" << key << ") and the menu "
+                                   << menus[l];
+    }
+  }
 }
 
 // The run buttons show their accelerators' underlines on every page but

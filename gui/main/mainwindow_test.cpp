@@ -136,9 +136,18 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
   } noOverride;
   seam->Click("Help");
   seam->Answer(wnd::mrNo);   // no Solution files for shocks
-  seam->Answer(wnd::mrOk);   // "Beginning simulation(s) ..."
+  // "Beginning simulation(s) ...": Enter, pressed on the box as drawn.
+  int enterGave = 0;
+  wnd::DialogAnswer enter;
+  enter.Inspect = [&enterGave](wnd::TForm& f) {
+    f.Show();
+    wnd::TypeKey(f, 13, '\r');
+    enterGave = f.ModalResult;
+  };
+  seam->Answer(enter);
   seam->Answer(wnd::mrOk);   // "Whole job is finished"
   form->RunAllPanel->Click();
+  EXPECT_EQ(enterGave, wnd::mrOk) << "Enter on \"Beginning simulation(s)\" is not its OK";
   ASSERT_TRUE(runeng::engine.BigJobDetails.Running) << Shown();
   bool sawRunning = false;
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);

@@ -5,6 +5,7 @@
 // period.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "gui/engine/solmdlg.h"
@@ -101,6 +102,32 @@ TEST_F(SimOverviewFormTest, SimDetailsSavedLoadedAndDescribed) {
   seam->Answer(wnd::mrOk);
   form->EditSimDescBtn->Click();
   EXPECT_EQ(dravol::state.LauncherCalls.back().rfind("RunEditor(", 0), 0u);
+}
+
+// The first year and the number of periods take digits only, up to their
+// length, as the keys are typed; what they take is what the sim gets.
+TEST_F(SimOverviewFormTest, StartYearAndPeriodsTakeDigitsOnly) {
+  struct Case {
+    wnd::TEdit* edit;
+    std::string typed, shown;
+  };
+  const Case cases[] = {
+      {form->StartYearMaskEdit, "KB1", "1"},      {form->StartYearMaskEdit, "2a2b", "22"},
+      {form->StartYearMaskEdit, "20215", "2021"}, {form->NumYearMaskEdit, "7x", "7"},
+      {form->NumYearMaskEdit, "KR1", "1"},        {form->NumYearMaskEdit, "1234", "123"},
+  };
+  form->TabbedNotebook1->ClickTab(dravol::TDravolinForm::kSimOverviewPage);
+  for (const Case& c : cases) {
+    c.edit->SetText("");
+    c.edit->SetFocus();
+    for (char ch : c.typed) wnd::TypeKey(*form, std::toupper(static_cast<unsigned char>(ch)), ch);
+    EXPECT_EQ(c.edit->Text(), c.shown) << c.edit->Name << " typed " << c.typed;
+    if (c.edit == form->NumYearMaskEdit) {
+      EXPECT_EQ(R().NumYear, std::stoi(c.shown)) << c.typed;
+    } else if (c.shown.size() == 4) {
+      EXPECT_EQ(R().StartDataYear, 2021) << c.typed;
+    }
+  }
 }
 
 TEST_F(SimOverviewFormTest, OmitSomePeriodsAtStart) {

@@ -63,6 +63,15 @@
 
 namespace {
 
+// Every text is measured in the fonts the test names, so the walk finds the
+// same faults on every machine: before the toolkit starts, fontconfig is
+// given only the DejaVu fonts (testdata/fonts.conf), whatever the machine
+// has. The whole test program draws with them.
+[[maybe_unused]] const bool kFontsPinned = [] {
+  ::setenv("FONTCONFIG_FILE", (std::string(KX_TESTDATA_DIR) + "/fonts.conf").c_str(), 1);
+  return true;
+}();
+
 // What choosing an item did first: the first dialog's kind and the start
 // of its caption or text, or "-" when it showed none.
 struct TRow {
@@ -350,11 +359,10 @@ class WalkTest : public app_test::StandInWindowTest {
         if (!ShownInForm(c) || !c->Enabled()) continue;
         std::vector<std::string> choices;
         if (dynamic_cast<const wnd::TCheckBox*>(c)) choices.push_back(c->Caption());
-        // Its buttons but those that close it or open its help.
+        // Every one of its buttons, those that close it and its Help too,
+        // but Cancel, which does nothing anywhere.
         if (auto* b = dynamic_cast<const wnd::TButton*>(c)) {
-          const std::string cap = Plain(b->Caption());
-          if (b->ModalResult == 0 && cap.rfind("Help", 0) != 0 && cap != "Close" && cap != "OK" && cap != "Cancel")
-            choices.push_back(b->Caption());
+          if (Plain(b->Caption()) != "Cancel") choices.push_back(b->Caption());
         }
         if (auto* g = dynamic_cast<const wnd::TRadioGroup*>(c)) choices = g->Items();
         for (const std::string& choice : choices) {
@@ -440,6 +448,8 @@ class WalkTest : public app_test::StandInWindowTest {
 };
 
 TEST_F(WalkTest, EveryItemReachesItsCommand) {
+  ASSERT_TRUE(std::filesystem::exists("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"))
+      << "the walk measures with the DejaVu fonts: install the Debian package fonts-dejavu-core";
   std::map<std::string, const TRow*> table;
   for (const TRow& r : kRows) table[r.name] = &r;
   const bool print = std::getenv("DRAVOLIN_WALK_TABLE") != nullptr;
@@ -610,6 +620,8 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       f.ExoVarComboBox->Select(static_cast<int>(std::find(items.begin(), items.end(), "P10") - items.begin()));
       f.ShowModal();
     });
+    // The box that ends an analysis, once all its solves are done.
+    check("Dialogs/WhichSSAResults", [] { ssa::AskWhichSSAResults(2, "Rerun"); });
     ssa::ResetState();
 
     // A job that runs: its status overview, and the convergence overview of
@@ -699,7 +711,8 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
        {"page:4", "menu:View1", "form:Overall Accuracy Summaries for variables",
         "form:Accuracy Summary for whole simulation: variables"}},
       {"calculator.md", {"form:Calculator for combining and compounding percentage changes", "menu:View1"}},
-      {"sensitivity.md", {"menu:Tasks1", "form:Set up Parameter sensitivity calculation"}},
+      {"sensitivity.md",
+       {"menu:Tasks1", "form:Set up Parameter sensitivity calculation", "form:Which SSA results to look at now"}},
   };
   for (const auto& e : std::filesystem::directory_iterator(KX_HELP_SOURCE)) {
     const std::string page = e.path().filename().string();

@@ -172,11 +172,20 @@ TEST_F(SsaAnalysis, MeansAndDeviationsInClosedForm) {
       if (auto* l = dynamic_cast<wnd::TLabel*>(c)) labels += l->Caption() + "|";
     }
   };
-  none.ModalResult = 4;
-  seam->Answer(none);
+  // Escape, pressed on the box as drawn, does what None does.
+  int escapeGave = 0;
+  wnd::DialogAnswer escape;
+  escape.Inspect = [&](wnd::TForm& f) {
+    none.Inspect(f);
+    f.Show();
+    wnd::TypeKey(f, 27, 27);
+    escapeGave = f.ModalResult;
+  };
+  seam->Answer(escape);
   ASSERT_TRUE(ssa::ConcludeSSA(msg)) << msg;
-  ASSERT_FALSE(seam->Shown().empty());
-  EXPECT_EQ(seam->Shown().back().Caption, "WhichSSA results to look at now");
+  ASSERT_EQ(seam->Shown().size(), 1u) << seam->Shown().back().Text;
+  EXPECT_EQ(escapeGave, 4);
+  EXPECT_EQ(seam->Shown().back().Caption, "Which SSA results to look at now");
   EXPECT_NE(labels.find("All 2 SSA sims have been completed.\r\nWhich SSA results do you want to look at now?|"),
             std::string::npos)
       << labels;

@@ -43,6 +43,9 @@ bool EllipsifyIfNecessary(const std::string& Text, char PositionChar, char Ellip
 
 // What the run engine calls during an analysis.
 bool ConcludeSSA(std::string& ErrMsg);
+// The box that ends an analysis: which results to open (1 cumulative
+// differences, 2 the Policy's, 3 BName's year on year, 4 none).
+int AskWhichSSAResults(int NumSims, const std::string& BName);
 std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo);
 std::string VaryingParamFileForSSARun(const std::string& LogicalName, int SSASimNo);
 bool WriteTempDirSSASEQFiles(int SSASimNo, std::string& ErrMsg);

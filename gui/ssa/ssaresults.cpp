@@ -455,6 +455,18 @@ bool WriteSrpReport(std::string& ErrMsg) {
 
 }  // namespace
 
+int AskWhichSSAResults(int NumSims, const std::string& BName) {
+  return qmdialogs::ShowQMDialogNoCheckBox(
+      "Which SSA results to look at now",
+      "All " + std::to_string(NumSims) + " SSA sims have been completed.\r\nWhich SSA results do you want to look at now?",
+      7172,
+      {"Cum diff", "Cumulative differences across all periods", "YY Policy",
+       "Year-on-year Policy results across all periods", "YY " + BName,
+       "Year-on-year " + BName + " results across all periods", "None",
+       "None (in which case you can look at them later)"},
+      0.5f, 4);  // Escape: None
+}
+
 bool ConcludeSSA(std::string& ErrMsg) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const int B = SSABaseSimType();
@@ -504,17 +516,7 @@ bool ConcludeSSA(std::string& ErrMsg) {
     dravol::Form().CloseInBatchMode(false, "");
     return true;
   }
-  const std::string bname = simdet::SimTypeName(B);
-  const int r = qmdialogs::ShowQMDialogNoCheckBox(
-      "WhichSSA results to look at now",
-      "All " + std::to_string(SSAState.NumSSASims) +
-          " SSA sims have been completed.\r\nWhich SSA results do you want to look at now?",
-      7172,
-      {"Cum diff", "Cumulative differences across all periods", "YY Policy",
-       "Year-on-year Policy results across all periods", "YY " + bname,
-       "Year-on-year " + bname + " results across all periods", "None",
-       "None (in which case you can look at them later)"},
-      0.5f);
+  const int r = AskWhichSSAResults(SSAState.NumSSASims, simdet::SimTypeName(B));
   if (r == 1) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, 3, R, "cd", dravol::state.SSAName));
   if (r == 2) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, 3, R, "yy", dravol::state.SSAName));
   if (r == 3) dravol::LaunchBrintel(GetSSASeqFileName(R.SimDir, B, R, "yy", dravol::state.SSAName));

@@ -73,6 +73,13 @@ class KeyList : public QListWidget {
       c = static_cast<char>(e->text()[0].unicode());
     if (c != 0 && key && !key(c)) return;
     QListWidget::keyPressEvent(e);
+    // A list reached by Tab marks its first line without choosing it, and a
+    // key that does not move the mark (Home there, Up at the top) chose
+    // nothing: the line the keys mark is the line chosen.
+    static const int moves[] = {Qt::Key_Home, Qt::Key_End, Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown};
+    const bool moved = std::find(std::begin(moves), std::end(moves), e->key()) != std::end(moves);
+    if (moved && selectionMode() == QAbstractItemView::SingleSelection)
+      if (QListWidgetItem* cur = currentItem(); cur && !cur->isSelected()) cur->setSelected(true);
   }
   void mouseReleaseEvent(QMouseEvent* e) override {
     QListWidget::mouseReleaseEvent(e);
@@ -298,6 +305,9 @@ TStringGrid::TStringGrid(TControl* parent) : TControl(parent, new KeyTable), d(s
   t->setSelectionBehavior(QAbstractItemView::SelectRows);
   t->setSelectionMode(QAbstractItemView::ExtendedSelection);
   t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab leaves the grid for the next control, as in every other control
+  // (moving from cell to cell, it never reached the dialog's buttons).
+  t->setTabKeyNavigation(false);
   t->key = [this](char& c) {
     if (OnKeyPress) OnKeyPress(*this, c);
     return c != 0;

@@ -1,6 +1,10 @@
 #include "platform/window/lists.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWidget>
 
 namespace {
 
@@ -43,6 +47,45 @@ TEST_F(ListControls, ListBoxSelectsOneLineOrTogglesSeveral) {
   lb.Delete(0);
   EXPECT_EQ(lb.Items(), (std::vector<std::string>{"b", "c"}));
   EXPECT_EQ(lb.Item(5), "");
+}
+
+// Reached by Tab, a list marks its first line without choosing it; Home,
+// End or an arrow, even one that does not move the mark, chooses the marked
+// line, so the context-menu key then finds a line chosen.
+TEST_F(ListControls, KeysThatMarkALineChooseIt) {
+  for (const int key : {static_cast<int>(Qt::Key_Home), static_cast<int>(Qt::Key_Up), static_cast<int>(Qt::Key_End)}) {
+    wnd::TListBox lb(form.get());
+    lb.SetItems({"a", "b", "c"});
+    form->Show();
+    std::vector<int> chosenAtMenuKey;
+    lb.OnKeyDown = [&](wnd::TListBox& l, int& k) {
+      if (k == 93) chosenAtMenuKey.push_back(l.ItemIndex());
+    };
+    QWidget* w = lb.Native();
+    QFocusEvent tab(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(w, &tab);
+    for (const int k : {key, static_cast<int>(Qt::Key_Menu)}) {
+      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+      QApplication::sendEvent(w, &press);
+    }
+    EXPECT_EQ(chosenAtMenuKey, std::vector<int>{key == Qt::Key_End ? 2 : 0}) << "key " << std::hex << key;
+    form->Hide();
+  }
+}
+
+// Tab leaves a grid for the next control instead of moving between its
+// cells.
+TEST_F(ListControls, TabLeavesAGrid) {
+  wnd::TStringGrid g(form.get());
+  g.SetColCount(3);
+  g.SetRowCount(3);
+  wnd::TButton next(form.get());
+  form->Show();
+  g.SetFocus();
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  QApplication::sendEvent(g.Native(), &tab);
+  EXPECT_EQ(form->Native()->focusWidget(), next.Native());
+  form->Hide();
 }
 
 TEST_F(ListControls, GridKeepsCellsHintsHeadingAndReportsTheUser) {

@@ -17,6 +17,7 @@
 #include <map>
 #include <set>
 
+#include "platform/window/chooserhelp.h"
 #include "platform/window/qtstring.h"
 
 namespace wnd {
@@ -357,7 +358,7 @@ std::string WithDefaultExt(std::string name, const std::string& ext) {
 bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& files) {
   const char* kind = o.Save ? "save" : "open";
   std::vector<std::string> buttons{o.Save ? "Save" : "Open", "Cancel"};
-  if (o.HelpButton) buttons.push_back("Help");
+  if (o.HelpContext > 0) buttons.push_back("Help");
   DialogRecord r{kind, "", o.Title, o.InitialDir, buttons, o.FileName, ""};
   auto acceptable = [&](std::vector<std::string>& names) {
     for (std::string& n : names) {
@@ -414,6 +415,7 @@ bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& file
   if (!o.FileName.empty() && !HasWildcard(o.FileName)) dlg.selectFile(Q(o.FileName));
   if (!o.DefaultExt.empty())
     dlg.setDefaultSuffix(Q(o.DefaultExt.front() == '.' ? o.DefaultExt.substr(1) : o.DefaultExt));
+  ChooserHelp help(dlg, o.HelpContext);
   for (;;) {
     if (dlg.exec() != QDialog::Accepted) return false;
     std::vector<std::string> names;

@@ -86,7 +86,9 @@ struct TFileChooserOptions {
   bool MultiSelect = false;
   bool FileMustExist = false;    // Open: names of missing files are refused
   bool OverwritePrompt = false;  // Save: asks before replacing a file
-  bool HelpButton = false;
+  // Above 0: a Help button, and F1 anywhere in the chooser, ask for this
+  // help context.
+  int HelpContext = 0;
   std::string Title;
   std::string InitialDir;
   std::string FileName;    // the name shown at first (may be a pattern such as "*.mdf")

@@ -1,6 +1,12 @@
 #include "platform/window/mainwnd.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -145,7 +151,7 @@ TEST_F(FileChooserTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
   wnd::TFileChooserOptions o;
   o.Save = true;
   o.OverwritePrompt = true;
-  o.HelpButton = true;
+  o.HelpContext = 7030;
   o.InitialDir = dir;
   o.DefaultExt = "mdf";
   seam.AnswerText("a");         // a.mdf exists: asked
@@ -164,6 +170,63 @@ TEST_F(FileChooserTest, SaveAddsTheExtensionAndAsksBeforeReplacing) {
   seam.AnswerText("ok");
   ASSERT_TRUE(wnd::RunFileChooser(o, files));
   EXPECT_EQ(files[0], dir + "/ok.mdf");
+}
+
+// The toolkit's choosers as drawn (no seam, not in batch mode): with a help
+// context, a Help button and F1 in the name field ask for it; without one
+// there is no Help button. The chooser is then cancelled.
+TEST(ChooserAsDrawn, HasHelpAndF1ForItsContext) {
+  wnd::Start();
+  const bool batch = wnd::BatchMode();
+  wnd::SetBatchMode(false);
+  std::vector<int> asked;
+  wnd::SetHelpKeyHandler([&asked](int c) { asked.push_back(c); });
+  struct Case {
+    bool folder;
+    int context;
+  };
+  for (const Case c : {Case{false, 7030}, Case{true, 7172}, Case{false, 0}}) {
+    asked.clear();
+    bool hadHelp = false, seen = false;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (!d) return;
+      seen = true;
+      poll.stop();
+      for (QPushButton* b : d->findChildren<QPushButton*>())
+        if (b->isVisible() && b->text().remove('&') == "Help") {
+          hadHelp = true;
+          b->click();
+        }
+      if (auto* name = d->findChild<QLineEdit*>()) {
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        QApplication::sendEvent(name, &f1);
+      }
+      d->reject();
+    });
+    poll.start();
+    std::string folder;
+    std::vector<std::string> files;
+    if (c.folder) {
+      EXPECT_FALSE(wnd::SelectFolder("Choose folder", "/", folder, c.context, nullptr));
+    } else {
+      wnd::TFileChooserOptions o;
+      o.Save = true;
+      o.Title = "Save Sim Details";
+      o.InitialDir = "/";
+      o.HelpContext = c.context;
+      EXPECT_FALSE(wnd::RunFileChooser(o, files));
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(hadHelp, c.context > 0) << "folder " << c.folder << ", context " << c.context;
+    const std::vector<int> wanted = c.context > 0 ? std::vector<int>(2, c.context) : std::vector<int>();
+    EXPECT_EQ(asked, wanted)
+        << "folder " << c.folder << ", context " << c.context;
+  }
+  wnd::SetHelpKeyHandler(nullptr);
+  wnd::SetBatchMode(batch);
 }
 
 TEST(PopupMenu, SeamSeesTheVisibleEntriesAndRunsOnlyAnEnabledOne) {

@@ -1,5 +1,6 @@
 // The window layer over Qt Widgets. Qt is reached only from this file.
 #include "platform/window/window.h"
+#include "platform/window/chooserhelp.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -16,6 +17,7 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -24,6 +26,7 @@
 #include <QImage>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTabBar>
@@ -383,6 +386,7 @@ bool TControl::Visible() const { return parent_ ? !w_->isHidden() : w_->isVisibl
 void TControl::SetVisible(bool v) { w_->setVisible(v); }
 bool TControl::Enabled() const { return w_->isEnabled(); }
 void TControl::SetEnabled(bool v) { w_->setEnabled(v); }
+void TControl::SetFocus() { w_->setFocus(); }
 void TControl::SetHint(const std::string& h) { w_->setToolTip(Q(h)); }
 TFont TControl::Font() const { return FromQFont(w_->font()); }
 void TControl::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
@@ -589,7 +593,14 @@ void TGlyphButton::GlyphChanged() {
   b->setIconSize(QSize(Glyph.Width(), Glyph.Height()));
 }
 
-void TButton::SetCaption(const std::string& c) { static_cast<QPushButton*>(w_)->setText(Q(c)); }
+std::string TButton::AcceleratorKey() const {
+  return S(static_cast<QPushButton*>(w_)->shortcut().toString(QKeySequence::PortableText));
+}
+void TButton::SetCaption(const std::string& c) {
+  auto* b = static_cast<QPushButton*>(w_);
+  b->setText(Q(c));
+  if (!showAccelerator_) b->setShortcut(QKeySequence());
+}
 
 namespace {
 // The application's style, less the accelerator underlines: a button given
@@ -609,6 +620,9 @@ void TButton::SetShowAccelerator(bool show) {
   showAccelerator_ = show;
   auto* b = static_cast<QPushButton*>(w_);
   auto* own = dynamic_cast<NoUnderlineStyle*>(b->style());
+  // A letter not shown is not a key either: it is free for the controls
+  // that show it.
+  b->setShortcut(show ? QKeySequence::mnemonic(b->text()) : QKeySequence());
   if (show) {
     b->setStyle(nullptr);
     if (own) own->deleteLater();
@@ -1039,6 +1053,25 @@ TPanel::TPanel(TControl* parent) : TControl(parent, new QWidget) {}
 // ---- Forms ----------------------------------------------------------------------------
 
 namespace {
+// The window that had the keys before a dialog has them again once it
+// closes (the main window when none had): a dialog without a parent left
+// them nowhere, and without a window manager no key reached the program
+// until a click.
+class KeepActiveWindow {
+ public:
+  KeepActiveWindow() : before_(QApplication::activeWindow()) {
+    if (!before_ && MainForm()) before_ = MainForm()->Native();
+  }
+  ~KeepActiveWindow() {
+    if (before_ && before_->isVisible() && !QApplication::activeModalWidget()) before_->activateWindow();
+  }
+  KeepActiveWindow(const KeepActiveWindow&) = delete;
+  KeepActiveWindow& operator=(const KeepActiveWindow&) = delete;
+
+ private:
+  QPointer<QWidget> before_;
+};
+
 class FormWidget : public QDialog {
  public:
   explicit FormWidget(TForm* owner) : owner_(owner) {}
@@ -1047,7 +1080,10 @@ class FormWidget : public QDialog {
     if (!owner_->Modal() && MainForm() == owner_) return;
     if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) return;
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) return;
-    if (owner_->ModalResult == 0) owner_->ModalResult = owner_->DefaultResult ? owner_->DefaultResult : mrCancel;
+    if (owner_->ModalResult == 0)
+      owner_->ModalResult = owner_->EscapeResult    ? owner_->EscapeResult
+                            : owner_->DefaultResult ? owner_->DefaultResult
+                                                    : mrCancel;
     QDialog::done(owner_->ModalResult);
   }
   void resizeEvent(QResizeEvent* e) override {
@@ -1174,7 +1210,10 @@ int TForm::ShowModal() {
     return ModalResult;
   }
   static_cast<QDialog*>(w_)->setModal(true);
-  static_cast<QDialog*>(w_)->exec();
+  {
+    KeepActiveWindow back;
+    static_cast<QDialog*>(w_)->exec();
+  }
   if (ModalResult == 0) ModalResult = mrCancel;
   return ModalResult;
 }
@@ -1404,6 +1443,17 @@ class WheelRules : public QObject {
     last_key_ = k;
     last_key_w_ = w;
     const bool ctrl = k->modifiers().testFlag(Qt::ControlModifier);
+    // Ctrl+Tab and Ctrl+Shift+Tab: the next and the previous page of the
+    // form's pages, wherever the focus is, wrapping around.
+    if (f->CtrlTabPages && ctrl && (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab)) {
+      if (k->type() == QEvent::KeyPress && f->CtrlTabPages->Enabled()) {
+        const int n = f->CtrlTabPages->PageCount();
+        const bool back = k->key() == Qt::Key_Backtab || k->modifiers().testFlag(Qt::ShiftModifier);
+        if (n > 0) f->CtrlTabPages->ClickTab((f->CtrlTabPages->ActivePageIndex() + (back ? n - 1 : 1)) % n);
+      }
+      k->accept();
+      return true;
+    }
     // F1: the form's help, when it has a context of its own.
     if (k->key() == Qt::Key_F1 && k->modifiers() == Qt::NoModifier && f->HelpContext > 0) {
       if (k->type() == QEvent::KeyPress && !k->isAutoRepeat()) AskHelp(f->HelpContext);
@@ -1710,6 +1760,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType t
       static_cast<QPushButton*>(btn->Native())->setDefault(true);
       f->DefaultResult = btn->ModalResult;
     }
+    if (b == mbCancel) f->EscapeResult = btn->ModalResult;
     row_w += w + (btns.empty() ? 0 : gap);
     btns.push_back(btn);
   }
@@ -1743,6 +1794,28 @@ bool InputQuery(const std::string& caption, const std::string& prompt, std::stri
   return ok;
 }
 
+ChooserHelp::ChooserHelp(QDialog& chooser, int help_context) : chooser_(chooser), context_(help_context) {
+  if (context_ <= 0) return;
+  if (auto* box = chooser_.findChild<QDialogButtonBox*>()) {
+    QPushButton* help = box->addButton(QDialogButtonBox::Help);
+    help->setAutoDefault(false);
+    QObject::connect(box, &QDialogButtonBox::helpRequested, [this] { AskHelp(context_); });
+  }
+  // F1 wherever the focus is in the chooser: its controls see the key first.
+  QApplication::instance()->installEventFilter(this);
+}
+ChooserHelp::~ChooserHelp() {
+  if (context_ > 0) QApplication::instance()->removeEventFilter(this);
+}
+bool ChooserHelp::eventFilter(QObject* o, QEvent* e) {
+  if (e->type() != QEvent::KeyPress) return false;
+  auto* w = qobject_cast<QWidget*>(o);
+  auto* k = static_cast<QKeyEvent*>(e);
+  if (!w || w->window() != &chooser_ || k->key() != Qt::Key_F1 || k->modifiers() != Qt::NoModifier) return false;
+  if (!k->isAutoRepeat()) AskHelp(context_);
+  return true;
+}
+
 bool SelectFolder(const std::string& title, const std::string& initial, std::string& folder, int help_context,
                   const std::function<bool(const std::string&)>& validate, const std::string& instructions) {
   std::vector<std::string> buttons{"OK", "Cancel"};
@@ -1771,6 +1844,8 @@ bool SelectFolder(const std::string& title, const std::string& initial, std::str
           grid->addWidget(text, grid->rowCount(), 0, 1, grid->columnCount());
         }
       }
+      ChooserHelp help(dlg, help_context);
+      KeepActiveWindow back;
       ok = dlg.exec() == QDialog::Accepted && !dlg.selectedFiles().isEmpty();
       if (ok) chosen = S(dlg.selectedFiles().front());
     }
@@ -1925,8 +2000,13 @@ bool ShowHelpPage(const std::string& file, const std::string& title,
     BatchLine("[help] " + caption + ": " + file);
     return true;
   }
-  if (TForm* modal = ActiveModalForm(); modal && modal != h.form.get()) {
-    h.form->CentreOn(modal->Handle());
+  // Asked from inside a modal dialog (a form of ours, or the toolkit's own
+  // chooser) it is modal too: shown beside it, the dialog would keep the
+  // keys and the mouse from it.
+  QWidget* modal_widget = QApplication::activeModalWidget();
+  if (modal_widget && modal_widget != h.form->Native()) {
+    TForm* modal = ActiveModalForm();
+    h.form->CentreOn(modal && modal != h.form.get() ? modal->Handle() : kDesktopWnd);
     static_cast<QDialog*>(h.form->Native())->exec();
     return true;
   }

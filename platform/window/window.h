@@ -189,6 +189,8 @@ class TControl {
   void SetVisible(bool v);
   bool Enabled() const;
   void SetEnabled(bool v);
+  // Gives it the keys (within its window).
+  void SetFocus();
   std::string Hint() const;
   void SetHint(const std::string& h);
   TFont Font() const;
@@ -269,9 +271,12 @@ class TButton : public TControl {
   void SetCaption(const std::string& c) override;
   std::string Caption() const override;
   // Whether the accelerator letter of the caption (the one after "&") is
-  // drawn underlined; the accelerator works either way. Shown at first.
+  // drawn underlined and takes its Alt key; a letter not drawn leaves the
+  // key to the controls that draw it. Shown at first.
   void SetShowAccelerator(bool show);
   bool ShowAccelerator() const { return showAccelerator_; }
+  // The key that clicks it, as the toolkit has it ("Alt+A"); empty: none.
+  std::string AcceleratorKey() const;
   const char* ClassName() const override { return "TButton"; }
 
  private:
@@ -531,6 +536,12 @@ class TForm : public TControl {
   bool CloseOnlyByButton = false;
   // Modal result taken in batch mode and by `Close`; 0: mrCancel.
   int DefaultResult = 0;
+  // Pages that Ctrl+Tab and Ctrl+Shift+Tab move through wherever the focus
+  // is in the form (as a click on the tab: the page's change is asked).
+  TPageControl* CtrlTabPages = nullptr;
+  // Modal result Escape gives; 0: DefaultResult. A message box with a
+  // Cancel button takes Cancel, whatever its default.
+  int EscapeResult = 0;
   // For the dialog record: the kind of dialog and its main text.
   std::string DialogKind = "form";
   std::string DialogType;

@@ -330,6 +330,64 @@ TEST_F(WindowLayer, CloseQueryKeepsAFormOpenAndEscapeNeverClosesTheMainWindow) {
   EXPECT_EQ(wnd::WindowSystemName(), "offscreen");
 }
 
+// Enter takes a message box's default button and Escape its Cancel
+// button when it has one (else the default), whatever the default is.
+TEST_F(WindowLayer, MessageBoxTakesEnterForItsDefaultAndEscapeForItsCancel) {
+  struct Case {
+    wnd::TMsgDlgButtons buttons;
+    wnd::TMsgDlgBtn default_button;
+    int key;
+    int result;
+  };
+  const Case cases[] = {
+      {wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), wnd::mbOK, 13, wnd::mrOk},
+      {wnd::Btns(wnd::mbOK, wnd::mbCancel, wnd::mbHelp), wnd::mbOK, 27, wnd::mrCancel},
+      {wnd::Btns(wnd::mbOK, wnd::mbCancel), wnd::mbCancel, 13, wnd::mrCancel},
+      {wnd::Btns(wnd::mbYes, wnd::mbNo), wnd::mbYes, 13, wnd::mrYes},
+      {wnd::Btns(wnd::mbYes, wnd::mbNo), wnd::mbNo, 27, wnd::mrNo},
+  };
+  for (const Case& c : cases) {
+    auto f = wnd::CreateMessageDialog("Go on?", wnd::mtConfirmation, c.buttons, c.default_button);
+    wnd::DialogSeam seam;
+    int gave = 0;
+    wnd::DialogAnswer a;
+    a.Inspect = [&](wnd::TForm& d) {
+      d.Show();
+      wnd::TypeKey(d, c.key, static_cast<char>(c.key));
+      gave = d.ModalResult;
+    };
+    seam.Answer(a);
+    f->ShowModal();
+    EXPECT_EQ(gave, c.result) << "key " << c.key << ", default button " << c.default_button;
+  }
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab move through a form's pages wherever the
+// focus is (here on a button beside the pages), wrapping around, and ask
+// before each change as a click on the tab does.
+TEST_F(WindowLayer, CtrlTabMovesThroughTheFormsPagesFromAnywhere) {
+  wnd::TForm f;
+  auto* pages = new wnd::TPageControl(&f);
+  for (const char* c : {"One", "Two", "Three"}) pages->AddPage(c);
+  auto* b = new wnd::TButton(&f);
+  b->SetCaption("Elsewhere");
+  b->SetBounds(0, 200, 100, 30);
+  f.CtrlTabPages = pages;
+  int asked = 0;
+  pages->OnChanging = [&](wnd::TPageControl&, int) { return ++asked > 0; };
+  f.Show();
+  b->SetFocus();
+  const int kTab = 0x01000001, kBacktab = 0x01000002;  // the window system's codes
+  std::vector<int> shown;
+  for (const int key : {kTab, kTab, kTab, kBacktab}) {
+    wnd::TypeKey(f, key, 0, true);
+    shown.push_back(pages->ActivePageIndex());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{1, 2, 0, 2}));
+  EXPECT_EQ(asked, 4);
+  f.Hide();
+}
+
 // Pictures are kept as PNG or as Windows bitmaps by the name's extension.
 TEST_F(WindowLayer, PicturesAreSavedByTheirExtension) {
   wnd::TBitmap b(4, 3);
@@ -446,13 +504,19 @@ TEST_F(WindowLayer, ButtonHidesAndShowsItsAcceleratorUnderline) {
   EXPECT_TRUE(b->ShowAccelerator());
   const auto shown = picture();
   ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(b->AcceleratorKey(), "Alt+A");
   b->SetShowAccelerator(false);
   EXPECT_FALSE(b->ShowAccelerator());
   EXPECT_NE(picture(), shown);
   EXPECT_EQ(b->Caption(), "Run &All");
+  // A letter not drawn is not a key: it is free for controls that draw it.
+  EXPECT_EQ(b->AcceleratorKey(), "");
+  b->SetCaption("Run &All");
+  EXPECT_EQ(b->AcceleratorKey(), "");
   b->SetShowAccelerator(false);  // twice is once
   b->SetShowAccelerator(true);
   EXPECT_TRUE(b->ShowAccelerator());
+  EXPECT_EQ(b->AcceleratorKey(), "Alt+A");
   EXPECT_EQ(picture(), shown);
   f.Hide();
 }

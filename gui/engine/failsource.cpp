@@ -223,23 +223,6 @@ struct TStatement {
   std::string Text;      // its words, as written
 };
 
-// What the model reads of a line of its Command file as statements: its
-// first characters, up to a "!" that starts a comment ("!!" is one "!").
-std::string StatementPart(const std::string& Line) {
-  const std::string_view l(Line.data(), std::min(Line.size(), kReadWidth));
-  std::string out;
-  for (std::size_t i = 0; i < l.size(); ++i) {
-    if (l[i] != '!') {
-      out += l[i];
-    } else if (i + 1 < l.size() && l[i + 1] == '!') {
-      out += '!';
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return out;
-}
 
 // The statement opens a verbal description: "verbal description =", in
 // any case, blanks around the words.
@@ -537,6 +520,22 @@ std::vector<std::string> ReasonBeforeReport(const std::vector<std::string>& Log,
 }
 
 }  // namespace
+
+std::string StatementPart(const std::string& Line) {
+  const std::string_view l(Line.data(), std::min(Line.size(), kReadWidth));
+  std::string out;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (l[i] != '!') {
+      out += l[i];
+    } else if (i + 1 < l.size() && l[i + 1] == '!') {
+      out += '!';
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
 
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
                                             bool UpToReferences) {

@@ -130,15 +130,25 @@ TEST_F(DravolinProcess, BatchRunsPrintNothingOfTheToolkits) {
   EXPECT_NE(out.find("Job finished with error: Found simnamebase"), std::string::npos) << out;
 }
 
+// Refused by either lock a running copy holds (the session's instance lock,
+// the keep folder's), the second copy says so once and nothing else.
 TEST_F(DravolinProcess, SecondCopyInBatchModeIsRefused) {
+  const std::string refused = "Cannot run in batch mode since another copy of Dravolin is already running.\n";
   // This test holds the instance lock as a running copy would.
   ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
   auto held = appinstance::CheckInstance("dravolin");
   ASSERT_TRUE(held.IsFirst);
   EXPECT_EQ(Run({"-maxconcssa", "5"}), 1);
-  EXPECT_NE(out.find("Cannot run in batch mode since another copy of Dravolin is already running."),
-            std::string::npos);
+  EXPECT_EQ(out, refused);
   appinstance::CloseInstance(held);
+  EXPECT_EQ(Run({"-maxconcssa", "5"}), 0) << out;
+  // Now the keep folder's lock, which the first run made.
+  const fs::path keep = dir / "keep/KXKEEP/Dravolinkeep";
+  ASSERT_TRUE(fs::is_directory(keep));
+  ASSERT_TRUE(appinstance::TakeKeepFolderLock(keep.string(), "dravolin"));
+  EXPECT_EQ(Run({"-maxconcssa", "5"}), 1);
+  EXPECT_EQ(out, refused);
+  appinstance::TakeKeepFolderLock("");
   EXPECT_EQ(Run({"-maxconcssa", "5"}), 0) << out;
 }
 

@@ -450,6 +450,9 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "\r\nThe statement is line 2 of @/base.bsh."}},
       {"the policy's last statement without its semicolon", {{"policy.psh", "! more labour\nashock x(\"lab\") = 2\n"}},
        "", "", {}, {"The statement is line 2 of @/policy.psh."}},
+      {"a last line \"!!\", one \"!\" of a statement the model would read on",
+       {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 ;\n!!\n"}}, "", "", {},
+       {"The last statement of shocks file\r\n@/base.bsh\r\nhas no \";\" at its end", "The statement is line 3 of @/base.bsh."}},
       {"a variable of the results map that the model lacks",
        {{"results.map", "p\nq\nw\nx\ny\na\nc\nf\nd_slack\nzz\n"}}, "", "", {},
        {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names the variable zz, which the model "

@@ -452,6 +452,25 @@ TEST_F(ClosureCheckTest, TheReasonIsTheModelsOwnAndNamesTheStatementBeingRead) {
   }
 }
 
+// A user's file whose last line is "!!" (one "!", no comment) leaves a
+// statement open at the end of the Command file, and the model refuses its
+// first word: that statement, on the "!!" line, is named, not the one
+// before it.
+TEST_F(ClosureCheckTest, AStatementLeftOpenAtTheEndIsTheOneRefused) {
+  const std::string cmf = path("work/check.cmf"), shk = R().SimDir + "/SH3.SHK";
+  const std::string text = "shock a = 1 ;\r\n!!\r\n";
+  Work("SH3.SHK", text);
+  Work("check.cmf", "auxiliary files = m ;\r\n! Begin Common Shocks file \"SH3.SHK\"\r\n" + text +
+                        "! End Common Shocks file \"SH3.SHK\"\r\n \r\n");
+  Work("check.log", " (Opened, as text, existing file\r\n   '" + cmf +
+                        "'.)\r\n  (Taking inputs from a command file.)\r\n  --> Reading the Command file.\r\n"
+                        " auxiliary files = m ;\r\n ! Begin Common Shocks file \"SH3.SHK\"\r\n shock a = 1 ;\r\n !!\r\n"
+                        "  %% Unknown keyword '!'\r\n ! End Common Shocks file \"SH3.SHK\"\r\n \r\n"
+                        " (ERROR RETURN FROM ROUTINE:NGRCMF)\r\n");
+  EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")),
+            "%% Unknown keyword '!'\r\nThe statement is line 2 of " + shk + " (the Common Shocks file): !");
+}
+
 // What the user wrote never passes for the model's report or the program's
 // own comments. The log echoes the Command file, the user's comments with
 // it: only the model's own lines are its report, and a number that cannot

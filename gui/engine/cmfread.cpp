@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "gui/engine/failsource.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/solvername.h"
 #include "gui/forms/workarea.h"
@@ -256,19 +257,24 @@ bool IsCheckedKeyWord(const std::string& Expanded) {
 }
 
 // The line on which the part's last statement begins when no ";" ends it;
-// 0 when every statement is ended (or the part cannot be read).
+// 0 when every statement is ended (or the part cannot be read). The part is
+// read as the model reads it: "!!" is one "!" of a statement, and the model
+// knows no "#".
 int OpenLastStatementLine(const std::string& FileName) {
-  TOpenCMFFile c;
+  std::vector<std::string> lines;
   std::string e;
-  if (!InitialiseCMFFile(FileName, c, e)) return 0;
+  if (!ReadWholeFile(FileName, lines, e)) return 0;
   int open = 0;
-  while (GetNextWordCMFFile(c)) {
-    if (c.CurrentWord == ";")
-      open = 0;
-    else if (open == 0 && !Trimmed(c.CurrentWord).empty())
-      open = c.LineNo;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string part = StatementPart(lines[i]);
+    kxutil::ControlCharToSpace(part);
+    for (char c : part) {
+      if (c == ';')
+        open = 0;
+      else if (open == 0 && c != ' ')
+        open = static_cast<int>(i) + 1;
+    }
   }
-  CloseCMFFile(c);
   return open;
 }
 

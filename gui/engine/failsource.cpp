@@ -223,23 +223,6 @@ struct TStatement {
   std::string Text;      // its words, as written
 };
 
-// What the model reads of a line of its Command file as statements: its
-// first characters, up to a "!" that starts a comment ("!!" is one "!").
-std::string StatementPart(const std::string& Line) {
-  const std::string_view l(Line.data(), std::min(Line.size(), kReadWidth));
-  std::string out;
-  for (std::size_t i = 0; i < l.size(); ++i) {
-    if (l[i] != '!') {
-      out += l[i];
-    } else if (i + 1 < l.size() && l[i + 1] == '!') {
-      out += '!';
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return out;
-}
 
 // The statement opens a verbal description: "verbal description =", in
 // any case, blanks around the words.
@@ -259,8 +242,9 @@ bool OpensVerbalDescription(std::string_view Text) {
 // The statements as the model's reader counts them: it reads the first
 // characters of each line, each statement ends at a ";", text from "!" on
 // is a comment ("!!" is one "!"), and the lines of a verbal description
-// are taken whole up to the line that ends in ";".
-std::vector<TStatement> Statements(const std::vector<std::string>& Cmf) {
+// are taken whole up to the line that ends in ";". Open: the statement no
+// ";" ends before the file does (empty Text when there is none).
+std::vector<TStatement> Statements(const std::vector<std::string>& Cmf, TStatement* Open = nullptr) {
   std::vector<TStatement> out;
   TStatement cur;
   bool open = false, verbal = false;
@@ -301,6 +285,7 @@ std::vector<TStatement> Statements(const std::vector<std::string>& Cmf) {
     // follow are its text.
     if (open && OpensVerbalDescription(cur.Text)) verbal = true;
   }
+  if (Open) *Open = open ? cur : TStatement{};
   return out;
 }
 
@@ -536,6 +521,22 @@ std::vector<std::string> ReasonBeforeReport(const std::vector<std::string>& Log,
 
 }  // namespace
 
+std::string StatementPart(const std::string& Line) {
+  const std::string_view l(Line.data(), std::min(Line.size(), kReadWidth));
+  std::string out;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (l[i] != '!') {
+      out += l[i];
+    } else if (i + 1 < l.size() && l[i + 1] == '!') {
+      out += '!';
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
                                             bool UpToReferences) {
   // Only the model's own lines: a line of the Command file it echoes (a
@@ -573,7 +574,8 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
   const std::vector<std::string> cmf = ReadLines(cmfName, ok);
   if (!ok) return {};
   const std::vector<TPasted> pasted = PastedFiles(cmf);
-  const std::vector<TStatement> statements = Statements(cmf);
+  TStatement unended;
+  const std::vector<TStatement> statements = Statements(cmf, &unended);
   const auto at = [&](const char* What, std::size_t Line, const std::string& Text) -> std::vector<std::string> {
     if (const TPasted* p = PastedAt(pasted, Line))
       return {std::string("The ") + What + " is line " + std::to_string(Line - p->First + 1) + " of " + p->File +
@@ -641,11 +643,16 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
   if (const TStatement* s = StatementReadingFile(Log, own, from, to, statements, pasted)) return where(*s);
   // A word the model's reader refused: the statement it was reading, the
   // one on that line that holds the word the report quotes, else the last
-  // that began by then.
+  // that began by then. That may be one no ";" ends ("!!", one "!", on the
+  // last line of a user's file): the model refuses its first word.
   const std::int64_t line = LineReadBeforeReport(Log, cmf, from);
   if (line < 0) return {};
+  std::vector<const TStatement*> read;
+  for (const TStatement& s : statements) read.push_back(&s);
+  if (!unended.Text.empty()) read.push_back(&unended);
   const TStatement* found = nullptr;
-  for (const TStatement& s : statements) {
+  for (const TStatement* p : read) {
+    const TStatement& s = *p;
     if (static_cast<std::int64_t>(s.Line) > line) break;
     found = &s;
     const bool quoted = std::any_of(names.begin(), names.end(), [&](const std::string& name) {

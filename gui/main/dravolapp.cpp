@@ -95,10 +95,9 @@ bool TooLargeToLoad(const std::string& File) {
   return true;
 }
 
-void RefuseSecondCopyInBatch() {
-  ErrorBox(kSecondCopyInBatch);
-  std::cerr << kSecondCopyInBatch << "\n";
-}
+// A batch run prints the text of the box it answers: the refusal is shown
+// once, on the error stream.
+void RefuseSecondCopyInBatch() { ErrorBox(kSecondCopyInBatch); }
 
 }  // namespace
 

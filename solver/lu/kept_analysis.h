@@ -18,9 +18,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
+#include "solver/base/scratch_pages.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace ma48mod {
@@ -149,8 +151,14 @@ struct kept_analysis {
   std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
   // The trials' factor arrays, kept from pass to pass so that a pass does not
   // clear them again (the factorisation writes before it reads).
-  std::vector<float> trial_fact, trial_value;
+  std::vector<float> trial_fact;
   std::vector<std::int32_t> trial_irnf;
+  // The values as the factorisation by blocks puts them into the permuted
+  // structure (place 0 unused), kept from pass to pass: huge pages that
+  // start as zeros, so that the first trial of a run neither clears them
+  // nor pays a fault per 4 KB page of them (at 35 million entries those
+  // faults cost a quarter of a factorisation).
+  std::unique_ptr<scratch::pages<float>> trial_value;
   trial_handover handed;
   // The factors the last factorisation by blocks left, and whether the
   // trial since refactorised every block on them (their row indices then
@@ -158,8 +166,8 @@ struct kept_analysis {
   factor_record factored;
   bool factored_read = false;
   // Whether the map puts the NE entries on every place of the permuted
-  // structure once (so the trial's values need no clearing first); -1 until
-  // the first trial asks.
+  // structure once (so the trial's values need no clearing first), learnt
+  // with the map by the analysis that keeps it; -1 for none.
   int map_fills = -1;
   // Whether the next analysis may try the kept choices: set by a successful
   // analysis, cleared by one that keeps nothing and by a step whose Command

@@ -153,6 +153,7 @@ struct kept_analysis {
   // clear them again (the factorisation writes before it reads).
   std::vector<float> trial_fact;
   std::vector<std::int32_t> trial_irnf;
+  std::vector<std::int32_t> trial_rows;  // a block's rows as the trial hands them to the kernel
   // The values as the factorisation by blocks puts them into the permuted
   // structure (place 0 unused), kept from pass to pass: huge pages that
   // start as zeros, so that the first trial of a run neither clears them

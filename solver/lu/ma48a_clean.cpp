@@ -250,8 +250,15 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     }
     const i32 first = keep[o.iptrd + k0 + 1];
     const i32 nzb = keep[o.iptrd + k0 + nr + 1] - first;
-    std::vector<i32> rows(static_cast<std::size_t>(std::max(nzb, 1))), start(static_cast<std::size_t>(nr));
+    // The block's rows, numbered within it (room kept from pass to pass: a
+    // block of most of the entries would otherwise be cleared and faulted
+    // in afresh on every pass).
+    std::vector<i32>& rows = k.trial_rows;
+    const auto row_room = static_cast<std::size_t>(std::max(nzb, 1));
+    if (rows.size() < row_room) rows.resize(row_room);
+    rows[0] = 0;
     for (i32 q = 0; q < nzb; ++q) rows[static_cast<std::size_t>(q)] = irn[first + q] - k0;
+    std::vector<i32> start(static_cast<std::size_t>(nr));
     for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
     std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
         iptrl(static_cast<std::size_t>(nr)), iptru(static_cast<std::size_t>(nr));

@@ -17,12 +17,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
-#include "solver/base/scratch_pages.h"
 #include "solver/lu/sparse_lu.h"
 
 namespace ma48mod {
@@ -153,13 +153,15 @@ struct kept_analysis {
   // clear them again (the factorisation writes before it reads).
   std::vector<float> trial_fact;
   std::vector<std::int32_t> trial_irnf;
-  std::vector<std::int32_t> trial_rows;  // a block's rows as the trial hands them to the kernel
   // The values as the factorisation by blocks puts them into the permuted
-  // structure (place 0 unused), kept from pass to pass: huge pages that
-  // start as zeros, so that the first trial of a run neither clears them
-  // nor pays a fault per 4 KB page of them (at 35 million entries those
-  // faults cost a quarter of a factorisation).
-  std::unique_ptr<scratch::pages<float>> trial_value;
+  // structure (places 0 to trial_places - 1, place 0 unused), kept from pass
+  // to pass in room that starts as zeros the kernel gives page by page
+  // (calloc), so that the first trial of a run does not clear it first.
+  struct free_room {
+    void operator()(float* p) const { std::free(p); }
+  };
+  std::unique_ptr<float[], free_room> trial_value;
+  std::size_t trial_places = 0;
   trial_handover handed;
   // The factors the last factorisation by blocks left, and whether the
   // trial since refactorised every block on them (their row indices then

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -178,14 +179,18 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   const bool sum = map[1] < 0;
   const auto places = static_cast<std::size_t>(std::max(nzperm, 0)) + 1;
   if (k.map_fills < 0) k.map_fills = map_fills_once(k.out_jcn.data(), ne, nzperm) ? 1 : 0;
-  if (!k.trial_value || k.trial_value->size() != places) {
-    k.trial_value = std::make_unique<scratch::pages<float>>(places);  // zeros
+  if (!k.trial_value || k.trial_places != places) {
+    k.trial_value.reset();
+    k.trial_places = 0;
+    k.trial_value.reset(static_cast<float*>(std::calloc(places, sizeof(float))));  // zeros
+    if (!k.trial_value) throw std::bad_alloc();
+    k.trial_places = places;
   } else if (k.map_fills != 1) {
-    std::fill(k.trial_value->begin(), k.trial_value->end(), 0.0f);
+    std::fill_n(k.trial_value.get(), places, 0.0f);
   } else {
-    (*k.trial_value)[0] = 0.0f;  // every other place is written below
+    k.trial_value[0] = 0.0f;  // every other place is written below
   }
-  scratch::pages<float>& value = *k.trial_value;
+  float* const value = k.trial_value.get();
   // The values' digest, for the factorisation that takes the trial's
   // factors over, is taken in the same pass over them.
   digest_lanes digest;
@@ -250,15 +255,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     }
     const i32 first = keep[o.iptrd + k0 + 1];
     const i32 nzb = keep[o.iptrd + k0 + nr + 1] - first;
-    // The block's rows, numbered within it (room kept from pass to pass: a
-    // block of most of the entries would otherwise be cleared and faulted
-    // in afresh on every pass).
-    std::vector<i32>& rows = k.trial_rows;
-    const auto row_room = static_cast<std::size_t>(std::max(nzb, 1));
-    if (rows.size() < row_room) rows.resize(row_room);
-    rows[0] = 0;
+    std::vector<i32> rows(static_cast<std::size_t>(std::max(nzb, 1))), start(static_cast<std::size_t>(nr));
     for (i32 q = 0; q < nzb; ++q) rows[static_cast<std::size_t>(q)] = irn[first + q] - k0;
-    std::vector<i32> start(static_cast<std::size_t>(nr));
     for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
     std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
         iptrl(static_cast<std::size_t>(nr)), iptru(static_cast<std::size_t>(nr));
@@ -1308,9 +1306,8 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
 }
 
 void put_trial_values(const kept_analysis& kept, rt::one_based<float> a) {
-  if (!kept.trial_value) return;
-  const scratch::pages<float>& value = *kept.trial_value;
-  if (value.size() > 1) std::memcpy(a.data(), value.data() + 1, (value.size() - 1) * sizeof(float));
+  if (kept.trial_value && kept.trial_places > 1)
+    std::memcpy(a.data(), kept.trial_value.get() + 1, (kept.trial_places - 1) * sizeof(float));
 }
 
 bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,

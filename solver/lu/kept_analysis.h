@@ -17,7 +17,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
@@ -149,8 +151,17 @@ struct kept_analysis {
   std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
   // The trials' factor arrays, kept from pass to pass so that a pass does not
   // clear them again (the factorisation writes before it reads).
-  std::vector<float> trial_fact, trial_value;
+  std::vector<float> trial_fact;
   std::vector<std::int32_t> trial_irnf;
+  // The values as the factorisation by blocks puts them into the permuted
+  // structure (places 0 to trial_places - 1, place 0 unused), kept from pass
+  // to pass in room that starts as zeros the kernel gives page by page
+  // (calloc), so that the first trial of a run does not clear it first.
+  struct free_room {
+    void operator()(float* p) const { std::free(p); }
+  };
+  std::unique_ptr<float[], free_room> trial_value;
+  std::size_t trial_places = 0;
   trial_handover handed;
   // The factors the last factorisation by blocks left, and whether the
   // trial since refactorised every block on them (their row indices then
@@ -158,8 +169,8 @@ struct kept_analysis {
   factor_record factored;
   bool factored_read = false;
   // Whether the map puts the NE entries on every place of the permuted
-  // structure once (so the trial's values need no clearing first); -1 until
-  // the first trial asks.
+  // structure once (so the trial's values need no clearing first), learnt
+  // with the map by the analysis that keeps it; -1 for none.
   int map_fills = -1;
   // Whether the next analysis may try the kept choices: set by a successful
   // analysis, cleared by one that keeps nothing and by a step whose Command

@@ -736,3 +736,40 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
     EXPECT_LE(err, 1e-4 * size);
   }
 }
+
+// Whether the map fills the permuted structure once is known as soon as the
+// analysis keeps the map, so the first kept pass clears nothing the later
+// ones do not; kept passes in turn, each with values of its own, put them in
+// afresh and solve their matrix.
+TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStructure) {
+  kx_testing::fresh_run run;
+  const auto moved = [](i32 i, i32 j, float v) { return v * (1.0F + 0.03F * static_cast<float>((i * 7 + j) % 5 - 2)); };
+  ma48mod::kept_analysis kept;
+  ngmnz::reset();
+  {
+    lu_fixture::step_factors s(three_blocks([](i32, i32, float v) { return v; }), false, nullptr, nullptr, 0);
+    ma48i(s.cntl, s.icntl);
+    s.analyse_and_factorise(kept);
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_EQ(kept.map_fills, 1);
+  }
+  for (const float step : {1.0F, 2.0F, 3.0F}) {
+    SCOPED_TRACE(step);
+    const triplets pass = three_blocks(
+        [&](i32 i, i32 j, float v) { return moved(i, j, v) * (1.0F + 0.01F * step * static_cast<float>(i)); });
+    lu_fixture::step_factors s(pass, false, nullptr, nullptr, 0);
+    ma48i(s.cntl, s.icntl);
+    s.analyse_and_factorise(kept);
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_EQ(kept.map_fills, 1);
+    EXPECT_GT(kept.last_reuse.kept, 0);
+    const std::vector<double> got = s.solve(std::vector<double>(60, 1.0));
+    const std::vector<double> exact = dense_solve(pass, std::vector<double>(60, 1.0));
+    double err = 0, size = 0;
+    for (std::size_t i = 0; i < exact.size(); ++i) {
+      err = std::max(err, std::fabs(got[i] - exact[i]));
+      size = std::max(size, std::fabs(exact[i]));
+    }
+    EXPECT_LE(err, 1e-4 * size);
+  }
+}

@@ -21,10 +21,12 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -122,6 +124,24 @@ struct trial_target {
   i32 la = 0;  // the length the factorisation by blocks may use
 };
 
+// Whether the map of an analysis (where the factorisation by blocks puts
+// each of the NE entries, numbered from 1; a sum where the first is
+// negative) puts them on every place of the NZPERM of the permuted structure
+// once, so that putting the values in leaves no place to clear.
+bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
+  if (ne < 1 || ne != nzperm || map[0] < 0) return false;
+  std::vector<std::uint64_t> hit(static_cast<std::size_t>(nzperm) / 64 + 1, 0);
+  for (i32 e = 0; e < ne; ++e) {
+    const i32 p = map[e];
+    if (p < 1 || p > nzperm) return false;
+    std::uint64_t& word = hit[static_cast<std::size_t>(p) >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(p) & 63U);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+  }
+  return true;
+}
+
 // Factorises every non-triangular diagonal block of the kept analysis with
 // the new values, the kept column sequence and threshold pivoting at the
 // reuse threshold u that prefers the kept row order. A block whose packed
@@ -154,25 +174,23 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   rt::one_based<const i32> map(k.out_jcn.data());
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
-  std::vector<float>& value = k.trial_value;
   // The values as the factorisation by blocks puts them into the permuted
   // structure (a sum starts from the first entry's value, as there).
   const bool sum = map[1] < 0;
-  if (k.map_fills < 0) {
-    std::vector<char> hit(static_cast<std::size_t>(std::max(nzperm, 0)) + 1, 0);
-    bool once = !sum && ne == nzperm;
-    for (i32 e = 1; e <= ne && once; ++e) {
-      const i32 p = map[e];
-      once = p >= 1 && p <= nzperm && hit[static_cast<std::size_t>(p)] == 0;
-      if (once) hit[static_cast<std::size_t>(p)] = 1;
-    }
-    k.map_fills = once ? 1 : 0;
-  }
-  if (k.map_fills == 1 && value.size() == static_cast<std::size_t>(nzperm) + 1) {
-    value[0] = 0.0f;  // every other place is written below
+  const auto places = static_cast<std::size_t>(std::max(nzperm, 0)) + 1;
+  if (k.map_fills < 0) k.map_fills = map_fills_once(k.out_jcn.data(), ne, nzperm) ? 1 : 0;
+  if (!k.trial_value || k.trial_places != places) {
+    k.trial_value.reset();
+    k.trial_places = 0;
+    k.trial_value.reset(static_cast<float*>(std::calloc(places, sizeof(float))));  // zeros
+    if (!k.trial_value) throw std::bad_alloc();
+    k.trial_places = places;
+  } else if (k.map_fills != 1) {
+    std::fill_n(k.trial_value.get(), places, 0.0f);
   } else {
-    value.assign(static_cast<std::size_t>(nzperm) + 1, 0.0f);
+    k.trial_value[0] = 0.0f;  // every other place is written below
   }
+  float* const value = k.trial_value.get();
   // The values' digest, for the factorisation that takes the trial's
   // factors over, is taken in the same pass over them.
   digest_lanes digest;
@@ -1020,7 +1038,9 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kept.st1 = ngma48a1;
     kept.st2 = ngma48a2;
     kept.match.clear();
-    kept.map_fills = -1;
+    // Learnt here, with the map, rather than in the first trial that puts
+    // the values in by it.
+    kept.map_fills = m == n && map_fills_once(kept.out_jcn.data(), ne, nzperm) ? 1 : 0;
     kept.attempt_reuse = true;
     guard.kept_now = true;
     return;
@@ -1286,8 +1306,8 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
 }
 
 void put_trial_values(const kept_analysis& kept, rt::one_based<float> a) {
-  const std::vector<float>& value = kept.trial_value;
-  if (value.size() > 1) std::memcpy(a.data(), value.data() + 1, (value.size() - 1) * sizeof(float));
+  if (kept.trial_value && kept.trial_places > 1)
+    std::memcpy(a.data(), kept.trial_value.get() + 1, (kept.trial_places - 1) * sizeof(float));
 }
 
 bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,

@@ -132,6 +132,16 @@ popup() {
 ex="$work/example"
 key ctrl+Tab
 key alt+m
+# A name mistyped first: the chooser's own "not found" box closed by Enter
+# gives the keys back to the chooser, which takes the right name.
+window "Select Model"
+typein "$ex/model/nosuchmodel"
+key Return
+for _k in $(seq 1 $long); do [ "$(awk -F '\t' '$1 == "window" && $7 == "Select Model"' "$map" | wc -l)" -ge 2 ] && break; sleep 0.2; done
+shot not-found
+key Return
+for _k in $(seq 1 25); do [ "$(focused)" = QLineEdit ] && break; sleep 0.2; done
+[ "$(focused)" = QLineEdit ] || fail "after the chooser's box the keys are in \"$(focused)\", not its name field"
 choose "$ex/model/minicge"
 shows ModelLabel "Model (click for details): $ex/model/minicge"
 focusto FirstYearInputFilesListBox

@@ -1,13 +1,21 @@
 #!/bin/sh
 # Drives the built dravolin on a virtual display with the keyboard alone,
-# without a window manager, as a person without a mouse would: the bundled
-# example (model/minicge/dynamic, its model program and the built
-# post-processing programs) loaded from the File menu's load chooser (Tab
-# reaches its Load button), the whole job run by Run All's Alt key with the
-# start confirmed by Enter and finished (its CSV results written), the pages
-# changed by Ctrl+Tab from the bottom bar, and the Save chooser's Help found
-# by F1. The program writes a map of every visible control's place
-# (DRAVOLIN_CONTROL_MAP); the script only reads it, to wait for windows.
+# without a window manager, as a person without a mouse would: a job made
+# from nothing in the bundled example's folder (model/minicge/dynamic with
+# its sim details taken away; its model program and the built
+# post-processing programs): the model by Alt+M, each first-period file from
+# its list line's popup (the menu key), the first year, the periods and the
+# sim names typed into the edits Tab reaches (each keeps what was typed),
+# the results map, every Closure / Shock cell from its popup (the menu key,
+# the entry's letter, the file typed into its chooser), the base closures
+# checked from the Tasks menu, the details saved under the name offered and
+# loaded back from the load chooser (Tab reaches its Load button), the whole
+# job run by Run All's Alt key with the start confirmed by Enter and
+# finished (its CSV results written), the pages changed by Ctrl+Tab from
+# the bottom bar, and the Save chooser's Help found by F1. The program
+# writes a map of every visible control's place and of the control holding
+# the keys (DRAVOLIN_CONTROL_MAP); the script only reads it, to wait for
+# windows and to Tab to a control.
 #
 # Usage: scripts/drive-main-window-keys.sh [build-folder] [picture-folder]
 # The pictures ("NN-what-window.xwd") and a log of the steps stay in the
@@ -38,6 +46,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 lib="$root/scripts/window-walk-lib.sh"
 . "$lib"
 example_layout "$work" "$build" "$root"
+# The job is made from nothing: no sim details to start from.
+rm -f "$work/example"/*.ds1 "$work/example"/*.ds2
 
 cat > "$work/drive.sh" <<'INNER'
 set -eu
@@ -80,9 +90,156 @@ sleep 1.5
 key alt+n
 gone Confirm
 say "the first question answered by Alt+N"
-# File > Load Simulation Details: Tab past the search field to the list,
-# the line chosen by an arrow and Space, Tab to Load, Space; the parts to
+# Where the keys are, and Tab until they reach a control.
+focused() { awk -F '\t' '$1 == "focus" { print $2; exit }' "$map"; }
+focusto() {
+  for _t in $(seq 1 90); do
+    [ "$(focused)" = "$1" ] && return 0
+    key Tab
+  done
+  fail "Tab never reached $1 (the keys are in $(focused))"
+}
+text() { awk -F '\t' -v n="$1" '$1 == "control" && $2 == n { print $7; exit }' "$map"; }
+typein() { xdotool type --delay 120 -- "$1"; sleep 0.8; }
+# Waits until the control shows the text.
+shows() {
+  for _k in $(seq 1 $long); do [ "$(text "$1")" = "$2" ] && return 0; sleep 0.2; done
+  fail "$1 shows \"$(text "$1")\", not \"$2\""
+}
+dialog() { awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ { print $7; exit }' "$map"; }
+# A file chooser that the last key opened: the name typed, Enter.
+choose() {
+  for _k in $(seq 1 $long); do [ -n "$(dialog)" ] && break; sleep 0.2; done
+  d=$(dialog)
+  [ -n "$d" ] || fail "no file chooser opened"
+  sleep 1
+  key ctrl+a
+  typein "$1"
+  key Return
+  gone "$d"
+}
+# The popup of the list line or table cell that has the keys, by the menu
+# key, then an entry by its letter.
+popup() {
+  key Menu
+  for _k in $(seq 1 $long); do grep -q "^menuitem	$1" "$map" && break; sleep 0.2; done
+  grep -q "^menuitem	$1" "$map" || fail "the menu key opened no popup with \"$1\" in $(focused)"
+  key "$2"
+}
+
+# A job from nothing. The Model / Data page: the model by Alt+M, each
+# first-period file from its line's popup.
+ex="$work/example"
+key ctrl+Tab
+key alt+m
+# A name mistyped first: the chooser's own "not found" box closed by Enter
+# gives the keys back to the chooser, which takes the right name.
+window "Select Model"
+typein "$ex/model/nosuchmodel"
+key Return
+for _k in $(seq 1 $long); do [ "$(awk -F '\t' '$1 == "window" && $7 == "Select Model"' "$map" | wc -l)" -ge 2 ] && break; sleep 0.2; done
+shot not-found
+key Return
+for _k in $(seq 1 25); do [ "$(focused)" = QLineEdit ] && break; sleep 0.2; done
+[ "$(focused)" = QLineEdit ] || fail "after the chooser's box the keys are in \"$(focused)\", not its name field"
+choose "$ex/model/minicge"
+shows ModelLabel "Model (click for details): $ex/model/minicge"
+focusto FirstYearInputFilesListBox
+key Home
+line=0
+for f in basedata.har params.har; do
+  popup "&Select or change the file name" s
+  choose "$ex/$f"
+  for _k in $(seq 1 $long); do text "FirstYearInputFilesListBox:$line" | grep -qF "= $ex/$f ;" && break; sleep 0.2; done
+  text "FirstYearInputFilesListBox:$line" | grep -qF "= $ex/$f ;" || fail "$f not chosen: $(text "FirstYearInputFilesListBox:$line")"
+  key Down
+  line=$((line + 1))
+done
+shot model-data
+say "model and its data chosen by keys"
+# Sim Overview: the first year, the periods and the sim names typed, each
+# edit reached by Tab; every edit keeps what was typed into it.
+key ctrl+Tab
+for e in StartYearMaskEdit:2020 NumYearMaskEdit:3 SimAnameMaskEdit:NB1 SimBnameMaskEdit:NR1 SimCnameMaskEdit:NP1; do
+  focusto "${e%%:*}"
+  key ctrl+a
+  typein "${e#*:}"
+done
+key Tab
+for e in StartYearMaskEdit:2020 NumYearMaskEdit:3 SimAnameMaskEdit:NB1 SimBnameMaskEdit:NR1 SimCnameMaskEdit:NP1; do
+  shows "${e%%:*}" "${e#*:}"
+done
+say "first year, periods and sim names typed: $(caption)"
+# The results map by its button (no letter of its own: Tab, Space).
+focusto ChangeResultMapFileBtn
+key space
+choose "$ex/results.map"
+for _k in $(seq 1 $long); do text ResultMapFileLabel2 | grep -q "results.map" && break; sleep 0.2; done
+text ResultMapFileLabel2 | grep -q "results.map" || fail "the results map was not chosen: $(text ResultMapFileLabel2)"
+shot sim-overview
+say "results map chosen"
+# Closure / Shock: every cell set from its popup, moved between by arrows
+# from the first period's Base closure.
+key ctrl+Tab
+focusto CMFtable
+cell() {
+  key "$1"
+  case $2 in
+    common) popup "C&ommon" o ;;
+    none) popup "&None" n ;;
+    *) popup "&Select one" s; choose "$2" ;;
+  esac
+}
+cell Up "$ex/base.cls"
+cell Right "$ex/base.bsh"
+cell Right "$ex/policy.cls"
+cell Right none
+cell Up "$ex/cmfstart.txt"
+cell Left "$ex/cmfstart.txt"
+key Left
+cell Left "$ex/cmfstart.txt"
+key Down
+cell Down common
+cell Right common
+cell Right common
+cell Right "$ex/policy.psh"
+cell Down none
+cell Left common
+cell Left common
+cell Left common
+cell Down common
+cell Right common
+cell Right common
+cell Right "$ex/policy.psh"
+shot closure-shock
+table=$(awk -F '\t' '$1 == "control" && $2 ~ /^CMFtable:[1-4]:[2-6]$/ { printf "%s=%s ", substr($2, 10), $7 }' "$map")
+say "table: $table"
+for c in 1:4 2:4 3:4 1:5 2:5 3:5 1:6 2:6 3:6; do
+  case " $table" in *" $c=common "*) ;; *) fail "cell $c is not common: $table" ;; esac
+done
+case " $table" in *" 4:5=none "*) ;; *) fail "cell 4:5 is not none: $table" ;; esac
+say "every cell set by keys"
+# The checks, from the Tasks menu by its keys.
+key alt+t
+key c
+says "Check of all base case closures completed.  Everything was OK."
+shot checked
+key Return
+for _k in $(seq 1 $long); do [ -z "$(dialog)" ] && break; sleep 0.2; done
+say "all base closures checked"
+# Saved under the name offered, then loaded back: the load chooser's list
+# by Tab, the line by an arrow and Space, Tab to Load, Space; the parts to
 # load taken by Enter.
+ds1=minicge-NB1B-NR1R-NP1P.ds1
+key alt+f
+key a
+window "Save Sim Details"
+sleep 1
+key Return
+gone "Save Sim Details"
+for _k in $(seq 1 $long); do [ -f "$ex/$ds1" ] && break; sleep 0.2; done
+[ -f "$ex/$ds1" ] || fail "$ds1 was not saved"
+say "saved $ds1"
 key alt+f
 key l
 window "Choose Sim Details file to load"
@@ -90,16 +247,16 @@ key Tab
 key Tab
 key Down
 key space
-says "Selected file: minicge-dyn.ds1"
+says "Selected file: $ds1"
 key Tab
 shot load-chooser
 key space
-window "File: minicge-dyn.ds1. Which parts to load?"
+window "File: $ds1. Which parts to load?"
 key Return
-gone "File: minicge-dyn.ds1"
-for _k in $(seq 1 $long); do case "$(caption)" in "Dravolin - minicge "*) break ;; esac; sleep 0.2; done
-case "$(caption)" in "Dravolin - minicge "*) ;; *) fail "the example was not loaded (caption: $(caption))" ;; esac
-say "example loaded by keys: $(caption)"
+gone "File: $ds1"
+sleep 2
+case "$(caption)" in "Dravolin - minicge  NB1B-NR1R-NP1P "*) ;; *) fail "$ds1 was not loaded (caption: $(caption))" ;; esac
+say "loaded by keys: $(caption)"
 # Run All by its Alt key; no Solution files for shocks (Alt+N); the start
 # confirmed by Enter. The job ends and writes its results.
 key alt+a
@@ -113,7 +270,7 @@ key Return
 for _k in $(seq 1 $long); do grep -qF "Whole job is finished" "$map" && break; sleep 0.2; done
 grep -qF "Whole job is finished" "$map" || fail "the job did not end after Enter"
 grep -qF "Whole job is finished but there were errors" "$map" && fail "the job ended with errors"
-ls "$work/example"/BS1B-BR1R-PL1P-ssc.csv >/dev/null 2>&1 || fail "the job wrote no CSV results"
+ls "$work/example"/NB1B-NR1R-NP1P-ssc.csv >/dev/null 2>&1 || fail "the job wrote no CSV results"
 shot finished
 say "Run All, No, Enter: the whole job finished and wrote its CSV results"
 key Return

@@ -423,6 +423,8 @@ int DravolinMain(const std::vector<std::string>& Params) {
   form->SetMainFormCaption(false);
   // Laid out for its pages' contents before it is shown.
   form->SetSizes();
+  // Tab goes from the tabs through the page shown, then to the bottom bar.
+  wnd::PutLastInTabOrder(*form->BottomPanel);
   form->Show();
   // A test names a file to learn where every control is on the screen.
   if (const std::string map = plat::sys::environment("DRAVOLIN_CONTROL_MAP"); !map.empty())

@@ -210,6 +210,7 @@ std::string StandardDlgCaption(TMsgDlgType t) {
 
 namespace {
 void InstallWheelRules();
+void InstallKeysAfterClose();
 }
 
 void Start() {
@@ -1527,10 +1528,33 @@ class WheelRules : public QObject {
   double scale_ = 1.0;
 };
 WheelRules* wheel_rules = nullptr;
+
+// When a window closes and no window has the keys, the dialog still open
+// (or else the main window) gets them: a toolkit dialog's own box (a
+// chooser's "File not found") left them nowhere, and without a window
+// manager no key reached the program until a click.
+class KeysAfterClose : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Hide) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || !w->isWindow() || qobject_cast<QMenu*>(w) || (w->windowFlags() & Qt::ToolTip) == Qt::ToolTip)
+      return false;
+    QTimer::singleShot(0, this, [] {
+      if (QApplication::activeWindow() || QApplication::activePopupWidget()) return;
+      QWidget* to = QApplication::activeModalWidget();
+      if (!to && MainForm()) to = MainForm()->Native();
+      if (to && to->isVisible()) to->activateWindow();
+    });
+    return false;
+  }
+};
+void InstallKeysAfterClose() { QApplication::instance()->installEventFilter(new KeysAfterClose); }
 void InstallWheelRules() {
   if (wheel_rules) return;
   wheel_rules = new WheelRules;
   QApplication::instance()->installEventFilter(wheel_rules);
+  InstallKeysAfterClose();
 }
 }  // namespace
 
@@ -2176,7 +2200,40 @@ std::vector<std::string> ControlMapLines() {
       lines.push_back(MapLine("widget", w->metaObject()->className(), Global(w, w->rect()), text));
     }
   }
+  // Where the keys go: the control holding the focus (by name), or the
+  // toolkit's widget inside a dialog of its own, so that a keyboard walk
+  // can tell a key that reached the wrong edit.
+  if (QWidget* fw = QApplication::focusWidget()) {
+    std::string name;
+    const TControl* best = nullptr;
+    for (const TForm* f : st().forms)
+      for (TControl* c : f->AllControls())
+        if (c->Native() == fw || c->Native()->isAncestorOf(fw))
+          if (!best || best->Native()->isAncestorOf(c->Native())) best = c;
+    name = best ? best->Name : fw->metaObject()->className();
+    std::string text;
+    if (auto* b = qobject_cast<QAbstractButton*>(fw))
+      text = S(b->text());
+    else if (auto* e = qobject_cast<QLineEdit*>(fw))
+      text = S(e->text());
+    lines.push_back(MapLine("focus", name, Global(fw, fw->rect()), text));
+  }
   return lines;
+}
+
+void PutLastInTabOrder(TControl& c) {
+  QWidget* const moving = c.Native();
+  QWidget* const top = moving->window();
+  // Only what Tab stops at is moved, in its present order, after the last
+  // such control of the rest of the window.
+  std::vector<QWidget*> rest, moved;
+  for (QWidget* w = top->nextInFocusChain(); w && w != top; w = w->nextInFocusChain())
+    if (w->focusPolicy() & Qt::TabFocus) (moving->isAncestorOf(w) ? moved : rest).push_back(w);
+  QWidget* prev = rest.empty() ? nullptr : rest.back();
+  for (QWidget* w : moved) {
+    if (prev) QWidget::setTabOrder(prev, w);
+    prev = w;
+  }
 }
 
 void StartControlMap(const std::string& file) {

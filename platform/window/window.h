@@ -780,12 +780,17 @@ bool SaveFileDialog(const std::string& title, const std::string& initial_dir, co
 //   menuitem <caption> x y w h                        (each entry of an open menu)
 //   widget   <class> x y w h <text>                   (buttons, fields and lists of
 //                                                      dialogs that are not the kit's)
+//   focus    <name or class> x y w h <text>           (the control holding the keys)
 // Rectangles are in screen pixels. A script drives the real window with
 // the mouse from it.
 std::vector<std::string> ControlMapLines();
 // Writes the map to `file` now and then every 200 ms while the program runs
 // (a new file each time, renamed over the old one).
 void StartControlMap(const std::string& file);
+
+// Moves a control (with everything inside it) to the end of its window's
+// Tab order: Tab reaches it after every control created after it.
+void PutLastInTabOrder(TControl& c);
 
 // ---- Layout checks -------------------------------------------------------------------
 

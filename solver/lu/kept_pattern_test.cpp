@@ -773,3 +773,143 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     EXPECT_LE(err, 1e-4 * size);
   }
 }
+
+namespace {
+
+// The three blocks' matrix with values moved by `moved`, as entries out of
+// column order (the columns from the last to the first) and with the
+// diagonal and every third entry given in two parts, the second of them at
+// the end: the analysis sums the parts.
+triplets split_and_shuffled(const std::function<float(i32, i32, float)>& moved) {
+  const triplets base = three_blocks(moved);
+  triplets t;
+  t.n = base.n;
+  triplets tail;
+  for (std::size_t q = base.val.size(); q-- > 0;) {
+    const i32 i = base.row[q], j = base.col[q];
+    const float v = base.val[q];
+    if (i == j || (i + 2 * j) % 3 == 0) {
+      t.add(i, j, 0.25F * v);
+      tail.add(i, j, 0.75F * v);
+    } else {
+      t.add(i, j, v);
+    }
+  }
+  for (std::size_t q = 0; q < tail.val.size(); ++q) t.add(tail.row[q], tail.col[q], tail.val[q]);
+  return t;
+}
+
+// The largest of |A x - b| over |A| |x| + |b|, row by row, with A summed in
+// double from the entries as given.
+double backward_error(const triplets& t, const std::vector<double>& x, const std::vector<double>& b) {
+  const auto n = static_cast<std::size_t>(t.n);
+  std::vector<double> r(b), size(n, 0.0);
+  for (std::size_t k = 0; k < t.val.size(); ++k) {
+    const auto i = static_cast<std::size_t>(t.row[k] - 1);
+    const double ax = static_cast<double>(t.val[k]) * x[static_cast<std::size_t>(t.col[k] - 1)];
+    r[i] -= ax;
+    size[i] += std::fabs(ax);
+  }
+  double worst = 0;
+  for (std::size_t i = 0; i < n; ++i) worst = std::max(worst, std::fabs(r[i]) / (size[i] + std::fabs(b[i])));
+  return worst;
+}
+
+}  // namespace
+
+// Kept passes in a row over entries with duplicates and out of column
+// order: the map sends the parts of an entry to one place, so it does not
+// fill the permuted structure once and every pass clears the trial's values
+// before it sums the new ones in. Values move between the passes, and in
+// one pass the summed kept pivots of the first columns become tiny, which
+// the trial must see as a fresh analysis would (the summed value, not what
+// an earlier pass left in the place). Both ways that sum duplicates: the
+// step's arrays analysed as one block (the analysis by blocks on the step's
+// arrays refuses duplicates as an internal fault) and the caller's own
+// arrays with the block triangular form. Each pass's solution against a
+// dense solve of the entries summed in double, and its backward error.
+TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
+  kx_testing::fresh_run run;
+  const auto moved = [](float share, bool tiny) {
+    return [share, tiny](i32 i, i32 j, float v) {
+      if (tiny && i == j && i <= 20) return 1.0e-7F * v;
+      return v * (1.0F + share * static_cast<float>((i * 7 + j * 3) % 11 - 5) / 5.0F);
+    };
+  };
+  struct pass {
+    float share;  // how far the values move from the first pass's
+    bool tiny;    // the kept pivots of the first twenty columns tiny
+  };
+  const std::vector<pass> passes{{0.0F, false}, {0.001F, false}, {0.03F, false},
+                                 {0.03F, true}, {0.1F, false},   {0.01F, false}};
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the caller's arrays, by blocks" : "the step's arrays, one block");
+    ma48mod::kept_analysis kept;
+    ngmnz::reset();
+    const triplets first = split_and_shuffled(moved(0.0F, false));
+    lu_fixture::step_factors s(first);
+    ma48i(s.cntl, s.icntl);
+    if (!own) s.icntl[5] = s.n;  // no block triangular form
+    const i32 n = s.n, ne = s.ne, la = 20 * ne;
+    rt::farray<float, 1> a(la);
+    rt::farray<i32, 1> irn(la), jcn(la), keep(10 * n + 10), lindepj;
+    std::vector<float> w(static_cast<std::size_t>(4 * n));
+    std::vector<i32> iw(static_cast<std::size_t>(9 * n));
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+      SCOPED_TRACE(p);
+      const triplets t = split_and_shuffled(moved(passes[p].share, passes[p].tiny));
+      ASSERT_EQ(t.ne(), ne);
+      const std::vector<double> b(static_cast<std::size_t>(n), 1.0);
+      std::vector<double> x;
+      if (own) {
+        for (i32 k = 1; k <= ne; ++k) {
+          a(k) = t.val[static_cast<std::size_t>(k - 1)];
+          irn(k) = t.row[static_cast<std::size_t>(k - 1)];
+          jcn(k) = t.col[static_cast<std::size_t>(k - 1)];
+        }
+        ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::own, n, n, ne, 1, la, a, irn, jcn, keep, s.cntl,
+                             s.icntl, s.info, s.rinfo, lindepj);
+        ASSERT_EQ(s.info[0], 1);  // duplicates found
+        float c[5];
+        std::copy(s.cntl, s.cntl + 5, c);
+        c[1] = 0.0F;
+        ma48b(n, n, ne, 1, la, &a(1), &irn(1), &jcn(1), &keep(1), c, s.icntl, w.data(), iw.data(), s.info, s.rinfo);
+        ASSERT_EQ(s.info[0], 0);
+        std::vector<float> rhs(b.begin(), b.end()), out(static_cast<std::size_t>(n));
+        float err[3] = {};
+        i32 inf[12] = {};
+        ma48c(n, n, false, 1, la, &a(1), &irn(1), &keep(1), s.cntl, s.icntl, rhs.data(), out.data(), err, w.data(),
+              iw.data(), inf);
+        x.assign(out.begin(), out.end());
+      } else {
+        for (i32 k = 1; k <= ne; ++k) {
+          ngmnz::eqcoef(k) = t.val[static_cast<std::size_t>(k - 1)];
+          ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
+          ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
+        }
+        s.analyse(kept);
+        ASSERT_EQ(s.info[0], 1);  // duplicates found
+        std::vector<float> wf;
+        std::vector<i32> iwf;
+        factorise_by_blocks(s, &kept, wf, iwf);
+        ASSERT_EQ(s.info[0], 0);
+        x = s.solve(b);
+      }
+      EXPECT_EQ(kept.map_fills, 0);
+      // The kept pivots taken again; where the summed ones are tiny, and in
+      // the pass after (whose values bring the rows given up back), repaired.
+      if (p > 0) {
+        EXPECT_GT(kept.last_reuse.kept + kept.last_reuse.repaired, 0);
+        EXPECT_EQ(kept.last_reuse.repaired + kept.last_reuse.redone > 0, passes[p].tiny || passes[p - 1].tiny);
+      }
+      const std::vector<double> exact = dense_solve(t, b);
+      double diff = 0, size = 0;
+      for (std::size_t i = 0; i < exact.size(); ++i) {
+        diff = std::max(diff, std::fabs(x[i] - exact[i]));
+        size = std::max(size, std::fabs(exact[i]));
+      }
+      EXPECT_LE(diff, 1e-4 * size);
+      EXPECT_LE(backward_error(t, x, b), 1e-5);
+    }
+  }
+}

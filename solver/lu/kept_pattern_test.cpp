@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -912,4 +913,234 @@ TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
       EXPECT_LE(backward_error(t, x, b), 1e-5);
     }
   }
+}
+
+namespace {
+
+// A generator of draws for the passes below (xorshift).
+struct draws {
+  std::uint64_t s;
+  double uniform() {  // in [0, 1)
+    s ^= s >> 12;
+    s ^= s << 25;
+    s ^= s >> 27;
+    return static_cast<double>((s * 2685821657736338717ULL) >> 11) / 9007199254740992.0;
+  }
+  double between(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+};
+
+// One kept pass's draw: how far its values move from the pass before's
+// (each by a factor within 1 +- share) and how many kept pivots it makes
+// tiny (1e-7 of their value, in that pass alone).
+struct drawn_pass {
+  double share;
+  int tiny;
+};
+
+// The passes of a run that kept pivots, and those where some were given up.
+struct kept_run {
+  int passes_kept = 0, passes_given_up = 0;
+};
+
+// The normwise backward error |b - A x| / (|A| |x| + |b|) in max norms, with
+// A = R A0 C summed in double from the entries, and the same in A0's terms
+// (A0 (C x) = R^-1 b): rows of A scaled by rs, columns by cs.
+std::pair<double, double> backward_errors(const triplets& t, const std::vector<double>& rs,
+                                          const std::vector<double>& cs, const std::vector<double>& x,
+                                          const std::vector<double>& b) {
+  const auto n = static_cast<std::size_t>(t.n);
+  std::vector<double> r(b), r0(n), sum(n, 0.0), sum0(n, 0.0), x0(n), b0(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x0[i] = cs[i] * x[i];
+    b0[i] = b[i] / rs[i];
+    r0[i] = b0[i];
+  }
+  for (std::size_t k = 0; k < t.val.size(); ++k) {
+    const auto i = static_cast<std::size_t>(t.row[k] - 1), j = static_cast<std::size_t>(t.col[k] - 1);
+    const double a = t.val[k], a0 = a / (rs[i] * cs[j]);
+    r[i] -= a * x[j];
+    sum[i] += std::fabs(a);
+    r0[i] -= a0 * x0[j];
+    sum0[i] += std::fabs(a0);
+  }
+  const auto ratio = [n](const std::vector<double>& res, const std::vector<double>& rows,
+                         const std::vector<double>& xs, const std::vector<double>& bs) {
+    double rn = 0, an = 0, xn = 0, bn = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      rn = std::max(rn, std::fabs(res[i]));
+      an = std::max(an, rows[i]);
+      xn = std::max(xn, std::fabs(xs[i]));
+      bn = std::max(bn, std::fabs(bs[i]));
+    }
+    return rn / (an * xn + bn);
+  };
+  return {ratio(r, sum, x, b), ratio(r0, sum0, x0, b0)};
+}
+
+double relative_difference(const std::vector<double>& x, const std::vector<double>& exact) {
+  double diff = 0, size = 0;
+  for (std::size_t i = 0; i < exact.size(); ++i) {
+    diff = std::max(diff, std::fabs(x[i] - exact[i]));
+    size = std::max(size, std::fabs(exact[i]));
+  }
+  return diff / size;
+}
+
+// Kept passes over `base` with its rows and columns scaled by powers of ten
+// drawn within +- decades and the values moved between the passes as drawn;
+// each pass solved for a right-hand side drawn, and checked: its normwise
+// backward error near the single precision's rounding, and its errors (in
+// the unscaled terms, and from the dense solve) within a factor of those of
+// a fresh factorisation of the same values.
+kept_run run_kept_passes(const triplets& base, std::uint64_t seed, double decades,
+                         const std::vector<drawn_pass>& passes) {
+  draws d{seed * 0x9E3779B97F4A7C15ULL + 1};
+  const auto n = static_cast<std::size_t>(base.n);
+  std::vector<double> rs(n), cs(n);
+  for (double& v : rs) v = std::pow(10.0, d.between(-decades, decades));
+  for (double& v : cs) v = std::pow(10.0, d.between(-decades, decades));
+  triplets now = base;
+  for (std::size_t k = 0; k < now.val.size(); ++k)
+    now.val[k] = static_cast<float>(static_cast<double>(now.val[k]) * rs[static_cast<std::size_t>(now.row[k] - 1)] *
+                                    cs[static_cast<std::size_t>(now.col[k] - 1)]);
+  kept_run out;
+  ma48mod::kept_analysis kept;
+  ngmnz::reset();
+  lu_fixture::step_factors s(now);
+  ma48i(s.cntl, s.icntl);
+  std::vector<float> w;
+  std::vector<i32> iw;
+  s.analyse(kept);
+  EXPECT_GE(s.info[0], 0);
+  factorise_by_blocks(s, &kept, w, iw);
+  EXPECT_EQ(s.info[0], 0);
+  for (std::size_t p = 0; p < passes.size(); ++p) {
+    SCOPED_TRACE(p);
+    for (float& v : now.val) v = static_cast<float>(v * (1.0 + passes[p].share * d.between(-1.0, 1.0)));
+    triplets t = now;
+    // Kept pivots made tiny: entries on the diagonal of the permuted matrix
+    // (KEEP(I) the place of row I, KEEP(N+K) the column at place K).
+    std::vector<i32> row_at(n + 1);
+    for (i32 i = 1; i <= s.n; ++i) row_at[static_cast<std::size_t>(s.keep(i))] = i;
+    for (int q = 0; q < passes[p].tiny; ++q) {
+      const i32 k = 1 + static_cast<i32>(d.uniform() * static_cast<double>(s.n));
+      const i32 i = row_at[static_cast<std::size_t>(k)], j = s.keep(s.n + k);
+      for (std::size_t e = 0; e < t.val.size(); ++e)
+        if (t.row[e] == i && t.col[e] == j) t.val[e] *= 1.0e-7F;
+    }
+    std::vector<double> b(n);
+    for (double& v : b) v = d.between(-1.0, 1.0);
+    for (i32 k = 1; k <= s.ne; ++k) {
+      ngmnz::eqcoef(k) = t.val[static_cast<std::size_t>(k - 1)];
+      ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
+      ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
+    }
+    s.analyse(kept);
+    EXPECT_GE(s.info[0], 0);
+    factorise_by_blocks(s, &kept, w, iw);
+    EXPECT_EQ(s.info[0], 0);
+    if (kept.last_reuse.kept + kept.last_reuse.repaired > 0) ++out.passes_kept;
+    if (kept.last_reuse.repaired + kept.last_reuse.redone > 0) ++out.passes_given_up;
+    const std::vector<double> x = s.solve(b);
+    std::vector<double> y;
+    {
+      // The same values analysed and factorised afresh in arrays of their
+      // own; the kept pass's arrays are put back after.
+      std::vector<float> coef(&ngmnz::eqcoef(1), &ngmnz::eqcoef(1) + ngmnz::eqcoef.size());
+      std::vector<i32> rows(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + ngmnz::eqrow.size());
+      std::vector<i32> cols(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + ngmnz::eqcol.size());
+      ma48mod::kept_analysis fresh;
+      lu_fixture::step_factors f(t);
+      ma48i(f.cntl, f.icntl);
+      std::vector<float> fw;
+      std::vector<i32> fiw;
+      f.analyse(fresh);
+      factorise_by_blocks(f, &fresh, fw, fiw);
+      y = f.solve(b);
+      ngmnz::reset();
+      ngmnz::allmnz2("p", static_cast<i32>(coef.size()), static_cast<i32>(rows.size()),
+                     static_cast<i32>(cols.size()), s.errmes);
+      std::copy(coef.begin(), coef.end(), &ngmnz::eqcoef(1));
+      std::copy(rows.begin(), rows.end(), &ngmnz::eqrow(1));
+      std::copy(cols.begin(), cols.end(), &ngmnz::eqcol(1));
+    }
+    const auto [normwise, balanced] = backward_errors(t, rs, cs, x, b);
+    const double fresh_balanced = backward_errors(t, rs, cs, y, b).second;
+    const std::vector<double> exact = dense_solve(t, b);
+    const double from_dense = relative_difference(x, exact), fresh_from_dense = relative_difference(y, exact);
+    EXPECT_LE(normwise, 1e-5);
+    EXPECT_LE(balanced, 100.0 * fresh_balanced + 1e-6);
+    EXPECT_LE(from_dense, 100.0 * fresh_from_dense + 1e-5);
+  }
+  return out;
+}
+
+// A matrix shaped as a linearised economic model's: groups of variables,
+// each row a group's equation with its own variable on the diagonal
+// (+-0.5 to 1.5) and links to two to five other groups, mostly those nearby,
+// by shares drawn as the cube of a uniform (many small, a few large); a link
+// to a group the equation does not index sums over up to 24 of its
+// variables. Entries that meet sum.
+triplets economic_model(std::uint64_t seed, i32 groups, i32 size) {
+  draws d{seed * 0xD1B54A32D192ED03ULL + 5};
+  const i32 n = groups * size;
+  std::map<std::pair<i32, i32>, float> e;  // (column, row)
+  for (i32 g = 0; g < groups; ++g) {
+    const int links = 2 + static_cast<int>(d.uniform() * 4.0);
+    std::vector<std::pair<i32, bool>> to;  // the group linked, and whether the equation sums over it
+    for (int l = 0; l < links; ++l) {
+      const i32 step = 1 + static_cast<i32>(d.uniform() * d.uniform() * static_cast<double>(groups - 1));
+      to.emplace_back((g + step) % groups, d.uniform() < 0.3);
+    }
+    for (i32 k = 0; k < size; ++k) {
+      const i32 i = g * size + k + 1;
+      auto& diag = e[{i, i}];
+      diag += static_cast<float>((d.uniform() < 0.5 ? -1.0 : 1.0) * d.between(0.5, 1.5));
+      for (const auto& [h, sums] : to) {
+        const double sign = d.uniform() < 0.5 ? -1.0 : 1.0;
+        const int terms = sums ? 1 + static_cast<int>(d.uniform() * std::min(24, size)) : 1;
+        for (int q = 0; q < terms; ++q) {
+          const i32 c = h * size + (sums ? static_cast<i32>(d.uniform() * size) : k) + 1;
+          const double share = d.uniform();
+          e[{c, i}] += static_cast<float>(sign * share * share * share);
+        }
+      }
+    }
+  }
+  triplets t;
+  t.n = n;
+  for (const auto& [at, v] : e)
+    if (v != 0.0F) t.add(at.second, at.first, v);
+  return t;
+}
+
+}  // namespace
+
+// Kept passes in a row over matrices shaped as economic models' (seeds
+// drawn once, kept here), their rows and columns scaled over up to twelve
+// orders of magnitude each, the values moved by 0.1 % to 10 % between the
+// passes and in two passes five kept pivots made tiny: every pass's solution
+// has a backward error near the single precision's rounding, and stays
+// within a factor of what a fresh analysis and factorisation of its values
+// reaches (in the unscaled matrix's terms, and from a dense solve).
+TEST(TrialFactors, KeptPassesOverIllScaledMatricesSolveAsAFreshFactorisationDoes) {
+  kx_testing::fresh_run run;
+  struct drawn_case {
+    std::uint64_t seed;
+    double decades;  // rows and columns scaled by up to 10^+-decades
+  };
+  const std::vector<drawn_case> cases{{468345998, 0}, {1614236429, 3}, {3305633579, 6}, {237021021, 6}};
+  std::vector<drawn_pass> passes;
+  for (int p = 0; p < 9; ++p) {
+    const double share = p % 3 == 0 ? 0.001 : (p % 3 == 1 ? 0.01 : 0.1);
+    passes.push_back({share, p == 3 || p == 7 ? 5 : 0});
+  }
+  for (const drawn_case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    const kept_run r = run_kept_passes(economic_model(c.seed, 20, 10), c.seed, c.decades, passes);
+    // The passes kept pivots, and gave some up.
+    EXPECT_EQ(r.passes_kept, static_cast<int>(passes.size()));
+    EXPECT_GT(r.passes_given_up, 0);
+  }
+  ngmnz::reset();
 }

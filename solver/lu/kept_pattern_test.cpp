@@ -366,6 +366,16 @@ triplets three_blocks(const std::function<float(i32, i32, float)>& scale) {
   return t;
 }
 
+// A pass's entries put in the step's nonzero arrays (as the pass's
+// assembly leaves them for the analysis).
+void put_in_step_arrays(const triplets& t) {
+  for (i32 k = 1; k <= t.ne(); ++k) {
+    ngmnz::eqcoef(k) = t.val[static_cast<std::size_t>(k - 1)];
+    ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
+    ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
+  }
+}
+
 // What a factorisation leaves behind: the keep array, INFO, RINFO, its
 // statistics, the nonzero arrays' first `coef` and `row` places, the map
 // and the work arrays W and IW.
@@ -712,11 +722,7 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       }
       // The next pass in the same arrays, as the step solver has them.
       ASSERT_EQ(pass.ne(), s.ne);
-      for (i32 k = 1; k <= s.ne; ++k) {
-        ngmnz::eqcoef(k) = pass.val[static_cast<std::size_t>(k - 1)];
-        ngmnz::eqrow(k) = pass.row[static_cast<std::size_t>(k - 1)];
-        ngmnz::eqcol(k) = pass.col[static_cast<std::size_t>(k - 1)];
-      }
+      put_in_step_arrays(pass);
       s.analyse(kept);
       ASSERT_GE(s.info[0], 0);
       EXPECT_EQ(kept.factored_read, record && c.read);
@@ -883,11 +889,7 @@ TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
               iw.data(), inf);
         x.assign(out.begin(), out.end());
       } else {
-        for (i32 k = 1; k <= ne; ++k) {
-          ngmnz::eqcoef(k) = t.val[static_cast<std::size_t>(k - 1)];
-          ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
-          ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
-        }
+        put_in_step_arrays(t);
         s.analyse(kept);
         ASSERT_EQ(s.info[0], 1);  // duplicates found
         std::vector<float> wf;
@@ -903,13 +905,7 @@ TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
         EXPECT_GT(kept.last_reuse.kept + kept.last_reuse.repaired, 0);
         EXPECT_EQ(kept.last_reuse.repaired + kept.last_reuse.redone > 0, passes[p].tiny || passes[p - 1].tiny);
       }
-      const std::vector<double> exact = dense_solve(t, b);
-      double diff = 0, size = 0;
-      for (std::size_t i = 0; i < exact.size(); ++i) {
-        diff = std::max(diff, std::fabs(x[i] - exact[i]));
-        size = std::max(size, std::fabs(exact[i]));
-      }
-      EXPECT_LE(diff, 1e-4 * size);
+      EXPECT_LE(lu_fixture::relative_error(x, dense_solve(t, b)), 1e-4);
       EXPECT_LE(backward_error(t, x, b), 1e-5);
     }
   }
@@ -977,15 +973,6 @@ std::pair<double, double> backward_errors(const triplets& t, const std::vector<d
   return {ratio(r, sum, x, b), ratio(r0, sum0, x0, b0)};
 }
 
-double relative_difference(const std::vector<double>& x, const std::vector<double>& exact) {
-  double diff = 0, size = 0;
-  for (std::size_t i = 0; i < exact.size(); ++i) {
-    diff = std::max(diff, std::fabs(x[i] - exact[i]));
-    size = std::max(size, std::fabs(exact[i]));
-  }
-  return diff / size;
-}
-
 // Kept passes over `base` with its rows and columns scaled by powers of ten
 // drawn within +- decades and the values moved between the passes as drawn;
 // each pass solved for a right-hand side drawn, and checked: its normwise
@@ -1030,11 +1017,7 @@ kept_run run_kept_passes(const triplets& base, std::uint64_t seed, double decade
     }
     std::vector<double> b(n);
     for (double& v : b) v = d.between(-1.0, 1.0);
-    for (i32 k = 1; k <= s.ne; ++k) {
-      ngmnz::eqcoef(k) = t.val[static_cast<std::size_t>(k - 1)];
-      ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
-      ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
-    }
+    put_in_step_arrays(t);
     s.analyse(kept);
     EXPECT_GE(s.info[0], 0);
     factorise_by_blocks(s, &kept, w, iw);
@@ -1067,7 +1050,7 @@ kept_run run_kept_passes(const triplets& base, std::uint64_t seed, double decade
     const auto [normwise, balanced] = backward_errors(t, rs, cs, x, b);
     const double fresh_balanced = backward_errors(t, rs, cs, y, b).second;
     const std::vector<double> exact = dense_solve(t, b);
-    const double from_dense = relative_difference(x, exact), fresh_from_dense = relative_difference(y, exact);
+    const double from_dense = lu_fixture::relative_error(x, exact), fresh_from_dense = lu_fixture::relative_error(y, exact);
     EXPECT_LE(normwise, 1e-5);
     EXPECT_LE(balanced, 100.0 * fresh_balanced + 1e-6);
     EXPECT_LE(from_dense, 100.0 * fresh_from_dense + 1e-5);

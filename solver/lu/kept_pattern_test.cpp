@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -365,6 +366,16 @@ triplets three_blocks(const std::function<float(i32, i32, float)>& scale) {
   return t;
 }
 
+// A pass's entries put in the step's nonzero arrays (as the pass's
+// assembly leaves them for the analysis).
+void put_in_step_arrays(const triplets& t) {
+  for (i32 k = 1; k <= t.ne(); ++k) {
+    ngmnz::eqcoef(k) = t.val[static_cast<std::size_t>(k - 1)];
+    ngmnz::eqrow(k) = t.row[static_cast<std::size_t>(k - 1)];
+    ngmnz::eqcol(k) = t.col[static_cast<std::size_t>(k - 1)];
+  }
+}
+
 // What a factorisation leaves behind: the keep array, INFO, RINFO, its
 // statistics, the nonzero arrays' first `coef` and `row` places, the map
 // and the work arrays W and IW.
@@ -711,11 +722,7 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       }
       // The next pass in the same arrays, as the step solver has them.
       ASSERT_EQ(pass.ne(), s.ne);
-      for (i32 k = 1; k <= s.ne; ++k) {
-        ngmnz::eqcoef(k) = pass.val[static_cast<std::size_t>(k - 1)];
-        ngmnz::eqrow(k) = pass.row[static_cast<std::size_t>(k - 1)];
-        ngmnz::eqcol(k) = pass.col[static_cast<std::size_t>(k - 1)];
-      }
+      put_in_step_arrays(pass);
       s.analyse(kept);
       ASSERT_GE(s.info[0], 0);
       EXPECT_EQ(kept.factored_read, record && c.read);
@@ -772,4 +779,351 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     }
     EXPECT_LE(err, 1e-4 * size);
   }
+}
+
+namespace {
+
+// The three blocks' matrix with values moved by `moved`, as entries out of
+// column order (the columns from the last to the first) and with the
+// diagonal and every third entry given in two parts, the second of them at
+// the end: the analysis sums the parts.
+triplets split_and_shuffled(const std::function<float(i32, i32, float)>& moved) {
+  const triplets base = three_blocks(moved);
+  triplets t;
+  t.n = base.n;
+  triplets tail;
+  for (std::size_t q = base.val.size(); q-- > 0;) {
+    const i32 i = base.row[q], j = base.col[q];
+    const float v = base.val[q];
+    if (i == j || (i + 2 * j) % 3 == 0) {
+      t.add(i, j, 0.25F * v);
+      tail.add(i, j, 0.75F * v);
+    } else {
+      t.add(i, j, v);
+    }
+  }
+  for (std::size_t q = 0; q < tail.val.size(); ++q) t.add(tail.row[q], tail.col[q], tail.val[q]);
+  return t;
+}
+
+// The largest of |A x - b| over |A| |x| + |b|, row by row, with A summed in
+// double from the entries as given.
+double backward_error(const triplets& t, const std::vector<double>& x, const std::vector<double>& b) {
+  const auto n = static_cast<std::size_t>(t.n);
+  std::vector<double> r(b), size(n, 0.0);
+  for (std::size_t k = 0; k < t.val.size(); ++k) {
+    const auto i = static_cast<std::size_t>(t.row[k] - 1);
+    const double ax = static_cast<double>(t.val[k]) * x[static_cast<std::size_t>(t.col[k] - 1)];
+    r[i] -= ax;
+    size[i] += std::fabs(ax);
+  }
+  double worst = 0;
+  for (std::size_t i = 0; i < n; ++i) worst = std::max(worst, std::fabs(r[i]) / (size[i] + std::fabs(b[i])));
+  return worst;
+}
+
+}  // namespace
+
+// Kept passes in a row over entries with duplicates and out of column
+// order: the map sends the parts of an entry to one place, so it does not
+// fill the permuted structure once and every pass clears the trial's values
+// before it sums the new ones in. Values move between the passes, and in
+// one pass the summed kept pivots of the first columns become tiny, which
+// the trial must see as a fresh analysis would (the summed value, not what
+// an earlier pass left in the place). Both ways that sum duplicates: the
+// step's arrays analysed as one block (the analysis by blocks on the step's
+// arrays refuses duplicates as an internal fault) and the caller's own
+// arrays with the block triangular form. Each pass's solution against a
+// dense solve of the entries summed in double, and its backward error.
+TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
+  kx_testing::fresh_run run;
+  const auto moved = [](float share, bool tiny) {
+    return [share, tiny](i32 i, i32 j, float v) {
+      if (tiny && i == j && i <= 20) return 1.0e-7F * v;
+      return v * (1.0F + share * static_cast<float>((i * 7 + j * 3) % 11 - 5) / 5.0F);
+    };
+  };
+  struct pass {
+    float share;  // how far the values move from the first pass's
+    bool tiny;    // the kept pivots of the first twenty columns tiny
+  };
+  const std::vector<pass> passes{{0.0F, false}, {0.001F, false}, {0.03F, false},
+                                 {0.03F, true}, {0.1F, false},   {0.01F, false}};
+  for (const bool own : {false, true}) {
+    SCOPED_TRACE(own ? "the caller's arrays, by blocks" : "the step's arrays, one block");
+    ma48mod::kept_analysis kept;
+    ngmnz::reset();
+    const triplets first = split_and_shuffled(moved(0.0F, false));
+    lu_fixture::step_factors s(first);
+    ma48i(s.cntl, s.icntl);
+    if (!own) s.icntl[5] = s.n;  // no block triangular form
+    const i32 n = s.n, ne = s.ne, la = 20 * ne;
+    rt::farray<float, 1> a(la);
+    rt::farray<i32, 1> irn(la), jcn(la), keep(10 * n + 10), lindepj;
+    std::vector<float> w(static_cast<std::size_t>(4 * n));
+    std::vector<i32> iw(static_cast<std::size_t>(9 * n));
+    for (std::size_t p = 0; p < passes.size(); ++p) {
+      SCOPED_TRACE(p);
+      const triplets t = split_and_shuffled(moved(passes[p].share, passes[p].tiny));
+      ASSERT_EQ(t.ne(), ne);
+      const std::vector<double> b(static_cast<std::size_t>(n), 1.0);
+      std::vector<double> x;
+      if (own) {
+        for (i32 k = 1; k <= ne; ++k) {
+          a(k) = t.val[static_cast<std::size_t>(k - 1)];
+          irn(k) = t.row[static_cast<std::size_t>(k - 1)];
+          jcn(k) = t.col[static_cast<std::size_t>(k - 1)];
+        }
+        ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::own, n, n, ne, 1, la, a, irn, jcn, keep, s.cntl,
+                             s.icntl, s.info, s.rinfo, lindepj);
+        ASSERT_EQ(s.info[0], 1);  // duplicates found
+        float c[5];
+        std::copy(s.cntl, s.cntl + 5, c);
+        c[1] = 0.0F;
+        ma48b(n, n, ne, 1, la, &a(1), &irn(1), &jcn(1), &keep(1), c, s.icntl, w.data(), iw.data(), s.info, s.rinfo);
+        ASSERT_EQ(s.info[0], 0);
+        std::vector<float> rhs(b.begin(), b.end()), out(static_cast<std::size_t>(n));
+        float err[3] = {};
+        i32 inf[12] = {};
+        ma48c(n, n, false, 1, la, &a(1), &irn(1), &keep(1), s.cntl, s.icntl, rhs.data(), out.data(), err, w.data(),
+              iw.data(), inf);
+        x.assign(out.begin(), out.end());
+      } else {
+        put_in_step_arrays(t);
+        s.analyse(kept);
+        ASSERT_EQ(s.info[0], 1);  // duplicates found
+        std::vector<float> wf;
+        std::vector<i32> iwf;
+        factorise_by_blocks(s, &kept, wf, iwf);
+        ASSERT_EQ(s.info[0], 0);
+        x = s.solve(b);
+      }
+      EXPECT_EQ(kept.map_fills, 0);
+      // The kept pivots taken again; where the summed ones are tiny, and in
+      // the pass after (whose values bring the rows given up back), repaired.
+      if (p > 0) {
+        EXPECT_GT(kept.last_reuse.kept + kept.last_reuse.repaired, 0);
+        EXPECT_EQ(kept.last_reuse.repaired + kept.last_reuse.redone > 0, passes[p].tiny || passes[p - 1].tiny);
+      }
+      EXPECT_LE(lu_fixture::relative_error(x, dense_solve(t, b)), 1e-4);
+      EXPECT_LE(backward_error(t, x, b), 1e-5);
+    }
+  }
+}
+
+namespace {
+
+// A generator of draws for the passes below (xorshift).
+struct draws {
+  std::uint64_t s;
+  double uniform() {  // in [0, 1)
+    s ^= s >> 12;
+    s ^= s << 25;
+    s ^= s >> 27;
+    return static_cast<double>((s * 2685821657736338717ULL) >> 11) / 9007199254740992.0;
+  }
+  double between(double lo, double hi) { return lo + (hi - lo) * uniform(); }
+};
+
+// One kept pass's draw: how far its values move from the pass before's
+// (each by a factor within 1 +- share) and how many kept pivots it makes
+// tiny (1e-7 of their value, in that pass alone).
+struct drawn_pass {
+  double share;
+  int tiny;
+};
+
+// The passes of a run that kept pivots, and those where some were given up.
+struct kept_run {
+  int passes_kept = 0, passes_given_up = 0;
+};
+
+// The normwise backward error |b - A x| / (|A| |x| + |b|) in max norms, with
+// A = R A0 C summed in double from the entries, and the same in A0's terms
+// (A0 (C x) = R^-1 b): rows of A scaled by rs, columns by cs.
+std::pair<double, double> backward_errors(const triplets& t, const std::vector<double>& rs,
+                                          const std::vector<double>& cs, const std::vector<double>& x,
+                                          const std::vector<double>& b) {
+  const auto n = static_cast<std::size_t>(t.n);
+  std::vector<double> r(b), r0(n), sum(n, 0.0), sum0(n, 0.0), x0(n), b0(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    x0[i] = cs[i] * x[i];
+    b0[i] = b[i] / rs[i];
+    r0[i] = b0[i];
+  }
+  for (std::size_t k = 0; k < t.val.size(); ++k) {
+    const auto i = static_cast<std::size_t>(t.row[k] - 1), j = static_cast<std::size_t>(t.col[k] - 1);
+    const double a = t.val[k], a0 = a / (rs[i] * cs[j]);
+    r[i] -= a * x[j];
+    sum[i] += std::fabs(a);
+    r0[i] -= a0 * x0[j];
+    sum0[i] += std::fabs(a0);
+  }
+  const auto ratio = [n](const std::vector<double>& res, const std::vector<double>& rows,
+                         const std::vector<double>& xs, const std::vector<double>& bs) {
+    double rn = 0, an = 0, xn = 0, bn = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      rn = std::max(rn, std::fabs(res[i]));
+      an = std::max(an, rows[i]);
+      xn = std::max(xn, std::fabs(xs[i]));
+      bn = std::max(bn, std::fabs(bs[i]));
+    }
+    return rn / (an * xn + bn);
+  };
+  return {ratio(r, sum, x, b), ratio(r0, sum0, x0, b0)};
+}
+
+// Kept passes over `base` with its rows and columns scaled by powers of ten
+// drawn within +- decades and the values moved between the passes as drawn;
+// each pass solved for a right-hand side drawn, and checked: its normwise
+// backward error near the single precision's rounding, and its errors (in
+// the unscaled terms, and from the dense solve) within a factor of those of
+// a fresh factorisation of the same values.
+kept_run run_kept_passes(const triplets& base, std::uint64_t seed, double decades,
+                         const std::vector<drawn_pass>& passes) {
+  draws d{seed * 0x9E3779B97F4A7C15ULL + 1};
+  const auto n = static_cast<std::size_t>(base.n);
+  std::vector<double> rs(n), cs(n);
+  for (double& v : rs) v = std::pow(10.0, d.between(-decades, decades));
+  for (double& v : cs) v = std::pow(10.0, d.between(-decades, decades));
+  triplets now = base;
+  for (std::size_t k = 0; k < now.val.size(); ++k)
+    now.val[k] = static_cast<float>(static_cast<double>(now.val[k]) * rs[static_cast<std::size_t>(now.row[k] - 1)] *
+                                    cs[static_cast<std::size_t>(now.col[k] - 1)]);
+  kept_run out;
+  ma48mod::kept_analysis kept;
+  ngmnz::reset();
+  lu_fixture::step_factors s(now);
+  ma48i(s.cntl, s.icntl);
+  std::vector<float> w;
+  std::vector<i32> iw;
+  s.analyse(kept);
+  EXPECT_GE(s.info[0], 0);
+  factorise_by_blocks(s, &kept, w, iw);
+  EXPECT_EQ(s.info[0], 0);
+  for (std::size_t p = 0; p < passes.size(); ++p) {
+    SCOPED_TRACE(p);
+    for (float& v : now.val) v = static_cast<float>(v * (1.0 + passes[p].share * d.between(-1.0, 1.0)));
+    triplets t = now;
+    // Kept pivots made tiny: entries on the diagonal of the permuted matrix
+    // (KEEP(I) the place of row I, KEEP(N+K) the column at place K).
+    std::vector<i32> row_at(n + 1);
+    for (i32 i = 1; i <= s.n; ++i) row_at[static_cast<std::size_t>(s.keep(i))] = i;
+    for (int q = 0; q < passes[p].tiny; ++q) {
+      const i32 k = 1 + static_cast<i32>(d.uniform() * static_cast<double>(s.n));
+      const i32 i = row_at[static_cast<std::size_t>(k)], j = s.keep(s.n + k);
+      for (std::size_t e = 0; e < t.val.size(); ++e)
+        if (t.row[e] == i && t.col[e] == j) t.val[e] *= 1.0e-7F;
+    }
+    std::vector<double> b(n);
+    for (double& v : b) v = d.between(-1.0, 1.0);
+    put_in_step_arrays(t);
+    s.analyse(kept);
+    EXPECT_GE(s.info[0], 0);
+    factorise_by_blocks(s, &kept, w, iw);
+    EXPECT_EQ(s.info[0], 0);
+    if (kept.last_reuse.kept + kept.last_reuse.repaired > 0) ++out.passes_kept;
+    if (kept.last_reuse.repaired + kept.last_reuse.redone > 0) ++out.passes_given_up;
+    const std::vector<double> x = s.solve(b);
+    std::vector<double> y;
+    {
+      // The same values analysed and factorised afresh in arrays of their
+      // own; the kept pass's arrays are put back after.
+      std::vector<float> coef(&ngmnz::eqcoef(1), &ngmnz::eqcoef(1) + ngmnz::eqcoef.size());
+      std::vector<i32> rows(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + ngmnz::eqrow.size());
+      std::vector<i32> cols(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + ngmnz::eqcol.size());
+      ma48mod::kept_analysis fresh;
+      lu_fixture::step_factors f(t);
+      ma48i(f.cntl, f.icntl);
+      std::vector<float> fw;
+      std::vector<i32> fiw;
+      f.analyse(fresh);
+      factorise_by_blocks(f, &fresh, fw, fiw);
+      y = f.solve(b);
+      ngmnz::reset();
+      ngmnz::allmnz2("p", static_cast<i32>(coef.size()), static_cast<i32>(rows.size()),
+                     static_cast<i32>(cols.size()), s.errmes);
+      std::copy(coef.begin(), coef.end(), &ngmnz::eqcoef(1));
+      std::copy(rows.begin(), rows.end(), &ngmnz::eqrow(1));
+      std::copy(cols.begin(), cols.end(), &ngmnz::eqcol(1));
+    }
+    const auto [normwise, balanced] = backward_errors(t, rs, cs, x, b);
+    const double fresh_balanced = backward_errors(t, rs, cs, y, b).second;
+    const std::vector<double> exact = dense_solve(t, b);
+    const double from_dense = lu_fixture::relative_error(x, exact), fresh_from_dense = lu_fixture::relative_error(y, exact);
+    EXPECT_LE(normwise, 1e-5);
+    EXPECT_LE(balanced, 100.0 * fresh_balanced + 1e-6);
+    EXPECT_LE(from_dense, 100.0 * fresh_from_dense + 1e-5);
+  }
+  return out;
+}
+
+// A matrix shaped as a linearised economic model's: groups of variables,
+// each row a group's equation with its own variable on the diagonal
+// (+-0.5 to 1.5) and links to two to five other groups, mostly those nearby,
+// by shares drawn as the cube of a uniform (many small, a few large); a link
+// to a group the equation does not index sums over up to 24 of its
+// variables. Entries that meet sum.
+triplets economic_model(std::uint64_t seed, i32 groups, i32 size) {
+  draws d{seed * 0xD1B54A32D192ED03ULL + 5};
+  const i32 n = groups * size;
+  std::map<std::pair<i32, i32>, float> e;  // (column, row)
+  for (i32 g = 0; g < groups; ++g) {
+    const int links = 2 + static_cast<int>(d.uniform() * 4.0);
+    std::vector<std::pair<i32, bool>> to;  // the group linked, and whether the equation sums over it
+    for (int l = 0; l < links; ++l) {
+      const i32 step = 1 + static_cast<i32>(d.uniform() * d.uniform() * static_cast<double>(groups - 1));
+      to.emplace_back((g + step) % groups, d.uniform() < 0.3);
+    }
+    for (i32 k = 0; k < size; ++k) {
+      const i32 i = g * size + k + 1;
+      auto& diag = e[{i, i}];
+      diag += static_cast<float>((d.uniform() < 0.5 ? -1.0 : 1.0) * d.between(0.5, 1.5));
+      for (const auto& [h, sums] : to) {
+        const double sign = d.uniform() < 0.5 ? -1.0 : 1.0;
+        const int terms = sums ? 1 + static_cast<int>(d.uniform() * std::min(24, size)) : 1;
+        for (int q = 0; q < terms; ++q) {
+          const i32 c = h * size + (sums ? static_cast<i32>(d.uniform() * size) : k) + 1;
+          const double share = d.uniform();
+          e[{c, i}] += static_cast<float>(sign * share * share * share);
+        }
+      }
+    }
+  }
+  triplets t;
+  t.n = n;
+  for (const auto& [at, v] : e)
+    if (v != 0.0F) t.add(at.second, at.first, v);
+  return t;
+}
+
+}  // namespace
+
+// Kept passes in a row over matrices shaped as economic models' (seeds
+// drawn once, kept here), their rows and columns scaled over up to twelve
+// orders of magnitude each, the values moved by 0.1 % to 10 % between the
+// passes and in two passes five kept pivots made tiny: every pass's solution
+// has a backward error near the single precision's rounding, and stays
+// within a factor of what a fresh analysis and factorisation of its values
+// reaches (in the unscaled matrix's terms, and from a dense solve).
+TEST(TrialFactors, KeptPassesOverIllScaledMatricesSolveAsAFreshFactorisationDoes) {
+  kx_testing::fresh_run run;
+  struct drawn_case {
+    std::uint64_t seed;
+    double decades;  // rows and columns scaled by up to 10^+-decades
+  };
+  const std::vector<drawn_case> cases{{468345998, 0}, {1614236429, 3}, {3305633579, 6}, {237021021, 6}};
+  std::vector<drawn_pass> passes;
+  for (int p = 0; p < 9; ++p) {
+    const double share = p % 3 == 0 ? 0.001 : (p % 3 == 1 ? 0.01 : 0.1);
+    passes.push_back({share, p == 3 || p == 7 ? 5 : 0});
+  }
+  for (const drawn_case& c : cases) {
+    SCOPED_TRACE(c.seed);
+    const kept_run r = run_kept_passes(economic_model(c.seed, 20, 10), c.seed, c.decades, passes);
+    // The passes kept pivots, and gave some up.
+    EXPECT_EQ(r.passes_kept, static_cast<int>(passes.size()));
+    EXPECT_GT(r.passes_given_up, 0);
+  }
+  ngmnz::reset();
 }

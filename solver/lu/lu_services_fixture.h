@@ -62,6 +62,16 @@ inline std::vector<double> dense_solve(const triplets& t, std::vector<double> b)
   return kx_testing::dense_solve(std::move(a), std::move(b));
 }
 
+// max |got - want| / max |want|.
+inline double relative_error(const std::vector<double>& got, const std::vector<double>& want) {
+  double e = 0, size = 0;
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    e = std::max(e, std::fabs(got[i] - want[i]));
+    size = std::max(size, std::fabs(want[i]));
+  }
+  return e / size;
+}
+
 // The matrix (transposed and/or scaled when asked: entry times
 // rscal(row) * cscal(col) of the stored matrix) in the step's nonzero arrays,
 // analysed and factorised there.

@@ -317,14 +317,7 @@ struct solve_call {
   }
 };
 
-double relative_error(const std::vector<double>& got, const std::vector<double>& want) {
-  double e = 0, s = 0;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    e = std::max(e, std::fabs(got[i] - want[i]));
-    s = std::max(s, std::fabs(want[i]));
-  }
-  return e / s;
-}
+using lu_fixture::relative_error;
 
 void clear_residual_ratios() {
   ngbas1::maxresidrat1wholesim = ngbas1::maxresidrat2wholesim = ngbas1::maxresidrat3wholesim = 0.0F;

@@ -1,8 +1,8 @@
 #include "gui/main/dravolform.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cctype>
+#include <cstdlib>
 #include <initializer_list>
 #include <set>
 
@@ -40,10 +40,6 @@ std::string AcceleratorLetter(const std::string& Caption) {
   }
   return "";
 }
-
-}  // namespace
-
-namespace {
 
 template <class T>
 T* Make(wnd::TControl* parent, const std::string& name) {

@@ -11,8 +11,14 @@
 # checked from the Tasks menu, the details saved under the name offered and
 # loaded back from the load chooser (Tab reaches its Load button), the whole
 # job run by Run All's Alt key with the start confirmed by Enter and
-# finished (its CSV results written), the pages changed by Ctrl+Tab from
-# the bottom bar, and the Save chooser's Help found by F1. The program
+# finished (its CSV results written); then the Results page, which the
+# job brought forward with the keys on its run: the run chosen by Alt+B,
+# Alt+R and Alt+P, and every button of the page pressed by keys, each
+# opening its file in a stand-in viewer, editor or spreadsheet program (or
+# its window) and giving the keys back; the pages changed by Ctrl+Tab from
+# the bottom bar, and the Save chooser's Help found by F1. On the Model /
+# Data page Alt+H and Alt+A are its own buttons' and the Help menu is Alt
+# alone, then H. The program
 # writes a map of every visible control's place and of the control holding
 # the keys (DRAVOLIN_CONTROL_MAP); the script only reads it, to wait for
 # windows and to Tab to a control.
@@ -41,6 +47,12 @@ cp -r "$build/apps/dravolin/help" "$work/prog/help"
 for p in $("$(dirname "$0")/post-programs.sh" Dynamic); do
   [ -x "$build/apps/dravolin/$p" ] || { echo "no $build/apps/dravolin/$p: build the post-processing programs first" >&2; exit 1; }
   cp "$build/apps/dravolin/$p" "$work/prog/$p"
+done
+# Stand-ins for the viewers, the editor and the spreadsheet program the
+# Results page starts: each writes what it was asked to open.
+for v in brintel tessary scrivet sheet; do
+  printf '#!/bin/sh\necho "%s $*" >> "%s/opened.txt"\n' "$v" "$work" > "$work/prog/$v"
+  chmod 755 "$work/prog/$v"
 done
 root=$(cd "$(dirname "$0")/.." && pwd)
 lib="$root/scripts/window-walk-lib.sh"
@@ -157,6 +169,23 @@ for f in basedata.har params.har; do
 done
 shot model-data
 say "model and its data chosen by keys"
+# The page's own letters come first: Alt+H is Help (Models), Alt+A Save As;
+# the Help menu is Alt alone, then H.
+key alt+h
+window "Dravolin Help: Model / Data page"
+key Escape
+gone "Dravolin Help"
+key alt
+key h
+for _k in $(seq 1 $long); do grep -q "^menuitem	&Contents" "$map" && break; sleep 0.2; done
+grep -q "^menuitem	&Contents" "$map" || fail "Alt, then H opened no Help menu"
+key Escape
+key Escape
+key alt+a
+window "Save Data File Names"
+key Escape
+gone "Save Data File Names"
+say "Model / Data page: Alt+H its help, Alt then H the Help menu, Alt+A its Save As"
 # Sim Overview: the first year, the periods and the sim names typed, each
 # edit reached by Tab; every edit keeps what was typed into it.
 key ctrl+Tab
@@ -275,6 +304,88 @@ shot finished
 say "Run All, No, Enter: the whole job finished and wrote its CSV results"
 key Return
 gone Information
+# The Results page has come forward with the keys on the run it shows;
+# Alt+B, Alt+R and Alt+P choose the run and the keys stay on it.
+[ "$(shown)" = TabbedNotebook1:4 ] || fail "after the job the page shown is $(shown), not Results"
+fkey() { awk -F '\t' '$1 == "focus" { print $2 ":" $7; exit }' "$map"; }
+on() {
+  for _k in $(seq 1 25); do [ "$(fkey)" = "$1" ] && return 0; sleep 0.2; done
+  fail "the keys are in \"$(fkey)\", not \"$1\""
+}
+on "MainResultsGroupBox:&Differences - Policy v Rerun"
+for r in "b:&Base" "r:Base &Rerun" "p:&Policy"; do
+  key "alt+${r%%:*}"
+  on "MainResultsGroupBox:${r#*:}"
+done
+shot results
+say "after the job the Results page's run has the keys; Alt+B, Alt+R, Alt+P chose the run"
+# Each button of the page by keys: what it opens reaches the stand-in, or
+# its box says so; every box and window closed by keys gives them back.
+seen=0
+opened() {
+  for _k in $(seq 1 $long); do
+    if tail -n +$((seen + 1)) "$work/opened.txt" 2>/dev/null | grep -qF -- "$1"; then
+      seen=$(wc -l < "$work/opened.txt")
+      return 0
+    fi
+    sleep 0.2
+  done
+  fail "nothing opened \"$1\" ($(cat "$work/opened.txt" 2>/dev/null))"
+}
+back() { for _k in $(seq 1 $long); do [ -z "$(dialog)" ] && break; sleep 0.2; done; on "$1"; }
+focusto MainResultsViewButton
+key space
+says "At present, no spreadsheet program has been specified."
+key Return
+choose "$work/prog/sheet"
+opened "sheet $ex/NB1B-NR1R-NP1P"
+back "MainResultsViewButton:&Spreadsheet"
+key alt+g
+opened "brintel #p"
+back "MainResultsViewButton:&Spreadsheet"
+# Tes&sary shares its letter with &Spreadsheet and &Some: Tab, Space.
+focusto MainResultsTessaryButton
+key space
+says "Will load cumulative results for years"
+# Its default is Cancel: OK is the button before it.
+sleep 1
+key shift+Tab
+on "Button2:OK"
+key space
+opened "tessary $ex/"
+back "MainResultsTessaryButton:Tes&sary"
+key alt+y
+window "Overall Accuracy Summaries"
+shot accuracy
+key Escape
+back "MainResultsTessaryButton:Tes&sary"
+# A warning in a log: the Warnings button offers its summary, opened in
+# the editor.
+printf '  %%%%WARNING. A warning for the summary.\n' >> "$ex/nb1b-2021.log"
+key alt+w
+says "Log files from this run contained 1 warnings!"
+key alt+y
+opened "scrivet $ex/LogWarnings.txt"
+back "MainResultsTessaryButton:Tes&sary"
+grep -qF "A warning for the summary." "$ex/LogWarnings.txt" || fail "the summary lacks the warning"
+# &Help and &View, &Tessary of the individual years: the page's buttons,
+# not the Help, View and Tasks menus.
+key alt+h
+window "Dravolin Help: Results"
+key Escape
+gone "Dravolin Help"
+key alt+v
+opened "brintel $ex/"
+key alt+t
+opened "tessary $ex/"
+focusto YearsResultsHelpBtn
+key space
+window "Dravolin Help: Results"
+shot results-help
+key Escape
+gone "Dravolin Help"
+back "YearsResultsHelpBtn:Help"
+say "Results buttons by keys: $(tr '\n' ';' < "$work/opened.txt")"
 # Ctrl+Tab and Ctrl+Shift+Tab change the page from anywhere.
 before=$(shown)
 key ctrl+Tab

@@ -683,6 +683,9 @@ void SetResultsPageForJob() {
     period(st.YearsRadioButton1, "YearsRadioButton1");
   dravol::Form().SetupResultsPage();
   simdet::ChangeToPage(4);
+  // The keys were on the bottom bar, which the job's Cancel took over: the
+  // page shown has them, on the run it shows.
+  dravol::Form().ResultsRunTakesKeys();
 }
 
 namespace {

@@ -549,12 +549,14 @@ TEST_F(WholeJobTest, TheResultsPageShowsTheJobJustRun) {
                st.YearsRadioButton1);
   EXPECT_EQ(st.ResultsRadioClicks, (std::vector<std::string>{"BaseRadioButton", "DifferencesRadioButton",
                                                              "YearsRadioButton1", "YearsRadioButton3"}));
-  // The Results page comes forward through the window's page check.
+  // The Results page comes forward through the window's page check, and
+  // its run takes the keys.
   EXPECT_EQ(st.ActivePage, 4);
   const auto& calls = dravol::Recorder().Calls;
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
-            (std::vector<std::string>{"SetupResultsPage", "TabbedNotebook1Changing(4)", "ShowPage(4)"}));
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 4, calls.end()),
+            (std::vector<std::string>{"SetupResultsPage", "TabbedNotebook1Changing(4)", "ShowPage(4)",
+                                      "ResultsRunTakesKeys"}));
 }
 
 // "Run Selected SS Jobs" for the Base alone: its spreadsheet jobs over all

@@ -1,8 +1,10 @@
 #include "gui/main/dravolform.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <initializer_list>
+#include <set>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/recommands.h"
@@ -24,6 +26,20 @@
 namespace dravol {
 
 namespace {
+
+// The letter of a caption's accelerator ("Save &As ..." gives "A"); "" for
+// none ("&&" is a plain "&").
+std::string AcceleratorLetter(const std::string& Caption) {
+  for (std::size_t i = 0; i + 1 < Caption.size(); ++i) {
+    if (Caption[i] != '&') continue;
+    if (Caption[i + 1] == '&') {
+      ++i;
+      continue;
+    }
+    return std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(Caption[i + 1]))));
+  }
+  return "";
+}
 
 template <class T>
 T* Make(wnd::TControl* parent, const std::string& name) {
@@ -175,7 +191,7 @@ void TDravolinForm::CreateControls() {
   CtrlTabPages = TabbedNotebook1;
   for (int i = 0; i < 6; ++i) Page[i] = TabbedNotebook1->AddPage(kPageCaptions[i]);
   TabbedNotebook1->OnChanging = [this](wnd::TPageControl&, int i) { return TabbedNotebook1Changing(i); };
-  TabbedNotebook1->OnChange = [this](wnd::TPageControl& p) { state.ActivePage = shownPage_ = p.ActivePageIndex(); };
+  TabbedNotebook1->OnChange = [this](wnd::TPageControl&) { PageShown(); };
 
   BottomPanel = Make<wnd::TPanel>(this, "BottomPanel");
   CancelBigJobPanel = Button(BottomPanel, "CancelBigJobPanel", "&Cancel");
@@ -988,7 +1004,6 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
       break;
     default: break;
   }
-  ShowOrHideRunPanelAccelerators(true);
   switch (Index) {
     case kModelDataPage:
       NotWinconsoleExeCheckBox->SetVisible(false);
@@ -999,7 +1014,6 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
     case kSimOverviewPage: SetupSimOverviewPage(); break;
     case kClosureShockPage: CMFPage->EnterPage(); break;
     case kResultsPage:
-      ShowOrHideRunPanelAccelerators(false);
       SetupResultsPage();
       simdet::UpdateKeepRunInfoFiles();
       break;
@@ -1011,13 +1025,38 @@ bool TDravolinForm::TabbedNotebook1Changing(int Index) {
 
 void TDravolinForm::ShowPage(int Index) {
   TabbedNotebook1->ShowPageUnchecked(Index);
+  PageShown();
+}
+
+void TDravolinForm::PageShown() {
   state.ActivePage = shownPage_ = TabbedNotebook1->ActivePageIndex();
+  // However the page came forward (a tab, Ctrl+Tab, the end of a job, a
+  // check that sent the user back): the Results page takes every letter
+  // of the bar.
+  ShowOrHideRunPanelAccelerators(shownPage_ != kResultsPage);
 }
 
 void TDravolinForm::ShowOrHideRunPanelAccelerators(bool Show) {
+  // A letter that a button or check box of the page shown takes stays the
+  // page's (the Model / Data page's "Save As" against "Run All"): one
+  // press does one thing.
+  std::set<std::string> taken;
+  if (Show && shownPage_ >= 0 && shownPage_ < 6) {
+    std::vector<wnd::TControl*> open{Page[shownPage_]};
+    while (!open.empty()) {
+      wnd::TControl* c = open.back();
+      open.pop_back();
+      if (c != Page[shownPage_] && !c->Visible()) continue;
+      for (wnd::TControl* k : c->Controls()) open.push_back(k);
+      if (dynamic_cast<wnd::TButton*>(c) || dynamic_cast<wnd::TCheckBox*>(c))
+        if (const std::string l = AcceleratorLetter(c->Caption()); !l.empty()) taken.insert(l);
+    }
+  }
   for (wnd::TButton* b : {HelpBtnPanel1, CancelBigJobPanel, RunAllPanel, ReRunBasePanel, RunPolicyPanel, RunBaseCasePanel})
-    b->SetShowAccelerator(Show);
+    b->SetShowAccelerator(Show && !taken.count(AcceleratorLetter(b->Caption())));
 }
+
+void TDravolinForm::ResultsRunTakesKeys() { ResultsPage->MainResultsGroupBox->SetFocus(); }
 
 
 }  // namespace dravol

@@ -59,6 +59,7 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   bool TabbedNotebook1Changing(int Index) override;
   bool FirstYearInputFilesListBoxChange(int Index) override;
   void ShowPage(int Index) override;
+  void ResultsRunTakesKeys() override;
 
   // ---- Model / Data page (modeldata.cpp) --------------------------------------------------
   void ChangeModelButtonClick();
@@ -307,6 +308,9 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   int PageToClient(int right) const;
   // The widest client area the work area holds with the window's frame.
   int WidestClient(const wnd::TRect& area) const;
+  // The page now shown: kept in the state, and the run buttons' letters
+  // hidden where the page's own controls take them.
+  void PageShown();
   bool closeRequested_ = false;
   bool filling_ = false;
   int shownPage_ = 0;

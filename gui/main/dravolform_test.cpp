@@ -220,6 +220,18 @@ TEST_F(DravolinFormTest, BottomBarAltKeysAreItsOwn) {
   for (int page = 0; page < form->TabbedNotebook1->PageCount(); ++page) {
     form->TabbedNotebook1->SetActivePageIndex(page);
     ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), page);
+    // The letters of the page's own buttons and check boxes (the Model /
+    // Data page's "Save &As ..."), which the bar leaves to them.
+    std::map<int, std::string> own;
+    std::vector<wnd::TControl*> open{form->Page[static_cast<std::size_t>(page)]};
+    while (!open.empty()) {
+      wnd::TControl* c = open.back();
+      open.pop_back();
+      for (wnd::TControl* k : c->Controls())
+        if (k->Visible()) open.push_back(k);
+      if ((dynamic_cast<wnd::TButton*>(c) || dynamic_cast<wnd::TCheckBox*>(c)) && letter(c->Caption()))
+        own[letter(c->Caption())] = c->Name;
+    }
     for (const wnd::TButton* b : {form->HelpBtnPanel1, form->CancelBigJobPanel, form->RunAllPanel,
                                   form->ReRunBasePanel, form->RunPolicyPanel, form->RunBaseCasePanel}) {
       const std::string key = b->AcceleratorKey();
@@ -231,8 +243,44 @@ TEST_F(DravolinFormTest, BottomBarAltKeysAreItsOwn) {
       const int l = std::toupper(static_cast<unsigned char>(key[4]));
       EXPECT_FALSE(menus.count(l)) << "page " << page << ": " << b->Name << " (" << key << ") and the menu "
                                    << menus[l];
+      EXPECT_FALSE(own.count(l)) << "page " << page << ": " << b->Name << " (" << key << ") and " << own[l];
+    }
+    if (page == dravol::TDravolinForm::kModelDataPage) {
+      EXPECT_TRUE(own.count('A'));
+      EXPECT_FALSE(form->RunAllPanel->ShowAccelerator());
+    } else if (page != dravol::TDravolinForm::kResultsPage) {
+      EXPECT_EQ(form->RunAllPanel->AcceleratorKey(), "Alt+A") << "page " << page;
     }
   }
+}
+
+// After a job the Results page has the keys, on the run it shows, and they
+// stay there as Alt+B, Alt+R and Alt+P choose another run (the page writes
+// the group's items again on every choice); however the page comes
+// forward, the bar's letters are hidden there and back on the next page.
+TEST_F(DravolinFormTest, ResultsPageAfterAJobHasTheKeysOnItsRun) {
+  using F = dravol::TDravolinForm;
+  form->TabbedNotebook1->SetActivePageIndex(F::kClosureShockPage);
+  form->RunBaseCasePanel->SetFocus();
+  for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  runeng::SetResultsPageForJob();
+  for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  ASSERT_EQ(form->TabbedNotebook1->ActivePageIndex(), F::kResultsPage);
+  wnd::TRadioGroup& run = *form->ResultsPage->MainResultsGroupBox;
+  EXPECT_EQ(run.ItemIndex(), 0);
+  EXPECT_EQ(run.FocusedItem(), 0);
+  EXPECT_EQ(form->RunBaseCasePanel->AcceleratorKey(), "");
+  for (int item : {1, 2, 0}) {
+    run.Click(item);
+    EXPECT_EQ(run.ItemIndex(), item);
+    EXPECT_EQ(run.FocusedItem(), 0) << "after choosing " << run.Items()[static_cast<std::size_t>(item)];
+  }
+  // Sent back to a page from inside the page check: the letters follow
+  // the page shown, not the one asked for.
+  form->ShowPage(F::kSimOverviewPage);
+  EXPECT_EQ(form->RunBaseCasePanel->AcceleratorKey(), "Alt+B");
+  form->ShowPage(F::kResultsPage);
+  EXPECT_EQ(form->RunBaseCasePanel->AcceleratorKey(), "");
 }
 
 // The run buttons show their accelerators' underlines on every page but

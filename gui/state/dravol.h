@@ -253,6 +253,8 @@ class IDravolinForm {
   virtual bool FirstYearInputFilesListBoxChange(int Index) = 0;
   // Shows page Index; the page-changing check has allowed it already.
   virtual void ShowPage(int Index) = 0;
+  // Gives the keys to the run chosen on the Results page (after a job).
+  virtual void ResultsRunTakesKeys() = 0;
 };
 
 // A stand-in that records every call ("Name(args)") and allows page changes.
@@ -277,6 +279,7 @@ class TRecordingForm : public IDravolinForm {
   bool TabbedNotebook1Changing(int Index) override;
   bool FirstYearInputFilesListBoxChange(int Index) override;
   void ShowPage(int Index) override;
+  void ResultsRunTakesKeys() override { Calls.push_back("ResultsRunTakesKeys"); }
 };
 
 // The registered window, or the recording stand-in.

@@ -1,6 +1,7 @@
 // The menu bar, placement and file chooser of main windows, over Qt Widgets.
 #include "platform/window/mainwnd.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
@@ -61,6 +62,50 @@ class MenuHelpKey : public QObject {
 
  private:
   std::function<void(QMenu*)> help_;
+};
+
+// An Alt key that a title of the bar and a button (or check box, radio
+// item) of the same window both take belongs to the button: it presses it
+// at once, where the toolkit took the clash as ambiguous and only moved the
+// keys from one to the other, press after press. The title stays reachable
+// by Alt alone, then its letter.
+class ControlLetterFirst : public QObject {
+ public:
+  ControlLetterFirst(QWidget* form, QMenuBar* bar) : QObject(bar), form_(form), bar_(bar) {}
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress) return false;
+    auto* w = qobject_cast<QWidget*>(o);
+    if (!w || w->window() != form_ || qobject_cast<QMenuBar*>(w) || QApplication::activePopupWidget()) return false;
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (k->modifiers() != Qt::AltModifier || k->isAutoRepeat()) return false;
+    QAbstractButton* b = Taker(QKeySequence(QKeyCombination(Qt::AltModifier, static_cast<Qt::Key>(k->key()))));
+    if (!b) return false;
+    // Taken before the shortcuts are looked at: the key comes as a press.
+    e->accept();
+    if (e->type() == QEvent::KeyPress) {
+      b->setFocus(Qt::ShortcutFocusReason);
+      b->animateClick();
+    }
+    return true;
+  }
+
+ private:
+  QAbstractButton* Taker(const QKeySequence& key) const {
+    bool title = false;
+    for (QAction* a : bar_->actions())
+      if (a->isVisible() && a->isEnabled() && QKeySequence::mnemonic(a->text()) == key) title = true;
+    if (!title) return nullptr;
+    QAbstractButton* found = nullptr;
+    for (QAbstractButton* b : form_->findChildren<QAbstractButton*>()) {
+      if (!b->isVisible() || !b->isEnabled() || b->shortcut() != key) continue;
+      // Two controls of one letter are the window's own clash: left as it is.
+      if (found) return nullptr;
+      found = b;
+    }
+    return found;
+  }
+  QWidget* form_;
+  QMenuBar* bar_;
 };
 
 }  // namespace
@@ -179,6 +224,7 @@ TMainMenu::TMainMenu(TForm* form) : d(std::make_unique<Impl>()) {
   d->sizer = new BarSizer(form->Native(), d->bar);
   d->helpKey = new MenuHelpKey([impl = d.get()](QMenu* m) { impl->HelpIn(m); });
   d->helpKey->setParent(d->bar);
+  QApplication::instance()->installEventFilter(new ControlLetterFirst(form->Native(), d->bar));
   form->Native()->installEventFilter(d->sizer);
   d->sizer->Fit();
   d->bar->show();

@@ -698,19 +698,41 @@ void TRadioGroup::SetCaption(const std::string& c) {
 std::string TRadioGroup::Caption() const { return S(static_cast<QGroupBox*>(w_)->title()); }
 std::vector<std::string> TRadioGroup::Items() const { return d->items; }
 void TRadioGroup::SetItems(const std::vector<std::string>& items) {
-  for (QRadioButton* b : d->buttons) {
+  // The buttons that stay take their new captions, so that the item with
+  // the keys keeps them (a page that writes its items again on every
+  // choice left the keys nowhere); all come back enabled and unchosen.
+  SetItemIndex(-1);
+  while (d->buttons.size() > items.size()) {
+    QRadioButton* b = d->buttons.back();
     d->group.removeButton(b);
     delete b;
+    d->buttons.pop_back();
   }
-  d->buttons.clear();
   d->items = items;
   for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i < d->buttons.size()) {
+      d->buttons[i]->setText(Q(items[i]));
+      d->buttons[i]->setEnabled(true);
+      continue;
+    }
     auto* b = new QRadioButton(Q(items[i]), w_);
     d->group.addButton(b, static_cast<int>(i));
     d->buttons.push_back(b);
     b->show();
   }
   static_cast<RadioFrame*>(w_)->relayout();
+}
+void TRadioGroup::SetFocus() {
+  QRadioButton* to = nullptr;
+  for (QRadioButton* b : d->buttons)
+    if (b->isEnabled() && (!to || b->isChecked())) to = b;
+  if (to) to->setFocus(Qt::OtherFocusReason);
+}
+int TRadioGroup::FocusedItem() const {
+  const QWidget* f = w_->window()->focusWidget();
+  for (std::size_t i = 0; i < d->buttons.size(); ++i)
+    if (d->buttons[i] == f) return static_cast<int>(i);
+  return -1;
 }
 int TRadioGroup::Columns() const { return d->columns; }
 void TRadioGroup::SetColumns(int columns) {

@@ -447,6 +447,10 @@ class TRadioGroup : public TControl {
   void SetItemIndex(int i);
   // The user chose an item (it is ItemIndex by then).
   std::function<void(TRadioGroup&)> OnClick;
+  // Gives the keys to the chosen item (the first enabled one when none is).
+  void SetFocus();
+  // The item whose button has the keys in its window; -1 when none has.
+  int FocusedItem() const;
   // Chooses an item as a click on it does (nothing while disabled).
   void Click(int item);
   // One item's button may be disabled while the others stay usable.

@@ -219,6 +219,35 @@ TEST_F(WindowLayer, RadioGroupLaysItsItemsOutInColumnsAndReportsOnlyUserChoices)
   EXPECT_EQ(down->Items(), (std::vector<std::string>{"one", "two", "three"}));
 }
 
+// The item with the keys keeps them when the items are written again (as
+// a page does on every choice), fewer or more; the keys go to the chosen
+// item, or to the first enabled one when none is chosen.
+TEST_F(WindowLayer, RadioGroupKeepsTheKeysThroughNewItems) {
+  wnd::TForm f;
+  f.SetClientSize(200, 160);
+  auto* g = new wnd::TRadioGroup(&f);
+  g->SetBounds(0, 0, 200, 160);
+  g->SetItems({"&Base", "Base &Rerun", "&Policy"});
+  f.Show();
+  wnd::ProcessMessages();
+  g->SetItemEnabled(0, false);
+  g->SetFocus();
+  EXPECT_EQ(g->FocusedItem(), 1);  // none chosen: the first enabled
+  g->SetItemIndex(2);
+  g->SetFocus();
+  ASSERT_EQ(g->FocusedItem(), 2);
+  g->SetItems({"&Base", "Base &Rerun", "&Policy", "&Differences"});
+  EXPECT_EQ(g->FocusedItem(), 2);
+  EXPECT_EQ(g->ItemIndex(), -1);
+  EXPECT_TRUE(g->ItemEnabled(0));
+  g->SetItems({"&Base", "Base &Rerun", "P&olicy"});
+  EXPECT_EQ(g->FocusedItem(), 2);
+  EXPECT_EQ(g->Items().back(), "P&olicy");
+  g->SetItems({"&Base"});
+  EXPECT_EQ(g->FocusedItem(), -1);
+  EXPECT_EQ(g->Items().size(), 1u);
+}
+
 TEST_F(WindowLayer, SpinEditKeepsItsLimitsAndStepsOnlyByItsArrows) {
   wnd::TForm f;
   auto* s = new wnd::TSpinEdit(&f);

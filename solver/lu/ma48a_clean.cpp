@@ -205,6 +205,19 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     }
   };
   i32 e = 1;
+  if (!sum) {
+    // Each value is stored at its place (scattered over the permuted
+    // structure): the places of the entries 64 ahead are fetched for writing
+    // meanwhile, so that the stores do not wait for their lines one by one.
+    for (; e + 71 <= ne; e += 8) {
+      digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
+      for (i32 q = e; q < e + 8; ++q) {
+        const i32 ahead = map[q + 64];
+        if (ahead >= 1 && ahead <= nzperm) __builtin_prefetch(&value[static_cast<std::size_t>(ahead)], 1);
+        put(q);
+      }
+    }
+  }
   for (; e + 7 <= ne; e += 8) {
     digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
     for (i32 q = e; q < e + 8; ++q) put(q);

@@ -11,6 +11,7 @@
 #include <limits>
 #include <numeric>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -382,11 +383,12 @@ namespace {
 // their multipliers are taken), and then updates each row of b's tail once
 // with all the run's multipliers in member order: every entry gets the same
 // updates in the same order as one column at a time.
+template <typename Row>
 struct Job2Groups {
   std::vector<i32> last;      // last column of j's group, 0 if j is alone
   std::vector<i32> rowbase;   // where j's rows start in rows
   std::vector<i64> valbase;   // where j's values start in vals
-  std::vector<std::uint16_t> rows;
+  std::vector<Row> rows;
   std::vector<float> vals;
   std::vector<i32> stamp;
   std::vector<const float*> base;  // a run's members' values, by row of its tail
@@ -394,7 +396,8 @@ struct Job2Groups {
 };
 
 // Builds the groups; false when there are none.
-bool build_job2_groups(const Ma50bWork& s, Job2Groups& g) {
+template <typename Row>
+bool build_job2_groups(const Ma50bWork& s, Job2Groups<Row>& g) {
   const i32 N = s.N, M = s.M, NP = s.NP;
   const rt::one_based<const i32> irnf = s.IRNF;
   const rt::one_based<const i32> iptru = s.IPTRU;
@@ -437,7 +440,7 @@ bool build_job2_groups(const Ma50bWork& s, Job2Groups& g) {
         nval += len(k);
         grouped += len(k);
         for (i32 q = iptru[k] + 2; q <= iptrl[k]; ++q) {
-          if (g.stamp[irnf[q]] == k) g.rows.push_back(static_cast<std::uint16_t>(irnf[q]));
+          if (g.stamp[irnf[q]] == k) g.rows.push_back(static_cast<Row>(irnf[q]));
         }
         at = static_cast<i32>(g.rows.size());
       }
@@ -453,7 +456,8 @@ bool build_job2_groups(const Ma50bWork& s, Job2Groups& g) {
 // update in member order: the same sum, term by term, as one column at a
 // time). `base[k]` points at member k's values so that base[k][t] is its
 // value in shared row t.
-inline void add_group_run(float* __restrict w1, const std::uint16_t* __restrict rows, i32 n,
+template <typename Row>
+inline void add_group_run(float* __restrict w1, const Row* __restrict rows, i32 n,
                           const float* const* __restrict base, const float* __restrict mult, i32 s) {
   const rt::one_based<float> w(w1);
   i32 t = 0;
@@ -462,7 +466,7 @@ inline void add_group_run(float* __restrict w1, const std::uint16_t* __restrict 
   // is one row's sum, with the same single-precision multiply and add as the
   // scalar loop.
   for (; t + 15 < n; t += 16) {
-    const std::uint16_t* r = rows + t;
+    const Row* r = rows + t;
     __m128 v0 = _mm_setr_ps(w[r[0]], w[r[1]], w[r[2]], w[r[3]]);
     __m128 v1 = _mm_setr_ps(w[r[4]], w[r[5]], w[r[6]], w[r[7]]);
     __m128 v2 = _mm_setr_ps(w[r[8]], w[r[9]], w[r[10]], w[r[11]]);
@@ -483,7 +487,7 @@ inline void add_group_run(float* __restrict w1, const std::uint16_t* __restrict 
     for (int q = 0; q < 16; ++q) w[r[q]] = out[q];
   }
   for (; t + 3 < n; t += 4) {
-    const std::uint16_t* r = rows + t;
+    const Row* r = rows + t;
     __m128 v0 = _mm_setr_ps(w[r[0]], w[r[1]], w[r[2]], w[r[3]]);
     for (i32 k = 0; k < s; ++k) {
       v0 = _mm_add_ps(v0, _mm_mul_ps(_mm_set1_ps(mult[k]), _mm_loadu_ps(base[k] + t)));
@@ -494,7 +498,7 @@ inline void add_group_run(float* __restrict w1, const std::uint16_t* __restrict 
   }
 #endif
   for (; t < n; ++t) {
-    const i32 r = rows[t];
+    const i32 r = static_cast<i32>(rows[t]);
     float v = w[r];
     for (i32 k = 0; k < s; ++k) v = v + mult[k] * base[k][t];
     w[r] = v;
@@ -505,11 +509,14 @@ inline void add_group_run(float* __restrict w1, const std::uint16_t* __restrict 
 // indices of the columns of L the updates read: IRNF itself, or a two-byte
 // copy of them (kCopy) written as each column of L is stored, so that the
 // updates, bound by the reading of the columns of L, read six bytes an
-// entry instead of eight. With `groups` (two-byte rows only) runs of a
-// group's members are taken together. Each entry gets the same operations
-// in the same order either way. Returns false after an error return.
+// entry instead of eight. With `groups` (their rows of the type of `idx`)
+// runs of a group's members are taken together. Each entry gets the same
+// operations in the same order either way. Returns false after an error
+// return.
 template <typename Idx, bool kCopy>
-bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Job2Groups* groups) {
+bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out,
+                  Job2Groups<std::remove_const_t<Idx>>* groups) {
+  using Row = std::remove_const_t<Idx>;
   // The arrays do not overlap: restrict pointers to their first elements,
   // numbered from 1 through the views.
   float* __restrict const w1 = s.W.data();
@@ -537,21 +544,21 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Jo
   const i32* const glast = groups ? groups->last.data() : nullptr;
   const i32* const growbase = groups ? groups->rowbase.data() : nullptr;
   const i64* const gvalbase = groups ? groups->valbase.data() : nullptr;
-  const std::uint16_t* const grows = groups ? groups->rows.data() : nullptr;
+  const Row* const grows = groups ? groups->rows.data() : nullptr;
   float* const gvals = groups ? groups->vals.data() : nullptr;
-  if constexpr (kCopy) {
-    // Columns of L the call does not refactorise (ICNTL(6)) are read as kept.
-    for (i32 k = 1; k <= s.JLAST; ++k) {
+  // Columns of L the call does not refactorise (ICNTL(6)) are read as kept.
+  for (i32 k = 1; k <= s.JLAST && (kCopy || glast); ++k) {
+    if constexpr (kCopy) {
       for (i32 q = iptru[k] + 1; q <= iptrl[k]; ++q) idx[q] = static_cast<Idx>(irnf[q]);
-      if (glast && glast[k] != 0) {
-        // Their values in the shared row order, through W (zero here).
-        for (i32 q = iptru[k] + 2; q <= iptrl[k]; ++q) w[irnf[q]] = fact[q];
-        float* gv = gvals + gvalbase[k];
-        const std::uint16_t* gr = grows + growbase[k];
-        const i32 n = iptrl[k] - iptru[k] - 1;
-        for (i32 t = 0; t < n; ++t) gv[t] = w[gr[t]];
-        for (i32 q = iptru[k] + 2; q <= iptrl[k]; ++q) w[irnf[q]] = 0.0f;
-      }
+    }
+    if (glast && glast[k] != 0) {
+      // Their values in the shared row order, through W (zero here).
+      for (i32 q = iptru[k] + 2; q <= iptrl[k]; ++q) w[irnf[q]] = fact[q];
+      float* gv = gvals + gvalbase[k];
+      const Row* gr = grows + growbase[k];
+      const i32 n = iptrl[k] - iptru[k] - 1;
+      for (i32 t = 0; t < n; ++t) gv[t] = w[gr[t]];
+      for (i32 q = iptru[k] + 2; q <= iptrl[k]; ++q) w[irnf[q]] = 0.0f;
     }
   }
   // RINFO is a reference that a store into W or FACT could alias, so the
@@ -583,7 +590,7 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Jo
           i32 b = jp + 1;
           while (b < glast[jp] && ii - (b + 1 - jp) >= il2 + 1 && irnf[ii - (b + 1 - jp)] == b + 1) ++b;
           const i32 nrun = b - jp + 1;
-          Job2Groups& g = *groups;
+          Job2Groups<Row>& g = *groups;
           if (static_cast<i32>(g.mult.size()) < nrun) {
             g.mult.resize(static_cast<std::size_t>(nrun));
             g.base.resize(static_cast<std::size_t>(nrun));
@@ -598,7 +605,7 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Jo
             if (kept && amult != amult) return missed(K);
             w[i] = 0.0f;
             fact[ii] = amult;
-            const std::uint16_t* gr = grows + growbase[c];
+            const Row* gr = grows + growbase[c];
             const float* gv = gvals + gvalbase[c];
             const i32 ahead = growbase[b] - growbase[c];
             for (i32 t = 0; t < ahead; ++t) w[gr[t]] += amult * gv[t];
@@ -655,30 +662,37 @@ bool job2_columns(Ma50bWork& s, Idx* __restrict const idx1, float& rinfo_out, Jo
     const i32 pl = iptrl[K];
     if (glast && glast[K] != 0) {
       float* gv = gvals + gvalbase[K];
-      const std::uint16_t* gr = grows + growbase[K];
+      const Row* gr = grows + growbase[K];
       const i32 n = pl - iptru[K] - 1;
       for (i32 t = 0; t < n; ++t) gv[t] = w[gr[t]];
     }
-    for (i32 q = iptru[K] + 1; q <= pl; ++q) {
-      const i32 r = irnf[q];
-      if constexpr (kCopy) idx[q] = static_cast<Idx>(r);
-      fact[q] = w[r];
-      w[r] = 0.0f;
-    }
     if (kept) {
       // The pivot is the first entry of the column of L; the test is JOB
-      // 1's, over the same entries (max is exact, so their order is free).
-      const i32 pv = iptru[K] + 1;
-      if (pl < pv || irnf[pv] != K) return missed(K);
+      // 1's, over the same entries (max is exact, so their order is free),
+      // taken as the column is stored.
       float maxent = 0.0f;
       bool nan = false;
-      for (i32 q = pv; q <= pl; ++q) {
-        const float m = std::fabs(fact[q]);
-        nan = nan || m != m;
+      for (i32 q = iptru[K] + 1; q <= pl; ++q) {
+        const i32 r = irnf[q];
+        if constexpr (kCopy) idx[q] = static_cast<Idx>(r);
+        const float v = w[r];
+        fact[q] = v;
+        w[r] = 0.0f;
+        const float m = std::fabs(v);
+        nan |= m != m;
         maxent = std::max(maxent, m);
       }
+      const i32 pv = iptru[K] + 1;
+      if (pl < pv || irnf[pv] != K) return missed(K);
       const float mag = std::fabs(fact[pv]);
       if (nan || !(mag >= s.U * maxent && mag > s.CNTL[4])) return missed(K);
+    } else {
+      for (i32 q = iptru[K] + 1; q <= pl; ++q) {
+        const i32 r = irnf[q];
+        if constexpr (kCopy) idx[q] = static_cast<Idx>(r);
+        fact[q] = w[r];
+        w[r] = 0.0f;
+      }
     }
     if (pl > iptru[K]) {
       const i32 pv = iptru[K] + 1;
@@ -720,10 +734,16 @@ void Ma50bWork::job2() {
     // The two-byte copy of the row indices and the groups live beside the
     // call's arrays (work space kept by the thread, grown as needed).
     static thread_local std::vector<std::uint16_t> rows16;
-    static thread_local Job2Groups groups;
+    static thread_local Job2Groups<std::uint16_t> groups;
     if (rows16.size() < static_cast<std::size_t>(F) + 1) rows16.resize(static_cast<std::size_t>(F) + 1);
     const bool grouped = build_job2_groups(*this, groups);
     done = job2_columns<std::uint16_t, true>(*this, rows16.data(), rinfo, grouped ? &groups : nullptr);
+  } else if (F >= 1) {
+    // A block of more rows takes the groups with four-byte rows: their runs
+    // load and store each shared row of W once for the whole run.
+    static thread_local Job2Groups<i32> groups;
+    const bool grouped = build_job2_groups(*this, groups);
+    done = job2_columns<const i32, false>(*this, IRNF.data(), rinfo, grouped ? &groups : nullptr);
   } else {
     done = job2_columns<const i32, false>(*this, IRNF.data(), rinfo, nullptr);
   }

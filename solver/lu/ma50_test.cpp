@@ -346,11 +346,12 @@ TEST(Ma50Test, RefactorisationTakesNestedColumnsTogetherWithTheSameFactors) {
 }
 
 // A block of more than 65535 rows, where JOB 2 reads the row indices of the
-// columns of L from IRNF itself (no two-byte copy, no runs): a sparse random
-// corner of 200 rows and columns spread over the whole order, rows past
-// 65535 among them, fills into columns of L of many entries, which the
-// refactorisation updates four at a time; the factors must be JOB 1's bit
-// for bit.
+// columns of L from IRNF itself (no two-byte copy) and its groups hold
+// four-byte rows: a sparse random corner of 200 rows and columns spread
+// over the whole order, rows past 65535 among them, fills into columns of L
+// of many entries with nested rows, which the refactorisation updates four
+// at a time and in runs of up to forty members; the factors must be JOB
+// 1's bit for bit.
 TEST(Ma50Test, RefactorisationOfABlockOfMoreThan65535RowsGivesTheSameFactors) {
   const i32 n = 70000, k = 200, step = 340;
   const auto cols = SeededBlock(n, 777, [](i32 j, const auto& next, std::vector<i32>& rows) {

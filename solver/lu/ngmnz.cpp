@@ -146,12 +146,13 @@ namespace {
 // How ngsvramnz grows the arrays, and how the growth after a compression
 // that freed little differs from it.
 struct growth {
-  // Grow by at least a share of the file (kLeastGrowthShare): every try is
-  // at least that, and only a step short of room falls back to the minimum
-  // when that cannot be had.
+  // Grow by at least a tenth of the file (kGrowthShareAfterCompression):
+  // every try is at least that, and only a step short of room falls back
+  // to the minimum when that cannot be had.
   bool after_compression = false;
-  // The same where the rate asks for no margin ("slow", or `trymore`
-  // false): a factorisation short of room column after column.
+  // The same by a sixteenth (kLeastGrowthShare) where the rate asks for no
+  // margin ("slow", or `trymore` false): a factorisation short of room
+  // column after column.
   bool share_without_margin = false;
   // No switch to compression (it is running), and memory that cannot be
   // had is no stop but reallocnotdone.
@@ -237,9 +238,11 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
     return static_cast<i64>(std::trunc(static_cast<float>(newminvalue) * m));
   };
   // The least size a try asks for: the minimum, or after a compression
-  // that freed little the file and a share of it, within the integer
-  // limit, so that such compressions stay a few at every rate.
-  const i64 share = std::max<i64>(1, testval / kLeastGrowthShare);
+  // that freed little the file and a tenth of it (the factorisation
+  // without a margin: a sixteenth), within the integer limit, so that such
+  // compressions stay a few at every rate.
+  const i64 share =
+      std::max<i64>(1, testval / (how.after_compression ? kGrowthShareAfterCompression : kLeastGrowthShare));
   const bool by_share = how.after_compression || (how.share_without_margin && mult.size() == 1);
   const i64 least = by_share ? std::max<i64>(newminvalue, std::min(testval + share, kMaxInt)) : i64{newminvalue};
   i64 maxtry = least;

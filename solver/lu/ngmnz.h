@@ -87,14 +87,23 @@ void ngsvramnz(std::string_view caller, std::string_view dowhich, bool trymore, 
 void ngsvramnz_for_factors(std::string_view caller, std::string_view dowhich, bool trymore, std::int32_t newminvalue,
                            bool& reallocnotdone, rt::text_ref errmes);
 
-// The least growth after such a compression: a sixteenth of the file, at
-// every rate (the rule in docs/architecture.md).
+// The factorisation's least growth without a margin: a sixteenth of the
+// arrays (the rule in docs/architecture.md).
 inline constexpr std::int32_t kLeastGrowthShare = 16;
+
+// The least growth after a compression of the analysis that freed little:
+// a tenth of the file, at every rate (never more than medium's kept
+// margin). The pivot sequence the analysis picks among equal costs changes
+// with the compressions its files went through, and a long run of them at
+// "slow" can end in a sequence that fills far more columns before the
+// switch to full processing and doubles the factorisation's time; fewer
+// compressions keep it nearer the other rates' (docs/architecture.md).
+inline constexpr std::int32_t kGrowthShareAfterCompression = 10;
 
 // The growth after a compression of the analysis that freed less than a
 // fair share of its file (the rule in docs/architecture.md): all three
 // arrays enlarged to at least `newminvalue` and at least by
-// 1/kLeastGrowthShare of their length, at the rate's margin as
+// 1/kGrowthShareAfterCompression of their length, at the rate's margin as
 // ngsvramnz("3") does ("slow" and `trymore` false: by the share alone),
 // but never the switch to compression (it is already running). Where
 // `step_has_room`, memory that cannot be had makes `reallocnotdone` come

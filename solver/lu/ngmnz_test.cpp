@@ -201,7 +201,7 @@ TEST_F(Ngmnz, GrowthAfterACompressionMayBeRefused) {
 }
 
 // After a compression that freed little the room grows by at least a
-// sixteenth of the file at every rate, "slow" and no margin (`trymore`
+// tenth of the file at every rate, "slow" and no margin (`trymore`
 // false) by that share alone, never by one position; a step short of room
 // falls back to its minimum when the share cannot be had, one with room
 // is refused.
@@ -216,9 +216,9 @@ TEST_F(Ngmnz, GrowthAfterACompressionIsAShareOfTheFileAtEveryRate) {
   };
   const std::int64_t plenty = 1 << 30;
   const Case cases[] = {
-      {"slow", true, true, 1601, plenty, 1700, false},
-      {"veryfast", false, true, 1601, plenty, 1700, false},
-      {"slow", true, false, 1650, plenty, 1700, false},
+      {"slow", true, true, 1601, plenty, 1760, false},
+      {"veryfast", false, true, 1601, plenty, 1760, false},
+      {"slow", true, false, 1650, plenty, 1760, false},
       {"slow", true, false, 1800, plenty, 1800, false},  // more than the share
       {"veryfast", true, true, 1601, plenty, 2401, false},
       {"medium", true, true, 1601, plenty, 1761, false},  // probes 1.2, keeps 1.1

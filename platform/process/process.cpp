@@ -68,13 +68,58 @@ void forget_live(pid_t pid) {
 // What the stop signal ends of a slot: the group it leads, else the program.
 pid_t target_of(std::int64_t v) { return static_cast<pid_t>(v % 2 ? -(v / 2) : v / 2); }
 
+// A program is in the slots only once spawn has its process id, so a stop
+// that came between its start and its slot would miss it. The thread that
+// starts one holds the stop signals back from before the start until the
+// slot is filled (the signal then comes at once); a handler that runs on
+// another thread meanwhile waits for `starting` to fall to 0, and once
+// `stopping` is set no new program is started.
+std::atomic<int> starting{0};
+std::atomic<bool> stopping{false};
+
+const sigset_t& stop_signals() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&s, sig);
+    return s;
+  }();
+  return set;
+}
+
+// Holds the stop signals back in this thread while a program is started
+// and put in its slot.
+class start_guard {
+ public:
+  start_guard() {
+    pthread_sigmask(SIG_BLOCK, &stop_signals(), &old_);
+    starting.fetch_add(1);
+  }
+  ~start_guard() {
+    starting.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  start_guard(const start_guard&) = delete;
+  start_guard& operator=(const start_guard&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 void end_children_and_stop(int sig) {
   const int saved = errno;
+  stopping.store(true);
+  // A start under way on another thread fills its slot first (at most about
+  // two seconds: a start takes micro- to milliseconds).
+  for (int round = 0; round < 2000 && starting.load() != 0; ++round) {
+    const timespec ms{0, 1000000};
+    nanosleep(&ms, nullptr);
+  }
   for (auto& s : live_slots)
     if (const std::int64_t v = s.load(); v != 0) kill(target_of(v), SIGTERM);
   // A grace of about three seconds for them to end by themselves; a child
   // that has ended is reaped here, so that only the living keep us waiting.
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 150; ++round) {
     bool any = false;
     for (auto& s : live_slots) {
       const std::int64_t v = s.load();
@@ -84,8 +129,8 @@ void end_children_and_stop(int sig) {
       if (kill(target_of(v), 0) == 0) any = true;
     }
     if (!any) break;
-    const timespec tenth{0, 100000000};
-    nanosleep(&tenth, nullptr);
+    const timespec step{0, 20000000};
+    nanosleep(&step, nullptr);
   }
   for (auto& s : live_slots)
     if (const std::int64_t v = s.load(); v != 0) kill(target_of(v), SIGKILL);
@@ -268,11 +313,20 @@ spawn_result spawn(const spawn_request& request) {
   for (auto& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
+  // The stop signals wait until the program has its slot; the program itself
+  // starts with none held back (the mask given above).
+  start_guard held;
+  if (stopping.load()) {
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    return fail(ECANCELED);
+  }
   int rc = posix_spawn(&pid, exe.c_str(), &fa, &attr, argv.data(),
                        request.environment.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&fa);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return fail(rc);
+  remember_live(pid, request.new_process_group);
 
   table& t = tab();
   std::lock_guard<std::mutex> lock(t.mu);
@@ -280,7 +334,6 @@ spawn_result spawn(const spawn_request& request) {
   entry e;
   e.pid = pid;
   e.pidfd = open_pidfd(pid);
-  remember_live(pid, request.new_process_group);
   res.handle = t.next++;
   res.pid = pid;
   t.entries.emplace(res.handle, e);

@@ -392,10 +392,15 @@ example_steps() {
 }
 # Run All on the example, then File > Exit while its first part runs and
 # Yes to closing down: the program ends, and so does the model (a stand-in
-# that notes its process id and sleeps); the part's stored input in the
+# that notes its process id and sleeps; the check of the model's release
+# before the job runs the real one); the part's stored input in the
 # temporary folder is cleared.
 close_during_job() {
-  printf '#!/bin/sh\necho $$ > "%s"\nexec sleep 300\n' "$work/model.pid" > "$work/example/model/minicge"
+  m="$work/example/model"
+  mv "$m/minicge" "$m/minicge-real"
+  printf '#!/bin/sh\ncase "$*" in *chkmodel*) exec "%s" "$@" ;; esac\necho $$ > "%s"\nexec sleep 300\n' \
+    "$m/minicge-real" "$work/model.pid" > "$m/minicge"
+  chmod 755 "$m/minicge"
   rm -f "$work/model.pid"
   nodialog
   click control RunAllPanel

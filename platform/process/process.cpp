@@ -106,8 +106,22 @@ class start_guard {
   sigset_t old_;
 };
 
+// The thread that installed the handlers: the program's main thread, the
+// one that goes on with the job. A stop signal the system gives another
+// thread is sent on to it, so that the program does not go on (and end with
+// a code of its own, before the children are ended) while another thread
+// ends them. The main thread holds the signal back while it starts a
+// program, and takes it as soon as that program has its slot.
+std::atomic<pid_t> main_thread{0};
+
 void end_children_and_stop(int sig) {
   const int saved = errno;
+  const pid_t to = main_thread.load();
+  if (to != 0 && static_cast<pid_t>(syscall(SYS_gettid)) != to &&
+      syscall(SYS_tgkill, static_cast<pid_t>(getpid()), to, sig) == 0) {
+    errno = saved;
+    return;
+  }
   stopping.store(true);
   // A start under way on another thread fills its slot first (at most about
   // two seconds: a start takes micro- to milliseconds).
@@ -423,9 +437,12 @@ bool kill_and_reap(entry& e, std::uint32_t code) {
 }  // namespace
 
 void end_children_on_stop_signals() {
+  main_thread.store(static_cast<pid_t>(syscall(SYS_gettid)));
   struct sigaction sa {};
   sa.sa_handler = end_children_and_stop;
-  sigemptyset(&sa.sa_mask);
+  // One stop at a time: a second stop signal waits until the first has ended
+  // the children (and then the program).
+  sa.sa_mask = stop_signals();
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     struct sigaction old {};
     // A signal the caller's parent chose to ignore stays ignored.

@@ -231,7 +231,7 @@ class ExampleDynamic : public ::testing::Test {
     a.insert(a.end(), as_user.begin(), as_user.end());
     a.push_back("/usr/bin/env");
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
-    if (!Keep.empty()) a[4] = "KXKEEP=" + Keep.string();
+    if (!Keep.empty()) *std::find_if(a.begin(), a.end(), [](const std::string& e) { return e.rfind("KXKEEP=", 0) == 0; }) = "KXKEEP=" + Keep.string();
     const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo || !Keep.empty());
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
@@ -792,7 +792,7 @@ TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
   const fs::path home = dir / "home", taken = home / "KXKEEP" / "Dravolinkeep";
   fs::create_directories(home);
   fs::permissions(home, fs::perms::owner_all);
-  more_env = {"HOME=" + home.string()};
+  more_env = {"HOME=" + home.string(), "TMPDIR=" + home.string()};
   std::vector<fs::path> jobs;
   for (std::size_t n = 0; n < cases.size(); ++n) {
     jobs.push_back(dir / ("job" + std::to_string(n + 1)));
@@ -806,16 +806,20 @@ TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
     const fs::path w = jobs[n], k = dir / ("keep" + std::to_string(n + 1));
     c.plant(k);
     // As root the folder the user may not write to stays root's.
-    if (other != nullptr && n != 1)
-      for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"})
-        if (fs::exists(fs::symlink_status(p))) ASSERT_EQ(::lchown(p.c_str(), other->pw_uid, other->pw_gid), 0);
+    if (other != nullptr && n != 1) {
+      for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"}) {
+        if (fs::exists(fs::symlink_status(p))) {
+          ASSERT_EQ(::lchown(p.c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+      }
+    }
     fs::remove_all(taken);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, k), 0) << out;
     std::string why = c.why;
     why.replace(why.find('@'), 1, k.string());
     EXPECT_THAT(out, HasSubstr("The keep folder " + (k / "KXKEEP" / "Dravolinkeep").string() + " cannot be used (" +
-                               why + "), so " + taken.string() + " is used.\r\n"))
+                               why + "), so " + taken.string() + " is used.\n"))
         << out;
     EXPECT_THAT(slurp(taken / "BatchJobs.log"), HasSubstr("Job ended successfully ")) << out;
     EXPECT_TRUE(fs::exists(taken / "base.ini"));

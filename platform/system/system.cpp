@@ -299,7 +299,10 @@ std::string path_change_problem(const std::string& folder) {
       const ssize_t n = readlink(next.c_str(), target.data(), target.size());
       if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return {};
       target.resize(static_cast<std::size_t>(n));
-      if (target[0] == '/') at = "/";
+      if (target[0] == '/') {
+        at = "/";
+        if (lstat("/", &held) != 0) return {};
+      }
       push(target);
       continue;
     }

@@ -231,7 +231,9 @@ class ExampleDynamic : public ::testing::Test {
     a.insert(a.end(), as_user.begin(), as_user.end());
     a.push_back("/usr/bin/env");
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
-    if (!Keep.empty()) *std::find_if(a.begin(), a.end(), [](const std::string& e) { return e.rfind("KXKEEP=", 0) == 0; }) = "KXKEEP=" + Keep.string();
+    if (!Keep.empty())
+      *std::find_if(a.begin(), a.end(), [](const std::string& e) { return e.rfind("KXKEEP=", 0) == 0; }) =
+          "KXKEEP=" + Keep.string();
     const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo || !Keep.empty());
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
@@ -778,7 +780,7 @@ TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
       {"a folder the user may not write to",
        [](const fs::path& k) {
          fs::create_directories(k);
-         fs::permissions(k, fs::perms::all & ~(fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write));
+         ASSERT_EQ(::chmod(k.c_str(), 0555), 0);
        },
        "cannot create the folder @/KXKEEP: Permission denied"},
       {"a keep folder made read-only",

@@ -116,7 +116,9 @@ std::string P(const std::vector<std::string>& v, std::size_t i) { return i < v.s
 
 void EndWithError(const std::string& Text) { Form().CloseInBatchMode(true, Text); }
 
-std::string KeepFolderRecordsLine() { return "The run records are read from the keep folder " + state.KeepFolder + "."; }
+std::string KeepFolderRecordsLine() {
+  return "The run records are read from the keep folder " + state.KeepFolder + ".";
+}
 
 void WritePendingStartBlock() {
   if (!batch.PendingStartBlock) return;

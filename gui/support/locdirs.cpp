@@ -237,8 +237,9 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
       std::string unusable;  // why the keep folder's base cannot be had
       bool made = Private ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
                                 !plat::sys::make_private_folders(f, parts, why).empty()
-                  : Rule == FolderRule::Own ? (unusable = own_base(f)).empty() && (why = own_folders(f, parts, true)).empty()
-                                            : kxsysutils::ForceDirectories(dir);
+                  : Rule == FolderRule::Own
+                      ? (unusable = own_base(f)).empty() && (why = own_folders(f, parts, true)).empty()
+                      : kxsysutils::ForceDirectories(dir);
       if (made) {
         AddLine(Report, "   Created subdirectory " + dir);
       } else {

@@ -131,7 +131,8 @@ TEST_F(SystemTest, OwnedFoldersAreJudgedOnCanonicalPaths) {
 // one away) another user's folder or, in a shared folder, link.
 TEST_F(SystemTest, APathOthersCouldChangeIsNamedByTheFolderAtFault) {
   if (!path_change_problem(dir.string()).empty()) {
-    GTEST_SKIP() << "the test's own folder " << dir << " is one others could move: " << path_change_problem(dir.string());
+    GTEST_SKIP() << "the test's own folder " << dir << " is one others could move: "
+                 << path_change_problem(dir.string());
   }
   const std::string d = dir.string();
   const bool root = geteuid() == 0;
@@ -145,14 +146,18 @@ TEST_F(SystemTest, APathOthersCouldChangeIsNamedByTheFolderAtFault) {
   };
   const std::vector<Case> cases = {
       {"own folders", {{"a", 0755}, {"a/b", 0700}}, {}, "a/b", ""},
-      {"open without the sticky bit", {{"a", 0777}, {"a/b", 0755}}, {}, "a/b", "a is writable by others and has no sticky bit"},
-      {"open to its group", {{"a", 0775}, {"a/b", 0755}}, {}, "a/b", "a is writable by others and has no sticky bit"},
+      {"open without the sticky bit", {{"a", 0777}, {"a/b", 0755}}, {}, "a/b",
+       "a is writable by others and has no sticky bit"},
+      {"open to its group", {{"a", 0775}, {"a/b", 0755}}, {}, "a/b",
+       "a is writable by others and has no sticky bit"},
       {"open with the sticky bit", {{"a", 01777}, {"a/b", 0755}}, {}, "a/b", ""},
-      {"the folder itself open", {{"a", 0755}, {"a/b", 0777}}, {}, "a/b", "a/b is writable by others and has no sticky bit"},
+      {"the folder itself open", {{"a", 0755}, {"a/b", 0777}}, {}, "a/b",
+       "a/b is writable by others and has no sticky bit"},
       {"not made yet", {{"a", 0755}}, {}, "a/b/c", ""},
       {"through a link", {{"a", 0755}, {"o", 0777}, {"o/k", 0755}}, {{"a/l", "../o/k"}}, "a/l",
        "o is writable by others and has no sticky bit"},
-      {"through ..", {{"o", 0777}, {"o/k", 0755}, {"a", 0755}}, {}, "a/../o/k", "o is writable by others and has no sticky bit"},
+      {"through ..", {{"o", 0777}, {"o/k", 0755}, {"a", 0755}}, {}, "a/../o/k",
+       "o is writable by others and has no sticky bit"},
       {"another user's", {{"a", 0755}}, {}, "a", "a belongs to another user", true},
   };
   for (const Case& c : cases) {

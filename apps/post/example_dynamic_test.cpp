@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,7 @@ class ExampleDynamic : public ::testing::Test {
     ::setenv("BUILD_DIR", fs::path(KX_BINARY_DIR).lexically_normal().string().c_str(), 1);
   }
   void TearDown() override {
+    unmount();
     std::error_code ec;
     fs::remove_all(dir, ec);
     if (other != nullptr) fs::remove_all(own, ec);  // a test that ended as nobody
@@ -207,6 +210,11 @@ class ExampleDynamic : public ::testing::Test {
     as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
                "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
   }
+  // The file systems a test mounted, gone.
+  void unmount() {
+    for (const fs::path& m : mounts) ::umount2(m.c_str(), MNT_DETACH);
+    mounts.clear();
+  }
   // Back to the test's own user and folder.
   void back_from_nobody() {
     as_user.clear();
@@ -249,6 +257,7 @@ class ExampleDynamic : public ::testing::Test {
   // The user nobody while the runs are that user's, and the test's folder.
   const passwd* other = nullptr;
   fs::path own;
+  std::vector<fs::path> mounts;
 };
 
 TEST_F(ExampleDynamic, TheWholeJobFollowsTheLevelsSolution) {
@@ -768,27 +777,38 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
 // taken, where the job's records then are; -checkwheretostart names the
 // keep folder it reads. KXKEEP a file, a folder the user may not write to
 // and a keep folder made read-only (root writes everywhere: as root the
-// runs are the user nobody's).
+// runs are the user nobody's), and, where the test may mount one (as root),
+// an earlier keep folder on a read-only mount.
 TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
   struct Case {
     std::string name;
-    std::function<void(const fs::path&)> plant;  // given KXKEEP
+    std::function<bool(const fs::path&)> plant;  // given KXKEEP; false: it cannot be laid out here
     std::string why;                             // "@" for KXKEEP
+    bool users = true;                           // what is planted becomes the user's
   };
   const std::vector<Case> cases = {
-      {"a file", [](const fs::path& k) { std::ofstream(k) << "x\n"; }, "@ is not a folder"},
+      {"a file", [](const fs::path& k) { return static_cast<bool>(std::ofstream(k) << "x\n"); }, "@ is not a folder"},
       {"a folder the user may not write to",
-       [](const fs::path& k) {
-         fs::create_directories(k);
-         ASSERT_EQ(::chmod(k.c_str(), 0555), 0);
-       },
-       "cannot create the folder @/KXKEEP: Permission denied"},
+       [](const fs::path& k) { return fs::create_directories(k) && ::chmod(k.c_str(), 0555) == 0; },
+       "cannot create the folder @/KXKEEP: Permission denied", false},
       {"a keep folder made read-only",
        [](const fs::path& k) {
          fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
          fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
        },
        "cannot create a file in @/KXKEEP/Dravolinkeep: Permission denied"},
+      {"a keep folder on a read-only mount",
+       [this](const fs::path& k) {
+         fs::create_directories(k);
+         if (::mount("tmpfs", k.c_str(), "tmpfs", 0, "size=1m") != 0) return false;
+         mounts.push_back(k);
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"})
+           if (other != nullptr && ::chown(p.c_str(), other->pw_uid, other->pw_gid) != 0) return false;
+         return ::mount(nullptr, k.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+       },
+       "cannot create a file in @/KXKEEP/Dravolinkeep: Read-only file system", false},
   };
   if (!become_nobody()) GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the job as";
   const fs::path home = dir / "home", taken = home / "KXKEEP" / "Dravolinkeep";
@@ -806,9 +826,12 @@ TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
     const Case& c = cases[n];
     SCOPED_TRACE(c.name);
     const fs::path w = jobs[n], k = dir / ("keep" + std::to_string(n + 1));
-    c.plant(k);
+    if (!c.plant(k)) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": the test cannot lay it out here\n";
+      continue;
+    }
     // As root the folder the user may not write to stays root's.
-    if (other != nullptr && n != 1) {
+    if (other != nullptr && c.users) {
       for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"}) {
         if (fs::exists(fs::symlink_status(p))) {
           ASSERT_EQ(::lchown(p.c_str(), other->pw_uid, other->pw_gid), 0);
@@ -834,6 +857,7 @@ TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
   EXPECT_THAT(slurp(taken / "BatchJobs.log"),
               HasSubstr("The run records are read from the keep folder " + taken.string() + ".\r\n"));
   more_env.clear();
+  unmount();
   back_from_nobody();
 }
 

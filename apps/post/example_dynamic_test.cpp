@@ -960,44 +960,62 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
   }
 }
 
-// Three solves at once: the Command files and top parts the job leaves in
-// the working folder name the working folder's files, never a slot's folder
-// in the temporary folder, and each runs again by hand with the model
-// program to the job's own results.
+// Three solves at once, the shocks that let the Rerun and the Policy
+// follow the Base listed and taken from the Base's results file: the
+// Command files and top parts the job leaves in the working folder name the
+// working folder's files, never a slot's folder in the temporary folder,
+// and each runs again by hand with the model program to the job's own
+// results.
 TEST_F(ExampleDynamic, CommandFilesOfConcurrentSolvesRunAgainByHand) {
   const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
-  lay_out(w);
-  fs::create_directories(keep);
-  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAllow 3 Concurrent Solves=1\n";
-  std::string out, log;
-  ASSERT_EQ(run_batch(w, out, log), 0) << log;
-  std::vector<fs::path> cmfs;
-  for (const auto& e : fs::directory_iterator(w)) {
-    const std::string ext = e.path().extension().string();
-    if (ext != ".cmf" && ext != ".TOP") continue;
-    const std::string text = slurp(e.path());
-    EXPECT_THAT(text, Not(HasSubstr((dir / "temp").string()))) << e.path();
-    EXPECT_THAT(text, Not(HasSubstr("simdir"))) << e.path();
-    if (ext == ".cmf") cmfs.push_back(e.path());
-  }
-  // The Base of every period, the Rerun and the Policy from 2022.
-  ASSERT_EQ(cmfs.size(), 7u);
-  // By name: a period's inputs are made before it, the Base before the
-  // Rerun before the Policy.
-  std::sort(cmfs.begin(), cmfs.end());
-  for (const fs::path& cmf : cmfs) {
-    SCOPED_TRACE(cmf.filename().string());
-    const fs::path sl4 = fs::path(cmf).replace_extension(".sl4");
-    const post::solution job = post::read_solution(sl4.string());
-    fs::remove(sl4);
-    ASSERT_EQ(kx_testing::run_program((w / "model" / "minicge").string(), {"-cmf", cmf.filename().string()}, w), 0)
-        << slurp(w / "terminal.out");
-    const post::solution again = post::read_solution(sl4.string());
-    ASSERT_EQ(again.vars.size(), job.vars.size());
-    for (std::size_t v = 0; v < job.vars.size(); ++v)
-      for (std::int32_t k = 1; k <= job.vars[v].ncomp; ++k)
-        EXPECT_EQ(again.result(static_cast<std::int32_t>(v), k), job.result(static_cast<std::int32_t>(v), k))
-            << job.component_name(static_cast<std::int32_t>(v), k);
+  for (const bool solFileShocks : {false, true}) {
+    SCOPED_TRACE(solFileShocks ? "Sol File Shocks" : "listed shocks");
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    lay_out(w);
+    if (solFileShocks) {
+      std::string ds1 = slurp(w / "minicge-dyn.ds1");
+      const std::size_t at = ds1.find("Sol File Shocks=0");
+      ASSERT_NE(at, std::string::npos);
+      ds1.replace(at, 17, "Sol File Shocks=1");
+      std::ofstream(w / "minicge-dyn.ds1") << ds1;
+    }
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAllow 3 Concurrent Solves=1\n";
+    std::string out, log;
+    ASSERT_EQ(run_batch(w, out, log), 0) << log;
+    std::vector<fs::path> cmfs;
+    for (const auto& e : fs::directory_iterator(w)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".cmf" && ext != ".TOP") continue;
+      const std::string text = slurp(e.path());
+      EXPECT_THAT(text, Not(HasSubstr((dir / "temp").string()))) << e.path();
+      EXPECT_THAT(text, Not(HasSubstr("simdir"))) << e.path();
+      if (ext == ".cmf") cmfs.push_back(e.path());
+    }
+    if (solFileShocks) {
+      EXPECT_THAT(slurp(w / "bs1b-br1r-pl1p-2023.cmf"),
+                  HasSubstr("select from file\r\n\"" + (w / "bs1b-br1r-2023.rsl").string() + "\""));
+    }
+    // The Base of every period, the Rerun and the Policy from 2022.
+    ASSERT_EQ(cmfs.size(), 7u);
+    // By name: a period's inputs are made before it, the Base before the
+    // Rerun before the Policy.
+    std::sort(cmfs.begin(), cmfs.end());
+    for (const fs::path& cmf : cmfs) {
+      SCOPED_TRACE(cmf.filename().string());
+      const fs::path sl4 = fs::path(cmf).replace_extension(".sl4");
+      const post::solution job = post::read_solution(sl4.string());
+      fs::remove(sl4);
+      ASSERT_EQ(kx_testing::run_program((w / "model" / "minicge").string(), {"-cmf", cmf.filename().string()}, w), 0)
+          << slurp(w / "terminal.out");
+      const post::solution again = post::read_solution(sl4.string());
+      ASSERT_EQ(again.vars.size(), job.vars.size());
+      for (std::size_t v = 0; v < job.vars.size(); ++v)
+        for (std::int32_t k = 1; k <= job.vars[v].ncomp; ++k)
+          EXPECT_EQ(again.result(static_cast<std::int32_t>(v), k), job.result(static_cast<std::int32_t>(v), k))
+              << job.component_name(static_cast<std::int32_t>(v), k);
+    }
   }
 }
 

@@ -899,7 +899,8 @@ TEST_F(ExampleDynamic, AStoppedJobLeavesNoProgramRunning) {
 // The Base sim of 2022 fails: its model program is ended by SIGKILL (as
 // the system ends one that takes the memory it needs) after half a line of
 // its log, or it exits with 1; with one solve at a time and with three at
-// once. The report names the failed part and its log, and a signal with
+// once, the job going on with what does not need the failed sim or
+// stopping at once. The report names the failed part and its log, and a signal with
 // what it may mean, in the output and in the batch jobs log; the jobs log
 // ends with errors, never "OK". The model is a wrapper that runs the real
 // one for every other sim.
@@ -908,14 +909,17 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
   const std::string model = (w / "model" / "minicge").string();
   const std::string killed = "     The model program " + model +
                              " was ended by signal 9 (SIGKILL). The system may have run out of memory.";
+  // With "stop", the job ends at the failure: the batch jobs log names the
+  // log and why, and the jobs log ends with the part's ERROR line.
   struct Case {
     std::string name;
-    bool concurrent;
+    bool concurrent, stop;
     std::string end, want;
   };
-  for (const Case& c : std::vector<Case>{{"killed, one solve at a time", false, "kill -KILL $$", killed},
-                                         {"killed, three solves at once", true, "kill -KILL $$", killed},
-                                         {"exit 1, three solves at once", true, "exit 1", ""}}) {
+  for (const Case& c : std::vector<Case>{{"killed, one solve at a time", false, false, "kill -KILL $$", killed},
+                                         {"killed, three solves at once", true, false, "kill -KILL $$", killed},
+                                         {"exit 1, three solves at once", true, false, "exit 1", ""},
+                                         {"killed, three solves at once, stop", true, true, "kill -KILL $$", killed}}) {
     SCOPED_TRACE(c.name);
     fs::remove_all(w);
     fs::remove_all(dir / "keep");
@@ -931,14 +935,17 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
     fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
     fs::create_directories(keep);
     std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\nAllow 3 Concurrent Solves="
-                                         << c.concurrent << "\n";
+                                         << c.concurrent << "\nIf sim job crashes=" << (c.stop ? "stop" : "continue")
+                                         << "\n";
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log), 1) << log;
     EXPECT_THAT(out, Not(HasSubstr("problem starting new job"))) << out;
-    const std::string failed = "An error occurred doing Base: sim for year 2022 (period number 2) [sim part of job sim]";
+    const std::string part = "Base: sim for year 2022 (period number 2) [sim part of job sim]";
+    const std::string failed = c.stop ? "Error running job - see log file" : "An error occurred doing " + part;
     EXPECT_THAT(log, HasSubstr("\r\n" + failed + "\r\n")) << log;
-    EXPECT_THAT(out, HasSubstr("\n" + failed + "\n")) << out;
-    EXPECT_THAT(log, HasSubstr("     Error Log file is: " + (w / "bs1b-2022sim.log").string() + "\r\n")) << log;
+    EXPECT_THAT(out, HasSubstr(failed + "\n")) << out;
+    const std::string partLog = (w / "bs1b-2022sim.log").string();
+    EXPECT_THAT(log, HasSubstr((c.stop ? "" : "     Error Log file is: ") + partLog + "\r\n")) << log;
     if (c.want.empty()) {
       EXPECT_THAT(log, Not(HasSubstr("was ended by signal"))) << log;
     } else {
@@ -952,10 +959,13 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
       for (std::string line; std::getline(in, line);)
         if (!line.empty() && line != "\r") jobs.push_back(line);
     }
-    ASSERT_GE(jobs.size(), 2u);
-    EXPECT_THAT(jobs[jobs.size() - 2], ::testing::StartsWith("WHOLE JOB FINISHED WITH ERRORS at ")) << slurp(keep / "bigjobs.log");
     const std::string all = slurp(keep / "bigjobs.log");
-    EXPECT_THAT(all, HasSubstr("ERROR Base: sim for year 2022 (period number 2) [sim part of job sim] ")) << all;
+    ASSERT_GE(jobs.size(), 2u) << all;
+    if (c.stop)
+      EXPECT_THAT(jobs.back(), ::testing::StartsWith("ERROR " + part + " ")) << all;
+    else
+      EXPECT_THAT(jobs[jobs.size() - 2], ::testing::StartsWith("WHOLE JOB FINISHED WITH ERRORS at ")) << all;
+    EXPECT_THAT(all, HasSubstr("ERROR " + part + " ")) << all;
     EXPECT_THAT(all, Not(HasSubstr("FINISHED OK"))) << all;
   }
 }

@@ -101,9 +101,11 @@ std::string MissingFolder(const std::string& WorkDir, const std::string& Full) {
 }
 
 // The first line of the results map whose variable the model does not have
-// (the names of the model's auxiliary table file, in any case): "names ...
-// It is line N of MAP."; empty when every variable is the model's, or the
-// model's names cannot be read (the spreadsheet job then says what it finds).
+// (the names of the model's auxiliary table file, in any case), or whose
+// component number is beyond its variable's size where the data give that
+// size: "names ... It is line N of MAP." (and the data file the sizes come
+// from); empty when every line fits, or the model's names cannot be read
+// (the spreadsheet job then says what it finds).
 std::string UnknownMapVariable(const std::string& Map) {
   const std::string& mf = simdet::model.ModelFileName;
   const std::string table = simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? ".fvt" : ".axt");
@@ -113,9 +115,10 @@ std::string UnknownMapVariable(const std::string& Map) {
   if (!harhelp::GetCharacterVectorHAFindSizes(table, "VCNM", names, n, width, e)) return "";
   for (std::string& v : names) v = rtl::LowerCase(rtl::Trim(v));
   if (kxutil::ReadTextFileLines(Map, lines) != 0) return "";
-  // The sizes of the variables, where the data give them.
+  // The sizes of the variables, where the data give them: read at the
+  // first line with component numbers.
   TModelSets sets;
-  const bool sized = ReadModelSets(sets);
+  int sized = -1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string where = nl + "It is line " + std::to_string(i + 1) + " of " + Map + ".";
     // The spreadsheet job's words: separated by blanks or tabs.
@@ -123,17 +126,19 @@ std::string UnknownMapVariable(const std::string& Map) {
     for (std::size_t at = 0; at < lines[i].size();) {
       const std::size_t b = lines[i].find_first_not_of(" \t\r", at);
       if (b == std::string::npos) break;
-      const std::size_t e = std::min(lines[i].find_first_of(" \t\r", b), lines[i].size());
-      words.push_back(lines[i].substr(b, e - b));
-      at = e;
+      const std::size_t end = std::min(lines[i].find_first_of(" \t\r", b), lines[i].size());
+      words.push_back(lines[i].substr(b, end - b));
+      at = end;
     }
     if (words.empty()) continue;
     const std::string& first = words[0];
     if (std::find(names.begin(), names.end(), rtl::LowerCase(first)) == names.end())
       return "names the variable " + first + ", which the model does not have." + where;
-    const TModelVariable* v = sized ? sets.Variable(first) : nullptr;
-    const std::int64_t n = v ? sets.Components(*v) : -1;
-    if (n < 0) continue;
+    if (words.size() < 2) continue;
+    if (sized < 0) sized = ReadModelSets(sets) ? 1 : 0;
+    const TModelVariable* v = sized == 1 ? sets.Variable(first) : nullptr;
+    const std::int64_t size = v ? sets.Components(*v) : -1;
+    if (size < 0) continue;
     // A component number beyond the variable's size would stop the
     // spreadsheet job only after every sim has run; a word that is no
     // number that job refuses itself, naming this file and line.
@@ -141,11 +146,11 @@ std::string UnknownMapVariable(const std::string& Map) {
       std::int64_t c = 0;
       const std::string& w = words[k];
       const auto r = std::from_chars(w.data(), w.data() + w.size(), c);
-      if (r.ec != std::errc() || r.ptr != w.data() + w.size() || (c >= 1 && c <= n)) continue;
+      if (r.ec != std::errc() || r.ptr != w.data() + w.size() || (c >= 1 && c <= size)) continue;
       std::string sources;
       for (const std::string& l : VariableSizeSources(first)) sources += nl + l;
-      return "names component " + w + " of the variable " + first + ", which has " + std::to_string(n) +
-             (n == 1 ? " component." : " components.") + where + sources;
+      return "names component " + w + " of the variable " + first + ", which has " + std::to_string(size) +
+             (size == 1 ? " component." : " components.") + where + sources;
     }
   }
   return "";

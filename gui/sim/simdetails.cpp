@@ -400,16 +400,6 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
                                         : "The extra years from the Simulation Details you are loading will be ignored."));
   }
 
-  // A batch run ends before anything is taken when the model the file
-  // names cannot be: the job would otherwise go on without a model and
-  // fail later for reasons that are not the user's.
-  if (loadModel && st.BatchMode) {
-    const std::string why = ModelCannotBeTaken(ds1);
-    if (!why.empty()) {
-      dravol::Form().CloseInBatchMode(true, why);
-      return false;
-    }
-  }
   if (loadModel || loadSim) {
     bool doRE = false;
     ReadIniOptions(ds1, false, loadModel, loadModel, loadSim, doRE);

@@ -463,6 +463,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::vector<cell_value> cells;
     std::vector<std::string> want;  // "@" for the working folder
     std::pair<std::string, std::string> ds1 = {};  // a line of the .ds1 and what replaces it
+    std::string removed = {};                         // a file of the working folder removed
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
   const std::vector<Case> cases = {
@@ -513,6 +514,26 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {{"results.map", "p\nq\nw\nx\ny\na\nc\nf\nd_slack\nzz\n"}}, "", "", {},
        {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names the variable zz, which the model "
         "does not have.\r\nIt is line 10 of @/results.map.\r\n"}},
+      {"a component of the results map beyond its variable's size",
+       {{"results.map", "p\nq\nw\nx 1 5\ny\n"}}, "", "", {},
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names component 5 of the variable x, "
+        "which has 2 components.\r\nIt is line 4 of @/results.map.\r\nThe set FAC (2 elements) of variable x is "
+        "read from the data file with logical name BASEDATA, @/basedata.har, named on line 70 of "
+        "@/minicge-dyn.ds1.\r\n"}},
+      {"a model program that does not exist", {}, "", "", {},
+       {"The Model program\r\n   @/model/minicgx\r\n(see the Model part of the Model/Data page) does not exist."
+        "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {"Model=model/minicge", "Model=model/minicgx"}},
+      {"the model's auxiliary table file moved away", {}, "", "", {},
+       {"The Auxiliary file\r\n   @/model/minicge.axt\r\nof the Model @/model/minicge\r\n(see the Model part of "
+        "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
+        "on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {}, "model/minicge.axt"},
+      {"a logical name the model lacks, misspelt", {}, "", "", {},
+       {"    The name of the original data file with logical name BASEDATA\r\n     has not been specified (see the "
+        "Data part of the Model/Data page).\r\n     Line 70 of @/minicge-dyn.ds1 names a data file for the logical "
+        "name BASEDAT, which the model does not have.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDAT = basedata.har ;"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -535,6 +556,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       ASSERT_NE(at, std::string::npos);
       std::ofstream(w / "minicge-dyn.ds1") << ds1.replace(at, c.ds1.first.size(), c.ds1.second);
     }
+    if (!c.removed.empty()) fs::remove(w / c.removed);
     set_cells(w, c.cells);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log), 1) << log;
@@ -542,6 +564,9 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, w.string());
       EXPECT_THAT(log, HasSubstr(line)) << log;
     }
+    // Each is the job's first word: none goes on to a check it would fail
+    // for want of what is refused.
+    EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
 
@@ -1298,8 +1323,9 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
        {"     The model says: When reading \"amount of data\" information from a text file,",
         "     The statement is line 4 of " + base +
             " (the Common Shocks file): ashock a(\"ser\") = file \"base.bsh\" ;"}},
-      {"a post-processing program's reason", "results.map", "p\nq\nw\nx 5\ny\n", {},
-       {"     The program morfexa says: %% Error: Variable x has 2 components, not 5"}},
+      {"a post-processing program's reason", "results.map", "p\nq\nw\nx two\ny\n", {},
+       {"     The program morfexa says: %% Error: Line 4 of the map file " + (w / "results.map").string() +
+        ": \"two\" is not a component number"}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
        {"     The model says: %% Semantic error in Command file statement number 12 near",

@@ -497,8 +497,14 @@ void RunForm(const std::vector<std::string>& a) {
         fs::path(given).is_absolute() ? given : kxsysutils::MakeFullFileName(state.StartUpFolder, given);
     std::error_code ec;
     batch.LoadFailed = true;
+    // A model that cannot be taken ends the job before anything is
+    // loaded: the job would otherwise go on without a model and fail later
+    // for reasons that are not the user's.
+    std::string model;
     if (!fs::exists(ds1, ec))
       fail("DS1 file: " + ds1 + " does not exist");
+    else if (!(model = simdet::ModelCannotBeTaken(ds1)).empty())
+      fail(model);
     else if (simdet::LoadDynamicSimInfo(ds1, "all"))
       batch.LoadFailed = false;
     else if (batch.Closing)

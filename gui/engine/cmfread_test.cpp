@@ -47,7 +47,9 @@ TEST_F(CmfReadTest, WordsAsATable) {
   }
 }
 
-TEST_F(CmfReadTest, CursorSkipsCommentsAndHashes) {
+// The cursor reads a line as the model does: "!" begins a comment, "!!" is
+// one "!", and a "#" is an ordinary character.
+TEST_F(CmfReadTest, CursorSkipsCommentsAndKeepsHashes) {
   const std::vector<std::string> lines = {"shock v = file a.shk; ! a comment", "swap a!!b = c; #hidden; text# rest;",
                                           "endo x #unclosed swap y;"};
   TOpenCMFFile c;
@@ -56,11 +58,11 @@ TEST_F(CmfReadTest, CursorSkipsCommentsAndHashes) {
   EXPECT_EQ(c.CurrentLine, "shock v = file a.shk; ");
   EXPECT_EQ(c.LineNo, 0);
   ASSERT_TRUE(GetNextLineCMFFile(c));
-  EXPECT_EQ(c.CurrentLine, "swap ab = c;  rest;");
+  EXPECT_EQ(c.CurrentLine, "swap a!b = c; #hidden; text# rest;");
   ASSERT_TRUE(GetNextLineCMFFile(c));
-  EXPECT_EQ(c.CurrentLine, "endo x ");
+  EXPECT_EQ(c.CurrentLine, "endo x #unclosed swap y;");
   EXPECT_FALSE(GetNextLineCMFFile(c));
-  EXPECT_EQ(Keywords(lines), (std::vector<std::string>{"shock", "swap", "rest", "endo"}));
+  EXPECT_EQ(Keywords(lines), (std::vector<std::string>{"shock", "swap", "#hidden", "text#", "endo"}));
 }
 
 TEST_F(CmfReadTest, KeywordExpansion) {

@@ -1044,6 +1044,27 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
   }
 }
 
+// A model that stops with a routine's error and no report of its own (its
+// memory limited so that it cannot allocate its arrays): the report gives
+// that error, not the banner at the top of its log.
+TEST_F(ExampleDynamic, AModelOutOfMemoryIsReportedByTheErrorItStoppedWith) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt"})
+    fs::copy_file(w / "model" / f, w / "model" / "real" / f, fs::copy_options::overwrite_existing);
+  fs::remove(w / "model" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\nulimit -v 60000\nexec \"$(dirname \"$0\")/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log), 1) << log;
+  // Under a sanitizer the program cannot start in that memory at all.
+  if (slurp(w / "bs1b-2021sim.log").find("(E-Allocation would exceed memory limit)") == std::string::npos)
+    GTEST_SKIP() << "the model did not stop for want of memory";
+  EXPECT_THAT(log, HasSubstr("\r\n     The model says: (E-Allocation would exceed memory limit)\r\n")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("Full path name of running EXE"))) << log;
+}
+
 // Names as the model takes them, in a job that runs: a shock file's name
 // holds a "#" inside its quotes, the common Policy shocks and the Base
 // closure and shocks files begin with a byte-order mark, the Policy

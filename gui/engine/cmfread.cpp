@@ -390,10 +390,17 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
   const std::string desc = "in " + Kind + " file \r\n" + FileName;
   const bool ok = DoCheck(true, FileName, {}, List, Allowed, bad, cz, desc, line, &typed);
   if (cz) return false;
+  // The job puts other statements after the part: a last statement left
+  // open would run on into them (whatever its first word, as "!!", one "!",
+  // on a last line of its own).
+  const int open = ok || !bad.empty() ? OpenLastStatementLine(FileName) : 0;
+  const auto refuseOpen = [&] {
+    return refuse("The last statement of " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
+                  "has no \";\" at its end: the model would read it together with the statements\r\n"
+                  "that come after it in the job's Command file.\r\n"
+                  "Please end it with \";\".\r\n" + where(open));
+  };
   if (ok) {
-    // The job puts other statements after the part: a last statement left
-    // open would run on into them.
-    const int open = OpenLastStatementLine(FileName);
     if (open == 0) {
       const TRefusedWord r = RefusedWord(FileName);
       if (r.Line == 0) return true;
@@ -410,12 +417,10 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
                     "Please change this file.\r\n" + where(r.Line) +
                     (r.WordLine != r.Line ? " The value is on line " + std::to_string(r.WordLine) + "." : ""));
     }
-    return refuse("The last statement of " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
-                  "has no \";\" at its end: the model would read it together with the statements\r\n"
-                  "that come after it in the job's Command file.\r\n"
-                  "Please end it with \";\".\r\n" + where(open));
+    return refuseOpen();
   }
   if (bad.empty()) return true;  // the file does not exist: its callers report that
+  if (open != 0 && open == line) return refuseOpen();
   const std::string tail = "Please change this file.\r\n" + where(line);
   if (!IsCheckedKeyWord(bad) && !BeginsModelStatement(typed))
     return refuse("\"" + typed + "\" in " + kind + " file\r\n" + NameLead + FileName + "\r\n" +

@@ -119,21 +119,7 @@ TEST(PartReadingTest, TheChecksCutCommentsAsTheModelDoes) {
 // model's reader of shock values refuses too, and the numbers it reads the
 // checks take.
 TEST(PartReadingTest, AShockValueRefusedBeforeTheRunIsOneTheModelRefuses) {
-  for (const std::string word : {"!", "#", "*5", "3*", "x", "abc", "=", "@1", "*", "%", "e5", "2*!"}) {
-    SCOPED_TRACE(word);
-    kx_testing::fresh_run run;
-    bool ok = true;
-    std::int64_t n = 0;
-    float v = 0;
-    rt::ftext<80> mes;
-    rt::ftext<70> errmes;
-    std::int32_t pos = 0;
-    kxctmr(word, ok, n, v, mes, pos, errmes);
-    EXPECT_FALSE(MayBeShockValue(word));
-    EXPECT_FALSE(ok);
-  }
-  for (const std::string word : {"5", "-2.5", "+1", ".5", "1e3", "1.5E-2", "3*2", "10*-1.5", "1d2", "0", "2.", "nan"}) {
-    SCOPED_TRACE(word);
+  const auto model_reads = [](const std::string& word) {
     kx_testing::fresh_run run;
     bool ok = false;
     std::int64_t n = 0;
@@ -142,8 +128,15 @@ TEST(PartReadingTest, AShockValueRefusedBeforeTheRunIsOneTheModelRefuses) {
     rt::ftext<70> errmes;
     std::int32_t pos = 0;
     kxctmr(word, ok, n, v, mes, pos, errmes);
-    EXPECT_TRUE(MayBeShockValue(word));
-    EXPECT_TRUE(ok);
+    return ok;
+  };
+  for (const std::string word : {"!", "#", "*5", "3*", "x", "abc", "=", "@1", "*", "%", "e5", "2*!"}) {
+    EXPECT_FALSE(MayBeShockValue(word)) << word;
+    EXPECT_FALSE(model_reads(word)) << word;
+  }
+  for (const std::string word : {"5", "-2.5", "+1", ".5", "1e3", "1.5E-2", "3*2", "10*-1.5", "1d2", "0", "2.", "nan"}) {
+    EXPECT_TRUE(MayBeShockValue(word)) << word;
+    EXPECT_TRUE(model_reads(word)) << word;
   }
 }
 

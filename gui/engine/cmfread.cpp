@@ -320,6 +320,10 @@ TRefusedWord RefusedWord(const std::string& FileName) {
     const std::string& w = c.CurrentWord;
     if (at == At::Start) {
       if (w == ";") return {c.LineNo, c.LineNo, w, true};
+      // A verbal description takes whole lines up to one that ends in ";",
+      // whatever they hold: the rest of the part is left to the model.
+      const std::string lw = rtl::LowerCase(w);
+      if (lw.size() >= 3 && std::string_view("verbal").substr(0, lw.size()) == lw) return {};
       std::string k = w;
       CMFExpandWord(k);
       line = c.LineNo;

@@ -19,6 +19,7 @@
 #include "gui/main/runcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
+#include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -338,8 +339,8 @@ void TDravolinForm::CreateControls() {
   REPolicyStartSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REPolicyStartSpinEdit");
   REPolicyStartLabel2 = Label(REGroupBox, "REPolicyStartLabel2", "");
   for (auto* e : {REIterationsBaseSpinEdit, REIterationsRerunSpinEdit, REIterationsPolicySpinEdit})
-    e->SetLimits(1, 999);
-  REPolicyStartSpinEdit->SetLimits(0, 999);
+    e->SetLimits(simdet::kREIterationsRange.Lo, simdet::kREIterationsRange.Hi);
+  REPolicyStartSpinEdit->SetLimits(simdet::kREPolicyStartRange.Lo, simdet::kREPolicyStartRange.Hi);
   DoRECheckBox->OnClick = [](wnd::TCheckBox& c) { state.DoRECheckBox = c.Checked(); };
   auto spin = [this](wnd::TSpinEdit* e, std::int32_t& field) {
     e->OnChange = [this, &field](wnd::TSpinEdit& s) {

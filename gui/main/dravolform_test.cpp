@@ -27,6 +27,7 @@
 #include "gui/main/pctcalc.h"
 #include "gui/forms/qmabout.h"
 #include "gui/sim/choicedlgs.h"
+#include "gui/sim/options.h"
 
 namespace {
 
@@ -160,6 +161,39 @@ TEST_F(DravolinFormTest, RationalExpectationsGroup) {
     EXPECT_LE(c->Left() + c->Width(), form->REGroupBox->ClientWidth()) << c->Name;
     EXPECT_LE(c->Top() + c->Height(), form->REGroupBox->ClientHeight()) << c->Name;
   }
+}
+
+// Every value a spin edit of the group takes is one the options file gives
+// back after a restart: 150 typed for the Base iterations stops at the top of
+// the range, and the options written and read again hold what the window shows.
+TEST_F(DravolinFormTest, RationalExpectationsSpinEditsKeepTheirValuesAcrossARestart) {
+  dravol::state.HideRationalExpectations1 = false;
+  form->ShowOrHideTolmekRE();
+  form->DoRECheckBox->Click();
+  dravol::state.StartUpDone = true;
+  struct Case {
+    wnd::TSpinEdit* edit;
+    std::int32_t& field;
+    int typed;
+  };
+  const Case cases[] = {{form->REIterationsBaseSpinEdit, dravol::state.REIterationsBaseSpinEdit, 150},
+                        {form->REIterationsPolicySpinEdit, dravol::state.REIterationsPolicySpinEdit, 1000},
+                        {form->REPolicyStartSpinEdit, dravol::state.REPolicyStartSpinEdit, 500}};
+  for (const Case& c : cases) {
+    c.edit->SetValue(c.typed);  // as typed, then stepped to the top
+    c.edit->StepBy(-1);
+    c.edit->StepBy(1);
+    EXPECT_EQ(c.field, c.edit->Value()) << c.edit->Name;
+    EXPECT_LT(c.edit->Value(), 100) << c.edit->Name;
+  }
+  const std::string ini = path("restart.ini");
+  ASSERT_TRUE(simdet::WriteIniOptions(ini, ""));
+  std::vector<int> shown;
+  for (const Case& c : cases) shown.push_back(c.edit->Value()), c.field = -7;
+  bool doRE = false;
+  simdet::ReadIniOptions(ini, false, false, false, true, doRE);
+  EXPECT_TRUE(doRE);
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].field, shown[i]) << cases[i].edit->Name;
 }
 
 // Ctrl and the wheel step the font size; with Shift as well the wheel is

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "gui/engine/bigjob.h"
@@ -79,6 +80,17 @@ class RunWindowTest : public app_test::AppTest {
     std::filesystem::copy_file(KX_STANDIN, p, std::filesystem::copy_options::overwrite_existing);
     ::chmod(p.c_str(), 0755);
   }
+  // Runs the event loop until the job ends (within two minutes), calling
+  // `each` after every round; false when it did not end.
+  static bool UntilTheJobEnds(const std::function<void()>& each) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
+      wnd::ProcessMessages();
+      each();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return !runeng::JobTimerOn();
+  }
   std::shared_ptr<dravol::TDravolinForm> form;
 };
 
@@ -96,15 +108,11 @@ TEST_F(RunWindowTest, RunAllRunsTheWholeJobThroughTheEventLoop) {
   form->RunAllPanel->Click();
   ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
   bool sawRunning = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
-    wnd::ProcessMessages();
+  ASSERT_TRUE(UntilTheJobEnds([&] {
     if (runeng::engine.BigJobDetails.Running && form->CancelBigJobPanel->Visible() &&
         !form->RunAllPanel->Visible() && form->JobBottomLabel1->Visible())
       sawRunning = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_FALSE(runeng::JobTimerOn()) << "the job did not end";
+  })) << "the job did not end";
   EXPECT_TRUE(sawRunning) << "the bottom panel showed the running job";
   form->ShowJobStatus();
   EXPECT_EQ(form->JobBottomLabel1->Caption(), "[Job finished] ");
@@ -129,9 +137,7 @@ TEST_F(RunWindowTest, WhileAJobRunsCancelJobStandsAloneAndHasTheKeys) {
   form->RunAllPanel->Click();
   ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
   bool checked = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
-    wnd::ProcessMessages();
+  ASSERT_TRUE(UntilTheJobEnds([&] {
     if (!checked && runeng::engine.BigJobDetails.Running && form->CancelBigJobPanel->Visible()) {
       checked = true;
       const wnd::TButton& c = *form->CancelBigJobPanel;
@@ -154,9 +160,7 @@ TEST_F(RunWindowTest, WhileAJobRunsCancelJobStandsAloneAndHasTheKeys) {
       ASSERT_EQ(seam->Shown().size(), shown + 1) << "Space on the bottom panel reached no button";
       EXPECT_EQ(seam->Shown().back().Text, "Do you really want to kill this job?");
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_FALSE(runeng::JobTimerOn()) << "the job did not end";
+  })) << "the job did not end";
   EXPECT_TRUE(checked) << "the bottom panel never showed the running job";
   form->ShowJobStatus();
   EXPECT_FALSE(form->CancelBigJobPanel->Visible());

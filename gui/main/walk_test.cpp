@@ -17,6 +17,9 @@
 // extra files) are opened directly, each from a small state of its own, and
 // walked the same way.
 //
+// Every file and folder chooser the walk meets with a Help button has each
+// of its buttons, Cancel too, named on the page its Help opens.
+//
 // On a display (the ctest entries gui_main_walk_smallest_font and
 // gui_main_walk_largest_font) the walk runs with the main window at the
 // font size DRAVOLIN_WALK_FONT_SIZE gives, and every page it walks shows

@@ -13,7 +13,7 @@
 # mark ("2025*"). The about box closes by Escape, the help window shows its
 # contents page, F1 on an open menu its page, F1 and the Help button in the
 # SEQ, part-run, scenarios and clean-up dialogs one page each, and every page is seen at
-# the smallest and the largest font (the largest the screen holds). Last,
+# the smallest and the largest font (on this screen the pages scroll there). Last,
 # File > Exit while the example's job runs, Yes to closing down: the model
 # ends with the window. Keys are used only to type names and to press Escape. The program writes a map of every
 # visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script

@@ -893,10 +893,11 @@ TEST_F(ExampleDynamic, AFileAtTheBoundOfItsKindRunsAndOneOverItIsRefusedBeforeTh
        {"Dravolinkeep/Dravolin.ini is 67108864 bytes long in ", lines + ": it is not loaded.",
         "Job ended successfully "}},
       {"policy shocks at the bound", "@/policy.psh", '!', kPart, 0, {"Job ended successfully "}},
-      {"policy shocks a byte over", "@/policy.psh", '!', kPart + 1, 1, {"@/policy.psh: it is 8388609" + part}},
-      {"base shocks at the job bound", "@/base.bsh", '!', kJob, 1, {"@/base.bsh: it is 67108864" + part}},
-      {"closure a byte over", "@/base.cls", '!', kPart + 1, 1, {"@/base.cls: it is 8388609" + part}},
-      {"CMFSTART file a byte over", "@/cmfstart.txt", '!', kPart + 1, 1, {"@/cmfstart.txt: it is 8388609" + part}},
+      {"policy shocks a byte over", "@/policy.psh", '!', kPart + 1, 1, {"File @/policy.psh is 8388609" + part + ":"}},
+      {"base shocks at the job bound", "@/base.bsh", '!', kJob, 1, {"File @/base.bsh is 67108864" + part + ":"}},
+      {"closure a byte over", "@/base.cls", '!', kPart + 1, 1, {"File @/base.cls is 8388609" + part + ":"}},
+      {"CMFSTART file a byte over", "@/cmfstart.txt", '!', kPart + 1, 1,
+       {"File @/cmfstart.txt is 8388609" + part + ":", "cannot be copied into the job's Command file."}},
   };
   int n = 0;
   for (const Case& c : cases) {

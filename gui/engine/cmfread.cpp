@@ -97,7 +97,7 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
   ::close(fd);
   if (e == 0) large = rt::too_many_lines(read, rt::kCommandPartLines);
   if (e != 0 || !large.empty()) {
-    ErrMsg = !large.empty() ? "Unable to read file " + Name + ": it is " + large : "Unable to read file " + Name;
+    ErrMsg = !large.empty() ? "File " + Name + " is " + large : "Unable to read file " + Name;
     return false;
   }
   const rtl::TBytes bytes(read.begin(), read.end());
@@ -300,7 +300,8 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
       return refuse("The " + kind + " file\r\n" + NameLead + FileName + "\r\n" + notText + "\r\n" + where(1));
     // Its text would not fit the job's Command file (or cannot be read at
     // all): the job would stop when its part comes, after the parts before.
-    if (!e.empty()) return refuse("The " + kind + " file\r\n" + NameLead + FileName + "\r\ncannot be used. " + e + ".");
+    if (!e.empty())
+      return refuse(e + ":\r\nthe " + kind + " file" + " cannot be copied into the job's Command file.");
   }
   std::string bad, typed;
   bool cz = false;

@@ -157,15 +157,19 @@ bool CmfFileName(const std::string& Name, std::string& Out, std::string& ErrMsg)
   return true;
 }
 
-int CmfLineTooLong(const TTextOut& T, std::size_t& Length) {
+int CmfLineTooLong(const TTextOut& T, std::size_t& Length, std::size_t From, std::size_t To) {
   Length = 0;
   int number = 0;
-  for (std::size_t from = 0; from < T.Text.size();) {
+  for (std::size_t from = 0; from < T.Text.size() && from < To;) {
     std::size_t end = T.Text.find('\n', from);
     if (end == std::string::npos) end = T.Text.size();
     std::string_view line(T.Text.data() + from, end - from);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     ++number;
+    if (from < From) {
+      from = end + 1;
+      continue;
+    }
     // The part before the comment, as the model finds it.
     std::size_t n = 0;
     for (std::size_t i = 0; i < line.size(); ++i, ++n) {
@@ -488,6 +492,9 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
     return false;
   };
 
+  // Where the user's own lines stand (the CMFSTART file, the closure and
+  // shocks files).
+  std::size_t userFrom[2] = {0, 0}, userTo[2] = {0, 0};
   F.Line("! This Command file");
   F.Line("! " + C);
   F.Line("! was written by Dravolin (Version " + std::to_string(simdet::kDravolVersion / 100) + "." +
@@ -510,7 +517,9 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
     const std::string shortName = rtl::ExtractFileName(start);
     F.Line(" ");
     F.Line("! Begin CMFSTART file " + Quoted(shortName));
+    userFrom[0] = F.Text.size();
     if (!ConvertStartWith(F, start, true, R.ChangedMMNZ[YearNo][SimType], ErrMsg)) return failed();
+    userTo[0] = F.Text.size();
     F.Line("! End CMFSTART file " + Quoted(shortName));
     F.Line(" ");
   }
@@ -546,9 +555,16 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
     F.Line("updated file " + u.LogicalName + " = " + q + ";");
   }
   F.Line("intermediate extra data = " + simdet::LongFilePattern(R, YearNo, SimType, A.NoBaseRerun) + " ;");
+  userFrom[1] = F.Text.size();
   if (!AddClosureShocksToCMF(R, YearNo, SimType, true, WithPolicyShocks, F, ErrMsg)) return failed();
+  userTo[1] = F.Text.size();
+  // The job's own lines: a line of the user's files that is too long is
+  // named by the model's report of the run, with its file and line.
   std::size_t length = 0;
-  if (const int n = CmfLineTooLong(F, length); n > 0) {
+  int n = CmfLineTooLong(F, length, 0, userFrom[0]);
+  if (n == 0) n = CmfLineTooLong(F, length, userTo[0], userFrom[1]);
+  if (n == 0) n = CmfLineTooLong(F, length, userTo[1]);
+  if (n > 0) {
     ErrMsg = "Line " + std::to_string(n) + " of the Command file " + C + " would be " + std::to_string(length) +
              " characters long before its comment, more than the " + std::to_string(kCmfLineLimit) +
              " the model reads in a line.";

@@ -49,10 +49,12 @@ bool CmfFileName(const std::string& Name, std::string& Out, std::string& ErrMsg)
 // of one value ("Solution file =", "auxiliary files ="), quotes included.
 inline constexpr std::size_t kCmfLineLimit = 500;
 inline constexpr std::size_t kCmfValueLimit = 256;
-// The number (from 1) of the first line of T whose part before its comment
-// ("!", "!!" being one "!" of the line) is longer than kCmfLineLimit, with
-// that part's length; 0 when every line fits.
-int CmfLineTooLong(const TTextOut& T, std::size_t& Length);
+// The number (from 1) of the first line of T beginning at or after the
+// byte From and before To whose part before its comment ("!", "!!" being
+// one "!" of the line) is longer than kCmfLineLimit, with that part's
+// length; 0 when every such line fits.
+int CmfLineTooLong(const TTextOut& T, std::size_t& Length, std::size_t From = 0,
+                   std::size_t To = std::string::npos);
 
 // The three starting files of a rational-expectations run.
 struct TREStartFileNames {

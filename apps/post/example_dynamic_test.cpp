@@ -978,6 +978,139 @@ TEST_F(ExampleDynamic, AStoppedJobLeavesNoProgramRunning) {
   if (!gone) ::kill(model, SIGKILL);
 }
 
+// The Base sim of 2022 fails: its model program is ended by SIGKILL (as
+// the system ends one that takes the memory it needs) after half a line of
+// its log, or it exits with 1; with one solve at a time and with three at
+// once, the job going on with what does not need the failed sim or
+// stopping at once. The report names the failed part and its log, and a signal with
+// what it may mean, in the output and in the batch jobs log; the jobs log
+// ends with errors, never "OK". The model is a wrapper that runs the real
+// one for every other sim.
+TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  const std::string model = (w / "model" / "minicge").string();
+  const std::string killed = "     The model program " + model +
+                             " was ended by signal 9 (SIGKILL). The system may have run out of memory.";
+  // With "stop", the job ends at the failure: the batch jobs log names the
+  // log and why, and the jobs log ends with the part's ERROR line.
+  struct Case {
+    std::string name;
+    bool concurrent, stop;
+    std::string end, want;
+  };
+  for (const Case& c : std::vector<Case>{{"killed, one solve at a time", false, false, "kill -KILL $$", killed},
+                                         {"killed, three solves at once", true, false, "kill -KILL $$", killed},
+                                         {"exit 1, three solves at once", true, false, "exit 1", ""},
+                                         {"killed, three solves at once, stop", true, true, "kill -KILL $$", killed}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    lay_out(w);
+    // The real program beside its own table files, which it finds by its
+    // name (the job finds them beside the wrapper).
+    fs::create_directories(w / "model" / "real");
+    for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+    fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+    std::ofstream(w / "model" / "minicge") << "#!/bin/sh\ncase \"$2\" in\n  */bs1b-2022sim.sti)\n"
+                                           << "    printf 'half a li' > \"${2%.sti}.log\"\n    " << c.end
+                                           << " ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n";
+    fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\nAllow 3 Concurrent Solves="
+                                         << c.concurrent << "\nIf sim job crashes=" << (c.stop ? "stop" : "continue")
+                                         << "\n";
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    EXPECT_THAT(out, Not(HasSubstr("problem starting new job"))) << out;
+    const std::string part = "Base: sim for year 2022 (period number 2) [sim part of job sim]";
+    const std::string failed = c.stop ? "Error running job - see log file" : "An error occurred doing " + part;
+    EXPECT_THAT(log, HasSubstr("\r\n" + failed + "\r\n")) << log;
+    EXPECT_THAT(out, HasSubstr(failed + "\n")) << out;
+    const std::string partLog = (w / "bs1b-2022sim.log").string();
+    EXPECT_THAT(log, HasSubstr((c.stop ? "" : "     Error Log file is: ") + partLog + "\r\n")) << log;
+    if (c.want.empty()) {
+      EXPECT_THAT(log, Not(HasSubstr("was ended by signal"))) << log;
+    } else {
+      EXPECT_THAT(log, HasSubstr("\r\n" + c.want + "\r\n")) << log;
+      EXPECT_THAT(out, HasSubstr("\n" + c.want + "\n")) << out;
+    }
+    // The jobs log: the part's ERROR line, then the end of the job with errors.
+    std::vector<std::string> jobs;
+    {
+      std::ifstream in(keep / "bigjobs.log");
+      for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line != "\r") jobs.push_back(line);
+    }
+    const std::string all = slurp(keep / "bigjobs.log");
+    ASSERT_GE(jobs.size(), 2u) << all;
+    if (c.stop)
+      EXPECT_THAT(jobs.back(), ::testing::StartsWith("ERROR " + part + " ")) << all;
+    else
+      EXPECT_THAT(jobs[jobs.size() - 2], ::testing::StartsWith("WHOLE JOB FINISHED WITH ERRORS at ")) << all;
+    EXPECT_THAT(all, HasSubstr("ERROR " + part + " ")) << all;
+    EXPECT_THAT(all, Not(HasSubstr("FINISHED OK"))) << all;
+  }
+}
+
+// Three solves at once, the shocks that let the Rerun and the Policy
+// follow the Base listed and taken from the Base's results file: the
+// Command files and top parts the job leaves in the working folder name the
+// working folder's files, never a slot's folder in the temporary folder,
+// and each runs again by hand with the model program to the job's own
+// results.
+TEST_F(ExampleDynamic, CommandFilesOfConcurrentSolvesRunAgainByHand) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  for (const bool solFileShocks : {false, true}) {
+    SCOPED_TRACE(solFileShocks ? "Sol File Shocks" : "listed shocks");
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    lay_out(w);
+    if (solFileShocks) {
+      std::string ds1 = slurp(w / "minicge-dyn.ds1");
+      const std::size_t at = ds1.find("Sol File Shocks=0");
+      ASSERT_NE(at, std::string::npos);
+      ds1.replace(at, 17, "Sol File Shocks=1");
+      std::ofstream(w / "minicge-dyn.ds1") << ds1;
+    }
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAllow 3 Concurrent Solves=1\n";
+    std::string out, log;
+    ASSERT_EQ(run_batch(w, out, log), 0) << log;
+    std::vector<fs::path> cmfs;
+    for (const auto& e : fs::directory_iterator(w)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".cmf" && ext != ".TOP") continue;
+      const std::string text = slurp(e.path());
+      EXPECT_THAT(text, Not(HasSubstr((dir / "temp").string()))) << e.path();
+      EXPECT_THAT(text, Not(HasSubstr("simdir"))) << e.path();
+      if (ext == ".cmf") cmfs.push_back(e.path());
+    }
+    if (solFileShocks) {
+      EXPECT_THAT(slurp(w / "bs1b-br1r-pl1p-2023.cmf"),
+                  HasSubstr("select from file\r\n\"" + (w / "bs1b-br1r-2023.rsl").string() + "\""));
+    }
+    // The Base of every period, the Rerun and the Policy from 2022.
+    ASSERT_EQ(cmfs.size(), 7u);
+    // By name: a period's inputs are made before it, the Base before the
+    // Rerun before the Policy.
+    std::sort(cmfs.begin(), cmfs.end());
+    for (const fs::path& cmf : cmfs) {
+      SCOPED_TRACE(cmf.filename().string());
+      const fs::path sl4 = fs::path(cmf).replace_extension(".sl4");
+      const post::solution job = post::read_solution(sl4.string());
+      fs::remove(sl4);
+      ASSERT_EQ(kx_testing::run_program((w / "model" / "minicge").string(), {"-cmf", cmf.filename().string()}, w), 0)
+          << slurp(w / "terminal.out");
+      const post::solution again = post::read_solution(sl4.string());
+      ASSERT_EQ(again.vars.size(), job.vars.size());
+      for (std::size_t v = 0; v < job.vars.size(); ++v)
+        for (std::int32_t k = 1; k <= job.vars[v].ncomp; ++k)
+          EXPECT_EQ(again.result(static_cast<std::int32_t>(v), k), job.result(static_cast<std::int32_t>(v), k))
+              << job.component_name(static_cast<std::int32_t>(v), k);
+    }
+  }
+}
+
 // Under umask 022 every file the whole job writes in the working folder
 // (Solution files, CSV files, the forms, the BOT files, the per-period
 // mapping copies) is 0644, as a plain create makes it; the single-instance

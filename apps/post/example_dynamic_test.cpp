@@ -36,6 +36,12 @@ std::string slurp(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// TEXT with every "@" replaced by the folder W (a case's working folder).
+std::string at_folder(std::string text, const fs::path& w) {
+  for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
+  return text;
+}
+
 // The levels solution, period by period (2021 to 2023): the Base has
 // capital up 10 and income up 5 per cent each period; the Policy follows it
 // and has 2 per cent more labour in 2022 and 2023.
@@ -828,10 +834,7 @@ TEST_F(ExampleDynamic, AHugeFileIsNeverReadWhole) {
     SCOPED_TRACE(c.name);
     const fs::path w = dir / ("job" + std::to_string(++n));
     lay_out(w);
-    auto at = [&](std::string text) {
-      for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
-      return text;
-    };
+    auto at = [&](const std::string& text) { return at_folder(text, w); };
     const fs::path f = c.file.string()[0] == '@' ? fs::path(at(c.file.string())) : dir / c.file;
     fs::create_directories(f.parent_path());
     { std::ofstream(f, std::ios::app); }
@@ -904,10 +907,7 @@ TEST_F(ExampleDynamic, AFileAtTheBoundOfItsKindRunsAndOneOverItIsRefusedBeforeTh
     SCOPED_TRACE(c.name);
     const fs::path w = dir / ("bound" + std::to_string(++n));
     lay_out(w);
-    auto at = [&](std::string text) {
-      for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
-      return text;
-    };
+    auto at = [&](const std::string& text) { return at_folder(text, w); };
     const fs::path f = c.file[0] == '@' ? fs::path(at(c.file)) : dir / c.file;
     fs::create_directories(f.parent_path());
     std::string text = fs::exists(f) ? slurp(f) : std::string();
@@ -1447,10 +1447,7 @@ TEST_F(ExampleDynamic, AWorkingFolderWhoseNamesDoNotFitIsRefusedBeforeAnyPart) {
     for (const auto& e : fs::directory_iterator(above)) before.push_back(e.path());
     std::string out, log;
     EXPECT_EQ(run_batch(c.w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, false, true), 1) << log;
-    for (std::string want : c.want) {
-      for (std::size_t i; (i = want.find('@')) != std::string::npos;) want.replace(i, 1, w);
-      EXPECT_THAT(log, HasSubstr(want)) << log;
-    }
+    for (const std::string& want : c.want) EXPECT_THAT(log, HasSubstr(at_folder(want, c.w))) << log;
     EXPECT_THAT(log, Not(HasSubstr("did not create expected file"))) << log;
     EXPECT_THAT(log, Not(HasSubstr("does not exist"))) << log;
     // No part ran: no Command file, no Solution file, nothing new above.

@@ -1410,7 +1410,8 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
 // and exits 0; a changed shocks file of period 3 makes it find 3 3 3 and
 // exit 1; the job run again from that period alone leaves nothing to run.
 // A working folder whose name the job files cannot carry: a character the
-// model or the job's own lists take for something else, or a name so long
+// model or the job's own lists take for something else, a marker the model
+// replaces ("<cmf>" in any case, "<p1>"), or a name so long
 // that the Solution file's name (or a line) would pass what the model
 // takes. The job is refused before any of its parts runs, naming the
 // folder and the character or the limit; nothing is written in it or above
@@ -1437,6 +1438,8 @@ TEST_F(ExampleDynamic, AWorkingFolderWhoseNamesDoNotFitIsRefusedBeforeAnyPart) {
       {dir / "a;b" / "minicge-dyn", {"The working folder @\r\nholds the character ;, which cannot be written"}},
       {dir / "a!b" / "minicge-dyn", {"The working folder @\r\nholds the character !, which cannot be written"}},
       {dir / "a\"b" / "minicge-dyn", {"The working folder @\r\nholds the character \", which cannot be written"}},
+      {dir / "a<CMF>b" / "minicge-dyn", {"The working folder @\r\nholds <CMF>, which the model replaces"}},
+      {dir / "a<p1>b" / "minicge-dyn", {"The working folder @\r\nholds <p1>, which the model replaces"}},
   };
   for (const Case& c : cases) {
     const std::string w = c.w.string();

@@ -137,10 +137,23 @@ char UnwritableCharacter(const std::string& Folder) {
 // character; empty when it holds none.
 std::string FolderCharacterProblem(const std::string& What, const std::string& Folder) {
   const char c = UnwritableCharacter(Folder);
-  if (c == 0) return "";
-  return "The " + What + " " + Visible(Folder) + nl + "holds the character " + Visible(std::string(1, c)) +
-         ", which cannot be written into a job file." + nl +
-         "Choose a folder whose name has no \", !, ; or control character.";
+  if (c != 0)
+    return "The " + What + " " + Visible(Folder) + nl + "holds the character " + Visible(std::string(1, c)) +
+           ", which cannot be written into a job file." + nl +
+           "Choose a folder whose name has no \", !, ; or control character.";
+  // The model replaces its markers wherever they stand, inside quotes too:
+  // "<cmf>" (in any case) by the Command file's name, "<p0>" to "<p9>" by
+  // the values of the command line (nothing when none is given).
+  const std::string lower = rtl::LowerCase(Folder);
+  std::string marker;
+  if (const std::size_t at = lower.find("<cmf>"); at != std::string::npos) marker = Folder.substr(at, 5);
+  for (std::size_t at = Folder.find("<p"); marker.empty() && at != std::string::npos; at = Folder.find("<p", at + 1))
+    if (at + 3 < Folder.size() && Folder[at + 2] >= '0' && Folder[at + 2] <= '9' && Folder[at + 3] == '>')
+      marker = Folder.substr(at, 4);
+  if (marker.empty()) return "";
+  return "The " + What + " " + Visible(Folder) + nl + "holds " + marker +
+         ", which the model replaces in every name of a job file." + nl +
+         "Choose a folder whose name holds no such marker.";
 }
 
 std::string JobDesc(int T, int y, bool Bot) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -116,8 +118,10 @@ class ExampleDynamic : public ::testing::Test {
     ::setenv("BUILD_DIR", fs::path(KX_BINARY_DIR).lexically_normal().string().c_str(), 1);
   }
   void TearDown() override {
+    unmount();
     std::error_code ec;
     fs::remove_all(dir, ec);
+    if (other != nullptr) fs::remove_all(own, ec);  // a test that ended as nobody
   }
   // Runs the script; what it printed.
   std::string run(const std::vector<std::string>& args, int& code) {
@@ -178,10 +182,54 @@ class ExampleDynamic : public ::testing::Test {
     const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
     std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
                                "XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
-                               program.empty() ? (bin / "dravolin" / "dravolin").string() : program.string()};
+                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+    a.insert(a.end(), more_env.begin(), more_env.end());
+    a.push_back(program.empty() ? (bin / "dravolin" / "dravolin").string() : program.string());
     a.insert(a.end(), Args.begin(), Args.end());
     return a;
+  }
+  // As root, whose writes no folder refuses, the next runs go to the user
+  // nobody, in a folder of the system's temporary folder that user can reach
+  // (the program and the post-processing programs it looks for beside it
+  // copied there): false when that cannot be done. Otherwise nothing
+  // changes.
+  bool become_nobody() {
+    if (::geteuid() != 0) return true;
+    other = ::getpwnam("nobody");
+    if (other == nullptr || !fs::exists("/usr/bin/setpriv")) return false;
+    own = dir;
+    dir = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_nobody_");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(dir / "prog");
+    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
+      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
+    program = dir / "prog" / "dravolin";
+    return true;
+  }
+  // What is in the folder then becomes nobody's, and the runs are nobody's.
+  void hand_to_nobody() {
+    if (other == nullptr) return;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
+    ASSERT_EQ(::chown(dir.c_str(), other->pw_uid, other->pw_gid), 0);
+    as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
+               "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
+  }
+  // The file systems a test mounted, gone.
+  void unmount() {
+    for (const fs::path& m : mounts) ::umount2(m.c_str(), MNT_DETACH);
+    mounts.clear();
+  }
+  // Back to the test's own user and folder.
+  void back_from_nobody() {
+    as_user.clear();
+    program.clear();
+    if (other == nullptr) return;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    dir = own;
+    other = nullptr;
   }
   // KEEP, when given, is KXKEEP's folder in place of dir/keep (and Out
   // holds standard error too, as with ERRORS_TOO); the batch jobs log is
@@ -197,7 +245,9 @@ class ExampleDynamic : public ::testing::Test {
     a.insert(a.end(), as_user.begin(), as_user.end());
     a.push_back("/usr/bin/env");
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
-    if (!Keep.empty()) a[4] = "KXKEEP=" + Keep.string();
+    if (!Keep.empty())
+      *std::find_if(a.begin(), a.end(), [](const std::string& e) { return e.rfind("KXKEEP=", 0) == 0; }) =
+          "KXKEEP=" + Keep.string();
     const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo || !Keep.empty());
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
@@ -208,6 +258,12 @@ class ExampleDynamic : public ::testing::Test {
   // another user.
   fs::path program;
   std::vector<std::string> as_user;
+  // Variables set for dravolin beside those of dravolin_env.
+  std::vector<std::string> more_env;
+  // The user nobody while the runs are that user's, and the test's folder.
+  const passwd* other = nullptr;
+  fs::path own;
+  std::vector<fs::path> mounts;
 };
 
 TEST_F(ExampleDynamic, TheWholeJobFollowsTheLevelsSolution) {
@@ -413,6 +469,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::vector<cell_value> cells;
     std::vector<std::string> want;  // "@" for the working folder
     std::pair<std::string, std::string> ds1 = {};  // a line of the .ds1 and what replaces it
+    std::string removed = {};                         // a file of the working folder removed
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
   const std::vector<Case> cases = {
@@ -463,6 +520,26 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {{"results.map", "p\nq\nw\nx\ny\na\nc\nf\nd_slack\nzz\n"}}, "", "", {},
        {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names the variable zz, which the model "
         "does not have.\r\nIt is line 10 of @/results.map.\r\n"}},
+      {"a component of the results map beyond its variable's size",
+       {{"results.map", "p\nq\nw\nx 1 5\ny\n"}}, "", "", {},
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names component 5 of the variable x, "
+        "which has 2 components.\r\nIt is line 4 of @/results.map.\r\nThe set FAC (2 elements) of variable x is "
+        "read from the data file with logical name BASEDATA, @/basedata.har, named on line 70 of "
+        "@/minicge-dyn.ds1.\r\n"}},
+      {"a model program that does not exist", {}, "", "", {},
+       {"The Model program\r\n   @/model/minicgx\r\n(see the Model part of the Model/Data page) does not exist."
+        "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {"Model=model/minicge", "Model=model/minicgx"}},
+      {"the model's auxiliary table file moved away", {}, "", "", {},
+       {"The Auxiliary file\r\n   @/model/minicge.axt\r\nof the Model @/model/minicge\r\n(see the Model part of "
+        "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
+        "on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {}, "model/minicge.axt"},
+      {"a logical name the model lacks, misspelt", {}, "", "", {},
+       {"    The name of the original data file with logical name BASEDATA\r\n     has not been specified (see the "
+        "Data part of the Model/Data page).\r\n     Line 70 of @/minicge-dyn.ds1 names a data file for the logical "
+        "name BASEDAT, which the model does not have.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDAT = basedata.har ;"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -485,6 +562,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       ASSERT_NE(at, std::string::npos);
       std::ofstream(w / "minicge-dyn.ds1") << ds1.replace(at, c.ds1.first.size(), c.ds1.second);
     }
+    if (!c.removed.empty()) fs::remove(w / c.removed);
     set_cells(w, c.cells);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log), 1) << log;
@@ -492,37 +570,21 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, w.string());
       EXPECT_THAT(log, HasSubstr(line)) << log;
     }
+    // Each is the job's first word: none goes on to a check it would fail
+    // for want of what is refused.
+    EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
 
   // A cell's file the user may not read. Root reads every file: as root the
-  // job runs as the user nobody, in a folder of the system's temporary
-  // folder that user can reach.
-  const bool root = ::geteuid() == 0;
-  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
-  if (root && (other == nullptr || !fs::exists("/usr/bin/setpriv"))) return;
-  const fs::path own = dir;
-  if (root) {
-    dir = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_nobody_");
-    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
-    // The program and the post-processing programs it looks for beside it.
-    fs::create_directories(dir / "prog");
-    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
-      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
-    program = dir / "prog" / "dravolin";
-  }
+  // job runs as the user nobody.
+  if (!become_nobody()) return;
   const fs::path w = dir / "unreadable";
   lay_out(w);
   std::ofstream(w / "pol2.psh") << "ashock x(\"lab\") = 2 ;\n";
   set_cells(w, {{2, 4, "pol2"}});
-  if (root) {
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
-    ASSERT_EQ(::chown(dir.c_str(), other->pw_uid, other->pw_gid), 0);
-    as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
-               "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
-  }
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
   fs::permissions(w / "pol2.psh", fs::perms::none);
   std::string out, log;
   EXPECT_EQ(run_batch(w, out, log), 1) << log;
@@ -530,13 +592,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
                              "Permission denied.\r\nThe cell is line 88 of " + (w / "minicge-dyn.ds2").string() + "."))
       << log;
   EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
-  as_user.clear();
-  program.clear();
-  if (root) {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    dir = own;
-  }
+  back_from_nobody();
 }
 
 // A symbolic link is planted under every name the Base of 2021 creates, the
@@ -664,9 +720,12 @@ TEST_F(ExampleDynamic, NothingInTheKeepFolderIsWrittenThroughALink) {
 
 // A keep folder that is not the user's own is refused at the start, naming
 // it and saying why, and nothing is written into it or where its links
-// lead: the keep folder a link to a folder elsewhere, one others may write
-// to, and (run as root, which can give a folder away) one that another user
-// made first in a shared folder, with a link under the batch jobs log's name.
+// lead: the keep folder a link to a folder elsewhere, one others (its group
+// among them) may write to, one that others could move away while a job
+// runs (in a folder they may write to, or below one, without the sticky
+// bit), and (run as root, which can give a folder away) one that another
+// user made first in a shared folder, with a link under the batch jobs
+// log's name.
 TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
   struct Case {
     std::string name;
@@ -687,6 +746,27 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
          fs::permissions(k / "KXKEEP", fs::perms::all);
        },
        "The folder @/KXKEEP is writable by others, so it is not used."},
+      {"writable by its group",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::all & ~fs::perms::others_write);
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::set_gid, fs::perm_options::add);
+       },
+       "The folder @/KXKEEP/Dravolinkeep is writable by others, so it is not used."},
+      {"in a folder others may write to without the sticky bit",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k, fs::perms::all);
+       },
+       "The folder @/KXKEEP/Dravolinkeep can be moved by others (the folder @ is writable by others and has no "
+       "sticky bit), so it is not used."},
+      {"below a folder its group may write to",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k.parent_path(), fs::perms::group_write, fs::perm_options::add);
+       },
+       "The folder @/KXKEEP/Dravolinkeep can be moved by others (the folder ^ is writable by others and has no "
+       "sticky bit), so it is not used."},
       {"another user's",
        [&](const fs::path& k) {
          fs::permissions(k, fs::perms::all | fs::perms::sticky_bit);
@@ -710,8 +790,10 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
     c.plant(k);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, k), 1) << out;
+    fs::permissions(dir, fs::perms::group_write, fs::perm_options::remove);
     std::string want = c.refused;
-    want.replace(want.find('@'), 1, k.string());
+    for (std::size_t at; (at = want.find_first_of("@^")) != std::string::npos;)
+      want.replace(at, 1, want[at] == '@' ? k.string() : dir.string());
     EXPECT_THAT(out,
                 HasSubstr("Dravolin cannot identify a suitable directory for its Keep Directory.\r\n" + want + "\r\n"))
         << out;
@@ -719,6 +801,112 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
+}
+
+// A keep folder that cannot be used is passed over for the next one, the
+// home folder's, and one line at the start names it, why, and the folder
+// taken, where the job's records then are; -checkwheretostart names the
+// keep folder it reads. KXKEEP a file, a folder the user may not write to
+// and a keep folder made read-only (root writes everywhere: as root the
+// runs are the user nobody's), and, where the test may mount one (as root),
+// an earlier keep folder on a read-only mount.
+TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
+  struct Case {
+    std::string name;
+    std::function<bool(const fs::path&)> plant;  // given KXKEEP; false: it cannot be laid out here
+    std::string why;                             // "@" for KXKEEP
+    bool users = true;                           // what is planted becomes the user's
+  };
+  const std::vector<Case> cases = {
+      {"a file", [](const fs::path& k) { return static_cast<bool>(std::ofstream(k) << "x\n"); }, "@ is not a folder"},
+      {"a folder the user may not write to",
+       [](const fs::path& k) { return fs::create_directories(k) && ::chmod(k.c_str(), 0555) == 0; },
+       "cannot create the folder @/KXKEEP: Permission denied", false},
+      {"a keep folder made read-only",
+       [](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
+       },
+       "cannot create a file in @/KXKEEP/Dravolinkeep: Permission denied"},
+      {"a keep folder on a read-only mount",
+       [this](const fs::path& k) {
+         fs::create_directories(k);
+         if (::mount("tmpfs", k.c_str(), "tmpfs", 0, "size=1m") != 0) return false;
+         mounts.push_back(k);
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"})
+           if (other != nullptr && ::chown(p.c_str(), other->pw_uid, other->pw_gid) != 0) return false;
+         return ::mount(nullptr, k.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+       },
+       "cannot create a file in @/KXKEEP/Dravolinkeep: Read-only file system", false},
+  };
+  if (!become_nobody()) GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the job as";
+  const fs::path home = dir / "home", taken = home / "KXKEEP" / "Dravolinkeep";
+  fs::create_directories(home);
+  fs::permissions(home, fs::perms::owner_all);
+  more_env = {"HOME=" + home.string(), "TMPDIR=" + home.string()};
+  std::vector<fs::path> jobs;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    jobs.push_back(dir / ("job" + std::to_string(n + 1)));
+    lay_out(jobs.back());
+  }
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.name);
+    const fs::path w = jobs[n], k = dir / ("keep" + std::to_string(n + 1));
+    if (!c.plant(k)) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": the test cannot lay it out here\n";
+      continue;
+    }
+    // As root the folder the user may not write to stays root's.
+    if (other != nullptr && c.users) {
+      for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"}) {
+        if (fs::exists(fs::symlink_status(p))) {
+          ASSERT_EQ(::lchown(p.c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+      }
+    }
+    fs::remove_all(taken);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, k), 0) << out;
+    std::string why = c.why;
+    why.replace(why.find('@'), 1, k.string());
+    EXPECT_THAT(out, HasSubstr("The keep folder " + (k / "KXKEEP" / "Dravolinkeep").string() + " cannot be used (" +
+                               why + "), so " + taken.string() + " is used.\n"))
+        << out;
+    EXPECT_THAT(slurp(taken / "BatchJobs.log"), HasSubstr("Job ended successfully ")) << out;
+    EXPECT_TRUE(fs::exists(taken / "base.ini"));
+    EXPECT_TRUE(fs::is_regular_file(w / "bs1b-2021.sl4"));
+  }
+  // The next job reads the records where they are, and says where.
+  std::string out, log;
+  run_batch(jobs[0], out, log, {"-checkwheretostart", "1", "1", "1"}, dir / "keep1");
+  EXPECT_THAT(out, HasSubstr("The run records are read from the keep folder " + taken.string() + ".\n")) << out;
+  EXPECT_THAT(slurp(taken / "BatchJobs.log"),
+              HasSubstr("The run records are read from the keep folder " + taken.string() + ".\r\n"));
+  more_env.clear();
+  unmount();
+  back_from_nobody();
+}
+
+// The temporary folder's own subfolder writable by its group is refused
+// at the start, naming it and the folder taken in its place, which alone
+// the job uses.
+TEST_F(ExampleDynamic, ATemporaryFolderItsGroupMayWriteToIsNotUsed) {
+  const fs::path w = dir / "job", open = dir / "temp" / "KXTEMP" / "Dravolintemp";
+  lay_out(w);
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms::all & ~fs::perms::others_write);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true), 0) << log;
+  EXPECT_THAT(out, HasSubstr("The temporary folder " + open.string() + " cannot be used (the folder " + open.string() +
+                             " is writable by others), so "))
+      << out;
+  EXPECT_TRUE(fs::is_empty(open));
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
 }
 
 // With "Outputs Before Run=move" and Res a link to a folder outside the
@@ -1217,8 +1405,9 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
        {"     The model says: When reading \"amount of data\" information from a text file,",
         "     The statement is line 4 of " + base +
             " (the Common Shocks file): ashock a(\"ser\") = file \"base.bsh\" ;"}},
-      {"a post-processing program's reason", "results.map", "p\nq\nw\nx 5\ny\n", {},
-       {"     The program morfexa says: %% Error: Variable x has 2 components, not 5"}},
+      {"a post-processing program's reason", "results.map", "p\nq\nw\nx two\ny\n", {},
+       {"     The program morfexa says: %% Error: Line 4 of the map file " + (w / "results.map").string() +
+        ": \"two\" is not a component number"}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
        {"     The model says: %% Semantic error in Command file statement number 12 near",

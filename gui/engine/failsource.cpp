@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "gui/engine/makecmf.h"
+#include "gui/engine/modelsets.h"
 #include "gui/engine/solvername.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simrec.h"
@@ -567,6 +568,73 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
   return reason;
 }
 
+namespace {
+
+// The user's files of a kind (its name holds Word, "Closure" or "Shocks")
+// pasted into the Command file: "A (the Common Closure file) and B (...)".
+std::string PastedOfKind(const std::vector<TPasted>& Pasted, const char* Word) {
+  std::string files;
+  std::size_t count = 0, k = 0;
+  for (const TPasted& p : Pasted) count += p.Kind.find(Word) != std::string::npos;
+  for (const TPasted& p : Pasted) {
+    if (p.Kind.find(Word) == std::string::npos) continue;
+    files += std::string(k == 0 ? "" : k + 1 == count ? " and " : ", ") + p.File + " (" + Article(p.Kind) + ")";
+    ++k;
+  }
+  return files;
+}
+
+// A line of the model's saying the matrix of the equations is singular.
+bool Singular(const std::string& Line) {
+  const std::string l = rtl::LowerCase(Line);
+  return l.find("lhs matrix") != std::string::npos && l.find("singular") != std::string::npos;
+}
+
+// The model stopped while it solved the equations of a step: their LU
+// decomposition found them singular, or an arithmetic problem arose at the
+// solver's calls.
+bool SolvingFailed(const std::vector<std::string>& Reason) {
+  return std::any_of(Reason.begin(), Reason.end(), [](const std::string& l) {
+    return Singular(l) ||
+           (l.find("This problem occurred") != std::string::npos &&
+            (l.find("KXLU") != std::string::npos || l.find("MA48") != std::string::npos ||
+             l.find("LU decomposition") != std::string::npos || l.find("backsolve") != std::string::npos));
+  });
+}
+
+// The model's last measure of how well its solution of a pass analysed
+// afresh satisfies the equations says it does not at all (an infinite or
+// undefined backward error): it found no solution.
+bool NoSolutionFound(const std::vector<std::string>& Log) {
+  for (auto l = Log.rbegin(); l != Log.rend(); ++l) {
+    const std::size_t at = l->find("[Analysed afresh,");
+    if (at == std::string::npos) continue;
+    const std::size_t b = l->find("backward error ", at);
+    if (b == std::string::npos) return false;
+    const std::string value = rtl::UpperCase(l->substr(b + 15, 3));
+    return value == "INF" || value == "NAN" || value == "-NA";
+  }
+  return false;
+}
+
+// The name of the variable whose size a statement passed, in the model's
+// words "Variable 'NAME' only has N components" or "... of variable 'NAME'
+// but this only has N components"; empty when no line of the reason says so.
+std::string VariableTooSmall(const std::vector<std::string>& Reason) {
+  static constexpr std::string_view kStart = "ariable '";
+  for (const std::string& l : Reason) {
+    const std::size_t at = l.find(kStart);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + kStart.size();
+    const std::size_t end = l.find('\'', from);
+    if (end != std::string::npos && end > from && l.find("only has ", end) != std::string::npos)
+      return l.substr(from, end - from);
+  }
+  return "";
+}
+
+}  // namespace
+
 std::vector<std::string> FailedStatementSource(const std::vector<std::string>& Log) {
   const std::string cmfName = CommandFileOfLog(Log);
   if (cmfName.empty()) return {};
@@ -604,16 +672,27 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
     return l.find("more exogenous") != std::string::npos || l.find("more endogenous") != std::string::npos;
   });
   if (closure) {
-    std::string files;
-    std::size_t count = 0, k = 0;
-    for (const TPasted& p : pasted) count += p.Kind.find("Closure") != std::string::npos;
-    for (const TPasted& p : pasted) {
-      if (p.Kind.find("Closure") == std::string::npos) continue;
-      files += std::string(k == 0 ? "" : k + 1 == count ? " and " : ", ") + p.File + " (" + Article(p.Kind) + ")";
-      ++k;
-    }
+    const std::string files = PastedOfKind(pasted, "Closure");
     if (files.empty()) return {};
     return {"The closure is made of " + files + "."};
+  }
+  // The equations of the period could not be solved (the matrix is
+  // singular, or their solution overflowed): no statement is at fault, but
+  // the period's closure and shocks are what the user chose.
+  if (SolvingFailed(reason)) {
+    const std::string closureFiles = PastedOfKind(pasted, "Closure");
+    if (closureFiles.empty()) return {};
+    const std::string shockFiles = PastedOfKind(pasted, "Shocks");
+    std::vector<std::string> out;
+    if (std::any_of(reason.begin(), reason.end(), Singular))
+      out.push_back("The equations have no solution with this closure (their matrix is singular).");
+    else if (NoSolutionFound(Log))
+      out.push_back("The equations have no solution with this closure and these shocks: the model's solution does "
+                    "not satisfy them (its backward error is not finite).");
+    out.push_back("The closure is made of " + closureFiles + ".");
+    out.push_back(shockFiles.empty() ? "The shocks are those of the Command file " + cmfName + "."
+                                     : "The shocks are from " + shockFiles + ".");
+    return out;
   }
   // A statement that holds every name the first line of the reason quotes
   // (the model goes through the statements in order, so the first such one
@@ -677,6 +756,11 @@ std::vector<std::string> FailureExplanation(const std::string& LogFile, const st
                                : "The program " + rtl::ExtractFileName(Program) + " says: ";
   for (std::size_t i = 0; i < reason.size(); ++i) out.push_back(i ? "  " + reason[i] : says + reason[i]);
   for (const std::string& l : FailedStatementSource(log)) out.push_back(l);
+  // The variable's size comes from the data the sets were read from: those
+  // files are named too, for a change of data shows as a statement of the
+  // closure or shocks that no longer fits.
+  if (const std::string v = VariableTooSmall(reason); !v.empty())
+    for (const std::string& l : VariableSizeSources(v)) out.push_back(l);
   return out;
 }
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace simdet {
 
@@ -34,6 +36,18 @@ struct TInputFileOrigin {
   int Line = 0;
 };
 TInputFileOrigin FirstYearInputFileOrigin(const std::string& LogicalName);
+
+// Every first-period data file the sim details read last named, by the
+// logical name they gave it (one the model lacks among them: such a line is
+// dropped from the Data page, but kept here for the messages).
+const std::vector<std::pair<std::string, TInputFileOrigin>>& FirstYearInputFileOrigins();
+
+// Why the model that the sim-details or options file FileName names (its
+// "Model" line, relocated as the reader relocates it) cannot be taken: the
+// program is missing or cannot be run, or a table file it needs is not
+// beside it. Each reason names the file that is wrong and ends "It is named
+// on line N of FILE."; empty when the model can be taken or none is named.
+std::string ModelCannotBeTaken(const std::string& FileName);
 
 // The MS-DOS packed date and time of a file id (a date-time number); 0 when
 // it is not a date of the years 1980 to 2107.

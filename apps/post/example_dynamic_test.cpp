@@ -430,9 +430,10 @@ TEST_F(ExampleDynamic, ThePreRunChecksTakeAFileNameAsTheModelDoes) {
   const fs::path w = dir / "job";
   lay_out(w);
   fs::create_directories(w / "shocks");
-  std::ofstream(w / "lab.txt") << "1 real ;\n2\n";
+  // "!!" is one "!" of the name, as the model reads it (inside quotes too).
+  std::ofstream(w / "la!b.txt") << "1 real ;\n2\n";
   std::ofstream(w / "x.txt") << "2 real ;\n2 0\n";
-  std::ofstream(w / "shocks" / "pol2.psh") << "! more labour\nashock x(\"lab\") = file \"lab.txt\" ;\n";
+  std::ofstream(w / "shocks" / "pol2.psh") << "! more labour\nashock x(\"lab\") = file \"la!!b.txt\" ;\n";
   std::ofstream(w / "pol3.psh") << "ashock x = select from file \"x.txt\"   ;\n";
   set_cells(w, {{2, 4, "shocks/pol2"}, {3, 4, "pol3"}});
   std::string out, log;
@@ -516,6 +517,22 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       {"a last line \"!!\", one \"!\" of a statement the model would read on",
        {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 ;\n!!\n"}}, "", "", {},
        {"The last statement of shocks file\r\n@/base.bsh\r\nhas no \";\" at its end", "The statement is line 3 of @/base.bsh."}},
+      // The model reads "!!" as one "!" and knows no "#": a value it would
+      // refuse is refused before the run; so is a ";" that ends no
+      // statement, named by its own line.
+      {"a shock value \"!\" given as \"!!\"", {{"policy.psh", "! more labour\nashock x(\"lab\") = 2 !! ;\n"}}, "", "", {},
+       {"The shock value \"!\" in shocks file\r\n@/policy.psh\r\nis not a number",
+        "The statement is line 2 of @/policy.psh."}},
+      {"a shock value \"#\"", {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 # ;\n"}}, "", "", {},
+       {"The shock value \"#\" in shocks file\r\n@/base.bsh\r\nis not a number",
+        "The statement is line 2 of @/base.bsh."}},
+      {"a statement that begins with a hash", {{"policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n"}},
+       "", "", {},
+       {"\"#\" in closure file\r\n@/policy.cls\r\nis not a statement: no statement of the model begins with this "
+        "word.\r\nPlease change this file.\r\nThe statement is line 1 of @/policy.cls."}},
+      {"a semicolon that ends no statement", {{"policy.psh", "ashock x(\"lab\") = 2 ;\n;\n"}}, "", "", {},
+       {"The shocks file\r\n@/policy.psh\r\nhas a \";\" with no statement before it",
+        "The statement is line 2 of @/policy.psh."}},
       {"a variable of the results map that the model lacks",
        {{"results.map", "p\nq\nw\nx\ny\na\nc\nf\nd_slack\nzz\n"}}, "", "", {},
        {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names the variable zz, which the model "
@@ -1338,9 +1355,11 @@ TEST_F(ExampleDynamic, UnderUmask022EveryOutputOfTheJobIsReadableByTheTeam) {
 // comments (a number too large for any statement, a report of statement 1,
 // an End that would end the file's lines early, a Begin of 300000
 // characters after it); a CMFSTART line of 30000 characters, too long for
-// the model, is named as that line. A statement that begins with "#" (no
-// word of the model's) is named by the line the model read last; a note of
-// the model's over two lines just before its reason is no part of it.
+// the model, is named as that line (a statement that begins with "#", no
+// word of the model's, is refused before the run); a note of the model's
+// over two lines just before its reason is no part of it; the report of a
+// statement's error that the model writes below its echo of the statement
+// comes after its reason (the swap before "rest endogenous").
 // The model's reason written above its report of a statement's error (a
 // set it does not have) comes with the report; a data file the model
 // cannot read names the statement that reads it, not an earlier one with
@@ -1388,9 +1407,6 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       {"closure short", "wagefix.cls", "exogenous x a(\"agr\") a(\"man\") p(\"agr\") ;\nrest endogenous ;\n", wage,
        {"       (You require 1 more exogenous.)",
         "     The closure is made of " + wagefix + " (the Period-specific Closure file)."}},
-      {"a statement that begins with a hash", "policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n", {},
-       {"     The model says: %% Unknown keyword '#'",
-        "     The statement is line 1 of " + policy + " (the Common Closure file): # note ;"}},
       {"a note of the model's over two lines before its reason", "pol2.psh",
        "ashock a(\"ser\") = 0.5 ;\nashock xx(\"agr\") = 1 ;\n", {{2, 4, "pol2"}},
        {"     The model says: Unknown variable 'xx'.",
@@ -1410,7 +1426,8 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
         ": \"two\" is not a component number"}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
-       {"     The model says: %% Semantic error in Command file statement number 12 near",
+       {"     The model says: w(\"lab\") [this is component number 1] on the RHS of the swap",
+        "       %% Semantic error in Command file statement number 12 near",
         "     The statement is line 2 of " + wagefix + " (the Period-specific Closure file): swap p(\"agr\") = w(\"lab\") ;"}},
   };
   for (const Case& c : cases) {
@@ -1429,6 +1446,27 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
     }
   }
+}
+
+// A model that stops with a routine's error and no report of its own (its
+// memory limited so that it cannot allocate its arrays): the report gives
+// that error, not the banner at the top of its log.
+TEST_F(ExampleDynamic, AModelOutOfMemoryIsReportedByTheErrorItStoppedWith) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt"})
+    fs::copy_file(w / "model" / f, w / "model" / "real" / f, fs::copy_options::overwrite_existing);
+  fs::remove(w / "model" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\nulimit -v 60000\nexec \"$(dirname \"$0\")/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log), 1) << log;
+  // Under a sanitizer the program cannot start in that memory at all.
+  if (slurp(w / "bs1b-2021sim.log").find("(E-Allocation would exceed memory limit)") == std::string::npos)
+    GTEST_SKIP() << "the model did not stop for want of memory";
+  EXPECT_THAT(log, HasSubstr("\r\n     The model says: (E-Allocation would exceed memory limit)\r\n")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("Full path name of running EXE"))) << log;
 }
 
 // Names as the model takes them, in a job that runs: a shock file's name

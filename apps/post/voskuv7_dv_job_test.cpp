@@ -182,7 +182,8 @@ class Voskuv7DvJob : public ::testing::Test {
   }
 
   // dravolin all all vos-dyn.ds1 in W, bounded, with keep, temporary and
-  // configuration folders of its own; its exit code and the jobs log.
+  // configuration folders of its own; its exit code and the jobs log, then
+  // what it printed (both streams).
   int run_job(const fs::path& W, std::string& log) {
     for (const char* d : {"keep", "temp", "run", "config"}) {
       fs::create_directories(dir / d);
@@ -193,7 +194,7 @@ class Voskuv7DvJob : public ::testing::Test {
         {"-k", "10", "300", "/usr/bin/env", "KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
          "XDG_RUNTIME_DIR=" + (dir / "run").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
          bin("dravolin").string(), "all", "all", "vos-dyn.ds1"},
-        W);
+        W, true);
     log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log") + slurp(W / "terminal.out");
     return code;
   }
@@ -204,6 +205,16 @@ class Voskuv7DvJob : public ::testing::Test {
     std::string log;
     ASSERT_EQ(run_job(W, log), 0) << log;
     EXPECT_THAT(log, HasSubstr("Job ended successfully"));
+    // The assertions the made-up data break are warnings of the periods
+    // after the first: their summary is named, as nobody is there to be
+    // asked whether to see it, and each leaves the values involved.
+    EXPECT_THAT(log, HasSubstr("Log files from this run contained 6 warnings.\r\nTheir summary is in\r\n  " +
+                               (W / "LogWarnings.txt").string() + "\n"));
+    EXPECT_THAT(log, ::testing::Not(HasSubstr("Would you like to see a summary?")));
+    EXPECT_THAT(slurp(W / "LogWarnings.txt"), HasSubstr("%%WARNING. There have been "));
+    for (const char* f : {"bs1b-2022", "bs1b-br1r-2023", "bs1b-br1r-pl1p-2023"})
+      EXPECT_TRUE(fs::exists(W / (std::string(f) + "-assert-arith-fail.har"))) << f;
+    EXPECT_FALSE(fs::exists(W / "bs1b-2021-assert-arith-fail.har"));
 
     // Lines the model reads: the BOT files within the 100 characters the
     // post-processing programs keep to, the Command files within 500,

@@ -327,19 +327,19 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     s.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = ini.ReadBool(kEnv, "Arith Prob Not Fatal RSL", false);
     s.DoRECheckBox = DoTolmekRE;
     if (s.DoRECheckBox) s.HideRationalExpectations1 = s.HideRationalExpectations = false;
-    auto ranged = [&](const char* key, int lo, int hi, int def) {
+    auto ranged = [&](const char* key, TIntRange range, int def) {
       const int v = ini.ReadInteger(kEnv, key, def);
-      return v >= lo && v <= hi ? v : def;
+      return range.Holds(v) ? v : def;
     };
-    s.REIterationsBaseSpinEdit = ranged("Tolmek RE Base Iterations", 1, 99, 30);
+    s.REIterationsBaseSpinEdit = ranged("Tolmek RE Base Iterations", kREIterationsRange, 30);
     s.REIterationsRerunSpinEdit = 1;
-    s.REIterationsPolicySpinEdit = ranged("Tolmek RE Policy Iterations", 1, 99, 20);
+    s.REIterationsPolicySpinEdit = ranged("Tolmek RE Policy Iterations", kREIterationsRange, 20);
     if (!s.DoRECheckBox) {
       s.REIterationsBaseSpinEdit = 30;
       s.REIterationsRerunSpinEdit = 1;
       s.REIterationsPolicySpinEdit = 20;
     }
-    s.REPolicyStartSpinEdit = ranged("Tolmek RE Policy Start Year", 0, 99, 0);
+    s.REPolicyStartSpinEdit = ranged("Tolmek RE Policy Start Year", kREPolicyStartRange, 0);
     s.CreateREHARFiles1 = ini.ReadBool(kEnv, "Prepare Convergence HAR files", true);
     s.PreserveREROREXTFiles1 = ini.ReadBool(kEnv, "Prepare Convergence ROREXT files", true);
     s.PreserveRECSVFiles1 = ini.ReadBool(kEnv, "Prepare Convergence CSV files", true);
@@ -377,7 +377,8 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     bool hide = s.RationalExpectationsAvailable ? ini.ReadBool(kEnv, "HideRationalExpectations", true) : true;
     if (s.DoRECheckBox) hide = false;
     s.HideRationalExpectations1 = s.HideRationalExpectations = hide;
-    s.MaxConcurrentSSAJobs = ini.ReadInteger(kEnv, "MaxConcurrentSSAJobs", 3);
+    const int conc = ini.ReadInteger(kEnv, "MaxConcurrentSSAJobs", 3);
+    s.MaxConcurrentSSAJobs = kMaxConcurrentSSAJobsRange.Holds(conc) ? conc : 3;
   }
 
   // 10. Solution methods.

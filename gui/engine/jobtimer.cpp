@@ -164,6 +164,15 @@ void StopBigSimJob() {
   engine.REJobOn = false;
 }
 
+void EndBigJobAtCloseDown() {
+  if (engine.BigJobDetails.Running) {
+    StopBigSimJob();
+    CleanUpAfterBigSimJob(false);
+  } else {
+    EndRunningParts();
+  }
+}
+
 // ---- Success ---------------------------------------------------------------------------------
 
 bool UpdateBigJobDetailsSuccess(int K) {

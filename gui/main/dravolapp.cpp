@@ -350,6 +350,10 @@ void JustAfterStarting() {
 
 void CloseDown(const wnd::TForm* Window) {
   auto& s = state;
+  // A job the user chose to leave by closing down ends first, as a stopped
+  // job does: its programs would go on writing into the working folder
+  // with their inputs and logs cleared away below.
+  runeng::EndBigJobAtCloseDown();
   bool cleared = false;
   if (s.DeleteTempFilesOnExit && !s.DeveloperMode) {
     // Only the program's own folders: an empty or "??" folder name would

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -112,8 +114,10 @@ class ExampleDynamic : public ::testing::Test {
     ::setenv("BUILD_DIR", fs::path(KX_BINARY_DIR).lexically_normal().string().c_str(), 1);
   }
   void TearDown() override {
+    unmount();
     std::error_code ec;
     fs::remove_all(dir, ec);
+    if (other != nullptr) fs::remove_all(own, ec);  // a test that ended as nobody
   }
   // Runs the script; what it printed.
   std::string run(const std::vector<std::string>& args, int& code) {
@@ -174,10 +178,54 @@ class ExampleDynamic : public ::testing::Test {
     const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
     std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
                                "XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
-                               program.empty() ? (bin / "dravolin" / "dravolin").string() : program.string()};
+                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+    a.insert(a.end(), more_env.begin(), more_env.end());
+    a.push_back(program.empty() ? (bin / "dravolin" / "dravolin").string() : program.string());
     a.insert(a.end(), Args.begin(), Args.end());
     return a;
+  }
+  // As root, whose writes no folder refuses, the next runs go to the user
+  // nobody, in a folder of the system's temporary folder that user can reach
+  // (the program and the post-processing programs it looks for beside it
+  // copied there): false when that cannot be done. Otherwise nothing
+  // changes.
+  bool become_nobody() {
+    if (::geteuid() != 0) return true;
+    other = ::getpwnam("nobody");
+    if (other == nullptr || !fs::exists("/usr/bin/setpriv")) return false;
+    own = dir;
+    dir = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_nobody_");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(dir / "prog");
+    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
+      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
+    program = dir / "prog" / "dravolin";
+    return true;
+  }
+  // What is in the folder then becomes nobody's, and the runs are nobody's.
+  void hand_to_nobody() {
+    if (other == nullptr) return;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
+    ASSERT_EQ(::chown(dir.c_str(), other->pw_uid, other->pw_gid), 0);
+    as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
+               "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
+  }
+  // The file systems a test mounted, gone.
+  void unmount() {
+    for (const fs::path& m : mounts) ::umount2(m.c_str(), MNT_DETACH);
+    mounts.clear();
+  }
+  // Back to the test's own user and folder.
+  void back_from_nobody() {
+    as_user.clear();
+    program.clear();
+    if (other == nullptr) return;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    dir = own;
+    other = nullptr;
   }
   // KEEP, when given, is KXKEEP's folder in place of dir/keep (and Out
   // holds standard error too, as with ERRORS_TOO); the batch jobs log is
@@ -193,7 +241,9 @@ class ExampleDynamic : public ::testing::Test {
     a.insert(a.end(), as_user.begin(), as_user.end());
     a.push_back("/usr/bin/env");
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
-    if (!Keep.empty()) a[4] = "KXKEEP=" + Keep.string();
+    if (!Keep.empty())
+      *std::find_if(a.begin(), a.end(), [](const std::string& e) { return e.rfind("KXKEEP=", 0) == 0; }) =
+          "KXKEEP=" + Keep.string();
     const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo || !Keep.empty());
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
@@ -204,6 +254,12 @@ class ExampleDynamic : public ::testing::Test {
   // another user.
   fs::path program;
   std::vector<std::string> as_user;
+  // Variables set for dravolin beside those of dravolin_env.
+  std::vector<std::string> more_env;
+  // The user nobody while the runs are that user's, and the test's folder.
+  const passwd* other = nullptr;
+  fs::path own;
+  std::vector<fs::path> mounts;
 };
 
 TEST_F(ExampleDynamic, TheWholeJobFollowsTheLevelsSolution) {
@@ -370,9 +426,10 @@ TEST_F(ExampleDynamic, ThePreRunChecksTakeAFileNameAsTheModelDoes) {
   const fs::path w = dir / "job";
   lay_out(w);
   fs::create_directories(w / "shocks");
-  std::ofstream(w / "lab.txt") << "1 real ;\n2\n";
+  // "!!" is one "!" of the name, as the model reads it (inside quotes too).
+  std::ofstream(w / "la!b.txt") << "1 real ;\n2\n";
   std::ofstream(w / "x.txt") << "2 real ;\n2 0\n";
-  std::ofstream(w / "shocks" / "pol2.psh") << "! more labour\nashock x(\"lab\") = file \"lab.txt\" ;\n";
+  std::ofstream(w / "shocks" / "pol2.psh") << "! more labour\nashock x(\"lab\") = file \"la!!b.txt\" ;\n";
   std::ofstream(w / "pol3.psh") << "ashock x = select from file \"x.txt\"   ;\n";
   set_cells(w, {{2, 4, "shocks/pol2"}, {3, 4, "pol3"}});
   std::string out, log;
@@ -409,6 +466,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::vector<cell_value> cells;
     std::vector<std::string> want;  // "@" for the working folder
     std::pair<std::string, std::string> ds1 = {};  // a line of the .ds1 and what replaces it
+    std::string removed = {};                         // a file of the working folder removed
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
   const std::vector<Case> cases = {
@@ -455,10 +513,46 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       {"a last line \"!!\", one \"!\" of a statement the model would read on",
        {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 ;\n!!\n"}}, "", "", {},
        {"The last statement of shocks file\r\n@/base.bsh\r\nhas no \";\" at its end", "The statement is line 3 of @/base.bsh."}},
+      // The model reads "!!" as one "!" and knows no "#": a value it would
+      // refuse is refused before the run; so is a ";" that ends no
+      // statement, named by its own line.
+      {"a shock value \"!\" given as \"!!\"", {{"policy.psh", "! more labour\nashock x(\"lab\") = 2 !! ;\n"}}, "", "", {},
+       {"The shock value \"!\" in shocks file\r\n@/policy.psh\r\nis not a number",
+        "The statement is line 2 of @/policy.psh."}},
+      {"a shock value \"#\"", {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 # ;\n"}}, "", "", {},
+       {"The shock value \"#\" in shocks file\r\n@/base.bsh\r\nis not a number",
+        "The statement is line 2 of @/base.bsh."}},
+      {"a statement that begins with a hash", {{"policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n"}},
+       "", "", {},
+       {"\"#\" in closure file\r\n@/policy.cls\r\nis not a statement: no statement of the model begins with this "
+        "word.\r\nPlease change this file.\r\nThe statement is line 1 of @/policy.cls."}},
+      {"a semicolon that ends no statement", {{"policy.psh", "ashock x(\"lab\") = 2 ;\n;\n"}}, "", "", {},
+       {"The shocks file\r\n@/policy.psh\r\nhas a \";\" with no statement before it",
+        "The statement is line 2 of @/policy.psh."}},
       {"a variable of the results map that the model lacks",
        {{"results.map", "p\nq\nw\nx\ny\na\nc\nf\nd_slack\nzz\n"}}, "", "", {},
        {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names the variable zz, which the model "
         "does not have.\r\nIt is line 10 of @/results.map.\r\n"}},
+      {"a component of the results map beyond its variable's size",
+       {{"results.map", "p\nq\nw\nx 1 5\ny\n"}}, "", "", {},
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names component 5 of the variable x, "
+        "which has 2 components.\r\nIt is line 4 of @/results.map.\r\nThe set FAC (2 elements) of variable x is "
+        "read from the data file with logical name BASEDATA, @/basedata.har, named on line 70 of "
+        "@/minicge-dyn.ds1.\r\n"}},
+      {"a model program that does not exist", {}, "", "", {},
+       {"The Model program\r\n   @/model/minicgx\r\n(see the Model part of the Model/Data page) does not exist."
+        "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {"Model=model/minicge", "Model=model/minicgx"}},
+      {"the model's auxiliary table file moved away", {}, "", "", {},
+       {"The Auxiliary file\r\n   @/model/minicge.axt\r\nof the Model @/model/minicge\r\n(see the Model part of "
+        "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
+        "on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {}, "model/minicge.axt"},
+      {"a logical name the model lacks, misspelt", {}, "", "", {},
+       {"    The name of the original data file with logical name BASEDATA\r\n     has not been specified (see the "
+        "Data part of the Model/Data page).\r\n     Line 70 of @/minicge-dyn.ds1 names a data file for the logical "
+        "name BASEDAT, which the model does not have.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDAT = basedata.har ;"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -481,6 +575,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       ASSERT_NE(at, std::string::npos);
       std::ofstream(w / "minicge-dyn.ds1") << ds1.replace(at, c.ds1.first.size(), c.ds1.second);
     }
+    if (!c.removed.empty()) fs::remove(w / c.removed);
     set_cells(w, c.cells);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log), 1) << log;
@@ -488,37 +583,21 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, w.string());
       EXPECT_THAT(log, HasSubstr(line)) << log;
     }
+    // Each is the job's first word: none goes on to a check it would fail
+    // for want of what is refused.
+    EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
 
   // A cell's file the user may not read. Root reads every file: as root the
-  // job runs as the user nobody, in a folder of the system's temporary
-  // folder that user can reach.
-  const bool root = ::geteuid() == 0;
-  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
-  if (root && (other == nullptr || !fs::exists("/usr/bin/setpriv"))) return;
-  const fs::path own = dir;
-  if (root) {
-    dir = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_nobody_");
-    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
-    // The program and the post-processing programs it looks for beside it.
-    fs::create_directories(dir / "prog");
-    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
-      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
-    program = dir / "prog" / "dravolin";
-  }
+  // job runs as the user nobody.
+  if (!become_nobody()) return;
   const fs::path w = dir / "unreadable";
   lay_out(w);
   std::ofstream(w / "pol2.psh") << "ashock x(\"lab\") = 2 ;\n";
   set_cells(w, {{2, 4, "pol2"}});
-  if (root) {
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
-    ASSERT_EQ(::chown(dir.c_str(), other->pw_uid, other->pw_gid), 0);
-    as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
-               "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
-  }
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
   fs::permissions(w / "pol2.psh", fs::perms::none);
   std::string out, log;
   EXPECT_EQ(run_batch(w, out, log), 1) << log;
@@ -526,13 +605,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
                              "Permission denied.\r\nThe cell is line 88 of " + (w / "minicge-dyn.ds2").string() + "."))
       << log;
   EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
-  as_user.clear();
-  program.clear();
-  if (root) {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    dir = own;
-  }
+  back_from_nobody();
 }
 
 // A symbolic link is planted under every name the Base of 2021 creates, the
@@ -660,9 +733,12 @@ TEST_F(ExampleDynamic, NothingInTheKeepFolderIsWrittenThroughALink) {
 
 // A keep folder that is not the user's own is refused at the start, naming
 // it and saying why, and nothing is written into it or where its links
-// lead: the keep folder a link to a folder elsewhere, one others may write
-// to, and (run as root, which can give a folder away) one that another user
-// made first in a shared folder, with a link under the batch jobs log's name.
+// lead: the keep folder a link to a folder elsewhere, one others (its group
+// among them) may write to, one that others could move away while a job
+// runs (in a folder they may write to, or below one, without the sticky
+// bit), and (run as root, which can give a folder away) one that another
+// user made first in a shared folder, with a link under the batch jobs
+// log's name.
 TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
   struct Case {
     std::string name;
@@ -683,6 +759,27 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
          fs::permissions(k / "KXKEEP", fs::perms::all);
        },
        "The folder @/KXKEEP is writable by others, so it is not used."},
+      {"writable by its group",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::all & ~fs::perms::others_write);
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::set_gid, fs::perm_options::add);
+       },
+       "The folder @/KXKEEP/Dravolinkeep is writable by others, so it is not used."},
+      {"in a folder others may write to without the sticky bit",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k, fs::perms::all);
+       },
+       "The folder @/KXKEEP/Dravolinkeep can be moved by others (the folder @ is writable by others and has no "
+       "sticky bit), so it is not used."},
+      {"below a folder its group may write to",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k.parent_path(), fs::perms::group_write, fs::perm_options::add);
+       },
+       "The folder @/KXKEEP/Dravolinkeep can be moved by others (the folder ^ is writable by others and has no "
+       "sticky bit), so it is not used."},
       {"another user's",
        [&](const fs::path& k) {
          fs::permissions(k, fs::perms::all | fs::perms::sticky_bit);
@@ -706,8 +803,10 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
     c.plant(k);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, k), 1) << out;
+    fs::permissions(dir, fs::perms::group_write, fs::perm_options::remove);
     std::string want = c.refused;
-    want.replace(want.find('@'), 1, k.string());
+    for (std::size_t at; (at = want.find_first_of("@^")) != std::string::npos;)
+      want.replace(at, 1, want[at] == '@' ? k.string() : dir.string());
     EXPECT_THAT(out,
                 HasSubstr("Dravolin cannot identify a suitable directory for its Keep Directory.\r\n" + want + "\r\n"))
         << out;
@@ -715,6 +814,112 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
+}
+
+// A keep folder that cannot be used is passed over for the next one, the
+// home folder's, and one line at the start names it, why, and the folder
+// taken, where the job's records then are; -checkwheretostart names the
+// keep folder it reads. KXKEEP a file, a folder the user may not write to
+// and a keep folder made read-only (root writes everywhere: as root the
+// runs are the user nobody's), and, where the test may mount one (as root),
+// an earlier keep folder on a read-only mount.
+TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
+  struct Case {
+    std::string name;
+    std::function<bool(const fs::path&)> plant;  // given KXKEEP; false: it cannot be laid out here
+    std::string why;                             // "@" for KXKEEP
+    bool users = true;                           // what is planted becomes the user's
+  };
+  const std::vector<Case> cases = {
+      {"a file", [](const fs::path& k) { return static_cast<bool>(std::ofstream(k) << "x\n"); }, "@ is not a folder"},
+      {"a folder the user may not write to",
+       [](const fs::path& k) { return fs::create_directories(k) && ::chmod(k.c_str(), 0555) == 0; },
+       "cannot create the folder @/KXKEEP: Permission denied", false},
+      {"a keep folder made read-only",
+       [](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
+       },
+       "cannot create a file in @/KXKEEP/Dravolinkeep: Permission denied"},
+      {"a keep folder on a read-only mount",
+       [this](const fs::path& k) {
+         fs::create_directories(k);
+         if (::mount("tmpfs", k.c_str(), "tmpfs", 0, "size=1m") != 0) return false;
+         mounts.push_back(k);
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"})
+           if (other != nullptr && ::chown(p.c_str(), other->pw_uid, other->pw_gid) != 0) return false;
+         return ::mount(nullptr, k.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+       },
+       "cannot create a file in @/KXKEEP/Dravolinkeep: Read-only file system", false},
+  };
+  if (!become_nobody()) GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the job as";
+  const fs::path home = dir / "home", taken = home / "KXKEEP" / "Dravolinkeep";
+  fs::create_directories(home);
+  fs::permissions(home, fs::perms::owner_all);
+  more_env = {"HOME=" + home.string(), "TMPDIR=" + home.string()};
+  std::vector<fs::path> jobs;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    jobs.push_back(dir / ("job" + std::to_string(n + 1)));
+    lay_out(jobs.back());
+  }
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.name);
+    const fs::path w = jobs[n], k = dir / ("keep" + std::to_string(n + 1));
+    if (!c.plant(k)) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": the test cannot lay it out here\n";
+      continue;
+    }
+    // As root the folder the user may not write to stays root's.
+    if (other != nullptr && c.users) {
+      for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"}) {
+        if (fs::exists(fs::symlink_status(p))) {
+          ASSERT_EQ(::lchown(p.c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+      }
+    }
+    fs::remove_all(taken);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, k), 0) << out;
+    std::string why = c.why;
+    why.replace(why.find('@'), 1, k.string());
+    EXPECT_THAT(out, HasSubstr("The keep folder " + (k / "KXKEEP" / "Dravolinkeep").string() + " cannot be used (" +
+                               why + "), so " + taken.string() + " is used.\n"))
+        << out;
+    EXPECT_THAT(slurp(taken / "BatchJobs.log"), HasSubstr("Job ended successfully ")) << out;
+    EXPECT_TRUE(fs::exists(taken / "base.ini"));
+    EXPECT_TRUE(fs::is_regular_file(w / "bs1b-2021.sl4"));
+  }
+  // The next job reads the records where they are, and says where.
+  std::string out, log;
+  run_batch(jobs[0], out, log, {"-checkwheretostart", "1", "1", "1"}, dir / "keep1");
+  EXPECT_THAT(out, HasSubstr("The run records are read from the keep folder " + taken.string() + ".\n")) << out;
+  EXPECT_THAT(slurp(taken / "BatchJobs.log"),
+              HasSubstr("The run records are read from the keep folder " + taken.string() + ".\r\n"));
+  more_env.clear();
+  unmount();
+  back_from_nobody();
+}
+
+// The temporary folder's own subfolder writable by its group is refused
+// at the start, naming it and the folder taken in its place, which alone
+// the job uses.
+TEST_F(ExampleDynamic, ATemporaryFolderItsGroupMayWriteToIsNotUsed) {
+  const fs::path w = dir / "job", open = dir / "temp" / "KXTEMP" / "Dravolintemp";
+  lay_out(w);
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms::all & ~fs::perms::others_write);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true), 0) << log;
+  EXPECT_THAT(out, HasSubstr("The temporary folder " + open.string() + " cannot be used (the folder " + open.string() +
+                             " is writable by others), so "))
+      << out;
+  EXPECT_TRUE(fs::is_empty(open));
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
 }
 
 // With "Outputs Before Run=move" and Res a link to a folder outside the
@@ -1005,6 +1210,139 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
   }
 }
 
+// The Base sim of 2022 fails: its model program is ended by SIGKILL (as
+// the system ends one that takes the memory it needs) after half a line of
+// its log, or it exits with 1; with one solve at a time and with three at
+// once, the job going on with what does not need the failed sim or
+// stopping at once. The report names the failed part and its log, and a signal with
+// what it may mean, in the output and in the batch jobs log; the jobs log
+// ends with errors, never "OK". The model is a wrapper that runs the real
+// one for every other sim.
+TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  const std::string model = (w / "model" / "minicge").string();
+  const std::string killed = "     The model program " + model +
+                             " was ended by signal 9 (SIGKILL). The system may have run out of memory.";
+  // With "stop", the job ends at the failure: the batch jobs log names the
+  // log and why, and the jobs log ends with the part's ERROR line.
+  struct Case {
+    std::string name;
+    bool concurrent, stop;
+    std::string end, want;
+  };
+  for (const Case& c : std::vector<Case>{{"killed, one solve at a time", false, false, "kill -KILL $$", killed},
+                                         {"killed, three solves at once", true, false, "kill -KILL $$", killed},
+                                         {"exit 1, three solves at once", true, false, "exit 1", ""},
+                                         {"killed, three solves at once, stop", true, true, "kill -KILL $$", killed}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    lay_out(w);
+    // The real program beside its own table files, which it finds by its
+    // name (the job finds them beside the wrapper).
+    fs::create_directories(w / "model" / "real");
+    for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+    fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+    std::ofstream(w / "model" / "minicge") << "#!/bin/sh\ncase \"$2\" in\n  */bs1b-2022sim.sti)\n"
+                                           << "    printf 'half a li' > \"${2%.sti}.log\"\n    " << c.end
+                                           << " ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n";
+    fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\nAllow 3 Concurrent Solves="
+                                         << c.concurrent << "\nIf sim job crashes=" << (c.stop ? "stop" : "continue")
+                                         << "\n";
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    EXPECT_THAT(out, Not(HasSubstr("problem starting new job"))) << out;
+    const std::string part = "Base: sim for year 2022 (period number 2) [sim part of job sim]";
+    const std::string failed = c.stop ? "Error running job - see log file" : "An error occurred doing " + part;
+    EXPECT_THAT(log, HasSubstr("\r\n" + failed + "\r\n")) << log;
+    EXPECT_THAT(out, HasSubstr(failed + "\n")) << out;
+    const std::string partLog = (w / "bs1b-2022sim.log").string();
+    EXPECT_THAT(log, HasSubstr((c.stop ? "" : "     Error Log file is: ") + partLog + "\r\n")) << log;
+    if (c.want.empty()) {
+      EXPECT_THAT(log, Not(HasSubstr("was ended by signal"))) << log;
+    } else {
+      EXPECT_THAT(log, HasSubstr("\r\n" + c.want + "\r\n")) << log;
+      EXPECT_THAT(out, HasSubstr("\n" + c.want + "\n")) << out;
+    }
+    // The jobs log: the part's ERROR line, then the end of the job with errors.
+    std::vector<std::string> jobs;
+    {
+      std::ifstream in(keep / "bigjobs.log");
+      for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line != "\r") jobs.push_back(line);
+    }
+    const std::string all = slurp(keep / "bigjobs.log");
+    ASSERT_GE(jobs.size(), 2u) << all;
+    if (c.stop)
+      EXPECT_THAT(jobs.back(), ::testing::StartsWith("ERROR " + part + " ")) << all;
+    else
+      EXPECT_THAT(jobs[jobs.size() - 2], ::testing::StartsWith("WHOLE JOB FINISHED WITH ERRORS at ")) << all;
+    EXPECT_THAT(all, HasSubstr("ERROR " + part + " ")) << all;
+    EXPECT_THAT(all, Not(HasSubstr("FINISHED OK"))) << all;
+  }
+}
+
+// Three solves at once, the shocks that let the Rerun and the Policy
+// follow the Base listed and taken from the Base's results file: the
+// Command files and top parts the job leaves in the working folder name the
+// working folder's files, never a slot's folder in the temporary folder,
+// and each runs again by hand with the model program to the job's own
+// results.
+TEST_F(ExampleDynamic, CommandFilesOfConcurrentSolvesRunAgainByHand) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  for (const bool solFileShocks : {false, true}) {
+    SCOPED_TRACE(solFileShocks ? "Sol File Shocks" : "listed shocks");
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    lay_out(w);
+    if (solFileShocks) {
+      std::string ds1 = slurp(w / "minicge-dyn.ds1");
+      const std::size_t at = ds1.find("Sol File Shocks=0");
+      ASSERT_NE(at, std::string::npos);
+      ds1.replace(at, 17, "Sol File Shocks=1");
+      std::ofstream(w / "minicge-dyn.ds1") << ds1;
+    }
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAllow 3 Concurrent Solves=1\n";
+    std::string out, log;
+    ASSERT_EQ(run_batch(w, out, log), 0) << log;
+    std::vector<fs::path> cmfs;
+    for (const auto& e : fs::directory_iterator(w)) {
+      const std::string ext = e.path().extension().string();
+      if (ext != ".cmf" && ext != ".TOP") continue;
+      const std::string text = slurp(e.path());
+      EXPECT_THAT(text, Not(HasSubstr((dir / "temp").string()))) << e.path();
+      EXPECT_THAT(text, Not(HasSubstr("simdir"))) << e.path();
+      if (ext == ".cmf") cmfs.push_back(e.path());
+    }
+    if (solFileShocks) {
+      EXPECT_THAT(slurp(w / "bs1b-br1r-pl1p-2023.cmf"),
+                  HasSubstr("select from file\r\n\"" + (w / "bs1b-br1r-2023.rsl").string() + "\""));
+    }
+    // The Base of every period, the Rerun and the Policy from 2022.
+    ASSERT_EQ(cmfs.size(), 7u);
+    // By name: a period's inputs are made before it, the Base before the
+    // Rerun before the Policy.
+    std::sort(cmfs.begin(), cmfs.end());
+    for (const fs::path& cmf : cmfs) {
+      SCOPED_TRACE(cmf.filename().string());
+      const fs::path sl4 = fs::path(cmf).replace_extension(".sl4");
+      const post::solution job = post::read_solution(sl4.string());
+      fs::remove(sl4);
+      ASSERT_EQ(kx_testing::run_program((w / "model" / "minicge").string(), {"-cmf", cmf.filename().string()}, w), 0)
+          << slurp(w / "terminal.out");
+      const post::solution again = post::read_solution(sl4.string());
+      ASSERT_EQ(again.vars.size(), job.vars.size());
+      for (std::size_t v = 0; v < job.vars.size(); ++v)
+        for (std::int32_t k = 1; k <= job.vars[v].ncomp; ++k)
+          EXPECT_EQ(again.result(static_cast<std::int32_t>(v), k), job.result(static_cast<std::int32_t>(v), k))
+              << job.component_name(static_cast<std::int32_t>(v), k);
+    }
+  }
+}
+
 // Under umask 022 every file the whole job writes in the working folder
 // (Solution files, CSV files, the forms, the BOT files, the per-period
 // mapping copies) is 0644, as a plain create makes it; the single-instance
@@ -1044,9 +1382,11 @@ TEST_F(ExampleDynamic, UnderUmask022EveryOutputOfTheJobIsReadableByTheTeam) {
 // comments (a number too large for any statement, a report of statement 1,
 // an End that would end the file's lines early, a Begin of 300000
 // characters after it); a CMFSTART line of 30000 characters, too long for
-// the model, is named as that line. A statement that begins with "#" (no
-// word of the model's) is named by the line the model read last; a note of
-// the model's over two lines just before its reason is no part of it.
+// the model, is named as that line (a statement that begins with "#", no
+// word of the model's, is refused before the run); a note of the model's
+// over two lines just before its reason is no part of it; the report of a
+// statement's error that the model writes below its echo of the statement
+// comes after its reason (the swap before "rest endogenous").
 // The model's reason written above its report of a statement's error (a
 // set it does not have) comes with the report; a data file the model
 // cannot read names the statement that reads it, not an earlier one with
@@ -1094,9 +1434,6 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       {"closure short", "wagefix.cls", "exogenous x a(\"agr\") a(\"man\") p(\"agr\") ;\nrest endogenous ;\n", wage,
        {"       (You require 1 more exogenous.)",
         "     The closure is made of " + wagefix + " (the Period-specific Closure file)."}},
-      {"a statement that begins with a hash", "policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n", {},
-       {"     The model says: %% Unknown keyword '#'",
-        "     The statement is line 1 of " + policy + " (the Common Closure file): # note ;"}},
       {"a note of the model's over two lines before its reason", "pol2.psh",
        "ashock a(\"ser\") = 0.5 ;\nashock xx(\"agr\") = 1 ;\n", {{2, 4, "pol2"}},
        {"     The model says: Unknown variable 'xx'.",
@@ -1111,11 +1448,13 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
        {"     The model says: When reading \"amount of data\" information from a text file,",
         "     The statement is line 4 of " + base +
             " (the Common Shocks file): ashock a(\"ser\") = file \"base.bsh\" ;"}},
-      {"a post-processing program's reason", "results.map", "p\nq\nw\nx 5\ny\n", {},
-       {"     The program morfexa says: %% Error: Variable x has 2 components, not 5"}},
+      {"a post-processing program's reason", "results.map", "p\nq\nw\nx two\ny\n", {},
+       {"     The program morfexa says: %% Error: Line 4 of the map file " + (w / "results.map").string() +
+        ": \"two\" is not a component number"}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
-       {"     The model says: %% Semantic error in Command file statement number 12 near",
+       {"     The model says: w(\"lab\") [this is component number 1] on the RHS of the swap",
+        "       %% Semantic error in Command file statement number 12 near",
         "     The statement is line 2 of " + wagefix + " (the Period-specific Closure file): swap p(\"agr\") = w(\"lab\") ;"}},
   };
   for (const Case& c : cases) {
@@ -1134,6 +1473,27 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
     }
   }
+}
+
+// A model that stops with a routine's error and no report of its own (its
+// memory limited so that it cannot allocate its arrays): the report gives
+// that error, not the banner at the top of its log.
+TEST_F(ExampleDynamic, AModelOutOfMemoryIsReportedByTheErrorItStoppedWith) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt"})
+    fs::copy_file(w / "model" / f, w / "model" / "real" / f, fs::copy_options::overwrite_existing);
+  fs::remove(w / "model" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\nulimit -v 60000\nexec \"$(dirname \"$0\")/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log), 1) << log;
+  // Under a sanitizer the program cannot start in that memory at all.
+  if (slurp(w / "bs1b-2021sim.log").find("(E-Allocation would exceed memory limit)") == std::string::npos)
+    GTEST_SKIP() << "the model did not stop for want of memory";
+  EXPECT_THAT(log, HasSubstr("\r\n     The model says: (E-Allocation would exceed memory limit)\r\n")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("Full path name of running EXE"))) << log;
 }
 
 // Names as the model takes them, in a job that runs: a shock file's name

@@ -571,9 +571,14 @@ bool EndOfWholeJob() {
   d.Running = false;
   InitialiseAfterJobFinished();
   b.ElapsedText = "Total elapsed time is: " + ConvertDateTimeToHoursMinsEtc(rtl::Now() - b.JobStartTime);
+  // A job whose failed parts were kept while the rest went on ends with
+  // errors, not "OK", after their ERROR lines.
   if (st.AddtoJobsLogFile1)
     AppendStringListToJobsLogFile(false,
-                                  {"WHOLE JOB FINISHED OK at " + rtl::DateTimeToStr(rtl::Now()), " [" + b.ElapsedText + "]"},
+                                  {std::string(d.NumErrorDosJobs > 0 ? "WHOLE JOB FINISHED WITH ERRORS at "
+                                                                     : "WHOLE JOB FINISHED OK at ") +
+                                       rtl::DateTimeToStr(rtl::Now()),
+                                   " [" + b.ElapsedText + "]"},
                                   0);
   // The machine may sleep again once the whole job is over.
   b.KeepAwake = false;
@@ -764,7 +769,6 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   A.PolStartYearNo = engine.PolStartYearNo;
   A.NoBaseRerun = skip;
   A.SlotAboveOne = S > 1;
-  A.SlotFolder = folder;
   A.DoTolmekRE = engine.REJobOn;
   A.FirstREIteration = engine.REJobOn && firstIteration;
   if (engine.REJobOn) {
@@ -823,6 +827,7 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   slot.Running = true;
   slot.RunningExeName = cmd.Command;
   slot.EndedWithError = false;
+  slot.EndSignal = 0;
   if (st.AddtoJobsLogFile1 && (J == "sim" || (J == "bot" && P == "env") || (J == "csv" && P == "csv") ||
                                (J == "totvex" && P == "yony")))
     AppendStringListToJobsLogFile(false, {"START " + DescribeCurrentJobAndPart(S) + " " + JobsLogTime()}, S);
@@ -865,7 +870,8 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
   // The updated inputs of a finished sim go to the folders of the other slots.
   if (Finished >= 1 && !inSSA) {
     const TOneDosJob& f = d.CurrentDosJobsArray[Finished];
-    if (f.JobName == "sim" && f.JobPart == "sim" && f.YearNo < R.NumYear)
+    // A failed sim made none: the parts that would read them are cancelled.
+    if (f.JobName == "sim" && f.JobPart == "sim" && !f.EndedWithError && f.YearNo < R.NumYear)
       for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s) {
         if (s <= 1) continue;
         std::string why;

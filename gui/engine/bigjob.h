@@ -136,6 +136,10 @@ void GiveSummaryCurrentBigSimJob();
 std::vector<std::string> SummaryCurrentBigSimJobLines();
 bool AppendStringListToJobsLogFile(bool ToBatch, const std::vector<std::string>& Lines, int Slot);
 std::string FormJobErrorMessage();
+// What a failed part's program was ended by: "The model program P was
+// ended by signal N (SIGNAME)." (for SIGKILL adding that the system may
+// have run out of memory); empty when it exited.
+std::string SignalEndText(const TOneDosJob& J);
 void ShowErrorsAndLogs(const std::string& Text);
 void EnablingDuringOrDisablingAfterBigSimJob();
 void CleanUpAfterBigSimJob(bool CopyRunRecords);

@@ -37,6 +37,9 @@ struct TOneDosJob {
   std::int32_t SSASimNo = 0;
   bool EndedWithError = false;
   std::string RunningExeName;
+  // The signal that ended the part's program, 0 when it exited: a model
+  // the system kills for want of memory leaves no report to say so.
+  std::int32_t EndSignal = 0;
 };
 
 using TDosJobsArray = simdet::TRange<TOneDosJob, 1, 20>;

@@ -33,9 +33,10 @@ bool NewLog(const std::string& File, const std::string& Line, std::string& ErrMs
 }
 
 // The Command file of a Rerun or Policy sim: its top part followed by the
-// BOT file of the period (with a slot's own copy of the Solution file for
-// the policy shocks when those come from Solution files).
-TPartPrep JoinCommandFile(const TOneDosJob& Slot, int SlotNo, std::string& ErrMsg) {
+// BOT file of the period, as the BOT file names them also in a slot above
+// the first (the working folder's Solution file for policy shocks that come
+// from Solution files), so that the file left runs again by hand.
+TPartPrep JoinCommandFile(const TOneDosJob& Slot, std::string& ErrMsg) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const dravol::State& st = dravol::state;
   const bool skip = st.DoNotRerunBaseWithPolClosures;
@@ -47,33 +48,12 @@ TPartPrep JoinCommandFile(const TOneDosJob& Slot, int SlotNo, std::string& ErrMs
     workarea::KXMsgDlg(ErrMsg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
     return TPartPrep::StopBigJob;
   }
-  std::string bot = simdet::GetBotFileName(R, Y, skip);
+  const std::string bot = simdet::GetBotFileName(R, Y, skip);
   if (!kxsysutils::FileExists(bot)) {
     ErrMsg = "The BOT file: " + bot + " does not exist.";
     qmutil::InternalErrorMessage(ErrMsg, 7114);
     workarea::KXMsgDlg("Sorry, are stopping all jobs because of this.", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
     return TPartPrep::StopBigJob;
-  }
-  if (st.UseSolFilesForShocks && SlotNo > 1 && !ssa::state.SSARunning) {
-    const std::string source = simdet::GetSolFileForPolicyShocksName(R, Y, skip);
-    const std::string target = Join(Slot.WorkingDir, rtl::ExtractFileName(source));
-    kxutil::KillFile(target);
-    const int code = kxutil::FileCopy(source, target);
-    if (code != 0 || !kxsysutils::FileExists(target)) {
-      ErrMsg = "Error copying SOL File for Policy shocks to SimDir";
-      qmutil::InternalErrorMessage(ErrMsg + "\r\nSlot: " + std::to_string(SlotNo) + "\r\nSource: " + source +
-                                       "\r\nTarget: " + target + "\r\nCode: " + std::to_string(code),
-                                   7095);
-      return TPartPrep::StopBigJob;
-    }
-    const std::string edited = Join(st.TempFolder, rtl::ExtractFileName(bot));
-    std::string msg;
-    if (!kxutil::TextFileCopyAndEditLines(bot, edited, "\"" + source + "\"", "\"" + target + "\"", msg)) {
-      ErrMsg = "Error copying and editing BOT File";
-      qmutil::InternalErrorMessage(ErrMsg, 7114);
-      return TPartPrep::StopBigJob;
-    }
-    bot = edited;
   }
   // Joined in memory, so that the Command file is replaced only when whole.
   TTextOut joined;
@@ -154,12 +134,6 @@ TPartPrep SpreadsheetPart(TOneDosJob& Slot, std::string& Program, std::string& S
   return TPartPrep::Ok;
 }
 
-int SlotNumberOf(const TOneDosJob& Slot) {
-  for (int i = 1; i <= 20; ++i)
-    if (&engine.BigJobDetails.CurrentDosJobsArray[i] == &Slot) return i;
-  return 1;
-}
-
 }  // namespace
 
 std::string PartParameters(const std::string& StiFile, const std::string& LogWord) {
@@ -194,7 +168,7 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
       Slot.PartReportFile = simdet::GetSimTempRptFileName(R, Y, T, skip, tmp);
       Slot.PartSuccessFile = solution;
       if (T != 1) {
-        const TPartPrep joined = JoinCommandFile(Slot, SlotNumberOf(Slot), ErrMsg);
+        const TPartPrep joined = JoinCommandFile(Slot, ErrMsg);
         if (joined != TPartPrep::Ok) return joined;
       }
       if (!NewLog(Slot.MainLogFile,

@@ -122,18 +122,19 @@ TEST_F(JobPartTest, PolicySimJoinsItsTopPartAndBotFile) {
   EXPECT_EQ(err, "The BOT file: " + w + "/bs1b-br1r-1998.bot does not exist.");
   EXPECT_EQ(Dialog(2).Text, "Sorry, are stopping all jobs because of this.");
 
-  // With policy shocks from Solution files a slot above 1 reads its own copy.
+  // With policy shocks from Solution files a slot above 1 joins the BOT
+  // file as it is: the Command file left in the working folder names the
+  // working folder's Solution file, and no copy is made in the slot.
   dravol::state.UseSolFilesForShocks = true;
   const std::string rsl = w + "/bs1b-br1r-1998.rsl";
   app_test::WriteFile(rsl, "results");
   app_test::WriteFile(w + "/bs1b-br1r-1998.bot", "shock x = select from file\r\n\"" + rsl + "\"\r\n  ;\r\n");
   std::filesystem::create_directories(s.WorkingDir);
   ASSERT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::Ok) << err;
-  EXPECT_EQ(app_test::ReadFile(s.WorkingDir + "/bs1b-br1r-1998.rsl"), "results");
+  EXPECT_FALSE(std::filesystem::exists(s.WorkingDir + "/bs1b-br1r-1998.rsl"));
   EXPECT_EQ(app_test::ReadFile(w + "/bs1b-br1r-pl1p-1998.cmf"),
-            "! top\r\nmethod = euler ;\r\nshock x = select from file\r\n\"" + s.WorkingDir +
-                "/bs1b-br1r-1998.rsl\"\r\n  ;\r\n");
-  // Slot 1 joins the BOT file as it is.
+            "! top\r\nmethod = euler ;\r\nshock x = select from file\r\n\"" + rsl + "\"\r\n  ;\r\n");
+  // Slot 1 joins the BOT file as it is too.
   TOneDosJob& one = Slot(1, 3, 1, "sim", "sim");
   ASSERT_EQ(SetUpJobPart(one, cmd, err), TPartPrep::Ok) << err;
   EXPECT_NE(app_test::ReadFile(w + "/bs1b-br1r-pl1p-1998.cmf").find("\"" + rsl + "\""), std::string::npos);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <cmath>
 #include <fstream>
@@ -264,6 +265,19 @@ bool AppendStringListToJobsLogFile(bool ToBatch, const std::vector<std::string>&
 
 // ---- Errors of the whole job -------------------------------------------------------------
 
+std::string SignalEndText(const TOneDosJob& J) {
+  if (J.EndSignal <= 0) return "";
+  const bool model = (J.JobName == "sim" && J.JobPart == "sim") || (J.JobName == "bot" && J.JobPart == "env");
+  const char* abbrev = sigabbrev_np(J.EndSignal);
+  std::string s = std::string(model ? "The model program " : "The program ") + J.RunningExeName +
+                  " was ended by signal " + std::to_string(J.EndSignal) +
+                  (abbrev ? " (SIG" + std::string(abbrev) + ")" : std::string()) + ".";
+  // The kernel ends a program that takes the memory the system needs with
+  // SIGKILL, and nothing of the program says so.
+  if (J.EndSignal == SIGKILL) s += " The system may have run out of memory.";
+  return s;
+}
+
 std::string FormJobErrorMessage() {
   const TBigJobDetails& d = engine.BigJobDetails;
   std::string s;
@@ -276,6 +290,7 @@ std::string FormJobErrorMessage() {
     // batch jobs log is read away from that folder, after the run.
     s += "\r\n     Error Log file is: " +
          (dravol::state.BatchMode ? j.PartLogFile : rtl::ExtractFileName(j.PartLogFile)) + "\r\n";
+    if (const std::string sig = SignalEndText(j); !sig.empty()) s += "     " + sig + "\r\n";
     // What the model said, and which of the user's files it was about.
     for (const std::string& l : FailureExplanation(j.PartLogFile, j.RunningExeName)) s += "     " + l + "\r\n";
   }

@@ -111,7 +111,10 @@ bool IsOneDosJobFinished(int& Slot, winext::TProcessInformation& Info) {
                          wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
     if (!j.Running) continue;
     Info = j.Handle;
-    if (kxutil::KXTaskComplete(j.Handle)) {
+    if (kxutil::KXTaskCompleteEx(j.Handle, 0).OK) {
+      // How it ended is asked before the handle goes.
+      j.EndSignal = j.Handle.hProcess != 0 ? plat::proc::end_signal(j.Handle.hProcess) : 0;
+      winext::SysTaskCloseHandles(j.Handle);
       Slot = k;
       return true;
     }
@@ -298,14 +301,16 @@ std::string KeptCopyOfLog(const std::string& ErrorLog) {
 
 // The error log of a failed job: offered to the user, or, in batch mode,
 // copied beside the working folder and named in the batch jobs log.
-void ShowErrorLog(const std::string& ErrorLog, int K) {
+// Ended, when given, says what signal ended the part's program.
+void ShowErrorLog(const std::string& ErrorLog, int K, const std::string& Ended = "") {
   const dravol::State& st = dravol::state;
   // What the model said and which of the user's files it was about, as the
   // report of a failed job gives it (read while the log's Command file is
   // still in its folder).
+  const TOneDosJob& part = engine.BigJobDetails.CurrentDosJobsArray[K];
   std::string explained;
-  for (const std::string& l : FailureExplanation(ErrorLog, engine.BigJobDetails.CurrentDosJobsArray[K].RunningExeName))
-    explained += "\r\n     " + l;
+  if (!Ended.empty()) explained += "\r\n     " + Ended;
+  for (const std::string& l : FailureExplanation(ErrorLog, part.RunningExeName)) explained += "\r\n     " + l;
   if (st.BatchMode) {
     const std::string named = KeptCopyOfLog(ErrorLog);
     const std::string text =
@@ -458,7 +463,9 @@ bool BigJobPartEnded() {
     }
     CleanUpAfterBigSimJob(true);
     ErrorLineToJobsLog(K, D);
-    if (!kxsysutils::FileExists(s.PartReportFile) && !kxsysutils::FileExists(s.PartLogFile)) {
+    // A program ended by a signal did start: a test run would not explain
+    // its missing report, the signal does.
+    if (s.EndSignal == 0 && !kxsysutils::FileExists(s.PartReportFile) && !kxsysutils::FileExists(s.PartLogFile)) {
       IfNoReportFile(s.RunningExeName, "");
       if (J == "sim" && P == "sim")
         workarea::KXMsgDlg("An alternative is that the model \r\n   " + simdet::model.ModelFileName + "\r\n" +
@@ -471,7 +478,7 @@ bool BigJobPartEnded() {
       InitialiseAfterJobFinished();
       return false;
     }
-    ShowErrorLog(ErrorLogOfPart(s), K);
+    ShowErrorLog(ErrorLogOfPart(s), K, SignalEndText(s));
     InitialiseAfterJobFinished();
     return false;
   }

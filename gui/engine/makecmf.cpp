@@ -408,7 +408,11 @@ bool AddInputOutputDataFilesToCMFFile(TTextOut& F, const simdet::TSimRecord& R, 
           names.push_back(ssa::VaryingParamFileForSSARun(u.LogicalName, A.SSASimNo));
       if (names.empty()) names.push_back(rtl::ExtractFileName(file));
     } else {
-      names.push_back(A.SlotAboveOne ? Join(A.SlotFolder, rtl::ExtractFileName(file)) : file);
+      // A slot folder above the first goes with the job: the Command file
+      // left in the working folder names the working folder's inputs, so
+      // that it runs again by hand (the inputs are complete there before
+      // the part starts, and no part writes another's).
+      names.push_back(A.SlotAboveOne ? kxsysutils::MakeFullPathName(R.SimDir, file) : file);
     }
     for (const std::string& g : names) {
       std::string q;

@@ -51,7 +51,6 @@ struct TDataFileArgs {
   int PolStartYearNo = 1;
   bool NoBaseRerun = false;
   bool SlotAboveOne = false;
-  std::string SlotFolder;
   bool DoTolmekRE = false;
   bool FirstREIteration = false;
   TREStartFileNames REStartFileNames;

@@ -278,14 +278,14 @@ TEST_F(CommandFileTest, SensitivityAndRationalExpectationsChooseOtherFiles) {
   ASSERT_TRUE(AddInputOutputDataFilesToCMFFile(F, R(), 1, 1, A, err));
   EXPECT_EQ(Lines(F.Text)[0], "File ROREXT = " + simdet::GetUpdatedFileName(R(), 4, 1, 1, false) + " ; ! updated input");
 
-  // A slot above 1 reads its inputs from its own folder.
+  // A slot above 1 names the working folder's inputs in full, never its
+  // own folder's copies: its Command file left there runs again by hand.
   R().UserFileDetails[1].LogicalName = "FID";
   A.DoTolmekRE = false;
   A.SlotAboveOne = true;
-  A.SlotFolder = "/tmp/simdir2";
   F = {};
   ASSERT_TRUE(AddInputOutputDataFilesToCMFFile(F, R(), 1, 1, A, err));
-  EXPECT_EQ(Lines(F.Text)[1], "File PARAMS = /tmp/simdir2/par.har ; ! constant input");
+  EXPECT_EQ(Lines(F.Text)[1], "File PARAMS = " + R().SimDir + "/par.har ; ! constant input");
 
   // In an SSA: inputs and outputs without folder, varying parameters by their run names.
   A.SlotAboveOne = false;

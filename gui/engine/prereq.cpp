@@ -3,12 +3,14 @@
 // earlier job of the same run, and every finished job the run builds on
 // finished in sequence and is still as its run record says.
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/cmfread.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
+#include "gui/engine/modelsets.h"
 #include "gui/engine/solvername.h"
 #include "gui/data/harhelp.h"
 #include "gui/forms/waitform.h"
@@ -99,9 +101,11 @@ std::string MissingFolder(const std::string& WorkDir, const std::string& Full) {
 }
 
 // The first line of the results map whose variable the model does not have
-// (the names of the model's auxiliary table file, in any case): "names ...
-// It is line N of MAP."; empty when every variable is the model's, or the
-// model's names cannot be read (the spreadsheet job then says what it finds).
+// (the names of the model's auxiliary table file, in any case), or whose
+// component number is beyond its variable's size where the data give that
+// size: "names ... It is line N of MAP." (and the data file the sizes come
+// from); empty when every line fits, or the model's names cannot be read
+// (the spreadsheet job then says what it finds).
 std::string UnknownMapVariable(const std::string& Map) {
   const std::string& mf = simdet::model.ModelFileName;
   const std::string table = simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? ".fvt" : ".axt");
@@ -111,15 +115,62 @@ std::string UnknownMapVariable(const std::string& Map) {
   if (!harhelp::GetCharacterVectorHAFindSizes(table, "VCNM", names, n, width, e)) return "";
   for (std::string& v : names) v = rtl::LowerCase(rtl::Trim(v));
   if (kxutil::ReadTextFileLines(Map, lines) != 0) return "";
+  // The sizes of the variables, where the data give them: read at the
+  // first line with component numbers.
+  TModelSets sets;
+  int sized = -1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    // The spreadsheet job's word: up to a blank or a tab.
-    const std::string l = rtl::Trim(lines[i]);
-    const std::string first = l.substr(0, l.find_first_of(" \t"));
-    if (first.empty() || std::find(names.begin(), names.end(), rtl::LowerCase(first)) != names.end()) continue;
-    return "names the variable " + first + ", which the model does not have." + nl + "It is line " +
-           std::to_string(i + 1) + " of " + Map + ".";
+    const std::string where = nl + "It is line " + std::to_string(i + 1) + " of " + Map + ".";
+    // The spreadsheet job's words: separated by blanks or tabs.
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < lines[i].size();) {
+      const std::size_t b = lines[i].find_first_not_of(" \t\r", at);
+      if (b == std::string::npos) break;
+      const std::size_t end = std::min(lines[i].find_first_of(" \t\r", b), lines[i].size());
+      words.push_back(lines[i].substr(b, end - b));
+      at = end;
+    }
+    if (words.empty()) continue;
+    const std::string& first = words[0];
+    if (std::find(names.begin(), names.end(), rtl::LowerCase(first)) == names.end())
+      return "names the variable " + first + ", which the model does not have." + where;
+    if (words.size() < 2) continue;
+    if (sized < 0) sized = ReadModelSets(sets) ? 1 : 0;
+    const TModelVariable* v = sized == 1 ? sets.Variable(first) : nullptr;
+    const std::int64_t size = v ? sets.Components(*v) : -1;
+    if (size < 0) continue;
+    // A component number beyond the variable's size would stop the
+    // spreadsheet job only after every sim has run; a word that is no
+    // number that job refuses itself, naming this file and line.
+    for (std::size_t k = 1; k < words.size(); ++k) {
+      std::int64_t c = 0;
+      const std::string& w = words[k];
+      const auto r = std::from_chars(w.data(), w.data() + w.size(), c);
+      if (r.ec != std::errc() || r.ptr != w.data() + w.size() || (c >= 1 && c <= size)) continue;
+      std::string sources;
+      for (const std::string& l : VariableSizeSources(first)) sources += nl + l;
+      return "names component " + w + " of the variable " + first + ", which has " + std::to_string(size) +
+             (size == 1 ? " component." : " components.") + where + sources;
+    }
   }
   return "";
+}
+
+// The lines of the sim details that gave a first-period data file to a
+// logical file the model does not have (a misspelt name among them): the
+// loading drops them, so each is said beside the refusal of a logical file
+// left without a name, one a line.
+std::string LinesOfLogicalFilesTheModelLacks(const simdet::TSimRecord& R) {
+  std::string lines;
+  for (const auto& [logical, origin] : simdet::FirstYearInputFileOrigins()) {
+    bool known = false;
+    for (int k = 1; k <= R.NumUserFiles && !known; ++k)
+      known = rtl::SameText(rtl::Trim(R.UserFileDetails[k].LogicalName), logical);
+    if (known || origin.Line <= 0) continue;
+    lines += nl + "     Line " + std::to_string(origin.Line) + " of " + origin.File +
+             " names a data file for the logical name " + logical + ", which the model does not have.";
+  }
+  return lines;
 }
 
 std::string JobDesc(int T, int y, bool Bot) {
@@ -381,7 +432,8 @@ bool DoCreatedDirectInputsNotBeingRecreatedExist(int T, int y, bool IsBot, int F
       const bool named = !missing.empty() && rtl::ExtractFileName(missing) != "??";
       if (original && !named)
         reason = "    The name of the original data file with logical name " + u.LogicalName + nl +
-                 "     has not been specified (see the Data part of the Model/Data page).";
+                 "     has not been specified (see the Data part of the Model/Data page)." +
+                 LinesOfLogicalFilesTheModelLacks(R);
       else if (original)
         reason = "    The original data file with logical name " + u.LogicalName + nl + "       " + missing + nl +
                  "     (see the Data part of the Model/Data page)" + nl + "     does not exist." +

@@ -167,15 +167,24 @@ void FormCreate(const std::vector<std::string>& Params) {
 
   std::string folder, report;
   bool defined = false;
-  s.TempFolderOk = locdirs::GetKXTempDir(std::string(kProgramName) + "temp", kProbe, folder, report, defined);
+  // A folder passed over is named at the start, with why and the folder
+  // taken: the user's files are never put elsewhere without a word.
+  std::string passedOver;
+  auto tellPassedOver = [&passedOver] {
+    if (!passedOver.empty()) workarea::KXMsgDlg(passedOver, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
+  };
+  s.TempFolderOk =
+      locdirs::GetKXTempDir(std::string(kProgramName) + "temp", kProbe, folder, report, defined, &passedOver);
+  tellPassedOver();
   s.FoundTempFolder = folder;
   s.TempFolder = s.TempFolderOk ? folder : "";
   s.TempFolderForNextRun = s.TempFolder;
   s.WarnAboutTempFolderName = true;
   if (s.TempFolderOk) plat::sys::add_owned_folder(s.TempFolder);
   folder.clear();
-  s.KeepFolderOk =
-      locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined, &s.KeepFolderRefusal);
+  s.KeepFolderOk = locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined,
+                                         &s.KeepFolderRefusal, &passedOver);
+  tellPassedOver();
   s.KeepFolder = s.KeepFolderOk ? folder : "";
   if (s.KeepFolderOk) plat::sys::add_owned_folder(s.KeepFolder);
   // The keep folder's run records and logs are one copy's, whatever the

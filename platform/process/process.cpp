@@ -30,6 +30,7 @@ struct entry {
   int pidfd = -1;
   bool ended = false;
   std::uint32_t code = 0;
+  int end_sig = 0;  // the signal that ended it by itself, 0 when it exited
 };
 
 struct table {
@@ -132,6 +133,7 @@ wait_state look(entry& e) {
       forget_live(e.pid);
       e.ended = true;
       e.code = decode_status(st);
+      e.end_sig = WIFSIGNALED(st) ? WTERMSIG(st) : 0;
       return wait_state::ended;
     }
     if (r == 0) return wait_state::running;
@@ -333,6 +335,14 @@ bool exit_code(handle_t h, std::uint32_t& code) {
   return true;
 }
 
+int end_signal(handle_t h) {
+  table& t = tab();
+  std::lock_guard<std::mutex> lock(t.mu);
+  auto it = t.entries.find(h);
+  if (it == t.entries.end() || look(it->second) != wait_state::ended) return 0;
+  return it->second.end_sig;
+}
+
 bool terminate(handle_t h, std::uint32_t code) {
   table& t = tab();
   std::lock_guard<std::mutex> lock(t.mu);
@@ -366,7 +376,9 @@ bool kill_and_reap(entry& e, std::uint32_t code) {
   const pid_t r = wait_for(e.pid, st);
   forget_live(e.pid);
   e.ended = true;
-  e.code = r == e.pid && !(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL) ? decode_status(st) : code;
+  const bool own = r == e.pid && !(WIFSIGNALED(st) && WTERMSIG(st) == SIGKILL);
+  e.code = own ? decode_status(st) : code;
+  e.end_sig = own && WIFSIGNALED(st) ? WTERMSIG(st) : 0;
   return r == e.pid;
 }
 

@@ -82,6 +82,11 @@ int exit_descriptor(handle_t h);
 // `terminate`. False while it runs or for an unknown handle.
 bool exit_code(handle_t h, std::uint32_t& code);
 
+// The signal that ended the program, once it has ended: 0 when it exited
+// (whatever its code), while it runs, for an unknown handle and for a
+// program ended by `terminate` or `terminate_group` (its end was asked for).
+int end_signal(handle_t h);
+
 // Ends the program at once (SIGKILL) and records `code` as its exit code.
 // True when the program is ended afterwards (also when it had ended before).
 bool terminate(handle_t h, std::uint32_t code);

@@ -62,6 +62,7 @@ TEST_F(ProcessTest, RedirectsOutputAndErrorAndGivesExitCode) {
   EXPECT_EQ(wait(s.handle, 0), wait_state::ended);
   ASSERT_TRUE(exit_code(s.handle, code));
   EXPECT_EQ(code, 7u);
+  EXPECT_EQ(end_signal(s.handle), 0);
   close_handle(s.handle);
   EXPECT_FALSE(handle_known(s.handle));
   EXPECT_EQ(slurp(dir / "out.txt"), "to stdout\n");
@@ -142,6 +143,7 @@ TEST_F(ProcessTest, TerminateRecordsTheGivenCode) {
   EXPECT_EQ(wait(s.handle, 0), wait_state::ended);
   EXPECT_TRUE(exit_code(s.handle, code));
   EXPECT_EQ(code, 42u);
+  EXPECT_EQ(end_signal(s.handle), 0);  // its end was asked for
   // A second terminate of an ended program keeps its code.
   EXPECT_TRUE(terminate(s.handle, 5));
   EXPECT_TRUE(exit_code(s.handle, code));
@@ -160,7 +162,10 @@ TEST_F(ProcessTest, SignalEndGivesOneHundredTwentyEightPlusSignal) {
   std::uint32_t code = 0;
   EXPECT_TRUE(exit_code(s.handle, code));
   EXPECT_EQ(code, 128u + SIGTERM);
+  // The signal itself, which an exit code of 143 does not tell apart.
+  EXPECT_EQ(end_signal(s.handle), SIGTERM);
   close_handle(s.handle);
+  EXPECT_EQ(end_signal(s.handle), 0);
 }
 
 TEST_F(ProcessTest, GroupLeaderIsEndedWithItsGroup) {

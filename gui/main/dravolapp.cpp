@@ -89,7 +89,14 @@ void TakeOwnTempFolder() {
 // kind is not loaded (the defaults hold, an empty last simulation), and the
 // user is told which in one line.
 bool TooLargeToLoad(const std::string& File) {
-  const std::string large = rt::too_large(File, rt::kJobInputBytes);
+  std::string large = rt::too_large(File, rt::kJobInputBytes);
+  if (large.empty()) {
+    // Within the bound, it may still hold more lines than are parsed.
+    const int fd = rt::open_regular(File, O_RDONLY | O_CLOEXEC);
+    std::string text;
+    if (fd >= 0 && rt::read_bounded(fd, rt::kJobInputBytes, text) == 0) large = rt::too_many_lines(text);
+    if (fd >= 0) ::close(fd);
+  }
   if (large.empty()) return false;
   workarea::KXMsgDlg("File " + File + " is " + large + ": it is not loaded.", wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
   return true;

@@ -372,20 +372,30 @@ void CloseDown(const wnd::TForm* Window) {
   // copies still running stay. Kept, the files stay until a later copy
   // ends clearing.
   plat::sys::release_instance_folder(cleared);
-  if (s.KeepFolderOk && s.KeepFolder != "??") {
-    const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
-    if (!simdet::WriteIniOptions(ini, ""))
-      ErrorBox("Cannot write the options file " + ini + "[CloseDown]");
-    else if (Window && !s.BatchMode)
-      // A batch run's window is not the one the user placed: the place kept
-      // from the last interactive run stays.
-      windpos::SaveWindowPos(ini, *Window);
-    std::string err;
-    if (!s.CurrentStateFile.empty() &&
-        !simdet::ReadWriteSimRecordToFile(SimRec(), false, s.CurrentStateFile, s.DoNotRerunBaseWithPolClosures, err))
-      ErrorBox(err + "[CloseDown]");
+  std::string optionsErr, stateErr;
+  if (!SaveCurrentState(Window && !s.BatchMode ? Window : nullptr, optionsErr, stateErr)) {
+    if (!optionsErr.empty()) ErrorBox(optionsErr + "[CloseDown]");
+    if (!stateErr.empty()) ErrorBox(stateErr + "[CloseDown]");
   }
   if (s.MRUItems) s.MRUItems.reset();
+}
+
+bool SaveCurrentState(const wnd::TForm* Window, std::string& OptionsErr, std::string& StateErr) {
+  auto& s = state;
+  OptionsErr.clear();
+  StateErr.clear();
+  if (!s.KeepFolderOk || s.KeepFolder == "??") return true;
+  const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
+  if (!simdet::WriteIniOptions(ini, ""))
+    OptionsErr = "Cannot write the options file " + ini;
+  else if (Window)
+    windpos::SaveWindowPos(ini, *Window);
+  if (!s.CurrentStateFile.empty() &&
+      !simdet::ReadWriteSimRecordToFile(SimRec(), false, s.CurrentStateFile, s.DoNotRerunBaseWithPolClosures,
+                                        StateErr) &&
+      StateErr.find(s.CurrentStateFile) == std::string::npos)
+    StateErr = "Cannot write " + s.CurrentStateFile + (StateErr.empty() ? std::string() : ": " + StateErr);
+  return OptionsErr.empty() && StateErr.empty();
 }
 
 int ExitCode() { return state.BatchMode && state.BatchRunHadError ? 1 : 0; }

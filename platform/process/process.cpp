@@ -315,6 +315,9 @@ spawn_result spawn(const spawn_request& request) {
   sigaddset(&def, SIGCHLD);
   sigaddset(&def, SIGINT);
   sigaddset(&def, SIGTERM);
+  // A caller that takes a file too large as a write error ignores SIGXFSZ;
+  // the programs it starts keep their own way of meeting the limit.
+  sigaddset(&def, SIGXFSZ);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &def);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;

@@ -13,7 +13,7 @@
 # mark ("2025*"). The about box closes by Escape, the help window shows its
 # contents page, F1 on an open menu its page, F1 and the Help button in the
 # SEQ, part-run, scenarios and clean-up dialogs one page each, and every page is seen at
-# the smallest and the largest font (the largest the screen holds). Keys are used only to type names and to press Escape. The program writes a map of every
+# the smallest and the largest font (on this screen the pages scroll there). Keys are used only to type names and to press Escape. The program writes a map of every
 # visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script
 # clicks from it, checks that the X window is as large as the laid-out
 # window, and keeps a picture of each top-level window by its id (xwd -id:

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,12 @@ using ::testing::Not;
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// TEXT with every "@" replaced by the folder W (a case's working folder).
+std::string at_folder(std::string text, const fs::path& w) {
+  for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
+  return text;
 }
 
 // The levels solution, period by period (2021 to 2023): the Base has
@@ -110,8 +118,10 @@ class ExampleDynamic : public ::testing::Test {
     ::setenv("BUILD_DIR", fs::path(KX_BINARY_DIR).lexically_normal().string().c_str(), 1);
   }
   void TearDown() override {
+    unmount();
     std::error_code ec;
     fs::remove_all(dir, ec);
+    if (other != nullptr) fs::remove_all(own, ec);  // a test that ended as nobody
   }
   // Runs the script; what it printed.
   std::string run(const std::vector<std::string>& args, int& code) {
@@ -172,10 +182,54 @@ class ExampleDynamic : public ::testing::Test {
     const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
     std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
                                "XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
-                               program.empty() ? (bin / "dravolin" / "dravolin").string() : program.string()};
+                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+    a.insert(a.end(), more_env.begin(), more_env.end());
+    a.push_back(program.empty() ? (bin / "dravolin" / "dravolin").string() : program.string());
     a.insert(a.end(), Args.begin(), Args.end());
     return a;
+  }
+  // As root, whose writes no folder refuses, the next runs go to the user
+  // nobody, in a folder of the system's temporary folder that user can reach
+  // (the program and the post-processing programs it looks for beside it
+  // copied there): false when that cannot be done. Otherwise nothing
+  // changes.
+  bool become_nobody() {
+    if (::geteuid() != 0) return true;
+    other = ::getpwnam("nobody");
+    if (other == nullptr || !fs::exists("/usr/bin/setpriv")) return false;
+    own = dir;
+    dir = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_nobody_");
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    fs::create_directories(dir / "prog");
+    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
+      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
+    program = dir / "prog" / "dravolin";
+    return true;
+  }
+  // What is in the folder then becomes nobody's, and the runs are nobody's.
+  void hand_to_nobody() {
+    if (other == nullptr) return;
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
+    ASSERT_EQ(::chown(dir.c_str(), other->pw_uid, other->pw_gid), 0);
+    as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
+               "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
+  }
+  // The file systems a test mounted, gone.
+  void unmount() {
+    for (const fs::path& m : mounts) ::umount2(m.c_str(), MNT_DETACH);
+    mounts.clear();
+  }
+  // Back to the test's own user and folder.
+  void back_from_nobody() {
+    as_user.clear();
+    program.clear();
+    if (other == nullptr) return;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    dir = own;
+    other = nullptr;
   }
   // KEEP, when given, is KXKEEP's folder in place of dir/keep (and Out
   // holds standard error too, as with ERRORS_TOO); the batch jobs log is
@@ -191,7 +245,9 @@ class ExampleDynamic : public ::testing::Test {
     a.insert(a.end(), as_user.begin(), as_user.end());
     a.push_back("/usr/bin/env");
     for (std::string& e : dravolin_env(Args)) a.push_back(std::move(e));
-    if (!Keep.empty()) a[4] = "KXKEEP=" + Keep.string();
+    if (!Keep.empty())
+      *std::find_if(a.begin(), a.end(), [](const std::string& e) { return e.rfind("KXKEEP=", 0) == 0; }) =
+          "KXKEEP=" + Keep.string();
     const int code = kx_testing::run_program("/usr/bin/timeout", a, W, ErrorsToo || !Keep.empty());
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
@@ -202,6 +258,12 @@ class ExampleDynamic : public ::testing::Test {
   // another user.
   fs::path program;
   std::vector<std::string> as_user;
+  // Variables set for dravolin beside those of dravolin_env.
+  std::vector<std::string> more_env;
+  // The user nobody while the runs are that user's, and the test's folder.
+  const passwd* other = nullptr;
+  fs::path own;
+  std::vector<fs::path> mounts;
 };
 
 TEST_F(ExampleDynamic, TheWholeJobFollowsTheLevelsSolution) {
@@ -368,9 +430,10 @@ TEST_F(ExampleDynamic, ThePreRunChecksTakeAFileNameAsTheModelDoes) {
   const fs::path w = dir / "job";
   lay_out(w);
   fs::create_directories(w / "shocks");
-  std::ofstream(w / "lab.txt") << "1 real ;\n2\n";
+  // "!!" is one "!" of the name, as the model reads it (inside quotes too).
+  std::ofstream(w / "la!b.txt") << "1 real ;\n2\n";
   std::ofstream(w / "x.txt") << "2 real ;\n2 0\n";
-  std::ofstream(w / "shocks" / "pol2.psh") << "! more labour\nashock x(\"lab\") = file \"lab.txt\" ;\n";
+  std::ofstream(w / "shocks" / "pol2.psh") << "! more labour\nashock x(\"lab\") = file \"la!!b.txt\" ;\n";
   std::ofstream(w / "pol3.psh") << "ashock x = select from file \"x.txt\"   ;\n";
   set_cells(w, {{2, 4, "shocks/pol2"}, {3, 4, "pol3"}});
   std::string out, log;
@@ -407,6 +470,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::vector<cell_value> cells;
     std::vector<std::string> want;  // "@" for the working folder
     std::pair<std::string, std::string> ds1 = {};  // a line of the .ds1 and what replaces it
+    std::string removed = {};                         // a file of the working folder removed
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
   const std::vector<Case> cases = {
@@ -453,10 +517,46 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       {"a last line \"!!\", one \"!\" of a statement the model would read on",
        {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 ;\n!!\n"}}, "", "", {},
        {"The last statement of shocks file\r\n@/base.bsh\r\nhas no \";\" at its end", "The statement is line 3 of @/base.bsh."}},
+      // The model reads "!!" as one "!" and knows no "#": a value it would
+      // refuse is refused before the run; so is a ";" that ends no
+      // statement, named by its own line.
+      {"a shock value \"!\" given as \"!!\"", {{"policy.psh", "! more labour\nashock x(\"lab\") = 2 !! ;\n"}}, "", "", {},
+       {"The shock value \"!\" in shocks file\r\n@/policy.psh\r\nis not a number",
+        "The statement is line 2 of @/policy.psh."}},
+      {"a shock value \"#\"", {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 # ;\n"}}, "", "", {},
+       {"The shock value \"#\" in shocks file\r\n@/base.bsh\r\nis not a number",
+        "The statement is line 2 of @/base.bsh."}},
+      {"a statement that begins with a hash", {{"policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n"}},
+       "", "", {},
+       {"\"#\" in closure file\r\n@/policy.cls\r\nis not a statement: no statement of the model begins with this "
+        "word.\r\nPlease change this file.\r\nThe statement is line 1 of @/policy.cls."}},
+      {"a semicolon that ends no statement", {{"policy.psh", "ashock x(\"lab\") = 2 ;\n;\n"}}, "", "", {},
+       {"The shocks file\r\n@/policy.psh\r\nhas a \";\" with no statement before it",
+        "The statement is line 2 of @/policy.psh."}},
       {"a variable of the results map that the model lacks",
        {{"results.map", "p\nq\nw\nx\ny\na\nc\nf\nd_slack\nzz\n"}}, "", "", {},
        {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names the variable zz, which the model "
         "does not have.\r\nIt is line 10 of @/results.map.\r\n"}},
+      {"a component of the results map beyond its variable's size",
+       {{"results.map", "p\nq\nw\nx 1 5\ny\n"}}, "", "", {},
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) names component 5 of the variable x, "
+        "which has 2 components.\r\nIt is line 4 of @/results.map.\r\nThe set FAC (2 elements) of variable x is "
+        "read from the data file with logical name BASEDATA, @/basedata.har, named on line 70 of "
+        "@/minicge-dyn.ds1.\r\n"}},
+      {"a model program that does not exist", {}, "", "", {},
+       {"The Model program\r\n   @/model/minicgx\r\n(see the Model part of the Model/Data page) does not exist."
+        "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {"Model=model/minicge", "Model=model/minicgx"}},
+      {"the model's auxiliary table file moved away", {}, "", "", {},
+       {"The Auxiliary file\r\n   @/model/minicge.axt\r\nof the Model @/model/minicge\r\n(see the Model part of "
+        "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
+        "on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {}, "model/minicge.axt"},
+      {"a logical name the model lacks, misspelt", {}, "", "", {},
+       {"    The name of the original data file with logical name BASEDATA\r\n     has not been specified (see the "
+        "Data part of the Model/Data page).\r\n     Line 70 of @/minicge-dyn.ds1 names a data file for the logical "
+        "name BASEDAT, which the model does not have.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDAT = basedata.har ;"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -479,6 +579,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       ASSERT_NE(at, std::string::npos);
       std::ofstream(w / "minicge-dyn.ds1") << ds1.replace(at, c.ds1.first.size(), c.ds1.second);
     }
+    if (!c.removed.empty()) fs::remove(w / c.removed);
     set_cells(w, c.cells);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log), 1) << log;
@@ -486,37 +587,21 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, w.string());
       EXPECT_THAT(log, HasSubstr(line)) << log;
     }
+    // Each is the job's first word: none goes on to a check it would fail
+    // for want of what is refused.
+    EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
 
   // A cell's file the user may not read. Root reads every file: as root the
-  // job runs as the user nobody, in a folder of the system's temporary
-  // folder that user can reach.
-  const bool root = ::geteuid() == 0;
-  const passwd* other = root ? ::getpwnam("nobody") : nullptr;
-  if (root && (other == nullptr || !fs::exists("/usr/bin/setpriv"))) return;
-  const fs::path own = dir;
-  if (root) {
-    dir = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_nobody_");
-    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                             fs::perms::others_read | fs::perms::others_exec);
-    // The program and the post-processing programs it looks for beside it.
-    fs::create_directories(dir / "prog");
-    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
-      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
-    program = dir / "prog" / "dravolin";
-  }
+  // job runs as the user nobody.
+  if (!become_nobody()) return;
   const fs::path w = dir / "unreadable";
   lay_out(w);
   std::ofstream(w / "pol2.psh") << "ashock x(\"lab\") = 2 ;\n";
   set_cells(w, {{2, 4, "pol2"}});
-  if (root) {
-    for (const auto& e : fs::recursive_directory_iterator(dir))
-      ASSERT_EQ(::lchown(e.path().c_str(), other->pw_uid, other->pw_gid), 0) << e.path();
-    ASSERT_EQ(::chown(dir.c_str(), other->pw_uid, other->pw_gid), 0);
-    as_user = {"/usr/bin/setpriv", "--reuid=" + std::to_string(other->pw_uid),
-               "--regid=" + std::to_string(other->pw_gid), "--clear-groups"};
-  }
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
   fs::permissions(w / "pol2.psh", fs::perms::none);
   std::string out, log;
   EXPECT_EQ(run_batch(w, out, log), 1) << log;
@@ -524,13 +609,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
                              "Permission denied.\r\nThe cell is line 88 of " + (w / "minicge-dyn.ds2").string() + "."))
       << log;
   EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
-  as_user.clear();
-  program.clear();
-  if (root) {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    dir = own;
-  }
+  back_from_nobody();
 }
 
 // A symbolic link is planted under every name the Base of 2021 creates, the
@@ -658,9 +737,12 @@ TEST_F(ExampleDynamic, NothingInTheKeepFolderIsWrittenThroughALink) {
 
 // A keep folder that is not the user's own is refused at the start, naming
 // it and saying why, and nothing is written into it or where its links
-// lead: the keep folder a link to a folder elsewhere, one others may write
-// to, and (run as root, which can give a folder away) one that another user
-// made first in a shared folder, with a link under the batch jobs log's name.
+// lead: the keep folder a link to a folder elsewhere, one others (its group
+// among them) may write to, one that others could move away while a job
+// runs (in a folder they may write to, or below one, without the sticky
+// bit), and (run as root, which can give a folder away) one that another
+// user made first in a shared folder, with a link under the batch jobs
+// log's name.
 TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
   struct Case {
     std::string name;
@@ -681,6 +763,27 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
          fs::permissions(k / "KXKEEP", fs::perms::all);
        },
        "The folder @/KXKEEP is writable by others, so it is not used."},
+      {"writable by its group",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::all & ~fs::perms::others_write);
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::set_gid, fs::perm_options::add);
+       },
+       "The folder @/KXKEEP/Dravolinkeep is writable by others, so it is not used."},
+      {"in a folder others may write to without the sticky bit",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k, fs::perms::all);
+       },
+       "The folder @/KXKEEP/Dravolinkeep can be moved by others (the folder @ is writable by others and has no "
+       "sticky bit), so it is not used."},
+      {"below a folder its group may write to",
+       [&](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k.parent_path(), fs::perms::group_write, fs::perm_options::add);
+       },
+       "The folder @/KXKEEP/Dravolinkeep can be moved by others (the folder ^ is writable by others and has no "
+       "sticky bit), so it is not used."},
       {"another user's",
        [&](const fs::path& k) {
          fs::permissions(k, fs::perms::all | fs::perms::sticky_bit);
@@ -704,8 +807,10 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
     c.plant(k);
     std::string out, log;
     EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, k), 1) << out;
+    fs::permissions(dir, fs::perms::group_write, fs::perm_options::remove);
     std::string want = c.refused;
-    want.replace(want.find('@'), 1, k.string());
+    for (std::size_t at; (at = want.find_first_of("@^")) != std::string::npos;)
+      want.replace(at, 1, want[at] == '@' ? k.string() : dir.string());
     EXPECT_THAT(out,
                 HasSubstr("Dravolin cannot identify a suitable directory for its Keep Directory.\r\n" + want + "\r\n"))
         << out;
@@ -713,6 +818,112 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
     EXPECT_FALSE(fs::exists(fs::symlink_status(victim)));
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
+}
+
+// A keep folder that cannot be used is passed over for the next one, the
+// home folder's, and one line at the start names it, why, and the folder
+// taken, where the job's records then are; -checkwheretostart names the
+// keep folder it reads. KXKEEP a file, a folder the user may not write to
+// and a keep folder made read-only (root writes everywhere: as root the
+// runs are the user nobody's), and, where the test may mount one (as root),
+// an earlier keep folder on a read-only mount.
+TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
+  struct Case {
+    std::string name;
+    std::function<bool(const fs::path&)> plant;  // given KXKEEP; false: it cannot be laid out here
+    std::string why;                             // "@" for KXKEEP
+    bool users = true;                           // what is planted becomes the user's
+  };
+  const std::vector<Case> cases = {
+      {"a file", [](const fs::path& k) { return static_cast<bool>(std::ofstream(k) << "x\n"); }, "@ is not a folder"},
+      {"a folder the user may not write to",
+       [](const fs::path& k) { return fs::create_directories(k) && ::chmod(k.c_str(), 0555) == 0; },
+       "cannot create the folder @/KXKEEP: Permission denied", false},
+      {"a keep folder made read-only",
+       [](const fs::path& k) {
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         fs::permissions(k / "KXKEEP" / "Dravolinkeep", fs::perms::owner_read | fs::perms::owner_exec);
+         return true;
+       },
+       "cannot create a file in @/KXKEEP/Dravolinkeep: Permission denied"},
+      {"a keep folder on a read-only mount",
+       [this](const fs::path& k) {
+         fs::create_directories(k);
+         if (::mount("tmpfs", k.c_str(), "tmpfs", 0, "size=1m") != 0) return false;
+         mounts.push_back(k);
+         fs::create_directories(k / "KXKEEP" / "Dravolinkeep");
+         for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"})
+           if (other != nullptr && ::chown(p.c_str(), other->pw_uid, other->pw_gid) != 0) return false;
+         return ::mount(nullptr, k.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+       },
+       "cannot create a file in @/KXKEEP/Dravolinkeep: Read-only file system", false},
+  };
+  if (!become_nobody()) GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the job as";
+  const fs::path home = dir / "home", taken = home / "KXKEEP" / "Dravolinkeep";
+  fs::create_directories(home);
+  fs::permissions(home, fs::perms::owner_all);
+  more_env = {"HOME=" + home.string(), "TMPDIR=" + home.string()};
+  std::vector<fs::path> jobs;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    jobs.push_back(dir / ("job" + std::to_string(n + 1)));
+    lay_out(jobs.back());
+  }
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
+  for (std::size_t n = 0; n < cases.size(); ++n) {
+    const Case& c = cases[n];
+    SCOPED_TRACE(c.name);
+    const fs::path w = jobs[n], k = dir / ("keep" + std::to_string(n + 1));
+    if (!c.plant(k)) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": the test cannot lay it out here\n";
+      continue;
+    }
+    // As root the folder the user may not write to stays root's.
+    if (other != nullptr && c.users) {
+      for (const fs::path& p : {k, k / "KXKEEP", k / "KXKEEP" / "Dravolinkeep"}) {
+        if (fs::exists(fs::symlink_status(p))) {
+          ASSERT_EQ(::lchown(p.c_str(), other->pw_uid, other->pw_gid), 0);
+        }
+      }
+    }
+    fs::remove_all(taken);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, k), 0) << out;
+    std::string why = c.why;
+    why.replace(why.find('@'), 1, k.string());
+    EXPECT_THAT(out, HasSubstr("The keep folder " + (k / "KXKEEP" / "Dravolinkeep").string() + " cannot be used (" +
+                               why + "), so " + taken.string() + " is used.\n"))
+        << out;
+    EXPECT_THAT(slurp(taken / "BatchJobs.log"), HasSubstr("Job ended successfully ")) << out;
+    EXPECT_TRUE(fs::exists(taken / "base.ini"));
+    EXPECT_TRUE(fs::is_regular_file(w / "bs1b-2021.sl4"));
+  }
+  // The next job reads the records where they are, and says where.
+  std::string out, log;
+  run_batch(jobs[0], out, log, {"-checkwheretostart", "1", "1", "1"}, dir / "keep1");
+  EXPECT_THAT(out, HasSubstr("The run records are read from the keep folder " + taken.string() + ".\n")) << out;
+  EXPECT_THAT(slurp(taken / "BatchJobs.log"),
+              HasSubstr("The run records are read from the keep folder " + taken.string() + ".\r\n"));
+  more_env.clear();
+  unmount();
+  back_from_nobody();
+}
+
+// The temporary folder's own subfolder writable by its group is refused
+// at the start, naming it and the folder taken in its place, which alone
+// the job uses.
+TEST_F(ExampleDynamic, ATemporaryFolderItsGroupMayWriteToIsNotUsed) {
+  const fs::path w = dir / "job", open = dir / "temp" / "KXTEMP" / "Dravolintemp";
+  lay_out(w);
+  fs::create_directories(open);
+  fs::permissions(open, fs::perms::all & ~fs::perms::others_write);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true), 0) << log;
+  EXPECT_THAT(out, HasSubstr("The temporary folder " + open.string() + " cannot be used (the folder " + open.string() +
+                             " is writable by others), so "))
+      << out;
+  EXPECT_TRUE(fs::is_empty(open));
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
 }
 
 // With "Outputs Before Run=move" and Res a link to a folder outside the
@@ -828,10 +1039,7 @@ TEST_F(ExampleDynamic, AHugeFileIsNeverReadWhole) {
     SCOPED_TRACE(c.name);
     const fs::path w = dir / ("job" + std::to_string(++n));
     lay_out(w);
-    auto at = [&](std::string text) {
-      for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
-      return text;
-    };
+    auto at = [&](const std::string& text) { return at_folder(text, w); };
     const fs::path f = c.file.string()[0] == '@' ? fs::path(at(c.file.string())) : dir / c.file;
     fs::create_directories(f.parent_path());
     { std::ofstream(f, std::ios::app); }
@@ -856,6 +1064,85 @@ TEST_F(ExampleDynamic, AHugeFileIsNeverReadWhole) {
   EXPECT_THAT(said, HasSubstr("UNABLE TO OPEN FILE 't.cmf'")) << said;
   EXPECT_THAT(said, HasSubstr("This file" + large)) << said;
   EXPECT_THAT(said, HasSubstr("(E-Unable to open Command file)")) << said;
+}
+
+// Files at the bound of their kind, and one byte (or one line) over it:
+// a file within its bound runs the job, one over it is refused before any
+// part runs, naming the file and the bound, and nothing fails without a
+// reason. The job's details and options files hold 64 MB, in at most
+// 4194304 lines (a list of lines costs tens of bytes a line besides its
+// text); a file whose text goes into a Command file (CMFSTART, closure,
+// shocks) holds an eighth of that, so that the Command file stays within
+// what the model takes. The files are made at test time, of comment lines
+// of 1 KB or of empty lines.
+TEST_F(ExampleDynamic, AFileAtTheBoundOfItsKindRunsAndOneOverItIsRefusedBeforeTheRun) {
+  constexpr std::uintmax_t kJob = std::uintmax_t{64} << 20, kPart = kJob / 8, kLines = std::uintmax_t{1} << 22;
+  struct Case {
+    std::string name;
+    std::string file;  // under dir; "@" for the case's working folder
+    char comment;      // the comment character of the lines added; 0: empty lines
+    std::uintmax_t size;  // bytes, or with comment 0 the number of lines in all
+    int code;
+    std::vector<std::string> want;  // "@" for the working folder
+  };
+  const std::string keep = "keep/KXKEEP/Dravolinkeep/";
+  const std::string part = " bytes long, more than the 8388608 bytes a file of its kind may hold";
+  const std::string lines = " lines, more than the 4194304 lines a file of its kind may hold";
+  const std::vector<Case> cases = {
+      {"details file at the bound", "@/minicge-dyn.ds1", ';', kJob, 0, {"Job ended successfully "}},
+      {"details file a byte over", "@/minicge-dyn.ds1", ';', kJob + 1, 1,
+       {"File @/minicge-dyn.ds1 is 67108865 bytes long, more than the 67108864 bytes"}},
+      {"details file of empty lines at the bound", "@/minicge-dyn.ds1", 0, kJob, 1,
+       {"Cannot read Sim Details file", "File @/minicge-dyn.ds1 is 67108864 bytes long in ", lines}},
+      {"details file at the line bound", "@/minicge-dyn.ds1", 0, kLines, 0, {"Job ended successfully "}},
+      {"details file a line over", "@/minicge-dyn.ds1", 0, kLines + 1, 1,
+       {"File @/minicge-dyn.ds1 is ", " bytes long in 4194305" + lines}},
+      {"options file of empty lines at the bound", keep + "Dravolin.ini", 0, kJob, 0,
+       {"Dravolinkeep/Dravolin.ini is 67108864 bytes long in ", lines + ": it is not loaded.",
+        "Job ended successfully "}},
+      {"policy shocks at the bound", "@/policy.psh", '!', kPart, 0, {"Job ended successfully "}},
+      {"policy shocks a byte over", "@/policy.psh", '!', kPart + 1, 1, {"File @/policy.psh is 8388609" + part + ":"}},
+      {"base shocks at the job bound", "@/base.bsh", '!', kJob, 1, {"File @/base.bsh is 67108864" + part + ":"}},
+      {"closure a byte over", "@/base.cls", '!', kPart + 1, 1, {"File @/base.cls is 8388609" + part + ":"}},
+      {"CMFSTART file a byte over", "@/cmfstart.txt", '!', kPart + 1, 1,
+       {"File @/cmfstart.txt is 8388609" + part + ":", "cannot be copied into the job's Command file."}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("bound" + std::to_string(++n));
+    lay_out(w);
+    auto at = [&](const std::string& text) { return at_folder(text, w); };
+    const fs::path f = c.file[0] == '@' ? fs::path(at(c.file)) : dir / c.file;
+    fs::create_directories(f.parent_path());
+    std::string text = fs::exists(f) ? slurp(f) : std::string();
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (c.comment == 0 && c.size < kJob) {
+      // c.size lines in all.
+      const auto lines = static_cast<std::uintmax_t>(std::count(text.begin(), text.end(), '\n'));
+      text.append(c.size - lines, '\n');
+    } else if (c.comment == 0) {
+      text.append(c.size - text.size(), '\n');
+    } else {
+      while (text.size() < c.size) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uintmax_t>(1024, c.size - text.size()));
+        text += k == 1 ? std::string("\n") : c.comment + std::string(k - 2, 'x') + "\n";
+      }
+    }
+    { std::ofstream(f, std::ios::binary | std::ios::trunc) << text; }
+    text = std::string();
+    ASSERT_EQ(c.comment == 0 && c.size < kJob ? 0 : fs::file_size(f), c.comment == 0 && c.size < kJob ? 0 : c.size);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, false, true), c.code) << out << log;
+    for (const std::string& want : c.want) EXPECT_THAT(out + log, HasSubstr(at(want))) << out << log;
+    // Refused before the run: no part has started.
+    if (c.code != 0) {
+      EXPECT_THAT(log, Not(HasSubstr("problem starting new job"))) << log;
+    }
+    EXPECT_EQ(fs::exists(w / "bs1b-2021.sl4"), c.code == 0) << log;
+    fs::remove_all(w);
+    if (c.file[0] != '@') fs::remove(f);
+  }
 }
 
 // A job stopped while its model runs (dravolin ended by SIGTERM, as a
@@ -1068,9 +1355,11 @@ TEST_F(ExampleDynamic, UnderUmask022EveryOutputOfTheJobIsReadableByTheTeam) {
 // comments (a number too large for any statement, a report of statement 1,
 // an End that would end the file's lines early, a Begin of 300000
 // characters after it); a CMFSTART line of 30000 characters, too long for
-// the model, is named as that line. A statement that begins with "#" (no
-// word of the model's) is named by the line the model read last; a note of
-// the model's over two lines just before its reason is no part of it.
+// the model, is named as that line (a statement that begins with "#", no
+// word of the model's, is refused before the run); a note of the model's
+// over two lines just before its reason is no part of it; the report of a
+// statement's error that the model writes below its echo of the statement
+// comes after its reason (the swap before "rest endogenous").
 // The model's reason written above its report of a statement's error (a
 // set it does not have) comes with the report; a data file the model
 // cannot read names the statement that reads it, not an earlier one with
@@ -1118,9 +1407,6 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       {"closure short", "wagefix.cls", "exogenous x a(\"agr\") a(\"man\") p(\"agr\") ;\nrest endogenous ;\n", wage,
        {"       (You require 1 more exogenous.)",
         "     The closure is made of " + wagefix + " (the Period-specific Closure file)."}},
-      {"a statement that begins with a hash", "policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n", {},
-       {"     The model says: %% Unknown keyword '#'",
-        "     The statement is line 1 of " + policy + " (the Common Closure file): # note ;"}},
       {"a note of the model's over two lines before its reason", "pol2.psh",
        "ashock a(\"ser\") = 0.5 ;\nashock xx(\"agr\") = 1 ;\n", {{2, 4, "pol2"}},
        {"     The model says: Unknown variable 'xx'.",
@@ -1135,11 +1421,13 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
        {"     The model says: When reading \"amount of data\" information from a text file,",
         "     The statement is line 4 of " + base +
             " (the Common Shocks file): ashock a(\"ser\") = file \"base.bsh\" ;"}},
-      {"a post-processing program's reason", "results.map", "p\nq\nw\nx 5\ny\n", {},
-       {"     The program morfexa says: %% Error: Variable x has 2 components, not 5"}},
+      {"a post-processing program's reason", "results.map", "p\nq\nw\nx two\ny\n", {},
+       {"     The program morfexa says: %% Error: Line 4 of the map file " + (w / "results.map").string() +
+        ": \"two\" is not a component number"}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
-       {"     The model says: %% Semantic error in Command file statement number 12 near",
+       {"     The model says: w(\"lab\") [this is component number 1] on the RHS of the swap",
+        "       %% Semantic error in Command file statement number 12 near",
         "     The statement is line 2 of " + wagefix + " (the Period-specific Closure file): swap p(\"agr\") = w(\"lab\") ;"}},
   };
   for (const Case& c : cases) {
@@ -1158,6 +1446,27 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
     }
   }
+}
+
+// A model that stops with a routine's error and no report of its own (its
+// memory limited so that it cannot allocate its arrays): the report gives
+// that error, not the banner at the top of its log.
+TEST_F(ExampleDynamic, AModelOutOfMemoryIsReportedByTheErrorItStoppedWith) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  for (const char* f : {"minicge", "minicge.axs", "minicge.axt"})
+    fs::copy_file(w / "model" / f, w / "model" / "real" / f, fs::copy_options::overwrite_existing);
+  fs::remove(w / "model" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\nulimit -v 60000\nexec \"$(dirname \"$0\")/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log), 1) << log;
+  // Under a sanitizer the program cannot start in that memory at all.
+  if (slurp(w / "bs1b-2021sim.log").find("(E-Allocation would exceed memory limit)") == std::string::npos)
+    GTEST_SKIP() << "the model did not stop for want of memory";
+  EXPECT_THAT(log, HasSubstr("\r\n     The model says: (E-Allocation would exceed memory limit)\r\n")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("Full path name of running EXE"))) << log;
 }
 
 // Names as the model takes them, in a job that runs: a shock file's name
@@ -1327,6 +1636,95 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
 // -checkwheretostart finds nothing left to run (N + 2 for each sim type)
 // and exits 0; a changed shocks file of period 3 makes it find 3 3 3 and
 // exit 1; the job run again from that period alone leaves nothing to run.
+// A working folder whose name the job files cannot carry: a character the
+// model or the job's own lists take for something else, a marker the model
+// replaces ("<cmf>" in any case, "<p1>"), or a name so long
+// that the Solution file's name (or a line) would pass what the model
+// takes. The job is refused before any of its parts runs, naming the
+// folder and the character or the limit; nothing is written in it or above
+// it.
+TEST_F(ExampleDynamic, AWorkingFolderWhoseNamesDoNotFitIsRefusedBeforeAnyPart) {
+  // A folder under dir of `length` characters, in parts of at most 60.
+  auto of_length = [&](const std::string& name, std::size_t length) {
+    fs::path p = dir / name;
+    while (p.string().size() < length) {
+      const std::size_t room = length - p.string().size() - 1;
+      p /= std::string(std::min<std::size_t>(room == 0 ? 1 : room, 60), 'd');
+    }
+    return p;
+  };
+  struct Case {
+    fs::path w;
+    std::vector<std::string> want;  // "@" for the working folder
+  };
+  const std::string limit = " characters long, more than the 256 the model takes for it in the Command file ";
+  const std::vector<Case> cases = {
+      {of_length("long1", 250), {"The working folder @ (250 characters) is too long", "@/model/minicge is 264" + limit}},
+      {of_length("long2", 439), {"The working folder @ (439 characters) is too long", "@/model/minicge is 453" + limit}},
+      {of_length("long3", 479), {"The working folder @ (479 characters) is too long"}},
+      {dir / "a;b" / "minicge-dyn", {"The working folder @\r\nholds the character ;, which cannot be written"}},
+      {dir / "a!b" / "minicge-dyn", {"The working folder @\r\nholds the character !, which cannot be written"}},
+      {dir / "a\"b" / "minicge-dyn", {"The working folder @\r\nholds the character \", which cannot be written"}},
+      {dir / "a<CMF>b" / "minicge-dyn", {"The working folder @\r\nholds <CMF>, which the model replaces"}},
+      {dir / "a<p1>b" / "minicge-dyn", {"The working folder @\r\nholds <p1>, which the model replaces"}},
+  };
+  for (const Case& c : cases) {
+    const std::string w = c.w.string();
+    SCOPED_TRACE(w);
+    lay_out(c.w);
+    const fs::path above = c.w.parent_path();
+    std::vector<fs::path> before;
+    for (const auto& e : fs::directory_iterator(above)) before.push_back(e.path());
+    std::string out, log;
+    EXPECT_EQ(run_batch(c.w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, false, true), 1) << log;
+    for (const std::string& want : c.want) EXPECT_THAT(log, HasSubstr(at_folder(want, c.w))) << log;
+    EXPECT_THAT(log, Not(HasSubstr("did not create expected file"))) << log;
+    EXPECT_THAT(log, Not(HasSubstr("does not exist"))) << log;
+    // No part ran: no Command file, no Solution file, nothing new above.
+    for (const auto& e : fs::directory_iterator(c.w)) {
+      EXPECT_NE(e.path().extension(), ".cmf") << e.path();
+      EXPECT_NE(e.path().extension(), ".sl4") << e.path();
+    }
+    std::vector<fs::path> after;
+    for (const auto& e : fs::directory_iterator(above)) after.push_back(e.path());
+    EXPECT_EQ(after.size(), before.size());
+  }
+}
+
+// The model itself takes a name of at most 256 characters in a statement
+// of one value: a longer one is refused with the statement shown, never cut
+// to another name whose files land elsewhere.
+TEST_F(ExampleDynamic, TheModelRefusesAValueLongerThanItTakes) {
+  const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps" / "minicge";
+  const fs::path m = dir / "model";
+  fs::create_directories(m);
+  for (const char* f : {"minicge.axs", "minicge.axt", "basedata.har", "params.har"}) fs::copy_file(bin / f, m / f);
+  for (const std::size_t n : {256u, 257u}) {
+    SCOPED_TRACE(n);
+    // A relative name of n characters (".sl4" is added after).
+    const std::string folder(n - 2, 's'), name = folder + "/r";
+    fs::create_directories(m / folder);
+    std::ifstream in(bin / "minicge.cmf");
+    std::ofstream cmf(m / "t.cmf");
+    for (std::string line; std::getline(in, line);) cmf << line << "\n";
+    cmf << "solution file = " << name << " ;\n";
+    cmf.close();
+    const int code = kx_testing::run_program_within((bin / "minicge").string(), {"-cmf", "t.cmf"}, m, 120);
+    const std::string said = slurp(m / "terminal.out");
+    if (n == 256) {
+      EXPECT_EQ(code, 0) << said;
+      EXPECT_TRUE(fs::exists(m / (name + ".sl4"))) << said;
+      continue;
+    }
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_THAT(said, HasSubstr("The value is 257 characters long; at most 256 characters are taken.")) << said;
+    EXPECT_THAT(said, HasSubstr("(E-Value too long in Command file statement)")) << said;
+    for (const fs::path& d : {m, m / folder})
+      for (const auto& e : fs::directory_iterator(d))
+        EXPECT_EQ(e.path().filename().string().find(".sl4"), std::string::npos) << e.path();
+  }
+}
+
 TEST_F(ExampleDynamic, TheBatchCommandsOfThePageDoWhatItSays) {
   const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
   lay_out(w);

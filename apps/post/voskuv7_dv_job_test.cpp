@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -180,7 +182,8 @@ class Voskuv7DvJob : public ::testing::Test {
   }
 
   // dravolin all all vos-dyn.ds1 in W, bounded, with keep, temporary and
-  // configuration folders of its own; its exit code and the jobs log.
+  // configuration folders of its own; its exit code and the jobs log, then
+  // what it printed (both streams).
   int run_job(const fs::path& W, std::string& log) {
     for (const char* d : {"keep", "temp", "run", "config"}) {
       fs::create_directories(dir / d);
@@ -191,7 +194,7 @@ class Voskuv7DvJob : public ::testing::Test {
         {"-k", "10", "300", "/usr/bin/env", "KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
          "XDG_RUNTIME_DIR=" + (dir / "run").string(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
          bin("dravolin").string(), "all", "all", "vos-dyn.ds1"},
-        W);
+        W, true);
     log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log") + slurp(W / "terminal.out");
     return code;
   }
@@ -202,6 +205,16 @@ class Voskuv7DvJob : public ::testing::Test {
     std::string log;
     ASSERT_EQ(run_job(W, log), 0) << log;
     EXPECT_THAT(log, HasSubstr("Job ended successfully"));
+    // The assertions the made-up data break are warnings of the periods
+    // after the first: their summary is named, as nobody is there to be
+    // asked whether to see it, and each leaves the values involved.
+    EXPECT_THAT(log, HasSubstr("Log files from this run contained 6 warnings.\r\nTheir summary is in\r\n  " +
+                               (W / "LogWarnings.txt").string() + "\n"));
+    EXPECT_THAT(log, ::testing::Not(HasSubstr("Would you like to see a summary?")));
+    EXPECT_THAT(slurp(W / "LogWarnings.txt"), HasSubstr("%%WARNING. There have been "));
+    for (const char* f : {"bs1b-2022", "bs1b-br1r-2023", "bs1b-br1r-pl1p-2023"})
+      EXPECT_TRUE(fs::exists(W / (std::string(f) + "-assert-arith-fail.har"))) << f;
+    EXPECT_FALSE(fs::exists(W / "bs1b-2021-assert-arith-fail.har"));
 
     // Lines the model reads: the BOT files within the 100 characters the
     // post-processing programs keep to, the Command files within 500,
@@ -278,5 +291,76 @@ bool Voskuv7DvJob::installed = false;
 TEST_F(Voskuv7DvJob, ListedShocksRunTheJobAsTheCommandFilesRunByHand) { check_job(false); }
 
 TEST_F(Voskuv7DvJob, ShocksFromTheBaseResultsFileRunTheJobAsTheCommandFilesRunByHand) { check_job(true); }
+
+// One fault at a time in the job the page lays out, each named by the file
+// the user has to change: the installed program, whose auxiliary files are
+// not beside it, named on the .ds1's line 6; a results map's component
+// beyond its variable's size, before any period runs; the data of a smaller
+// model under the closure made for this one, with the data file the
+// variable's sets are read from; and a swap that leaves the equations of
+// the first period without a solution, with the period's closure and shocks
+// files.
+TEST_F(Voskuv7DvJob, EachFaultOfTheJobNamesTheFileToChange) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&)> change;
+    std::vector<std::string> want;  // "@" for the working folder
+    bool runs = false;               // the Base of the first period starts
+  };
+  const std::string installed = bin("voskuv7-dv").string();
+  const std::vector<Case> cases = {
+      {"the installed program, without its auxiliary files",
+       [&](const fs::path& W) {
+         put(W / "vos-dyn.ds1", replaced(slurp(W / "vos-dyn.ds1"), "Model=synth/voskuv7-dv\n",
+                                         "Model=" + installed + "\n"));
+       },
+       {"The Auxiliary file\r\n   " + installed + ".axs\r\nof the Model " + installed +
+        "\r\n(see the Model part of the Model/Data page) does not exist: the Model's auxiliary files must lie "
+        "beside it.\r\nThe Model is named on line 6 of @/vos-dyn.ds1.\r\n"}},
+      {"a component of the results map beyond its variable's size",
+       [](const fs::path& W) { put(W / "results.map", "qgdp\npgdp\ny\npop\ntinc\nafecom 1 999\n"); },
+       {"(see the Sim Overview page) names component 999 of the variable afecom, which has 3 components.\r\n"
+        "It is line 6 of @/results.map.\r\nThe set SET6 (3 elements) of variable afecom is read from the data "
+        "file with logical name BASEDATA, @/basedata.har, named on line 70 of @/vos-dyn.ds1.\r\n"}},
+      {"the data of a smaller model",
+       [&](const fs::path& W) {
+         ASSERT_EQ(kx_testing::run_program_within(bin("voskuv7-dv-synth").string(),
+                                                  {"tiny", "1", (W / "tiny").string()}, dir, 300),
+                   0);
+         fs::copy_file(W / "tiny" / "basedata.har", W / "basedata.har", fs::copy_options::overwrite_existing);
+       },
+       {"variable 'qes' but this only has 27 components.\r\n",
+        "     The statement is line 1 of @/base.cls (the Common Closure file): exogenous qes ",
+        "     The sets SET6 (3 elements), SET5 (3 elements) and SET1 (3 elements) of variable qes are read from the "
+        "data file with logical name BASEDATA, @/basedata.har, named on line 70 of @/vos-dyn.ds1.\r\n"},
+       true},
+      {"a swap that leaves the equations without a solution",
+       [](const fs::path& W) {
+         put(W / "base.cls", slurp(W / "base.cls") + "swap pop 2 = qgdppc 2 ;\n");
+         put(W / "base.bsh", slurp(W / "base.bsh") + "shock qgdppc 2 = 3 ;\n");
+       },
+       {"     The equations have no solution with this closure and these shocks: the model's solution does not "
+        "satisfy them (its backward error is not finite).\r\n"
+        "     The closure is made of @/base.cls (the Common Closure file).\r\n"
+        "     The shocks are from @/base.bsh (the Common Shocks file).\r\n"},
+       true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path W = dir / ("job" + std::to_string(++n));
+    ASSERT_NO_FATAL_FAILURE(lay_out(W, false));
+    ASSERT_NO_FATAL_FAILURE(c.change(W));
+    std::string log;
+    EXPECT_EQ(run_job(W, log), 1) << log;
+    for (std::string line : c.want) {
+      for (std::size_t at; (at = line.find('@')) != std::string::npos;) line.replace(at, 1, W.string());
+      EXPECT_THAT(log, HasSubstr(line)) << log;
+    }
+    EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
+    EXPECT_EQ(fs::exists(W / "bs1b-2021sim.log"), c.runs) << log;
+    EXPECT_FALSE(fs::exists(W / "bs1b-2021.sl4")) << log;
+  }
+}
 
 }  // namespace

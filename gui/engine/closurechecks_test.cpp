@@ -354,8 +354,8 @@ TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
       {"a numbered statement",
        " %% Semantic error in Command file statement number 5 near\r\n      character number 12.\r\n  'yy' is not one "
        "of the variables.\r\n (ERROR RETURN FROM ROUTINE:CMGVCL)\r\n",
-       "%% Semantic error in Command file statement number 5 near\r\ncharacter number 12.\r\n'yy' is not one of the "
-       "variables.\r\nThe statement is line 2 of " + cls + " (the Common Closure file): exogenous x yy ;"},
+       "'yy' is not one of the variables.\r\n%% Semantic error in Command file statement number 5 near\r\ncharacter "
+       "number 12.\r\nThe statement is line 2 of " + cls + " (the Common Closure file): exogenous x yy ;"},
       {"a statement found by the name the reason quotes",
        "  Component 1,  value 1.000000\r\n \r\n  Unknown variable 'b'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
        "Unknown variable 'b'.\r\nThe statement is line 4 of " + cls + " (the Common Closure file): swap a = b ;"},
@@ -418,7 +418,7 @@ TEST_F(ClosureCheckTest, TheReasonIsTheModelsOwnAndNamesTheStatementBeingRead) {
            "   When reading \"amount of data\" information from a text file,\r\n   encountered unexpected word '-2'.\r\n"
            " Line: -2 real ;\r\n \r\n (ERROR RETURN FROM ROUTINE:TXHMDF2)\r\n (E-Unexpected input in non-recovery mode)\r\n",
        "When reading \"amount of data\" information from a text file,\r\nencountered unexpected word '-2'.\r\n"
-       "Line: -2 real ;\r\n" + onX},
+       "Line: -2 real ;\r\n(E-Unexpected input in non-recovery mode)\r\n" + onX},
       {"a parenthesis inside the reason",
        " (Opened, as text, existing file 'x.txt'.)\r\n  When reading,\r\n  encountered unexpected word 'x)y'.\r\n"
        " (ERROR RETURN FROM ROUTINE:TXHMDF2)\r\n",
@@ -448,6 +448,42 @@ TEST_F(ClosureCheckTest, TheReasonIsTheModelsOwnAndNamesTheStatementBeingRead) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Work("check.log", opened + c.log);
+    EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), c.want);
+  }
+}
+
+// A run that stops with a routine's error and no report of its own (memory
+// or disk space run out): the error and the lines the model wrote with it,
+// never the banner at the top of the log, the trace of its formulas, a
+// warning it went on after, or the box of an internal error.
+TEST_F(ClosureCheckTest, WithoutAReportTheReasonIsTheRoutinesError) {
+  const std::string banner =
+      " <voskuv7-dv 19-FEB-2025 (a Nimro-generated program)>\r\n  Kestran licensed copy; see the Kestran licence.\r\n"
+      "  Current directory is: /w\r\n \r\n  Full path name of running EXE is: /w/voskuv7-dv\r\n"
+      "  Compiled with GF64   version 6.4.0 64 bit\r\n  BLAS library: OpenBlas\r\n \r\n";
+  const std::string stop = " (ERROR RETURN FROM ROUTINE:ALLOCATE)\r\n (E-Allocation would exceed memory limit)\r\n \r\n"
+                           "  (The program terminated with an error.)\r\n";
+  const std::string box = "  " + std::string(56, '%') + "\r\n  A fatal error has occurred while running this program.\r\n"
+                          "  " + std::string(56, '%') + "\r\n \r\n";
+  struct Case {
+    std::string name, log, want;
+  };
+  const std::vector<Case> cases = {
+      {"just after the banner", banner + stop, "(E-Allocation would exceed memory limit)"},
+      {"after the trace of the formulas, and a warning before it",
+       banner + "  %% The assertion at line number 1453 does not hold\r\n  Formula for 'C00886'\r\n"
+                "  Formula for 'C00887'\r\n \r\n" + stop,
+       "(E-Allocation would exceed memory limit)"},
+      {"lines the model wrote with it",
+       banner + "  Formula for 'C00887'\r\n \r\n  Error writing to file 'big.slc'.\r\n  No space left on device.\r\n" +
+           stop,
+       "Error writing to file 'big.slc'.\r\nNo space left on device.\r\n(E-Allocation would exceed memory limit)"},
+      {"an internal error's box", banner + "  Unexpected value 7 of NSTEP.\r\n" + box + stop,
+       "Unexpected value 7 of NSTEP.\r\n(E-Allocation would exceed memory limit)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work("check.log", c.log);
     EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), c.want);
   }
 }

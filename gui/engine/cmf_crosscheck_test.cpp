@@ -6,13 +6,16 @@
 // own rule takes it.
 #include <gtest/gtest.h>
 
+#include "gui/engine/cmfread.h"
 #include "gui/engine/jobfiles.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/engine/solvername.h"
 #include "gui/main/app_test_support.h"
 #include "gui/state/dravol.h"
+#include "solver/base/conversions.h"
 #include "solver/base/test_support.h"
+#include "solver/base/words.h"
 #include "solver/cmf/cmf_test_support.h"
 #include "solver/cmtext/cmquery.h"
 
@@ -91,6 +94,50 @@ TEST(SolverFileNameTest, TheRunEngineTakesANameAsTheSolverDoes) {
   }
   EXPECT_EQ(SolverFullFileName("/sim/dir", "\"polx.har\""), "/sim/dir/polx.har");
   EXPECT_EQ(SolverFullFileName("/sim/dir", "\"/abs/p q.har\""), "/abs/p q.har");
+}
+
+// The checks before a run read a line of a part as the model reads it: the
+// comment cut at a "!", each "!!" one "!" (inside quotes too), a "#" kept.
+TEST(PartReadingTest, TheChecksCutCommentsAsTheModelDoes) {
+  for (const std::string line :
+       {"ashock x(\"lab\") = file \"a!!b.txt\" ;", "ashock x(\"lab\") = 2 !! ;", "shock y = 5 # ;",
+        "shock y = 5 ; ! a comment", "a!!!b ! c", "x !! y !! z", "!!", "!", "ends in !!", "ends in !", "! all",
+        "a!!b!c!!d", "#hidden# swap a = b ;", "swap a!!b = c; #hidden; text# rest;", "", "   ", "\"q!\" ; !x"}) {
+    SCOPED_TRACE(line);
+    kx_testing::fresh_run run;
+    std::string model = line;
+    rt::text_ref ref(model);
+    std::int32_t len = 0;
+    rt::ftext<70> errmes;
+    kxisex(ref, len, errmes);
+    model.resize(static_cast<std::size_t>(std::max(len, 0)));
+    EXPECT_EQ(rtl::TrimRight(StripComment(line)), rtl::TrimRight(model));
+  }
+}
+
+// A value of a shock statement's list that the checks refuse is one the
+// model's reader of shock values refuses too, and the numbers it reads the
+// checks take.
+TEST(PartReadingTest, AShockValueRefusedBeforeTheRunIsOneTheModelRefuses) {
+  const auto model_reads = [](const std::string& word) {
+    kx_testing::fresh_run run;
+    bool ok = false;
+    std::int64_t n = 0;
+    float v = 0;
+    rt::ftext<80> mes;
+    rt::ftext<70> errmes;
+    std::int32_t pos = 0;
+    kxctmr(word, ok, n, v, mes, pos, errmes);
+    return ok;
+  };
+  for (const std::string word : {"!", "#", "*5", "3*", "x", "abc", "=", "@1", "*", "%", "e5", "2*!"}) {
+    EXPECT_FALSE(MayBeShockValue(word)) << word;
+    EXPECT_FALSE(model_reads(word)) << word;
+  }
+  for (const std::string word : {"5", "-2.5", "+1", ".5", "1e3", "1.5E-2", "3*2", "10*-1.5", "1d2", "0", "2.", "nan"}) {
+    EXPECT_TRUE(MayBeShockValue(word)) << word;
+    EXPECT_TRUE(model_reads(word)) << word;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <iterator>
@@ -31,14 +32,19 @@ const char* const kFileNamingKeyWords[] = {"shock",           "ashock",         
 
 bool IsSpecial(char c) { return c == '=' || c == ';' || c == '(' || c == ')' || c == ','; }
 
+}  // namespace
+
 std::string StripComment(const std::string& Line) {
+  // As the model reads a line: a "!" begins a comment that runs to the end
+  // of the line, and "!!" stands for one "!" of the statement, inside
+  // quotes as well ("a!!b.txt" names a!b.txt).
   std::string s = Line;
   std::size_t from = 0;
   while (true) {
     const std::size_t p = s.find('!', from);
     if (p == std::string::npos) break;
     if (p + 1 < s.size() && s[p + 1] == '!') {
-      s.erase(p, 2);
+      s.erase(p, 1);
       from = p + 1;
       continue;
     }
@@ -47,6 +53,8 @@ std::string StripComment(const std::string& Line) {
   }
   return s;
 }
+
+namespace {
 
 void ResetCursor(TOpenCMFFile& C) {
   C.KeyWord.clear();
@@ -91,11 +99,13 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
     return false;
   }
   std::string read;
-  const int e = kxutil::ReadBytesFrom(fd, read, rt::kJobInputBytes);
-  const std::string large = e == EFBIG ? rt::over_bound_read(fd, rt::kJobInputBytes) : "";
+  // Its text goes into a Command file: the bound of such a part.
+  const int e = kxutil::ReadBytesFrom(fd, read, rt::kCommandPartBytes);
+  std::string large = e == EFBIG ? rt::over_bound_read(fd, rt::kCommandPartBytes) : "";
   ::close(fd);
-  if (e != 0) {
-    ErrMsg = e == EFBIG ? "Unable to read file " + Name + ": it is " + large : "Unable to read file " + Name;
+  if (e == 0) large = rt::too_many_lines(read, rt::kCommandPartLines);
+  if (e != 0 || !large.empty()) {
+    ErrMsg = !large.empty() ? "File " + Name + " is " + large : "Unable to read file " + Name;
     return false;
   }
   const rtl::TBytes bytes(read.begin(), read.end());
@@ -278,6 +288,89 @@ int OpenLastStatementLine(const std::string& FileName) {
   return open;
 }
 
+// The keywords of the statements that give shocks: their values follow "=".
+bool GivesShockValues(const std::string& Expanded) {
+  static const char* const kinds[] = {"shock",           "ashock",          "tshock",  "final_level",
+                                      "change",          "percent_change",  "achange", "tchange",
+                                      "apercent_change", "tpercent_change", "tfinal_level"};
+  return std::any_of(std::begin(kinds), std::end(kinds), [&](const char* k) { return Expanded == k; });
+}
+
+// A statement of the part that the model refuses for what follows its
+// keyword: a ";" where a statement should begin (the model knows no empty
+// statement: "Unknown keyword ';'"), or a value of a shock statement's list
+// that is no number. Line 0: none found.
+struct TRefusedWord {
+  int Line = 0;       // the line the statement begins on
+  int WordLine = 0;   // the line of the word refused
+  std::string Word;
+  bool Empty = false;  // a ";" with no statement
+};
+
+TRefusedWord RefusedWord(const std::string& FileName) {
+  TOpenCMFFile c;
+  std::string e;
+  if (!InitialiseCMFFile(FileName, c, e)) return {};
+  // Where the walk is in a statement: its keyword still to come, before "="
+  // or in statements without values, "select from" or the values' source
+  // still to come, in a list of values, one value after "uniform" or "rate%".
+  enum class At { Start, Other, Source, From, List, One };
+  At at = At::Start;
+  int line = 0;
+  bool values = false;  // the statement's values are still to be read
+  while (GetNextWordCMFFile(c)) {
+    const std::string& w = c.CurrentWord;
+    if (at == At::Start) {
+      if (w == ";") return {c.LineNo, c.LineNo, w, true};
+      // A verbal description takes whole lines up to one that ends in ";",
+      // whatever they hold: the rest of the part is left to the model.
+      const std::string lw = rtl::LowerCase(w);
+      if (lw.size() >= 3 && std::string_view("verbal").substr(0, lw.size()) == lw) return {};
+      std::string k = w;
+      CMFExpandWord(k);
+      line = c.LineNo;
+      values = GivesShockValues(k);
+      at = At::Other;
+      continue;
+    }
+    if (w == ";") {
+      at = At::Start;
+      continue;
+    }
+    if (!values) continue;
+    const std::string lw = rtl::LowerCase(w);
+    switch (at) {
+      case At::Other:
+        if (w == "=") at = At::Source;
+        break;
+      case At::From:
+        at = At::Source;
+        break;
+      case At::Source:
+        if (lw == "select") {
+          at = At::From;
+        } else if (lw == "uniform" || lw == "rate%") {
+          at = At::One;
+        } else if (lw == "file" || lw == "coefficient") {
+          values = false;  // read from elsewhere
+        } else if (!MayBeShockValue(w)) {
+          return {line, c.LineNo, w, false};
+        } else {
+          at = At::List;
+        }
+        break;
+      case At::List:
+      case At::One:
+        if (!MayBeShockValue(w)) return {line, c.LineNo, w, false};
+        if (at == At::One) values = false;
+        break;
+      case At::Start:
+        break;
+    }
+  }
+  return {};
+}
+
 bool KindCheck(const std::string& FileName, const std::string& List, bool Allowed, const std::string& Kind,
                const std::string& NameLead, int HelpCtx, bool Silent, std::string& Msg) {
   Msg.clear();
@@ -296,6 +389,10 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
     std::string e, notText;
     if (!ReadWholeFile(FileName, lines, e, &notText) && !notText.empty())
       return refuse("The " + kind + " file\r\n" + NameLead + FileName + "\r\n" + notText + "\r\n" + where(1));
+    // Its text would not fit the job's Command file (or cannot be read at
+    // all): the job would stop when its part comes, after the parts before.
+    if (!e.empty())
+      return refuse(e + ":\r\nthe " + kind + " file" + " cannot be copied into the job's Command file.");
   }
   std::string bad, typed;
   bool cz = false;
@@ -303,17 +400,37 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
   const std::string desc = "in " + Kind + " file \r\n" + FileName;
   const bool ok = DoCheck(true, FileName, {}, List, Allowed, bad, cz, desc, line, &typed);
   if (cz) return false;
-  if (ok) {
-    // The job puts other statements after the part: a last statement left
-    // open would run on into them.
-    const int open = OpenLastStatementLine(FileName);
-    if (open == 0) return true;
+  // The job puts other statements after the part: a last statement left
+  // open would run on into them (whatever its first word, as "!!", one "!",
+  // on a last line of its own).
+  const int open = ok || !bad.empty() ? OpenLastStatementLine(FileName) : 0;
+  const auto refuseOpen = [&] {
     return refuse("The last statement of " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
                   "has no \";\" at its end: the model would read it together with the statements\r\n"
                   "that come after it in the job's Command file.\r\n"
                   "Please end it with \";\".\r\n" + where(open));
+  };
+  if (ok) {
+    if (open == 0) {
+      const TRefusedWord r = RefusedWord(FileName);
+      if (r.Line == 0) return true;
+      if (r.Empty)
+        return refuse("The " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
+                      "has a \";\" with no statement before it: the model takes every \";\" as the end of a\r\n"
+                      "statement and refuses one that ends none (\"Unknown keyword ';'\").\r\n"
+                      "Please remove it.\r\n" + where(r.Line));
+      return refuse("The shock value \"" + r.Word + "\" in " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
+                    "is not a number: the model reads each value of a shock statement as a number\r\n"
+                    "(or a count, \"*\" and a number) and would refuse this one.\r\n"
+                    "(In these files a \"!\" begins a comment and \"!!\" stands for one \"!\"; \"#\" is an\r\n"
+                    "ordinary character.)\r\n"
+                    "Please change this file.\r\n" + where(r.Line) +
+                    (r.WordLine != r.Line ? " The value is on line " + std::to_string(r.WordLine) + "." : ""));
+    }
+    return refuseOpen();
   }
   if (bad.empty()) return true;  // the file does not exist: its callers report that
+  if (open != 0 && open == line) return refuseOpen();
   const std::string tail = "Please change this file.\r\n" + where(line);
   if (!IsCheckedKeyWord(bad) && !BeginsModelStatement(typed))
     return refuse("\"" + typed + "\" in " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
@@ -323,6 +440,20 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
 }
 
 }  // namespace
+
+bool MayBeShockValue(const std::string& Word) {
+  if (Word == "(" || Word == ")" || Word == ",") return true;
+  if (Word.empty() || Word[0] == '*') return false;  // no count before the "*"
+  std::size_t i = 0;
+  while (i < Word.size() && std::isdigit(static_cast<unsigned char>(Word[i]))) ++i;
+  const std::string value = i > 0 && i < Word.size() && Word[i] == '*' ? Word.substr(i + 1) : Word;
+  if (value.empty()) return false;  // nothing after the "*"
+  const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(value[0])));
+  // What may begin a number (or "inf" and "nan"), and the quotes and commas
+  // the model's reader of numbers takes in a value.
+  return std::isdigit(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.' || c == 'i' || c == 'n' ||
+         c == '"' || c == '\'' || c == ',';
+}
 
 bool InitialiseCMFFile(const std::string& FileName, TOpenCMFFile& C, std::string& ErrMsg) {
   C = TOpenCMFFile{};
@@ -384,7 +515,9 @@ bool GetNextLineCMFFile(TOpenCMFFile& C) {
     ++C.LineNo;
     line = L[static_cast<std::size_t>(C.LineNo)];
   }
-  C.CurrentLine = RemoveHashing(StripComment(line));
+  // The model knows no "#": text between hashes is part of its statements,
+  // so the checks keep it too (and refuse what the model would refuse).
+  C.CurrentLine = StripComment(line);
   C.CurPos = 0;
   C.NextPos = 1;
   return true;

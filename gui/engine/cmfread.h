@@ -73,6 +73,13 @@ void CMFAddSuffix(std::string& FileName, std::string& Word, const std::string& K
 bool CMFGetFileCurrentCommand(TOpenCMFFile& C, std::string& WordBefore, std::string& FileName);
 int IsFileNamedCMFFileKeyWord(const std::string& ExpandedKeyWord);
 std::string RemoveHashing(const std::string& Line);
+// A line of a part as the model reads it: the comment from a "!" cut off,
+// each "!!" one "!".
+std::string StripComment(const std::string& Line);
+// Whether the model reads Word as one value of a shock statement's list
+// (a real, or a count, "*" and a real). Words it would surely refuse give
+// false; "(", ")" and "," (which the model reads inside a value) give true.
+bool MayBeShockValue(const std::string& Word);
 void GetFileXFileDetails(TOpenCMFFile& C);
 // Name is taken as the model program takes it (SolverFileName) from BaseDir,
 // the folder the program runs in; LineNo (when not 0) is the line of the

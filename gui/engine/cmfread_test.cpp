@@ -47,7 +47,9 @@ TEST_F(CmfReadTest, WordsAsATable) {
   }
 }
 
-TEST_F(CmfReadTest, CursorSkipsCommentsAndHashes) {
+// The cursor reads a line as the model does: "!" begins a comment, "!!" is
+// one "!", and a "#" is an ordinary character.
+TEST_F(CmfReadTest, CursorSkipsCommentsAndKeepsHashes) {
   const std::vector<std::string> lines = {"shock v = file a.shk; ! a comment", "swap a!!b = c; #hidden; text# rest;",
                                           "endo x #unclosed swap y;"};
   TOpenCMFFile c;
@@ -56,11 +58,11 @@ TEST_F(CmfReadTest, CursorSkipsCommentsAndHashes) {
   EXPECT_EQ(c.CurrentLine, "shock v = file a.shk; ");
   EXPECT_EQ(c.LineNo, 0);
   ASSERT_TRUE(GetNextLineCMFFile(c));
-  EXPECT_EQ(c.CurrentLine, "swap ab = c;  rest;");
+  EXPECT_EQ(c.CurrentLine, "swap a!b = c; #hidden; text# rest;");
   ASSERT_TRUE(GetNextLineCMFFile(c));
-  EXPECT_EQ(c.CurrentLine, "endo x ");
+  EXPECT_EQ(c.CurrentLine, "endo x #unclosed swap y;");
   EXPECT_FALSE(GetNextLineCMFFile(c));
-  EXPECT_EQ(Keywords(lines), (std::vector<std::string>{"shock", "swap", "rest", "endo"}));
+  EXPECT_EQ(Keywords(lines), (std::vector<std::string>{"shock", "swap", "#hidden", "text#", "endo"}));
 }
 
 TEST_F(CmfReadTest, KeywordExpansion) {
@@ -356,6 +358,45 @@ TEST_F(CmfReadTest, SuffixesTheStatementsImply) {
 // A first word that begins none of the model's statements is said to be no
 // statement; one of the model's that does not belong in the file keeps the
 // keyword message.
+// What the model refuses after a statement's keyword is refused before the
+// run: a ";" that ends no statement, a shock value that is no number (read
+// as the model reads the line: "!!" is one "!", "#" is text). Every form of
+// the values the model reads passes, and so does a verbal description's
+// text, which the model takes line by line.
+TEST_F(CmfReadTest, StatementsTheModelWouldRefuseForWhatFollowsTheirKeyword) {
+  const std::string f = path("work/b.bsh");
+  const auto where = [&](int Line) { return "The statement is line " + std::to_string(Line) + " of " + f + "."; };
+  const auto value = [&](const std::string& Word) {
+    return "The shock value \"" + Word + "\" in shocks file\r\n" + f + "\r\nis not a number";
+  };
+  const std::string empty = "The shocks file\r\n" + f + "\r\nhas a \";\" with no statement before it";
+  struct Case {
+    std::string text;
+    std::vector<std::string> want;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {"shock x = 1 2\n  3*0.5 -1.5e2 +4 .5 1d2 ;\nashock y(\"lab\") = 2,3 ;\n", {}},
+      {"shock x = uniform 2 ;\nshock x 1-3 = select from file \"a!!b.txt\" ;\nshock y = file f.har header \"AB\" ;\n", {}},
+      {"shock x = coefficient c ;\nfinal_level z = 3 ; ! a comment ; ;\n", {}},
+      {"ashock x(\"lab\") = 2 !! ;\n", {value("!"), where(1)}},
+      {"shock y = 1 ;\nshock x = uniform # ;\n", {value("#"), where(2)}},
+      {"tshock x =\n  1 2\n  @ ;\n", {value("@"), where(1) + " The value is on line 3."}},
+      {"ashock x(\"lab\") = 2 ;\n;\n", {empty, where(2)}},
+      {"shock x = 1 ;;\n", {empty, where(1)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    app_test::WriteFile(f, c.text);
+    std::string msg;
+    EXPECT_EQ(CheckKeyWordsShocksFile2(f, true, 7018, true, msg), c.want.empty()) << msg;
+    for (const std::string& w : c.want) EXPECT_NE(msg.find(w), std::string::npos) << msg;
+  }
+  const std::string start = path("work/start.txt");
+  app_test::WriteFile(start, "verbal description =\nA check; ;\nthreshold parameter = 0.1 ;\n");
+  std::string msg;
+  EXPECT_TRUE(CheckKeyWordsCMFSTARTFile2(start, 7080, true, msg)) << msg;
+}
+
 TEST_F(CmfReadTest, AWordThatIsNoStatement) {
   const std::string f = path("work/b.bsh");
   struct Case {

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "gui/engine/makecmf.h"
+#include "gui/engine/modelsets.h"
 #include "gui/engine/solvername.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simrec.h"
@@ -66,6 +67,27 @@ bool IsProgressLine(const std::string& Trimmed) {
   if (Trimmed[0] == '(' || Trimmed[0] == '[' || StartsWith(Trimmed, "Component ")) return true;
   return std::all_of(Trimmed.begin(), Trimmed.end(),
                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)) || c == ' ' || c == '-'; });
+}
+
+// A line the model writes as it goes on with its work, never one of a
+// report of why it stopped: its banner at the top of the log, the trace of
+// its formulas, the times of a phase, the note that it writes a file. A
+// "%%" line above such a line was a warning the run went on after.
+bool IsTraceLine(const std::string& Trimmed) {
+  static constexpr std::string_view kStarts[] = {
+      "Formula for '",        "[CPU for ",   "Elapsed time for ",    "(Writing ",
+      "Current directory is:", "Full path name of running EXE is:", "Compiled with ", "BLAS library:",
+      "Kestran licensed copy"};
+  if (Trimmed.size() > 1 && Trimmed.front() == '<' && Trimmed.back() == '>') return true;
+  return std::any_of(std::begin(kStarts), std::end(kStarts),
+                     [&](std::string_view s) { return StartsWith(Trimmed, s); });
+}
+
+// A line of the frame the model draws around its note on an internal
+// error ("%%%%..."): the note says where to report it, not why the run
+// stopped.
+bool IsBoxFrame(const std::string& Trimmed) {
+  return Trimmed.size() >= 10 && Trimmed.find_first_not_of('%') == std::string::npos;
 }
 
 // The line ends a "(...)" note the model began on a line before it: it
@@ -335,28 +357,38 @@ std::vector<std::string> QuotedNames(const std::string& Line) {
 // own (it stops at the first error; the statement it shows above the line
 // may read like one): -1 when there is none, 0 when its number cannot be a
 // statement's.
-std::int64_t ReportedStatement(const std::vector<std::string>& Log, const std::vector<bool>& Own) {
+// The number of the statement a line of the model's reports as it writes
+// them, "%% Syntax error in Command file statement number N near" (or
+// "Semantic"): -1 when the line is no such report, 0 when its number cannot
+// be a statement's.
+std::int64_t StatementReportNumber(const std::string& Trimmed) {
   static constexpr std::string_view kAfterKind = " error in Command file statement number ";
+  std::string_view rest(Trimmed);
+  if (!StartsWith(rest, "%% ")) return -1;
+  rest.remove_prefix(3);
+  if (StartsWith(rest, "Syntax"))
+    rest.remove_prefix(6);
+  else if (StartsWith(rest, "Semantic"))
+    rest.remove_prefix(8);
+  else
+    return -1;
+  if (!StartsWith(rest, kAfterKind)) return -1;
+  rest.remove_prefix(kAfterKind.size());
+  std::size_t digits = 0;
+  while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
+  if (digits == 0 || rest.substr(digits) != " near") return -1;
+  std::int32_t n = 0;
+  if (!rtl::TryStrToInt(rest.substr(0, digits), n) || n < 1) return 0;
+  return n;
+}
+
+bool IsStatementReport(const std::string& Trimmed) { return StatementReportNumber(Trimmed) >= 0; }
+
+std::int64_t ReportedStatement(const std::vector<std::string>& Log, const std::vector<bool>& Own) {
   for (std::size_t i = Log.size(); i-- > 0;) {
     if (!Own[i]) continue;
-    const std::string t = rtl::Trim(Log[i]);
-    std::string_view rest(t);
-    if (!StartsWith(rest, "%% ")) continue;
-    rest.remove_prefix(3);
-    if (StartsWith(rest, "Syntax"))
-      rest.remove_prefix(6);
-    else if (StartsWith(rest, "Semantic"))
-      rest.remove_prefix(8);
-    else
-      continue;
-    if (!StartsWith(rest, kAfterKind)) continue;
-    rest.remove_prefix(kAfterKind.size());
-    std::size_t digits = 0;
-    while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits]))) ++digits;
-    if (digits == 0 || rest.substr(digits) != " near") continue;
-    std::int32_t n = 0;
-    if (!rtl::TryStrToInt(rest.substr(0, digits), n) || n < 1) return 0;
-    return n;
+    const std::int64_t n = StatementReportNumber(rtl::Trim(Log[i]));
+    if (n >= 0) return n;
   }
   return -1;
 }
@@ -385,10 +417,17 @@ void ReasonSpan(const std::vector<std::string>& Log, const std::vector<bool>& ow
                 std::size_t& to) {
   from = Log.size();
   to = Log.size();
+  // The box of an internal error (between two frames) is passed over.
+  bool inBox = false;
   for (std::size_t i = Log.size(); i-- > 0;) {
     if (!own[i]) continue;
     const std::string t = rtl::Trim(Log[i]);
     if (StartsWith(t, "(ERROR RETURN FROM ROUTINE")) to = i;
+    if (IsBoxFrame(t)) inBox = !inBox;
+    if (inBox || IsBoxFrame(t)) continue;
+    // A "%%" line above the model's going on with its work is no report of
+    // why it stopped.
+    if (to < Log.size() && i < to && IsTraceLine(t)) break;
     if (StartsWith(t, "%%") && !rtl::SameText(t.substr(0, std::min<std::size_t>(t.size(), 3)), "%%W") && i < to) {
       from = i;
       break;
@@ -397,10 +436,13 @@ void ReasonSpan(const std::vector<std::string>& Log, const std::vector<bool>& ow
   if (from == Log.size() && to < Log.size()) {
     // No "%%" line: the lines the model wrote after its progress lines.
     from = to;
+    inBox = false;
     for (std::size_t i = to; i-- > 0;) {
       const std::string t = rtl::Trim(Log[i]);
       if (t.empty()) continue;
-      if (!own[i] || IsProgressLine(t) || EndsEarlierNote(t) || IsManualReferenceLine(t)) break;
+      if (own[i] && IsBoxFrame(t)) inBox = !inBox;
+      if (inBox || IsBoxFrame(t)) continue;
+      if (!own[i] || IsProgressLine(t) || EndsEarlierNote(t) || IsManualReferenceLine(t) || IsTraceLine(t)) break;
       from = i;
     }
   }
@@ -546,26 +588,109 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
   ReasonSpan(Log, own, from, to);
   // A report given while the Command file was read is followed by the
   // rest of that file as the model echoes it: the reason ends there.
-  std::vector<std::string> reason;
-  if (from < Log.size() && StartsWith(rtl::Trim(Log[from]), "%%"))
-    for (const std::string& l : ReasonBeforeReport(Log, own, from))
-      if (static_cast<int>(reason.size()) < MostLines) reason.push_back(l);
-  for (std::size_t i = from; i < to && static_cast<int>(reason.size()) < MostLines; ++i) {
+  const bool report = from < Log.size() && StartsWith(rtl::Trim(Log[from]), "%%");
+  std::vector<std::string> before;
+  if (report) before = ReasonBeforeReport(Log, own, from);
+  std::vector<std::string> lines;
+  bool inBox = false;
+  for (std::size_t i = from; i < to; ++i) {
     const std::string t = rtl::Trim(Log[i]);
     if (t.empty()) continue;
     if (UpToReferences && StartsWith(t, "[See Section")) break;
-    if (!reason.empty() && !own[i]) break;
-    reason.push_back(t);
+    if (!lines.empty() && !own[i]) break;
+    if (IsBoxFrame(t)) inBox = !inBox;
+    if (inBox || IsBoxFrame(t)) continue;
+    lines.push_back(t);
   }
-  // Nothing before the routine's return (a Header Array file that is no
-  // such file, a text file with nothing in it): the error the routine
-  // returned, on the line after it, is the model's reason.
-  if (reason.empty() && to + 1 < Log.size() && MostLines > 0) {
+  // The model's report of a statement's error ("%% Semantic error in
+  // Command file statement number N near" and "character number M."), below
+  // its echo of the statement, says where; the lines after it say why: they
+  // come first, unless the reason stands above the echo.
+  if (before.empty() && lines.size() > 2 && IsStatementReport(lines[0]) && StartsWith(lines[1], "character number "))
+    std::rotate(lines.begin(), lines.begin() + 2, lines.end());
+  std::vector<std::string> reason = before;
+  reason.insert(reason.end(), lines.begin(), lines.end());
+  // Without a report of its own the model's reason is the error the routine
+  // returned, on the line after its return, with the lines the model wrote
+  // just before (a Header Array file that is no such file, a text file with
+  // nothing in it, memory or disk space run out).
+  std::string error;
+  if (!report && to + 1 < Log.size()) {
     const std::string t = rtl::Trim(Log[to + 1]);
-    if (StartsWith(t, "(E-") || StartsWith(t, "(E -")) reason.push_back(t);
+    if (StartsWith(t, "(E-") || StartsWith(t, "(E -")) error = t;
   }
+  const int most = std::max(MostLines - (error.empty() ? 0 : 1), 0);
+  if (static_cast<int>(reason.size()) > most) reason.resize(static_cast<std::size_t>(most));
+  if (!error.empty() && MostLines > 0) reason.push_back(error);
   return reason;
 }
+
+namespace {
+
+// The user's files of a kind (its name holds Word, "Closure" or "Shocks")
+// pasted into the Command file: "A (the Common Closure file) and B (...)".
+std::string PastedOfKind(const std::vector<TPasted>& Pasted, const char* Word) {
+  std::string files;
+  std::size_t count = 0, k = 0;
+  for (const TPasted& p : Pasted) count += p.Kind.find(Word) != std::string::npos;
+  for (const TPasted& p : Pasted) {
+    if (p.Kind.find(Word) == std::string::npos) continue;
+    files += std::string(k == 0 ? "" : k + 1 == count ? " and " : ", ") + p.File + " (" + Article(p.Kind) + ")";
+    ++k;
+  }
+  return files;
+}
+
+// A line of the model's saying the matrix of the equations is singular.
+bool Singular(const std::string& Line) {
+  const std::string l = rtl::LowerCase(Line);
+  return l.find("lhs matrix") != std::string::npos && l.find("singular") != std::string::npos;
+}
+
+// The model stopped while it solved the equations of a step: their LU
+// decomposition found them singular, or an arithmetic problem arose at the
+// solver's calls.
+bool SolvingFailed(const std::vector<std::string>& Reason) {
+  return std::any_of(Reason.begin(), Reason.end(), [](const std::string& l) {
+    return Singular(l) ||
+           (l.find("This problem occurred") != std::string::npos &&
+            (l.find("KXLU") != std::string::npos || l.find("MA48") != std::string::npos ||
+             l.find("LU decomposition") != std::string::npos || l.find("backsolve") != std::string::npos));
+  });
+}
+
+// The model's last measure of how well its solution of a pass analysed
+// afresh satisfies the equations says it does not at all (an infinite or
+// undefined backward error): it found no solution.
+bool NoSolutionFound(const std::vector<std::string>& Log) {
+  for (auto l = Log.rbegin(); l != Log.rend(); ++l) {
+    const std::size_t at = l->find("[Analysed afresh,");
+    if (at == std::string::npos) continue;
+    const std::size_t b = l->find("backward error ", at);
+    if (b == std::string::npos) return false;
+    const std::string value = rtl::UpperCase(l->substr(b + 15, 3));
+    return value == "INF" || value == "NAN" || value == "-NA";
+  }
+  return false;
+}
+
+// The name of the variable whose size a statement passed, in the model's
+// words "Variable 'NAME' only has N components" or "... of variable 'NAME'
+// but this only has N components"; empty when no line of the reason says so.
+std::string VariableTooSmall(const std::vector<std::string>& Reason) {
+  static constexpr std::string_view kStart = "ariable '";
+  for (const std::string& l : Reason) {
+    const std::size_t at = l.find(kStart);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + kStart.size();
+    const std::size_t end = l.find('\'', from);
+    if (end != std::string::npos && end > from && l.find("only has ", end) != std::string::npos)
+      return l.substr(from, end - from);
+  }
+  return "";
+}
+
+}  // namespace
 
 std::vector<std::string> FailedStatementSource(const std::vector<std::string>& Log) {
   const std::string cmfName = CommandFileOfLog(Log);
@@ -604,16 +729,27 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
     return l.find("more exogenous") != std::string::npos || l.find("more endogenous") != std::string::npos;
   });
   if (closure) {
-    std::string files;
-    std::size_t count = 0, k = 0;
-    for (const TPasted& p : pasted) count += p.Kind.find("Closure") != std::string::npos;
-    for (const TPasted& p : pasted) {
-      if (p.Kind.find("Closure") == std::string::npos) continue;
-      files += std::string(k == 0 ? "" : k + 1 == count ? " and " : ", ") + p.File + " (" + Article(p.Kind) + ")";
-      ++k;
-    }
+    const std::string files = PastedOfKind(pasted, "Closure");
     if (files.empty()) return {};
     return {"The closure is made of " + files + "."};
+  }
+  // The equations of the period could not be solved (the matrix is
+  // singular, or their solution overflowed): no statement is at fault, but
+  // the period's closure and shocks are what the user chose.
+  if (SolvingFailed(reason)) {
+    const std::string closureFiles = PastedOfKind(pasted, "Closure");
+    if (closureFiles.empty()) return {};
+    const std::string shockFiles = PastedOfKind(pasted, "Shocks");
+    std::vector<std::string> out;
+    if (std::any_of(reason.begin(), reason.end(), Singular))
+      out.push_back("The equations have no solution with this closure (their matrix is singular).");
+    else if (NoSolutionFound(Log))
+      out.push_back("The equations have no solution with this closure and these shocks: the model's solution does "
+                    "not satisfy them (its backward error is not finite).");
+    out.push_back("The closure is made of " + closureFiles + ".");
+    out.push_back(shockFiles.empty() ? "The shocks are those of the Command file " + cmfName + "."
+                                     : "The shocks are from " + shockFiles + ".");
+    return out;
   }
   // A statement that holds every name the first line of the reason quotes
   // (the model goes through the statements in order, so the first such one
@@ -677,6 +813,11 @@ std::vector<std::string> FailureExplanation(const std::string& LogFile, const st
                                : "The program " + rtl::ExtractFileName(Program) + " says: ";
   for (std::size_t i = 0; i < reason.size(); ++i) out.push_back(i ? "  " + reason[i] : says + reason[i]);
   for (const std::string& l : FailedStatementSource(log)) out.push_back(l);
+  // The variable's size comes from the data the sets were read from: those
+  // files are named too, for a change of data shows as a statement of the
+  // closure or shocks that no longer fits.
+  if (const std::string v = VariableTooSmall(reason); !v.empty())
+    for (const std::string& l : VariableSizeSources(v)) out.push_back(l);
   return out;
 }
 

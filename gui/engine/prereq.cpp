@@ -3,12 +3,15 @@
 // earlier job of the same run, and every finished job the run builds on
 // finished in sequence and is still as its run record says.
 #include <algorithm>
+#include <charconv>
 #include <filesystem>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/cmfread.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
+#include "gui/engine/makecmf.h"
+#include "gui/engine/modelsets.h"
 #include "gui/engine/solvername.h"
 #include "gui/data/harhelp.h"
 #include "gui/forms/waitform.h"
@@ -99,9 +102,11 @@ std::string MissingFolder(const std::string& WorkDir, const std::string& Full) {
 }
 
 // The first line of the results map whose variable the model does not have
-// (the names of the model's auxiliary table file, in any case): "names ...
-// It is line N of MAP."; empty when every variable is the model's, or the
-// model's names cannot be read (the spreadsheet job then says what it finds).
+// (the names of the model's auxiliary table file, in any case), or whose
+// component number is beyond its variable's size where the data give that
+// size: "names ... It is line N of MAP." (and the data file the sizes come
+// from); empty when every line fits, or the model's names cannot be read
+// (the spreadsheet job then says what it finds).
 std::string UnknownMapVariable(const std::string& Map) {
   const std::string& mf = simdet::model.ModelFileName;
   const std::string table = simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? ".fvt" : ".axt");
@@ -111,15 +116,95 @@ std::string UnknownMapVariable(const std::string& Map) {
   if (!harhelp::GetCharacterVectorHAFindSizes(table, "VCNM", names, n, width, e)) return "";
   for (std::string& v : names) v = rtl::LowerCase(rtl::Trim(v));
   if (kxutil::ReadTextFileLines(Map, lines) != 0) return "";
+  // The sizes of the variables, where the data give them: read at the
+  // first line with component numbers.
+  TModelSets sets;
+  int sized = -1;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    // The spreadsheet job's word: up to a blank or a tab.
-    const std::string l = rtl::Trim(lines[i]);
-    const std::string first = l.substr(0, l.find_first_of(" \t"));
-    if (first.empty() || std::find(names.begin(), names.end(), rtl::LowerCase(first)) != names.end()) continue;
-    return "names the variable " + first + ", which the model does not have." + nl + "It is line " +
-           std::to_string(i + 1) + " of " + Map + ".";
+    const std::string where = nl + "It is line " + std::to_string(i + 1) + " of " + Map + ".";
+    // The spreadsheet job's words: separated by blanks or tabs.
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < lines[i].size();) {
+      const std::size_t b = lines[i].find_first_not_of(" \t\r", at);
+      if (b == std::string::npos) break;
+      const std::size_t end = std::min(lines[i].find_first_of(" \t\r", b), lines[i].size());
+      words.push_back(lines[i].substr(b, end - b));
+      at = end;
+    }
+    if (words.empty()) continue;
+    const std::string& first = words[0];
+    if (std::find(names.begin(), names.end(), rtl::LowerCase(first)) == names.end())
+      return "names the variable " + first + ", which the model does not have." + where;
+    if (words.size() < 2) continue;
+    if (sized < 0) sized = ReadModelSets(sets) ? 1 : 0;
+    const TModelVariable* v = sized == 1 ? sets.Variable(first) : nullptr;
+    const std::int64_t size = v ? sets.Components(*v) : -1;
+    if (size < 0) continue;
+    // A component number beyond the variable's size would stop the
+    // spreadsheet job only after every sim has run; a word that is no
+    // number that job refuses itself, naming this file and line.
+    for (std::size_t k = 1; k < words.size(); ++k) {
+      std::int64_t c = 0;
+      const std::string& w = words[k];
+      const auto r = std::from_chars(w.data(), w.data() + w.size(), c);
+      if (r.ec != std::errc() || r.ptr != w.data() + w.size() || (c >= 1 && c <= size)) continue;
+      std::string sources;
+      for (const std::string& l : VariableSizeSources(first)) sources += nl + l;
+      return "names component " + w + " of the variable " + first + ", which has " + std::to_string(size) +
+             (size == 1 ? " component." : " components.") + where + sources;
+    }
   }
   return "";
+}
+
+// The first character of a folder's name that no job file can carry: a
+// double quote (it would end the quoted name), "!" (the model takes it for
+// the start of a comment even inside quotes), ";" (the job's own lists of
+// file statements end a name there) or a control character; 0 when none.
+char UnwritableCharacter(const std::string& Folder) {
+  for (char c : Folder)
+    if (c == '"' || c == '!' || c == ';' || IsControl(c)) return c;
+  return 0;
+}
+
+// The refusal of a working or temporary folder whose name holds such a
+// character; empty when it holds none.
+std::string FolderCharacterProblem(const std::string& What, const std::string& Folder) {
+  const char c = UnwritableCharacter(Folder);
+  if (c != 0)
+    return "The " + What + " " + Visible(Folder) + nl + "holds the character " + Visible(std::string(1, c)) +
+           ", which cannot be written into a job file." + nl +
+           "Choose a folder whose name has no \", !, ; or control character.";
+  // The model replaces its markers wherever they stand, inside quotes too:
+  // "<cmf>" (in any case) by the Command file's name, "<p0>" to "<p9>" by
+  // the values of the command line (nothing when none is given).
+  const std::string lower = rtl::LowerCase(Folder);
+  std::string marker;
+  if (const std::size_t at = lower.find("<cmf>"); at != std::string::npos) marker = Folder.substr(at, 5);
+  for (std::size_t at = Folder.find("<p"); marker.empty() && at != std::string::npos; at = Folder.find("<p", at + 1))
+    if (at + 3 < Folder.size() && Folder[at + 2] >= '0' && Folder[at + 2] <= '9' && Folder[at + 3] == '>')
+      marker = Folder.substr(at, 4);
+  if (marker.empty()) return "";
+  return "The " + What + " " + Visible(Folder) + nl + "holds " + marker +
+         ", which the model replaces in every name of a job file." + nl +
+         "Choose a folder whose name holds no such marker.";
+}
+
+// The lines of the sim details that gave a first-period data file to a
+// logical file the model does not have (a misspelt name among them): the
+// loading drops them, so each is said beside the refusal of a logical file
+// left without a name, one a line.
+std::string LinesOfLogicalFilesTheModelLacks(const simdet::TSimRecord& R) {
+  std::string lines;
+  for (const auto& [logical, origin] : simdet::FirstYearInputFileOrigins()) {
+    bool known = false;
+    for (int k = 1; k <= R.NumUserFiles && !known; ++k)
+      known = rtl::SameText(rtl::Trim(R.UserFileDetails[k].LogicalName), logical);
+    if (known || origin.Line <= 0) continue;
+    lines += nl + "     Line " + std::to_string(origin.Line) + " of " + origin.File +
+             " names a data file for the logical name " + logical + ", which the model does not have.";
+  }
+  return lines;
 }
 
 std::string JobDesc(int T, int y, bool Bot) {
@@ -138,6 +223,16 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
   const int N = R.NumYear;
   Fatal = false;
   if (waitform::WaitFormShowing) waitform::WaitCaption(" Checking if essential user inputs all exist");
+  // Every job file names the working folder, and the model's jobs run in
+  // the temporary folder: a name the job files cannot carry ends the run
+  // before any of its parts.
+  for (const auto& [what, folder] : {std::pair<std::string, std::string>{"working folder", R.SimDir},
+                                     {"temporary folder", dravol::state.TempFolder}}) {
+    if (const std::string problem = FolderCharacterProblem(what, folder); !problem.empty()) {
+      Fatal = true;
+      return Essential(problem, 7134, kSimOverviewPage);
+    }
+  }
   const bool anySim = J.SimsAnyToDo[1] || J.SimsAnyToDo[2] || J.SimsAnyToDo[3];
   if (anySim) {
     const std::string& mf = simdet::model.ModelFileName;
@@ -316,6 +411,36 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       }
     }
   }
+  // The Command file of every sim to be run, composed as its part will
+  // write it: a name or a line longer than the model takes (a long working
+  // folder's names) would otherwise be cut by the model, or refused, only
+  // when its period comes.
+  for (int type = 1; type <= 3; ++type) {
+    for (int y = 1; y <= N; ++y) {
+      if (!IsThisJobToBeRun(type, y, false, J)) continue;
+      TDataFileArgs A;
+      A.FirstPeriodFilesList = dravol::state.FirstYearInputFilesListBox;
+      A.PolStartYearNo = engine.PolStartYearNo;
+      A.NoBaseRerun = NoRerun();
+      // A file it reads that an earlier job makes is not there yet: only
+      // the model's limits are checked here.
+      TCmfComposed composed;
+      std::string e;
+      if (MakeCMF(R, simdet::model.ModelFileName, y, type, true, A, 0, {}, {}, false, e, &composed) ||
+          !composed.OverLimit)
+        continue;
+      if (e.size() >= 9 && e.compare(e.size() - 9, 9, "[MakeCMF]") == 0) e.resize(e.size() - 9);
+      const bool ours = !R.SimDir.empty() && e.find(R.SimDir) != std::string::npos;
+      Fatal = true;
+      return Essential("The Command file of the " + JobDesc(type, y, false) + " cannot be written." + nl + e +
+                           (ours ? nl + "The working folder " + R.SimDir + " (" + std::to_string(R.SimDir.size()) +
+                                       " characters) is too long for the names the job writes into it:" + nl +
+                                       "choose a folder with a shorter name."
+                                 : std::string()) +
+                           nl + "This makes it IMPOSSIBLE to run the " + JobDesc(type, y, false) + ".",
+                       7134, kSimOverviewPage);
+    }
+  }
   if (J.SSAnyToDo[1] || J.SSAnyToDo[2] || J.SSAnyToDo[3]) {
     const std::string& map = dravol::state.ResultsMapFile;
     const std::string tail = nl + "This means that it is IMPOSSIBLE to run any spreadsheet jobs.";
@@ -372,7 +497,8 @@ bool DoCreatedDirectInputsNotBeingRecreatedExist(int T, int y, bool IsBot, int F
       const bool named = !missing.empty() && rtl::ExtractFileName(missing) != "??";
       if (original && !named)
         reason = "    The name of the original data file with logical name " + u.LogicalName + nl +
-                 "     has not been specified (see the Data part of the Model/Data page).";
+                 "     has not been specified (see the Data part of the Model/Data page)." +
+                 LinesOfLogicalFilesTheModelLacks(R);
       else if (original)
         reason = "    The original data file with logical name " + u.LogicalName + nl + "       " + missing + nl +
                  "     (see the Data part of the Model/Data page)" + nl + "     does not exist." +

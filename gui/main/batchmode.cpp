@@ -116,6 +116,10 @@ std::string P(const std::vector<std::string>& v, std::size_t i) { return i < v.s
 
 void EndWithError(const std::string& Text) { Form().CloseInBatchMode(true, Text); }
 
+std::string KeepFolderRecordsLine() {
+  return "The run records are read from the keep folder " + state.KeepFolder + ".";
+}
+
 void WritePendingStartBlock() {
   if (!batch.PendingStartBlock) return;
   const auto lines = batch.PendingStartBlock();
@@ -315,6 +319,7 @@ void StartBatchRun() {
     else
       state.CheckWhereToStartExpected = e;
     p.Begin = " " + P1 + " " + P2 + " " + P3 + " " + P4;
+    p.Extra.push_back(KeepFolderRecordsLine());
   } else if (p1 == "-concsolves") {
     if (n != 2 || (P2 != "1" && P2 != "2" && P2 != "3")) fail("Expect \"-concsolves X\" where X is 1, 2 or 3");
     p.Begin = " " + P1 + " " + P2;
@@ -431,6 +436,9 @@ void StartBatchRun() {
     Form().CloseInBatchMode(false, "");
   } else if (p1 == "-checkwheretostart") {
     // WhereToStart2 compares with the expected starts and ends the run.
+    // Which run records it compares with is said first: a keep folder other
+    // than the one the jobs used finds none.
+    std::cout << KeepFolderRecordsLine() << std::endl;
     state.CheckWhereToStartRequested = true;
     runeng::TSimYearArray found;
     const bool checked = runeng::WhereToStart2(false, found, !state.DoNotRunSSJobs1);
@@ -489,8 +497,14 @@ void RunForm(const std::vector<std::string>& a) {
         fs::path(given).is_absolute() ? given : kxsysutils::MakeFullFileName(state.StartUpFolder, given);
     std::error_code ec;
     batch.LoadFailed = true;
+    // A model that cannot be taken ends the job before anything is
+    // loaded: the job would otherwise go on without a model and fail later
+    // for reasons that are not the user's.
+    std::string model;
     if (!fs::exists(ds1, ec))
       fail("DS1 file: " + ds1 + " does not exist");
+    else if (!(model = simdet::ModelCannotBeTaken(ds1)).empty())
+      fail(model);
     else if (simdet::LoadDynamicSimInfo(ds1, "all"))
       batch.LoadFailed = false;
     else if (batch.Closing)

@@ -89,7 +89,14 @@ void TakeOwnTempFolder() {
 // kind is not loaded (the defaults hold, an empty last simulation), and the
 // user is told which in one line.
 bool TooLargeToLoad(const std::string& File) {
-  const std::string large = rt::too_large(File, rt::kJobInputBytes);
+  std::string large = rt::too_large(File, rt::kJobInputBytes);
+  if (large.empty()) {
+    // Within the bound, it may still hold more lines than are parsed.
+    const int fd = rt::open_regular(File, O_RDONLY | O_CLOEXEC);
+    std::string text;
+    if (fd >= 0 && rt::read_bounded(fd, rt::kJobInputBytes, text) == 0) large = rt::too_many_lines(text);
+    if (fd >= 0) ::close(fd);
+  }
   if (large.empty()) return false;
   workarea::KXMsgDlg("File " + File + " is " + large + ": it is not loaded.", wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
   return true;
@@ -167,15 +174,24 @@ void FormCreate(const std::vector<std::string>& Params) {
 
   std::string folder, report;
   bool defined = false;
-  s.TempFolderOk = locdirs::GetKXTempDir(std::string(kProgramName) + "temp", kProbe, folder, report, defined);
+  // A folder passed over is named at the start, with why and the folder
+  // taken: the user's files are never put elsewhere without a word.
+  std::string passedOver;
+  auto tellPassedOver = [&passedOver] {
+    if (!passedOver.empty()) workarea::KXMsgDlg(passedOver, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
+  };
+  s.TempFolderOk =
+      locdirs::GetKXTempDir(std::string(kProgramName) + "temp", kProbe, folder, report, defined, &passedOver);
+  tellPassedOver();
   s.FoundTempFolder = folder;
   s.TempFolder = s.TempFolderOk ? folder : "";
   s.TempFolderForNextRun = s.TempFolder;
   s.WarnAboutTempFolderName = true;
   if (s.TempFolderOk) plat::sys::add_owned_folder(s.TempFolder);
   folder.clear();
-  s.KeepFolderOk =
-      locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined, &s.KeepFolderRefusal);
+  s.KeepFolderOk = locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined,
+                                         &s.KeepFolderRefusal, &passedOver);
+  tellPassedOver();
   s.KeepFolder = s.KeepFolderOk ? folder : "";
   if (s.KeepFolderOk) plat::sys::add_owned_folder(s.KeepFolder);
   // The keep folder's run records and logs are one copy's, whatever the

@@ -19,6 +19,7 @@
 #include "gui/main/runcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
+#include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -146,19 +147,28 @@ void TDravolinForm::ShowJobStatus() {
     if (labels[i]->Visible() != l.Visible) labels[i]->SetVisible(l.Visible);
   }
   const bool running = runeng::engine.BigJobDetails.Running;
-  // While a job runs the run buttons give way to Cancel: the labels take
-  // their room, so that a running part's whole description shows.
+  const bool cancel = running && b.CancelBigJobPanelVisible;
+  // While a job runs the run buttons and Help give way to Cancel Job: the
+  // labels take their room, up to the font size's control, so that a
+  // running part's whole description shows.
   const wnd::TButton* before = running ? CancelBigJobPanel : RunAllPanel;
   const int left = before->Left() + before->Width() + units_.U;
-  const int right = HelpBtnPanel1->Left() - units_.U;
+  const int right = (running ? btnFontSize->Left() : HelpBtnPanel1->Left()) - units_.U;
   for (wnd::TLabel* l : labels)
-    if (l->Left() != left) l->SetBounds(left, l->Top(), std::max(0, right - left), l->Height());
-  if (CancelBigJobPanel->Visible() != (running && b.CancelBigJobPanelVisible))
-    CancelBigJobPanel->SetVisible(running && b.CancelBigJobPanelVisible);
+    if (l->Left() != left || l->Width() != std::max(0, right - left))
+      l->SetBounds(left, l->Top(), std::max(0, right - left), l->Height());
   for (wnd::TButton* r : {RunBaseCasePanel, ReRunBasePanel, RunPolicyPanel, RunAllPanel}) {
     const bool show = !running && b.RunButtonsVisible &&
                       (r != ReRunBasePanel || (b.RerunButtonVisible && !state.DoNotRerunBaseWithPolClosures));
     if (r->Visible() != show) r->SetVisible(show);
+  }
+  if (HelpBtnPanel1->Visible() != (!running && b.RunButtonsVisible))
+    HelpBtnPanel1->SetVisible(!running && b.RunButtonsVisible);
+  if (CancelBigJobPanel->Visible() != cancel) {
+    CancelBigJobPanel->SetVisible(cancel);
+    // The keys go with the button the job is stopped by, whichever of the
+    // hidden buttons had them.
+    if (cancel) CancelBigJobPanel->SetFocus();
   }
   EnableForBigJob();
 }
@@ -194,7 +204,8 @@ void TDravolinForm::CreateControls() {
   TabbedNotebook1->OnChange = [this](wnd::TPageControl&) { PageShown(); };
 
   BottomPanel = Make<wnd::TPanel>(this, "BottomPanel");
-  CancelBigJobPanel = Button(BottomPanel, "CancelBigJobPanel", "&Cancel");
+  CancelBigJobPanel = Button(BottomPanel, "CancelBigJobPanel", "&Cancel Job");
+  CancelBigJobPanel->SetTextColour(kRgbRed);
   CancelBigJobPanel->SetVisible(false);
   RunBaseCasePanel = Button(BottomPanel, "RunBaseCasePanel", "Run &Base");
   ReRunBasePanel = Button(BottomPanel, "ReRunBasePanel", "&Rerun Base");
@@ -338,8 +349,8 @@ void TDravolinForm::CreateControls() {
   REPolicyStartSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REPolicyStartSpinEdit");
   REPolicyStartLabel2 = Label(REGroupBox, "REPolicyStartLabel2", "");
   for (auto* e : {REIterationsBaseSpinEdit, REIterationsRerunSpinEdit, REIterationsPolicySpinEdit})
-    e->SetLimits(1, 999);
-  REPolicyStartSpinEdit->SetLimits(0, 999);
+    e->SetLimits(simdet::kREIterationsRange.Lo, simdet::kREIterationsRange.Hi);
+  REPolicyStartSpinEdit->SetLimits(simdet::kREPolicyStartRange.Lo, simdet::kREPolicyStartRange.Hi);
   DoRECheckBox->OnClick = [](wnd::TCheckBox& c) { state.DoRECheckBox = c.Checked(); };
   auto spin = [this](wnd::TSpinEdit* e, std::int32_t& field) {
     e->OnChange = [this, &field](wnd::TSpinEdit& s) {
@@ -471,29 +482,24 @@ void TDravolinForm::SetSizes() {
 }
 
 void TDravolinForm::SetSizesAtPlace() {
-  const int wasW = ClientWidth(), wasH = ClientHeight();
+  // Every font size the control offers is taken. Where the work area cannot
+  // hold the window's contents at it, the window takes the work area and
+  // each page, laid out at the size its contents need, scrolls.
+  extentW_ = extentH_ = 0;
   LayOut();
-  // A font at which the window cannot be shown whole on the work area is
-  // stepped down (with a beep) until it can: the largest font the screen
-  // holds is the largest the window takes.
   const wnd::TRect screen = workarea::WorkAreaRect(Handle());
   const bool re = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
-  // The paths are left out: a long one is shortened rather than the font.
-  auto tooLarge = [&] {
-    return NeededWidth() + (Width() - ClientWidth()) > screen.Width() ||
-           (re ? 43 : 38) * units_.U + menuHeight_ + (Height() - ClientHeight()) > screen.Height();
-  };
-  if (state.FontSize > kMinFontSize && tooLarge()) {
-    while (state.FontSize > kMinFontSize && tooLarge()) {
-      --state.FontSize;
-      // The size before the font that was too large, within the limits of
-      // the one that fits (the limits of the larger font let go first).
-      MinWidth = MinHeight = 0;
-      ApplyConstraints();
-      SetClientSize(wasW, wasH);
-      LayOut();
-    }
-    wnd::Beep();
+  // (A row placed by the width it is given may need more once given more.)
+  for (int pass = 0; pass < 3; ++pass) {
+    const int leastHeight = (re ? 43 : 38) * units_.U + menuHeight_;
+    const int tallest = screen.Height() - (Height() - ClientHeight());
+    const int h = leastHeight > tallest ? leastHeight - pageChromeH_ : 0;
+    // (A page that scrolls down keeps its rows' width beside the bar.)
+    const int w = h > 0 || NeededPageWidth() + kPageFrame > WidestClient(screen) ? NeededPageWidth() : 0;
+    if (w == extentW_ && h == extentH_) break;
+    extentW_ = w;
+    extentH_ = h;
+    LayOut();
   }
   // The pages' fixed rows are as wide as their captions need, which may be
   // more than the layout's minimum width: the window grows to hold them,
@@ -518,7 +524,7 @@ void TDravolinForm::SetSizesAtPlace() {
   }
 }
 
-int TDravolinForm::NeededWidth() const {
+int TDravolinForm::NeededPageWidth() const {
   const int U = units_.U;
   int right = 0;
   // The Sim Overview page's controls of fixed width, in page coordinates;
@@ -546,7 +552,12 @@ int TDravolinForm::NeededWidth() const {
   // The big captions of the Introduction page.
   for (const wnd::TLabel* l : {IntroLabel1, IntroLabel2})
     right = std::max(right, U + wnd::TextWidth(l->Font(), l->Caption()) + 2);
-  const int pages = PageToClient(right);
+  return right + U;
+}
+
+int TDravolinForm::NeededWidth() const {
+  const int U = units_.U;
+  const int pages = NeededPageWidth() + kPageFrame;
   // The bottom panel: the run buttons, the job labels' room, font and help.
   const int bottom = RunAllPanel->Left() + RunAllPanel->Width() + 8 * U + 2 * U + 5 * U + units_.BottomPanel / 2;
   return std::max({units_.MinWidth, pages, bottom});
@@ -560,7 +571,7 @@ int TDravolinForm::WantedWidth() const {
   return std::max(NeededWidth(), PageToClient(right + units_.U + Fit(SimOverviewHelpBtn1, units_.S, units_.U)));
 }
 
-int TDravolinForm::PageToClient(int right) const { return right + units_.U + (ClientWidth() - pageW_); }
+int TDravolinForm::PageToClient(int right) const { return right + units_.U + kPageFrame; }
 
 int TDravolinForm::WidestClient(const wnd::TRect& area) const { return area.Width() - (Width() - ClientWidth()); }
 
@@ -602,13 +613,19 @@ void TDravolinForm::LayOut() {
   const int bh = std::max(l.BottomPanel, 3 * jobLine);
   BottomPanel->SetBounds(0, Hh - bh, W, bh);
   TabbedNotebook1->SetBounds(0, menuH, W, Hh - bh - menuH);
-  CancelBigJobPanel->SetBounds(0, 0, 6 * U, bh);
   const int pad = U;
-  RunBaseCasePanel->SetBounds(0, 0, Fit(RunBaseCasePanel, 5 * U, pad), bh);
-  ReRunBasePanel->SetBounds(RunBaseCasePanel->Width(), 0, Fit(ReRunBasePanel, 6 * U, pad), bh);
-  RunPolicyPanel->SetBounds(ReRunBasePanel->Left() + ReRunBasePanel->Width(), 0, Fit(RunPolicyPanel, 5 * U, pad), bh);
-  RunAllPanel->SetBounds(RunPolicyPanel->Left() + RunPolicyPanel->Width(), 0, Fit(RunAllPanel, 5 * U, pad), bh);
-  HelpBtnPanel1->SetBounds(W - 5 * U - bh / 2, 0, 5 * U, bh);
+  CancelBigJobPanel->SetBounds(0, 0, Fit(CancelBigJobPanel, 6 * U, pad), bh);
+  // The run buttons and Help at their widths (never narrower than their
+  // captions); where the panel cannot hold them so (a large font on a
+  // small screen), as wide as their captions need.
+  wnd::TButton* const row[5] = {RunBaseCasePanel, ReRunBasePanel, RunPolicyPanel, RunAllPanel, HelpBtnPanel1};
+  const int least[5] = {5 * U, 6 * U, 5 * U, 5 * U, 5 * U};
+  int widths[5], total = bh / 2;
+  for (int i = 0; i < 5; ++i) total += widths[i] = Fit(row[i], least[i], pad);
+  if (total > W)
+    for (int i = 0; i < 5; ++i) widths[i] = Fit(row[i], 0, pad / 2);
+  for (int i = 0, left = 0; i < 4; left += widths[i++]) row[i]->SetBounds(left, 0, widths[i], bh);
+  HelpBtnPanel1->SetBounds(W - widths[4] - bh / 2, 0, widths[4], bh);
   // The font size's up-down control at the right edge, half the panel's
   // height wide.
   btnFontSize->SetBounds(W - bh / 2, 0, bh / 2, bh);
@@ -624,9 +641,19 @@ void TDravolinForm::LayOut() {
 
   // The pages' client area: the page control less its tabs and frame
   // (a page not shown yet has no size of its own).
-  const int pageW = W - 4;
-  const int pageH = Hh - bh - menuH - (wnd::TextHeight(f) + U + 8);
+  // (Larger where the window cannot hold the pages' contents: the pages
+  // scroll then.)
+  pageChromeH_ = bh + menuH + wnd::TextHeight(f) + U + 8;
+  const int roomW = W - kPageFrame, roomH = Hh - pageChromeH_, bar = wnd::ScrollBarExtent();
+  // A scroll bar one way takes room from the other.
+  bool across = extentW_ > roomW, down = extentH_ > roomH;
+  if (down && !across) across = extentW_ > roomW - bar;
+  if (across && !down) down = extentH_ > roomH - bar;
+  const int pageW = std::max(roomW - (down ? bar : 0), extentW_);
+  const int pageH = std::max(roomH - (across ? bar : 0), extentH_);
   pageW_ = pageW;
+  const bool scrolls = across || down;
+  TabbedNotebook1->SetPageExtent(scrolls ? pageW : 0, scrolls ? pageH : 0);
   // Introduction
   wnd::TFont big = f;
   big.Height = -4 * U;

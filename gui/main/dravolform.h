@@ -144,9 +144,11 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   // stays that of its fixed contents; a path too long for the window is
   // shown shortened in its middle.
   void FitTexts();
-  // The width the pages' fixed rows and the bottom panel need: a font at
-  // which the work area cannot hold it is stepped down.
+  // The width the pages' fixed rows and the bottom panel need: where the
+  // work area cannot hold it at the font chosen, the pages scroll.
   int NeededWidth() const;
+  // The page width the pages' fixed rows need.
+  int NeededPageWidth() const;
   // That, or the width that shows the paths of the Sim Overview page whole
   // if more: the window widens to it as far as the work area allows.
   int WantedWidth() const;
@@ -315,6 +317,12 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   bool filling_ = false;
   int shownPage_ = 0;
   int pageW_ = 0;  // the page before a change
+  // The pages' client area is the window's less this much across.
+  static constexpr int kPageFrame = 4;
+  int pageChromeH_ = 0;  // the bottom panel, menu bar and tabs, down the window
+  // The size the pages' contents are laid out at where the window cannot
+  // hold them (0: the room the window gives).
+  int extentW_ = 0, extentH_ = 0;
   int laidOutWidth_ = 0, laidOutHeight_ = 0;  // the client size of the last layout
   int neededWidth_ = 0;  // the width the pages' contents needed at the last layout
   int neededWidthU_ = 0;  // and the unit it was measured at

@@ -27,6 +27,7 @@
 #include "gui/main/pctcalc.h"
 #include "gui/forms/qmabout.h"
 #include "gui/sim/choicedlgs.h"
+#include "gui/sim/options.h"
 
 namespace {
 
@@ -54,6 +55,79 @@ class DravolinFormTest : public app_test::AppTest {
   }
   std::shared_ptr<dravol::TDravolinForm> form;
 };
+
+// On screens smaller than the window at a larger font (1024x768, 1280x800,
+// the window sized to the screen) the font-size control and Ctrl with the
+// wheel still take every size up to the largest, one step a press, and
+// beep only there: the window stays on the screen and its pages, laid out
+// at the size their contents need, scroll, every text whole.
+TEST_F(DravolinFormTest, TheFontGrowsToTheLargestOnSmallScreensAndThePagesScroll) {
+  using F = dravol::TDravolinForm;
+  auto settle = [&] {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do wnd::ProcessMessages();
+    while (form->ResizePending() && std::chrono::steady_clock::now() < limit);
+  };
+  struct Restore {
+    ~Restore() {
+      workarea::MonitorSource = nullptr;
+      dravol::state.FontSize = 13;
+    }
+  } restore;
+  for (const auto& [w, h] : {std::pair{1024, 768}, std::pair{1280, 800}}) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    workarea::MonitorSource = [w = w, h = h] {
+      wnd::TMonitor m;
+      m.Bounds = m.WorkArea = wnd::Bounds(0, 0, w, h);
+      m.Primary = true;
+      return std::vector<wnd::TMonitor>{m};
+    };
+    dravol::state.FontSize = 13;
+    form->FormResize();
+    settle();
+    form->SetPosition(0, 0);
+    form->SetClientSize(w, h);
+    form->FormResize();
+    settle();
+    const int u13 = form->Units().U;
+    const int beeps = wnd::BeepCount();
+    for (int size = 14; size <= dravol::kMaxFontSize; ++size) {
+      // The control's up button, and every other step Ctrl with the wheel.
+      if (size % 2)
+        EXPECT_TRUE(wnd::SendWheel(form->CMFPage->CMFtable, 120, true, false, false));
+      else
+        form->btnFontSize->OnClick(*form->btnFontSize, wnd::btNext);
+      settle();
+      ASSERT_EQ(dravol::state.FontSize, size);
+      EXPECT_LE(form->Width(), w);
+      EXPECT_LE(form->Height(), h);
+    }
+    EXPECT_EQ(wnd::BeepCount(), beeps) << "a beep below the largest size";
+    EXPECT_GE(form->Units().U, u13 + 12);
+    EXPECT_EQ(std::abs(form->IntroLabel3->Font().Height), form->Units().U);
+    // At the largest size the next press beeps and the size stays.
+    form->btnFontSize->OnClick(*form->btnFontSize, wnd::btNext);
+    settle();
+    EXPECT_EQ(dravol::state.FontSize, dravol::kMaxFontSize);
+    EXPECT_EQ(wnd::BeepCount(), beeps + 1);
+    // The pages are larger than the room below the tabs: they scroll.
+    EXPECT_GT(form->Page[F::kSimOverviewPage]->Height(), form->TabbedNotebook1->Height());
+    for (int page = 0; page < 6; ++page) {
+      form->TabbedNotebook1->SetActivePageIndex(page);
+      for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+      std::string faults;
+      for (const std::string& f : wnd::LayoutFaults(*form)) faults += "\n  " + f;
+      EXPECT_TRUE(faults.empty()) << "page " << page << ":" << faults;
+    }
+    form->TabbedNotebook1->SetActivePageIndex(F::kIntroPage);
+    // And down again: at the first size the pages fit the window once more.
+    for (int size = dravol::kMaxFontSize - 1; size >= 13; --size) form->btnFontSize->OnClick(*form->btnFontSize, wnd::btPrev);
+    settle();
+    EXPECT_EQ(dravol::state.FontSize, 13);
+    EXPECT_EQ(form->Units().U, u13);
+    EXPECT_LE(form->Page[F::kSimOverviewPage]->Height(), form->TabbedNotebook1->Height());
+  }
+}
 
 // The caption joins the sims' long file-name pattern, the periods and the
 // working folder.
@@ -160,6 +234,39 @@ TEST_F(DravolinFormTest, RationalExpectationsGroup) {
     EXPECT_LE(c->Left() + c->Width(), form->REGroupBox->ClientWidth()) << c->Name;
     EXPECT_LE(c->Top() + c->Height(), form->REGroupBox->ClientHeight()) << c->Name;
   }
+}
+
+// Every value a spin edit of the group takes is one the options file gives
+// back after a restart: 150 typed for the Base iterations stops at the top of
+// the range, and the options written and read again hold what the window shows.
+TEST_F(DravolinFormTest, RationalExpectationsSpinEditsKeepTheirValuesAcrossARestart) {
+  dravol::state.HideRationalExpectations1 = false;
+  form->ShowOrHideTolmekRE();
+  form->DoRECheckBox->Click();
+  dravol::state.StartUpDone = true;
+  struct Case {
+    wnd::TSpinEdit* edit;
+    std::int32_t& field;
+    int typed;
+  };
+  const Case cases[] = {{form->REIterationsBaseSpinEdit, dravol::state.REIterationsBaseSpinEdit, 150},
+                        {form->REIterationsPolicySpinEdit, dravol::state.REIterationsPolicySpinEdit, 1000},
+                        {form->REPolicyStartSpinEdit, dravol::state.REPolicyStartSpinEdit, 500}};
+  for (const Case& c : cases) {
+    c.edit->SetValue(c.typed);  // as typed, then stepped to the top
+    c.edit->StepBy(-1);
+    c.edit->StepBy(1);
+    EXPECT_EQ(c.field, c.edit->Value()) << c.edit->Name;
+    EXPECT_LT(c.edit->Value(), 100) << c.edit->Name;
+  }
+  const std::string ini = path("restart.ini");
+  ASSERT_TRUE(simdet::WriteIniOptions(ini, ""));
+  std::vector<int> shown;
+  for (const Case& c : cases) shown.push_back(c.edit->Value()), c.field = -7;
+  bool doRE = false;
+  simdet::ReadIniOptions(ini, false, false, false, true, doRE);
+  EXPECT_TRUE(doRE);
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].field, shown[i]) << cases[i].edit->Name;
 }
 
 // Ctrl and the wheel step the font size; with Shift as well the wheel is
@@ -637,22 +744,12 @@ TEST_F(DravolinFormOnScreenTest, EveryTextFitsAtTheSmallestAndTheLargestFont) {
     form->SetClientSize(1, 1);
     Settle();
     ASSERT_LE(form->Width(), form->MinWidth + 1);
-    // A screen too small for the window at the largest font takes the
-    // largest font that it holds; one large enough for it takes it.
+    // Every screen takes every font: one too small for the window at it
+    // keeps the window on the work area, and the pages scroll.
     const wnd::TRect area = workarea::WorkAreaRect(form->Handle());
     ASSERT_LE(form->Width(), area.Width());
     ASSERT_LE(form->Height(), area.Height());
-    if (area.Width() >= 2000 && area.Height() >= 1400) {
-      EXPECT_EQ(dravol::state.FontSize, size);
-    }
-    if (dravol::state.FontSize != size) {
-      EXPECT_GT(dravol::state.FontSize, 13);
-      // One point larger would not fit: the window stays at its font.
-      const int held = dravol::state.FontSize;
-      form->SpinButton1UpClick();
-      Settle();
-      EXPECT_EQ(dravol::state.FontSize, held);
-    }
+    EXPECT_EQ(dravol::state.FontSize, size);
     for (int page = 0; page < 6; ++page) {
       form->TabbedNotebook1->SetActivePageIndex(page);
       for (int i = 0; i < 10; ++i) wnd::ProcessMessages();

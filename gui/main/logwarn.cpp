@@ -110,6 +110,14 @@ void ListAllLogWarnings() {
     workarea::KXMsgDlg(emes, wnd::mtError, wnd::Btns(wnd::mbOK), 0);
     return;
   }
+  // In batch mode nobody is there to answer a question: the summary's file
+  // is named instead.
+  if (state.BatchMode) {
+    workarea::KXMsgDlg("Log files from this run contained " + std::to_string(total) + " warnings.\r\n" +
+                           "Their summary is in\r\n  " + file,
+                       wnd::mtWarning, wnd::Btns(wnd::mbOK), 0);
+    return;
+  }
   if (workarea::KXMsgDlg("Log files from this run contained " + std::to_string(total) + " warnings!" + "\r\n" +
                              "Would you like to see a summary?",
                          wnd::mtWarning, wnd::Btns(wnd::mbYes, wnd::mbNo), 0) == wnd::mrYes)

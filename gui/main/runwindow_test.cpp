@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "gui/engine/bigjob.h"
@@ -14,6 +16,7 @@
 #include "gui/engine/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/form_test_support.h"
+#include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "platform/power/power.h"
 
@@ -77,6 +80,17 @@ class RunWindowTest : public app_test::AppTest {
     std::filesystem::copy_file(KX_STANDIN, p, std::filesystem::copy_options::overwrite_existing);
     ::chmod(p.c_str(), 0755);
   }
+  // Runs the event loop until the job ends (within two minutes), calling
+  // `each` after every round; false when it did not end.
+  static bool UntilTheJobEnds(const std::function<void()>& each) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
+      wnd::ProcessMessages();
+      each();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return !runeng::JobTimerOn();
+  }
   std::shared_ptr<dravol::TDravolinForm> form;
 };
 
@@ -94,15 +108,11 @@ TEST_F(RunWindowTest, RunAllRunsTheWholeJobThroughTheEventLoop) {
   form->RunAllPanel->Click();
   ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
   bool sawRunning = false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
-    wnd::ProcessMessages();
+  ASSERT_TRUE(UntilTheJobEnds([&] {
     if (runeng::engine.BigJobDetails.Running && form->CancelBigJobPanel->Visible() &&
         !form->RunAllPanel->Visible() && form->JobBottomLabel1->Visible())
       sawRunning = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  ASSERT_FALSE(runeng::JobTimerOn()) << "the job did not end";
+  })) << "the job did not end";
   EXPECT_TRUE(sawRunning) << "the bottom panel showed the running job";
   form->ShowJobStatus();
   EXPECT_EQ(form->JobBottomLabel1->Caption(), "[Job finished] ");
@@ -114,6 +124,48 @@ TEST_F(RunWindowTest, RunAllRunsTheWholeJobThroughTheEventLoop) {
   EXPECT_EQ(Dialog(1).Text.rfind("Dravolin:\r\nWhole job is finished\r\n", 0), 0u) << Dialog(1).Text;
   EXPECT_TRUE(dravol::state.SaveSimDetailsWithoutAsking);  // a combined command
   EXPECT_TRUE(std::filesystem::exists(R().SimDir + "/bs1b-br1r-pl1p-2000.sol"));
+}
+
+// While the job runs the bottom panel holds only what stops it: the run
+// buttons and Help are hidden, Cancel Job stands where Run Base stood, in
+// red, and has the keys (Space on it asks whether to kill the job).
+TEST_F(RunWindowTest, WhileAJobRunsCancelJobStandsAloneAndHasTheKeys) {
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrNo);  // "Do you really want to kill this job?": no
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  form->RunAllPanel->SetFocus();
+  form->RunAllPanel->Click();
+  ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
+  bool checked = false;
+  ASSERT_TRUE(UntilTheJobEnds([&] {
+    if (!checked && runeng::engine.BigJobDetails.Running && form->CancelBigJobPanel->Visible()) {
+      checked = true;
+      const wnd::TButton& c = *form->CancelBigJobPanel;
+      std::string caption = c.Caption();
+      caption.erase(std::remove(caption.begin(), caption.end(), '&'), caption.end());
+      EXPECT_EQ(caption, "Cancel Job");
+      EXPECT_EQ(c.TextColour(), dravol::kRgbRed);
+      EXPECT_EQ(c.Left(), form->RunBaseCasePanel->Left());
+      EXPECT_EQ(c.Top(), form->RunBaseCasePanel->Top());
+      EXPECT_EQ(c.Height(), form->RunBaseCasePanel->Height());
+      for (const wnd::TButton* b : {form->RunBaseCasePanel, form->ReRunBasePanel, form->RunPolicyPanel,
+                                    form->RunAllPanel, form->HelpBtnPanel1})
+        EXPECT_FALSE(b->Visible()) << b->Name;
+      // The job's lines take the room up to the font size's control.
+      EXPECT_GT(form->JobBottomLabel1->Left(), c.Left() + c.Width());
+      EXPECT_LT(form->JobBottomLabel1->Left() + form->JobBottomLabel1->Width(), form->btnFontSize->Left());
+      EXPECT_GT(form->JobBottomLabel1->Left() + form->JobBottomLabel1->Width(), form->HelpBtnPanel1->Left());
+      const std::size_t shown = seam->Shown().size();
+      wnd::TypeKey(*form, ' ', ' ');
+      ASSERT_EQ(seam->Shown().size(), shown + 1) << "Space on the bottom panel reached no button";
+      EXPECT_EQ(seam->Shown().back().Text, "Do you really want to kill this job?");
+    }
+  })) << "the job did not end";
+  EXPECT_TRUE(checked) << "the bottom panel never showed the running job";
+  form->ShowJobStatus();
+  EXPECT_FALSE(form->CancelBigJobPanel->Visible());
+  EXPECT_TRUE(form->HelpBtnPanel1->Visible());
+  EXPECT_TRUE(form->RunAllPanel->Visible());
 }
 
 }  // namespace

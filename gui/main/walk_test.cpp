@@ -17,6 +17,9 @@
 // extra files) are opened directly, each from a small state of its own, and
 // walked the same way.
 //
+// Every file and folder chooser the walk meets with a Help button has each
+// of its buttons, Cancel too, named on the page its Help opens.
+//
 // On a display (the ctest entries gui_main_walk_smallest_font and
 // gui_main_walk_largest_font) the walk runs with the main window at the
 // font size DRAVOLIN_WALK_FONT_SIZE gives, and every page it walks shows
@@ -241,6 +244,23 @@ class WalkTest : public app_test::StandInWindowTest {
   std::map<std::string, std::set<std::string>> captionsAt;
   // The texts of the forms whose Help button opens a help page, by page.
   std::map<std::string, std::set<std::string>> textsOfPage;
+  // The file and folder choosers with a Help button, by the page it opens:
+  // each chooser's title and its buttons.
+  std::map<std::string, std::map<std::string, std::vector<std::string>>> choosersOf;
+  std::map<std::string, std::set<std::string>> chooserTextsOf;
+  // A chooser's Help and F1 open its page: the page reads its buttons and
+  // title as the window's (as it reads a form's).
+  void NoteChoosers() {
+    for (const wnd::DialogRecord& d : seam->Shown()) {
+      if ((d.Kind != "open" && d.Kind != "save" && d.Kind != "folder") || d.HelpContext <= 0) continue;
+      const char* page = kxhelp::HelpPageOf(d.HelpContext).File;
+      if (!page) continue;
+      std::set<std::string>& about = chooserTextsOf[page];
+      about.insert(Plain(d.Caption));
+      for (const std::string& b : d.Buttons) about.insert(Plain(b));
+      choosersOf[page][Plain(d.Caption)] = d.Buttons;
+    }
+  }
   // The items a person can click on each page of the window ("page:<n>"):
   // buttons, check boxes, clickable labels and radio items, by caption.
   std::map<std::string, std::set<std::string>> itemsAt;
@@ -418,6 +438,7 @@ class WalkTest : public app_test::StandInWindowTest {
     } catch (const wnd::UnansweredDialog& e) {
       return std::string("unanswered: ") + e.what();
     }
+    NoteChoosers();
     if (runeng::engine.BigJobDetails.Running) runeng::StopBigSimJob();
     // The controls come back for the next item, as after any job.
     runeng::bigjob.ControlsEnabled = true;
@@ -620,6 +641,20 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
       f.ExoVarComboBox->Select(static_cast<int>(std::find(items.begin(), items.end(), "P10") - items.begin()));
       f.ShowModal();
     });
+    // The CMFSTART cell's Select chooses a file of its own kind.
+    form->TabbedNotebook1->ShowPageUnchecked(dravol::TDravolinForm::kClosureShockPage);
+    check("CMFSTARTCell/SelectOne1", [&] { form->CMFPage->CMFtable->RightClickCell(1, 2); }, "Select one");
+    // The results of an analysis done: Tasks > View SSA Results chooses
+    // one of its sequence files.
+    {
+      const simdet::TSimRecord& r = dravol::SimRec();
+      const std::string& sep = r.DravolinFileNames.SeparatorString;
+      const std::string seq = r.SimDir + "/ssa1" + sep + "cd" + sep + "base.seq";
+      app_test::WriteFile(seq, "seq\n");
+      check("Tasks1/ViewSSAResults1 (with results)",
+            [&] { EXPECT_TRUE(form->MainMenu1->Choose(form->MenuItem("ViewSSAResults1"))); });
+      std::filesystem::remove(seq);
+    }
     // The box that ends an analysis, once all its solves are done.
     check("Dialogs/WhichSSAResults", [] { ssa::AskWhichSSAResults(2, "Rerun"); });
     ssa::ResetState();
@@ -727,9 +762,20 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
         texts.insert(captionsAt[p].begin(), captionsAt[p].end());
       }
     }
+    texts.insert(chooserTextsOf[page].begin(), chooserTextsOf[page].end());
     for (const std::string& q : Quotes(page)) {
       EXPECT_TRUE(texts.count(Plain(q))) << page << " quotes \"" << q << "\", which its place does not show";
     }
+  }
+
+  // Every button of a file or folder chooser, its Cancel too, is named on
+  // the page its Help and F1 open.
+  for (const auto& [page, choosers] : choosersOf) {
+    const std::set<std::string> quoted = QuotedOn(page);
+    for (const auto& [title, buttons] : choosers)
+      for (const std::string& b : buttons)
+        EXPECT_TRUE(quoted.count(Plain(b)))
+            << "\"" << title << "\": its help page " << page << " does not say what \"" << Plain(b) << "\" does";
   }
 
   // And the other way: every entry of a menu or popup and every item of a

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <unistd.h>
+
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
@@ -101,6 +103,48 @@ TInputFileOrigin FirstYearInputFileOrigin(const std::string& LogicalName) {
   for (const auto& [logical, origin] : inputFileOrigins)
     if (rtl::SameText(logical, rtl::Trim(LogicalName))) return origin;
   return {};
+}
+
+const std::vector<std::pair<std::string, TInputFileOrigin>>& FirstYearInputFileOrigins() { return inputFileOrigins; }
+
+std::string ModelCannotBeTaken(const std::string& FileName) {
+  kxinifiles::CloseMemIniCache();
+  auto file = std::make_shared<kxinifiles::TMemIniFileImp>(std::make_unique<kxinifiles::TMemIniFileEx>(FileName));
+  if (!file->LoadResult().OK) return "";
+  kxinifiles::IMemIniFile& ini = *file;
+  // The folders as the reader takes them, so that the file looked at here
+  // is the one it would take.
+  Relocation rel;
+  rel.NewDir = NoTrailingSlash(rtl::ExtractFileDir(FileName));
+  rel.OldDir = NoTrailingSlash(ini.ReadString(kEnv, "Sim Directory", rel.NewDir));
+  if (rtl::SameText(rtl::ExtractFileName(FileName), "Dravolin.ini")) rel.NewDir = rel.OldDir;
+  const std::string model = rel.Fix(ini.ReadString(kEnv, "Model", ""));
+  if (model.empty()) return "";
+  std::vector<std::string> lines;
+  if (kxutil::ReadTextFileLines(FileName, lines) != 0) lines.clear();
+  const int line = IniKeyLine(lines, kEnv, "Model");
+  const std::string where =
+      "\r\nThe Model is named on line " + std::to_string(line) + " of " + FileName + ".";
+  const std::string page = "(see the Model part of the Model/Data page)";
+  if (!kxsysutils::FileExists(model))
+    return "The Model program\r\n   " + model + "\r\n" + page + " does not exist." + where;
+  if (dravol::FindModelFiles(model)) return "";
+  // Which of its files is wrong, in the order the program needs them.
+  const bool fvs = IsFvsModel(model);
+  const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(model));
+  if (!fvs && !ext.empty() && ext != ".exe")
+    return "The Model program\r\n   " + model + "\r\n" + page +
+           " is not a model program: its name must have no extension, .exe or .fvs." + where;
+  if (!fvs && ::access(model.c_str(), X_OK) != 0)
+    return "The Model program\r\n   " + model + "\r\n" + page + " cannot be run (it is not executable)." + where;
+  for (const char* companion : fvs ? std::vector<const char*>{".fvt"} : std::vector<const char*>{".axs", ".axt"}) {
+    const std::string f = ModelCompanion(model, companion);
+    if (!kxsysutils::FileExists(f))
+      return "The Auxiliary file\r\n   " + f + "\r\nof the Model " + model + "\r\n" + page +
+             " does not exist: the Model's auxiliary files must lie beside it." + where;
+  }
+  return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? ".fvt" : ".axt") + "\r\nof the Model " + model +
+         "\r\n" + page + " cannot be read as a table file of the Model." + where;
 }
 
 std::uint32_t PackedFileDate(double DateTime) {
@@ -283,19 +327,19 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     s.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = ini.ReadBool(kEnv, "Arith Prob Not Fatal RSL", false);
     s.DoRECheckBox = DoTolmekRE;
     if (s.DoRECheckBox) s.HideRationalExpectations1 = s.HideRationalExpectations = false;
-    auto ranged = [&](const char* key, int lo, int hi, int def) {
+    auto ranged = [&](const char* key, TIntRange range, int def) {
       const int v = ini.ReadInteger(kEnv, key, def);
-      return v >= lo && v <= hi ? v : def;
+      return range.Holds(v) ? v : def;
     };
-    s.REIterationsBaseSpinEdit = ranged("Tolmek RE Base Iterations", 1, 99, 30);
+    s.REIterationsBaseSpinEdit = ranged("Tolmek RE Base Iterations", kREIterationsRange, 30);
     s.REIterationsRerunSpinEdit = 1;
-    s.REIterationsPolicySpinEdit = ranged("Tolmek RE Policy Iterations", 1, 99, 20);
+    s.REIterationsPolicySpinEdit = ranged("Tolmek RE Policy Iterations", kREIterationsRange, 20);
     if (!s.DoRECheckBox) {
       s.REIterationsBaseSpinEdit = 30;
       s.REIterationsRerunSpinEdit = 1;
       s.REIterationsPolicySpinEdit = 20;
     }
-    s.REPolicyStartSpinEdit = ranged("Tolmek RE Policy Start Year", 0, 99, 0);
+    s.REPolicyStartSpinEdit = ranged("Tolmek RE Policy Start Year", kREPolicyStartRange, 0);
     s.CreateREHARFiles1 = ini.ReadBool(kEnv, "Prepare Convergence HAR files", true);
     s.PreserveREROREXTFiles1 = ini.ReadBool(kEnv, "Prepare Convergence ROREXT files", true);
     s.PreserveRECSVFiles1 = ini.ReadBool(kEnv, "Prepare Convergence CSV files", true);
@@ -333,7 +377,8 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     bool hide = s.RationalExpectationsAvailable ? ini.ReadBool(kEnv, "HideRationalExpectations", true) : true;
     if (s.DoRECheckBox) hide = false;
     s.HideRationalExpectations1 = s.HideRationalExpectations = hide;
-    s.MaxConcurrentSSAJobs = ini.ReadInteger(kEnv, "MaxConcurrentSSAJobs", 3);
+    const int conc = ini.ReadInteger(kEnv, "MaxConcurrentSSAJobs", 3);
+    s.MaxConcurrentSSAJobs = kMaxConcurrentSSAJobsRange.Holds(conc) ? conc : 3;
   }
 
   // 10. Solution methods.

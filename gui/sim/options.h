@@ -7,11 +7,25 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace simdet {
 
 // The version number the writer puts under "DravolVersion".
 inline constexpr std::int32_t kDravolVersion = 382;
+
+// The range of each integer option that the window sets with a spin edit:
+// the spin edit allows the range and the reader keeps a value inside it (a
+// value outside gives the option's default), so a value set in the window
+// comes back the same after a restart.
+struct TIntRange {
+  int Lo, Hi;
+  constexpr bool Holds(int v) const { return v >= Lo && v <= Hi; }
+};
+inline constexpr TIntRange kREIterationsRange{1, 99};   // Base, Rerun and Policy iterations
+inline constexpr TIntRange kREPolicyStartRange{0, 99};  // periods the Policy starts early
+inline constexpr TIntRange kMaxConcurrentSSAJobsRange{1, 20};
 
 void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool ReadModel, bool ReadInputFiles,
                     bool ReadSimSettings, bool& DoTolmekRE);
@@ -34,6 +48,18 @@ struct TInputFileOrigin {
   int Line = 0;
 };
 TInputFileOrigin FirstYearInputFileOrigin(const std::string& LogicalName);
+
+// Every first-period data file the sim details read last named, by the
+// logical name they gave it (one the model lacks among them: such a line is
+// dropped from the Data page, but kept here for the messages).
+const std::vector<std::pair<std::string, TInputFileOrigin>>& FirstYearInputFileOrigins();
+
+// Why the model that the sim-details or options file FileName names (its
+// "Model" line, relocated as the reader relocates it) cannot be taken: the
+// program is missing or cannot be run, or a table file it needs is not
+// beside it. Each reason names the file that is wrong and ends "It is named
+// on line N of FILE."; empty when the model can be taken or none is named.
+std::string ModelCannotBeTaken(const std::string& FileName);
 
 // The MS-DOS packed date and time of a file id (a date-time number); 0 when
 // it is not a date of the years 1980 to 2107.

@@ -58,14 +58,16 @@ std::string raw_folder(int kind, const std::string& name) {
 }
 
 // Creates, closes and deletes the probe file; never follows an existing name.
-bool probe(const std::string& folder, const std::string& probe_file) {
+// When it fails, the system's reason is in *Error.
+bool probe(const std::string& folder, const std::string& probe_file, int* Error = nullptr) {
   std::string p = kxsysutils::IncludeTrailingPathDelimiter(folder) + kxsysutils::ExcludeLeadingPathDelimiter(probe_file);
   int fd = rt::make_new_file(p, O_WRONLY, 0644);
   if (fd < 0 && errno == EEXIST && unlink(p.c_str()) == 0)  // a probe left behind by an earlier run
     fd = rt::make_new_file(p, O_WRONLY, 0644);
-  if (fd < 0) return false;
-  bool ok = close(fd) == 0;
-  return unlink(p.c_str()) == 0 && ok;
+  bool ok = fd >= 0 && close(fd) == 0;
+  ok = fd >= 0 && unlink(p.c_str()) == 0 && ok;
+  if (!ok && Error) *Error = errno;
+  return ok;
 }
 
 }  // namespace
@@ -121,8 +123,17 @@ enum class FolderRule {
 
 // The subfolders PARTS under BASE, one below the other, checked (those that
 // exist) or, with MAKE, made first with mode 0755: "" when each is a folder
-// of the user's own, else why not, naming it.
+// of the user's own and no one else can move BASE (or a folder above it)
+// away under the program, else why not, naming it.
 std::string own_folders(const std::string& base, const std::vector<std::string>& parts, bool make) {
+  struct stat bs {};
+  if (::stat(base.c_str(), &bs) == 0) {
+    if (std::string why = plat::sys::path_change_problem(base); !why.empty()) {
+      std::string dir = base == "/" ? std::string() : base;
+      for (const std::string& part : parts) dir += "/" + part;
+      return "the folder " + dir + " can be moved by others (" + why + ")";
+    }
+  }
   std::string path = base == "/" ? std::string() : base;
   for (const std::string& part : parts) {
     path += "/" + part;
@@ -145,14 +156,32 @@ std::vector<std::string> parts_of(const std::string& sub) {
   return parts;
 }
 
+// The base of a keep folder candidate, made when missing: "" when it is a
+// folder, else why not, naming it.
+std::string own_base(const std::string& f) {
+  struct stat sb {};
+  if (::stat(f.c_str(), &sb) == 0) return S_ISDIR(sb.st_mode) ? std::string() : f + " is not a folder";
+  std::error_code ec;
+  std::filesystem::create_directories(f, ec);
+  if (kxsysutils::DirectoryExists(f)) return {};
+  return "cannot create the folder " + f + ": " + (ec ? ec.message() : std::string("it is not a folder"));
+}
+
+// A candidate passed over, and why, for the line that says so.
+struct passed_over {
+  std::string folder, why;
+};
+
 // The search of FindFirstLocation, by RULE.
 bool find_location(const std::vector<int>& Kinds, const std::string& Name, const std::string& SubDir,
                    const std::string& ProbeFile, bool CheckNonASCII, bool CheckBlanks, std::int32_t MaxLength,
-                   FolderRule Rule, std::string& Folder, std::string& Report, std::string* Refusal = nullptr) {
+                   FolderRule Rule, std::string& Folder, std::string& Report, std::string* Refusal = nullptr,
+                   std::vector<passed_over>* Passed = nullptr) {
   const bool Private = Rule == FolderRule::Private;
   Folder.clear();
   Report.clear();
   if (Refusal) Refusal->clear();
+  if (Passed) Passed->clear();
   for (int kind : Kinds) {
     std::string f = GetFolderString(kind, Name);
     if (f.empty()) {
@@ -199,36 +228,60 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
       AddLine(Report, line + " exists");
       if (Private && plat::sys::make_private_folders(f, parts, why).empty()) {
         AddLine(Report, "   Refused: " + why);
+        if (Passed) Passed->push_back({dir, why});
         continue;
       }
     } else {
       AddLine(Report, line + " does not exist");
       // A candidate that does not exist yet is made first, as the whole path is without `Private`.
+      std::string unusable;  // why the keep folder's base cannot be had
       bool made = Private ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
                                 !plat::sys::make_private_folders(f, parts, why).empty()
                   : Rule == FolderRule::Own
-                      ? (kxsysutils::DirectoryExists(f) || kxsysutils::ForceDirectories(f)) &&
-                            (why = own_folders(f, parts, true)).empty()
+                      ? (unusable = own_base(f)).empty() && (why = own_folders(f, parts, true)).empty()
                       : kxsysutils::ForceDirectories(dir);
       if (made) {
         AddLine(Report, "   Created subdirectory " + dir);
       } else {
-        if (why.empty() || why.rfind("cannot create", 0) == 0)
+        if (!unusable.empty()) why = unusable;
+        const bool refused = unusable.empty() && !why.empty() && why.rfind("cannot create", 0) != 0;
+        if (!refused) {
           AddLine(Report, "   Could not create subdirectory " + dir);
-        else
+        } else {
           AddLine(Report, "   Refused: " + why);
+          // A keep folder of someone else's making ends the search, as
+          // when it was there before.
+          if (Rule == FolderRule::Own) {
+            if (Refusal) *Refusal = why;
+            return false;
+          }
+        }
+        if (Passed && (refused || Rule == FolderRule::Own))
+          Passed->push_back({dir, why.empty() ? "it cannot be created" : why});
         continue;
       }
     }
-    if (probe(dir, ProbeFile)) {
+    int error = 0;
+    if (probe(dir, ProbeFile, &error)) {
       AddLine(Report, "   Successfully created file " + ProbeFile + " in subdirectory " + dir);
       Folder = dir;
       plat::sys::add_owned_folder(dir);
       return true;
     }
     AddLine(Report, "   Could not create file " + ProbeFile + " in subdirectory " + dir);
+    if (Passed && Rule == FolderRule::Own)
+      Passed->push_back({dir, "cannot create a file in " + dir + ": " + std::strerror(error)});
   }
   return false;
+}
+
+// One line for each candidate passed over before FOLDER was taken.
+std::string passed_over_lines(const char* What, const std::vector<passed_over>& Passed, const std::string& Folder) {
+  std::string lines;
+  for (const passed_over& p : Passed)
+    AddLine(lines, std::string("The ") + What + " " + p.folder + " cannot be used (" + p.why + "), so " + Folder +
+                       " is used.");
+  return lines;
 }
 
 }  // namespace
@@ -241,19 +294,25 @@ bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, c
 }
 
 bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
-                  bool& KXKEEPDefined, std::string* Refusal) {
+                  bool& KXKEEPDefined, std::string* Refusal, std::string* PassedOver) {
   KXKEEPDefined = !GetFolderString(kKXKeepFolder, "").empty();
   std::string sub = SubDir.empty() ? std::string("KXKEEP") : "KXKEEP/" + SubDir;
-  return find_location({kKXKeepFolder, kUserFolder, kHomePath, kConstRoot}, "", sub, ProbeFile, false, false, 0,
-                       FolderRule::Own, Folder, Report, Refusal);
+  std::vector<passed_over> passed;
+  const bool ok = find_location({kKXKeepFolder, kUserFolder, kHomePath, kConstRoot}, "", sub, ProbeFile, false, false,
+                                0, FolderRule::Own, Folder, Report, Refusal, &passed);
+  if (PassedOver) *PassedOver = ok ? passed_over_lines("keep folder", passed, Folder) : std::string();
+  return ok;
 }
 
 bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
-                  bool& KXTEMPDefined) {
+                  bool& KXTEMPDefined, std::string* PassedOver) {
   KXTEMPDefined = !GetFolderString(kKXTempFolder, "").empty();
   std::string sub = SubDir.empty() ? std::string("KXTEMP") : "KXTEMP/" + SubDir;
-  return find_location({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub, ProbeFile, true,
-                       true, 50, FolderRule::Private, Folder, Report);
+  std::vector<passed_over> passed;
+  const bool ok = find_location({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub,
+                                ProbeFile, true, true, 50, FolderRule::Private, Folder, Report, nullptr, &passed);
+  if (PassedOver) *PassedOver = ok ? passed_over_lines("temporary folder", passed, Folder) : std::string();
+  return ok;
 }
 
 TResult<> GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile) {

@@ -49,13 +49,19 @@ bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, c
                        std::string& Folder, std::string& Report);
 // The keep folder: the first candidate that is, or can be made, a folder of
 // the user's own. A part of it that is a link, no folder, another user's or
-// writable by others is refused and ends the search (the user's files are
-// never put in it, nor in the next candidate without a word): false, with
-// the reason, naming the folder, in Refusal.
+// writable by others (its group included), or a candidate that others could
+// move away under the program (a folder on its way that others may write to
+// without the sticky bit, or another user's), is refused and ends the
+// search: false, with the reason, naming the folder, in Refusal. A candidate
+// that cannot be used (not a folder, not writable, on a read-only mount) is
+// passed over for the next one, and PassedOver holds one line for each,
+// naming it, why and the folder taken, for the user to be told.
 bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
-                  bool& KXKEEPDefined, std::string* Refusal = nullptr);
+                  bool& KXKEEPDefined, std::string* Refusal = nullptr, std::string* PassedOver = nullptr);
+// The temporary folder; PassedOver holds one line for each candidate refused
+// (as not the user's own) before the one taken.
 bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
-                  bool& KXTEMPDefined);
+                  bool& KXTEMPDefined, std::string* PassedOver = nullptr);
 // OK with the folder in Msg, or not OK with the report in Msg; Code 0.
 TResult<> GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile = "");
 bool IsWriteableDirectory(const std::string& Dir);

@@ -99,7 +99,7 @@ TEST_F(LocdirsTest, TemporaryFolderIsTheUsersOwn) {
   // Every candidate is the shared folder, so nothing outside the test's folder is touched.
   EnvGuard a("KXTEMP", shared.c_str()), b("TMP", shared.c_str()), c("TEMP", shared.c_str()),
       x("XDG_RUNTIME_DIR", shared.c_str());
-  enum plant { nothing, link_top, link_sub, open_top, file_top, foreign_top };
+  enum plant { nothing, link_top, link_sub, open_top, group_top, file_top, foreign_top };
   struct Case {
     plant what;
     const char* refused;  // "" when the folder is accepted
@@ -108,6 +108,7 @@ TEST_F(LocdirsTest, TemporaryFolderIsTheUsersOwn) {
       {link_top, " is a link"},
       {link_sub, " is a link"},
       {open_top, " is writable by others"},
+      {group_top, " is writable by others"},
       {file_top, " is not a folder"},
       {foreign_top, " belongs to another user"},
   };
@@ -127,6 +128,10 @@ TEST_F(LocdirsTest, TemporaryFolderIsTheUsersOwn) {
       case open_top:
         fs::create_directory(top);
         fs::permissions(top, fs::perms::all);
+        break;
+      case group_top:
+        fs::create_directory(top);
+        fs::permissions(top, fs::perms::owner_all | fs::perms::group_all);
         break;
       case file_top: std::ofstream(top) << "x"; break;
       case foreign_top:

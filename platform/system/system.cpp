@@ -8,6 +8,7 @@
 #include <sys/utsname.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -232,7 +233,7 @@ bool sync_folder_of(const std::string& file) {
 
 std::string per_user_name(const std::string& base, const std::string& name) {
   struct stat sb {};
-  if (stat(base.c_str(), &sb) != 0 || (sb.st_mode & S_IWOTH) == 0) return name;  // missing: we make it
+  if (stat(base.c_str(), &sb) != 0 || (sb.st_mode & (S_IWGRP | S_IWOTH)) == 0) return name;  // missing: we make it
   return name + "-" + std::to_string(geteuid());
 }
 
@@ -242,7 +243,74 @@ std::string private_folder_problem(const std::string& folder) {
   if (S_ISLNK(sb.st_mode)) return "the folder " + folder + " is a link";
   if (!S_ISDIR(sb.st_mode)) return "the folder " + folder + " is not a folder";
   if (sb.st_uid != geteuid()) return "the folder " + folder + " belongs to another user";
-  if (sb.st_mode & S_IWOTH) return "the folder " + folder + " is writable by others";
+  // Its group counts as others: a member could delete or replace what is in it.
+  if (sb.st_mode & (S_IWGRP | S_IWOTH)) return "the folder " + folder + " is writable by others";
+  return {};
+}
+
+std::string path_change_problem(const std::string& folder) {
+  // The names still to look up, the next one last; the folder reached so far
+  // has no link in it.
+  std::vector<std::string> todo;
+  auto push = [&todo](const std::string& path) {
+    std::vector<std::string> names;
+    for (std::size_t a = 0, b; a <= path.size(); a = b + 1) {
+      b = path.find('/', a);
+      if (b == std::string::npos) b = path.size();
+      if (b > a) names.push_back(path.substr(a, b - a));
+    }
+    todo.insert(todo.end(), names.rbegin(), names.rend());
+  };
+  push(folder);
+  if (folder.empty() || folder[0] != '/') push(current_folder());
+  // Who may change the entries of a folder: its owner (who can give itself
+  // the right), and anyone who may write to it, unless the sticky bit
+  // leaves each entry to its owner.
+  auto holder_problem = [](const std::string& dir, const struct stat& sb) -> std::string {
+    if (sb.st_uid != geteuid() && sb.st_uid != 0) return "the folder " + dir + " belongs to another user";
+    if ((sb.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (sb.st_mode & S_ISVTX) == 0)
+      return "the folder " + dir + " is writable by others and has no sticky bit";
+    return {};
+  };
+  std::string at = "/";
+  struct stat held {};
+  if (lstat("/", &held) != 0) return {};
+  if (std::string why = holder_problem("/", held); !why.empty()) return why;
+  for (int links = 0; !todo.empty();) {
+    const std::string name = todo.back();
+    todo.pop_back();
+    if (name == ".") continue;
+    if (name == "..") {
+      // Back up to a folder already looked up through.
+      at = at.substr(0, std::max<std::size_t>(at.rfind('/'), 1));
+      if (lstat(at.c_str(), &held) != 0) return {};
+      continue;
+    }
+    const std::string next = (at == "/" ? "" : at) + "/" + name;
+    struct stat sb {};
+    if (lstat(next.c_str(), &sb) != 0) return {};  // the rest is not there yet: it is made later
+    if (S_ISLNK(sb.st_mode)) {
+      // A link cannot be changed, only replaced: by its owner in a shared
+      // folder with the sticky bit (the folder itself was checked above).
+      if ((held.st_mode & (S_IWGRP | S_IWOTH)) != 0 && sb.st_uid != geteuid() && sb.st_uid != 0)
+        return "the link " + next + " belongs to another user";
+      if (++links > 40) return "the folder " + folder + " is reached through too many links";
+      std::string target(static_cast<std::size_t>(sb.st_size > 0 ? sb.st_size : 4096) + 1, '\0');
+      const ssize_t n = readlink(next.c_str(), target.data(), target.size());
+      if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return {};
+      target.resize(static_cast<std::size_t>(n));
+      if (target[0] == '/') {
+        at = "/";
+        if (lstat("/", &held) != 0) return {};
+      }
+      push(target);
+      continue;
+    }
+    if (!S_ISDIR(sb.st_mode)) return {};
+    if (std::string why = holder_problem(next, sb); !why.empty()) return why;
+    at = next;
+    held = sb;
+  }
   return {};
 }
 

@@ -80,8 +80,16 @@ void add_owned_folder(const std::string& folder);
 std::string per_user_name(const std::string& base, const std::string& name);
 // Why `folder` cannot be a private folder of this user ("" when it can): it
 // must be a real folder (not a link), owned by the user and not writable by
-// others. The reason names the folder.
+// others (its group included). The reason names the folder.
 std::string private_folder_problem(const std::string& folder);
+// Why someone else could make the name `folder` lead to another folder
+// while the program runs ("" when only the user and root can): every folder
+// its name is looked up through, down to `folder` itself and through the
+// links on the way, must be the user's or root's, and one that others may
+// write to must have the sticky bit (then only an entry's owner may move
+// it). The reason names the folder (or link) at fault; a part that does not
+// exist yet ends the walk.
+std::string path_change_problem(const std::string& folder);
 // Makes the folders `parts` one below the other under `base` (each with
 // mode 0700) and accepts an existing one only when private_folder_problem
 // finds nothing. The deepest folder, or "" with the reason in `why`: the

@@ -9,6 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace plat::sys;
@@ -120,6 +123,68 @@ TEST_F(SystemTest, OwnedFoldersAreJudgedOnCanonicalPaths) {
   EXPECT_FALSE(inside_owned_folder((dir / "keep" / "link").string()));  // a link leading out
   EXPECT_FALSE(inside_owned_folder((dir / "keeper").string()));         // a name that only begins alike
   EXPECT_FALSE(inside_owned_folder("/etc"));
+}
+
+// Whether someone else could make a folder's name lead elsewhere: through
+// a folder others (its group among them) may write to without the sticky
+// bit, also one reached through a link or "..", or (as root, who can give
+// one away) another user's folder or, in a shared folder, link.
+TEST_F(SystemTest, APathOthersCouldChangeIsNamedByTheFolderAtFault) {
+  if (!path_change_problem(dir.string()).empty()) {
+    GTEST_SKIP() << "the test's own folder " << dir << " is one others could move: "
+                 << path_change_problem(dir.string());
+  }
+  const std::string d = dir.string();
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* name;
+    std::vector<std::pair<const char*, unsigned>> folders;  // made in order, with their modes
+    std::vector<std::pair<const char*, const char*>> links;  // name, target
+    const char* path;
+    const char* problem;  // "" or the words after "@/"
+    bool give_away = false;  // the last folder becomes nobody's (root only)
+  };
+  const std::vector<Case> cases = {
+      {"own folders", {{"a", 0755}, {"a/b", 0700}}, {}, "a/b", ""},
+      {"open without the sticky bit", {{"a", 0777}, {"a/b", 0755}}, {}, "a/b",
+       "a is writable by others and has no sticky bit"},
+      {"open to its group", {{"a", 0775}, {"a/b", 0755}}, {}, "a/b",
+       "a is writable by others and has no sticky bit"},
+      {"open with the sticky bit", {{"a", 01777}, {"a/b", 0755}}, {}, "a/b", ""},
+      {"the folder itself open", {{"a", 0755}, {"a/b", 0777}}, {}, "a/b",
+       "a/b is writable by others and has no sticky bit"},
+      {"not made yet", {{"a", 0755}}, {}, "a/b/c", ""},
+      {"through a link", {{"a", 0755}, {"o", 0777}, {"o/k", 0755}}, {{"a/l", "../o/k"}}, "a/l",
+       "o is writable by others and has no sticky bit"},
+      {"through ..", {{"o", 0777}, {"o/k", 0755}, {"a", 0755}}, {}, "a/../o/k",
+       "o is writable by others and has no sticky bit"},
+      {"another user's", {{"a", 0755}}, {}, "a", "a belongs to another user", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.give_away && !root) continue;
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    for (const auto& [name, mode] : c.folders) {
+      fs::create_directory(dir / name);
+      ASSERT_EQ(::chmod((dir / name).c_str(), mode), 0);
+    }
+    for (const auto& [name, target] : c.links) fs::create_symlink(target, dir / name);
+    if (c.give_away) {
+      ASSERT_EQ(::chown((dir / c.folders.back().first).c_str(), 65534, 65534), 0);
+    }
+    const std::string want = *c.problem ? "the folder " + d + "/" + c.problem : std::string();
+    EXPECT_EQ(path_change_problem(d + "/" + c.path), want);
+  }
+  // A link of another user's in a shared folder is that user's to replace.
+  if (!root) return;
+  fs::remove_all(dir);
+  fs::create_directories(dir / "k");
+  fs::create_directory(dir / "s");
+  ASSERT_EQ(::chmod((dir / "s").c_str(), 01777), 0);
+  fs::create_symlink(dir / "k", dir / "s" / "l");
+  ASSERT_EQ(::lchown((dir / "s" / "l").c_str(), 65534, 65534), 0);
+  EXPECT_EQ(path_change_problem(d + "/s/l"), "the link " + d + "/s/l belongs to another user");
 }
 
 TEST_F(SystemTest, ProgramFileIsThisTest) {

@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QAbstractScrollArea>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOption>
@@ -192,8 +193,10 @@ std::vector<std::string> LayoutFaults(const TForm& f) {
         }
     }
     const QWidget* p = w->parentWidget();
-    // The pages of a page control are placed by it.
-    if (!p || qobject_cast<const QStackedWidget*>(p)) continue;
+    // The pages of a page control are placed by it, and scroll where they
+    // are larger than the room it gives them.
+    if (!p || qobject_cast<const QStackedWidget*>(p) || qobject_cast<const QAbstractScrollArea*>(p->parentWidget()))
+      continue;
     inParent[p].push_back(c);
     // A form's control wholly below or beside its client area is not drawn
     // until the form grows to show it (a legend shown while a button is

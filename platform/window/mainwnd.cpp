@@ -405,7 +405,7 @@ bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& file
   const char* kind = o.Save ? "save" : "open";
   std::vector<std::string> buttons{o.Save ? "Save" : "Open", "Cancel"};
   if (o.HelpContext > 0) buttons.push_back("Help");
-  DialogRecord r{kind, "", o.Title, o.InitialDir, buttons, o.FileName, ""};
+  DialogRecord r{kind, "", o.Title, o.InitialDir, buttons, o.FileName, "", o.HelpContext > 0 ? o.HelpContext : 0};
   auto acceptable = [&](std::vector<std::string>& names) {
     for (std::string& n : names) {
       if (!n.empty() && n.front() != '/' && !o.InitialDir.empty()) n = o.InitialDir + "/" + n;

@@ -38,6 +38,7 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QAbstractTextDocumentLayout>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -286,6 +287,7 @@ TFont DefaultFont() { return FromQFont(QApplication::font()); }
 void SetDefaultFont(const TFont& f) { QApplication::setFont(ToQFont(f)); }
 int TextWidth(const TFont& f, const std::string& text) { return QFontMetrics(ToQFont(f)).horizontalAdvance(Q(text)); }
 int TextHeight(const TFont& f) { return QFontMetrics(ToQFont(f)).height(); }
+int ScrollBarExtent() { return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent); }
 int MenuItemHeight(const TFont& f) {
   QMenu m;
   m.setFont(ToQFont(f));
@@ -919,7 +921,14 @@ TPageControl::TPageControl(TControl* parent) : TControl(parent, new QTabWidget) 
 TPanel* TPageControl::AddPage(const std::string& caption) {
   auto* tabs = static_cast<QTabWidget*>(w_);
   auto* page = new TPanel(this);
-  tabs->addTab(page->Native(), Q(caption));
+  // The page fills the room the tabs leave it; contents larger than that
+  // (SetPageExtent) scroll, without a frame of their own.
+  auto* room = new QScrollArea;
+  room->setFrameShape(QFrame::NoFrame);
+  room->setWidgetResizable(true);
+  room->viewport()->setAutoFillBackground(false);
+  room->setWidget(page->Native());
+  tabs->addTab(room, Q(caption));
   tabs->setProperty("kxPrev", tabs->currentIndex());
   return page;
 }
@@ -950,6 +959,18 @@ void TPageControl::ClickTab(int i) {
   auto* tabs = static_cast<QTabWidget*>(w_);
   if (!tabs->isEnabled() || i < 0 || i >= tabs->count()) return;
   tabs->setCurrentIndex(i);
+}
+void TPageControl::SetPageExtent(int width, int height) {
+  for (TControl* page : children_) {
+    QWidget* w = page->Native();
+    w->setMinimumSize(std::max(0, width), std::max(0, height));
+    // The area takes a page's new least size at once, smaller or larger.
+    auto* area = qobject_cast<QScrollArea*>(w->parentWidget() ? w->parentWidget()->parentWidget() : nullptr);
+    if (!area) continue;
+    w->resize(area->maximumViewportSize().expandedTo(w->minimumSize()));
+    QEvent relayout(QEvent::LayoutRequest);
+    QApplication::sendEvent(area, &relayout);
+  }
 }
 int TPageControl::PageCount() const { return static_cast<QTabWidget*>(w_)->count(); }
 int TPageControl::ActivePageIndex() const { return static_cast<QTabWidget*>(w_)->currentIndex(); }
@@ -1866,7 +1887,7 @@ bool SelectFolder(const std::string& title, const std::string& initial, std::str
                   const std::function<bool(const std::string&)>& validate, const std::string& instructions) {
   std::vector<std::string> buttons{"OK", "Cancel"};
   if (help_context != 0) buttons.push_back("Help");
-  DialogRecord r{"folder", "", title, initial, buttons, "Cancel", instructions};
+  DialogRecord r{"folder", "", title, initial, buttons, "Cancel", instructions, help_context > 0 ? help_context : 0};
   if (DialogSeam* seam = DialogSeam::Active()) seam->Record(r);
   for (;;) {
     std::string chosen;

@@ -118,6 +118,8 @@ TFont DefaultFont();  // the application's default font for new controls
 void SetDefaultFont(const TFont& f);
 int TextWidth(const TFont& f, const std::string& text);
 int TextHeight(const TFont& f);
+// The width of a vertical scroll bar (the height of a horizontal one).
+int ScrollBarExtent();
 // The height the system gives a menu item in the given font.
 int MenuItemHeight(const TFont& f);
 
@@ -419,6 +421,9 @@ class TPageControl : public TControl {
   TRect TabRect(int i) const;
   // Clicks a page's tab as the user does (OnChanging asks first).
   void ClickTab(int i);
+  // The least size of every page's contents: where the room below the
+  // tabs is smaller, the page scrolls (0, 0: the page takes that room).
+  void SetPageExtent(int width, int height);
   const char* ClassName() const override { return "TPageControl"; }
 };
 
@@ -845,6 +850,7 @@ struct DialogRecord {
   std::vector<std::string> Buttons;  // visible buttons' captions, in order
   std::string Default;               // default button's caption (input: the default text)
   std::string Instructions;          // folder chooser: its instructions text
+  int HelpContext = 0;               // file and folder choosers: what their Help and F1 ask for (0: none)
 };
 
 struct DialogAnswer {

@@ -9,6 +9,7 @@
 // residuals of the refinement and of the accuracy warnings, summed in double
 // precision.
 #include <algorithm>
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
@@ -544,10 +545,18 @@ void ngs3c(std::int32_t mmnrow, std::int32_t totrow, rt::farray_view<float, 2> c
       }
       return true;
     };
+    // The solves on the kept pivots are a trial: when they miss, their
+    // results go and so does what their arithmetic raised (an overflow on
+    // pivots that do not fit this pass is no problem of the model's), so
+    // that the pass analysed afresh is judged on its own arithmetic.
+    constexpr int kTrialFlags = FE_OVERFLOW | FE_DIVBYZERO | FE_INVALID;
+    std::fexcept_t before_trial{};
+    const bool saved = std::fegetexceptflag(&before_trial, kTrialFlags) == 0;
     bool accurate = refine_set(kmstsl, [&](i32 i, i32 j) { return cumcol(i, j); });
     for (i32 k = 2; accurate && others && k <= nmstsl; ++k)
       accurate = refine_set(k, [&](i32 i, i32 j) { return mstsol(i, j, k); });
     if (!accurate) {
+      if (saved) std::fesetexceptflag(&before_trial, kTrialFlags);
       ngs3c_own::inaccurate = true;
       return;
     }

@@ -34,6 +34,8 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::string slurp(const fs::path& p) {
+  std::error_code ec;
+  if (fs::is_directory(p, ec)) return {};  // a folder in place of a file the test looks at
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -982,6 +984,12 @@ TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
       {"first-period data file a folder", "job6/basedata.har", 'f', base, 1,
        {"The original data file with logical name BASEDATA\r\n   @/basedata.har\r\n(see the Data part of the "
         "Model/Data page) is a folder, not a regular file.\r\nIt is named on line 70 of @/minicge-dyn.ds1."}},
+      // The spreadsheet jobs read the map only after every sim has run.
+      {"results map a pipe", "job7/results.map", 'p', {"all", "all", "minicge-dyn.ds1"}, 1,
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) is a pipe, not a regular file."}},
+      {"results map a device", "job8/results.map", 'd', {"all", "all", "minicge-dyn.ds1"}, 1,
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) is a device, not a regular "
+        "file."}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -1181,6 +1189,107 @@ TEST_F(ExampleDynamic, AStoppedJobLeavesNoProgramRunning) {
   }
   EXPECT_TRUE(gone) << "the model program " << model << " outlived the stopped job";
   if (!gone) ::kill(model, SIGKILL);
+}
+
+// The first job of its keep folder, stopped by SIGINT while the Policy of
+// 2022 runs (a stand-in that sleeps in place of the model for that part
+// only; the real model runs every other part): a check of where to start in
+// the same folder finds the stopped job's simulation and what it finished,
+// deletes none of its run records and writes nothing outside the working
+// and keep folders.
+TEST_F(ExampleDynamic, ACheckAfterAStoppedJobFindsWhatTheJobFinished) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", pidfile = dir / "model.pid";
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  // The model's tables stay beside the stand-in too: the job reads them.
+  for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+  fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\ncase \"$*\" in *pl1p-2022*) echo $$ > " << pidfile.string()
+                                         << "; exec sleep 300;; esac\nexec \"$(dirname \"$0\")/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  const fs::path programs = fs::path(KX_BINARY_DIR).lexically_normal() / "apps" / "dravolin";
+  auto listing = [](const fs::path& d) {
+    std::vector<std::string> l;
+    for (const auto& e : fs::directory_iterator(d)) l.push_back(e.path().filename().string());
+    std::sort(l.begin(), l.end());
+    return l;
+  };
+  const std::vector<std::string> programsBefore = listing(programs);
+  const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"all", "all", "minicge-dyn.ds1"}), w);
+  ASSERT_GT(job, 0);
+  bool started = false, ended = false;
+  int status = 0;
+  for (int i = 0; i < 2400 && !started && !ended; ++i) {
+    const std::string text = slurp(pidfile);
+    started = !text.empty() && text.back() == '\n';
+    ended = !started && ::waitpid(job, &status, WNOHANG) == job;
+    if (!started && !ended) ::usleep(50000);
+  }
+  if (!started && !ended) ::kill(job, SIGKILL);
+  ASSERT_TRUE(started) << "the Policy of 2022 never started: " << slurp(w / "terminal.out");
+  ::kill(job, SIGINT);
+  ::waitpid(job, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  ASSERT_TRUE(fs::exists(keep / "base.ini"));
+  const std::string baseRecord = slurp(keep / "base.ini");
+  std::string out, log;
+  // Base 2021 and 2022 done (the Policy of 2022 runs after them, before the
+  // Base of 2023): the Base goes on with 2023, the Rerun and the Policy
+  // start at 2022.
+  EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "3", "2", "2"}), 0) << log << out;
+  EXPECT_TRUE(slurp(keep / "base.ini") == baseRecord) << "the Base record changed";
+  EXPECT_TRUE(fs::exists(keep / "rbase.ini"));
+  EXPECT_EQ(listing(programs), programsBefore);
+  EXPECT_THAT(slurp(keep / "Dravolin.ini"), HasSubstr("Sim Directory=" + w.string() + "\r\n"));
+}
+
+// A write the job needs that fails ends the job in bounded time with exit
+// code 1, naming the file and the system's reason: the record of the runs
+// (a folder where the keep folder's base.ini should be: the records of the
+// periods the job finishes would be lost and the parts that wait for them
+// would wait for ever), the batch jobs log (a folder in its place: the
+// run's block is lost), and any file past the size limit of the process
+// (ulimit -f: the model, stopped by the limit, fails its part; dravolin
+// takes the limit as a write error instead of being ended by it).
+TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
+  const fs::path keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  struct Case {
+    std::string name;
+    std::string folder;  // made a folder in the keep folder, when named
+    std::vector<std::string> limit;
+    std::string want;  // in what dravolin printed and in the log ("" for no log); "@" for the keep folder
+    bool inLog;
+  };
+  const std::vector<Case> cases = {
+      {"run record", "base.ini", {},
+       "Unable to save to @/base.ini file. Error:Cannot create file \"@/base.ini\". Is a directory", true},
+      {"batch jobs log", "BatchJobs.log", {},
+       "Cannot add this run to the batch jobs log: Cannot open @/BatchJobs.log: Is a directory", false},
+      {"file size limit", "", {"/bin/sh", "-c", "ulimit -f 30; exec \"$0\" \"$@\""},
+       "An error occurred doing Base: sim for year 2021", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("job" + std::to_string(++n));
+    lay_out(w);
+    std::error_code ec;
+    fs::remove_all(keep / "base.ini", ec);
+    fs::remove_all(keep / "BatchJobs.log", ec);
+    if (!c.folder.empty()) fs::create_directories(keep / c.folder);
+    as_user = c.limit;
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, true), 1) << out << log;
+    as_user.clear();
+    std::string want = c.want;
+    for (std::size_t at; (at = want.find('@')) != std::string::npos;) want.replace(at, 1, keep.string());
+    EXPECT_THAT(out, HasSubstr(want)) << out;
+    if (c.inLog) {
+      EXPECT_THAT(log, HasSubstr("Job finished with error: ")) << log;
+      EXPECT_THAT(log, HasSubstr(want)) << log;
+    }
+    fs::remove_all(keep / c.folder, ec);
+  }
 }
 
 // The Base sim of 2022 fails: its model program is ended by SIGKILL (as

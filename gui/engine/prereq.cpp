@@ -451,6 +451,15 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) does not exist." +
                            tail,
                        7009, kSimOverviewPage);
+    // The spreadsheet jobs read it only after every sim has run: a pipe
+    // would hold them (and the job) waiting for ever and a device would be
+    // read without end, so it is refused now, as the other inputs are.
+    if (const std::string what = rt::not_a_file_kind(map); !what.empty()) {
+      Fatal = true;
+      return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) is " + what +
+                           ", not a regular file." + tail,
+                       7009, kSimOverviewPage);
+    }
     // A variable the model does not have would stop the spreadsheet jobs
     // only after every sim has run.
     if (const std::string bad = UnknownMapVariable(map); !bad.empty())

@@ -334,6 +334,41 @@ TEST_F(Voskuv7DvJob, EachFaultOfTheJobNamesTheFileToChange) {
         "     The sets SET6 (3 elements), SET5 (3 elements) and SET1 (3 elements) of variable qes are read from the "
         "data file with logical name BASEDATA, @/basedata.har, named on line 70 of @/vos-dyn.ds1.\r\n"},
        true},
+      {"the model's auxiliary statement file moved away",
+       [](const fs::path& W) { fs::rename(W / "synth" / "voskuv7-dv.axs", W / "voskuv7-dv.axs"); },
+       {"The Auxiliary file\r\n   @/synth/voskuv7-dv.axs\r\nof the Model @/synth/voskuv7-dv\r\n(see the Model part "
+        "of the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is "
+        "named on line 6 of @/vos-dyn.ds1.\r\n"}},
+      {"the data of a larger model, the model's reason before its echo of the long statement",
+       [&](const fs::path& W) {
+         ASSERT_EQ(kx_testing::run_program_within(bin("voskuv7-dv-synth").string(),
+                                                  {"6/4/6", "1", (W / "other").string()}, dir, 300),
+                   0);
+         fs::copy_file(W / "other" / "basedata.har", W / "basedata.har", fs::copy_options::overwrite_existing);
+       },
+       {"     The model says: Component number 111 chosen is out of range.\r\n"
+        "       Variable 'qes' only has 108 components.\r\n",
+        "       %% Semantic error in Command file statement number 14 near\r\n",
+        "     The statement is line 1 of @/base.cls (the Common Closure file): exogenous qes "},
+       true},
+      {"a swap whose solution overflows as the steps are combined",
+       [](const fs::path& W) {
+         put(W / "base.cls", slurp(W / "base.cls") + "swap pop 2 = qgdppc 2 ;\n");
+         put(W / "base.bsh", slurp(W / "base.bsh") + "shock qgdppc 2 = 0.1 ;\n");
+       },
+       {"while combining the step solution into the multi-step solution\r\n",
+        "     The closure is made of @/base.cls (the Common Closure file).\r\n"
+        "     The shocks are from @/base.bsh (the Common Shocks file).\r\n"},
+       true},
+      {"a swap that divides by zero in a formula of a later pass",
+       [](const fs::path& W) {
+         put(W / "base.cls", slurp(W / "base.cls") + "swap pop 2 = qgdppc 2 ;\n");
+         put(W / "base.bsh", slurp(W / "base.bsh") + "shock qgdppc 2 = 1 ;\n");
+       },
+       {"     The model says: %% Error doing formula for coefficient \"CONSHR\",\r\n",
+        "     The closure is made of @/base.cls (the Common Closure file).\r\n"
+        "     The shocks are from @/base.bsh (the Common Shocks file).\r\n"},
+       true},
       {"a swap that leaves the equations without a solution",
        [](const fs::path& W) {
          put(W / "base.cls", slurp(W / "base.cls") + "swap pop 2 = qgdppc 2 ;\n");

@@ -107,6 +107,7 @@ void reset() {
   // file's, and the next analysis would compress without the rule's growth.
   if (compression_switched_on) kxbas1_variables::state.compressma48a = setting_before_switch;
   compression_switched_on = false;
+  setting_before_switch = "no ";
   for (auto& t : threads) t = thread_arrays{};
 }
 

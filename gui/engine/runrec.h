@@ -17,8 +17,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "gui/sim/simrec.h"
 #include "gui/state/dravol.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"

@@ -48,7 +48,7 @@ ListFolders& Folders() {
 
 }  // namespace
 
-bool TDravolinForm::FindModelFiles(const std::string& FileName) { return dravol::FindModelFiles(FileName, false); }
+bool TDravolinForm::FindModelFiles(const std::string& FileName) { return simdet::FindModelFiles(FileName, false); }
 
 void TDravolinForm::ChangeModelButtonClick() {
   auto& m = simdet::model;

@@ -41,19 +41,7 @@ bool ReadLines(const std::string& Name, std::vector<std::string>& Out) {
   return kxutil::ReadTextFileLines(Name, Out) == 0;
 }
 
-std::string ModelStem(const std::string& ModelFile) {
-  const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(ModelFile));
-  return ext == ".exe" || ext == ".fvs" ? rtl::ChangeFileExt(ModelFile, "") : ModelFile;
-}
-
 }  // namespace
-
-std::string ModelCompanion(const std::string& ModelFile, const std::string& Ext) {
-  if (ModelFile.empty()) return "";
-  return kxsysutils::ResolveNameCase(ModelStem(ModelFile) + Ext);
-}
-
-bool IsFvsModel(const std::string& ModelFile) { return rtl::LowerCase(rtl::ExtractFileExt(ModelFile)) == ".fvs"; }
 
 // ---- Information files ------------------------------------------------------------------------
 

@@ -5,7 +5,6 @@
 
 #include "gui/data/auxinfo.h"
 #include "gui/data/harrecords.h"
-#include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
@@ -16,6 +15,8 @@
 #include "gui/sim/simlocal.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobrec.h"
+#include "gui/state/waitwindow.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -348,12 +349,12 @@ void PolicyToBaseProcedure() {
     UpdateCMFBitsFileNames(*N);
     N->SimName[1] = R.SimName[3];
     const std::string wait = "Copying files to persuade Dravolin\r\n it has run the new base.";
-    runeng::ShowWaitForm("Please Wait - Dravolin at work", wait, false);
+    dravol::ShowWaitForm("Please Wait - Dravolin at work", wait, false);
     const std::string ini = kxsysutils::MakeFullFileName(st.TempFolder, "poltobase.ini");
     if (kxsysutils::FileExists(ini)) kxutil::DeleteFile(ini);
     const auto& sm = solmdlg::state;
     for (int k = 1; k <= R.NumYear + 1; ++k) {
-      runeng::ShowWaitForm("Please Wait - Dravolin at work",
+      dravol::ShowWaitForm("Please Wait - Dravolin at work",
                            wait + "\r\n" +
                                (k <= R.NumYear ? "[Year " + std::to_string(R.DataYearForPeriod[k]) + "]"
                                                : std::string("[Spreadsheet job.]")),
@@ -369,7 +370,7 @@ void PolicyToBaseProcedure() {
                                                 : std::string("the spreadsheet job")) +
                                 " in " + ini};
     }
-    runeng::ClearWaitFormIfShowing();
+    dravol::ClearWaitFormIfShowing();
 
     const TRange<std::string, 1, 3> oldNames = R.SimName;
     CopySimRecord(*N, R);
@@ -410,9 +411,9 @@ void PolicyToBaseProcedure() {
                "Policies from this new Base",
                wnd::mtInformation);
   } catch (const TPolToBaseCancelled&) {
-    runeng::ClearWaitFormIfShowing();
+    dravol::ClearWaitFormIfShowing();
   } catch (const TPolToBaseFailure& f) {
-    runeng::ClearWaitFormIfShowing();
+    dravol::ClearWaitFormIfShowing();
     if (st.BatchMode) {
       dravol::Form().CloseInBatchMode(true, f.Text);
       return;

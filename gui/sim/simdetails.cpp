@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "gui/engine/jobmodel.h"
+#include "gui/state/jobrec.h"
 #include "gui/data/harrecords.h"
 #include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui/forms/mruitems.h"
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kxgenfunc.h"
 
 namespace dravol {
@@ -343,13 +343,6 @@ std::string SimulationExeFullName();
 bool IsAvailable(const std::string& ShortName, std::string& FullName);
 kxgenfunc::TResult<> IsAvailable_2(const std::string& Name);
 bool IsNotAvailable(const std::string& Name, std::string& Path);
-// Checks a candidate model file: its kind, its companion files and what
-// the model reads and writes, each refusal saying why. Silent: the kind and
-// the files only, without messages. The loaded model stays as it is.
-bool FindModelFiles(const std::string& ModelFile, bool Silent = true);
-// The entries of a model information file that rule a model out: data read
-// from the terminal, nothing updated, a file name hard-wired in the model.
-bool CheckMinFileEntries(const std::string& MinFile, bool Silent);
 // False when a line other than Index holds a file of the same name, apart
 // from its folder, as FileName (blanks and case ignored); unless Silent each
 // clash is shown.

@@ -1,15 +1,14 @@
 // The run engine's job model: the predicates over the slots of the running
-// big job and the words that describe periods and jobs (the records of the
-// big job, its slots and the engine's shared values are
-// gui/state/jobrec.h); and the small engine routines the simulation details
-// call (the missing-report explanation, the batch-file switch for sims, the
-// 64-bit check).
+// big job (the records of the big job, its slots and the engine's shared
+// values, and the words that describe periods and jobs, are
+// gui/state/jobrec.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "gui/state/jobrec.h"
+#include "gui/state/programs.h"
 #include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 
@@ -29,18 +28,12 @@ bool ThisBotJobDoneThisRun(int Period);
 bool FileTimeFromString(const std::string& Text, std::int64_t& Ticks);
 int MaxPartsToDo(const TSimTypeBoolArray& Sims, const TSimTypeBoolArray& SS, const TSimTypeBoolArray& Extra);
 void CopyOneDosJob(const TOneDosJob& Source, TOneDosJob& Dest);
-std::string YearOrPeriodString();
 // Truncates towards zero into 32 bits; beyond the range, the nearest bound.
 std::int32_t TruncToInt32(double X);
-std::string TimeUnitString(const simdet::TSimRecord& R);
-std::string BotJobForYearDesc(const simdet::TSimRecord& R, int Period);
-std::string SimForYearDesc(const simdet::TSimRecord& R, int SimType, int Period, bool Capital, bool WithSimType);
 
-// Explains a part or a release check that left no report file.
-void IfNoReportFile(const std::string& Program, const std::string& ReportName);
-// Decides whether sims run through a batch file, from the model program's versions.
-void UpdateUseBatForSim(const kestypes::TKXVersionInfo& V);
-// A 64-bit program on a 32-bit Windows system: never the case on Linux.
-bool TryingToRun64BitExeUnderWin32(const std::string& Program);
+// The missing-report explanation and the 64-bit check, which the release
+// check of a model runs too (gui/state/programs.h).
+using dravol::IfNoReportFile;
+using dravol::TryingToRun64BitExeUnderWin32;
 
 }  // namespace runeng

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "gui/engine/jobmodel.h"
+#include "gui/state/jobrec.h"
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/qmutil.h"

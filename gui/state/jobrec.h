@@ -1,6 +1,7 @@
 // The records of the run engine's job model: the running big job, the
-// slots of its parts (one program each) and the engine's shared values. The
-// engine's routines over them are gui/engine/jobmodel.h.
+// slots of its parts (one program each) and the engine's shared values,
+// the words that describe periods and jobs, and the batch-file switch for
+// sims. The engine's predicates over the slots are gui/engine/jobmodel.h.
 #pragma once
 
 #include <array>
@@ -82,5 +83,16 @@ struct EngineState {
   bool UseBatForSim = false;  // "sim" parts run through a generated batch file
 };
 inline EngineState engine;
+
+// The words that describe periods and jobs.
+std::string YearOrPeriodString();
+std::string TimeUnitString(const simdet::TSimRecord& R);
+std::string BotJobForYearDesc(const simdet::TSimRecord& R, int Period);
+std::string SimForYearDesc(const simdet::TSimRecord& R, int SimType, int Period, bool Capital, bool WithSimType);
+
+// Decides whether sims run through a batch file, from the model program's
+// versions (engine.UseBatForSim, and the state's "not a winconsole EXE"
+// check box).
+void UpdateUseBatForSim(const kestypes::TKXVersionInfo& V);
 
 }  // namespace runeng

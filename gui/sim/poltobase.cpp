@@ -390,7 +390,7 @@ void PolicyToBaseProcedure() {
     if (!kxhar::WriteFileReplacing(
             GetSimDescriptionFileName(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun), desc, err))
       throw TPolToBaseFailure{err};
-    const std::string baseRecord = runeng::RunIniFileName(st.KeepRunInfo, 1);
+    const std::string baseRecord = dravol::RunIniFileName(st.KeepRunInfo, 1);
     kxinifiles::CloseMemIniCache();
     if (!kxutil::APIFileCopy(ini, baseRecord, 3, msg)) throw TPolToBaseFailure{msg};
     kxutil::FileCopy(baseRecord, GetRunRecordDynamicSimFileName(model.ModelName, R, 1, noRerun));

@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gui/engine/runrec.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
@@ -265,7 +264,7 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
     if (whole) {
       for (int t = 1; t <= 3; ++t) {
         std::error_code ec;
-        fs::remove(runeng::RunIniFileName(st.KeepRunInfo, t), ec);
+        fs::remove(dravol::RunIniFileName(st.KeepRunInfo, t), ec);
       }
       if (!LoadDynamicSimInfo(info.StandardDS1, "all")) {
         if (st.BatchMode) dravol::Form().CloseInBatchMode(true, "Restoring unsuccessful.");

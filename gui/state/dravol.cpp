@@ -413,4 +413,15 @@ bool CheckShortNamesFirstYearInputFiles(int Index, const std::string& FileName, 
   return ok;
 }
 
+
+void SetUpKeepRunInfo(const std::string& KeepFolder, TKeepRunInfo& Info) {
+  Info.RunIniFileNames = {kxsysutils::MakeFullFileName(KeepFolder, "base.ini"),
+                          kxsysutils::MakeFullFileName(KeepFolder, "rbase.ini"),
+                          kxsysutils::MakeFullFileName(KeepFolder, "pol.ini")};
+}
+
+std::string RunIniFileName(const TKeepRunInfo& Info, int SimType) {
+  return SimType >= 1 && SimType <= 3 ? Info.RunIniFileNames[static_cast<std::size_t>(SimType - 1)] : "";
+}
+
 }  // namespace dravol

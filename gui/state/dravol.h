@@ -23,6 +23,10 @@ namespace dravol {
 struct TKeepRunInfo {
   std::array<std::string, 3> RunIniFileNames;  // "base.ini", "rbase.ini", "pol.ini"
 };
+// The run records' names in the keep folder, and the record of sim type 1,
+// 2 or 3 ("" for any other).
+void SetUpKeepRunInfo(const std::string& KeepFolder, TKeepRunInfo& Info);
+std::string RunIniFileName(const TKeepRunInfo& Info, int SimType);
 
 struct State {
   // ---- Program start, folders and close-down -----------------------------------------

@@ -69,6 +69,15 @@ std::string over_bound_read(int fd, std::int64_t bound) {
   return why;
 }
 
+std::string too_many_lines(const std::string& text, std::int64_t bound) {
+  std::int64_t lines = 0;
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++lines;
+  if (!text.empty() && text.back() != '\n') ++lines;
+  if (lines <= bound) return "";
+  return std::to_string(text.size()) + " bytes long in " + std::to_string(lines) + " lines, more than the " +
+         std::to_string(bound) + " lines a file of its kind may hold";
+}
+
 int read_bounded(int fd, std::int64_t bound, std::string& text) {
   text.clear();
   if (!too_large(fd, bound).empty()) return EFBIG;

@@ -41,6 +41,19 @@ int open_regular(const std::string& name, int flags, std::string* kind = nullptr
 // details' forms and take their bound. The settings file holds a few keys.
 inline constexpr std::int64_t kJobInputBytes = std::int64_t{64} << 20;
 inline constexpr std::int64_t kSettingsFileBytes = std::int64_t{1} << 20;
+// The files whose text is copied into a job's Command file (its CMFSTART,
+// closure and shocks files): six of them and the job's own lines must stay
+// within the bound on which the model takes a Command file.
+inline constexpr std::int64_t kCommandPartBytes = kJobInputBytes / 8;
+// The model keeps each line of its Command file in a field of 512
+// characters: the lines of such a part are bounded too, so that six of them
+// cost the model at most some hundreds of megabytes.
+inline constexpr std::int64_t kCommandPartLines = std::int64_t{1} << 17;
+// A text held as a list of its lines costs some tens of bytes a line
+// besides its characters: 64 MB of empty lines would take gigabytes. The
+// readers that keep every line take at most this many, a line of 16
+// characters on average at the byte bound.
+inline constexpr std::int64_t kTextLines = std::int64_t{1} << 22;
 
 // Why a file of SIZE bytes is not read under BOUND: "" when it fits, else
 // "<size> bytes long, more than the <bound> bytes a file of its kind may
@@ -59,5 +72,10 @@ int read_bounded(int fd, std::int64_t bound, std::string& text);
 // words, or "more than the <bound> bytes ..." for a file that grew while
 // it was read and shrank again.
 std::string over_bound_read(int fd, std::int64_t bound);
+
+// Why TEXT is not taken as a list of lines under BOUND lines (a last line
+// without its line end counts): "" when it fits, else "<size> bytes long in
+// <n> lines, more than the <bound> lines a file of its kind may hold".
+std::string too_many_lines(const std::string& text, std::int64_t bound = kTextLines);
 
 }  // namespace rt

@@ -13,7 +13,9 @@
 # mark ("2025*"). The about box closes by Escape, the help window shows its
 # contents page, F1 on an open menu its page, F1 and the Help button in the
 # SEQ, part-run, scenarios and clean-up dialogs one page each, and every page is seen at
-# the smallest and the largest font (on this screen the pages scroll there). Keys are used only to type names and to press Escape. The program writes a map of every
+# the smallest and the largest font (on this screen the pages scroll there). Last,
+# File > Exit while the example's job runs, Yes to closing down: the model
+# ends with the window. Keys are used only to type names and to press Escape. The program writes a map of every
 # visible control's place on the screen (DRAVOLIN_CONTROL_MAP); the script
 # clicks from it, checks that the X window is as large as the laid-out
 # window, and keeps a picture of each top-level window by its id (xwd -id:
@@ -388,6 +390,47 @@ example_steps() {
   say "five periods loaded while three were shown: the fifth keeps its mark ($(find control CMFtable:0:8 | cut -f7))"
   shot five-loaded
 }
+# Run All on the example, then File > Exit while its first part runs and
+# Yes to closing down: the program ends, and so does the model (a stand-in
+# that notes its process id and sleeps; the check of the model's release
+# before the job runs the real one); the part's stored input in the
+# temporary folder is cleared.
+close_during_job() {
+  m="$work/example/model"
+  mv "$m/minicge" "$m/minicge-real"
+  printf '#!/bin/sh\ncase "$*" in *chkmodel*) exec "%s" "$@" ;; esac\necho $$ > "%s"\nexec sleep 300\n' \
+    "$m/minicge-real" "$work/model.pid" > "$m/minicge"
+  chmod 755 "$m/minicge"
+  rm -f "$work/model.pid"
+  nodialog
+  click control RunAllPanel
+  # The questions before the start: No to the advice on Solution files
+  # for shocks, OK to the rest.
+  for _k in $(seq 1 $long); do
+    [ -s "$work/model.pid" ] && break
+    if [ -n "$(dialogs)" ]; then
+      say "before the start: $(dialogs | tail -n 1)"
+      if grep -qF "We recommend that you use SOL Files" "$map"; then clicktext control "&No"; else clicktext control OK; fi
+      sleep 1
+    fi
+    sleep 0.2
+  done
+  [ -s "$work/model.pid" ] || fail "the model of the job never started"
+  model=$(cat "$work/model.pid")
+  say "the model runs as $model"
+  shot job-running
+  menu "&File" "E&xit"
+  answer "There are simulations running. Do you really want to close down Dravolin?" "&Yes" close-down
+  for _k in $(seq 1 $long); do kill -0 "$dravolin" 2>/dev/null || break; sleep 0.2; done
+  ! kill -0 "$dravolin" 2>/dev/null || fail "the window did not close"
+  for _k in $(seq 1 25); do kill -0 "$model" 2>/dev/null || break; sleep 0.2; done
+  if kill -0 "$model" 2>/dev/null; then
+    kill -9 "$model"
+    fail "the model $model outlived the close-down"
+  fi
+  [ -z "$(find "$work/temp" -name '*.sti')" ] || fail "the temporary folder keeps $(find "$work/temp" -name '*.sti' | head -n 1)"
+  say "closed down during the job: the model ended with the window, the temporary folder cleared"
+}
 
 cd "$work/sims"
 export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" DRAVOLIN_CONTROL_MAP="$map"
@@ -397,8 +440,8 @@ export KX_STANDIN_SLEEP=600
 export KX_STANDIN_ACCURACY="*=0 0 0 0 2 3 5"
 # A toolkit scale factor must not change what is drawn or where clicks land.
 env -u QT_QPA_PLATFORM QT_SCALE_FACTOR=1.34 "$work/prog/dravolin" &
-pid=$!
-trap 'kill $pid 2>/dev/null || true' EXIT
+dravolin=$!
+trap 'kill $dravolin 2>/dev/null || true' EXIT
 window Dravolin
 sleep 2
 shot start
@@ -417,6 +460,7 @@ done
 sizes
 if [ -n "${EXAMPLE_ONLY:-}" ]; then
   example_steps
+  close_during_job
   say "done"
   exit 0
 fi
@@ -749,6 +793,7 @@ font 1
 shot results-largest-font
 say "Results page at the largest font: ${WIDTH}x${HEIGHT}, radio row inside its frame"
 pages largest
+close_during_job
 say "done"
 EOF
 xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out" "$lib"

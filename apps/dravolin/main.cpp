@@ -1,5 +1,6 @@
 // Dravolin: the orchestrator's main window, or a batch run when the command
 // line has parameters.
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> params(argv + 1, argv + argc);
   // A job stopped by a signal takes the programs it started with it.
   plat::proc::end_children_on_stop_signals();
+  // A write past the file size limit fails (EFBIG) and is reported as the
+  // write error it is, naming the file, instead of ending the job unsaid.
+  std::signal(SIGXFSZ, SIG_IGN);
   int code = 0;
   const int ended = rt::run_main([&] { code = dravol::DravolinMain(params); });
   return ended != 0 ? ended : code;

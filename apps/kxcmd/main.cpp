@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "platform/cmdproc/cmdproc.h"
+#include "platform/process/process.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // A batch file stopped by a signal takes the program it runs with it,
+  // also when the signal reaches this processor alone.
+  plat::proc::end_children_on_stop_signals();
   return plat::cmdproc::command_main(args, std::cout, std::cerr);
 }

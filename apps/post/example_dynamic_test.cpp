@@ -34,8 +34,16 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 std::string slurp(const fs::path& p) {
+  std::error_code ec;
+  if (fs::is_directory(p, ec)) return {};  // a folder in place of a file the test looks at
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// TEXT with every "@" replaced by the folder W (a case's working folder).
+std::string at_folder(std::string text, const fs::path& w) {
+  for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
+  return text;
 }
 
 // The levels solution, period by period (2021 to 2023): the Base has
@@ -976,6 +984,12 @@ TEST_F(ExampleDynamic, AFileThatIsNoRegularFileNeverHoldsTheJob) {
       {"first-period data file a folder", "job6/basedata.har", 'f', base, 1,
        {"The original data file with logical name BASEDATA\r\n   @/basedata.har\r\n(see the Data part of the "
         "Model/Data page) is a folder, not a regular file.\r\nIt is named on line 70 of @/minicge-dyn.ds1."}},
+      // The spreadsheet jobs read the map only after every sim has run.
+      {"results map a pipe", "job7/results.map", 'p', {"all", "all", "minicge-dyn.ds1"}, 1,
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) is a pipe, not a regular file."}},
+      {"results map a device", "job8/results.map", 'd', {"all", "all", "minicge-dyn.ds1"}, 1,
+       {"Result Mapping file\r\n  @/results.map\r\n(see the Sim Overview page) is a device, not a regular "
+        "file."}},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -1033,10 +1047,7 @@ TEST_F(ExampleDynamic, AHugeFileIsNeverReadWhole) {
     SCOPED_TRACE(c.name);
     const fs::path w = dir / ("job" + std::to_string(++n));
     lay_out(w);
-    auto at = [&](std::string text) {
-      for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
-      return text;
-    };
+    auto at = [&](const std::string& text) { return at_folder(text, w); };
     const fs::path f = c.file.string()[0] == '@' ? fs::path(at(c.file.string())) : dir / c.file;
     fs::create_directories(f.parent_path());
     { std::ofstream(f, std::ios::app); }
@@ -1061,6 +1072,85 @@ TEST_F(ExampleDynamic, AHugeFileIsNeverReadWhole) {
   EXPECT_THAT(said, HasSubstr("UNABLE TO OPEN FILE 't.cmf'")) << said;
   EXPECT_THAT(said, HasSubstr("This file" + large)) << said;
   EXPECT_THAT(said, HasSubstr("(E-Unable to open Command file)")) << said;
+}
+
+// Files at the bound of their kind, and one byte (or one line) over it:
+// a file within its bound runs the job, one over it is refused before any
+// part runs, naming the file and the bound, and nothing fails without a
+// reason. The job's details and options files hold 64 MB, in at most
+// 4194304 lines (a list of lines costs tens of bytes a line besides its
+// text); a file whose text goes into a Command file (CMFSTART, closure,
+// shocks) holds an eighth of that, so that the Command file stays within
+// what the model takes. The files are made at test time, of comment lines
+// of 1 KB or of empty lines.
+TEST_F(ExampleDynamic, AFileAtTheBoundOfItsKindRunsAndOneOverItIsRefusedBeforeTheRun) {
+  constexpr std::uintmax_t kJob = std::uintmax_t{64} << 20, kPart = kJob / 8, kLines = std::uintmax_t{1} << 22;
+  struct Case {
+    std::string name;
+    std::string file;  // under dir; "@" for the case's working folder
+    char comment;      // the comment character of the lines added; 0: empty lines
+    std::uintmax_t size;  // bytes, or with comment 0 the number of lines in all
+    int code;
+    std::vector<std::string> want;  // "@" for the working folder
+  };
+  const std::string keep = "keep/KXKEEP/Dravolinkeep/";
+  const std::string part = " bytes long, more than the 8388608 bytes a file of its kind may hold";
+  const std::string lines = " lines, more than the 4194304 lines a file of its kind may hold";
+  const std::vector<Case> cases = {
+      {"details file at the bound", "@/minicge-dyn.ds1", ';', kJob, 0, {"Job ended successfully "}},
+      {"details file a byte over", "@/minicge-dyn.ds1", ';', kJob + 1, 1,
+       {"File @/minicge-dyn.ds1 is 67108865 bytes long, more than the 67108864 bytes"}},
+      {"details file of empty lines at the bound", "@/minicge-dyn.ds1", 0, kJob, 1,
+       {"Cannot read Sim Details file", "File @/minicge-dyn.ds1 is 67108864 bytes long in ", lines}},
+      {"details file at the line bound", "@/minicge-dyn.ds1", 0, kLines, 0, {"Job ended successfully "}},
+      {"details file a line over", "@/minicge-dyn.ds1", 0, kLines + 1, 1,
+       {"File @/minicge-dyn.ds1 is ", " bytes long in 4194305" + lines}},
+      {"options file of empty lines at the bound", keep + "Dravolin.ini", 0, kJob, 0,
+       {"Dravolinkeep/Dravolin.ini is 67108864 bytes long in ", lines + ": it is not loaded.",
+        "Job ended successfully "}},
+      {"policy shocks at the bound", "@/policy.psh", '!', kPart, 0, {"Job ended successfully "}},
+      {"policy shocks a byte over", "@/policy.psh", '!', kPart + 1, 1, {"File @/policy.psh is 8388609" + part + ":"}},
+      {"base shocks at the job bound", "@/base.bsh", '!', kJob, 1, {"File @/base.bsh is 67108864" + part + ":"}},
+      {"closure a byte over", "@/base.cls", '!', kPart + 1, 1, {"File @/base.cls is 8388609" + part + ":"}},
+      {"CMFSTART file a byte over", "@/cmfstart.txt", '!', kPart + 1, 1,
+       {"File @/cmfstart.txt is 8388609" + part + ":", "cannot be copied into the job's Command file."}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("bound" + std::to_string(++n));
+    lay_out(w);
+    auto at = [&](const std::string& text) { return at_folder(text, w); };
+    const fs::path f = c.file[0] == '@' ? fs::path(at(c.file)) : dir / c.file;
+    fs::create_directories(f.parent_path());
+    std::string text = fs::exists(f) ? slurp(f) : std::string();
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (c.comment == 0 && c.size < kJob) {
+      // c.size lines in all.
+      const auto lines = static_cast<std::uintmax_t>(std::count(text.begin(), text.end(), '\n'));
+      text.append(c.size - lines, '\n');
+    } else if (c.comment == 0) {
+      text.append(c.size - text.size(), '\n');
+    } else {
+      while (text.size() < c.size) {
+        const std::size_t k = static_cast<std::size_t>(std::min<std::uintmax_t>(1024, c.size - text.size()));
+        text += k == 1 ? std::string("\n") : c.comment + std::string(k - 2, 'x') + "\n";
+      }
+    }
+    { std::ofstream(f, std::ios::binary | std::ios::trunc) << text; }
+    text = std::string();
+    ASSERT_EQ(c.comment == 0 && c.size < kJob ? 0 : fs::file_size(f), c.comment == 0 && c.size < kJob ? 0 : c.size);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, false, true), c.code) << out << log;
+    for (const std::string& want : c.want) EXPECT_THAT(out + log, HasSubstr(at(want))) << out << log;
+    // Refused before the run: no part has started.
+    if (c.code != 0) {
+      EXPECT_THAT(log, Not(HasSubstr("problem starting new job"))) << log;
+    }
+    EXPECT_EQ(fs::exists(w / "bs1b-2021.sl4"), c.code == 0) << log;
+    fs::remove_all(w);
+    if (c.file[0] != '@') fs::remove(f);
+  }
 }
 
 // A job stopped while its model runs (dravolin ended by SIGTERM, as a
@@ -1099,6 +1189,107 @@ TEST_F(ExampleDynamic, AStoppedJobLeavesNoProgramRunning) {
   }
   EXPECT_TRUE(gone) << "the model program " << model << " outlived the stopped job";
   if (!gone) ::kill(model, SIGKILL);
+}
+
+// The first job of its keep folder, stopped by SIGINT while the Policy of
+// 2022 runs (a stand-in that sleeps in place of the model for that part
+// only; the real model runs every other part): a check of where to start in
+// the same folder finds the stopped job's simulation and what it finished,
+// deletes none of its run records and writes nothing outside the working
+// and keep folders.
+TEST_F(ExampleDynamic, ACheckAfterAStoppedJobFindsWhatTheJobFinished) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", pidfile = dir / "model.pid";
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  // The model's tables stay beside the stand-in too: the job reads them.
+  for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+  fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\ncase \"$*\" in *pl1p-2022*) echo $$ > " << pidfile.string()
+                                         << "; exec sleep 300;; esac\nexec \"$(dirname \"$0\")/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  const fs::path programs = fs::path(KX_BINARY_DIR).lexically_normal() / "apps" / "dravolin";
+  auto listing = [](const fs::path& d) {
+    std::vector<std::string> l;
+    for (const auto& e : fs::directory_iterator(d)) l.push_back(e.path().filename().string());
+    std::sort(l.begin(), l.end());
+    return l;
+  };
+  const std::vector<std::string> programsBefore = listing(programs);
+  const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"all", "all", "minicge-dyn.ds1"}), w);
+  ASSERT_GT(job, 0);
+  bool started = false, ended = false;
+  int status = 0;
+  for (int i = 0; i < 2400 && !started && !ended; ++i) {
+    const std::string text = slurp(pidfile);
+    started = !text.empty() && text.back() == '\n';
+    ended = !started && ::waitpid(job, &status, WNOHANG) == job;
+    if (!started && !ended) ::usleep(50000);
+  }
+  if (!started && !ended) ::kill(job, SIGKILL);
+  ASSERT_TRUE(started) << "the Policy of 2022 never started: " << slurp(w / "terminal.out");
+  ::kill(job, SIGINT);
+  ::waitpid(job, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  ASSERT_TRUE(fs::exists(keep / "base.ini"));
+  const std::string baseRecord = slurp(keep / "base.ini");
+  std::string out, log;
+  // Base 2021 and 2022 done (the Policy of 2022 runs after them, before the
+  // Base of 2023): the Base goes on with 2023, the Rerun and the Policy
+  // start at 2022.
+  EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "3", "2", "2"}), 0) << log << out;
+  EXPECT_TRUE(slurp(keep / "base.ini") == baseRecord) << "the Base record changed";
+  EXPECT_TRUE(fs::exists(keep / "rbase.ini"));
+  EXPECT_EQ(listing(programs), programsBefore);
+  EXPECT_THAT(slurp(keep / "Dravolin.ini"), HasSubstr("Sim Directory=" + w.string() + "\r\n"));
+}
+
+// A write the job needs that fails ends the job in bounded time with exit
+// code 1, naming the file and the system's reason: the record of the runs
+// (a folder where the keep folder's base.ini should be: the records of the
+// periods the job finishes would be lost and the parts that wait for them
+// would wait for ever), the batch jobs log (a folder in its place: the
+// run's block is lost), and any file past the size limit of the process
+// (ulimit -f: the model, stopped by the limit, fails its part; dravolin
+// takes the limit as a write error instead of being ended by it).
+TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
+  const fs::path keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  struct Case {
+    std::string name;
+    std::string folder;  // made a folder in the keep folder, when named
+    std::vector<std::string> limit;
+    std::string want;  // in what dravolin printed and in the log ("" for no log); "@" for the keep folder
+    bool inLog;
+  };
+  const std::vector<Case> cases = {
+      {"run record", "base.ini", {},
+       "Unable to save to @/base.ini file. Error:Cannot create file \"@/base.ini\". Is a directory", true},
+      {"batch jobs log", "BatchJobs.log", {},
+       "Cannot add this run to the batch jobs log: Cannot open @/BatchJobs.log: Is a directory", false},
+      {"file size limit", "", {"/bin/sh", "-c", "ulimit -f 30; exec \"$0\" \"$@\""},
+       "An error occurred doing Base: sim for year 2021", true},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("job" + std::to_string(++n));
+    lay_out(w);
+    std::error_code ec;
+    fs::remove_all(keep / "base.ini", ec);
+    fs::remove_all(keep / "BatchJobs.log", ec);
+    if (!c.folder.empty()) fs::create_directories(keep / c.folder);
+    as_user = c.limit;
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, true), 1) << out << log;
+    as_user.clear();
+    std::string want = c.want;
+    for (std::size_t at; (at = want.find('@')) != std::string::npos;) want.replace(at, 1, keep.string());
+    EXPECT_THAT(out, HasSubstr(want)) << out;
+    if (c.inLog) {
+      EXPECT_THAT(log, HasSubstr("Job finished with error: ")) << log;
+      EXPECT_THAT(log, HasSubstr(want)) << log;
+    }
+    fs::remove_all(keep / c.folder, ec);
+  }
 }
 
 // The Base sim of 2022 fails: its model program is ended by SIGKILL (as
@@ -1554,6 +1745,95 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
 // -checkwheretostart finds nothing left to run (N + 2 for each sim type)
 // and exits 0; a changed shocks file of period 3 makes it find 3 3 3 and
 // exit 1; the job run again from that period alone leaves nothing to run.
+// A working folder whose name the job files cannot carry: a character the
+// model or the job's own lists take for something else, a marker the model
+// replaces ("<cmf>" in any case, "<p1>"), or a name so long
+// that the Solution file's name (or a line) would pass what the model
+// takes. The job is refused before any of its parts runs, naming the
+// folder and the character or the limit; nothing is written in it or above
+// it.
+TEST_F(ExampleDynamic, AWorkingFolderWhoseNamesDoNotFitIsRefusedBeforeAnyPart) {
+  // A folder under dir of `length` characters, in parts of at most 60.
+  auto of_length = [&](const std::string& name, std::size_t length) {
+    fs::path p = dir / name;
+    while (p.string().size() < length) {
+      const std::size_t room = length - p.string().size() - 1;
+      p /= std::string(std::min<std::size_t>(room == 0 ? 1 : room, 60), 'd');
+    }
+    return p;
+  };
+  struct Case {
+    fs::path w;
+    std::vector<std::string> want;  // "@" for the working folder
+  };
+  const std::string limit = " characters long, more than the 256 the model takes for it in the Command file ";
+  const std::vector<Case> cases = {
+      {of_length("long1", 250), {"The working folder @ (250 characters) is too long", "@/model/minicge is 264" + limit}},
+      {of_length("long2", 439), {"The working folder @ (439 characters) is too long", "@/model/minicge is 453" + limit}},
+      {of_length("long3", 479), {"The working folder @ (479 characters) is too long"}},
+      {dir / "a;b" / "minicge-dyn", {"The working folder @\r\nholds the character ;, which cannot be written"}},
+      {dir / "a!b" / "minicge-dyn", {"The working folder @\r\nholds the character !, which cannot be written"}},
+      {dir / "a\"b" / "minicge-dyn", {"The working folder @\r\nholds the character \", which cannot be written"}},
+      {dir / "a<CMF>b" / "minicge-dyn", {"The working folder @\r\nholds <CMF>, which the model replaces"}},
+      {dir / "a<p1>b" / "minicge-dyn", {"The working folder @\r\nholds <p1>, which the model replaces"}},
+  };
+  for (const Case& c : cases) {
+    const std::string w = c.w.string();
+    SCOPED_TRACE(w);
+    lay_out(c.w);
+    const fs::path above = c.w.parent_path();
+    std::vector<fs::path> before;
+    for (const auto& e : fs::directory_iterator(above)) before.push_back(e.path());
+    std::string out, log;
+    EXPECT_EQ(run_batch(c.w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, false, true), 1) << log;
+    for (const std::string& want : c.want) EXPECT_THAT(log, HasSubstr(at_folder(want, c.w))) << log;
+    EXPECT_THAT(log, Not(HasSubstr("did not create expected file"))) << log;
+    EXPECT_THAT(log, Not(HasSubstr("does not exist"))) << log;
+    // No part ran: no Command file, no Solution file, nothing new above.
+    for (const auto& e : fs::directory_iterator(c.w)) {
+      EXPECT_NE(e.path().extension(), ".cmf") << e.path();
+      EXPECT_NE(e.path().extension(), ".sl4") << e.path();
+    }
+    std::vector<fs::path> after;
+    for (const auto& e : fs::directory_iterator(above)) after.push_back(e.path());
+    EXPECT_EQ(after.size(), before.size());
+  }
+}
+
+// The model itself takes a name of at most 256 characters in a statement
+// of one value: a longer one is refused with the statement shown, never cut
+// to another name whose files land elsewhere.
+TEST_F(ExampleDynamic, TheModelRefusesAValueLongerThanItTakes) {
+  const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps" / "minicge";
+  const fs::path m = dir / "model";
+  fs::create_directories(m);
+  for (const char* f : {"minicge.axs", "minicge.axt", "basedata.har", "params.har"}) fs::copy_file(bin / f, m / f);
+  for (const std::size_t n : {256u, 257u}) {
+    SCOPED_TRACE(n);
+    // A relative name of n characters (".sl4" is added after).
+    const std::string folder(n - 2, 's'), name = folder + "/r";
+    fs::create_directories(m / folder);
+    std::ifstream in(bin / "minicge.cmf");
+    std::ofstream cmf(m / "t.cmf");
+    for (std::string line; std::getline(in, line);) cmf << line << "\n";
+    cmf << "solution file = " << name << " ;\n";
+    cmf.close();
+    const int code = kx_testing::run_program_within((bin / "minicge").string(), {"-cmf", "t.cmf"}, m, 120);
+    const std::string said = slurp(m / "terminal.out");
+    if (n == 256) {
+      EXPECT_EQ(code, 0) << said;
+      EXPECT_TRUE(fs::exists(m / (name + ".sl4"))) << said;
+      continue;
+    }
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_THAT(said, HasSubstr("The value is 257 characters long; at most 256 characters are taken.")) << said;
+    EXPECT_THAT(said, HasSubstr("(E-Value too long in Command file statement)")) << said;
+    for (const fs::path& d : {m, m / folder})
+      for (const auto& e : fs::directory_iterator(d))
+        EXPECT_EQ(e.path().filename().string().find(".sl4"), std::string::npos) << e.path();
+  }
+}
+
 TEST_F(ExampleDynamic, TheBatchCommandsOfThePageDoWhatItSays) {
   const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
   lay_out(w);

@@ -98,6 +98,10 @@ bool UpdateBigJobDetailsSuccess(int K);
 // Stops the big job: the running parts' process groups are ended and
 // waited for before the job counts as stopped.
 void StopBigSimJob();
+// At close-down: a big job still running is stopped as Cancel stops it, its
+// parts' process groups ended (nothing of it records a part as done), so
+// that no program of it goes on in the folders the close-down clears.
+void EndBigJobAtCloseDown();
 
 // ---- Start and scheduler --------------------------------------------------------------
 

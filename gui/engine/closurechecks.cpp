@@ -128,7 +128,7 @@ bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const
     const std::string S = rtl::ExtractFileName(start);
     F.Line(" ");
     F.Line("! Begin CMFSTART file \"" + S + "\"");
-    if (!AppendFileLines(F, start, true, e)) return fail(e);
+    if (!AppendFileLines(F, start, true, e, rt::kCommandPartBytes)) return fail(e);
     F.Line("! End CMFSTART file \"" + S + "\"");
     F.Line(" ");
   }

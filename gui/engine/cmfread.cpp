@@ -99,11 +99,13 @@ bool ReadWholeFile(const std::string& Name, std::vector<std::string>& Out, std::
     return false;
   }
   std::string read;
-  const int e = kxutil::ReadBytesFrom(fd, read, rt::kJobInputBytes);
-  const std::string large = e == EFBIG ? rt::over_bound_read(fd, rt::kJobInputBytes) : "";
+  // Its text goes into a Command file: the bound of such a part.
+  const int e = kxutil::ReadBytesFrom(fd, read, rt::kCommandPartBytes);
+  std::string large = e == EFBIG ? rt::over_bound_read(fd, rt::kCommandPartBytes) : "";
   ::close(fd);
-  if (e != 0) {
-    ErrMsg = e == EFBIG ? "Unable to read file " + Name + ": it is " + large : "Unable to read file " + Name;
+  if (e == 0) large = rt::too_many_lines(read, rt::kCommandPartLines);
+  if (e != 0 || !large.empty()) {
+    ErrMsg = !large.empty() ? "File " + Name + " is " + large : "Unable to read file " + Name;
     return false;
   }
   const rtl::TBytes bytes(read.begin(), read.end());
@@ -387,6 +389,10 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
     std::string e, notText;
     if (!ReadWholeFile(FileName, lines, e, &notText) && !notText.empty())
       return refuse("The " + kind + " file\r\n" + NameLead + FileName + "\r\n" + notText + "\r\n" + where(1));
+    // Its text would not fit the job's Command file (or cannot be read at
+    // all): the job would stop when its part comes, after the parts before.
+    if (!e.empty())
+      return refuse(e + ":\r\nthe " + kind + " file" + " cannot be copied into the job's Command file.");
   }
   std::string bad, typed;
   bool cz = false;

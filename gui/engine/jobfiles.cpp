@@ -110,7 +110,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
       return false;
     };
     const std::string start = simdet::CMFStartFile(R, SimType);
-    if (!start.empty() && !AppendFileLines(F, start, true, ErrMsg)) return fail();
+    if (!start.empty() && !AppendFileLines(F, start, true, ErrMsg, rt::kCommandPartBytes)) return fail();
     std::string q;
     const std::string model = NoExt(ModelFile);
     if (!CmfFileName(inSSA ? rtl::ExtractFileName(model) : model, q, ErrMsg)) return fail();
@@ -126,7 +126,8 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     if (!common.empty()) {
       F.Line(" ");
       F.Line("! Begin Common Closure file \"" + common + "\"");
-      if (!AppendFileLines(F, simdet::CMFBitFullFileName(R, common), true, ErrMsg)) return fail();
+      if (!AppendFileLines(F, simdet::CMFBitFullFileName(R, common), true, ErrMsg, rt::kCommandPartBytes))
+        return fail();
       F.Line("! End Common Closure file \"" + common + "\"");
       F.Line(" ");
     }
@@ -135,7 +136,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
       const std::string joined = simdet::CMFBitFullFileName(R, cls);
       F.Line(" ");
       F.Line("! Begin Period-specific Closure file \"" + cls + "\"");
-      if (!AppendFileLines(F, joined, true, ErrMsg)) return fail();
+      if (!AppendFileLines(F, joined, true, ErrMsg, rt::kCommandPartBytes)) return fail();
       F.Line("! End Period-specific Closure file \"" + joined + "\"");
       F.Line(" ");
     }

@@ -164,6 +164,15 @@ void StopBigSimJob() {
   engine.REJobOn = false;
 }
 
+void EndBigJobAtCloseDown() {
+  if (engine.BigJobDetails.Running) {
+    StopBigSimJob();
+    CleanUpAfterBigSimJob(false);
+  } else {
+    EndRunningParts();
+  }
+}
+
 // ---- Success ---------------------------------------------------------------------------------
 
 bool UpdateBigJobDetailsSuccess(int K) {
@@ -331,6 +340,17 @@ void ShowErrorLog(const std::string& ErrorLog, int K, const std::string& Ended =
   }
 }
 
+// A batch job that cannot go on: the parts still running are ended, the
+// jobs log says why and the run ends with the text.
+void EndBatchJobWithError(int K, const std::string& Text) {
+  const std::string part = DescribeCurrentJobAndPart(K);
+  StopBigSimJob();
+  CleanUpAfterBigSimJob(true);
+  AppendStringListToJobsLogFile(true, {Text, "ERROR " + part}, K);
+  dravol::Form().CloseInBatchMode(true, Text);
+  InitialiseAfterJobFinished();
+}
+
 void ErrorLineToJobsLog(int K, const std::string& D) {
   if (!dravol::state.AddtoJobsLogFile1) return;
   AppendStringListToJobsLogFile(false, {"ERROR " + D + " " + JobsLogTime()}, K);
@@ -377,7 +397,17 @@ bool BigJobPartEnded() {
   if (T != 0 && ok && b.CheckExpectedOutput) {
     const bool inSSA = ssa::state.SSARunning;
     if (s.PartCompletesYearOrBotJob && !inSSA) {
-      StoreOneYearRunIni(T, b.JobYearNo, J, s.SimSLMethod, s.SimAutoAccMethod, false, nullptr, "");
+      std::string why;
+      if (!StoreOneYearRunIni(T, b.JobYearNo, J, s.SimSLMethod, s.SimAutoAccMethod, false, nullptr, "", &why) &&
+          st.BatchMode) {
+        // What the next parts need to know is done is not on disk: a batch
+        // job ends here, naming the file, rather than going on to parts that
+        // would wait for it for ever.
+        EndBatchJobWithError(K, why.empty() ? "Cannot update the record of runs " +
+                                                  RunIniFileName(st.KeepRunInfo, T)
+                                            : why);
+        return false;
+      }
       simdet::WriteUserDSName(OfferedSimDetailsName(), RunIniFileName(st.KeepRunInfo, T));
     }
     if (engine.REJobOn && P == "sol" && st.CarryOutStandardTolmekREChecks1 && !CheckTolmekRESim(s)) {
@@ -569,6 +599,30 @@ void SingleJobEnded() {
   InitialiseAfterJobFinished();
 }
 
+bool NoPartRunning() {
+  const TBigJobDetails& d = engine.BigJobDetails;
+  for (int k = 1; k <= 20; ++k)
+    if (d.CurrentDosJobsArray[k].Running) return false;
+  return true;
+}
+
+// A big job whose timer runs with no part running has nothing that will
+// ever end and start the next part: it is ended, with what was last said
+// to be wrong, instead of waiting for ever.
+void EndStalledJob() {
+  const dravol::State& st = dravol::state;
+  StopBigSimJob();
+  CleanUpAfterBigSimJob(true);
+  const std::string text = "The job stopped: no part of it is running and none can be started." +
+                           (st.LastErrorMessage.empty() ? std::string() : "\r\n" + st.LastErrorMessage);
+  AppendStringListToJobsLogFile(true, {text}, 0);
+  if (st.BatchMode)
+    dravol::Form().CloseInBatchMode(true, text);
+  else
+    workarea::KXMsgDlg(text, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+  InitialiseAfterJobFinished();
+}
+
 }  // namespace
 
 void JobTimerRoutine() {
@@ -608,7 +662,10 @@ void JobTimerRoutine() {
       if (big) {
         winext::TProcessInformation info;
         int k = 0;
-        if (!IsOneDosJobFinished(k, info)) return;
+        if (!IsOneDosJobFinished(k, info)) {
+          if (NoPartRunning()) EndStalledJob();
+          return;
+        }
         b.KJob = k;
       } else if (!kxutil::KXTaskComplete(b.SingleJobHandle)) {
         return;

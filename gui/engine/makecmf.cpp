@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <string_view>
 
 #include "gui/data/harhelp.h"
 #include "gui/data/harrecords.h"
@@ -65,13 +66,14 @@ bool HasSemicolon(const std::vector<TWord>& W) {
 }
 
 // Opens a source file of the Command file for reading.
-bool OpenSource(rtl::TextFile& In, const std::string& Name, std::string& ErrMsg) {
+bool OpenSource(rtl::TextFile& In, const std::string& Name, std::string& ErrMsg,
+                std::int64_t Bound = rt::kCommandPartBytes) {
   // A pipe would be waited on for ever, a device read without end.
   if (const std::string kind = rt::not_a_file_kind(Name); !kind.empty()) {
     ErrMsg = "File " + Name + " is " + kind + ", not a regular file";
     return false;
   }
-  if (const std::string large = rt::too_large(Name, rt::kJobInputBytes); !large.empty()) {
+  if (const std::string large = rt::too_large(Name, Bound); !large.empty()) {
     ErrMsg = "File " + Name + " is " + large;
     return false;
   }
@@ -129,9 +131,10 @@ bool SaveTextOut(const TTextOut& T, const std::string& FileName, std::string& Er
   return false;
 }
 
-bool AppendFileLines(TTextOut& T, const std::string& FileName, bool ControlToBlank, std::string& ErrMsg) {
+bool AppendFileLines(TTextOut& T, const std::string& FileName, bool ControlToBlank, std::string& ErrMsg,
+                     std::int64_t Bound) {
   rtl::TextFile in;
-  if (!OpenSource(in, FileName, ErrMsg)) return false;
+  if (!OpenSource(in, FileName, ErrMsg, Bound)) return false;
   std::string line;
   bool failed = false;
   while (NextLine(in, line, failed)) T.Line(ControlToBlank ? txtfile::ControlCharsToSpace(line) : line);
@@ -152,6 +155,38 @@ bool CmfFileName(const std::string& Name, std::string& Out, std::string& ErrMsg)
   if (Out.size() >= 2 && Out.front() == '"') return true;
   if (Out.find_first_of(";=#") != std::string::npos) Out = Quoted(Out);
   return true;
+}
+
+int CmfLineTooLong(const TTextOut& T, std::size_t& Length, std::size_t From, std::size_t To) {
+  Length = 0;
+  int number = 0;
+  for (std::size_t from = 0; from < T.Text.size() && from < To;) {
+    std::size_t end = T.Text.find('\n', from);
+    if (end == std::string::npos) end = T.Text.size();
+    std::string_view line(T.Text.data() + from, end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++number;
+    if (from < From) {
+      from = end + 1;
+      continue;
+    }
+    // The part before the comment, as the model finds it.
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < line.size(); ++i, ++n) {
+      if (line[i] != '!') continue;
+      if (i + 1 < line.size() && line[i + 1] == '!') {
+        ++i;
+        continue;
+      }
+      break;
+    }
+    if (n > kCmfLineLimit) {
+      Length = n;
+      return number;
+    }
+    from = end + 1;
+  }
+  return 0;
 }
 
 // ---- The CMFSTART file -------------------------------------------------------------------
@@ -315,7 +350,7 @@ bool AddClosureShocksToCMF(const simdet::TSimRecord& R, int YearNo, int SimType,
   const std::string& dir = R.SimDir;
   const std::string common = simdet::CommonClosureFileName(R, SimType);
   if (!common.empty() && !CopyBlock(F, "Common Closure", common, common, [&] {
-        return AppendFileLines(F, Resolved(dir, common), true, ErrMsg);
+        return AppendFileLines(F, Resolved(dir, common), true, ErrMsg, rt::kCommandPartBytes);
       }))
     return failed();
   if (YearNo > 0) {
@@ -324,7 +359,7 @@ bool AddClosureShocksToCMF(const simdet::TSimRecord& R, int YearNo, int SimType,
       const std::string full = Resolved(dir, cls);
       const std::string shortName = ShownName(cls, full);
       if (!CopyBlock(F, "Period-specific Closure", shortName, shortName,
-                     [&] { return AppendFileLines(F, full, true, ErrMsg); }))
+                     [&] { return AppendFileLines(F, full, true, ErrMsg, rt::kCommandPartBytes); }))
         return failed();
     }
   }
@@ -437,18 +472,33 @@ std::string CMFNameOfSim(const simdet::TSimRecord& R, int YearNo, int SimType, b
 
 bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int YearNo, int SimType,
              bool WithPolicyShocks, const TDataFileArgs& A, int ReleaseNumber, const kestypes::TSLMethod& SLMethod,
-             const kestypes::TAutoAccMethod& AutoAccMethod, bool WriteUDC, std::string& ErrMsg) {
+             const kestypes::TAutoAccMethod& AutoAccMethod, bool WriteUDC, std::string& ErrMsg,
+             TCmfComposed* Composed) {
   const bool inSSA = ssa::state.SSARunning;
   const std::string C = CMFNameOfSim(R, YearNo, SimType, A.NoBaseRerun);
   ErrMsg.clear();
-  TTextOut F;
+  TTextOut own;
+  TTextOut& F = Composed ? Composed->Text : own;
   auto failed = [&] {
-    kxutil::DeleteFile(C);
+    if (!Composed) kxutil::DeleteFile(C);
     ErrMsg += "[MakeCMF]";
     return false;
   };
   auto name = [&](const std::string& n, std::string& out) { return CmfFileName(n, out, ErrMsg); };
+  // A statement of one value: the model takes a name of kCmfValueLimit
+  // characters there, and would cut a longer one and write elsewhere.
+  auto value = [&](const std::string& n, std::string& out) {
+    if (!name(n, out)) return false;
+    if (out.size() <= kCmfValueLimit) return true;
+    ErrMsg = "The file name " + n + " is " + std::to_string(out.size()) + " characters long, more than the " +
+             std::to_string(kCmfValueLimit) + " the model takes for it in the Command file " + C + ".";
+    if (Composed) Composed->OverLimit = true;
+    return false;
+  };
 
+  // Where the user's own lines stand (the CMFSTART file, the closure and
+  // shocks files).
+  std::size_t userFrom[2] = {0, 0}, userTo[2] = {0, 0};
   F.Line("! This Command file");
   F.Line("! " + C);
   F.Line("! was written by Dravolin (Version " + std::to_string(simdet::kDravolVersion / 100) + "." +
@@ -471,16 +521,18 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
     const std::string shortName = rtl::ExtractFileName(start);
     F.Line(" ");
     F.Line("! Begin CMFSTART file " + Quoted(shortName));
+    userFrom[0] = F.Text.size();
     if (!ConvertStartWith(F, start, true, R.ChangedMMNZ[YearNo][SimType], ErrMsg)) return failed();
+    userTo[0] = F.Text.size();
     F.Line("! End CMFSTART file " + Quoted(shortName));
     F.Line(" ");
   }
   const std::string model = rtl::ChangeFileExt(ModelFile, "");
   std::string q;
-  if (!name(inSSA ? Join(ssa::state.SSARunFolder, rtl::ExtractFileName(model)) : model, q)) return failed();
+  if (!value(inSSA ? Join(ssa::state.SSARunFolder, rtl::ExtractFileName(model)) : model, q)) return failed();
   F.Line("auxiliary files = " + q + ";");
   if (SimType != 1 && ReleaseNumber >= 78200) F.Line("auto_shocks = no ;");
-  if (!name(rtl::ChangeFileExt(C, ""), q)) return failed();
+  if (!value(rtl::ChangeFileExt(C, ""), q)) return failed();
   F.Line("Solution file = " + q + " ;");
   if (WriteUDC) F.Line("UDC file = yes ;");
   for (const std::string& l : solmdlg::SolMethodCmfLines(SLMethod, AutoAccMethod)) F.Line(l);
@@ -507,7 +559,23 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
     F.Line("updated file " + u.LogicalName + " = " + q + ";");
   }
   F.Line("intermediate extra data = " + simdet::LongFilePattern(R, YearNo, SimType, A.NoBaseRerun) + " ;");
+  userFrom[1] = F.Text.size();
   if (!AddClosureShocksToCMF(R, YearNo, SimType, true, WithPolicyShocks, F, ErrMsg)) return failed();
+  userTo[1] = F.Text.size();
+  // The job's own lines: a line of the user's files that is too long is
+  // named by the model's report of the run, with its file and line.
+  std::size_t length = 0;
+  int n = CmfLineTooLong(F, length, 0, userFrom[0]);
+  if (n == 0) n = CmfLineTooLong(F, length, userTo[0], userFrom[1]);
+  if (n == 0) n = CmfLineTooLong(F, length, userTo[1]);
+  if (n > 0) {
+    ErrMsg = "Line " + std::to_string(n) + " of the Command file " + C + " would be " + std::to_string(length) +
+             " characters long before its comment, more than the " + std::to_string(kCmfLineLimit) +
+             " the model reads in a line.";
+    if (Composed) Composed->OverLimit = true;
+    return failed();
+  }
+  if (Composed) return true;
   if (!SaveTextOut(F, C, ErrMsg)) return failed();
   return true;
 }

@@ -345,6 +345,59 @@ TEST_F(CommandFileTest, NamesThatWouldBreakAStatementAreQuotedOrRefused) {
 
 // A part copied into a Command file is read only when it is a regular
 // file: a pipe would be waited on for ever and a device read without end.
+// What the model takes: a line of 500 characters before its comment ("!!"
+// being one "!" of the line), a name of 256 in a statement of one value. A
+// job line past either fails the file, naming the line or the name and the
+// limit; composed for the checks before a run, nothing is saved.
+TEST_F(CommandFileTest, ALineOrANameLongerThanTheModelTakesFailsTheFile) {
+  struct Case {
+    std::string line;
+    int too_long;  // the length found, 0 when it fits
+  } cases[] = {
+      {std::string(500, 'a'), 0},
+      {std::string(501, 'a'), 501},
+      {std::string(500, 'a') + "! a comment", 0},
+      {std::string(499, 'a') + "!!" + "b ! comment", 502},  // the blank before "!" too
+      {std::string(500, 'a') + "!!", 501},
+  };
+  for (const Case& c : cases) {
+    TTextOut T;
+    T.Line("first ;");
+    T.Line(c.line);
+    std::size_t length = 0;
+    EXPECT_EQ(CmfLineTooLong(T, length), c.too_long ? 2 : 0) << c.line.size();
+    EXPECT_EQ(length, static_cast<std::size_t>(c.too_long)) << c.line.size();
+    // Lines before From or from To on are not looked at.
+    EXPECT_EQ(CmfLineTooLong(T, length, T.Text.find('\n') + 1, T.Text.find('\n') + 1), 0);
+  }
+  // A first-period data file whose name makes its line too long.
+  const std::string longName = "/" + std::string(480, 'p') + "/par.har";
+  A.FirstPeriodFilesList[1] = dravol::FirstYearInputFilesListBoxLine("PARAMS", longName, R());
+  TCmfComposed composed;
+  EXPECT_FALSE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err, &composed));
+  EXPECT_TRUE(composed.OverLimit);
+  EXPECT_NE(err.find(" characters long before its comment, more than the 500 the model reads in a line.[MakeCMF]"),
+            std::string::npos)
+      << err;
+  EXPECT_FALSE(std::filesystem::exists(CMFNameOfSim(R(), 1, 1, false)));
+  // A model whose name is longer than the model takes after
+  // "auxiliary files =".
+  A.FirstPeriodFilesList[1] = dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R());
+  const std::string model = dir + "/" + std::string(260, 'm') + "/model.exe";
+  composed = {};
+  EXPECT_FALSE(MakeCMF(R(), model, 1, 1, true, A, 0, M, Acc, false, err, &composed));
+  EXPECT_TRUE(composed.OverLimit);
+  EXPECT_EQ(err, "The file name " + dir + "/" + std::string(260, 'm') + "/model is " +
+                     std::to_string(dir.size() + 267) + " characters long, more than the 256 the model takes for it " +
+                     "in the Command file " + CMFNameOfSim(R(), 1, 1, false) + ".[MakeCMF]");
+  // Composed and fitting: checked, not saved.
+  composed = {};
+  EXPECT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, M, Acc, false, err, &composed)) << err;
+  EXPECT_FALSE(composed.OverLimit);
+  EXPECT_NE(composed.Text.Text.find("Solution file = "), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(CMFNameOfSim(R(), 1, 1, false)));
+}
+
 TEST_F(CommandFileTest, APartThatIsAPipeOrADeviceIsNotCopied) {
   const std::string fifo = path("work/p.psh");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);

@@ -10,6 +10,7 @@
 #include "gui/engine/cmfread.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
+#include "gui/engine/makecmf.h"
 #include "gui/engine/modelsets.h"
 #include "gui/engine/solvername.h"
 #include "gui/data/harhelp.h"
@@ -156,6 +157,39 @@ std::string UnknownMapVariable(const std::string& Map) {
   return "";
 }
 
+// The first character of a folder's name that no job file can carry: a
+// double quote (it would end the quoted name), "!" (the model takes it for
+// the start of a comment even inside quotes), ";" (the job's own lists of
+// file statements end a name there) or a control character; 0 when none.
+char UnwritableCharacter(const std::string& Folder) {
+  for (char c : Folder)
+    if (c == '"' || c == '!' || c == ';' || IsControl(c)) return c;
+  return 0;
+}
+
+// The refusal of a working or temporary folder whose name holds such a
+// character; empty when it holds none.
+std::string FolderCharacterProblem(const std::string& What, const std::string& Folder) {
+  const char c = UnwritableCharacter(Folder);
+  if (c != 0)
+    return "The " + What + " " + Visible(Folder) + nl + "holds the character " + Visible(std::string(1, c)) +
+           ", which cannot be written into a job file." + nl +
+           "Choose a folder whose name has no \", !, ; or control character.";
+  // The model replaces its markers wherever they stand, inside quotes too:
+  // "<cmf>" (in any case) by the Command file's name, "<p0>" to "<p9>" by
+  // the values of the command line (nothing when none is given).
+  const std::string lower = rtl::LowerCase(Folder);
+  std::string marker;
+  if (const std::size_t at = lower.find("<cmf>"); at != std::string::npos) marker = Folder.substr(at, 5);
+  for (std::size_t at = Folder.find("<p"); marker.empty() && at != std::string::npos; at = Folder.find("<p", at + 1))
+    if (at + 3 < Folder.size() && Folder[at + 2] >= '0' && Folder[at + 2] <= '9' && Folder[at + 3] == '>')
+      marker = Folder.substr(at, 4);
+  if (marker.empty()) return "";
+  return "The " + What + " " + Visible(Folder) + nl + "holds " + marker +
+         ", which the model replaces in every name of a job file." + nl +
+         "Choose a folder whose name holds no such marker.";
+}
+
 // The lines of the sim details that gave a first-period data file to a
 // logical file the model does not have (a misspelt name among them): the
 // loading drops them, so each is said beside the refusal of a logical file
@@ -189,6 +223,16 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
   const int N = R.NumYear;
   Fatal = false;
   if (waitform::WaitFormShowing) waitform::WaitCaption(" Checking if essential user inputs all exist");
+  // Every job file names the working folder, and the model's jobs run in
+  // the temporary folder: a name the job files cannot carry ends the run
+  // before any of its parts.
+  for (const auto& [what, folder] : {std::pair<std::string, std::string>{"working folder", R.SimDir},
+                                     {"temporary folder", dravol::state.TempFolder}}) {
+    if (const std::string problem = FolderCharacterProblem(what, folder); !problem.empty()) {
+      Fatal = true;
+      return Essential(problem, 7134, kSimOverviewPage);
+    }
+  }
   const bool anySim = J.SimsAnyToDo[1] || J.SimsAnyToDo[2] || J.SimsAnyToDo[3];
   if (anySim) {
     const std::string& mf = simdet::model.ModelFileName;
@@ -367,6 +411,36 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       }
     }
   }
+  // The Command file of every sim to be run, composed as its part will
+  // write it: a name or a line longer than the model takes (a long working
+  // folder's names) would otherwise be cut by the model, or refused, only
+  // when its period comes.
+  for (int type = 1; type <= 3; ++type) {
+    for (int y = 1; y <= N; ++y) {
+      if (!IsThisJobToBeRun(type, y, false, J)) continue;
+      TDataFileArgs A;
+      A.FirstPeriodFilesList = dravol::state.FirstYearInputFilesListBox;
+      A.PolStartYearNo = engine.PolStartYearNo;
+      A.NoBaseRerun = NoRerun();
+      // A file it reads that an earlier job makes is not there yet: only
+      // the model's limits are checked here.
+      TCmfComposed composed;
+      std::string e;
+      if (MakeCMF(R, simdet::model.ModelFileName, y, type, true, A, 0, {}, {}, false, e, &composed) ||
+          !composed.OverLimit)
+        continue;
+      if (e.size() >= 9 && e.compare(e.size() - 9, 9, "[MakeCMF]") == 0) e.resize(e.size() - 9);
+      const bool ours = !R.SimDir.empty() && e.find(R.SimDir) != std::string::npos;
+      Fatal = true;
+      return Essential("The Command file of the " + JobDesc(type, y, false) + " cannot be written." + nl + e +
+                           (ours ? nl + "The working folder " + R.SimDir + " (" + std::to_string(R.SimDir.size()) +
+                                       " characters) is too long for the names the job writes into it:" + nl +
+                                       "choose a folder with a shorter name."
+                                 : std::string()) +
+                           nl + "This makes it IMPOSSIBLE to run the " + JobDesc(type, y, false) + ".",
+                       7134, kSimOverviewPage);
+    }
+  }
   if (J.SSAnyToDo[1] || J.SSAnyToDo[2] || J.SSAnyToDo[3]) {
     const std::string& map = dravol::state.ResultsMapFile;
     const std::string tail = nl + "This means that it is IMPOSSIBLE to run any spreadsheet jobs.";
@@ -377,6 +451,15 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) does not exist." +
                            tail,
                        7009, kSimOverviewPage);
+    // The spreadsheet jobs read it only after every sim has run: a pipe
+    // would hold them (and the job) waiting for ever and a device would be
+    // read without end, so it is refused now, as the other inputs are.
+    if (const std::string what = rt::not_a_file_kind(map); !what.empty()) {
+      Fatal = true;
+      return Essential("Result Mapping file" + nl + "  " + map + nl + "(see the Sim Overview page) is " + what +
+                           ", not a regular file." + tail,
+                       7009, kSimOverviewPage);
+    }
     // A variable the model does not have would stop the spreadsheet jobs
     // only after every sim has run.
     if (const std::string bad = UnknownMapVariable(map); !bad.empty())

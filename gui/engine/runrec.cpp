@@ -885,7 +885,8 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
 
 bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
                         const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
-                        const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName) {
+                        const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName,
+                        std::string* Why) {
   simdet::TSimRecord& R = dravol::SimRec();
   std::string last = "none";
   bool result = false;
@@ -931,10 +932,11 @@ bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, con
       if (!otherSaved.OK) throw std::runtime_error(otherSaved.Msg);
       file = OtherIniName;
     }
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     workarea::KXMsgDlg("Problem updating Record of Runs file \r\n  " + file + "\r\nLast part done is: " + last +
                            "\r\nBut will attempt to continue.",
                        wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7139);
+    if (Why) *Why = e.what();
   }
   return result;
 }

@@ -151,10 +151,13 @@ bool CheckNameAndFileId(const std::string& What, int SimType, bool CheckName, bo
 // job name, YearNo = NumYear + 1) in the run record of its sim type. True
 // when the record was written. In policy-to-base mode the entries go to the
 // record OtherIniName too, computed from OtherSimRec as Base, with the
-// job's outputs copied to their Base names.
+// job's outputs copied to their Base names. A record that cannot be
+// written is reported; WHY, when given, receives the report (the file and
+// the system's reason) so that a batch job can end with it.
 bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
                         const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
-                        const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName);
+                        const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName,
+                        std::string* Why = nullptr);
 
 // Whether the sim of the period and sim type starts with tuned nonzero
 // capacities, and which; learnt from the earlier sim's run record.

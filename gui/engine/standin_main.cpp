@@ -36,6 +36,8 @@
 //   KX_STANDIN_NO_REPORT  no report is written
 //   KX_STANDIN_SILENT     neither report nor log is written
 //   KX_STANDIN_SLEEP      milliseconds to sleep before working
+//   KX_STANDIN_HANG       the run sleeps five minutes before working (a
+//                         model that solves for long)
 //   KX_STANDIN_TRACE      a file to which "start" and "end" lines are appended
 //   KX_STANDIN_WARN       the log gets a "%%WARN" paragraph with
 //                         KX_STANDIN_WARN_LINES (default 2) indented lines
@@ -542,6 +544,7 @@ int main(int argc, char** argv) {
   Trace("start", prog, stiFile);
   if (const char* s = std::getenv("KX_STANDIN_SLEEP"))
     std::this_thread::sleep_for(std::chrono::milliseconds(std::atoi(s)));
+  if (Asked("KX_STANDIN_HANG", stiFile)) std::this_thread::sleep_for(std::chrono::minutes(5));
   bool ok = false;
   const std::vector<std::string> sti = ReadLines(stiFile, ok);
   std::string report;

@@ -15,6 +15,7 @@
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/main/accruns.h"
+#include "gui/main/dravolapp.h"
 #include "gui/main/mainlocal.h"
 #include "gui/main/reports.h"
 #include "gui/main/zipcmds.h"
@@ -164,11 +165,14 @@ void CreateBatchJobsLogFileIfNecessary() {
 }
 
 bool AppendToBatchJobsLog(const std::vector<std::string>& Lines) {
-  if (state.BatchJobsLogFile.empty() || !kxsysutils::FileExists(state.BatchJobsLogFile, false)) return false;
+  if (state.BatchJobsLogFile.empty()) return false;
   std::string text;
   for (const auto& l : Lines) text += l + "\r\n";
   std::string err;
-  return runeng::AppendBytesToFile(state.BatchJobsLogFile, text, err);
+  if (runeng::AppendBytesToFile(state.BatchJobsLogFile, text, err)) return true;
+  // The first failure is the one the end of the run names.
+  if (batch.LogWriteError.empty()) batch.LogWriteError = err;
+  return false;
 }
 
 void StartBatchRun() {
@@ -561,6 +565,13 @@ void RunForm(const std::vector<std::string>& a) {
   rq.FirstPeriod = first;
   rq.LastPeriod = last;
   rq.DoSSJobs = (!state.DoNotRunSSJobs1 && last == nYears) || p2 == "ss";
+  // The simulation the job runs is kept before its first part starts: a job
+  // ended by a signal never reaches the close-down, and the next run (a
+  // check of where to start, a run of what is left) must find this one,
+  // not an older one or the defaults. A write that fails here is named by
+  // the close-down, which writes the same files.
+  std::string optionsErr, stateErr;
+  (void)SaveCurrentState(nullptr, optionsErr, stateErr);
   StartBatchBigJob();
 }
 
@@ -599,7 +610,13 @@ void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
     lines.push_back("Job ended successfully " + Now());
   }
   lines.push_back(kEndPlus);
+  // A block of the log that could not be written is said where the user
+  // sees it, and the run has failed: its record in the log is lost.
   AppendToBatchJobsLog(lines);
+  if (!batch.LogWriteError.empty()) {
+    std::cout << "Cannot add this run to the batch jobs log: " << batch.LogWriteError << std::endl;
+    state.BatchRunHadError = true;
+  }
   batch.Closed = true;
   Form().Exit1Click();
 }

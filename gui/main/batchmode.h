@@ -26,6 +26,7 @@ struct BatchState {
   bool Closing = false;  // CloseBatchRun has run (a batch run ends once)
   bool Closed = false;   // the window was told to close
   std::string SavedBatchJobFile;
+  std::string LogWriteError;  // why a block of the batch jobs log was not written (the first failure)
   // The start block of the batch jobs log, while the run form loads its sim
   // details: a load that ends the run writes it first, so that the blocks
   // stay in order.

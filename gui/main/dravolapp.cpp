@@ -89,7 +89,14 @@ void TakeOwnTempFolder() {
 // kind is not loaded (the defaults hold, an empty last simulation), and the
 // user is told which in one line.
 bool TooLargeToLoad(const std::string& File) {
-  const std::string large = rt::too_large(File, rt::kJobInputBytes);
+  std::string large = rt::too_large(File, rt::kJobInputBytes);
+  if (large.empty()) {
+    // Within the bound, it may still hold more lines than are parsed.
+    const int fd = rt::open_regular(File, O_RDONLY | O_CLOEXEC);
+    std::string text;
+    if (fd >= 0 && rt::read_bounded(fd, rt::kJobInputBytes, text) == 0) large = rt::too_many_lines(text);
+    if (fd >= 0) ::close(fd);
+  }
   if (large.empty()) return false;
   workarea::KXMsgDlg("File " + File + " is " + large + ": it is not loaded.", wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
   return true;
@@ -343,6 +350,10 @@ void JustAfterStarting() {
 
 void CloseDown(const wnd::TForm* Window) {
   auto& s = state;
+  // A job the user chose to leave by closing down ends first, as a stopped
+  // job does: its programs would go on writing into the working folder
+  // with their inputs and logs cleared away below.
+  runeng::EndBigJobAtCloseDown();
   bool cleared = false;
   if (s.DeleteTempFilesOnExit && !s.DeveloperMode) {
     // Only the program's own folders: an empty or "??" folder name would
@@ -361,20 +372,30 @@ void CloseDown(const wnd::TForm* Window) {
   // copies still running stay. Kept, the files stay until a later copy
   // ends clearing.
   plat::sys::release_instance_folder(cleared);
-  if (s.KeepFolderOk && s.KeepFolder != "??") {
-    const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
-    if (!simdet::WriteIniOptions(ini, ""))
-      ErrorBox("Cannot write the options file " + ini + "[CloseDown]");
-    else if (Window && !s.BatchMode)
-      // A batch run's window is not the one the user placed: the place kept
-      // from the last interactive run stays.
-      windpos::SaveWindowPos(ini, *Window);
-    std::string err;
-    if (!s.CurrentStateFile.empty() &&
-        !simdet::ReadWriteSimRecordToFile(SimRec(), false, s.CurrentStateFile, s.DoNotRerunBaseWithPolClosures, err))
-      ErrorBox(err + "[CloseDown]");
+  std::string optionsErr, stateErr;
+  if (!SaveCurrentState(Window && !s.BatchMode ? Window : nullptr, optionsErr, stateErr)) {
+    if (!optionsErr.empty()) ErrorBox(optionsErr + "[CloseDown]");
+    if (!stateErr.empty()) ErrorBox(stateErr + "[CloseDown]");
   }
   if (s.MRUItems) s.MRUItems.reset();
+}
+
+bool SaveCurrentState(const wnd::TForm* Window, std::string& OptionsErr, std::string& StateErr) {
+  auto& s = state;
+  OptionsErr.clear();
+  StateErr.clear();
+  if (!s.KeepFolderOk || s.KeepFolder == "??") return true;
+  const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
+  if (!simdet::WriteIniOptions(ini, ""))
+    OptionsErr = "Cannot write the options file " + ini;
+  else if (Window)
+    windpos::SaveWindowPos(ini, *Window);
+  if (!s.CurrentStateFile.empty() &&
+      !simdet::ReadWriteSimRecordToFile(SimRec(), false, s.CurrentStateFile, s.DoNotRerunBaseWithPolClosures,
+                                        StateErr) &&
+      StateErr.find(s.CurrentStateFile) == std::string::npos)
+    StateErr = "Cannot write " + s.CurrentStateFile + (StateErr.empty() ? std::string() : ": " + StateErr);
+  return OptionsErr.empty() && StateErr.empty();
 }
 
 int ExitCode() { return state.BatchMode && state.BatchRunHadError ? 1 : 0; }

@@ -4,10 +4,13 @@
 // it runs and its end afterwards.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -19,6 +22,7 @@
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "platform/power/power.h"
+#include "platform/system/system.h"
 
 namespace {
 
@@ -124,6 +128,80 @@ TEST_F(RunWindowTest, RunAllRunsTheWholeJobThroughTheEventLoop) {
   EXPECT_EQ(Dialog(1).Text.rfind("Dravolin:\r\nWhole job is finished\r\n", 0), 0u) << Dialog(1).Text;
   EXPECT_TRUE(dravol::state.SaveSimDetailsWithoutAsking);  // a combined command
   EXPECT_TRUE(std::filesystem::exists(R().SimDir + "/bs1b-br1r-pl1p-2000.sol"));
+}
+
+// The processes whose command line names `folder` (the job's programs
+// name their stored input and log there).
+std::vector<int> ProgramsNaming(const std::string& folder) {
+  std::vector<int> found;
+  for (const auto& e : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos || std::stoi(name) == ::getpid()) continue;
+    std::ifstream f(e.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(f)), {});
+    std::ifstream st(e.path() / "stat");
+    const std::string stat((std::istreambuf_iterator<char>(st)), {});
+    const std::size_t close = stat.rfind(')');
+    const bool zombie = close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+    if (!zombie && line.find(folder) != std::string::npos) found.push_back(std::stoi(name));
+  }
+  return found;
+}
+
+// File > Exit while the Base of the first period solves, Yes to closing
+// down: the job ends as a stopped job does before the temporary folder is
+// cleared, so no program of it goes on writing into the working folder;
+// the records keep the part as started and not done.
+TEST_F(RunWindowTest, ClosingDownDuringAJobEndsItsPrograms) {
+  const std::string trace = path("trace.txt");
+  ::setenv("KX_STANDIN_TRACE", trace.c_str(), 1);
+  ::setenv("KX_STANDIN_HANG", "bs1b-1998sim", 1);
+  dravol::state.AddtoJobsLogFile1 = true;
+  dravol::state.JobsLogFile = path("keep/bigjobs.log");
+  app_test::WriteFile(dravol::state.JobsLogFile, "");
+  // The temporary folder is the program's own, as the start makes it.
+  plat::sys::add_owned_folder(dravol::state.TempFolder);
+  dravol::state.DeleteTempFilesOnExit = true;
+  dravol::state.DeveloperMode = false;
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  form->RunAllPanel->Click();
+  ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (app_test::ReadFile(trace).find("start vosk bs1b-1998sim.sti") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    wnd::ProcessMessages();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::unsetenv("KX_STANDIN_HANG");
+  ::unsetenv("KX_STANDIN_TRACE");
+  ASSERT_NE(app_test::ReadFile(trace).find("start vosk bs1b-1998sim.sti"), std::string::npos) << "the model never started";
+  ASSERT_FALSE(ProgramsNaming(dir).empty()) << "the model runs";
+  seam->Answer(wnd::mrYes);
+  form->Exit1Click();
+  ASSERT_TRUE(form->CloseRequested());
+  EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text,
+            "There are simulations running. Do you really want to close down Dravolin?");
+  dravol::CloseDown(form.get());
+  std::vector<int> left = ProgramsNaming(dir);
+  for (int i = 0; i < 50 && !left.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    left = ProgramsNaming(dir);
+  }
+  EXPECT_TRUE(left.empty()) << "a program of the job outlived the close-down: " << left.front();
+  for (int pid : left) ::kill(pid, SIGKILL);
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+  EXPECT_EQ(app_test::ReadFile(trace).find("end vosk bs1b-1998sim.sti"), std::string::npos);
+  // The temporary folder that held the part's stored input was cleared.
+  for (const auto& e : std::filesystem::directory_iterator(dravol::state.TempFolder))
+    EXPECT_FALSE(e.is_regular_file()) << e.path();
+  // The part is recorded as started and not done: no END line, no Solution
+  // file, no record of the Base's runs.
+  const std::string jobs = app_test::ReadFile(path("keep/bigjobs.log"));
+  EXPECT_NE(jobs.find("START Base: sim for year"), std::string::npos) << jobs;
+  EXPECT_EQ(jobs.find("END "), std::string::npos) << jobs;
+  for (const auto& e : std::filesystem::directory_iterator(R().SimDir))
+    EXPECT_NE(e.path().extension(), ".sl4") << e.path();
+  EXPECT_FALSE(std::filesystem::exists(runeng::RunIniFileName(dravol::state.KeepRunInfo, 1)));
 }
 
 // While the job runs the bottom panel holds only what stops it: the run

@@ -301,14 +301,19 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
 
   // 8. The simulation.
   if (ReadSimSettings) {
-    R.SimDir = NoTrailingSlash(rel.Fix(ini.ReadString(kEnv, "Sim Directory", s.ProgramFolder)));
+    // A batch run that finds no working folder works in the folder it was
+    // started in: its check of where to start, its saved sim details and
+    // its outputs never go into the installation's program folder, which
+    // the window offers only for the user to change.
+    const std::string fallback = s.BatchMode && !s.StartUpFolder.empty() ? s.StartUpFolder : s.ProgramFolder;
+    R.SimDir = NoTrailingSlash(rel.Fix(ini.ReadString(kEnv, "Sim Directory", fallback)));
     if (!kxsysutils::DirectoryExists(R.SimDir)) {
       if (!s.BatchMode)
         workarea::KXMsgDlg("Previously the Working Directory (see Sim Overview page) was\r\n" + R.SimDir + "\r\n" +
                                "Since this directory no longer exists, the Working Directory is now set to" + "\r\n" +
                                s.ProgramFolder + "\r\n" + "You may wish to change this as soon as possible.",
                            wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7009);
-      R.SimDir = s.ProgramFolder;
+      R.SimDir = fallback;
     }
     s.WorkDirLabel = R.SimDir;
     s.DataFilesFolder = kxsysutils::JoinPath(R.SimDir, "data");

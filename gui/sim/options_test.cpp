@@ -248,10 +248,15 @@ TEST_F(OptionsTest, MissingModelAndWorkingDirectory) {
   EXPECT_EQ(simdet::model.ModelFileName, "");
   EXPECT_EQ(dravol::state.ModelLabel, "(None selected)");
   EXPECT_EQ(R().SimDir, path("prog"));
-  // In batch mode neither is shown.
+  // In batch mode neither is shown, and the run works in the folder it was
+  // started in, never in the program's folder.
   dravol::state.BatchMode = true;
+  dravol::state.StartUpFolder = path("work");
   ReadAll(Ini("[Environment]\r\nModel=" + path("prog/none.exe") + "\r\nSim Directory=" + path("gone") + "\r\n"));
   EXPECT_EQ(seam->Shown().size(), 2u);
+  EXPECT_EQ(R().SimDir, path("work"));
+  ReadAll(Ini("[Environment]\r\nModel Name=x\r\n"));
+  EXPECT_EQ(R().SimDir, path("work"));
 }
 
 TEST_F(OptionsTest, DefaultsWithoutAnyFileAndFailedWrites) {

@@ -139,6 +139,28 @@ bool IsCopyOf(const std::string& Source, const std::string& Target) {
   return ReadWhole(Source, x, a) && ReadWhole(Target, y, b) && x == y;
 }
 
+// True when the keep folder's record REC is one of the current simulation's
+// (its sim name and working folder) and newer than COPY, its copy beside
+// the sim details (or there is none): the periods a job finished after it
+// last copied the record, or before it was stopped by a signal, are only
+// there, and a later run that takes the copy in its place would run them
+// again.
+bool OwnNewerRecord(const std::string& Rec, int SimType, const std::string& Copy) {
+  struct stat r {}, c {};
+  if (Rec.empty() || ::stat(Rec.c_str(), &r) != 0 || !S_ISREG(r.st_mode)) return false;
+  if (!Copy.empty() && ::stat(Copy.c_str(), &c) == 0 &&
+      (r.st_mtim.tv_sec < c.st_mtim.tv_sec ||
+       (r.st_mtim.tv_sec == c.st_mtim.tv_sec && r.st_mtim.tv_nsec <= c.st_mtim.tv_nsec)))
+    return false;
+  bool own = false;
+  {
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    own = kxutil::openmemini(Rec, ini) && BelongsHere(*ini, SimType);
+  }
+  kxinifiles::CloseMemIniCache();
+  return own;
+}
+
 }  // namespace
 
 int GetDravolVersion(const std::string& IniFile) {
@@ -190,6 +212,7 @@ void UpdateKeepRunInfoFiles() {
     // A record that is already the copy stays as it is (no rewrite of some
     // megabytes, and never a moment without it).
     if (restore && !rec.empty() && IsCopyOf(copy, rec)) continue;
+    if (!(t == 2 && Skip()) && OwnNewerRecord(rec, t, restore ? copy : std::string())) continue;
     if (!rec.empty() && kxsysutils::FileExists(rec)) kxutil::DeleteFile(rec);
     if (!restore) continue;
     std::string msg;

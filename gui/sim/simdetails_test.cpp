@@ -330,3 +330,32 @@ TEST_F(SimDetailsTest, RunRecordCopiesReplaceWholeAndKeepTheirTime) {
 }
 
 }  // namespace
+
+namespace {
+
+// The keep folder's record of this simulation that is newer than its copy
+// beside the sim details (a job stopped before the copy was made), or has
+// none, holds periods only it knows: bringing the records up to date keeps
+// it. One of another simulation goes, as before; one older than its copy is
+// replaced by the copy.
+TEST_F(SimDetailsTest, ARecordNewerThanItsCopyIsKept) {
+  namespace fs = std::filesystem;
+  const std::string base = dir + "/keep/base.ini", pol = dir + "/keep/pol.ini";
+  KeepRecord("base.ini", "BS1");
+  KeepRecord("pol.ini", "OTHER");
+  UpdateKeepRunInfoFiles();  // no copies at all
+  EXPECT_TRUE(fs::exists(base));
+  EXPECT_FALSE(fs::exists(pol));
+
+  const std::string newer = app_test::ReadFile(base);
+  app_test::WriteFile(Copy(1), "[Options]\r\nDravolVersion=382\r\n[Run]\r\nSim name=BS1\r\n; the copy\r\n");
+  fs::last_write_time(Copy(1), fs::last_write_time(base) - std::chrono::hours(1));
+  UpdateKeepRunInfoFiles();
+  EXPECT_EQ(app_test::ReadFile(base), newer);
+
+  fs::last_write_time(base, fs::last_write_time(Copy(1)) - std::chrono::hours(1));
+  UpdateKeepRunInfoFiles();
+  EXPECT_EQ(app_test::ReadFile(base), app_test::ReadFile(Copy(1)));
+}
+
+}  // namespace

@@ -261,6 +261,19 @@ TResult<> LoadStringFromFile(const std::string& FileName, rtl::TEncoding* AEncod
   return r.SetResult(false, 1, last_error);
 }
 
+namespace {
+
+// A text to be held as a list of lines with more of them than a list may
+// hold: R then fails naming it (What: "File NAME").
+bool TooManyLines(TResult<>& R, const std::string& What) {
+  const std::string many = rt::too_many_lines(R.Msg);
+  if (many.empty()) return false;
+  R.SetResult(false, EFBIG, What + " is " + many);
+  return true;
+}
+
+}  // namespace
+
 TResult<> LoadStringsFromStream(rtl::TStrings* List, rtl::TStream* Stream, rtl::TEncoding* AEncoding,
                                 std::int64_t Position, std::int64_t MaxChars) {
   TResult<> r;
@@ -269,7 +282,7 @@ TResult<> LoadStringsFromStream(rtl::TStrings* List, rtl::TStream* Stream, rtl::
   if (!List) return r.SetResult(false, 2, "Strings not specified");
   try {
     r = LoadStringFromStream(Stream, AEncoding, Position, MaxChars);
-    if (r.OK) List->SetTextStr(r.Msg);
+    if (r.OK && !TooManyLines(r, "The text")) List->SetTextStr(r.Msg);
   } catch (const rtl::Exception& e) {
     r.SetResult(false, 1, e.Message);
   }
@@ -283,7 +296,7 @@ TResult<> LoadStringsFromFile(rtl::TStrings* List, const std::string& FileName, 
   if (!List) return r.SetResult(false, 1, "Strings not specified");
   try {
     r = LoadStringFromFile(FileName, AEncoding, Position, MaxChars);
-    if (r.OK) List->SetTextStr(r.Msg);
+    if (r.OK && !TooManyLines(r, "File " + rtl::Trim(FileName))) List->SetTextStr(r.Msg);
   } catch (const rtl::Exception& e) {
     r.SetResult(false, 1, e.Message);
   }

@@ -327,6 +327,9 @@ bool ReadBytes(const std::string& FileName, rtl::TBytes& Bytes, std::string& Lar
   if (e == EFBIG) Large = rt::over_bound_read(fd, rt::kJobInputBytes);
   ::close(fd);
   if (e != 0) return false;
+  // Its lines are held one by one while it is parsed.
+  Large = rt::too_many_lines(text);
+  if (!Large.empty()) return false;
   Bytes.assign(text.begin(), text.end());
   return true;
 }

@@ -228,10 +228,18 @@ int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lin
   Lines.clear();
   const int fd = rt::open_regular(FileName, O_RDONLY | O_CLOEXEC, Kind);
   if (fd < 0) return errno;
-  const int err = ReadTextLinesFrom(fd, Lines, Bound);
-  if (Kind && err == EFBIG) *Kind = rt::over_bound_read(fd, Bound);
+  std::string text;
+  int err = ReadBytesFrom(fd, text, Bound);
+  if (err == EFBIG && Kind) *Kind = rt::over_bound_read(fd, Bound);
   ::close(fd);
-  return err;
+  if (err != 0) return err;
+  // Every line is kept: a list of more lines than that is not made.
+  if (const std::string many = rt::too_many_lines(text); !many.empty()) {
+    if (Kind) *Kind = many;
+    return EFBIG;
+  }
+  SplitTextLines(text, Lines);
+  return 0;
 }
 
 int ReadBytesFrom(int Fd, std::string& Bytes, std::int64_t Bound) {
@@ -258,6 +266,7 @@ int ReadTextLinesFrom(int Fd, std::vector<std::string>& Lines, std::int64_t Boun
   Lines.clear();
   std::string text;
   if (const int e = ReadBytesFrom(Fd, text, Bound); e != 0) return e;
+  if (!rt::too_many_lines(text).empty()) return EFBIG;
   SplitTextLines(text, Lines);
   return 0;
 }

@@ -63,7 +63,8 @@ bool CreateEmptyFile(const std::string& FileName);
 // plain open would take for an empty file; EINVAL, and in Kind what it is
 // ("a pipe", "a device"), for a name that is no regular file, which would
 // be waited on for ever or read without end; EFBIG, and in Kind how long
-// it is, for a file over Bound bytes, of which nothing is kept.
+// it is, for a file over Bound bytes, of which nothing is kept (and for one
+// of more than rt::kTextLines lines, which as a list would take gigabytes).
 int ReadTextFileLines(const std::string& FileName, std::vector<std::string>& Lines, std::string* Kind = nullptr,
                       std::int64_t Bound = rt::kJobInputBytes);
 // The same from a descriptor open for reading (left open).

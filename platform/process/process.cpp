@@ -69,13 +69,72 @@ void forget_live(pid_t pid) {
 // What the stop signal ends of a slot: the group it leads, else the program.
 pid_t target_of(std::int64_t v) { return static_cast<pid_t>(v % 2 ? -(v / 2) : v / 2); }
 
+// A program is in the slots only once spawn has its process id, so a stop
+// that came between its start and its slot would miss it. The thread that
+// starts one holds the stop signals back from before the start until the
+// slot is filled (the signal then comes at once); a handler that runs on
+// another thread meanwhile waits for `starting` to fall to 0, and once
+// `stopping` is set no new program is started.
+std::atomic<int> starting{0};
+std::atomic<bool> stopping{false};
+
+const sigset_t& stop_signals() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&s, sig);
+    return s;
+  }();
+  return set;
+}
+
+// Holds the stop signals back in this thread while a program is started
+// and put in its slot.
+class start_guard {
+ public:
+  start_guard() {
+    pthread_sigmask(SIG_BLOCK, &stop_signals(), &old_);
+    starting.fetch_add(1);
+  }
+  ~start_guard() {
+    starting.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  start_guard(const start_guard&) = delete;
+  start_guard& operator=(const start_guard&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
+// The thread that installed the handlers: the program's main thread, the
+// one that goes on with the job. A stop signal the system gives another
+// thread is sent on to it, so that the program does not go on (and end with
+// a code of its own, before the children are ended) while another thread
+// ends them. The main thread holds the signal back while it starts a
+// program, and takes it as soon as that program has its slot.
+std::atomic<pid_t> main_thread{0};
+
 void end_children_and_stop(int sig) {
   const int saved = errno;
+  const pid_t to = main_thread.load();
+  if (to != 0 && static_cast<pid_t>(syscall(SYS_gettid)) != to &&
+      syscall(SYS_tgkill, static_cast<pid_t>(getpid()), to, sig) == 0) {
+    errno = saved;
+    return;
+  }
+  stopping.store(true);
+  // A start under way on another thread fills its slot first (at most about
+  // two seconds: a start takes micro- to milliseconds).
+  for (int round = 0; round < 2000 && starting.load() != 0; ++round) {
+    const timespec ms{0, 1000000};
+    nanosleep(&ms, nullptr);
+  }
   for (auto& s : live_slots)
     if (const std::int64_t v = s.load(); v != 0) kill(target_of(v), SIGTERM);
   // A grace of about three seconds for them to end by themselves; a child
   // that has ended is reaped here, so that only the living keep us waiting.
-  for (int round = 0; round < 30; ++round) {
+  for (int round = 0; round < 150; ++round) {
     bool any = false;
     for (auto& s : live_slots) {
       const std::int64_t v = s.load();
@@ -85,8 +144,8 @@ void end_children_and_stop(int sig) {
       if (kill(target_of(v), 0) == 0) any = true;
     }
     if (!any) break;
-    const timespec tenth{0, 100000000};
-    nanosleep(&tenth, nullptr);
+    const timespec step{0, 20000000};
+    nanosleep(&step, nullptr);
   }
   for (auto& s : live_slots)
     if (const std::int64_t v = s.load(); v != 0) kill(target_of(v), SIGKILL);
@@ -256,6 +315,9 @@ spawn_result spawn(const spawn_request& request) {
   sigaddset(&def, SIGCHLD);
   sigaddset(&def, SIGINT);
   sigaddset(&def, SIGTERM);
+  // A caller that takes a file too large as a write error ignores SIGXFSZ;
+  // the programs it starts keep their own way of meeting the limit.
+  sigaddset(&def, SIGXFSZ);
   posix_spawnattr_setsigmask(&attr, &none);
   posix_spawnattr_setsigdefault(&attr, &def);
   short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
@@ -270,11 +332,20 @@ spawn_result spawn(const spawn_request& request) {
   for (auto& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);
   pid_t pid = 0;
+  // The stop signals wait until the program has its slot; the program itself
+  // starts with none held back (the mask given above).
+  start_guard held;
+  if (stopping.load()) {
+    posix_spawn_file_actions_destroy(&fa);
+    posix_spawnattr_destroy(&attr);
+    return fail(ECANCELED);
+  }
   int rc = posix_spawn(&pid, exe.c_str(), &fa, &attr, argv.data(),
                        request.environment.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&fa);
   posix_spawnattr_destroy(&attr);
   if (rc != 0) return fail(rc);
+  remember_live(pid, request.new_process_group);
 
   table& t = tab();
   std::lock_guard<std::mutex> lock(t.mu);
@@ -282,7 +353,6 @@ spawn_result spawn(const spawn_request& request) {
   entry e;
   e.pid = pid;
   e.pidfd = open_pidfd(pid);
-  remember_live(pid, request.new_process_group);
   res.handle = t.next++;
   res.pid = pid;
   t.entries.emplace(res.handle, e);
@@ -382,9 +452,12 @@ bool kill_and_reap(entry& e, std::uint32_t code) {
 }  // namespace
 
 void end_children_on_stop_signals() {
+  main_thread.store(static_cast<pid_t>(syscall(SYS_gettid)));
   struct sigaction sa {};
   sa.sa_handler = end_children_and_stop;
-  sigemptyset(&sa.sa_mask);
+  // One stop at a time: a second stop signal waits until the first has ended
+  // the children (and then the program).
+  sa.sa_mask = stop_signals();
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     struct sigaction old {};
     // A signal the caller's parent chose to ignore stays ignored.

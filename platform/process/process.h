@@ -108,7 +108,9 @@ bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int g
 // Makes SIGTERM, SIGINT and SIGHUP end, before the caller ends by them,
 // every program it started that still runs (its group, when it leads one):
 // SIGTERM, a grace of about three seconds, then SIGKILL. A job that is
-// stopped leaves no program of its own behind.
+// stopped leaves no program of its own behind, also one that was starting
+// as the signal came. Called first thing from the main thread, which then
+// does that work whichever thread the signal reached.
 void end_children_on_stop_signals();
 
 // Forgets the handle. A program that still runs goes on and is reaped later.

@@ -141,14 +141,25 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
       stop("CMPSC", "E-Repeated command not allowed here", termination::kError, errmes);
     }
     found = true;
-    rt::ftext<256> word;
+    // A word is read whole (a line holds at most 500 characters) and then
+    // taken if it fits: a value cut short would be another name.
+    rt::ftext<512> whole;
     std::int32_t nextp = 0;
-    cmgnwc(word, k, 1, nextp, wrdno - 1, mmcmch, cmch, mmcm, cmst, cmen, errmes);
+    cmgnwc(whole, k, 1, nextp, wrdno - 1, mmcmch, cmch, mmcm, cmst, cmen, errmes);
     const std::int32_t valpos = std::abs(cmst(k)) + static_cast<std::int32_t>(keywd.size()) + 1;
     auto report = [&](std::string_view what) {
       cmsep("sm", mmcm, k, cmst, cmen, mmcmch, valpos, cmch, errmes);
       kx_output::kx_to_out_4('t', 0, what, R"( after \\b)", quoted(keywd), ".");
     };
+    constexpr std::size_t kValueWidth = 256;
+    if (whole.trimmed().size() > kValueWidth) {
+      report("Value too long");
+      kx_output::kx_to_out_5('t', 0, " The value is ", std::to_string(whole.trimmed().size()),
+                             " characters long; at most ", std::to_string(kValueWidth), " characters are taken.");
+      stop("CMPSC", "E-Value too long in Command file statement", termination::kError, errmes);
+    }
+    rt::ftext<256> word;
+    word = whole.trimmed();
     if (exval == "c") {
       if (word.trimmed() == ";") {
         report("Expected word");

@@ -321,6 +321,31 @@ TEST_F(Voskuv7DvSteps, ARowNoEndogenousColumnReachesEndsInTheStructuralSingulari
 }
 
 
+// The generator's arguments: a seed is decimal digits within 32 bits, or
+// it is refused before a file is written (a sign, a fraction, a prefix or
+// trailing letters once gave another seed's files), naming the range; a
+// file it cannot write is named with the system's reason.
+TEST(Voskuv7DvSynthArguments, ASeedThatIsNoSeedIsRefusedAndAFileThatCannotBeWrittenSaysWhy) {
+  const fs::path dir = fs::temp_directory_path() / ("voskuv7-dv-synth-args-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  for (const char* seed : {"-1", "4294967296", "1abc", "1.5", "0x10", "+1", " 1", "", "abc", "99999999999"}) {
+    SCOPED_TRACE(std::string("seed '") + seed + "'");
+    const fs::path out = dir / "out";
+    EXPECT_EQ(kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {"tiny", seed, out.string()}, dir, true), 2);
+    EXPECT_THAT(runs::slurp(dir / "terminal.out"),
+                HasSubstr(std::string("the seed is not a number from 0 to 4294967295: ") + seed));
+    EXPECT_FALSE(fs::exists(out));
+  }
+  // A folder where the first file belongs.
+  const fs::path out = dir / "taken";
+  fs::create_directories(out / "voskuv7-dv.axs");
+  EXPECT_EQ(kx_testing::run_program(KX_VOSKUV7_DV_SYNTH, {"tiny", "4294967295", out.string()}, dir, true), 1);
+  const std::string said = runs::slurp(dir / "terminal.out");
+  EXPECT_THAT(said, HasSubstr("cannot write " + (out / "voskuv7-dv.axs").string() + ": Is a directory")) << said;
+  fs::remove_all(dir);
+}
+
 // At every seed and shape the made-up half of the system behaves like a
 // model's linearisation: Euler 2, 4 and 8 approach Gragg 2-4-6 at first
 // order (the distance shrinks by 1.6 to 2.4 per doubling), Gragg with two

@@ -8,7 +8,9 @@
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <string>
+#include <string_view>
 
 #include "model/voskuv7-dv/synth/synth_files.h"
 #include "solver/base/run_control.h"
@@ -42,6 +44,21 @@ bool parse_sizes(const std::string& text, voskuv7_dv::synth::sizes& z) {
          z.commodities <= m.commodities && z.activities <= m.activities;
 }
 
+// A seed is written in decimal digits alone and fits 32 bits: a sign, a
+// fraction, a hexadecimal prefix or trailing letters would give the files
+// of another seed.
+bool parse_seed(std::string_view text, std::uint32_t& seed) {
+  std::uint64_t v = 0;
+  if (text.empty() || text.size() > 10) return false;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (v > std::numeric_limits<std::uint32_t>::max()) return false;
+  seed = static_cast<std::uint32_t>(v);
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,10 +72,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::uint32_t seed = 0;
-  try {
-    seed = static_cast<std::uint32_t>(std::stoul(argv[2]));
-  } catch (const std::exception&) {
-    std::cerr << kName << ": the seed is not a number: " << argv[2] << "\n";
+  if (!parse_seed(argv[2], seed)) {
+    std::cerr << kName << ": the seed is not a number from 0 to " << std::numeric_limits<std::uint32_t>::max() << ": "
+              << argv[2] << "\n";
     return 2;
   }
   kxrun_defaults(kName);

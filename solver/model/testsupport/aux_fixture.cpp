@@ -381,12 +381,15 @@ void aux_fixture::write_axt(const std::string& name, std::int32_t unit) const {
 void write_new_har_file(const std::string& name, std::int32_t unit,
                         const std::function<void(rt::errmes_t& errmes)>& write) {
   rt::errmes_t errmes;
-  if (!rt::open_unit(unit, {.name = name,
-                            .status = rt::open_status::replace,
-                            .access = rt::access_mode::stream,
-                            .form = rt::form_kind::unformatted})
-           .ok()) {
-    throw std::runtime_error("cannot write " + name);
+  const rt::io_status opened = rt::open_unit(unit, {.name = name,
+                                                     .status = rt::open_status::replace,
+                                                     .access = rt::access_mode::stream,
+                                                     .form = rt::form_kind::unformatted});
+  if (!opened.ok()) {
+    // The run-time's text ends with the system's reason ("...: Permission denied").
+    const std::size_t at = opened.message.rfind(": ");
+    throw std::runtime_error("cannot write " + name + ": " +
+                             (at == std::string::npos ? opened.message : opened.message.substr(at + 2)));
   }
   har_files::ensure_har_file_index(unit);
   // The fixture's writes are not the test's output.

@@ -10,6 +10,7 @@
 //   f.save(dir / "m.axs");
 #pragma once
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -58,9 +59,15 @@ class axs_bytes {
 
   const std::string& bytes() const { return bytes_; }
   void save(const std::filesystem::path& p) const {
+    // The system's reason goes with the name (a folder in the way, a full
+    // disk, a folder the user may not write).
+    errno = 0;
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
-    if (!out.flush()) throw std::runtime_error("cannot write " + p.string());
+    if (!out.flush()) {
+      const int e = errno;
+      throw std::runtime_error("cannot write " + p.string() + (e != 0 ? ": " + std::string(std::strerror(e)) : ""));
+    }
   }
 
   static std::string pad(std::string_view s, std::size_t n) {

@@ -1,5 +1,5 @@
 // The Model / Data page: choosing a model (its files are checked in
-// gui/state/modelfiles.cpp), the first-period input files list (its popup,
+// gui/sim/modelfiles.cpp), the first-period input files list (its popup,
 // keys and mouse), saving and loading the list as a model data file
 // (".MDF"), the model label and the Dynamic Information file command of the
 // File menu.

@@ -27,8 +27,15 @@ std::vector<pid_t> LivingChildren() {
   for (const auto& e : fs::directory_iterator("/proc")) {
     const std::string name = e.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream f(e.path() / "stat");
-    std::string stat((std::istreambuf_iterator<char>(f)), {});
+    // A process of the machine may end while its entry is read: the read
+    // then fails with "No such process", and that process is no child here.
+    std::string stat;
+    try {
+      std::ifstream f(e.path() / "stat");
+      stat.assign(std::istreambuf_iterator<char>(f), {});
+    } catch (const std::ios_base::failure&) {
+      continue;
+    }
     const std::size_t close = stat.rfind(')');
     if (close == std::string::npos || close + 4 >= stat.size()) continue;
     // After ")": the state, then the parent's id.

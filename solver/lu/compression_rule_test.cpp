@@ -80,8 +80,10 @@ struct Growth {
 
 // The changed pair's analysis from `room` NE, the factorisation and a solve
 // of A x = A (1, ..., 1); the backward error from a residual of the test's
-// own.
-Outcome analyse_and_solve(const triplet_matrix& t, int room, Growth g) {
+// own. `count` analyses in one run: each after the first loads the step's
+// arrays afresh and nothing else, as a driver that runs one analysis after
+// another loads them ("MA48 compress" stays what the one before left).
+std::vector<Outcome> analyses_in_one_run(const triplet_matrix& t, int room, Growth g, int count) {
   kx_testing::file_run run;
   ngdebg::debg.fill(0);
   if (g.debug > 0) ngdebg::debg(g.debug) = 1;
@@ -94,10 +96,15 @@ Outcome analyse_and_solve(const triplet_matrix& t, int room, Growth g) {
   lu_compression_rule.fair_share = g.fair_share;
   const int threads = openblas_get_num_threads();
   openblas_set_num_threads(1);
-  Outcome o;
-  {
+  std::vector<Outcome> out(static_cast<std::size_t>(count));
+  for (Outcome& o : out) {
+    sink.str("");
     lu_paths::solver_run s(t, true);
-    s.load(room * t.ne());
+    if (&o == &out.front()) {
+      s.load(room * t.ne());
+    } else {
+      lu_paths::load_step_arrays(t, room * t.ne(), s.errmes);
+    }
     s.analyse();
     o.info1 = s.info[0];
     o.compressions = lu_analysis_work.compressions;
@@ -121,15 +128,20 @@ Outcome analyse_and_solve(const triplet_matrix& t, int room, Growth g) {
       const std::vector<double> bd(bf.begin(), bf.end());
       o.backward = normwise_backward_error(rowsum, r, y, bd);
     }
+    o.terminal = sink.str();
   }
-  o.terminal = sink.str();
   kx_output::state.terminal = terminal;
   lu_compression_rule = saved;
   kxbas1_variables::state.increasemmnzratema48 = rate;
   ngdebg::debg.fill(0);
   openblas_set_num_threads(threads);
   ngmnz::reset();
-  return o;
+  kxbas1_variables::state.compressma48a = "no ";
+  return out;
+}
+
+Outcome analyse_and_solve(const triplet_matrix& t, int room, Growth g) {
+  return analyses_in_one_run(t, room, g, 1).front();
 }
 
 // The planted matrix from `room` NE without the rule (share 0) and with it.
@@ -211,6 +223,30 @@ TEST(LuCompressionRule, EveryRateGrowsTheRoomByAShareOfTheFile) {
     EXPECT_GE(o.room, least_room);
     least_room = std::max(least_room, o.room);
   }
+}
+
+// Two analyses at "slow" in one process, the second on arrays loaded
+// afresh: the first turns compression on by the storage policy and grows
+// its room by the rule; the second meets the policy afresh and compresses
+// as often as the first. Before, the reload cleared the policy's record but
+// left compression on, which the second then took for the Command file's:
+// no growth after a compression that freed little, and a compression at
+// nearly every move (tens of thousands of them).
+TEST(LuCompressionRule, ASecondAnalysisInTheSameProcessKeepsTheBound) {
+  const triplet_matrix t = planted(3000, 3, 4, 35120);
+  const std::vector<Outcome> o = analyses_in_one_run(t, 4, {.rate = "slow"}, 2);
+  const Outcome& first = o[0];
+  const Outcome& second = o[1];
+  ASSERT_EQ(first.info1, 0);
+  ASSERT_EQ(second.info1, 0);
+  EXPECT_NE(first.terminal.find("Have increased MMNZ etc a few times before"), std::string::npos);
+  EXPECT_NE(second.terminal.find("Have increased MMNZ etc a few times before"), std::string::npos);
+  EXPECT_NE(second.terminal.find("a compression freed less than a fair share"), std::string::npos);
+  EXPECT_LE(first.compressions, 80);
+  EXPECT_LE(second.compressions, 80);
+  EXPECT_EQ(second.compressions, first.compressions);
+  EXPECT_EQ(second.digest, first.digest);
+  EXPECT_LT(second.backward, 1e-6);
 }
 
 // An ill-scaled matrix (rows and columns by up to four powers of ten either

@@ -159,8 +159,8 @@ struct solver_run {
   // they accept is 2 NE).
   void load(i32 room, const char* compress = "no ") {
     if (changed) {
-      kxbas1_variables::state.compressma48a = compress;
       load_step_arrays(t, room, errmes);
+      kxbas1_variables::state.compressma48a = compress;
       return;
     }
     la = room;

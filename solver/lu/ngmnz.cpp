@@ -44,6 +44,19 @@ std::string ngmnz_num(i64 v) { return rt::fmt_i(v, 0); }
 
 bool debug_on(int k) { return ngdebg::debg.allocated() && k <= ngdebg::debg.size() && ngdebg::debg(k) != 0; }
 
+// What "MA48 compress" was before the storage policy turned compression
+// on ("no " or "few"), for reset().
+rt::ftext<3> setting_before_switch{"no "};
+
+// The storage policy's switch: compression on within the analysis, and on
+// record as the policy's (the rule of docs/architecture.md, "Compressions
+// that cannot thrash", applies only then).
+void switch_compression_on(kxbas1_variables::State& kv) {
+  setting_before_switch = kv.compressma48a;
+  kv.compressma48a = "yes";
+  compression_switched_on = true;
+}
+
 void set_capacities() {
   mmnz = static_cast<i32>(eqrow.size());
   mmnz1 = static_cast<i32>(eqcoef.size());
@@ -89,7 +102,12 @@ void reset() {
   eqcol.deallocate();
   eqnz = mmnz = mmnz1 = mmnz2 = mmnz48 = minmmnz = 0;
   numnwalnz = numtry1fails = numtry2fails = numtry3fails = 0;
+  // The policy's switch is undone with the counts that made it: a
+  // compression left on after its record is gone would read as the Command
+  // file's, and the next analysis would compress without the rule's growth.
+  if (compression_switched_on) kxbas1_variables::state.compressma48a = setting_before_switch;
   compression_switched_on = false;
+  setting_before_switch = "no ";
   for (auto& t : threads) t = thread_arrays{};
 }
 
@@ -189,8 +207,7 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
       reason = "Have increased MMNZ etc a few times before";
     }
     if (!reason.empty()) {
-      kv.compressma48a = "yes";
-      compression_switched_on = true;
+      switch_compression_on(kv);
       kx_output::kx_to_out_5('t', 0, R"(\\n %%INFORMATION. )", reason,
                              R"(. So, \\n     instead of increasing MMNZ etc,\\n )",
                              "   are turning on compression within MA48AG and",
@@ -346,8 +363,7 @@ void enlarge(std::string_view caller, std::string_view dowhich, bool trymore, i3
     reallocnotdone = true;
   } else if (!done) {
     if (!debug_on(134) && from_ma48ag && !rt::text_equal(kv.compressma48a.view(), "yes")) {
-      kv.compressma48a = "yes";
-      compression_switched_on = true;
+      switch_compression_on(kv);
       kx_output::kx_to_out_1('t', 0, R"(\\n %%INFORMATION. Could not increase MMNZ etc because)");
       kx_output::kx_to_out_1('t', 0, R"(     of insufficient memory.\\n )");
       kx_output::kx_to_out_1('t', 0, R"(  Instead turning on compression within MA48AG and\\n )");

@@ -60,7 +60,10 @@ inline thread_arrays threads[5];
 inline constexpr float kFreshMarker = -246.123f;
 inline constexpr float kEnlargedMarker = -123.123f;
 
-// Back to the state before the first allocation (tests).
+// Back to the state before the first allocation (tests and drivers that
+// run one analysis after another). A compression the storage policy turned
+// on is turned off again, "MA48 compress" back to what it was before the
+// switch, so that the next analysis meets the policy and its rule afresh.
 void reset();
 
 // Allocates eqrow(n1), eqcoef(n2), eqcol(n3). "p": the arrays must be

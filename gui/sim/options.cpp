@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "gui/engine/jobmodel.h"
+#include "gui/state/jobrec.h"
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/qmutil.h"
@@ -143,7 +143,7 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
       return "The Auxiliary file\r\n   " + f + "\r\nof the Model " + model + "\r\n" + page +
              " does not exist: the Model's auxiliary files must lie beside it." + where;
   }
-  if (dravol::FindModelFiles(model)) return "";
+  if (simdet::FindModelFiles(model)) return "";
   return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? ".fvt" : ".axt") + "\r\nof the Model " + model +
          "\r\n" + page + " cannot be read as a table file of the Model." + where;
 }
@@ -241,7 +241,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
                            wnd::Btns(wnd::mbOK, wnd::mbHelp), 7006);
       m.ModelFileName.clear();
     }
-    if (!m.ModelFileName.empty() && !dravol::FindModelFiles(m.ModelFileName)) m.ModelFileName.clear();
+    if (!m.ModelFileName.empty() && !simdet::FindModelFiles(m.ModelFileName)) m.ModelFileName.clear();
     if (!m.ModelFileName.empty()) {
       if (!IsFvsModel(m.ModelFileName)) {
         m.SimProgramName = m.ModelFileName;

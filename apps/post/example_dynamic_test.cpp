@@ -554,6 +554,11 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
         "on line 6 of @/minicge-dyn.ds1.\r\n"},
        {}, "model/minicge.axt"},
+      {"the model's auxiliary statement file moved away", {}, "", "", {},
+       {"The Auxiliary file\r\n   @/model/minicge.axs\r\nof the Model @/model/minicge\r\n(see the Model part of "
+        "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
+        "on line 6 of @/minicge-dyn.ds1.\r\n"},
+       {}, "model/minicge.axs"},
       {"a logical name the model lacks, misspelt", {}, "", "", {},
        {"    The name of the original data file with logical name BASEDATA\r\n     has not been specified (see the "
         "Data part of the Model/Data page).\r\n     Line 70 of @/minicge-dyn.ds1 names a data file for the logical "

@@ -297,17 +297,41 @@ TEST_F(Voskuv7DvJob, ShocksFromTheBaseResultsFileRunTheJobAsTheCommandFilesRunBy
 // not beside it, named on the .ds1's line 6; a results map's component
 // beyond its variable's size, before any period runs; the data of a smaller
 // model under the closure made for this one, with the data file the
-// variable's sets are read from; and a swap that leaves the equations of
-// the first period without a solution, with the period's closure and shocks
-// files.
+// variable's sets are read from; a model without its auxiliary statement
+// file, on that line too; the data of a larger model, with the model's
+// reason before its echo of the long statement; and a swap whose shocked
+// component leaves the first period unsolved (an overflow as the steps are
+// combined, a division by zero in a later pass, no solution at all), each
+// with the period's closure and shocks files, and "no solution" only where
+// the model's backward error says so.
 TEST_F(Voskuv7DvJob, EachFaultOfTheJobNamesTheFileToChange) {
   struct Case {
     std::string name;
     std::function<void(const fs::path&)> change;
     std::vector<std::string> want;  // "@" for the working folder
     bool runs = false;               // the Base of the first period starts
+    std::string absent;              // said by no line of the report
   };
   const std::string installed = bin("voskuv7-dv").string();
+  // The swap of the page's example, with a shock of the swapped-in
+  // component.
+  const auto swapShocked = [](const std::string& Value) {
+    return [Value](const fs::path& W) {
+      put(W / "base.cls", slurp(W / "base.cls") + "swap pop 2 = qgdppc 2 ;\n");
+      put(W / "base.bsh", slurp(W / "base.bsh") + "shock qgdppc 2 = " + Value + " ;\n");
+    };
+  };
+  // The data another size of the generator makes, in place of the job's.
+  const auto dataOf = [&](const std::string& Size) {
+    return [&, Size](const fs::path& W) {
+      ASSERT_EQ(kx_testing::run_program_within(bin("voskuv7-dv-synth").string(), {Size, "1", (W / "other").string()},
+                                               dir, 300),
+                0);
+      fs::copy_file(W / "other" / "basedata.har", W / "basedata.har", fs::copy_options::overwrite_existing);
+    };
+  };
+  const std::string files = "     The closure is made of @/base.cls (the Common Closure file).\r\n"
+                            "     The shocks are from @/base.bsh (the Common Shocks file).\r\n";
   const std::vector<Case> cases = {
       {"the installed program, without its auxiliary files",
        [&](const fs::path& W) {
@@ -323,26 +347,31 @@ TEST_F(Voskuv7DvJob, EachFaultOfTheJobNamesTheFileToChange) {
         "It is line 6 of @/results.map.\r\nThe set SET6 (3 elements) of variable afecom is read from the data "
         "file with logical name BASEDATA, @/basedata.har, named on line 70 of @/vos-dyn.ds1.\r\n"}},
       {"the data of a smaller model",
-       [&](const fs::path& W) {
-         ASSERT_EQ(kx_testing::run_program_within(bin("voskuv7-dv-synth").string(),
-                                                  {"tiny", "1", (W / "tiny").string()}, dir, 300),
-                   0);
-         fs::copy_file(W / "tiny" / "basedata.har", W / "basedata.har", fs::copy_options::overwrite_existing);
-       },
+       dataOf("tiny"),
        {"variable 'qes' but this only has 27 components.\r\n",
         "     The statement is line 1 of @/base.cls (the Common Closure file): exogenous qes ",
         "     The sets SET6 (3 elements), SET5 (3 elements) and SET1 (3 elements) of variable qes are read from the "
         "data file with logical name BASEDATA, @/basedata.har, named on line 70 of @/vos-dyn.ds1.\r\n"},
        true},
-      {"a swap that leaves the equations without a solution",
-       [](const fs::path& W) {
-         put(W / "base.cls", slurp(W / "base.cls") + "swap pop 2 = qgdppc 2 ;\n");
-         put(W / "base.bsh", slurp(W / "base.bsh") + "shock qgdppc 2 = 3 ;\n");
-       },
+      {"the model's auxiliary statement file moved away",
+       [](const fs::path& W) { fs::rename(W / "synth" / "voskuv7-dv.axs", W / "voskuv7-dv.axs"); },
+       {"The Auxiliary file\r\n   @/synth/voskuv7-dv.axs\r\nof the Model @/synth/voskuv7-dv\r\n(see the Model part "
+        "of the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is "
+        "named on line 6 of @/vos-dyn.ds1.\r\n"}},
+      {"the data of a larger model, the model's reason before its echo of the long statement",
+       dataOf("6/4/6"),
+       {"     The model says: Component number 111 chosen is out of range.\r\n"
+        "       Variable 'qes' only has 108 components.\r\n",
+        "       %% Semantic error in Command file statement number 14 near\r\n",
+        "     The statement is line 1 of @/base.cls (the Common Closure file): exogenous qes "},
+       true},
+      {"a swap whose solution overflows as the steps are combined", swapShocked("0.1"),
+       {"while combining the step solution into the multi-step solution\r\n", files}, true, "no solution"},
+      {"a swap that divides by zero in a formula of a later pass", swapShocked("1"),
+       {"     The model says: %% Error doing formula for coefficient \"CONSHR\",\r\n", files}, true, "no solution"},
+      {"a swap that leaves the equations without a solution", swapShocked("3"),
        {"     The equations have no solution with this closure and these shocks: the model's solution does not "
-        "satisfy them (its backward error is not finite).\r\n"
-        "     The closure is made of @/base.cls (the Common Closure file).\r\n"
-        "     The shocks are from @/base.bsh (the Common Shocks file).\r\n"},
+        "satisfy them (its backward error is not finite).\r\n" + files},
        true},
   };
   int n = 0;
@@ -358,6 +387,9 @@ TEST_F(Voskuv7DvJob, EachFaultOfTheJobNamesTheFileToChange) {
       EXPECT_THAT(log, HasSubstr(line)) << log;
     }
     EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
+    if (!c.absent.empty()) {
+      EXPECT_THAT(log, Not(HasSubstr(c.absent))) << log;
+    }
     EXPECT_EQ(fs::exists(W / "bs1b-2021sim.log"), c.runs) << log;
     EXPECT_FALSE(fs::exists(W / "bs1b-2021.sl4")) << log;
   }

@@ -356,6 +356,19 @@ TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
        "of the variables.\r\n (ERROR RETURN FROM ROUTINE:CMGVCL)\r\n",
        "'yy' is not one of the variables.\r\n%% Semantic error in Command file statement number 5 near\r\ncharacter "
        "number 12.\r\nThe statement is line 2 of " + cls + " (the Common Closure file): exogenous x yy ;"},
+      {"the echo of a statement written over two lines, the reason after the report",
+       "\r\n  CHOICE OF ECONOMIC ENVIRONMENT\r\n \r\n  exogenous x   yy ;\r\n \r\n             ?\r\n  %% Semantic error "
+       "in Command file statement number 5 near\r\n       character number 12.\r\n \r\n  Component number 9 chosen is "
+       "out of range.\r\n  Variable 'yy' only has 2 components.\r\n (ERROR RETURN FROM ROUTINE:CAI1V2)\r\n",
+       "Component number 9 chosen is out of range.\r\nVariable 'yy' only has 2 components.\r\n%% Semantic error in "
+       "Command file statement number 5 near\r\ncharacter number 12.\r\nThe statement is line 2 of " + cls +
+           " (the Common Closure file): exogenous x yy ;"},
+      {"the echo of the part of a long statement around the fault",
+       "\r\n  CHOICE OF ECONOMIC ENVIRONMENT\r\n \r\n  ogenous x   yy\r\n \r\n          ?\r\n  %% Semantic error "
+       "in Command file statement number 5 near\r\n       character number 12.\r\n \r\n  Component number 9 chosen is "
+       "out of range.\r\n (ERROR RETURN FROM ROUTINE:CAI1V2)\r\n",
+       "Component number 9 chosen is out of range.\r\n%% Semantic error in Command file statement number 5 near\r\n"
+       "character number 12.\r\nThe statement is line 2 of " + cls + " (the Common Closure file): exogenous x yy ;"},
       {"a statement found by the name the reason quotes",
        "  Component 1,  value 1.000000\r\n \r\n  Unknown variable 'b'.\r\n (ERROR RETURN FROM ROUTINE:CLCMPA)\r\n",
        "Unknown variable 'b'.\r\nThe statement is line 4 of " + cls + " (the Common Closure file): swap a = b ;"},

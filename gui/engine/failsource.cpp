@@ -83,6 +83,17 @@ bool IsTraceLine(const std::string& Trimmed) {
                      [&](std::string_view s) { return StartsWith(Trimmed, s); });
 }
 
+// A heading of the model's, in capitals, over a phase of its work ("CHOICE
+// OF ECONOMIC ENVIRONMENT"): no reason is written so.
+bool IsHeading(const std::string& Trimmed) {
+  bool letters = false;
+  for (char c : Trimmed) {
+    if (std::islower(static_cast<unsigned char>(c))) return false;
+    letters = letters || std::isupper(static_cast<unsigned char>(c));
+  }
+  return letters && Trimmed.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ ") == std::string::npos;
+}
+
 // A line of the frame the model draws around its note on an internal
 // error ("%%%%..."): the note says where to report it, not why the run
 // stopped.
@@ -548,13 +559,18 @@ std::vector<std::string> ReasonBeforeReport(const std::vector<std::string>& Log,
   while (i > 0 && rtl::Trim(Log[i - 1]).empty()) --i;
   if (i == 0 || rtl::Trim(Log[i - 1]) != "?") return {};
   --i;
-  // The echoed statement and the blanks around it.
+  // The echoed statement and the blanks around it. The echo is one line,
+  // the statement's text or the part of it around the fault: a long
+  // statement, or one written over several lines, reads like none of the
+  // Command file's lines.
+  while (i > 0 && rtl::Trim(Log[i - 1]).empty()) --i;
+  if (i > 0) --i;
   while (i > 0 && (rtl::Trim(Log[i - 1]).empty() || !Own[i - 1])) --i;
   std::vector<std::string> before;
   for (; i > 0; --i) {
     const std::string t = rtl::Trim(Log[i - 1]);
     if (t.empty() || t == "?" || !Own[i - 1] || IsProgressLine(t) || EndsEarlierNote(t) || StartsWith(t, "%%") ||
-        IsManualReferenceLine(t))
+        IsManualReferenceLine(t) || IsHeading(t))
       break;
     before.insert(before.begin(), t);
   }
@@ -647,16 +663,26 @@ bool Singular(const std::string& Line) {
   return l.find("lhs matrix") != std::string::npos && l.find("singular") != std::string::npos;
 }
 
-// The model stopped while it solved the equations of a step: their LU
-// decomposition found them singular, or an arithmetic problem arose at the
-// solver's calls.
-bool SolvingFailed(const std::vector<std::string>& Reason) {
-  return std::any_of(Reason.begin(), Reason.end(), [](const std::string& l) {
-    return Singular(l) ||
-           (l.find("This problem occurred") != std::string::npos &&
-            (l.find("KXLU") != std::string::npos || l.find("MA48") != std::string::npos ||
-             l.find("LU decomposition") != std::string::npos || l.find("backsolve") != std::string::npos));
-  });
+// The model stopped while it solved the equations of a step or put the
+// steps together: their LU decomposition found them singular, or an
+// arithmetic problem arose once it had begun to solve them (at the
+// solver's calls, in the backsolve, while it combined the steps, or in a
+// formula of a later pass, whose values come from the solution so far).
+// An arithmetic problem before the first LU decomposition lies in the data.
+bool SolvingFailed(const std::vector<std::string>& Log, const std::vector<std::string>& Reason) {
+  if (std::any_of(Reason.begin(), Reason.end(), Singular)) return true;
+  bool atSolver = false, arithmetic = false;
+  for (const std::string& l : Reason) {
+    const bool problem = StartsWith(l, "This problem occurred");
+    arithmetic = arithmetic || problem || StartsWith(l, "%% Error doing formula for coefficient");
+    atSolver = atSolver || (problem && (l.find("KXLU") != std::string::npos || l.find("MA48") != std::string::npos ||
+                                        l.find("LU decomposition") != std::string::npos ||
+                                        l.find("backsolve") != std::string::npos));
+  }
+  if (atSolver) return true;
+  return arithmetic && std::any_of(Log.begin(), Log.end(), [](const std::string& l) {
+           return StartsWith(rtl::Trim(l), "(Calculating the LU decomposition");
+         });
 }
 
 // The model's last measure of how well its solution of a pass analysed
@@ -736,7 +762,7 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
   // The equations of the period could not be solved (the matrix is
   // singular, or their solution overflowed): no statement is at fault, but
   // the period's closure and shocks are what the user chose.
-  if (SolvingFailed(reason)) {
+  if (SolvingFailed(Log, reason)) {
     const std::string closureFiles = PastedOfKind(pasted, "Closure");
     if (closureFiles.empty()) return {};
     const std::string shockFiles = PastedOfKind(pasted, "Shocks");

@@ -128,8 +128,8 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
   const std::string page = "(see the Model part of the Model/Data page)";
   if (!kxsysutils::FileExists(model))
     return "The Model program\r\n   " + model + "\r\n" + page + " does not exist." + where;
-  if (simdet::FindModelFiles(model)) return "";
-  // Which of its files is wrong, in the order the program needs them.
+  // Which of its files is wrong, in the order the program needs them (the
+  // quiet check of the model's files looks at its table file alone).
   const bool fvs = IsFvsModel(model);
   const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(model));
   if (!fvs && !ext.empty() && ext != ".exe")
@@ -143,6 +143,7 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
       return "The Auxiliary file\r\n   " + f + "\r\nof the Model " + model + "\r\n" + page +
              " does not exist: the Model's auxiliary files must lie beside it." + where;
   }
+  if (simdet::FindModelFiles(model)) return "";
   return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? ".fvt" : ".axt") + "\r\nof the Model " + model +
          "\r\n" + page + " cannot be read as a table file of the Model." + where;
 }

@@ -115,7 +115,7 @@ function(kx_solver_floor floor)
   # Every header of the floor, in one file the program beside it compiles
   # with the library's roots of includes: a header that no source of the
   # floor includes is held to them too.
-  kx_floor_headers(${floor} ${lib} every)
+  kx_floor_headers(solver/${floor} ${lib} every)
   add_executable(${lib}_links ${PROJECT_SOURCE_DIR}/cmake/floor_links.cpp "${every}")
   target_link_libraries(${lib}_links PRIVATE kx_flags "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   target_include_directories(${lib}_links PRIVATE "${root}")
@@ -246,13 +246,15 @@ function(kx_folder_test_program program)
   endif()
 endfunction()
 
-# The orchestrator's application layer is one static library, `gui_app`: the
-# application state (gui/state), the simulation details (gui/sim), the run
-# engine (gui/engine), the sensitivity analysis (gui/ssa) and the main window
-# (gui/main). The middle three call each other in both directions; they read
-# and set the state and reach the window only through the state's interface
-# (scripts/check-layers.sh holds them to it). Each of these folders adds its
-# sources with kx_app_sources(SOURCES ...). Qt stays below, in platform_window.
+# The orchestrator's application layer: the application state (gui/state) is
+# a library of its own, `gui_state` (kx_gui_floor below), and the simulation
+# details (gui/sim), the run engine (gui/engine), the sensitivity analysis
+# (gui/ssa) and the main window (gui/main) are one static library,
+# `gui_app`, which links it. The middle three call each other in both
+# directions, each upward include named in the map (scripts/check-layers.sh
+# holds them to it); they reach the window only through the state's
+# interface. Each of these folders adds its sources with
+# kx_app_sources(SOURCES ...). Qt stays below, in platform_window.
 add_library(gui_app STATIC)
 target_link_libraries(gui_app PUBLIC kx_options gui_forms gui_data gui_support platform_zip platform_power)
 kx_std_pch(gui_app)
@@ -260,6 +262,40 @@ kx_std_pch(gui_app)
 function(kx_app_sources)
   cmake_parse_arguments(KX "" "" "SOURCES" ${ARGN})
   target_sources(gui_app PRIVATE ${KX_SOURCES})
+endfunction()
+
+# A folder of the orchestrator's middle that calls nothing above it is a
+# library of its own, as the solver's lower floors are:
+# kx_gui_floor(lib BELOW ... LIBS ... SOURCES ...), declared in its folder.
+# BELOW are the folders its row in the map names (those below it), LIBS the
+# libraries of those folders. Its only roots of includes are its own folder
+# and BELOW, so an include of a higher folder fails to compile; it links
+# LIBS for linking alone (their usage would bring the tree's root of
+# includes back), and a program beside it, `<lib>_links`, links the whole
+# library with LIBS alone, so a call of a higher folder fails to link.
+# gui_app links it.
+function(kx_gui_floor lib)
+  cmake_parse_arguments(KX "" "" "BELOW;LIBS;SOURCES" ${ARGN})
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_library(${lib} STATIC)
+  kx_include_root(${lib} root ${folder} ${KX_BELOW})
+  target_include_directories(${lib} PRIVATE "${root}")
+  set(links)
+  foreach(below IN LISTS KX_LIBS)
+    list(APPEND links "$<LINK_ONLY:${below}>")
+  endforeach()
+  target_link_libraries(${lib} PUBLIC kx_flags ${links})
+  kx_std_pch(${lib})
+  set(sources)
+  foreach(source IN LISTS KX_SOURCES)
+    list(APPEND sources "${root}/${folder}/${source}")
+  endforeach()
+  target_sources(${lib} PRIVATE ${sources})
+  kx_floor_headers(${folder} ${lib} every)
+  add_executable(${lib}_links ${PROJECT_SOURCE_DIR}/cmake/floor_links.cpp "${every}")
+  target_link_libraries(${lib}_links PRIVATE kx_flags "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${KX_LIBS})
+  target_include_directories(${lib}_links PRIVATE "${root}")
+  target_link_libraries(gui_app PUBLIC ${lib})
 endfunction()
 
 # Batched compilation. Most of a file's compile time goes to the headers it

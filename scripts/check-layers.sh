@@ -1,17 +1,22 @@
 #!/usr/bin/env bash
 # Checks the include rules between all the layers. The build holds only the
-# solver's floors that are libraries of their own to them (kx_solver_floor in
-# cmake/ProjectOptions.cmake); `solver_upper`, the model programs, the
-# orchestrator, the post programs and the platform compile with the tree's
-# root as their root of includes, so only this check refuses their wrong
-# includes, and it reads every file, tests aside. Every rule is a row
+# floors that are libraries of their own to them (kx_solver_floor and
+# kx_gui_floor in cmake/ProjectOptions.cmake); `solver_upper`, the model
+# programs, the rest of the orchestrator, the post programs and the
+# platform compile with the tree's root as their root of includes, so only
+# this check refuses their wrong includes, and it reads every file, tests
+# aside. Every rule is a row
 # of the map in docs/architecture.md ("## Map"): a row names its folders,
 # and its "may include" column what their files may include besides
 # themselves and the standard library:
 #   - a row of another layer names, in backticks, whole folders (`gui/data`,
 #     or `platform` for every platform folder), single headers
 #     (`gui/forms/clamp_array_range.h`), `Qt` for Qt's headers or
-#     `anything`; the words between the names are for the reader;
+#     `anything`; the words between the names are for the reader; the rows
+#     of gui/ are floors in order, the lowest first: a folder of gui/
+#     before "up:" must be a row above, and after "up:" stand the headers
+#     of higher rows the row includes by decision (a row above there is
+#     refused);
 #   - a row of the solver names other solver floors by their short names
 #     (`base`, `model/x.h` for one header): the rows are floors in
 #     order, the lowest first; before "up:" floors below the row (a name
@@ -105,11 +110,18 @@ map_rows() {
         if (may == "nothing") may = ""
         names = may "\t" up "\t" paths
       } else {
+        up = ""
+        if (match(may, /; *up:/)) { up = substr(may, RSTART + RLENGTH); may = substr(may, 1, RSTART - 1) }
         while (match(may, /`[^`]+`/)) {
           names = names " " substr(may, RSTART + 1, RLENGTH - 2); may = substr(may, RSTART + RLENGTH)
         }
+        ups = ""
+        while (match(up, /`[^`]+`/)) {
+          ups = ups " " substr(up, RSTART + 1, RLENGTH - 2); up = substr(up, RSTART + RLENGTH)
+        }
         sub(/^ /, "", names); gsub(/\/ /, " ", names); sub(/\/$/, "", names)
-        names = names "\t\t"
+        sub(/^ /, "", ups)
+        names = names "\t" ups "\t"
       }
       k = split(list, fs, " ")
       for (i = 1; i <= k; i++) printf "%s\t%s\t%s\n", fs[i], kind, names
@@ -157,8 +169,23 @@ awk -F'\t' -v test_side="$test_side" '
       may[folder] = text " "; shown[folder] = shown[folder] " "
     } else {
       n = split($3, names, " "); text = " " folder
-      for (i = 1; i <= n; i++) text = text " " (names[i] == "anything" ? "*" : names[i])
-      may[folder] = text " "; shown[folder] = " " $3 " "
+      for (i = 1; i <= n; i++) {
+        text = text " " (names[i] == "anything" ? "*" : names[i])
+        # The rows of gui/ are floors in order too: a folder of gui/ before
+        # "up:" is a row above, one after it a row below.
+        g = (match(names[i], /^gui\/[^\/]+/) ? substr(names[i], 1, RLENGTH) : "")
+        if (folder ~ /^gui\// && g != "" && g != folder && !(g in gui_row))
+          bad("docs/architecture.md", 0, "-", "the row of " folder " names \"" names[i] "\" before \"up:\", which is not a row above it (a higher folder goes after \"up:\", each header with its reason)")
+      }
+      nu = split($4, up, " ")
+      for (i = 1; i <= nu; i++) {
+        g = (match(up[i], /^gui\/[^\/]+/) ? substr(up[i], 1, RLENGTH) : "")
+        if (g != "" && g in gui_row)
+          bad("docs/architecture.md", 0, "-", "the row of " folder " names \"" up[i] "\" after \"up:\", which is a row above it")
+        text = text " " up[i]
+      }
+      if (folder ~ /^gui\//) gui_row[folder]
+      may[folder] = text " "; shown[folder] = " " $3 (nu ? "; up: " $4 : "") " "
     }
     next
   }

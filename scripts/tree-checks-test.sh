@@ -3,11 +3,13 @@
 # include the map's rows forbid (between solver floors, out of the solver,
 # between the other layers' folders, relative ones resolved, single headers
 # where a row names only those), a map whose column is no order, a folder
-# the map does not name, and a comment citing a section number; and the
+# the map does not name, an orchestrator row naming a higher folder before
+# "up:" or a lower one after it, and a comment citing a section number; and the
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
-# fails to compile with that library's flags, the floors' sources are
+# (a solver floor, or the application state's gui_state) fails to compile
+# with that library's flags, the floors' sources are
 # compiled from their roots of includes, every header of a floor is
 # compiled with them (a relative include out of the floor and an upward one
 # in a header no source includes are refused, planted in a scratch tree
@@ -83,6 +85,9 @@ wrong_includes=(
   "Qt in a test of the support library|gui/support/planted_test.cpp|#include <QString>|gui/support may not include Qt"
   "the main window from the state|gui/state/planted.cpp|#include \"gui/main/accsum.h\"|gui/state may include only"
   "the run engine from the state|gui/state/planted.cpp|#include \"gui/engine/bigjob.h\"|gui/state may include only"
+  "the simulation details from the state|gui/state/planted.cpp|#include \"gui/sim/modelload.h\"|gui/state may include only"
+  "an engine header the simulation details do not name after up:|gui/sim/planted.cpp|#include \"gui/engine/slots.h\"|gui/sim may include only"
+  "an analysis header the run engine does not name after up:|gui/engine/planted.cpp|#include \"gui/ssa/sens.h\"|gui/engine may include only"
   "the orchestrator's data from the base floor|solver/base/planted.h|#include \"gui/data/hardata.h\"|solver/base includes nothing outside the solver"
   "the model program from the base floor|solver/base/planted.h|#include \"model/program/main/kxmain1.h\"|solver/base includes nothing outside the solver"
   "a relative include into the orchestrator|solver/base/planted.h|#include \"../../gui/data/hardata.h\"|includes \"gui/data/hardata.h\": solver/base includes nothing"
@@ -110,7 +115,7 @@ done
 
 # A row may name one header of a folder and nothing else of it.
 fresh
-sed -i 's/^\(| `gui\/data\/` .*\) |$/\1, `gui\/forms\/opensave.h` |/' "$scratch/tree/docs/architecture.md"
+sed -i 's/^\(| `gui\/data\/` .*\) |$/\1; up: `gui\/forms\/opensave.h` (the reason) |/' "$scratch/tree/docs/architecture.md"
 plant gui/data/named.cpp '#include "gui/forms/opensave.h"'
 if ! out=$(check_layers 2>&1); then
   echo "FAIL a header the row names is refused:"; echo "$out"; failed=1
@@ -128,6 +133,15 @@ expect_refusal "a higher floor listed as below" 'names "steps" as a floor below 
 fresh
 sed -i 's/^\(| `solver\/model\/`.*; up: closure\)/\1, base/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a lower floor listed after up:" 'names "base" after "up:"' check_layers
+
+# The orchestrator's rows are floors in order too: a folder of gui/ named
+# before "up:" is a row above, one named after it a row below.
+fresh
+sed -i 's/^\(| `gui\/state\/` .*| `gui_state` | \)/\1`gui\/engine`, /' "$scratch/tree/docs/architecture.md"
+expect_refusal "a higher orchestrator folder listed before up:" 'names "gui/engine" before "up:"' check_layers
+fresh
+sed -i 's/^\(| `gui\/engine\/` .*; up: \)/\1`gui\/sim\/simnames.h`, /' "$scratch/tree/docs/architecture.md"
+expect_refusal "a lower orchestrator folder listed after up:" 'names "gui/sim/simnames.h" after "up:"' check_layers
 
 fresh
 mkdir -p "$scratch/tree/solver/unmapped"
@@ -165,11 +179,15 @@ if [ -z "$build" ]; then
 elif [ ! -f "$build/compile_commands.json" ]; then
   echo "FAIL the split floors' builds: $build/compile_commands.json is missing"; failed=1
 else
+  floor_library() {  # a solver floor's short name, or the library of an orchestrator floor (gui_state)
+    case $1 in gui_*) echo "$1" ;; *) echo "solver_$1" ;; esac
+  }
   compile_as_floor() {  # floor, file, compiler options...: compiled as the floor's sources are
-    local command flags=() floor=$1 file=$2
+    local command flags=() lib file=$2
+    lib=$(floor_library "$1")
     shift 2
-    command=$(grep -m1 "\"command\": .*/CMakeFiles/solver_$floor.dir/" "$build/compile_commands.json") || {
-      echo "no compile command of solver_$floor"; return 2; }
+    command=$(grep -m1 "\"command\": .*/CMakeFiles/$lib.dir/" "$build/compile_commands.json") || {
+      echo "no compile command of $lib"; return 2; }
     read -r -a flags <<<"$(grep -oE -- ' (-I|-isystem |-std=)[^ ]+' <<<"$command" | tr '\n' ' ')"
     "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" "$@" "$file"
   }
@@ -184,6 +202,8 @@ else
     "lu|#include \"solver/lu/ngmnz.h\""
     "cmtext|#include \"solver/manref/kxmanref.h\""
     "base|#include \"runtime/clock.h\""
+    "gui_state|#include \"gui/forms/workarea.h\""
+    "gui_state|#include \"gui/state/simrec.h\""
   )
   for row in "${allowed_in_floors[@]}"; do
     IFS='|' read -r floor text <<<"$row"
@@ -205,6 +225,8 @@ else
     "lu|solver/steps/ngsim_kx.h"
     "cmtext|solver/model/ngbas1.h"
     "cmtext|solver/cmf/ngopcf.h"
+    "gui_state|gui/sim/modelload.h"
+    "gui_state|gui/engine/jobmodel.h"
   )
   for row in "${upward_in_floors[@]}"; do
     IFS='|' read -r floor header <<<"$row"
@@ -221,7 +243,7 @@ import json, re, sys, os
 build = sys.argv[1]
 bad = []
 for e in json.load(open(os.path.join(build, "compile_commands.json"))):
-    m = re.search(r"CMakeFiles/(solver_[a-z]+)\.dir/", e["command"])
+    m = re.search(r"CMakeFiles/(solver_[a-z]+|gui_state)\.dir/", e["command"])
     if not m or m.group(1) == "solver_upper" or "_links.dir" in e["command"] or e["file"].endswith("cmake_pch.hxx.cxx"):
         continue
     if "/kx_include_roots/" not in e["file"] and "/kx_batches/" not in e["file"]:
@@ -240,13 +262,14 @@ PY
   # Every header of a floor is compiled with the floor's roots of includes,
   # whether or not a source includes it: the build's file of them names each
   # header of the floor's folder but the tests' support.
-  everies=("$build"/kx_floor_headers/solver_*_headers.cpp)
+  everies=("$build"/kx_floor_headers/solver_*_headers.cpp "$build"/kx_floor_headers/gui_state_headers.cpp)
   if [ ! -f "${everies[0]}" ]; then
     echo "FAIL the build compiles no floor's every header: $build/kx_floor_headers is empty"; failed=1; everies=()
   fi
   for every in "${everies[@]}"; do
-    floor=${every##*/solver_}; floor=${floor%_headers.cpp}
-    missing=$(cd "$root" && find "solver/$floor" -name '*.h' | grep -Ev '(test_support|_fixtures?|_test_[a-z_]+)\.h$' | sort |
+    floor=${every##*/}; floor=${floor%_headers.cpp}
+    case $floor in gui_*) folder=gui/${floor#gui_} ;; *) floor=${floor#solver_}; folder=solver/$floor ;; esac
+    missing=$(cd "$root" && find "$folder" -name '*.h' | grep -Ev '(test_support|_fixtures?|_test_[a-z_]+)\.h$' | sort |
       while read -r h; do grep -qxF "#include \"$h\"" "$every" 2>/dev/null || echo "$h"; done)
     if [ -n "$missing" ]; then
       echo "FAIL the build compiles not every header of $floor:"; echo "$missing"; failed=1
@@ -295,8 +318,11 @@ PY
     local link
     printf '%s\n' "$2" > "$scratch/call.cpp"
     compile_as_floor "$1" "$scratch/call.cpp" -c -o "$scratch/call.o" || return 2
-    link=$(cd "$build" && ninja -t commands "solver_$1_links" | tail -1) || return 2
-    link=${link//"-o solver/$1/solver_$1_links"/"-o $scratch/links $scratch/call.o"}
+    local lib out
+    lib=$(floor_library "$1")
+    link=$(cd "$build" && ninja -t commands "${lib}_links" | tail -1) || return 2
+    out=$(grep -oE -- "-o [^ ]*/${lib}_links( |$)" <<<"$link" | head -1) || return 2
+    link=${link//"${out% }"/"-o $scratch/links $scratch/call.o"}
     (cd "$build" && bash -c "$link")
   }
   if ! command -v ninja >/dev/null || [ ! -f "$build/build.ninja" ]; then
@@ -308,6 +334,16 @@ PY
       echo "FAIL a floor's own call does not link:"; echo "$out"; failed=1
     else
       echo "ok   a call inside the floor links"
+    fi
+    expect_refusal "an upward call from the application state" "FindModelFiles" \
+      link_in_floor gui_state '#include <string>
+namespace simdet { bool FindModelFiles(const std::string&, bool); }
+bool planted() { return simdet::FindModelFiles("m", true); }'
+    if ! out=$(link_in_floor gui_state '#include "gui/state/simrec.h"
+int call() { return simdet::ColumnSimType(1); }' 2>&1); then
+      echo "FAIL a call of the application state's own record does not link:"; echo "$out"; failed=1
+    else
+      echo "ok   a call inside the application state links"
     fi
   fi
 fi

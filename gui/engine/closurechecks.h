@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 
 namespace runeng {

@@ -16,7 +16,7 @@
 #include "gui/engine/cmfread.h"
 #include "gui/engine/makecmf.h"
 #include "gui/main/app_fuzz_support.h"
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 
 namespace {
 

@@ -21,8 +21,8 @@
 #include "gui/engine/modelsets.h"
 #include "gui/engine/solvername.h"
 #include "gui/sim/modelload.h"
-#include "gui/sim/simrec.h"
 #include "gui/state/dravol.h"
+#include "gui/state/simrec.h"
 #include "platform/rtl/sysutils.h"
 
 namespace runeng {

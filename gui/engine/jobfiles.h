@@ -12,7 +12,7 @@
 #include <string>
 
 #include "gui/engine/makecmf.h"
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 
 namespace runeng {
 

@@ -24,7 +24,6 @@ void ResetEngineState() {
   ResetChTasksState();
 }
 
-
 namespace {
 
 template <class F>
@@ -95,63 +94,11 @@ int MaxPartsToDo(const TSimTypeBoolArray& Sims, const TSimTypeBoolArray& SS, con
 
 void CopyOneDosJob(const TOneDosJob& Source, TOneDosJob& Dest) { Dest = Source; }
 
-std::string YearOrPeriodString() { return "period"; }
-
-std::string TimeUnitString(const simdet::TSimRecord& R) { return R.TimeUnit; }
-
-std::string BotJobForYearDesc(const simdet::TSimRecord& R, int Period) {
-  return "BOT job for " + TimeUnitString(R) + " " + R.StringDescForPeriod[Period];
-}
-
 std::int32_t TruncToInt32(double X) {
   if (std::isnan(X)) return 0;
   if (X >= 2147483647.0) return 2147483647;
   if (X <= -2147483648.0) return -2147483647 - 1;
   return static_cast<std::int32_t>(X);
 }
-
-std::string SimForYearDesc(const simdet::TSimRecord& R, int SimType, int Period, bool Capital, bool WithSimType) {
-  std::string s = std::string(Capital ? "S" : "s") + "imulation for " + TimeUnitString(R) + " " +
-                  R.StringDescForPeriod[Period] + " (" + YearOrPeriodString() + " number " + std::to_string(Period) +
-                  ")";
-  if (WithSimType) s += " of the " + simdet::SimTypeName(SimType);
-  return s;
-}
-
-void IfNoReportFile(const std::string& Program, const std::string& ReportName) {
-  std::string captured;
-  qmutil::TestRunExe(Program, dravol::state.TempFolder, captured);
-  qmutil::NoRptFileProblem("Dravolin", ReportName, 0, Program, 7079);
-  if (!captured.empty() && kxsysutils::FileExists(captured)) {
-    const int r = workarea::KXMsgDlg(
-        "We have captured an output file from running the program\r\n    " + Program + "\r\n" +
-            "which failed to produce a Report file." + "\r\n" + "This may explain why no Report file was produced." +
-            "\r\n" + "Do you want to look at this output file now?",
-        wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0);
-    if (r == wnd::mrYes) dravol::RunEditor2(captured, false);
-  }
-}
-
-void UpdateUseBatForSim(const kestypes::TKXVersionInfo& V) {
-  dravol::State& s = dravol::state;
-  if (s.NeverUseBatJobforSims1) {
-    engine.UseBatForSim = false;
-    return;
-  }
-  if (V.KXVerKnown && V.CompilerKnown) {
-    const bool f77l3 = rtl::LowerCase(V.CompilerName) == "f77l3";
-    if (!f77l3 && V.KXVer >= 70000) {
-      s.NotWinconsoleExeCheckBox = false;
-      engine.UseBatForSim = false;
-    } else if (f77l3) {
-      s.NotWinconsoleExeCheckBox = true;
-      engine.UseBatForSim = true;
-    }
-    s.NotWinconsoleExeCaption = "This is not a &winconsole EXE";
-  }
-  if (!V.KXVerKnown || V.KXVer < 70000) engine.UseBatForSim = s.NotWinconsoleExeCheckBox;
-}
-
-bool TryingToRun64BitExeUnderWin32(const std::string& /*Program*/) { return false; }
 
 }  // namespace runeng

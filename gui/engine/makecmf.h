@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 #include "runtime/regular_file.h"
 

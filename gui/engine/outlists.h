@@ -5,7 +5,7 @@
 #pragma once
 
 #include "gui/engine/jobmodel.h"
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 #include "platform/rtl/classes.h"
 

@@ -70,16 +70,6 @@ std::string LowerFirst(std::string s) {
 
 }  // namespace
 
-void SetUpKeepRunInfo(const std::string& KeepFolder, dravol::TKeepRunInfo& Info) {
-  Info.RunIniFileNames = {kxsysutils::MakeFullFileName(KeepFolder, "base.ini"),
-                          kxsysutils::MakeFullFileName(KeepFolder, "rbase.ini"),
-                          kxsysutils::MakeFullFileName(KeepFolder, "pol.ini")};
-}
-
-std::string RunIniFileName(const dravol::TKeepRunInfo& Info, int SimType) {
-  return SimType >= 1 && SimType <= 3 ? Info.RunIniFileNames[static_cast<std::size_t>(SimType - 1)] : "";
-}
-
 bool RunRecordExists(const std::string& Name) {
   if (Name.empty()) return false;
   if (const kxinifiles::IMemIniFilePtr held = kxinifiles::MemIniFromCache(Name))

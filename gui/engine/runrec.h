@@ -17,8 +17,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "gui/sim/simrec.h"
 #include "gui/state/dravol.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
@@ -33,9 +33,9 @@ struct TFileSize32 {
   std::int32_t High = -1;
 };
 
-void SetUpKeepRunInfo(const std::string& KeepFolder, dravol::TKeepRunInfo& Info);
-// The record of sim type 1, 2 or 3; "" for any other.
-std::string RunIniFileName(const dravol::TKeepRunInfo& Info, int SimType);
+// The names of the run records (gui/state/dravol.h).
+using dravol::RunIniFileName;
+using dravol::SetUpKeepRunInfo;
 // Whether the run record of that name exists. While the settings-file cache
 // holds it as loaded, it is the record the checks read and counts as there
 // (a walk over the periods asks this some times for every job).

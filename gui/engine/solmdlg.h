@@ -1,5 +1,6 @@
-// The solution method (unit `Solmdlg`): the program's main method, defaults,
-// equality and copies of a method, its Command-file lines, its ini keys, the
+// The solution method (unit `Solmdlg`; the program's main and alternative
+// methods, solmdlg::state, are gui/state/solmethod.h): defaults, equality
+// and copies of a method, its Command-file lines, its ini keys, the
 // texts that describe it, and the dialog in which the user edits it.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/state/solmethod.h"
 #include "gui/support/kestypes.h"
 #include "gui/support/kxinifiles.h"
 #include "platform/rtl/textfile.h"
@@ -23,16 +25,6 @@ inline constexpr std::array<const char*, 3> AutoAccCriterionNames = {"Data", "So
 // The dialog shows its "Automatic Accuracy" check box only when this is on.
 inline constexpr bool AutoAccAvailable = false;
 
-struct State {
-  TSLMethod MainSLMethod;
-  TAutoAccMethod MainAutoAccMethod;
-  // The alternative method, used by the periods that ask for it.
-  TSLMethod AltSLMethod;
-  TAutoAccMethod AltAutoAccMethod;
-  bool SLMethodChanged = false;
-  int SolveMethodHelpContext = 0;
-};
-inline State state;
 // The start of the program: Johansen and the default automatic accuracy.
 void ResetState();
 

@@ -16,7 +16,7 @@
 #include "gui/data/hardata.h"
 #include "gui/data/solinfo.h"
 #include "gui/engine/jobmodel.h"
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 
 namespace runeng {
 

@@ -205,13 +205,13 @@ TEST_F(DravolTest, SilentSettersAndTheRecordingWindow) {
 }
 
 TEST_F(DravolTest, ModelFilesAndKeywordChecksByColumn) {
-  EXPECT_FALSE(FindModelFiles(path("prog/none")));
+  EXPECT_FALSE(simdet::FindModelFiles(path("prog/none")));
   Exe(path("prog/m1"));
-  EXPECT_FALSE(FindModelFiles(path("prog/m1")));  // no auxiliary table file
+  EXPECT_FALSE(simdet::FindModelFiles(path("prog/m1")));  // no auxiliary table file
   app_test::WriteFile(path("prog/m1.axt"), "not a header array file");
-  EXPECT_FALSE(FindModelFiles(path("prog/m1")));  // neither a Header Array table nor a MIN file
+  EXPECT_FALSE(simdet::FindModelFiles(path("prog/m1")));  // neither a Header Array table nor a MIN file
   app_test::WriteFile(path("prog/M1.MIN"), "min");
-  EXPECT_TRUE(FindModelFiles(path("prog/m1")));  // the silent check looks at the files only
+  EXPECT_TRUE(simdet::FindModelFiles(path("prog/m1")));  // the silent check looks at the files only
   simdet::model.ModelFileName = path("prog/m1");
   EXPECT_EQ(ModelAXTFVTFileFullName(), path("prog/m1.axt"));
   EXPECT_TRUE(NeedMinFileThisModel());

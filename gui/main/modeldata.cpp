@@ -1,5 +1,5 @@
 // The Model / Data page: choosing a model (its files are checked in
-// gui/state/modelfiles.cpp), the first-period input files list (its popup,
+// gui/sim/modelfiles.cpp), the first-period input files list (its popup,
 // keys and mouse), saving and loading the list as a model data file
 // (".MDF"), the model label and the Dynamic Information file command of the
 // File menu.
@@ -48,7 +48,7 @@ ListFolders& Folders() {
 
 }  // namespace
 
-bool TDravolinForm::FindModelFiles(const std::string& FileName) { return dravol::FindModelFiles(FileName, false); }
+bool TDravolinForm::FindModelFiles(const std::string& FileName) { return simdet::FindModelFiles(FileName, false); }
 
 void TDravolinForm::ChangeModelButtonClick() {
   auto& m = simdet::model;

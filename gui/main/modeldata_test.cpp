@@ -102,7 +102,7 @@ TEST_F(ModelDataTest, InformationFileEntriesDecideTheModel) {
     app_test::WriteFile(path("prog/m.min"), text);
     const std::size_t before = seam->Shown().size();
     if (!c.message.empty()) seam->Answer(wnd::mrOk);
-    EXPECT_EQ(dravol::CheckMinFileEntries(path("prog/m.min"), false), c.message.empty()) << text;
+    EXPECT_EQ(simdet::CheckMinFileEntries(path("prog/m.min"), false), c.message.empty()) << text;
     if (!c.message.empty()) {
       ASSERT_EQ(seam->Shown().size(), before + 1) << text;
       EXPECT_EQ(Last().Text, c.message);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 
 namespace dravol {
 

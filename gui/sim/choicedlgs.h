@@ -6,7 +6,7 @@
 #include <array>
 #include <string>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 #include "platform/window/window.h"
 
 namespace simdet {

@@ -10,7 +10,6 @@
 
 #include "gui/data/harrecords.h"
 #include "gui/engine/cmfread.h"
-#include "gui/engine/jobmodel.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
@@ -23,6 +22,7 @@
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobrec.h"
 #include "gui/state/programs.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxinifiles.h"

@@ -11,7 +11,7 @@
 #include "gui/data/harhelp.h"
 #include "gui/data/harrecords.h"
 #include "gui/engine/cmfread.h"
-#include "gui/engine/jobmodel.h"
+#include "gui/state/programs.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
@@ -41,19 +41,7 @@ bool ReadLines(const std::string& Name, std::vector<std::string>& Out) {
   return kxutil::ReadTextFileLines(Name, Out) == 0;
 }
 
-std::string ModelStem(const std::string& ModelFile) {
-  const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(ModelFile));
-  return ext == ".exe" || ext == ".fvs" ? rtl::ChangeFileExt(ModelFile, "") : ModelFile;
-}
-
 }  // namespace
-
-std::string ModelCompanion(const std::string& ModelFile, const std::string& Ext) {
-  if (ModelFile.empty()) return "";
-  return kxsysutils::ResolveNameCase(ModelStem(ModelFile) + Ext);
-}
-
-bool IsFvsModel(const std::string& ModelFile) { return rtl::LowerCase(rtl::ExtractFileExt(ModelFile)) == ".fvs"; }
 
 // ---- Information files ------------------------------------------------------------------------
 
@@ -645,7 +633,7 @@ bool CheckModelRelease() {
   } running;
   const std::string program = dravol::SimulationExeFullName();
   kxutil::InitialiseProgVersionInfo(model.ModelProgVersionInfo);
-  if (runeng::TryingToRun64BitExeUnderWin32(program)) return false;
+  if (dravol::TryingToRun64BitExeUnderWin32(program)) return false;
   if (program.empty()) return false;
   const std::string tmp = dravol::state.TempFolder;
   waitform::TWaitForm* wf = waitform::WaitForm();
@@ -680,7 +668,7 @@ bool CheckModelRelease() {
           "should not try to carry out simulations until you\r\n you rebuild the EXE and AXS,AXT files.",
           wnd::mtError, true, 5432);
   } else {
-    runeng::IfNoReportFile(program, rpt);
+    dravol::IfNoReportFile(program, rpt);
   }
   if (V.KXVerKnown && V.PRVerKnown && V.CompilerKnown) {
     SaveVersions(kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, "app.ds1"), V);

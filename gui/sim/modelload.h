@@ -1,57 +1,35 @@
-// The loaded model and its information files: the model information (MIN)
-// and dynamic information (DIN) readers, loading a model, the creation stamps
-// of its files and the release check of its solver program, and the small
-// helpers around the closure and shocks table that the run engine uses.
-//
-// A program model is an executable file named with no extension or ".exe";
-// its companions are that name without extension + ".axs", ".axt", ".min",
-// ".din", found through the case resolver. A ".fvs" model runs under the
-// interpreting solver "falvor".
+// What reads the loaded model's files: the model information (MIN) and
+// dynamic information (DIN) readers, loading a model (its record and the
+// names of its companion files are gui/state/modelrec.h), the checks of a
+// candidate model's files, the creation stamps of its files and the release
+// check of its solver program, and the small helpers around the closure and
+// shocks table that the run engine uses.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/modelrec.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 #include "gui/support/kxgenfunc.h"
 
 namespace simdet {
 
-struct TMinDinInfo {
-  std::string MinFileName;
-  std::string DinFileName;
-  double MinFileId = 0;
-  double DinFileId = 0;
-  bool IsDinFile = false;
-};
-
-// The globals of the loaded model.
-struct ModelState {
-  std::string ModelFileName;
-  std::string ModelDir;
-  std::string ModelName;
-  std::string SimProgramName;  // the program that runs the sims: the model program or the interpreting solver
-  std::vector<std::string> ModelFilesList;
-  kestypes::TKXVersionInfo ModelProgVersionInfo;
-  TMinDinInfo MinDinInfo;
-  bool ModelCheckBusy = false;
-  bool ReleaseCheckRunning = false;
-};
-inline ModelState model;
-inline void ResetModelState() { model = ModelState{}; }
-
-// A model's companion file: the model's name without extension + Ext, the
-// exact name when it exists, else the one entry of the folder equal to it
-// ignoring ASCII case, else the exact name.
-std::string ModelCompanion(const std::string& ModelFile, const std::string& Ext);
-bool IsFvsModel(const std::string& ModelFile);
-
 // ---- Information files ----------------------------------------------------------------------
 void ReadMinFile(const std::string& MinFile, std::vector<std::string>& List, TSimRecord& R);
 bool ReadDinFile(const std::string& DinFile, TSimRecord& R, int HelpCtx);
 bool CheckModelFileDetailsAreOk();
+
+// ---- Checks of a candidate model's files (modelfiles.cpp) ------------------------------------
+// Checks a candidate model file: its kind, its companion files and what
+// the model reads and writes, each refusal saying why. Silent: the kind and
+// the files only, without messages. The loaded model stays as it is.
+bool FindModelFiles(const std::string& ModelFile, bool Silent = true);
+// The entries of a model information file that rule a model out: data read
+// from the terminal, nothing updated, a file name hard-wired in the model.
+bool CheckMinFileEntries(const std::string& MinFile, bool Silent);
 
 // ---- Loading a model ------------------------------------------------------------------------
 void ProcessModel(bool CheckRelease, bool NoDummyDIN);

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-#include "gui/engine/jobmodel.h"
+#include "gui/state/jobrec.h"
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/forms/qmutil.h"
@@ -128,7 +128,7 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
   const std::string page = "(see the Model part of the Model/Data page)";
   if (!kxsysutils::FileExists(model))
     return "The Model program\r\n   " + model + "\r\n" + page + " does not exist." + where;
-  if (dravol::FindModelFiles(model)) return "";
+  if (simdet::FindModelFiles(model)) return "";
   // Which of its files is wrong, in the order the program needs them.
   const bool fvs = IsFvsModel(model);
   const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(model));
@@ -240,7 +240,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
                            wnd::Btns(wnd::mbOK, wnd::mbHelp), 7006);
       m.ModelFileName.clear();
     }
-    if (!m.ModelFileName.empty() && !dravol::FindModelFiles(m.ModelFileName)) m.ModelFileName.clear();
+    if (!m.ModelFileName.empty() && !simdet::FindModelFiles(m.ModelFileName)) m.ModelFileName.clear();
     if (!m.ModelFileName.empty()) {
       if (!IsFvsModel(m.ModelFileName)) {
         m.SimProgramName = m.ModelFileName;

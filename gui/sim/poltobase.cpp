@@ -5,10 +5,8 @@
 
 #include "gui/data/auxinfo.h"
 #include "gui/data/harrecords.h"
-#include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/runsettings.h"
-#include "gui/engine/solmdlg.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
@@ -16,6 +14,9 @@
 #include "gui/sim/simlocal.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobrec.h"
+#include "gui/state/solmethod.h"
+#include "gui/state/waitwindow.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -348,12 +349,12 @@ void PolicyToBaseProcedure() {
     UpdateCMFBitsFileNames(*N);
     N->SimName[1] = R.SimName[3];
     const std::string wait = "Copying files to persuade Dravolin\r\n it has run the new base.";
-    runeng::ShowWaitForm("Please Wait - Dravolin at work", wait, false);
+    dravol::ShowWaitForm("Please Wait - Dravolin at work", wait, false);
     const std::string ini = kxsysutils::MakeFullFileName(st.TempFolder, "poltobase.ini");
     if (kxsysutils::FileExists(ini)) kxutil::DeleteFile(ini);
     const auto& sm = solmdlg::state;
     for (int k = 1; k <= R.NumYear + 1; ++k) {
-      runeng::ShowWaitForm("Please Wait - Dravolin at work",
+      dravol::ShowWaitForm("Please Wait - Dravolin at work",
                            wait + "\r\n" +
                                (k <= R.NumYear ? "[Year " + std::to_string(R.DataYearForPeriod[k]) + "]"
                                                : std::string("[Spreadsheet job.]")),
@@ -369,7 +370,7 @@ void PolicyToBaseProcedure() {
                                                 : std::string("the spreadsheet job")) +
                                 " in " + ini};
     }
-    runeng::ClearWaitFormIfShowing();
+    dravol::ClearWaitFormIfShowing();
 
     const TRange<std::string, 1, 3> oldNames = R.SimName;
     CopySimRecord(*N, R);
@@ -389,7 +390,7 @@ void PolicyToBaseProcedure() {
     if (!kxhar::WriteFileReplacing(
             GetSimDescriptionFileName(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun), desc, err))
       throw TPolToBaseFailure{err};
-    const std::string baseRecord = runeng::RunIniFileName(st.KeepRunInfo, 1);
+    const std::string baseRecord = dravol::RunIniFileName(st.KeepRunInfo, 1);
     kxinifiles::CloseMemIniCache();
     if (!kxutil::APIFileCopy(ini, baseRecord, 3, msg)) throw TPolToBaseFailure{msg};
     kxutil::FileCopy(baseRecord, GetRunRecordDynamicSimFileName(model.ModelName, R, 1, noRerun));
@@ -410,9 +411,9 @@ void PolicyToBaseProcedure() {
                "Policies from this new Base",
                wnd::mtInformation);
   } catch (const TPolToBaseCancelled&) {
-    runeng::ClearWaitFormIfShowing();
+    dravol::ClearWaitFormIfShowing();
   } catch (const TPolToBaseFailure& f) {
-    runeng::ClearWaitFormIfShowing();
+    dravol::ClearWaitFormIfShowing();
     if (st.BatchMode) {
       dravol::Form().CloseInBatchMode(true, f.Text);
       return;

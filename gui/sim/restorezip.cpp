@@ -4,8 +4,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "gui/engine/bigjob.h"
-#include "gui/engine/runrec.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
@@ -18,6 +16,7 @@
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
 #include "gui/state/dravol.h"
+#include "gui/state/waitwindow.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
@@ -215,11 +214,11 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
   }
 
   if (!st.BatchMode)
-    runeng::ShowWaitForm("Please Wait - Dravolin at work", "Unzipping Zip files in Temporary Dir\r\n[This may take a while]",
+    dravol::ShowWaitForm("Please Wait - Dravolin at work", "Unzipping Zip files in Temporary Dir\r\n[This may take a while]",
                          true);
   TRestoreInfo info;
   const bool restored = RestoreIngredientsInto(zip, target, DoModel, DoData, DoCMF, info);
-  runeng::ClearWaitFormIfShowing();
+  dravol::ClearWaitFormIfShowing();
   if (!restored) {
     // The folder the program made for this restore goes again when nothing came into it.
     if (madeSuggestion && SameFolder(target, suggestion) && IsEmptyFolder(target)) {
@@ -265,7 +264,7 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
     if (whole) {
       for (int t = 1; t <= 3; ++t) {
         std::error_code ec;
-        fs::remove(runeng::RunIniFileName(st.KeepRunInfo, t), ec);
+        fs::remove(dravol::RunIniFileName(st.KeepRunInfo, t), ec);
       }
       if (!LoadDynamicSimInfo(info.StandardDS1, "all")) {
         if (st.BatchMode) dravol::Form().CloseInBatchMode(true, "Restoring unsuccessful.");

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gui/engine/jobmodel.h"
-#include "gui/sim/simrec.h"
+#include "gui/state/jobrec.h"
+#include "gui/state/simrec.h"
 #include "platform/rtl/classes.h"
 
 namespace simdet {

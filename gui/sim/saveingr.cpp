@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "gui/data/harrecords.h"
-#include "gui/engine/bigjob.h"
 #include "gui/forms/mhdialog.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"
@@ -19,6 +18,7 @@
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
 #include "gui/state/dravol.h"
+#include "gui/state/waitwindow.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 
@@ -113,7 +113,7 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
   bool testStarted = false;
   auto failure = [&]() {
     const bool aborted = archive.WaitAbort;
-    runeng::ClearWaitFormIfShowing();
+    dravol::ClearWaitFormIfShowing();
     if (aborted) Info("Creation of ZIP archive cancelled.", 7032);
     else if (testStarted)
       Msg("Created ZIP archive but there was an error unzipping the files from it.\r\nThis means that the ZIP archive "
@@ -265,7 +265,7 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
         wnd::Btns(wnd::mbOK, wnd::mbHelp), 7032);
 
   // The archive, then its test.
-  runeng::ShowWaitForm("Please Wait - Dravolin at work", "Adding files to Zip file", true);
+  dravol::ShowWaitForm("Please Wait - Dravolin at work", "Adding files to Zip file", true);
   std::string err;
   if (!WriteIngredientsArchive(zip, lists, err)) {
     if (!err.empty()) Msg(err, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
@@ -290,7 +290,7 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
     }
   }
   if (archive.WaitAbort) return failure();
-  runeng::ClearWaitFormIfShowing();
+  dravol::ClearWaitFormIfShowing();
   (ClosShOnly ? st.SaveClosureShockZipFolder : st.SaveZipArchiveFolder) = fs::path(zip).parent_path().string();
   ZipName = zip;
   if (!archive.CopyingScenario) Info("Created ZIP archive\r\n" + zip, 7032);

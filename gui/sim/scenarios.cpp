@@ -7,7 +7,7 @@
 
 #include "gui/data/harrecords.h"
 #include "gui/engine/jobcheck.h"
-#include "gui/engine/jobmodel.h"
+#include "gui/state/jobrec.h"
 #include "gui/forms/formfont.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/qmutil.h"

@@ -10,9 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "gui/engine/jobmodel.h"
+#include "gui/state/jobrec.h"
 #include "gui/data/harrecords.h"
-#include "gui/engine/runrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"
 #include "gui/forms/opensave.h"
@@ -176,7 +175,7 @@ bool CopySelectedKeepRunFiles(const std::string& /*DS1Name*/, bool Base, bool Re
   bool ok = true;
   for (int t = 1; t <= 3; ++t) {
     if (!wanted[t]) continue;
-    const std::string rec = runeng::RunIniFileName(dravol::state.KeepRunInfo, t);
+    const std::string rec = dravol::RunIniFileName(dravol::state.KeepRunInfo, t);
     std::shared_ptr<kxinifiles::IMemIniFile> ini;
     if (rec.empty() || !kxsysutils::FileExists(rec) || !kxutil::openmemini(rec, ini) || !BelongsHere(*ini, t))
       continue;
@@ -206,7 +205,7 @@ void UpdateKeepRunInfoFiles() {
   kxinifiles::CloseMemIniCache();
   const bool haveBase = kxsysutils::FileExists(CopyName(1));
   for (int t = 1; t <= 3; ++t) {
-    const std::string rec = runeng::RunIniFileName(dravol::state.KeepRunInfo, t);
+    const std::string rec = dravol::RunIniFileName(dravol::state.KeepRunInfo, t);
     const std::string copy = CopyName(t);
     const bool restore = haveBase && !(t == 2 && Skip()) && kxsysutils::FileExists(copy) &&
                          GetDravolVersion(copy) >= 300;

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kxgenfunc.h"
 
 namespace simdet {

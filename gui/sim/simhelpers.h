@@ -1,24 +1,19 @@
 // Small operations on the simulation details that several parts share: the
-// Command-file line that names a data file and its reverse, the names of the
-// files of a sim-details file, look-ups in options files, the solution method
-// of a period, the keyword check over a column of the closure and shocks
-// table, and the comparison of files with their copies.
+// names of the files of a sim-details file, look-ups in options files, the
+// solution method of a period, the keyword check over a column of the
+// closure and shocks table, and the comparison of files with their copies.
+// (The Command-file line that names a data file is gui/state/datafiles.h.)
 #pragma once
 
 #include <string>
 #include <vector>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/datafiles.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 #include "gui/support/kxgenfunc.h"
 
 namespace simdet {
-
-std::string CreateOutputFileInfo(const std::string& LogicalName, const std::string& FileName,
-                                 const std::string& Comment);
-void ExtractOutputFileInfo(const std::string& Line, std::string& LogicalName, std::string& FileName,
-                           std::string& Comment);
-void ExtractOutputFileInfo(const std::string& Line, std::string& LogicalName, std::string& FileName);
 
 std::string GetOfferDS1Name(const std::string& ModelName, const TRange<std::string, 1, 3>& SimNames,
                             const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun);
@@ -26,8 +21,6 @@ std::string GetSimDescriptionFileName(const std::string& ModelName, const TRange
                                       const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun);
 std::string GetRunRecordDynamicSimFileName(const std::string& Prefix, const TSimRecord& R, int N, bool DoNotRerun);
 
-// The text without its blanks, in lower case: how names are compared.
-std::string NoBlanksLower(const std::string& s);
 std::string GetModelNameFromIni(const std::string& IniFile);
 bool GetDoNotRerunBaseWithPolClosuresValue(const std::string& IniFile, const std::string& Section);
 kxgenfunc::TResult<> WriteUserDSName(const std::string& Value, const std::string& IniFile);

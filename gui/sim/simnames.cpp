@@ -4,7 +4,7 @@
 #include "gui/state/dravol.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/modelload.h"
-#include "gui/ssa/ssa.h"
+#include "gui/state/ssastate.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -35,12 +35,6 @@ std::string RangePart(const TSimRecord& R, int SimType, int FirstPeriod, int Sta
 }
 
 }  // namespace
-
-std::string SimPattern(const TSimRecord& R, int SimType) { return R.SimName[SimType] + SimTypeLetter(SimType); }
-
-std::string FilePattern(const TSimRecord& R, int Period, int SimType) {
-  return SimPattern(R, SimType) + (Period == kNoPeriod ? std::string("YYYY") : std::to_string(R.DataYearForPeriod[Period]));
-}
 
 std::string JoinSelectedBaseNames(const TRange<std::string, 1, 3>& Names, const TDravolinFileNames& Opts,
                                   const std::array<bool, 3>& Selected, bool SkipRerun) {

@@ -11,15 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 
 namespace simdet {
 
-// Period that stands for no particular period.
-inline constexpr int kNoPeriod = -100;
-
-std::string SimPattern(const TSimRecord& R, int SimType);
-std::string FilePattern(const TSimRecord& R, int Period, int SimType);
 std::string JoinSelectedBaseNames(const TRange<std::string, 1, 3>& Names, const TDravolinFileNames& Opts,
                                   const std::array<bool, 3>& Selected, bool SkipRerun);
 std::string LongFilePattern2(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip);

@@ -1,4 +1,4 @@
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 
 #include <functional>
 

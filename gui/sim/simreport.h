@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 
 namespace simdet {
 

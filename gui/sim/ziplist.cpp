@@ -5,13 +5,13 @@
 #include <fstream>
 #include <system_error>
 
-#include "gui/engine/bigjob.h"
 #include "gui/forms/formfont.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/simlocal.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/state/dravol.h"
+#include "gui/state/waitwindow.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/zip/entries.h"
 
@@ -185,7 +185,7 @@ void ListZipBitsReport(const std::string& Kind, const std::string& ZipName, cons
                        const std::string& Caption, bool Quiet) {
   const std::string tmp = dravol::state.TempFolder;
   auto failed = [] {
-    runeng::ClearWaitFormIfShowing();
+    dravol::ClearWaitFormIfShowing();
     Info("Unable to list file because on error while unzipping.");
   };
   std::error_code ec;
@@ -196,7 +196,7 @@ void ListZipBitsReport(const std::string& Kind, const std::string& ZipName, cons
     return;
   }
   if (Kind == "model")
-    runeng::ShowWaitForm("Please Wait - Dravolin at work",
+    dravol::ShowWaitForm("Please Wait - Dravolin at work",
                          "Unzipping Model zip file into Temporary Dir\r\n[This may take a while]", true);
   const std::string target = (fs::path(tmp) / EntryName).string();
   fs::remove(target, ec);
@@ -215,7 +215,7 @@ void ListZipBitsReport(const std::string& Kind, const std::string& ZipName, cons
     failed();
     return;
   }
-  runeng::ClearWaitFormIfShowing();
+  dravol::ClearWaitFormIfShowing();
   const bool have = ListedFileExists(target);
   if (Kind == "simdesc") {
     if (have) dravol::RunEditor2(target, false);

@@ -14,8 +14,6 @@ void ResetState() {
   SensKeys = TSensKeys{};
 }
 
-std::string SSAOrSimDir(const std::string& SimDir) { return state.SSARunInForce ? state.SSARunFolder : SimDir; }
-
 bool EllipsifyIfNecessary(const std::string& Text, char PositionChar, char EllipsisPos, int Width,
                           std::string& Output, std::string& ErrMsg) {
   if (Width <= 2) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gui/data/solinfo.h"
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 #include "gui/support/post_programs.h"
 
 namespace ssa {

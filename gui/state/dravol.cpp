@@ -9,8 +9,8 @@
 #include "gui/data/hardata.h"
 #include "gui/data/harrecords.h"
 #include "gui/forms/workarea.h"
-#include "gui/sim/modelload.h"
-#include "gui/sim/simhelpers.h"
+#include "gui/state/datafiles.h"
+#include "gui/state/modelrec.h"
 #include "gui/state/statelocal.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -392,6 +392,36 @@ bool IsNotAvailable(const std::string& Name, std::string& Path) {
   workarea::KXMsgDlg("The program " + rtl::UpperCase(Name) + " is not available.\r\n" + WhereProgramWasSought(Name),
                      wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7067);
   return true;
+}
+
+bool CheckShortNamesFirstYearInputFiles(int Index, const std::string& FileName, bool Silent) {
+  const std::vector<std::string>& list = state.FirstYearInputFilesListBox;
+  const std::string want = simdet::NoBlanksLower(rtl::ExtractFileName(FileName));
+  bool ok = true;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (static_cast<int>(i) == Index) continue;
+    std::string l, f, c;
+    simdet::ExtractOutputFileInfo(list[i], l, f, c);
+    if (f.empty() || f[0] == '?' || simdet::NoBlanksLower(rtl::ExtractFileName(f)) != want) continue;
+    ok = false;
+    if (!Silent)
+      Info("Cannot use this name since apart from the directory it is in,\r\nit is the same as the name for logical "
+           "file " +
+               FindLogicalNameInputFile(l),
+           0);
+  }
+  return ok;
+}
+
+
+void SetUpKeepRunInfo(const std::string& KeepFolder, TKeepRunInfo& Info) {
+  Info.RunIniFileNames = {kxsysutils::MakeFullFileName(KeepFolder, "base.ini"),
+                          kxsysutils::MakeFullFileName(KeepFolder, "rbase.ini"),
+                          kxsysutils::MakeFullFileName(KeepFolder, "pol.ini")};
+}
+
+std::string RunIniFileName(const TKeepRunInfo& Info, int SimType) {
+  return SimType >= 1 && SimType <= 3 ? Info.RunIniFileNames[static_cast<std::size_t>(SimType - 1)] : "";
 }
 
 }  // namespace dravol

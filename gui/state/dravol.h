@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gui/forms/mruitems.h"
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 #include "gui/support/kxgenfunc.h"
 
 namespace dravol {
@@ -23,6 +23,10 @@ namespace dravol {
 struct TKeepRunInfo {
   std::array<std::string, 3> RunIniFileNames;  // "base.ini", "rbase.ini", "pol.ini"
 };
+// The run records' names in the keep folder, and the record of sim type 1,
+// 2 or 3 ("" for any other).
+void SetUpKeepRunInfo(const std::string& KeepFolder, TKeepRunInfo& Info);
+std::string RunIniFileName(const TKeepRunInfo& Info, int SimType);
 
 struct State {
   // ---- Program start, folders and close-down -----------------------------------------
@@ -343,13 +347,6 @@ std::string SimulationExeFullName();
 bool IsAvailable(const std::string& ShortName, std::string& FullName);
 kxgenfunc::TResult<> IsAvailable_2(const std::string& Name);
 bool IsNotAvailable(const std::string& Name, std::string& Path);
-// Checks a candidate model file: its kind, its companion files and what
-// the model reads and writes, each refusal saying why. Silent: the kind and
-// the files only, without messages. The loaded model stays as it is.
-bool FindModelFiles(const std::string& ModelFile, bool Silent = true);
-// The entries of a model information file that rule a model out: data read
-// from the terminal, nothing updated, a file name hard-wired in the model.
-bool CheckMinFileEntries(const std::string& MinFile, bool Silent);
 // False when a line other than Index holds a file of the same name, apart
 // from its folder, as FileName (blanks and case ignored); unless Silent each
 // clash is shown.

@@ -285,4 +285,20 @@ void ExplorerInWorkDir1Click() {
   if (state.StartPrograms) qmutil::ExploreDir(SimRec().SimDir, wnd::MainForm() ? wnd::MainForm()->Handle() : 0);
 }
 
+void IfNoReportFile(const std::string& Program, const std::string& ReportName) {
+  std::string captured;
+  qmutil::TestRunExe(Program, state.TempFolder, captured);
+  qmutil::NoRptFileProblem("Dravolin", ReportName, 0, Program, 7079);
+  if (!captured.empty() && kxsysutils::FileExists(captured)) {
+    const int r = workarea::KXMsgDlg(
+        "We have captured an output file from running the program\r\n    " + Program + "\r\n" +
+            "which failed to produce a Report file." + "\r\n" + "This may explain why no Report file was produced." +
+            "\r\n" + "Do you want to look at this output file now?",
+        wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo), 0);
+    if (r == wnd::mrYes) RunEditor2(captured, false);
+  }
+}
+
+bool TryingToRun64BitExeUnderWin32(const std::string& /*Program*/) { return false; }
+
 }  // namespace dravol

@@ -30,6 +30,11 @@ enum TDVExtractFileOpt { efShowFile = 1, efIngoreMissing = 2 };
 // table file into the temporary folder and, with efShowFile, opens it.
 void ExtractNroOrNroStiMaybeViewIt(const std::string& Which, const std::string& ModelXTFile, int AFileOpts,
                                    std::string& OutputFileName);
+// Explains a part or a release check that left no report file: runs the
+// program once more to capture what it printed and offers to show it.
+void IfNoReportFile(const std::string& Program, const std::string& ReportName);
+// A 64-bit program on a 32-bit Windows system: never the case on Linux.
+bool TryingToRun64BitExeUnderWin32(const std::string& Program);
 void DoViewMainNIMROfile();
 void DoViewCondensationFile();
 

@@ -143,6 +143,17 @@ struct TSimRecord {
   TMMNZ StartWithMMNZ2;
 };
 
+// Period that stands for no particular period.
+inline constexpr int kNoPeriod = -100;
+
+// The stem of a sim's names (its name and type letter) and of one period's
+// ("YYYY" for kNoPeriod), from which every file name of a sim is built
+// (gui/sim/simnames.h).
+std::string SimPattern(const TSimRecord& R, int SimType);
+std::string FilePattern(const TSimRecord& R, int Period, int SimType);
+// The text without its blanks, in lower case: how names are compared.
+std::string NoBlanksLower(const std::string& s);
+
 // Column suffixes of the closure and shocks table, and the sim type of each
 // column's default name.
 std::string ColumnSuffix(int Col);  // ".CLS", ".BSH", ".CLS", ".PSH"

@@ -1,9 +1,8 @@
-// The checks of a model's files: the model program or statement file and
-// its companions (the auxiliary table file, or the model information file
-// and what its entries rule out), and the first-period input list's rule
-// that no two of its files share a name apart from their folders. The Model
-// / Data page uses them when the user chooses a model, the options file's
-// reader when it takes the model named there.
+// The checks of a candidate model's files: the model program or statement
+// file and its companions (the auxiliary table file, or the model
+// information file and what its entries rule out). The Model / Data page
+// uses them when the user chooses a model, the options file's reader when it
+// takes the model named there.
 #include <fstream>
 
 #include <unistd.h>
@@ -14,32 +13,11 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
-#include "gui/sim/simhelpers.h"
 #include "gui/state/dravol.h"
-#include "gui/state/statelocal.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
-namespace dravol {
-
-bool CheckShortNamesFirstYearInputFiles(int Index, const std::string& FileName, bool Silent) {
-  const std::vector<std::string>& list = state.FirstYearInputFilesListBox;
-  const std::string want = simdet::NoBlanksLower(rtl::ExtractFileName(FileName));
-  bool ok = true;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    if (static_cast<int>(i) == Index) continue;
-    std::string l, f, c;
-    simdet::ExtractOutputFileInfo(list[i], l, f, c);
-    if (f.empty() || f[0] == '?' || simdet::NoBlanksLower(rtl::ExtractFileName(f)) != want) continue;
-    ok = false;
-    if (!Silent)
-      Info("Cannot use this name since apart from the directory it is in,\r\nit is the same as the name for logical "
-           "file " +
-               FindLogicalNameInputFile(l),
-           0);
-  }
-  return ok;
-}
+namespace simdet {
 
 namespace {
 
@@ -73,10 +51,10 @@ bool CheckMinFileEntries(const std::string& MinFile, bool Silent) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (rtl::TrimRight(line) == "#NROFILE") break;
-    TDataFileInfo d;
+    dravol::TDataFileInfo d;
     // A line too short for the table's columns is no entry.
-    if (!ExtractDataFileInfo(line, d)) continue;
-    const std::string logical = Lower(d.LogicalName);
+    if (!dravol::ExtractDataFileInfo(line, d)) continue;
+    const std::string logical = rtl::LowerCase(d.LogicalName);
     if (logical == "(terminal)") return Refuse(Silent, kReadsTerminal, wnd::mtInformation, true, 6803);
     if (logical == "(solution)" && !d.Updated) return Refuse(Silent, kNothingUpdated, wnd::mtInformation, true, 6803);
     if (rtl::Trim(d.ActualName).find_first_not_of(' ') != std::string::npos)
@@ -91,11 +69,11 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
   if (ModelFile.empty() || !kxsysutils::FileExists(ModelFile)) return false;
   // A model program is an executable named with no extension or ".exe";
   // an interpreter model a ".fvs" statement file.
-  const std::string ext = Lower(rtl::ExtractFileExt(ModelFile));
+  const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(ModelFile));
   const bool fvs = ext == ".fvs";
   if (!fvs && ((!ext.empty() && ext != ".exe") || ::access(ModelFile.c_str(), X_OK) != 0))
     return Refuse(Silent, "File must have extension .EXE or .FVS", wnd::mtInformation, true, 7049);
-  const std::string aux = simdet::ModelCompanion(ModelFile, fvs ? ".fvt" : ".axt");
+  const std::string aux = ModelCompanion(ModelFile, fvs ? ".fvt" : ".axt");
   std::string emes;
   // The silent check (the model named by the options file at start-up)
   // looks for the table file only: the rest was checked when the user
@@ -104,13 +82,13 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
     kxhar::THarStream f;
     bool fu = false;
     return kxsysutils::FileExists(aux) && (kxhar::OpenHarFile(f, aux, fu, emes) ||
-                                           kxsysutils::FileExists(simdet::ModelCompanion(ModelFile, ".min")));
+                                           kxsysutils::FileExists(ModelCompanion(ModelFile, ".min")));
   }
   const std::vector<std::pair<const char*, const char*>> needed =
       fvs ? std::vector<std::pair<const char*, const char*>>{{".fvt", "FVT file "}}
           : std::vector<std::pair<const char*, const char*>>{{".axs", "AXS file "}, {".axt", "AXT file "}};
   for (const auto& [e, what] : needed) {
-    const std::string f = simdet::ModelCompanion(ModelFile, e);
+    const std::string f = ModelCompanion(ModelFile, e);
     if (!kxsysutils::FileExists(f))
       return Refuse(Silent, std::string(what) + f + " does not exist.\r\nNo change made.", wnd::mtInformation, true,
                     7049);
@@ -120,13 +98,13 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
   kxhar::THarStream probe;
   bool fuji = false;
   if (!kxhar::OpenHarFile(probe, aux, fuji, emes)) {
-    const std::string min = simdet::ModelCompanion(ModelFile, ".min");
+    const std::string min = ModelCompanion(ModelFile, ".min");
     if (!kxsysutils::FileExists(min))
       return Refuse(Silent, "Model Information File " + min + " does not exist.\r\nNo change made.",
                     wnd::mtInformation, true, 7049);
     // Stamps that cannot be read count as files not made together.
     bool same = false;
-    if (!simdet::MinAxtCompatible(min, aux, true, 7049, same) || !same)
+    if (!MinAxtCompatible(min, aux, true, 7049, same) || !same)
       return Refuse(Silent,
                     "Model Information File " + rtl::UpperCase(min) +
                         " was not created at the same time as the Auxiliary Table File " + rtl::UpperCase(aux),
@@ -147,4 +125,4 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
   return true;
 }
 
-}  // namespace dravol
+}  // namespace simdet

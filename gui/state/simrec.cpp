@@ -1,12 +1,10 @@
-#include "gui/sim/simrec.h"
+#include "gui/state/simrec.h"
 
 #include <algorithm>
 
 #include <filesystem>
 
 #include "gui/forms/workarea.h"
-#include "gui/sim/simhelpers.h"
-#include "gui/sim/simnames.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
@@ -22,6 +20,19 @@ std::string SimTypeName(int SimType) {
   static const char* names[] = {"Base", "Rerun", "Policy"};
   if (SimType < 1 || SimType > 3) throw std::out_of_range("Range check error: sim type " + std::to_string(SimType));
   return names[SimType - 1];
+}
+
+std::string SimPattern(const TSimRecord& R, int SimType) { return R.SimName[SimType] + SimTypeLetter(SimType); }
+
+std::string FilePattern(const TSimRecord& R, int Period, int SimType) {
+  return SimPattern(R, SimType) + (Period == kNoPeriod ? std::string("YYYY") : std::to_string(R.DataYearForPeriod[Period]));
+}
+
+std::string NoBlanksLower(const std::string& s) {
+  std::string r;
+  for (char c : s)
+    if (c != ' ') r += c;
+  return rtl::LowerCase(r);
 }
 
 TOutputTypes NoOutputsWanted() { return TOutputTypes{}; }

@@ -931,6 +931,20 @@ TEST_F(ExampleDynamic, ATemporaryFolderItsGroupMayWriteToIsNotUsed) {
       << out;
   EXPECT_TRUE(fs::is_empty(open));
   EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+  // A folder saved by an earlier run is the one used, before any found from
+  // the variables: the refused one was never in the running, and no line
+  // names a folder the job does not use.
+  const fs::path saved = dir / "saved";
+  more_env = {"KXTEMP=" + saved.string()};
+  fs::remove_all(dir / "keep");
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true), 0) << log;
+  more_env.clear();
+  ASSERT_THAT(slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "Dravolin.ini"),
+              HasSubstr("TempDir=" + (saved / "KXTEMP" / "Dravolintemp").string()));
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true), 0) << log;
+  EXPECT_THAT(out, Not(HasSubstr("The temporary folder "))) << out;
+  EXPECT_TRUE(fs::is_empty(open));
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
 }
 
 // With "Outputs Before Run=move" and Res a link to a folder outside the
@@ -1316,10 +1330,13 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
     std::string name;
     bool concurrent, stop;
     std::string end, want;
+    bool logged = true;  // whether the model leaves a log
   };
+  const std::string unlogged = "rm -f \"${2%.sti}.log\"; exit 1";
   for (const Case& c : std::vector<Case>{{"killed, one solve at a time", false, false, "kill -KILL $$", killed},
                                          {"killed, three solves at once", true, false, "kill -KILL $$", killed},
                                          {"exit 1, three solves at once", true, false, "exit 1", ""},
+                                         {"exit 1 and no log, one at a time", false, false, unlogged, "", false},
                                          {"killed, three solves at once, stop", true, true, "kill -KILL $$", killed}}) {
     SCOPED_TRACE(c.name);
     fs::remove_all(w);
@@ -1346,7 +1363,21 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
     EXPECT_THAT(log, HasSubstr("\r\n" + failed + "\r\n")) << log;
     EXPECT_THAT(out, HasSubstr(failed + "\n")) << out;
     const std::string partLog = (w / "bs1b-2022sim.log").string();
-    EXPECT_THAT(log, HasSubstr((c.stop ? "" : "     Error Log file is: ") + partLog + "\r\n")) << log;
+    if (c.logged)
+      EXPECT_THAT(log, HasSubstr((c.stop ? "" : "     Error Log file is: ") + partLog + "\r\n")) << log;
+    else
+      EXPECT_THAT(log, HasSubstr(c.stop ? "Error running job - no log file" : "     The program wrote no Error Log file."))
+          << log;
+    // Every log the report names is there after the job, when its
+    // temporary folders are gone.
+    for (const std::string& key : {std::string("Error Log file is: "), std::string("see log file\r\n"),
+                                   std::string("File to look at (batch mode opens no editor): ")})
+      for (const std::string* text : {&log, &out})
+        for (std::size_t at = text->find(key); at != std::string::npos; at = text->find(key, at + 1)) {
+          const std::size_t from = at + key.size();
+          const std::string named = text->substr(from, text->find_first_of("\r\n", from) - from);
+          EXPECT_TRUE(fs::is_regular_file(named)) << key << named << "\n" << *text;
+        }
     if (c.want.empty()) {
       EXPECT_THAT(log, Not(HasSubstr("was ended by signal"))) << log;
     } else {

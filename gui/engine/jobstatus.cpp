@@ -288,23 +288,27 @@ std::string FormJobErrorMessage() {
       s += "\r\n     This job did not create expected file : \r\n        " + j.PartSuccessFile;
     // A batch run names the copy it kept in the working folder in full: the
     // batch jobs log is read away from that folder, after the run.
-    s += "\r\n     Error Log file is: " +
-         (dravol::state.BatchMode ? j.PartLogFile : rtl::ExtractFileName(j.PartLogFile)) + "\r\n";
+    if (j.PartLogFile.empty())
+      s += "\r\n     The program wrote no Error Log file.\r\n";
+    else
+      s += "\r\n     Error Log file is: " +
+           (dravol::state.BatchMode ? j.PartLogFile : rtl::ExtractFileName(j.PartLogFile)) + "\r\n";
     if (const std::string sig = SignalEndText(j); !sig.empty()) s += "     " + sig + "\r\n";
     // What the model said, and which of the user's files it was about.
     for (const std::string& l : FailureExplanation(j.PartLogFile, j.RunningExeName)) s += "     " + l + "\r\n";
   }
-  // A batch run opens no editor.
-  if (dravol::state.BatchMode)
-    s += d.NumErrorDosJobs == 1
-             ? "\r\nPlease study the end lines of this Error log file to find the cause of the error."
+  int logs = 0;
+  for (int e = 1; e <= d.NumErrorDosJobs && e <= 3; ++e) logs += !d.ErrorDosJobsArray[e].PartLogFile.empty();
+  // A batch run opens no editor; with no log, none is offered.
+  const bool one = logs == 1;
+  if (logs > 0 && dravol::state.BatchMode)
+    s += one ? "\r\nPlease study the end lines of this Error log file to find the cause of the error."
              : "\r\nPlease examine the end lines of ALL these Error log file(s) to find the cause of the error.";
-  else if (d.NumErrorDosJobs == 1)
-    s += "\r\nWill load this Error log file into your editor: please study the end lines to find the cause of the "
-         "error.";
-  else
-    s += "\r\nWill load these Error log file(s) into your editor: please examine the end lines of ALL of them to "
-         "find the cause of the error.";
+  else if (logs > 0)
+    s += one ? "\r\nWill load this Error log file into your editor: please study the end lines to find the cause of "
+               "the error."
+             : "\r\nWill load these Error log file(s) into your editor: please examine the end lines of ALL of them "
+               "to find the cause of the error.";
   s += "\r\n\r\n[You might like to use \"Where to start?\" under the Tasks menu to\r\n  see which parts of the whole "
        "scenario have now been run ok.]";
   return s;
@@ -318,7 +322,9 @@ void ShowErrorsAndLogs(const std::string& Text) {
                          "\r\n" + Text,
                      7180);
   std::vector<std::string> logs;
-  for (int e = std::min(d.NumErrorDosJobs, 3); e >= 1; --e) logs.push_back(d.ErrorDosJobsArray[e].PartLogFile);
+  for (int e = std::min(d.NumErrorDosJobs, 3); e >= 1; --e)
+    if (!d.ErrorDosJobsArray[e].PartLogFile.empty()) logs.push_back(d.ErrorDosJobsArray[e].PartLogFile);
+  if (logs.empty()) return;
   const std::string list = kxsysutils::MakeFullFileName(dravol::state.TempFolder, "scrivetfiles.lis");
   TTextOut T;
   for (const std::string& l : logs) T.Line(l);

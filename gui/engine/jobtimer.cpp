@@ -502,11 +502,11 @@ bool BigJobPartEnded() {
   }
   CopyOneDosJob(s, d.ErrorDosJobsArray[d.NumErrorDosJobs]);
   d.ErrorDosJobsArray[d.NumErrorDosJobs].Running = true;  // kept as it was running, for its description
-  if (st.BatchMode) {
-    // The end of the batch run names this log; by then the slot folder is gone.
-    const std::string kept = KeptCopyOfLog(ErrorLogOfPart(s));
-    if (!kept.empty()) d.ErrorDosJobsArray[d.NumErrorDosJobs].PartLogFile = kept;
-  }
+  // The end of the job names this log: in a batch run the copy kept in the
+  // working folder, since by then the slot folder is gone; empty when the
+  // part's program wrote none, so that no report names a file not there.
+  d.ErrorDosJobsArray[d.NumErrorDosJobs].PartLogFile =
+      st.BatchMode ? KeptCopyOfLog(ErrorLogOfPart(s)) : ErrorLogOfPart(s);
   s.Running = false;
   s.EndedWithError = true;
   ErrorLineToJobsLog(K, D);

@@ -180,9 +180,12 @@ void FormCreate(const std::vector<std::string>& Params) {
   auto tellPassedOver = [&passedOver] {
     if (!passedOver.empty()) workarea::KXMsgDlg(passedOver, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
   };
+  // The temporary folder's line waits for the options: a usable folder saved
+  // by an earlier run is taken before any found here, and then no folder
+  // found here was passed over for it.
+  std::string tempPassedOver;
   s.TempFolderOk =
-      locdirs::GetKXTempDir(std::string(kProgramName) + "temp", kProbe, folder, report, defined, &passedOver);
-  tellPassedOver();
+      locdirs::GetKXTempDir(std::string(kProgramName) + "temp", kProbe, folder, report, defined, &tempPassedOver);
   s.FoundTempFolder = folder;
   s.TempFolder = s.TempFolderOk ? folder : "";
   s.TempFolderForNextRun = s.TempFolder;
@@ -260,6 +263,8 @@ void FormCreate(const std::vector<std::string>& Params) {
     simdet::SetDefaultUserOptions();
   }
   if (s.OptionsFolder != s.KeepFolder) s.TempFolder = s.TempFolderForNextRun = s.TempFolderOk ? s.FoundTempFolder : "";
+  if (s.TempFolder == s.FoundTempFolder && !tempPassedOver.empty())
+    workarea::KXMsgDlg(tempPassedOver, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
   TakeOwnTempFolder();
   const std::string current = kxsysutils::MakeFullFileName(s.OptionsFolder, "DrvlSim.txt");
   if (!s.OptionsFolder.empty() && Exists(current) && !TooLargeToLoad(current)) {

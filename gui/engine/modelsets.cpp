@@ -1,5 +1,6 @@
 #include "gui/engine/modelsets.h"
 
+#include <limits>
 #include <utility>
 
 #include "gui/data/harhelp.h"
@@ -64,6 +65,9 @@ std::int64_t TModelSets::Components(const TModelVariable& V) const {
   for (int s : V.Sets) {
     const std::int64_t size = Sets[static_cast<std::size_t>(s)].Size;
     if (size < 0) return -1;
+    // A damaged table file may name sets whose product no count holds: no
+    // component number reaches past the largest.
+    if (size > 0 && n > std::numeric_limits<std::int64_t>::max() / size) return std::numeric_limits<std::int64_t>::max();
     n *= size;
   }
   return n;

@@ -8,7 +8,7 @@
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
-# (a solver floor, or the application state's gui_state) fails to compile
+# (a solver floor, or an orchestrator floor: gui_state, gui_sim) fails to compile
 # with that library's flags, the floors' sources are
 # compiled from their roots of includes, every header of a floor is
 # compiled with them (a relative include out of the floor and an upward one
@@ -86,7 +86,9 @@ wrong_includes=(
   "the main window from the state|gui/state/planted.cpp|#include \"gui/main/accsum.h\"|gui/state may include only"
   "the run engine from the state|gui/state/planted.cpp|#include \"gui/engine/bigjob.h\"|gui/state may include only"
   "the simulation details from the state|gui/state/planted.cpp|#include \"gui/sim/modelload.h\"|gui/state may include only"
-  "an engine header the simulation details do not name after up:|gui/sim/planted.cpp|#include \"gui/engine/slots.h\"|gui/sim may include only"
+  "an engine header from the simulation details|gui/sim/planted.cpp|#include \"gui/engine/slots.h\"|gui/sim may include only"
+  "the results archive from the simulation details|gui/sim/planted.cpp|#include \"gui/engine/resultszip.h\"|gui/sim may include only"
+  "the analysis from the simulation details|gui/sim/planted.cpp|#include \"gui/ssa/ssa.h\"|gui/sim may include only"
   "an analysis header the run engine does not name after up:|gui/engine/planted.cpp|#include \"gui/ssa/sens.h\"|gui/engine may include only"
   "the orchestrator's data from the base floor|solver/base/planted.h|#include \"gui/data/hardata.h\"|solver/base includes nothing outside the solver"
   "the model program from the base floor|solver/base/planted.h|#include \"model/program/main/kxmain1.h\"|solver/base includes nothing outside the solver"
@@ -179,7 +181,7 @@ if [ -z "$build" ]; then
 elif [ ! -f "$build/compile_commands.json" ]; then
   echo "FAIL the split floors' builds: $build/compile_commands.json is missing"; failed=1
 else
-  floor_library() {  # a solver floor's short name, or the library of an orchestrator floor (gui_state)
+  floor_library() {  # a solver floor's short name, or the library of an orchestrator floor (gui_state, gui_sim)
     case $1 in gui_*) echo "$1" ;; *) echo "solver_$1" ;; esac
   }
   compile_as_floor() {  # floor, file, compiler options...: compiled as the floor's sources are
@@ -204,6 +206,8 @@ else
     "base|#include \"runtime/clock.h\""
     "gui_state|#include \"gui/forms/workarea.h\""
     "gui_state|#include \"gui/state/simrec.h\""
+    "gui_sim|#include \"gui/state/jobrec.h\""
+    "gui_sim|#include \"gui/sim/cmfread.h\""
   )
   for row in "${allowed_in_floors[@]}"; do
     IFS='|' read -r floor text <<<"$row"
@@ -227,6 +231,10 @@ else
     "cmtext|solver/cmf/ngopcf.h"
     "gui_state|gui/sim/modelload.h"
     "gui_state|gui/engine/jobmodel.h"
+    "gui_sim|gui/engine/bigjob.h"
+    "gui_sim|gui/engine/runrec.h"
+    "gui_sim|gui/ssa/ssa.h"
+    "gui_sim|gui/main/dravolform.h"
   )
   for row in "${upward_in_floors[@]}"; do
     IFS='|' read -r floor header <<<"$row"
@@ -243,7 +251,7 @@ import json, re, sys, os
 build = sys.argv[1]
 bad = []
 for e in json.load(open(os.path.join(build, "compile_commands.json"))):
-    m = re.search(r"CMakeFiles/(solver_[a-z]+|gui_state)\.dir/", e["command"])
+    m = re.search(r"CMakeFiles/(solver_[a-z]+|gui_state|gui_sim)\.dir/", e["command"])
     if not m or m.group(1) == "solver_upper" or "_links.dir" in e["command"] or e["file"].endswith("cmake_pch.hxx.cxx"):
         continue
     if "/kx_include_roots/" not in e["file"] and "/kx_batches/" not in e["file"]:
@@ -262,7 +270,8 @@ PY
   # Every header of a floor is compiled with the floor's roots of includes,
   # whether or not a source includes it: the build's file of them names each
   # header of the floor's folder but the tests' support.
-  everies=("$build"/kx_floor_headers/solver_*_headers.cpp "$build"/kx_floor_headers/gui_state_headers.cpp)
+  everies=("$build"/kx_floor_headers/solver_*_headers.cpp "$build"/kx_floor_headers/gui_state_headers.cpp
+           "$build"/kx_floor_headers/gui_sim_headers.cpp)
   if [ ! -f "${everies[0]}" ]; then
     echo "FAIL the build compiles no floor's every header: $build/kx_floor_headers is empty"; failed=1; everies=()
   fi
@@ -344,6 +353,18 @@ int call() { return simdet::ColumnSimType(1); }' 2>&1); then
       echo "FAIL a call of the application state's own record does not link:"; echo "$out"; failed=1
     else
       echo "ok   a call inside the application state links"
+    fi
+    expect_refusal "an upward call from the simulation details" "IsSimDoneOk" \
+      link_in_floor gui_sim '#include <cstdint>
+#include <string>
+namespace runeng { void IsSimDoneOk(int, int, bool&, std::int64_t&, std::string&); }
+bool planted() { bool d = false; std::int64_t t = 0; std::string m; runeng::IsSimDoneOk(1, 1, d, t, m); return d; }'
+    if ! out=$(link_in_floor gui_sim '#include "gui/sim/solvername.h"
+#include "gui/state/simrec.h"
+bool call() { return runeng::SolverFileName("a") == "a" && simdet::ColumnSimType(1) == 1; }' 2>&1); then
+      echo "FAIL a call of the simulation details' own reader and a lower record does not link:"; echo "$out"; failed=1
+    else
+      echo "ok   a call inside the simulation details links"
     fi
   fi
 fi

@@ -298,10 +298,8 @@ bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, 
       return false;
     }
     for (int i = 0; i < list.Count() && ok; ++i) {
-      for (const std::string& line : st.FirstYearInputFilesListBox) {
-        std::string logical, file;
-        simdet::ExtractOutputFileInfo(line, logical, file);
-        if (kxutil::FlexEqualStrings(list[i], rtl::ExtractFileName(file))) {
+      for (const simdet::TFirstPeriodFile& line : st.FirstYearInputFilesListBox) {
+        if (kxutil::FlexEqualStrings(list[i], rtl::ExtractFileName(line.FileName))) {
           ok = false;
           workarea::KXMsgDlg("Sorry, you cannot run this simulation with 2 or more concurrent solves\r\n since one "
                              "output file name " +

@@ -99,7 +99,7 @@ bool AreCMFBitsOkCMFStart(const simdet::TSimRecord& R, bool SkipRerun, int First
 
 bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const std::string& ModelFile,
                      const std::string& Program, int YearNo, int Col, bool SkipRerun, const simdet::TSimRecord& R,
-                     const std::vector<std::string>& FirstYearList, bool ShortNamesOnly, bool SaveEnvironment,
+                     const simdet::TFirstPeriodFiles& FirstYearList, bool ShortNamesOnly, bool SaveEnvironment,
                      const std::string& EnvOrBaseFile, std::string& JobFile, std::string& ErrText) {
   JobFile.clear();
   ErrText.clear();
@@ -133,7 +133,7 @@ bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const
     F.Line(" ");
   }
   F.Line("auxiliary files = " + kxutil::KXAddQuotes(rtl::ChangeFileExt(ModelFile, "")) + " ;");
-  for (const auto& line : FirstYearList) {
+  for (const std::string& line : simdet::FirstPeriodFileTexts(FirstYearList)) {
     if (line.size() >= 15 && rtl::SameText(line.substr(0, 15), "file (terminal)"))
       F.Line("! " + line);
     else

@@ -42,12 +42,10 @@ bool Ints(const std::string& File, const char* Head, std::vector<std::int32_t>& 
 // before a run find it; empty when the sim details name none.
 std::string FirstPeriodFile(const std::string& Logical) {
   const simdet::TSimRecord& R = dravol::SimRec();
-  for (const std::string& item : dravol::state.FirstYearInputFilesListBox) {
-    std::string l, f, c;
-    simdet::ExtractOutputFileInfo(item, l, f, c);
-    if (f.empty() || rtl::ExtractFileName(f) == "??") continue;
-    if (!rtl::SameText(dravol::FindLogicalNameInputFile(l), Logical)) continue;
-    return kxsysutils::MakeFullPathName(R.SimDir, f);
+  for (const simdet::TFirstPeriodFile& item : dravol::state.FirstYearInputFilesListBox) {
+    if (item.FileName.empty() || rtl::ExtractFileName(item.FileName) == "??") continue;
+    if (!rtl::SameText(item.LogicalName, Logical)) continue;
+    return kxsysutils::MakeFullPathName(R.SimDir, item.FileName);
   }
   return "";
 }

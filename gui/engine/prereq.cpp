@@ -274,10 +274,9 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
     // it.
     const dravol::State& st = dravol::state;
     for (std::size_t i = 0; i < st.FirstYearInputFilesListBox.size(); ++i) {
-      std::string l, f, c;
-      simdet::ExtractOutputFileInfo(st.FirstYearInputFilesListBox[i], l, f, c);
+      const std::string& l = st.FirstYearInputFilesListBox[i].LogicalName;
+      std::string f = st.FirstYearInputFilesListBox[i].FileName;
       if (f.empty()) continue;
-      l = dravol::FindLogicalNameInputFile(l);
       const simdet::TInputFileOrigin origin = simdet::FirstYearInputFileOrigin(l);
       // A name that names no file shows as "??": the name the sim details
       // gave is looked at (a folder is found there, not a file).

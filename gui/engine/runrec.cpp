@@ -772,10 +772,9 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     last = "ss";
   }
   if (!bot) {
-    for (const std::string& line : st.FirstYearInputFilesListBox) {
-      std::string logical, file;
-      simdet::ExtractOutputFileInfo(line, logical, file);
-      if (logical.size() > 5 && rtl::SameText(logical.substr(0, 5), "File ")) logical = rtl::Trim(logical.substr(5));
+    for (const simdet::TFirstPeriodFile& line : st.FirstYearInputFilesListBox) {
+      const std::string& logical = line.LogicalName;
+      const std::string& file = line.FileName;
       // Recorded under the name the list shows, identified as the file the
       // sims read (a relative name lies in the working folder).
       std::string t, z;

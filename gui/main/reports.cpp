@@ -190,11 +190,8 @@ std::vector<std::string> IngredientsReportLines() {
   WriteReportHeading(L, "Data Files Input to First Year of Base Case");
   L.push_back("(These are data for the year " + std::to_string(R.StartYear - 1) + ")");
   L.push_back(" ");
-  for (const auto& line : state.FirstYearInputFilesListBox) {
-    std::string logical, file;
-    simdet::ExtractOutputFileInfo(line, logical, file);
-    WriteFileToReport(L, "File with logical name " + FindLogicalNameInputFile(logical), "", file);
-  }
+  for (const auto& line : state.FirstYearInputFilesListBox)
+    WriteFileToReport(L, "File with logical name " + line.LogicalName, "", line.FileName);
 
   WriteReportHeading(L, "As set on Sim Overview Page");
   L.push_back("First sim of Base Case produces data for year " + std::to_string(R.DataYearForPeriod[1]));

@@ -279,9 +279,8 @@ void CurrentIngredientsLists(TIngredientsLists& L) {
   L = TIngredientsLists{};
   const TSimRecord& r = dravol::SimRec();
   CMFBitsList("all", "clos-sh", L.CmfBits);
-  for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
-    std::string logical, file;
-    ExtractOutputFileInfo(line, logical, file);
+  for (const TFirstPeriodFile& line : dravol::state.FirstYearInputFilesListBox) {
+    std::string file = line.FileName;
     if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
     if (file.empty()) continue;
     const std::string full = fs::path(file).is_absolute() ? file : Join(r.SimDir, file);

@@ -316,7 +316,7 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
       model.ModelProgVersionInfo.PRVerKnown = true;
       model.ModelProgVersionInfo.PRVer = prver;
     }
-    const std::vector<std::string> saved = s.FirstYearInputFilesListBox;
+    const TFirstPeriodFiles saved = s.FirstYearInputFilesListBox;
     dravol::RegenerateInputFilesListBoxFrom(saved, s.FirstYearInputFilesListBox, model.ModelFilesList, R);
     (void)CheckModelFileDetailsAreOk();
     dravol::Form().SetMainFormCaption(false);
@@ -324,13 +324,9 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
   if (CheckRelease) (void)CheckModelRelease();
 }
 
-bool AnotherCheckShortNamesFirstYearInputFiles(const std::vector<std::string>& List, bool Silent) {
+bool AnotherCheckShortNamesFirstYearInputFiles(const TFirstPeriodFiles& List, bool Silent) {
   std::vector<std::string> files;
-  for (const std::string& l : List) {
-    std::string ln, f;
-    ExtractOutputFileInfo(l, ln, f);
-    files.push_back(f);
-  }
+  for (const TFirstPeriodFile& l : List) files.push_back(l.FileName);
   for (std::size_t i = 0; i < files.size(); ++i)
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       const std::string a = files[i], b = files[j];
@@ -353,21 +349,20 @@ bool AreInputDataFilesSelected(bool Silent) {
   dravol::State& s = dravol::state;
   bool result = true, noToAll = false;
   for (std::size_t i = 0; i < s.FirstYearInputFilesListBox.size(); ++i) {
-    std::string ln, f, c;
-    ExtractOutputFileInfo(s.FirstYearInputFilesListBox[i], ln, f, c);
+    TFirstPeriodFile& line = s.FirstYearInputFilesListBox[i];
+    const std::string f = line.FileName;
     if (f == "??") {
       result = false;
       continue;
     }
     if (kxsysutils::FileExists(f)) continue;
-    s.FirstYearInputFilesListBox[i] = simdet::CreateOutputFileInfo(ln, "??", c);
+    line.FileName = "??";
     if (Silent || noToAll) {
       result = false;
       continue;
     }
     const int r = workarea::KXMsgDlg("Message about the Data part of Model/Data page.\r\nThe file " + f +
-                                         "\r\n (associated with logical file " +
-                                         WithoutBlanks(dravol::FindLogicalNameInputFile(ln)) +
+                                         "\r\n (associated with logical file " + WithoutBlanks(line.LogicalName) +
                                          ") no longer exists.\r\nDo you wish to specify this file again?",
                                      wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbNoToAll), 0);
     if (r == wnd::mrYes) {

@@ -287,13 +287,12 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
       const std::string& line = lines[i];
       const std::size_t eq = line.find('=');
       if (eq == std::string::npos) continue;
-      std::string l, f, c;
-      ExtractOutputFileInfo(rtl::Trim(line.substr(eq + 1)), l, f, c);
-      if (f.empty()) continue;
-      const std::string fixed = rel.Fix(f);
-      s.FirstYearInputFilesListBox.push_back(CreateOutputFileInfo(l, fixed, c));
-      inputFileOrigins.push_back({dravol::FindLogicalNameInputFile(l),
-                                  {fixed, FileName, IniKeyLine(fileLines, "Input Files", rtl::Trim(line.substr(0, eq)))}});
+      TFirstPeriodFile f = ParseFirstPeriodFileText(rtl::Trim(line.substr(eq + 1)));
+      if (f.FileName.empty()) continue;
+      f.FileName = rel.Fix(f.FileName);
+      s.FirstYearInputFilesListBox.push_back(f);
+      inputFileOrigins.push_back(
+          {f.LogicalName, {f.FileName, FileName, IniKeyLine(fileLines, "Input Files", rtl::Trim(line.substr(0, eq)))}});
     }
   }
 
@@ -560,7 +559,7 @@ bool WriteIniOptions(const std::string& FileName, std::string /*ErrorText*/) {
     ini.EraseSection("Input Files");
     if (s.FirstYearInputFilesListBox.empty()) ini.WriteString("Input Files", "0", "");
     for (std::size_t i = 0; i < s.FirstYearInputFilesListBox.size(); ++i)
-      ini.WriteString("Input Files", std::to_string(i), s.FirstYearInputFilesListBox[i]);
+      ini.WriteString("Input Files", std::to_string(i), FirstPeriodFileText(s.FirstYearInputFilesListBox[i]));
 
     const solmdlg::State& sm = solmdlg::state;
     solmdlg::WriteSLMethodToIni("Solution Method", sm.MainSLMethod, ini);

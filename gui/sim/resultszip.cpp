@@ -434,11 +434,10 @@ std::vector<std::string> RewriteRunRecordCopy(const std::vector<std::string>& Li
         const std::size_t beq = b.find('=');
         if (beq == std::string::npos) continue;
         if (rtl::LowerCase(runeng::ExtractFileNameFromIDPlusName(b.substr(beq + 1))) != file) continue;
-        const std::vector<std::string>& list = dravol::state.FirstYearInputFilesListBox;
+        const TFirstPeriodFiles& list = dravol::state.FirstYearInputFilesListBox;
         const int n = dravol::GetFirstYearFileNumber(true, list, b.substr(0, beq));
         if (n < 1) continue;
-        std::string logical, name, comment;
-        ExtractOutputFileInfo(list[static_cast<std::size_t>(n - 1)], logical, name, comment);
+        const std::string& name = list[static_cast<std::size_t>(n - 1)].FileName;
         const std::string moved = runeng::ChangeTimeDateSizeRecordNewFile(b, InWorkDir(name));
         repointed = key + moved.substr(beq);
       }

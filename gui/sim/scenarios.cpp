@@ -341,7 +341,7 @@ bool OmitSomeYearsAtStartProcedure() {
         return false;
       }
     }
-    std::vector<std::string> lines;
+    TFirstPeriodFiles lines;
     for (const std::string& line : model.ModelFilesList) {
       dravol::TDataFileInfo info;
       if (!dravol::ExtractDataFileInfo(line, info) || rtl::LowerCase(info.InOut) != "in") continue;

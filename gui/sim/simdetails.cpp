@@ -517,10 +517,10 @@ kxgenfunc::TResult<> ConvertDS1(const std::string& OldDS1, const std::string& Ne
   for (int i = 0; i < inputs.Count(); ++i) {
     const std::string& l = inputs[i];
     const std::size_t eq = l.find('=');
-    std::string logical, file;
-    ExtractOutputFileInfo(eq == std::string::npos ? l : l.substr(eq + 1), logical, file);
-    const std::string moved = kxutil::KXAddQuotes(kxsysutils::MakeFullFileName(DataDir, StoredFilePart(file)));
-    newIni->WriteString("Input Files", std::to_string(i), CreateOutputFileInfo(logical, moved, ""));
+    const TFirstPeriodFile given = ParseFirstPeriodFileText(eq == std::string::npos ? l : l.substr(eq + 1));
+    const TFirstPeriodFile moved{given.LogicalName,
+                                 kxsysutils::MakeFullFileName(DataDir, StoredFilePart(given.FileName)), ""};
+    newIni->WriteString("Input Files", std::to_string(i), FirstPeriodFileText(moved));
   }
   for (const char* s : {"Solution Method", "Alternative Solution Method", "Length Periods"}) copySection(s);
   return newIni->UpdateFile(false);

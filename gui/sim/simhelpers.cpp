@@ -125,9 +125,8 @@ bool CheckShortNamesDataCMFBits(bool Silent) {
   const TSimRecord& R = dravol::SimRec();
   std::vector<std::string> data, cmf;
   std::unordered_set<std::string> listed;
-  for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
-    std::string l, f;
-    ExtractOutputFileInfo(line, l, f);
+  for (const TFirstPeriodFile& line : dravol::state.FirstYearInputFilesListBox) {
+    const std::string& f = line.FileName;
     if (!f.empty() && f != "??") data.push_back(f);
   }
   for (int r = -1; r <= R.NumYear; ++r)

@@ -212,7 +212,7 @@ std::string GetSSJobMainLogFileName(const TSimRecord& R, bool Skip, int SimType,
 // ---- The file of a user file for a period ----------------------------------------------
 
 std::string GetUserFileName2(const TSimRecord& R, int n, int t, int f, bool ListFlag,
-                             const std::vector<std::string>& FirstPeriodList, bool Skip, int q, TUserFileUsed& Used) {
+                             const TFirstPeriodFiles& FirstPeriodList, bool Skip, int q, TUserFileUsed& Used) {
   const TUserFileRec& uf = R.UserFileDetails[f];
   const int role = uf.KesFilePurpose;
   if (t > 1 && ((role >= 1 && role <= 3 && n <= q) || (role == 2 && n == q + 1)))
@@ -239,9 +239,7 @@ std::string GetUserFileName2(const TSimRecord& R, int n, int t, int f, bool List
     const int line =
         dravol::GetFirstYearFileNumber(ListFlag, FirstPeriodList, R.UserFileDetails[entryFile].LogicalName);
     if (line < 1) return "";
-    std::string logical, file, comment;
-    ExtractOutputFileInfo(FirstPeriodList[static_cast<std::size_t>(line - 1)], logical, file, comment);
-    return file;  // the user's own name keeps its case
+    return FirstPeriodList[static_cast<std::size_t>(line - 1)].FileName;  // the user's own name keeps its case
   }
   Used.FileNo = w;
   if (R.DravolinFileNames.LongFileNames)
@@ -251,7 +249,7 @@ std::string GetUserFileName2(const TSimRecord& R, int n, int t, int f, bool List
 }
 
 std::string GetUserFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool ListFlag,
-                            const std::vector<std::string>& FirstPeriodList, bool Skip, int FirstPolicyPeriod) {
+                            const TFirstPeriodFiles& FirstPeriodList, bool Skip, int FirstPolicyPeriod) {
   TUserFileUsed u;
   return GetUserFileName2(R, Period, SimType, UserFile, ListFlag, FirstPeriodList, Skip, FirstPolicyPeriod, u);
 }

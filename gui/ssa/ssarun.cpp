@@ -193,12 +193,10 @@ bool VaryingParamFilesOrigNames(std::string& ErrMsg) {
   std::vector<std::string> out, varyfile;
   if (SSAState.SSAType == 'p') {
     if (!ReadTextLines(Work("varyfile.lis"), varyfile, ErrMsg)) return false;
-    for (const std::string& item : dravol::state.FirstYearInputFilesListBox) {
-      const std::size_t eq = item.find('=');
-      if (eq == std::string::npos || eq < 7) continue;
-      const std::string logical = item.substr(5, eq - 1 - 5);
-      const std::size_t semi = item.find(';', eq);
-      const std::string file = TrimmedBoth(item.substr(eq + 1, semi == std::string::npos ? std::string::npos : semi - eq - 1));
+    for (const simdet::TFirstPeriodFile& item : dravol::state.FirstYearInputFilesListBox) {
+      const std::string& logical = item.LogicalName;
+      if (logical.empty()) continue;
+      const std::string& file = item.FileName;
       for (const std::string& l : varyfile) {
         const std::string t = TrimmedBoth(l);
         if (t.size() > 2 && FlexEqualStrings(t.substr(2), logical)) {

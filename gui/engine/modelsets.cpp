@@ -8,6 +8,7 @@
 #include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -75,7 +76,8 @@ bool ReadModelSets(TModelSets& Out) {
   Out = {};
   const std::string& mf = simdet::model.ModelFileName;
   if (mf.empty()) return false;
-  const std::string table = simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? ".fvt" : ".axt");
+  const std::string table =
+      simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? filekind::kFvsTables : filekind::kAuxTables);
   std::vector<std::string> names, sizing, elements, heads, files, vars;
   std::vector<std::int32_t> fileOf, argCount, argSets;
   if (!Texts(table, "VCNM", vars) || !Ints(table, "VNIN", argCount) || argCount.size() != vars.size()) return false;

@@ -27,6 +27,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -709,10 +710,11 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     for (const std::string& sec : {std::string("Model"), P + B + "em"}) {
       const std::string none;
       ini.WriteString(sec, "Exe", fvs ? none : FileIdOnIni(modelFile));
-      ini.WriteString(sec, "Axs", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, ".axs")));
-      ini.WriteString(sec, "Axt", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, ".axt")));
+      ini.WriteString(sec, "Axs",
+                      fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, filekind::kAuxStatements)));
+      ini.WriteString(sec, "Axt", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, filekind::kAuxTables)));
       ini.WriteString(sec, "Fvs", fvs ? FileIdOnIni(modelFile) : none);
-      ini.WriteString(sec, "Fvt", fvs ? FileIdOnIni(simdet::ModelCompanion(modelFile, ".fvt")) : none);
+      ini.WriteString(sec, "Fvt", fvs ? FileIdOnIni(simdet::ModelCompanion(modelFile, filekind::kFvsTables)) : none);
       ini.WriteBool(sec, "Not winconsole exe", st.NotWinconsoleExeCheckBox);
       ini.WriteString(sec, "Model Info File", FileIdOnIni(simdet::model.MinDinInfo.MinFileName));
       ini.WriteBool(sec, "Is DIN file", simdet::model.MinDinInfo.IsDinFile);
@@ -791,10 +793,10 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     auto sol = [&](const simdet::TSimRecord& r, int t) { return simdet::GetSolutionFileName(r, c, t, skip); };
     ini.WriteString(P, "Solution file", W.Entry(sol));
     ini.WriteString(P, "SLC file", W.Entry([&](const simdet::TSimRecord& r, int t) {
-      return rtl::ChangeFileExt(sol(r, t), ".slc");
+      return rtl::ChangeFileExt(sol(r, t), filekind::kSolutionCoefficients);
     }));
     if (!IsOther && SimCreatesUDCFile(c, S, true, simdet::model.ModelProgVersionInfo))
-      W.File(P, "UDC file", rtl::ChangeFileExt(sol(R, S), ".udc"));
+      W.File(P, "UDC file", rtl::ChangeFileExt(sol(R, S), filekind::kUdc));
     ini.WriteString(P, "Log file", W.Entry([&](const simdet::TSimRecord& r, int t) {
       return simdet::GetLogFileName(r, c, t, skip);
     }));

@@ -19,6 +19,7 @@
 #include "gui/sim/simlocal.h"
 #include "gui/state/dravol.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -256,7 +257,7 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
     }
     const bool fvs = IsFvsModel(mf);
     model.SimProgramName = dravol::SimulationExeFullName();
-    const std::string aux = ModelCompanion(mf, fvs ? ".fvt" : ".axt");
+    const std::string aux = ModelCompanion(mf, fvs ? filekind::kFvsTables : filekind::kAuxTables);
     const bool needMin = dravol::NeedMinFileThisModel();
     model.MinDinInfo.MinFileName = ModelCompanion(mf, ".MIN");
     const bool haveMin = kxsysutils::FileExists(model.MinDinInfo.MinFileName);
@@ -538,7 +539,7 @@ kxgenfunc::TResult<> ProcessReleaseCheck(const std::string& WorkDir, const std::
     r.SetResult(false, 1, e, rtl::Variant());
     return r;
   }
-  const std::string rpt = kxsysutils::MakeFullFileName(WorkDir, JobName + ".rpt");
+  const std::string rpt = kxsysutils::MakeFullFileName(WorkDir, JobName + filekind::kReport);
   std::error_code ec;
   std::filesystem::remove(rpt, ec);
   if (std::filesystem::exists(std::filesystem::symlink_status(rpt))) {

@@ -17,6 +17,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -137,15 +138,16 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
            " is not a model program: its name must have no extension, .exe or .fvs." + where;
   if (!fvs && ::access(model.c_str(), X_OK) != 0)
     return "The Model program\r\n   " + model + "\r\n" + page + " cannot be run (it is not executable)." + where;
-  for (const char* companion : fvs ? std::vector<const char*>{".fvt"} : std::vector<const char*>{".axs", ".axt"}) {
+  for (const char* companion : fvs ? std::vector<const char*>{filekind::kFvsTables}
+                                   : std::vector<const char*>{filekind::kAuxStatements, filekind::kAuxTables}) {
     const std::string f = ModelCompanion(model, companion);
     if (!kxsysutils::FileExists(f))
       return "The Auxiliary file\r\n   " + f + "\r\nof the Model " + model + "\r\n" + page +
              " does not exist: the Model's auxiliary files must lie beside it." + where;
   }
   if (simdet::FindModelFiles(model)) return "";
-  return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? ".fvt" : ".axt") + "\r\nof the Model " + model +
-         "\r\n" + page + " cannot be read as a table file of the Model." + where;
+  return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? filekind::kFvsTables : filekind::kAuxTables) +
+         "\r\nof the Model " + model + "\r\n" + page + " cannot be read as a table file of the Model." + where;
 }
 
 std::uint32_t PackedFileDate(double DateTime) {

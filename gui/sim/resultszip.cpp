@@ -24,6 +24,7 @@
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -45,7 +46,9 @@ std::string InWorkDir(const std::string& Name) {
   return fs::path(Name).is_absolute() ? Name : (fs::path(dravol::SimRec().SimDir) / Name).string();
 }
 
-bool HasZipSuffix(const std::string& Name) { return rtl::LowerCase(fs::path(Name).extension().string()) == ".zip"; }
+bool HasZipSuffix(const std::string& Name) {
+  return rtl::LowerCase(fs::path(Name).extension().string()) == filekind::kZip;
+}
 
 // The run-record copies beside the loaded sim details (".ds3" to ".ds5").
 std::string RunRecordCopy(int SimType) {
@@ -408,10 +411,10 @@ std::vector<std::string> RewriteRunRecordCopy(const std::vector<std::string>& Li
       std::string File;
     };
     const Key keys[] = {{"Exe=", exe},
-                        {"Axs=", WithExt(exe, ".axs")},
-                        {"Axt=", WithExt(exe, ".axt")},
+                        {"Axs=", WithExt(exe, filekind::kAuxStatements)},
+                        {"Axt=", WithExt(exe, filekind::kAuxTables)},
                         {"Fvs=", exe},
-                        {"Fvt=", WithExt(exe, ".fvt")},
+                        {"Fvt=", WithExt(exe, filekind::kFvsTables)},
                         {"Model Info File=", model.MinDinInfo.MinFileName},
                         {"Dynamic Info File=", model.MinDinInfo.DinFileName}};
     bool done = false;

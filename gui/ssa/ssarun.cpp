@@ -23,6 +23,7 @@
 #include "gui/ssa/varyfiles.h"
 #include "gui/state/dravol.h"
 
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/post_programs.h"
 #include "gui/support/kxutil.h"
@@ -117,7 +118,7 @@ bool RunSSAProgram(const std::string& Program, const std::string& StiFile, const
 std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const std::string name = rtl::ExtractFileName(simdet::GetSolutionFileName(R, Period, SimType, Skip()));
-  return Work(rtl::ChangeFileExt(name, "") + "-ssa-" + std::to_string(SSASimNo) + ".sl4");
+  return Work(rtl::ChangeFileExt(name, "") + "-ssa-" + std::to_string(SSASimNo) + filekind::kSolution);
 }
 
 std::string VaryingParamFileForSSARun(const std::string& LogicalName, int SSASimNo) {
@@ -132,7 +133,7 @@ bool WriteTempDirSSASEQFiles(int SSASimNo, std::string& ErrMsg) {
   const std::string count = std::to_string(N - P0 + 1);
   auto name = [&](bool diff, int t) {
     const std::string seq = rtl::ExtractFileName(simdet::GetSEQFileName(R, diff, Skip(), t, P0, P0, N));
-    return Work(rtl::ChangeFileExt(seq, "") + "-ssa-" + std::to_string(SSASimNo) + ".seq");
+    return Work(rtl::ChangeFileExt(seq, "") + "-ssa-" + std::to_string(SSASimNo) + filekind::kSequence);
   };
   auto sols = [&](int t, std::vector<std::string>& L) {
     for (int p = P0; p <= N; ++p) L.push_back(rtl::ExtractFileName(OutputSolutionFileNameForSSARun(t, p, SSASimNo)));
@@ -154,7 +155,8 @@ std::string GetFinalSSASolutionFileName(const std::string& Folder, int Period, i
                                         const simdet::TSimRecord& R, const std::string& Kind, const std::string& Stat) {
   const std::string& S = R.DravolinFileNames.SeparatorString;
   return kxsysutils::MakeFullFileName(Folder, R.SimName[SimType] + S + R.StringDescForPeriod[Period] + S +
-                                                  Kind.substr(1, 1) + Stat + S + dravol::state.SSAName + ".sl4");
+                                                  Kind.substr(1, 1) + Stat + S + dravol::state.SSAName +
+                                                  filekind::kSolution);
 }
 
 std::string GetSSASeqFileName(const std::string& Folder, int SimType, const simdet::TSimRecord& R,
@@ -164,7 +166,7 @@ std::string GetSSASeqFileName(const std::string& Folder, int SimType, const simd
   if (!Skip()) n += R.SimName[2] + S;
   if (SimType == 3) n += R.SimName[3] + S;
   if (!Kind.empty()) n += Kind + S;
-  return kxsysutils::MakeFullFileName(Folder, n + Name + ".seq");
+  return kxsysutils::MakeFullFileName(Folder, n + Name + filekind::kSequence);
 }
 
 bool AreSSAResultsWithSpecifiedSSAName(const std::string& Name) {
@@ -338,10 +340,12 @@ bool StartSSAForDravolin(std::string& Msg) {
   if (!solfile::GetSetDataVarSizesAndClosureInfoFromHAFile(sol, false, info, why)) return fail(why);
   if (!FindNumResults(sol, state.NumResults)) return fail(st.LastErrorMessage);
   const simdet::ModelState& m = simdet::model;
-  const std::string aux = simdet::ModelCompanion(m.ModelFileName, simdet::IsFvsModel(m.ModelFileName) ? ".fvt" : ".axt");
+  const std::string aux = simdet::ModelCompanion(
+      m.ModelFileName, simdet::IsFvsModel(m.ModelFileName) ? filekind::kFvsTables : filekind::kAuxTables);
   const kestypes::TKXVersionInfo& v = m.ModelProgVersionInfo;
-  InitSSACommon(R.SimDir, st.TempFolder, st.ProgramFolder, simdet::ModelCompanion(m.ModelFileName, ".sin"), info, sol,
-                dravol::NeedMinFileThisModel(), simdet::ModelCompanion(m.ModelFileName, ".min"), aux,
+  InitSSACommon(R.SimDir, st.TempFolder, st.ProgramFolder,
+                simdet::ModelCompanion(m.ModelFileName, filekind::kSensitivityInfo), info, sol,
+                dravol::NeedMinFileThisModel(), simdet::ModelCompanion(m.ModelFileName, filekind::kModelInfo), aux,
                 v.KXVerKnown ? v.KXVer : 0);
   SSAState.SSAType = 'p';
   bool go = false;

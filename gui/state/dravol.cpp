@@ -12,6 +12,7 @@
 #include "gui/state/datafiles.h"
 #include "gui/state/modelrec.h"
 #include "gui/state/statelocal.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/post_programs.h"
@@ -272,7 +273,7 @@ void RegenerateInputFilesListBoxFrom(const simdet::TFirstPeriodFiles& saved, sim
 
 std::string ModelAXTFVTFileFullName() {
   const std::string& m = simdet::model.ModelFileName;
-  return simdet::ModelCompanion(m, simdet::IsFvsModel(m) ? ".fvt" : ".axt");
+  return simdet::ModelCompanion(m, simdet::IsFvsModel(m) ? filekind::kFvsTables : filekind::kAuxTables);
 }
 
 bool NeedMinFileThisModel() {

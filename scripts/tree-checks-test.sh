@@ -87,7 +87,8 @@ wrong_includes=(
   "the run engine from the state|gui/state/planted.cpp|#include \"gui/engine/bigjob.h\"|gui/state may include only"
   "the simulation details from the state|gui/state/planted.cpp|#include \"gui/sim/modelload.h\"|gui/state may include only"
   "an engine header the simulation details do not name after up:|gui/sim/planted.cpp|#include \"gui/engine/slots.h\"|gui/sim may include only"
-  "an analysis header the run engine does not name after up:|gui/engine/planted.cpp|#include \"gui/ssa/sens.h\"|gui/engine may include only"
+  "an analysis header from the run engine|gui/engine/planted.cpp|#include \"gui/ssa/sens.h\"|gui/engine may include only"
+  "the analysis's routines from the run engine|gui/engine/planted.cpp|#include \"gui/ssa/ssa.h\"|gui/engine may include only"
   "the orchestrator's data from the base floor|solver/base/planted.h|#include \"gui/data/hardata.h\"|solver/base includes nothing outside the solver"
   "the model program from the base floor|solver/base/planted.h|#include \"model/program/main/kxmain1.h\"|solver/base includes nothing outside the solver"
   "a relative include into the orchestrator|solver/base/planted.h|#include \"../../gui/data/hardata.h\"|includes \"gui/data/hardata.h\": solver/base includes nothing"
@@ -140,8 +141,8 @@ fresh
 sed -i 's/^\(| `gui\/state\/` .*| `gui_state` | \)/\1`gui\/engine`, /' "$scratch/tree/docs/architecture.md"
 expect_refusal "a higher orchestrator folder listed before up:" 'names "gui/engine" before "up:"' check_layers
 fresh
-sed -i 's/^\(| `gui\/engine\/` .*; up: \)/\1`gui\/sim\/simnames.h`, /' "$scratch/tree/docs/architecture.md"
-expect_refusal "a lower orchestrator folder listed after up:" 'names "gui/sim/simnames.h" after "up:"' check_layers
+sed -i 's/^\(| `gui\/sim\/` .*; up: \)/\1`gui\/state\/simrec.h`, /' "$scratch/tree/docs/architecture.md"
+expect_refusal "a lower orchestrator folder listed after up:" 'names "gui/state/simrec.h" after "up:"' check_layers
 
 fresh
 mkdir -p "$scratch/tree/solver/unmapped"

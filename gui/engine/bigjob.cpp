@@ -16,6 +16,7 @@
 #include "gui/engine/runrec.h"
 #include "gui/engine/runsettings.h"
 #include "gui/engine/slots.h"
+#include "gui/engine/ssafiles.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
@@ -26,8 +27,8 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
-#include "gui/ssa/ssa.h"
 #include "gui/state/dravol.h"
+#include "gui/state/ssastate.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -968,8 +969,7 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
               Y = 1;
             } else if (ssa::state.SSADoneFlags == ssa::state.SSAAllDoneFlags) {
               UpdateBigJobOverviewMemo();
-              std::string err;
-              ssa::ConcludeSSA(err);
+              ssa::state.SSAConclusionDue = true;
               return false;
             } else {
               dravol::state.StartedJob = 41;

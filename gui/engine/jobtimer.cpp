@@ -423,7 +423,9 @@ bool BigJobPartEnded() {
       simdet::WriteDynamicSimInfo(OfferedSimDetailsName(), true, T, err);
     }
     StartNextDosJobs(K, false);
-    return inSSA;
+    // The analysis's last sim done: the main loop concludes it, so the
+    // other slots are not polled for a part that will not come.
+    return inSSA && !ssa::state.SSAConclusionDue;
   }
   if (T == 0) {
     StopBigSimJob();

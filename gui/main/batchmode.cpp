@@ -15,7 +15,7 @@
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/main/accruns.h"
-#include "gui/main/dravolapp.h"
+#include "gui/main/savestate.h"
 #include "gui/main/mainlocal.h"
 #include "gui/main/reports.h"
 #include "gui/main/zipcmds.h"

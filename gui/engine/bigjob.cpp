@@ -420,7 +420,7 @@ bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, 
     if (workarea::KXMsgDlg("We recommend that you use SOL Files for Shocks.\r\nIf you want to do that, please click "
                            "on the Yes button.\r\n[Click on the Help button for information about this.]",
                            wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7095) == wnd::mrYes)
-      st.UseSolFilesForShocks = st.UseSOLfilesforShocks = true;
+      st.UseSolFilesForShocks = true;
     ShowWaitForm2("Please Wait - Dravolin at work", "Preparing to run the first sim", false, true);
   }
   StartNextDosJobs(0, false);

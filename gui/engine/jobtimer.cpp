@@ -439,7 +439,7 @@ bool BigJobPartEnded() {
     s.Running = was;
     return t;
   }();
-  if (st.IfSimJobCrashesStopImmediately1 || ssa::state.SSARunning) {
+  if (st.StopIfSimJobCrashes || ssa::state.SSARunning) {
     StopBigSimJob();
     const int prev = s.YearNo - 1;
     if (!st.BatchMode) {

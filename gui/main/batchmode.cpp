@@ -309,9 +309,9 @@ void StartBatchRun() {
     if (n != 2) {
       fail("Expect \"-maxconcssa <integer>\"");
     } else if (P2.empty()) {
-      maxConc = 20;
+      maxConc = simdet::opt::kMaxConcurrentSSAJobs.Range.Hi;
     } else if (!std::all_of(P2.begin(), P2.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-               !ToInt(P2, maxConc) || maxConc < 1 || maxConc > 20) {
+               !ToInt(P2, maxConc) || !simdet::opt::kMaxConcurrentSSAJobs.Range.Holds(maxConc)) {
       // 0 would start an analysis that never gets a slot.
       fail("Expect integer after -maxconcssa, but found " + P2);
     }

@@ -111,8 +111,6 @@ void RefuseSecondCopyInBatch() { ErrorBox(kSecondCopyInBatch); }
 void FormCreate(const std::vector<std::string>& Params) {
   auto& s = state;
   // If sim job crashes: continue with the other parts.
-  s.ContinueWithOtherPartsOfJobIfPossible1 = true;
-  s.IfSimJobCrashesStopImmediately1 = false;
   s.StopIfSimJobCrashes = false;
   s.MaxConcurrentSSAJobs = 1;
   s.ManageMMNZ = true;
@@ -145,10 +143,10 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.NotDeveloperMode = !s.DeveloperMode;
   // Rational expectations.
   s.DoRECheckBox = false;
-  s.REIterationsBaseSpinEdit = 30;
-  s.REIterationsRerunSpinEdit = 1;
-  s.REIterationsPolicySpinEdit = 20;
-  s.REPolicyStartSpinEdit = 0;
+  s.REIterationsBaseSpinEdit = simdet::opt::kREBaseIterations.Number;
+  s.REIterationsRerunSpinEdit = simdet::opt::kRERerunIterations.Number;
+  s.REIterationsPolicySpinEdit = simdet::opt::kREPolicyIterations.Number;
+  s.REPolicyStartSpinEdit = simdet::opt::kREPolicyStartYear.Number;
   s.CreateREHARFiles1 = s.PreserveREROREXTFiles1 = s.PreserveRECSVFiles1 = true;
   s.CarryOutStandardTolmekREChecks1 = true;
   s.NROFileAllowsSeveralREIterationsonRerun1 = false;

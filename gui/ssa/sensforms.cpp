@@ -12,7 +12,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"
 #include "gui/forms/opensave.h"
-#include "gui/sim/options.h"
+#include "gui/state/optiontable.h"
 #include "gui/ssa/setup.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssarun.h"
@@ -487,7 +487,8 @@ TSSAQuadF::TSSAQuadF() {
   SepSSAFilesEdit1->SetMaxLength(6);
   SepSSAFilesEdit1->SetText(state.ProposedSSAName);
   SepSSAFilesEdit1->SetEnabled(true);
-  MaxConcurrentSolvesSpinEdit1->SetLimits(simdet::kMaxConcurrentSSAJobsRange.Lo, simdet::kMaxConcurrentSSAJobsRange.Hi);
+  MaxConcurrentSolvesSpinEdit1->SetLimits(simdet::opt::kMaxConcurrentSSAJobs.Range.Lo,
+                                         simdet::opt::kMaxConcurrentSSAJobs.Range.Hi);
   MaxConcurrentSolvesSpinEdit1->SetValue(dravol::state.MaxConcurrentSSAJobs);
   MaxConcurrentSolvesLabel1->SetCaption("Maximum concurrent SSA solves");
   KeepSeparateSolFilesCheckBox1->OnClick = [this](wnd::TCheckBox&) {

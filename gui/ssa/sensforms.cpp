@@ -308,7 +308,7 @@ void TSensForm::AddShockButtonClick() {
   std::int32_t q = 0;
   std::string msg;
   UpdateVariationLine();
-  if (AddOneSSALine(ExoVarComboBox->Text(), Model, args, amount, "line", 0, "", 0, "", K, SSAState.SSAWorkDir,
+  if (AddOneSSALine(ExoVarComboBox->Text(), Model, args, amount, "line", 0, "", 0, "", K, state.SSAWorkDir,
                     DistType, q, msg)) {
     const std::string label = ShockLineLabel->Caption();
     ShockMemo->Add(label.substr(0, label.find("\r\n")));

@@ -13,6 +13,7 @@
 #include "gui/ssa/varyfiles.h"
 #include "gui/state/dravol.h"
 
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/sysutils.h"
@@ -47,10 +48,10 @@ bool InitSSACommon2(bool& Go, std::string& Msg) {
       return false;
   }
   if (!GetReadInfo(S.SSAMinFile, S.SSANeedMinFile, S.SSAAuxTableFile, S.SSASolInfo, S.SSAReadInfo, Msg)) return false;
-  if (!ProcessSSAInfo(S.SSAMinFile, S.SSAInfoFile, S.SSAWorkDir, S.SSANeedMinFile, S.SSAAuxTableFile, S.SSASolInfo,
+  if (!ProcessSSAInfo(S.SSAMinFile, S.SSAInfoFile, state.SSAWorkDir, S.SSANeedMinFile, S.SSAAuxTableFile, S.SSASolInfo,
                       S.SSAReadInfo, Msg))
     return false;
-  if (!GetParInfo(S.SSAMinFile, S.SSAWorkDir, S.SSANeedMinFile, S.SSASolInfo, S.SSAParInfo, S.SSAReadInfo, Msg)) {
+  if (!GetParInfo(S.SSAMinFile, state.SSAWorkDir, S.SSANeedMinFile, S.SSASolInfo, S.SSAParInfo, S.SSAReadInfo, Msg)) {
     Info("Problem determining the parameters\r\n" + Msg);
     return false;
   }
@@ -103,8 +104,8 @@ bool InitSSACommon2(bool& Go, std::string& Msg) {
   }
   if (S.SSAQuadType == "l") GenerateLiuMatrix(S.LiuMatrix, S.DimSensAnal, S.LiuLevels);
   std::int32_t n = 0;
-  if (!VaryingParamFiles(S.SSAWorkDir, n, Msg)) return false;
-  if (!VaryingParamHeadersAllFiles(S.SSAWorkDir, n, Msg)) return false;
+  if (!VaryingParamFiles(state.SSAWorkDir, n, Msg)) return false;
+  if (!VaryingParamHeadersAllFiles(state.SSAWorkDir, n, Msg)) return false;
   if (!InitiateSSAReport(S.NumSSASims, S.SSAType, S.SSAQuadType, S.DimSensAnal, S.NumVaryParamFiles, Msg)) return false;
   state.SSADoneFlags = std::string(static_cast<std::size_t>(S.NumSSASims), 'n');
   state.SSAAllDoneFlags = std::string(static_cast<std::size_t>(S.NumSSASims), 'y');
@@ -124,14 +125,14 @@ bool CreateAllVaryingParamFiles(std::string& Msg) {
       return false;
     }
   }
-  if (!WriteParamSSAInfo(S.SSAWorkDir, 0, S.SSAModelKXVer, Msg)) return false;
+  if (!WriteParamSSAInfo(state.SSAWorkDir, 0, S.SSAModelKXVer, Msg)) return false;
   const std::string sti = Work("stashon.sti");
-  const std::string rpt = rtl::ChangeFileExt(sti, ".rpt");
-  if (!RunSSAProgram(kxsysutils::MakeFullFileName(S.SSAProgDir, kStashonProgram), sti, S.SSAWorkDir,
+  const std::string rpt = rtl::ChangeFileExt(sti, filekind::kReport);
+  if (!RunSSAProgram(kxsysutils::MakeFullFileName(S.SSAProgDir, kStashonProgram), sti, state.SSAWorkDir,
                      "Could not launch windows STASHON job !", Msg))
     return false;
   if (!kxutil::CheckRPTRanOk(rpt)) {
-    const std::string log = rtl::ChangeFileExt(rpt, ".log");
+    const std::string log = rtl::ChangeFileExt(rpt, filekind::kLog);
     if (kxsysutils::FileExists(log)) {
       dravol::RunEditor2(log, false);
       workarea::KXMsgDlg("Sorry there was an error running the program STASHON.\r\n" +
@@ -156,12 +157,12 @@ bool CreateAllVaryingParamFiles(std::string& Msg) {
   for (int i = 1; i <= S.NumVaryParamFiles; ++i) {
     const TVaryingParamFile& f = S.VaryParamFiles[static_cast<std::size_t>(i)];
     std::int32_t heads = 0;
-    if (!VaryingParamHeaders(f.LogicalFileName, f.FileType, S.SSAWorkDir, heads)) {
+    if (!VaryingParamHeaders(f.LogicalFileName, f.FileType, state.SSAWorkDir, heads)) {
       Msg.clear();
       return false;
     }
     for (int n = 1; n <= S.NumSSASims; ++n)
-      if (!WriteParamBat(S.SSAWorkDir, f.FileType, f.LogicalFileName, n, S.SSASolInfo, S.SSAOrigSolFile, Msg))
+      if (!WriteParamBat(state.SSAWorkDir, f.FileType, f.LogicalFileName, n, S.SSASolInfo, S.SSAOrigSolFile, Msg))
         return false;
   }
   if (S.SSAKeepVaryFiles && !S.SSAKeepVaryDir.empty()) {
@@ -176,7 +177,7 @@ bool CreateAllVaryingParamFiles(std::string& Msg) {
         }
         const std::string to = kxsysutils::MakeFullFileName(
             S.SSAKeepVaryDir, f.LogicalFileName + "-" + std::to_string(n) + "-" + dravol::state.SSAName +
-                                  (f.FileType == "t" ? ".txt" : ".har"));
+                                  (f.FileType == "t" ? ".txt" : filekind::kHeaderArray));
         if (!qmutil::FileCopyPossiblyIncId2(from, to, false, Msg)) return false;
       }
   }

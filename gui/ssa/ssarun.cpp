@@ -23,6 +23,7 @@
 #include "gui/ssa/varyfiles.h"
 #include "gui/state/dravol.h"
 
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/post_programs.h"
 #include "gui/support/kxutil.h"
@@ -45,8 +46,6 @@ bool ProgramThere(const std::string& Dir, const std::string& Name) {
 
 }  // namespace
 
-int SSABaseSimType() { return Skip() ? 1 : 2; }
-
 bool CheckSSAPrograms(const std::string& ProgDir, const std::string& Kind) {
   std::string missing;
   // The solution converter, then the analysis's own programs.
@@ -68,7 +67,7 @@ void InitSSACommon(const std::string& SimDir, const std::string& TempDir, const 
                    bool NeedMinFile, const std::string& MinFile, const std::string& AuxTableFile, std::int32_t KXVer) {
   TSSAState& S = SSAState;
   S.SSASimDir = S.SSADetailsDir = SimDir;
-  S.SSAWorkDir = TempDir;
+  state.SSAWorkDir = TempDir;
   S.SSAProgDir = ProgDir;
   S.SSAInfoFile = InfoFile;
   S.SSAOrigSolFile = OrigSolFile;
@@ -114,47 +113,12 @@ bool RunSSAProgram(const std::string& Program, const std::string& StiFile, const
 
 // ---- Names ----------------------------------------------------------------------------
 
-std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const std::string name = rtl::ExtractFileName(simdet::GetSolutionFileName(R, Period, SimType, Skip()));
-  return Work(rtl::ChangeFileExt(name, "") + "-ssa-" + std::to_string(SSASimNo) + ".sl4");
-}
-
-std::string VaryingParamFileForSSARun(const std::string& LogicalName, int SSASimNo) {
-  return VaryingParamFileForSSARunOf(LogicalName, SSASimNo);
-}
-
-bool WriteTempDirSSASEQFiles(int SSASimNo, std::string& ErrMsg) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const int B = SSABaseSimType();
-  dravol::SetupPolStartYearNo(3);
-  const int P0 = runeng::engine.PolStartYearNo, N = R.NumYear;
-  const std::string count = std::to_string(N - P0 + 1);
-  auto name = [&](bool diff, int t) {
-    const std::string seq = rtl::ExtractFileName(simdet::GetSEQFileName(R, diff, Skip(), t, P0, P0, N));
-    return Work(rtl::ChangeFileExt(seq, "") + "-ssa-" + std::to_string(SSASimNo) + ".seq");
-  };
-  auto sols = [&](int t, std::vector<std::string>& L) {
-    for (int p = P0; p <= N; ++p) L.push_back(rtl::ExtractFileName(OutputSolutionFileNameForSSARun(t, p, SSASimNo)));
-  };
-  std::vector<std::string> a = {count + " 1"}, b = {count + " 1"}, c = {count + " 2"};
-  sols(B, a);
-  sols(3, b);
-  sols(B, c);
-  sols(3, c);
-  if (!WriteTextLines(name(false, B), a, ErrMsg) || !WriteTextLines(name(false, 3), b, ErrMsg) ||
-      !WriteTextLines(name(true, 3), c, ErrMsg)) {
-    ErrMsg += "[WriteTempDirSSASEQFiles]";
-    return false;
-  }
-  return true;
-}
-
 std::string GetFinalSSASolutionFileName(const std::string& Folder, int Period, int SimType,
                                         const simdet::TSimRecord& R, const std::string& Kind, const std::string& Stat) {
   const std::string& S = R.DravolinFileNames.SeparatorString;
   return kxsysutils::MakeFullFileName(Folder, R.SimName[SimType] + S + R.StringDescForPeriod[Period] + S +
-                                                  Kind.substr(1, 1) + Stat + S + dravol::state.SSAName + ".sl4");
+                                                  Kind.substr(1, 1) + Stat + S + dravol::state.SSAName +
+                                                  filekind::kSolution);
 }
 
 std::string GetSSASeqFileName(const std::string& Folder, int SimType, const simdet::TSimRecord& R,
@@ -164,7 +128,7 @@ std::string GetSSASeqFileName(const std::string& Folder, int SimType, const simd
   if (!Skip()) n += R.SimName[2] + S;
   if (SimType == 3) n += R.SimName[3] + S;
   if (!Kind.empty()) n += Kind + S;
-  return kxsysutils::MakeFullFileName(Folder, n + Name + ".seq");
+  return kxsysutils::MakeFullFileName(Folder, n + Name + filekind::kSequence);
 }
 
 bool AreSSAResultsWithSpecifiedSSAName(const std::string& Name) {
@@ -193,12 +157,10 @@ bool VaryingParamFilesOrigNames(std::string& ErrMsg) {
   std::vector<std::string> out, varyfile;
   if (SSAState.SSAType == 'p') {
     if (!ReadTextLines(Work("varyfile.lis"), varyfile, ErrMsg)) return false;
-    for (const std::string& item : dravol::state.FirstYearInputFilesListBox) {
-      const std::size_t eq = item.find('=');
-      if (eq == std::string::npos || eq < 7) continue;
-      const std::string logical = item.substr(5, eq - 1 - 5);
-      const std::size_t semi = item.find(';', eq);
-      const std::string file = TrimmedBoth(item.substr(eq + 1, semi == std::string::npos ? std::string::npos : semi - eq - 1));
+    for (const simdet::TFirstPeriodFile& item : dravol::state.FirstYearInputFilesListBox) {
+      const std::string& logical = item.LogicalName;
+      if (logical.empty()) continue;
+      const std::string& file = item.FileName;
       for (const std::string& l : varyfile) {
         const std::string t = TrimmedBoth(l);
         if (t.size() > 2 && FlexEqualStrings(t.substr(2), logical)) {
@@ -224,8 +186,9 @@ bool InitiateSSAVarParamDetails(const std::string& Folder, std::string& ErrMsg) 
   // The run engine's Command-file writer looks the names up here.
   state.NumVaryingParamFiles = std::min(SSAState.NumVaryParamFiles, kMaxVaryingParamFiles);
   for (int i = 1; i <= state.NumVaryingParamFiles; ++i)
-    state.VaryingParamFiles[static_cast<std::size_t>(i - 1)].LogicalName =
-        SSAState.VaryParamFiles[static_cast<std::size_t>(i)].LogicalFileName;
+    state.VaryingParamFiles[static_cast<std::size_t>(i - 1)] = {
+        SSAState.VaryParamFiles[static_cast<std::size_t>(i)].LogicalFileName,
+        SSAState.VaryParamFiles[static_cast<std::size_t>(i)].FileType == "t"};
   return true;
 }
 
@@ -340,10 +303,12 @@ bool StartSSAForDravolin(std::string& Msg) {
   if (!solfile::GetSetDataVarSizesAndClosureInfoFromHAFile(sol, false, info, why)) return fail(why);
   if (!FindNumResults(sol, state.NumResults)) return fail(st.LastErrorMessage);
   const simdet::ModelState& m = simdet::model;
-  const std::string aux = simdet::ModelCompanion(m.ModelFileName, simdet::IsFvsModel(m.ModelFileName) ? ".fvt" : ".axt");
+  const std::string aux = simdet::ModelCompanion(
+      m.ModelFileName, simdet::IsFvsModel(m.ModelFileName) ? filekind::kFvsTables : filekind::kAuxTables);
   const kestypes::TKXVersionInfo& v = m.ModelProgVersionInfo;
-  InitSSACommon(R.SimDir, st.TempFolder, st.ProgramFolder, simdet::ModelCompanion(m.ModelFileName, ".sin"), info, sol,
-                dravol::NeedMinFileThisModel(), simdet::ModelCompanion(m.ModelFileName, ".min"), aux,
+  InitSSACommon(R.SimDir, st.TempFolder, st.ProgramFolder,
+                simdet::ModelCompanion(m.ModelFileName, filekind::kSensitivityInfo), info, sol,
+                dravol::NeedMinFileThisModel(), simdet::ModelCompanion(m.ModelFileName, filekind::kModelInfo), aux,
                 v.KXVerKnown ? v.KXVer : 0);
   SSAState.SSAType = 'p';
   bool go = false;
@@ -355,7 +320,7 @@ bool StartSSAForDravolin(std::string& Msg) {
     return false;
   }
   std::string err;
-  if (!VaryingParamFilesOrigNames(err) || !InitiateSSAVarParamDetails(SSAState.SSAWorkDir, err) ||
+  if (!VaryingParamFilesOrigNames(err) || !InitiateSSAVarParamDetails(state.SSAWorkDir, err) ||
       !InitiateBigJobDetailsAtStartOfSSA(err))
     return fail(err);
   S = d.MaxDosJobsUseForSSA;

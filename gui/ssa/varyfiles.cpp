@@ -9,6 +9,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/ssa/sens.h"
 #include "gui/ssa/varyfiles.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -127,7 +128,7 @@ bool WriteParamSSAInfo(const std::string& WorkDir, std::int32_t Line7, std::int3
     L.push_back(std::to_string(S.LiuNumRows) + " " + std::to_string(S.LiuNumCols) + " " + std::to_string(S.LiuLevels));
   if (!WriteTextLines(In(WorkDir, "ssainfo.txt"), L, ErrMsg)) return false;
   const std::string sti = In(WorkDir, "stashon.sti");
-  const std::string rpt = rtl_ChangeExt(sti, ".rpt");
+  const std::string rpt = rtl_ChangeExt(sti, filekind::kReport);
   if (!Writable(rpt, ErrMsg) || !Writable(WorkDir, ErrMsg)) return false;
   std::vector<std::string> T = {"bat", "rpt", rpt};
   if (KXVer < 90020) T.push_back("-whs");
@@ -140,16 +141,11 @@ std::string rtl_ChangeExt(const std::string& Name, const std::string& Ext) {
   return std::filesystem::path(Name).replace_extension(Ext).string();
 }
 
-std::string VaryingHAParamFileForSSARun(const std::string& Logical, std::int32_t N) {
-  return In(SSAState.SSAWorkDir, Logical + "-forssa-" + std::to_string(N) + ".har");
-}
-
 std::string VaryingParamFileForSSARunOf(const std::string& Logical, std::int32_t N) {
   for (int i = 1; i <= SSAState.NumVaryParamFiles; ++i) {
     const TVaryingParamFile& f = SSAState.VaryParamFiles[static_cast<std::size_t>(i)];
     if (!FlexEqualStrings(f.LogicalFileName, Logical)) continue;
-    const std::string har = VaryingHAParamFileForSSARun(Logical, N);
-    return f.FileType == "t" ? rtl_ChangeExt(har, ".dat") : har;
+    return VaryingParamFileForSSARun(TVaryingLogicalName{Logical, f.FileType == "t"}, N);
   }
   workarea::KXMsgDlg("Internal error in routine  VaryingParamFileForSSARun. Did not find the name", wnd::mtError,
                      wnd::Btn(wnd::mbOK), 0);
@@ -159,9 +155,9 @@ std::string VaryingParamFileForSSARunOf(const std::string& Logical, std::int32_t
 void ClearSSASimDirs() {
   // Only inside the program's own work folder: an empty one would name
   // folders relative to the current folder.
-  if (SSAState.SSAWorkDir.empty() || !plat::sys::inside_owned_folder(SSAState.SSAWorkDir)) return;
+  if (state.SSAWorkDir.empty() || !plat::sys::inside_owned_folder(state.SSAWorkDir)) return;
   for (int i = 1; i <= kMaxSSASlots; ++i) {
-    const std::string d = In(SSAState.SSAWorkDir, "ssasimdir" + std::to_string(i));
+    const std::string d = In(state.SSAWorkDir, "ssasimdir" + std::to_string(i));
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::symlink_status(d, ec))) kxutil::ClearDirectory(d);
   }
@@ -176,7 +172,7 @@ bool WriteParamBat(const std::string& WorkDir, const std::string& /*Type*/, cons
   std::string remembered;
   std::vector<double> values;  // the remembered coefficient's values, first argument fastest
   TSSAReport& R = SSAReport;
-  const std::string slc = rtl_ChangeExt(OrigSolFile, ".slc");
+  const std::string slc = rtl_ChangeExt(OrigSolFile, filekind::kSolutionCoefficients);
   for (const std::string& h : heads) {
     const std::string H = h.substr(0, 4);
     for (std::size_t li = 0; li < lines.size(); ++li) {

@@ -147,7 +147,7 @@ fresh
 sed -i 's/^\(| `gui\/state\/` .*| `gui_state` | \)/\1`gui\/engine`, /' "$scratch/tree/docs/architecture.md"
 expect_refusal "a higher orchestrator folder listed before up:" 'names "gui/engine" before "up:"' check_layers
 fresh
-sed -i 's/^\(| `gui\/sim\/` .*; up: \)/\1`gui\/state\/simrec.h`, /' "$scratch/tree/docs/architecture.md"
+sed -i 's/^\(| `gui\/engine\/` .*\) |$/\1; up: `gui\/state\/simrec.h` (the reason) |/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a lower orchestrator folder listed after up:" 'names "gui/state/simrec.h" after "up:"' check_layers
 
 fresh

@@ -8,7 +8,7 @@
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
-# (a solver floor, or an orchestrator floor: gui_state, gui_sim) fails to compile
+# (a solver floor, or an orchestrator floor: gui_state, gui_sim, gui_engine) fails to compile
 # with that library's flags, the floors' sources are
 # compiled from their roots of includes, every header of a floor is
 # compiled with them (a relative include out of the floor and an upward one
@@ -186,7 +186,7 @@ if [ -z "$build" ]; then
 elif [ ! -f "$build/compile_commands.json" ]; then
   echo "FAIL the split floors' builds: $build/compile_commands.json is missing"; failed=1
 else
-  floor_library() {  # a solver floor's short name, or the library of an orchestrator floor (gui_state, gui_sim)
+  floor_library() {  # a solver floor's short name, or the library of an orchestrator floor (gui_state, gui_sim, gui_engine)
     case $1 in gui_*) echo "$1" ;; *) echo "solver_$1" ;; esac
   }
   compile_as_floor() {  # floor, file, compiler options...: compiled as the floor's sources are
@@ -213,6 +213,7 @@ else
     "gui_state|#include \"gui/state/simrec.h\""
     "gui_sim|#include \"gui/state/jobrec.h\""
     "gui_sim|#include \"gui/sim/cmfread.h\""
+    "gui_engine|#include \"gui/sim/cmfread.h\""
   )
   for row in "${allowed_in_floors[@]}"; do
     IFS='|' read -r floor text <<<"$row"
@@ -240,6 +241,8 @@ else
     "gui_sim|gui/engine/runrec.h"
     "gui_sim|gui/ssa/ssa.h"
     "gui_sim|gui/main/dravolform.h"
+    "gui_engine|gui/ssa/ssa.h"
+    "gui_engine|gui/main/dravolform.h"
   )
   for row in "${upward_in_floors[@]}"; do
     IFS='|' read -r floor header <<<"$row"
@@ -256,7 +259,7 @@ import json, re, sys, os
 build = sys.argv[1]
 bad = []
 for e in json.load(open(os.path.join(build, "compile_commands.json"))):
-    m = re.search(r"CMakeFiles/(solver_[a-z]+|gui_state|gui_sim)\.dir/", e["command"])
+    m = re.search(r"CMakeFiles/(solver_[a-z]+|gui_state|gui_sim|gui_engine)\.dir/", e["command"])
     if not m or m.group(1) == "solver_upper" or "_links.dir" in e["command"] or e["file"].endswith("cmake_pch.hxx.cxx"):
         continue
     if "/kx_include_roots/" not in e["file"] and "/kx_batches/" not in e["file"]:
@@ -276,7 +279,7 @@ PY
   # whether or not a source includes it: the build's file of them names each
   # header of the floor's folder but the tests' support.
   everies=("$build"/kx_floor_headers/solver_*_headers.cpp "$build"/kx_floor_headers/gui_state_headers.cpp
-           "$build"/kx_floor_headers/gui_sim_headers.cpp)
+           "$build"/kx_floor_headers/gui_sim_headers.cpp "$build"/kx_floor_headers/gui_engine_headers.cpp)
   if [ ! -f "${everies[0]}" ]; then
     echo "FAIL the build compiles no floor's every header: $build/kx_floor_headers is empty"; failed=1; everies=()
   fi
@@ -390,6 +393,8 @@ bool call() { return runeng::SolverFileName("a") == "a" && simdet::ColumnSimType
     else
       echo "ok   a call inside the simulation details links"
     fi
+    expect_refusal "an upward call from the run engine" "ConcludeSSAIfDue" \
+      link_in_floor gui_engine 'namespace ssa { void ConcludeSSAIfDue(); } void planted() { ssa::ConcludeSSAIfDue(); }'
   fi
 fi
 if [ "$failed" = 0 ] && [ "${#skipped[@]}" -gt 0 ]; then

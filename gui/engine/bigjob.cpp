@@ -134,7 +134,8 @@ void NextSpreadsheetJob(int T, std::string& Job, std::string& Part) {
   }
   // The Policy's sums over the periods wait for those of its base: its
   // base's jobs done up to cumsol, or after it in the table's order.
-  if (T == 3 && (Job == kTotvexJob || Job == kCumsolJob) && !JobAtOrAfter(d.SSLastJobDone[NoRerun() ? 1 : 2], kCumsolJob)) {
+  if (T == 3 && (Job == kTotvexJob || Job == kCumsolJob) &&
+      !JobAtOrAfter(d.SSLastJobDone[NoRerun() ? 1 : 2], kCumsolJob)) {
     Job.clear();
     Part.clear();
   }
@@ -722,7 +723,8 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
                                      slot.SimSLMethod, slot.SimAutoAccMethod);
   const bool firstIteration = !engine.REJobOn || engine.REIterationNo[T] == engine.REFirstIterationNo[T];
   if (engine.REJobOn && firstIteration &&
-      ((T != 2 && J == kSimJob && P == kSimPart) || (T == 2 && J == kBotJob && P == kEnvPart)) && Y == d.SimStartYearNo[T] &&
+      ((T != 2 && J == kSimJob && P == kSimPart) || (T == 2 && J == kBotJob && P == kEnvPart)) &&
+      Y == d.SimStartYearNo[T] &&
       !TolmekREStartingDataFiles(T)) {
     workarea::KXMsgDlg("Could not set up ROREXT, ITER and EXTRA files to start " + simdet::SimTypeName(T),
                        wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 134);

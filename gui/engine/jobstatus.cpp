@@ -97,7 +97,9 @@ std::string DescribeCurrentJob2(const TOneDosJob& S) {
   std::string s = SimTypeNameOf(S.SimType) + ": ";
   const JobPartRow* job = FindJob(S.JobName);
   if (job && (job->kind == JobKind::Sim || job->kind == JobKind::Bot)) {
-    std::string prefix = job->kind == JobKind::Bot ? "Preparing closure for" : S.JobPart == kSolPart ? "Sol job for" : "sim for";
+    const std::string prefix = job->kind == JobKind::Bot ? "Preparing closure for"
+                               : S.JobPart == kSolPart     ? "Sol job for"
+                                                           : "sim for";
     const std::string desc = S.YearNo >= 1 && S.YearNo <= R.NumYear ? R.StringDescForPeriod[S.YearNo] : "";
     s += prefix + " " + TimeUnitString(R) + " " + desc + " (" + YearOrPeriodString() + " number " +
          std::to_string(S.YearNo) + ")";

@@ -756,7 +756,8 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
       };
     };
     ini.WriteString("Run", RecordKeyOf(kTotvexJob, kYonyPart), W.Entry(ss(kTotvexJob, kYonyPart)));
-    if (!st.AbbreviatedSSJobs1) ini.WriteString("Run", RecordKeyOf(kTotvexJob, kCumPart), W.Entry(ss(kTotvexJob, kCumPart)));
+    if (!st.AbbreviatedSSJobs1)
+      ini.WriteString("Run", RecordKeyOf(kTotvexJob, kCumPart), W.Entry(ss(kTotvexJob, kCumPart)));
     ini.WriteString("Run", "SEQ file", W.Entry([&](const simdet::TSimRecord& r, int t) {
       return simdet::GetSEQFileName(r, false, skip, t, pol, YearnoStartFn(t), r.NumYear);
     }));
@@ -765,10 +766,15 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
           r.SimDir, simdet::GetCumsolDevsolRSLFileName(r, kCumsolJob, skip, t, pol, YearnoStartFn(t), r.NumYear));
     }));
     if (S == 3 && !IsOther) {
-      if (st.MakeYonYDiffSS1) W.File("Run", RecordKeyOf(kSpreonJob, kYonyPart), inDir(simdet::GetTotvexSpreonFileName(R, kSpreonJob, kYonyPart, skip, 3, pol, first, N)));
-      W.File("Run", RecordKeyOf(kSpreonJob, kCumPart), inDir(simdet::GetTotvexSpreonFileName(R, kSpreonJob, kCumPart, skip, 3, pol, first, N)));
+      auto diff = [&](const char* part) {
+        W.File("Run", RecordKeyOf(kSpreonJob, part),
+               inDir(simdet::GetTotvexSpreonFileName(R, kSpreonJob, part, skip, 3, pol, first, N)));
+      };
+      if (st.MakeYonYDiffSS1) diff(kYonyPart);
+      diff(kCumPart);
       W.File("Run", "SEQ dev file", simdet::GetSEQFileName(R, true, skip, 3, pol, first, N));
-      W.File("Run", RecordKeyOf(kDevsolJob, kCumPart), inDir(simdet::GetCumsolDevsolRSLFileName(R, kDevsolJob, skip, 3, pol, first, N)));
+      W.File("Run", RecordKeyOf(kDevsolJob, kCumPart),
+             inDir(simdet::GetCumsolDevsolRSLFileName(R, kDevsolJob, skip, 3, pol, first, N)));
     }
     last = "ss";
   }

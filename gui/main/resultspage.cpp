@@ -491,8 +491,9 @@ void MainResultsTessaryButtonClick() {
                      "does not exist.",
                  7146);
   if (!resultsPage.SomeYears &&
-      !RecordAllows(c.T, R.NumYear, "Run", runeng::RecordKeyOf(diff ? runeng::kDevsolJob : runeng::kCumsolJob, runeng::kCumPart),
-                    rsl, kNotTheOne, 7146))
+      !RecordAllows(c.T, R.NumYear, "Run",
+                    runeng::RecordKeyOf(diff ? runeng::kDevsolJob : runeng::kCumsolJob, runeng::kCumPart), rsl,
+                    kNotTheOne, 7146))
     return;
   qmutil::RunTessary2(state.TessaryProgram, state.ProgramFolder, true, sol, coef, rsl, "", R.SimDir);
 }

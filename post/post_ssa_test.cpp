@@ -53,7 +53,7 @@ class PostSsa : public kit_test::KitTest {
     KitTest::SetUp();
     ssa::SSAState = ssa::TSSAState{};
     ssa::SSAReport = ssa::TSSAReport{};
-    ssa::SSAState.SSAWorkDir = tmp.str();
+    ssa::state.SSAWorkDir = tmp.str();
   }
 };
 

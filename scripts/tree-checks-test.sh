@@ -14,7 +14,10 @@
 # compiled with them (a relative include out of the floor and an upward one
 # in a header no source includes are refused, planted in a scratch tree
 # whose roots are made as the build makes them), and an upward call fails
-# to link.
+# to link (the script builds the programs that link each such library
+# alone, with the Ninja or the Makefile generator's build). A part it
+# cannot run (no build folder given, a build of another generator) is
+# named and the script ends with 77, which ctest reports as skipped.
 # Usage: tree-checks-test.sh [BUILD]
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -22,6 +25,7 @@ build=${1:-}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tree-checks.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 failed=0
+skipped=()
 
 expect_refusal() {  # name, expected text, command...
   local name=$1 want=$2 out
@@ -87,7 +91,8 @@ wrong_includes=(
   "the run engine from the state|gui/state/planted.cpp|#include \"gui/engine/bigjob.h\"|gui/state may include only"
   "the simulation details from the state|gui/state/planted.cpp|#include \"gui/sim/modelload.h\"|gui/state may include only"
   "an engine header the simulation details do not name after up:|gui/sim/planted.cpp|#include \"gui/engine/slots.h\"|gui/sim may include only"
-  "an analysis header the run engine does not name after up:|gui/engine/planted.cpp|#include \"gui/ssa/sens.h\"|gui/engine may include only"
+  "an analysis header from the run engine|gui/engine/planted.cpp|#include \"gui/ssa/sens.h\"|gui/engine may include only"
+  "the analysis's routines from the run engine|gui/engine/planted.cpp|#include \"gui/ssa/ssa.h\"|gui/engine may include only"
   "the orchestrator's data from the base floor|solver/base/planted.h|#include \"gui/data/hardata.h\"|solver/base includes nothing outside the solver"
   "the model program from the base floor|solver/base/planted.h|#include \"model/program/main/kxmain1.h\"|solver/base includes nothing outside the solver"
   "a relative include into the orchestrator|solver/base/planted.h|#include \"../../gui/data/hardata.h\"|includes \"gui/data/hardata.h\": solver/base includes nothing"
@@ -140,8 +145,8 @@ fresh
 sed -i 's/^\(| `gui\/state\/` .*| `gui_state` | \)/\1`gui\/engine`, /' "$scratch/tree/docs/architecture.md"
 expect_refusal "a higher orchestrator folder listed before up:" 'names "gui/engine" before "up:"' check_layers
 fresh
-sed -i 's/^\(| `gui\/engine\/` .*; up: \)/\1`gui\/sim\/simnames.h`, /' "$scratch/tree/docs/architecture.md"
-expect_refusal "a lower orchestrator folder listed after up:" 'names "gui/sim/simnames.h" after "up:"' check_layers
+sed -i 's/^\(| `gui\/sim\/` .*; up: \)/\1`gui\/state\/simrec.h`, /' "$scratch/tree/docs/architecture.md"
+expect_refusal "a lower orchestrator folder listed after up:" 'names "gui/state/simrec.h" after "up:"' check_layers
 
 fresh
 mkdir -p "$scratch/tree/solver/unmapped"
@@ -175,7 +180,7 @@ fi
 # with the include flags of that library's own sources (from the build's
 # compile_commands.json) finds what the row allows and no higher header.
 if [ -z "$build" ]; then
-  echo "skip the split floors' builds: no build folder given"
+  echo "skip the split floors' builds: no build folder given"; skipped+=("the split floors' builds: no build folder given")
 elif [ ! -f "$build/compile_commands.json" ]; then
   echo "FAIL the split floors' builds: $build/compile_commands.json is missing"; failed=1
 else
@@ -314,19 +319,38 @@ PY
   # tables itself and calls it compiles, but the program that links the
   # whole library with the floors below it alone (solver_runctl_links, as
   # the build links it) fails; a call of a routine of its own floor links.
+  # The command that links LIB_links as the build links it, and the folder
+  # it runs in: Ninja's from its build file, a Makefile build's from the
+  # target's link.txt (run in the target's folder).
+  links_command() {  # library
+    local txt
+    if [ -f "$build/build.ninja" ]; then
+      link_dir=$build
+      link=$(cd "$build" && ninja -t commands "$1_links" | tail -1)
+    elif txt=$(find "$build" -path "*/CMakeFiles/$1_links.dir/link.txt" -print -quit) && [ -n "$txt" ]; then
+      link_dir=${txt%/CMakeFiles/*}
+      link=$(tr '\n' ' ' <"$txt")
+    else
+      return 1
+    fi
+  }
   link_in_floor() {  # floor, declaration and call
-    local link
+    local lib out link link_dir
     printf '%s\n' "$2" > "$scratch/call.cpp"
     compile_as_floor "$1" "$scratch/call.cpp" -c -o "$scratch/call.o" || return 2
-    local lib out
     lib=$(floor_library "$1")
-    link=$(cd "$build" && ninja -t commands "${lib}_links" | tail -1) || return 2
-    out=$(grep -oE -- "-o [^ ]*/${lib}_links( |$)" <<<"$link" | head -1) || return 2
+    links_command "$lib" || return 2
+    out=$(grep -oE -- "-o ([^ ]*/)?${lib}_links( |$)" <<<"$link" | head -1) || return 2
     link=${link//"${out% }"/"-o $scratch/links $scratch/call.o"}
-    (cd "$build" && bash -c "$link")
+    (cd "$link_dir" && bash -c "$link")
   }
-  if ! command -v ninja >/dev/null || [ ! -f "$build/build.ninja" ]; then
-    echo "skip the upward call: the build is not a ninja build"
+  # The libraries each link line names are built first (a build of some
+  # targets alone may not have them yet).
+  if [ ! -f "$build/build.ninja" ] && [ ! -f "$build/Makefile" ]; then
+    echo "skip the upward call: the build is neither a Ninja nor a Makefile build"
+    skipped+=("the upward call: the build is neither a Ninja nor a Makefile build")
+  elif ! out=$(cmake --build "$build" --target solver_runctl_links gui_state_links 2>&1); then
+    echo "FAIL the programs that link a floor alone do not build:"; echo "$out" | tail -20; failed=1
   else
     expect_refusal "an upward call from runctl" "ngier(int, int, char*)" \
       link_in_floor runctl 'void ngier(int, int, char*); void planted() { char m[70]; ngier(1, 2, m); }'
@@ -346,5 +370,9 @@ int call() { return simdet::ColumnSimType(1); }' 2>&1); then
       echo "ok   a call inside the application state links"
     fi
   fi
+fi
+if [ "$failed" = 0 ] && [ "${#skipped[@]}" -gt 0 ]; then
+  printf 'skipped: %s\n' "${skipped[@]}"
+  exit 77
 fi
 exit "$failed"

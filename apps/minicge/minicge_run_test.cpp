@@ -982,31 +982,60 @@ TEST_F(MinicgeRun, TheSolutionFilesShocksAreTheTotalsGiven) {
   }
 }
 
-// Every method a letter chooses ("-meth=" on the command line, the first
-// letter of "method = ..." in the Command file) runs the example to its end
-// with an extrapolation accuracy file: the letters are the solver's own, so
-// a method added with its letter is run here too, and one whose names in the
-// reports are missing stops at the Solution file's history. Newton's method
-// is the one refused here: it takes a single count of steps.
+// Every method a letter chooses runs the example to its end with an
+// extrapolation accuracy file, chosen both ways: by "-meth=" on the command
+// line and by its word in the Command file's "method = <word> ;" (whose
+// first letter is the method's). The letters are the solver's own, so a
+// method added with its letter is run here too: one without a word in the
+// table below, or whose word the statement's prototype does not offer, is
+// named, and one whose names in the reports are missing stops at the
+// Solution file's history. Newton's method is the one refused here: it
+// takes a single count of steps. The path method's word is offered only
+// under debug option 130, which the Command file sets too late for its own
+// statements, so that run gives it on the command line.
 TEST_F(MinicgeRun, EveryMethodOfALetterRunsToTheEnd) {
+  struct word_of {
+    char letter;
+    const char* word;
+  };
+  const word_of words[] = {{'j', "johansen"}, {'e', "euler"}, {'m', "midpoint"},
+                           {'g', "gragg"},    {'p', "path"},  {'n', "newton"}};
   for (const char letter : solution_method::kLetters) {
-    const std::string option = std::string("-meth=") + letter;
-    SCOPED_TRACE(option);
-    fresh_folder(std::string("method-") + letter);
-    command_file([](const std::string& cmf) {
-      return with_method(cmf, "steps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n");
-    });
-    const int code =
-        kx_testing::run_program_within(kProgram.string(), {"-cmf", "minicge.cmf", "-los", "minicge.log", option}, dir_, 300);
-    const std::string log = slurp(dir_ / "minicge.log");
-    if (letter == 'n') {
-      EXPECT_EQ(code, 1);
-      EXPECT_THAT(log, HasSubstr("E-Newton's method and nmstsl > 1"));
+    const auto w = std::find_if(std::begin(words), std::end(words), [&](const word_of& x) { return x.letter == letter; });
+    if (w == std::end(words)) {
+      ADD_FAILURE() << "the method of letter " << letter << " has no Command-file word in this test's table";
       continue;
     }
-    EXPECT_EQ(code, 0) << log;
-    EXPECT_THAT(log, Not(HasSubstr("E-Unexpected")));
-    EXPECT_TRUE(fs::exists(dir_ / "minicge.sl4"));
+    ASSERT_EQ(w->word[0], letter) << w->word;
+    const std::string statement = std::string("method = ") + w->word + " ;\n";
+    struct chosen {
+      std::string how, statements;
+      std::vector<std::string> options;
+    };
+    const chosen ways[] = {
+        {std::string("-meth=") + letter, "", {std::string("-meth=") + letter}},
+        {statement, statement, letter == 'p' ? std::vector<std::string>{"-deb=130"} : std::vector<std::string>{}},
+    };
+    int k = 0;
+    for (const chosen& c : ways) {
+      SCOPED_TRACE(c.how);
+      fresh_folder(std::string("method-") + letter + std::to_string(++k));
+      command_file([&](const std::string& cmf) {
+        return with_method(cmf, c.statements + "steps = 2 4 6 ;\nextrapolation accuracy file = yes ;\n");
+      });
+      std::vector<std::string> args{"-cmf", "minicge.cmf", "-los", "minicge.log"};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      const int code = kx_testing::run_program_within(kProgram.string(), args, dir_, 300);
+      const std::string log = slurp(dir_ / "minicge.log");
+      if (letter == 'n') {
+        EXPECT_EQ(code, 1) << log;
+        EXPECT_THAT(log, HasSubstr("E-Newton's method and nmstsl > 1"));
+        continue;
+      }
+      EXPECT_EQ(code, 0) << log;
+      EXPECT_THAT(log, Not(HasSubstr("E-Unexpected")));
+      EXPECT_TRUE(fs::exists(dir_ / "minicge.sl4"));
+    }
   }
 }
 

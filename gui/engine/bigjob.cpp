@@ -16,6 +16,7 @@
 #include "gui/engine/runrec.h"
 #include "gui/engine/runsettings.h"
 #include "gui/engine/slots.h"
+#include "gui/engine/ssafiles.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
@@ -26,9 +27,9 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
-#include "gui/ssa/ssa.h"
 #include "gui/state/dravol.h"
 #include "gui/state/jobtable.h"
+#include "gui/state/ssastate.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -421,7 +422,7 @@ bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, 
     if (workarea::KXMsgDlg("We recommend that you use SOL Files for Shocks.\r\nIf you want to do that, please click "
                            "on the Yes button.\r\n[Click on the Help button for information about this.]",
                            wnd::mtConfirmation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7095) == wnd::mrYes)
-      st.UseSolFilesForShocks = st.UseSOLfilesforShocks = true;
+      st.UseSolFilesForShocks = true;
     ShowWaitForm2("Please Wait - Dravolin at work", "Preparing to run the first sim", false, true);
   }
   StartNextDosJobs(0, false);
@@ -976,8 +977,7 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
               Y = 1;
             } else if (ssa::state.SSADoneFlags == ssa::state.SSAAllDoneFlags) {
               UpdateBigJobOverviewMemo();
-              std::string err;
-              ssa::ConcludeSSA(err);
+              ssa::state.SSAConclusionDue = true;
               return false;
             } else {
               dravol::state.StartedJob = 41;

@@ -180,7 +180,7 @@ void UpdateBigJobOverviewMemo() {
     return;
   }
   std::vector<std::pair<std::string, std::string>> lines;
-  if (!dravol::state.IfSimJobCrashesStopImmediately1)
+  if (!dravol::state.StopIfSimJobCrashes)
     for (int e = 1; e <= d.NumErrorDosJobs && e <= 3; ++e)
       lines.push_back({"  ** ERROR " + DescribeCurrentJobAndPart2(d.ErrorDosJobsArray[e]) + "  **ERROR**", "red"});
   for (int k = engine.FirstSlot; k <= engine.MaxConcurrentSolves && k <= 20; ++k) {

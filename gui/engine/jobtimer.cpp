@@ -421,7 +421,9 @@ bool BigJobPartEnded() {
       simdet::WriteDynamicSimInfo(OfferedSimDetailsName(), true, T, err);
     }
     StartNextDosJobs(K, false);
-    return inSSA;
+    // The analysis's last sim done: the main loop concludes it, so the
+    // other slots are not polled for a part that will not come.
+    return inSSA && !ssa::state.SSAConclusionDue;
   }
   if (T == 0) {
     StopBigSimJob();
@@ -438,7 +440,7 @@ bool BigJobPartEnded() {
     s.Running = was;
     return t;
   }();
-  if (st.IfSimJobCrashesStopImmediately1 || ssa::state.SSARunning) {
+  if (st.StopIfSimJobCrashes || ssa::state.SSARunning) {
     StopBigSimJob();
     const int prev = s.YearNo - 1;
     if (!st.BatchMode) {

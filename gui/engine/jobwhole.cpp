@@ -9,6 +9,7 @@
 #include "gui/engine/solvername.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/state/dravol.h"
+#include "gui/state/optiontable.h"
 #include "gui/sim/simnames.h"
 #include "gui/engine/cmfread.h"
 #include "gui/sim/modelload.h"
@@ -251,7 +252,7 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
   }
   if (V > 299 && ForSimType > 1 && SimType > 1) {
     const bool solNow = dravol::state.UseSolFilesForShocks;
-    const bool solThen = ini->ReadBool(M, "Sol File Shocks", false);
+    const bool solThen = simdet::ReadFlagIn(*ini, M, simdet::opt::kSolFileShocks);
     if (solNow && !solThen &&
         !diff(" You are now using SOL Files for Shocks. However, when you last ran" + nl + "  the " + D() +
                   " you were not using SOL Files for Shocks.",

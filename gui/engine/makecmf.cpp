@@ -16,7 +16,7 @@
 #include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
-#include "gui/ssa/ssa.h"
+#include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -440,7 +440,8 @@ bool AddInputOutputDataFilesToCMFFile(TTextOut& F, const simdet::TSimRecord& R, 
       for (int v = 0; v < std::min(ssa::state.NumVaryingParamFiles, ssa::kMaxVaryingParamFiles); ++v)
         if (periodFits && kxutil::FlexEqualStrings(ssa::state.VaryingParamFiles[static_cast<std::size_t>(v)].LogicalName,
                                                   u.LogicalName))
-          names.push_back(ssa::VaryingParamFileForSSARun(u.LogicalName, A.SSASimNo));
+          names.push_back(ssa::VaryingParamFileForSSARun(
+              {u.LogicalName, ssa::state.VaryingParamFiles[static_cast<std::size_t>(v)].TextForm}, A.SSASimNo));
       if (names.empty()) names.push_back(rtl::ExtractFileName(file));
     } else {
       // A slot folder above the first goes with the job: the Command file

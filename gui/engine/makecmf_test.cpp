@@ -294,7 +294,7 @@ TEST_F(CommandFileTest, SensitivityAndRationalExpectationsChooseOtherFiles) {
   std::filesystem::create_directories(dir + "/ssa");
   ssa::state.NumVaryingParamFiles = 1;
   ssa::state.VaryingParamFiles[0].LogicalName = "par ams";
-  ssa::SSAState.SSAWorkDir = dir + "/ssa";
+  ssa::state.SSAWorkDir = dir + "/ssa";
   ssa::SSAState.NumVaryParamFiles = 1;
   ssa::SSAState.VaryParamFiles[1] = {"par ams", "h", dir + "/par.har"};
   A.SSASimNo = 7;

@@ -27,6 +27,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/jobtable.h"
+#include "gui/state/optiontable.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
@@ -719,7 +720,7 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
       ini.WriteBool(sec, "Is DIN file", simdet::model.MinDinInfo.IsDinFile);
       if (simdet::model.MinDinInfo.IsDinFile)
         ini.WriteString(sec, "Dynamic Info File", FileIdOnIni(simdet::model.MinDinInfo.DinFileName));
-      ini.WriteBool(sec, "Sol File Shocks", st.UseSolFilesForShocks);
+      simdet::WriteFlagIn(ini, sec, simdet::opt::kSolFileShocks, st.UseSolFilesForShocks);
       ini.WriteString(sec, "Rerun FC with Dev", skip ? "no" : "yes");
     }
   }
@@ -735,7 +736,7 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     ini.WriteInteger(sec, "End year", R.DataYearForPeriod[N]);
     ini.WriteInteger(sec, "Number of periods", N);
     ini.WriteString(sec, "Sim Directory", R.SimDir);
-    ini.WriteString(sec, "Time Unit", R.TimeUnit);
+    simdet::WriteTextIn(ini, sec, simdet::opt::kTimeUnit, R.TimeUnit);
     ini.WriteInteger(sec, "Start data quarter or month", R.StartDataQuarterOrMonth);
     ini.WriteString(sec, "Sim name", R.SimName[S]);
     ini.WriteString(sec, "Sim char", std::string(1, simdet::SimTypeLetter(S)));

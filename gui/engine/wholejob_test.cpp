@@ -427,7 +427,7 @@ TEST_F(WholeJobTest, FailedPolicySimOfTheLastPeriodWithContinue) {
 }
 
 TEST_F(WholeJobTest, FailedPolicySimWithStopEndsEveryOtherPart) {
-  dravol::state.IfSimJobCrashesStopImmediately1 = true;
+  dravol::state.StopIfSimJobCrashes = true;
   ::setenv("KX_STANDIN_FAIL", "pl1p-2000sim", 1);
   ::setenv("KX_STANDIN_SLEEP", "400", 1);
   seam->Answer(wnd::mrNo);
@@ -524,7 +524,7 @@ TEST_F(WholeJobTest, FourthFailureStopsEverything) {
 }
 
 TEST_F(WholeJobTest, NeitherReportNorLogIsExplained) {
-  dravol::state.IfSimJobCrashesStopImmediately1 = true;
+  dravol::state.StopIfSimJobCrashes = true;
   ::setenv("KX_STANDIN_SILENT", "bs1b-1998sim", 1);
   for (int i = 0; i < 8; ++i) seam->Answer(wnd::mrNo);
   ASSERT_TRUE(RunWholeJob()) << ShownTexts();

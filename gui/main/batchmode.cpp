@@ -15,7 +15,7 @@
 #include "gui/engine/runsettings.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/main/accruns.h"
-#include "gui/main/dravolapp.h"
+#include "gui/main/savestate.h"
 #include "gui/main/mainlocal.h"
 #include "gui/main/reports.h"
 #include "gui/main/zipcmds.h"
@@ -309,9 +309,9 @@ void StartBatchRun() {
     if (n != 2) {
       fail("Expect \"-maxconcssa <integer>\"");
     } else if (P2.empty()) {
-      maxConc = 20;
+      maxConc = simdet::opt::kMaxConcurrentSSAJobs.Range.Hi;
     } else if (!std::all_of(P2.begin(), P2.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
-               !ToInt(P2, maxConc) || maxConc < 1 || maxConc > 20) {
+               !ToInt(P2, maxConc) || !simdet::opt::kMaxConcurrentSSAJobs.Range.Holds(maxConc)) {
       // 0 would start an analysis that never gets a slot.
       fail("Expect integer after -maxconcssa, but found " + P2);
     }

@@ -27,6 +27,7 @@
 #include "gui/main/dravolicon.h"
 #include "gui/main/formsaver.h"
 #include "gui/main/mainlocal.h"
+#include "gui/main/savestate.h"
 #include "gui/main/zipcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
@@ -111,8 +112,6 @@ void RefuseSecondCopyInBatch() { ErrorBox(kSecondCopyInBatch); }
 void FormCreate(const std::vector<std::string>& Params) {
   auto& s = state;
   // If sim job crashes: continue with the other parts.
-  s.ContinueWithOtherPartsOfJobIfPossible1 = true;
-  s.IfSimJobCrashesStopImmediately1 = false;
   s.StopIfSimJobCrashes = false;
   s.MaxConcurrentSSAJobs = 1;
   s.ManageMMNZ = true;
@@ -145,10 +144,10 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.NotDeveloperMode = !s.DeveloperMode;
   // Rational expectations.
   s.DoRECheckBox = false;
-  s.REIterationsBaseSpinEdit = 30;
-  s.REIterationsRerunSpinEdit = 1;
-  s.REIterationsPolicySpinEdit = 20;
-  s.REPolicyStartSpinEdit = 0;
+  s.REIterationsBaseSpinEdit = simdet::opt::kREBaseIterations.Number;
+  s.REIterationsRerunSpinEdit = simdet::opt::kRERerunIterations.Number;
+  s.REIterationsPolicySpinEdit = simdet::opt::kREPolicyIterations.Number;
+  s.REPolicyStartSpinEdit = simdet::opt::kREPolicyStartYear.Number;
   s.CreateREHARFiles1 = s.PreserveREROREXTFiles1 = s.PreserveRECSVFiles1 = true;
   s.CarryOutStandardTolmekREChecks1 = true;
   s.NROFileAllowsSeveralREIterationsonRerun1 = false;
@@ -385,24 +384,6 @@ void CloseDown(const wnd::TForm* Window) {
   if (s.MRUItems) s.MRUItems.reset();
 }
 
-bool SaveCurrentState(const wnd::TForm* Window, std::string& OptionsErr, std::string& StateErr) {
-  auto& s = state;
-  OptionsErr.clear();
-  StateErr.clear();
-  if (!s.KeepFolderOk || s.KeepFolder == "??") return true;
-  const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
-  if (!simdet::WriteIniOptions(ini, ""))
-    OptionsErr = "Cannot write the options file " + ini;
-  else if (Window)
-    windpos::SaveWindowPos(ini, *Window);
-  if (!s.CurrentStateFile.empty() &&
-      !simdet::ReadWriteSimRecordToFile(SimRec(), false, s.CurrentStateFile, s.DoNotRerunBaseWithPolClosures,
-                                        StateErr) &&
-      StateErr.find(s.CurrentStateFile) == std::string::npos)
-    StateErr = "Cannot write " + s.CurrentStateFile + (StateErr.empty() ? std::string() : ": " + StateErr);
-  return OptionsErr.empty() && StateErr.empty();
-}
-
 int ExitCode() { return state.BatchMode && state.BatchRunHadError ? 1 : 0; }
 
 void TDravolinHeadlessForm::CloseInBatchMode(bool HasBeenError, const std::string& ErrorMessage) {
@@ -481,6 +462,9 @@ int DravolinMain(const std::vector<std::string>& Params) {
   while (!fatalStop && !form->CloseRequested() && (form->Visible() || state.FirstTimerTickPending)) {
     try {
       wnd::ProcessMessages();
+      // The big job has run an analysis's last sim: it is concluded here,
+      // above the engine.
+      ssa::ConcludeSSAIfDue();
     } catch (const rt::ProcessExit&) {
       fatalStop = std::current_exception();
       break;

@@ -33,12 +33,6 @@ void JustAfterStarting();
 // options file, the position of the window (when given) and the current
 // state.
 void CloseDown(const wnd::TForm* Window = nullptr);
-// Writes the options file and the current state into the keep folder (and
-// the position of WINDOW, when given), as the close-down does; a batch job
-// does it as soon as its sim details are loaded, so that a job ended by a
-// signal leaves the simulation it ran for the next run to find. False with
-// the reason of each write that failed.
-bool SaveCurrentState(const wnd::TForm* Window, std::string& OptionsErr, std::string& StateErr);
 // The exit code of the program once the window closed.
 int ExitCode();
 

@@ -19,7 +19,7 @@
 #include "gui/main/runcmds.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"
-#include "gui/sim/options.h"
+#include "gui/state/optiontable.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -301,7 +301,7 @@ void TDravolinForm::CreateControls() {
   LengthPeriodsLabel = Label(so, "LengthPeriodsLabel", "Lengths of Periods in years :");
   LengthPeriodsComboBox = Make<wnd::TComboBox>(so, "LengthPeriodsComboBox");
   LengthPeriodsSpinEdit = Make<wnd::TSpinEdit>(so, "LengthPeriodsSpinEdit");
-  LengthPeriodsSpinEdit->SetLimits(1, 99);
+  LengthPeriodsSpinEdit->SetLimits(simdet::opt::kLengthOfPeriod.Range.Lo, simdet::opt::kLengthOfPeriod.Range.Hi);
   LengthPeriodsSpinEdit->SetArrowsOnly(true);
   SimulationLabel1 = Label(so, "SimulationLabel1", "Sim names (3 Chars) ");
   SimNameColLabel = Label(so, "SimNameColLabel", "");
@@ -348,9 +348,12 @@ void TDravolinForm::CreateControls() {
   REPolicyStartLabel1 = Label(REGroupBox, "REPolicyStartLabel1", "Policy starts");
   REPolicyStartSpinEdit = Make<wnd::TSpinEdit>(REGroupBox, "REPolicyStartSpinEdit");
   REPolicyStartLabel2 = Label(REGroupBox, "REPolicyStartLabel2", "");
-  for (auto* e : {REIterationsBaseSpinEdit, REIterationsRerunSpinEdit, REIterationsPolicySpinEdit})
-    e->SetLimits(simdet::kREIterationsRange.Lo, simdet::kREIterationsRange.Hi);
-  REPolicyStartSpinEdit->SetLimits(simdet::kREPolicyStartRange.Lo, simdet::kREPolicyStartRange.Hi);
+  // Each spin edit allows what the options file keeps.
+  auto limits = [](wnd::TSpinEdit* e, const simdet::TOption& o) { e->SetLimits(o.Range.Lo, o.Range.Hi); };
+  limits(REIterationsBaseSpinEdit, simdet::opt::kREBaseIterations);
+  limits(REIterationsRerunSpinEdit, simdet::opt::kRERerunIterations);
+  limits(REIterationsPolicySpinEdit, simdet::opt::kREPolicyIterations);
+  limits(REPolicyStartSpinEdit, simdet::opt::kREPolicyStartYear);
   DoRECheckBox->OnClick = [](wnd::TCheckBox& c) { state.DoRECheckBox = c.Checked(); };
   auto spin = [this](wnd::TSpinEdit* e, std::int32_t& field) {
     e->OnChange = [this, &field](wnd::TSpinEdit& s) {
@@ -453,7 +456,7 @@ void TDravolinForm::SetFormConstraints() {
   f.SetSize(state.FontSize);
   const int U = std::max(8, std::abs(f.Height));
   const TLayoutUnits l =
-      LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1, area.Width(), area.Height());
+      LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations, area.Width(), area.Height());
   // The menu bar's height of the last layout: between layouts a narrower
   // window may wrap the bar onto more lines for a moment.
   const int menuH = menuHeight_;
@@ -488,7 +491,7 @@ void TDravolinForm::SetSizesAtPlace() {
   extentW_ = extentH_ = 0;
   LayOut();
   const wnd::TRect screen = workarea::WorkAreaRect(Handle());
-  const bool re = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
+  const bool re = state.RationalExpectationsAvailable && !state.HideRationalExpectations;
   // (A row placed by the width it is given may need more once given more.)
   for (int pass = 0; pass < 3; ++pass) {
     const int leastHeight = (re ? 43 : 38) * units_.U + menuHeight_;
@@ -592,7 +595,7 @@ void TDravolinForm::LayOut() {
   SetFont(f);
   const int U = std::max(8, std::abs(f.Height));
   const wnd::TRect area = workarea::WorkAreaRect(Handle());
-  units_ = LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations1, area.Width(),
+  units_ = LayoutUnits(U, state.RationalExpectationsAvailable && !state.HideRationalExpectations, area.Width(),
                        area.Height());
   // The menu bar across the top; the pages and the bottom panel below it.
   MainMenu1->Rebuild();
@@ -1000,7 +1003,7 @@ void TDravolinForm::SetUpOtherFilesTable() {
 }
 
 void TDravolinForm::ShowOrHideTolmekRE() {
-  const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations1;
+  const bool shown = state.RationalExpectationsAvailable && !state.HideRationalExpectations;
   // The menu bar is drawn from the tree: it shows or hides the menu only
   // when drawn again.
   if (auto* re = menus_.TolmekRE1; re && re->Visible != shown) {

@@ -16,6 +16,7 @@
 #include "gui/main/resultspage_form.h"
 #include "gui/main/simoverview.h"
 #include "gui/state/dravol.h"
+#include "gui/state/optiontable.h"
 #include "platform/window/lists.h"
 #include "platform/window/mainwnd.h"
 #include "platform/window/window.h"
@@ -30,8 +31,8 @@ wnd::TMenuItem* PopupItem(wnd::TPopupMenu& Menu, const std::string& Name);
 inline constexpr const char* kInputFilesHint =
     "(Right-click on a file to select, view, clear or find out more about it.)";
 
-// Limits of the main window's font size.
-inline constexpr int kMinFontSize = 8, kMaxFontSize = 25;
+// Limits of the main window's font size: those the options file keeps.
+inline constexpr int kMinFontSize = simdet::opt::kFontSize.Range.Lo, kMaxFontSize = simdet::opt::kFontSize.Range.Hi;
 
 // The Other files page: the text of a cell of the user files' table (row 0
 // the titles, row r user file r of the simulation).

@@ -28,6 +28,8 @@
 #include "gui/forms/qmabout.h"
 #include "gui/sim/choicedlgs.h"
 #include "gui/sim/options.h"
+#include "gui/ssa/sensforms.h"
+#include "gui/state/optiontable.h"
 
 namespace {
 
@@ -214,7 +216,7 @@ TEST_F(DravolinFormTest, EditsSetTheSimulation) {
 // edits change nothing before start-up is done.
 TEST_F(DravolinFormTest, RationalExpectationsGroup) {
   EXPECT_FALSE(form->REGroupBox->Visible());  // hidden by default
-  dravol::state.HideRationalExpectations1 = false;
+  dravol::state.HideRationalExpectations = false;
   form->ShowOrHideTolmekRE();
   EXPECT_TRUE(form->REGroupBox->Visible());
   EXPECT_EQ(form->MinHeight, std::min(43 * form->Units().U + form->MainMenu1->Height(),
@@ -240,7 +242,7 @@ TEST_F(DravolinFormTest, RationalExpectationsGroup) {
 // back after a restart: 150 typed for the Base iterations stops at the top of
 // the range, and the options written and read again hold what the window shows.
 TEST_F(DravolinFormTest, RationalExpectationsSpinEditsKeepTheirValuesAcrossARestart) {
-  dravol::state.HideRationalExpectations1 = false;
+  dravol::state.HideRationalExpectations = false;
   form->ShowOrHideTolmekRE();
   form->DoRECheckBox->Click();
   dravol::state.StartUpDone = true;
@@ -267,6 +269,33 @@ TEST_F(DravolinFormTest, RationalExpectationsSpinEditsKeepTheirValuesAcrossARest
   simdet::ReadIniOptions(ini, false, false, false, true, doRE);
   EXPECT_TRUE(doRE);
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].field, shown[i]) << cases[i].edit->Name;
+}
+
+// Every spin edit that shows an option of the options file allows exactly
+// the values the file keeps: 150 typed for the Base iterations stops at 99,
+// which the file gives back (see the test above), and no control takes a
+// value the reader would turn into the default.
+TEST_F(DravolinFormTest, EverySpinEditOfAnOptionAllowsWhatTheOptionsFileKeeps) {
+  ssa::TSSAQuadF analysis;
+  int found = 0;
+  for (const simdet::TOption* o : simdet::kOptionTable) {
+    if (o->Form != simdet::TOptionForm::Integer || *o->Control == '\0') continue;
+    if (o->Range.Lo == simdet::kAnyInt.Lo && o->Range.Hi == simdet::kAnyInt.Hi) continue;  // set by its page's rules
+    wnd::TControl* c = form->FindControl(o->Control);
+    if (!c) c = analysis.FindControl(o->Control);
+    auto* e = dynamic_cast<wnd::TSpinEdit*>(c);
+    ASSERT_NE(e, nullptr) << o->Control << " is not a spin edit of the window or the analysis's form";
+    ++found;
+    EXPECT_EQ(e->MinValue(), o->Range.Lo) << o->Control;
+    EXPECT_EQ(e->MaxValue(), o->Range.Hi) << o->Control;
+    for (const int typed : {o->Range.Hi + 1, 150, 1000}) {
+      e->SetValue(typed);
+      EXPECT_TRUE(o->Range.Holds(e->Value())) << o->Control << " took " << e->Value();
+    }
+  }
+  // The four of rational expectations, the length of a period and the
+  // analysis's concurrent solves.
+  EXPECT_EQ(found, 6);
 }
 
 // Ctrl and the wheel step the font size; with Shift as well the wheel is

@@ -664,8 +664,8 @@ void TDravolinForm::Options1Click() {
   menus_.SpecifyDirKESTRANprograms1->Checked = !state.KestranProgramsFolder.empty();
   menus_.DelTempDirFileswhenExit1->Checked = state.DelTempDirFileswhenExit1;
   menus_.DoNotDelTempDirFileswhenExit1->Checked = state.DoNotDelTempDirFileswhenExit1;
-  menus_.FewerMessagesandQuestions1->Checked = state.FewerMessagesandQuestions1;
-  menus_.HideRationalExpectations1->Checked = state.HideRationalExpectations1;
+  menus_.FewerMessagesandQuestions1->Checked = state.FewerMessages;
+  menus_.HideRationalExpectations1->Checked = state.HideRationalExpectations;
 }
 
 void TDravolinForm::RationalExpectationsChecks() {
@@ -735,13 +735,13 @@ void TDravolinForm::RunPreferences1Click() {
   menus_.MakeYonYDiffSS1->Checked = state.MakeYonYDiffSS1;
   menus_.AccumulateSubtotalsResults1->Checked = state.AccumulateSubtotalsResults1;
   menus_.ArithmeticProblemsNotFatalforSpreadsheetJobs1->Checked = state.ArithmeticProblemsNotFatalforSpreadsheetJobs1;
-  menus_.UseSOLfilesforShocks->Checked = state.UseSOLfilesforShocks;
+  menus_.UseSOLfilesforShocks->Checked = state.UseSolFilesForShocks;
   menus_.CompleteBaseFirst1->Checked = state.CompleteBaseFirst1;
   menus_.OutputsBeforeRunMovetoSubdirectory1->Checked = state.OutputsBeforeRunMovetoSubdirectory1;
   menus_.OutputsBeforeRunDelete1->Checked = state.OutputsBeforeRunDelete1;
   menus_.OutputsBeforeRunDoNotMoveOrDelete1->Checked = state.OutputsBeforeRunDoNotMoveOrDelete1;
-  menus_.ContinueWithOtherPartsOfJobIfPossible1->Checked = state.ContinueWithOtherPartsOfJobIfPossible1;
-  menus_.IfSimJobCrashesStopImmediately1->Checked = state.IfSimJobCrashesStopImmediately1;
+  menus_.ContinueWithOtherPartsOfJobIfPossible1->Checked = !state.StopIfSimJobCrashes;
+  menus_.IfSimJobCrashesStopImmediately1->Checked = state.StopIfSimJobCrashes;
   menus_.AddtoJobsLogFile1->Checked = state.AddtoJobsLogFile1;
   menus_.Allow2ConcurrentSolves1->Checked = state.Allow2ConcurrentSolves1;
   menus_.Allow3ConcurrentSolves1->Checked = state.Allow3ConcurrentSolves1;
@@ -749,11 +749,11 @@ void TDravolinForm::RunPreferences1Click() {
   menus_.JustOneSolveNo21->Checked = state.JustOneSolveNo21;
   menus_.UseBatJobsforConcurrentSolves1->Checked = state.UseBatJobsforConcurrentSolves1;
   menus_.NeverUseBatJobforSims1->Checked = state.NeverUseBatJobforSims1;
-  menus_.VisibleLOGfiles1->Checked = state.VisibleLOGfiles1;
+  menus_.VisibleLOGfiles1->Checked = state.VisibleLogFiles;
   menus_.SuppressScreenSaver1->Checked = state.SuppressScreenSaver;
-  menus_.BringDravolinToFrontWhenComplete1->Checked = state.BringDravolinToFrontWhenComplete1;
-  menus_.CheckJobPrerequisites1->Checked = state.CheckJobPrerequisites1;
-  menus_.ManageMMNZ1->Checked = state.ManageMMNZ1;
+  menus_.BringDravolinToFrontWhenComplete1->Checked = state.BringToFrontWhenComplete;
+  menus_.CheckJobPrerequisites1->Checked = state.CheckPrerequisites;
+  menus_.ManageMMNZ1->Checked = state.ManageMMNZ;
 }
 
 // ---- Introduction page and help ------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <stdexcept>
 
 #include "gui/engine/bigjob.h"
@@ -14,6 +15,8 @@
 #include "gui/sim/ziphelp.h"
 #include "platform/window/mouse.h"
 #include "gui/ssa/ssa.h"
+#include "gui/sim/options.h"
+#include "gui/state/optiontable.h"
 #include "platform/system/system.h"
 
 namespace {
@@ -50,6 +53,40 @@ class MainMenuRulesTest : public app_test::AppTest {
   std::shared_ptr<dravol::TDravolinForm> form;
   std::vector<std::string> opened;
 };
+
+// Each on/off option of the options file shows in its menu item as the file
+// sets it: a file with every such option set against its default, read as at
+// start-up, turns each item the other way from its default. The items read
+// the option's one field, so none is left showing an older value.
+TEST_F(MainMenuRulesTest, EveryOnOffOptionShowsInItsMenuItemAsTheFileSetsIt) {
+  std::filesystem::create_directories(path("work"));
+  state.JobsLogFile = path("keep/bigjobs.log");  // made when the option is on
+  std::map<std::string, std::string> body;  // by section
+  std::vector<const simdet::TOption*> shown;
+  for (const simdet::TOption* o : simdet::kOptionTable) {
+    if (*o->Control == '\0' || o->WrittenOnly || o->ReadOnly) continue;
+    if (o->Form != simdet::TOptionForm::Boolean && o->Form != simdet::TOptionForm::YesNo) continue;
+    // The third solve's key takes the place of the second's.
+    if (o == &simdet::opt::kAllow2ConcurrentSolves) continue;
+    const bool flipped = !o->On;
+    body[o->Section] += std::string(o->Key) + "=" +
+                        (o->Form == simdet::TOptionForm::YesNo ? (flipped ? "yes" : "no") : (flipped ? "1" : "0")) +
+                        "\r\n";
+    // A check box of a page; every other control is a menu item.
+    if (!form->FindControl(o->Control)) shown.push_back(o);
+  }
+  body[simdet::kEnvironmentSection] += "Sim Directory=" + path("work") + "\r\n";
+  std::string text;
+  for (const auto& [section, lines] : body) text += "[" + section + "]\r\n" + lines;
+  const std::string f = path("keep/Dravolin.ini");
+  app_test::WriteFile(f, text);
+  bool doRE = false;
+  simdet::ReadIniOptions(f, true, false, true, true, doRE);
+  ASSERT_TRUE(doRE);
+  for (const char* menu : {"Options1", "RunPreferences1", "TolmekRE1"}) Open(menu);
+  for (const simdet::TOption* o : shown) EXPECT_EQ(Shown(o->Control).Checked, !o->On) << o->Control;
+  EXPECT_GE(shown.size(), 20u);
+}
 
 TEST_F(MainMenuRulesTest, TasksFollowTheBaseRerunChoice) {
   struct Case {
@@ -272,7 +309,7 @@ namespace {
 // developer mode, a job running, the options' settings.
 TEST_F(MainMenuRulesTest, RationalExpectationsMenuFollowsTheSettings) {
   state.RationalExpectationsAvailable = true;
-  state.HideRationalExpectations1 = false;
+  state.HideRationalExpectations = false;
   form->ShowOrHideTolmekRE();
   EXPECT_TRUE(Shown("TolmekRE1").Visible);
   EXPECT_EQ(Shown("TolmekRE1").Caption, "&Rational Expectations");
@@ -388,7 +425,7 @@ TEST_F(MainMenuRulesTest, SensitivityResultsAndHelpItems) {
 // rather than in a user's hands; the lookup itself refuses an unknown name.
 TEST_F(MainMenuRulesTest, EveryMenuOpensInEveryStateAndUnknownNamesAreRefused) {
   state.RationalExpectationsAvailable = true;
-  state.HideRationalExpectations1 = false;
+  state.HideRationalExpectations = false;
   form->ShowOrHideTolmekRE();
   const wnd::TMenuItem& top = form->MainMenu1->Items;
   for (const bool developer : {false, true})

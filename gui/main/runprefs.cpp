@@ -106,8 +106,8 @@ void ArithmeticProblemsNotFatalforSpreadsheetJobs1Click() {
 }
 
 void UseSOLfilesforShocksClick() {
-  state.UseSOLfilesforShocks = state.UseSolFilesForShocks = !state.UseSOLfilesforShocks;
-  if (state.UseSOLfilesforShocks)
+  state.UseSolFilesForShocks = !state.UseSolFilesForShocks;
+  if (state.UseSolFilesForShocks)
     Info("Note that \"Using SOL Files for Shocks\" will not work\r\n unless your EXE program for solving the model "
          "is from\r\n Release 7.0 (or later) of Kestran.",
          7095);
@@ -189,26 +189,24 @@ void JustOneSolveNo2Click() {
 }
 
 void ContinueWithOtherPartsOfJobIfPossible1Click() {
-  if (state.ContinueWithOtherPartsOfJobIfPossible1) {
+  if (!state.StopIfSimJobCrashes) {
     Info("This option is already checked. If you wish to change this option,\r\n please click on the other option "
          "\"Stop immediately\".",
          7180);
     return;
   }
-  state.ContinueWithOtherPartsOfJobIfPossible1 = true;
-  state.IfSimJobCrashesStopImmediately1 = state.StopIfSimJobCrashes = false;
+  state.StopIfSimJobCrashes = false;
   Info("Will continue with other parts of the job (if possible) if any part of a simulation jobs crashes.", 7180);
 }
 
 void IfSimJobCrashesStopImmediately1Click() {
-  if (state.IfSimJobCrashesStopImmediately1) {
+  if (state.StopIfSimJobCrashes) {
     Info("This option is already checked. If you wish to change this option,\r\n please click on the other option "
          "\"Continue with other parts of job if possible\".",
          7180);
     return;
   }
-  state.IfSimJobCrashesStopImmediately1 = state.StopIfSimJobCrashes = true;
-  state.ContinueWithOtherPartsOfJobIfPossible1 = false;
+  state.StopIfSimJobCrashes = true;
   Info("Will stop immediately if any part of a simulation jobs crashes.", 7180);
 }
 
@@ -224,29 +222,29 @@ void UseBatJobsforConcurrentSolves1Click() {
 }
 
 void VisibleLOGfiles1Click() {
-  state.VisibleLOGfiles1 = state.VisibleLogFiles = !state.VisibleLOGfiles1;
-  if (state.VisibleLOGfiles1)
+  state.VisibleLogFiles = !state.VisibleLogFiles;
+  if (state.VisibleLogFiles)
     Info("Will use \"-log\" when creating LOG file.\r\nYou will be able to see how far the job has progressed\r\n  "
          "if you click on the CMD prompt in which the job is running.",
          7124);
 }
 
 void SuppressScreenSaver1Click() {
-  state.SuppressScreenSaver = state.SuppressScreenSaver1 = !state.SuppressScreenSaver;
+  state.SuppressScreenSaver = !state.SuppressScreenSaver;
   Info(std::string("Will") + (state.SuppressScreenSaver ? " " : " not ") +
            "suppress the screen saver while this program is running.",
        0);
 }
 
 void CheckJobPrerequisites1Click() {
-  state.CheckJobPrerequisites1 = state.CheckPrerequisites = !state.CheckJobPrerequisites1;
+  state.CheckPrerequisites = !state.CheckPrerequisites;
   Info(state.CheckPrerequisites ? "Dravolin will check prerequisites before running a job."
                                 : "Dravolin will not check prerequisites before running a job.",
        7143);
 }
 
 void ManageMMNZ1Click() {
-  state.ManageMMNZ = state.ManageMMNZ1 = !state.ManageMMNZ;
+  state.ManageMMNZ = !state.ManageMMNZ;
   Info(std::string("Dravolin will ") + (state.ManageMMNZ ? "" : "not ") + "manage MMNZ values for simulations.", 7159);
 }
 
@@ -257,16 +255,16 @@ void DoNotDelTempDirFileswhenExit1Click() { WhetherToDeleteTempDirFilesOnExit(fa
 void HelpAboutDelTempDirFiles1Click() { kxhelp::ShowHelpContext(7112); }
 
 void FewerMessagesandQuestions1Click() {
-  state.FewerMessagesandQuestions1 = !state.FewerMessagesandQuestions1;
-  state.FewerMessages = state.FewerQuestionsThisRun = state.FewerMessagesandQuestions1;
+  state.FewerMessages = !state.FewerMessages;
+  state.FewerMessages = state.FewerQuestionsThisRun = state.FewerMessages;
   Info(state.FewerMessages ? "Dravolin will give fewer messages and questions."
                            : "Dravolin will give all messages and questions.",
        7142);
 }
 
 void HideRationalExpectations1Click() {
-  if (!state.DoRECheckBox || state.HideRationalExpectations1) {
-    state.HideRationalExpectations1 = state.HideRationalExpectations = !state.HideRationalExpectations1;
+  if (!state.DoRECheckBox || state.HideRationalExpectations) {
+    state.HideRationalExpectations = !state.HideRationalExpectations;
     Form().ShowOrHideTolmekRE();
     return;
   }

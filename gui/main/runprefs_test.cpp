@@ -114,7 +114,6 @@ TEST_F(RunPrefsTest, ChoicesOfOneKindAndTheAlreadyCheckedOne) {
   EXPECT_EQ(Said(dravol::IfSimJobCrashesStopImmediately1Click),
             "Will stop immediately if any part of a simulation jobs crashes.");
   EXPECT_TRUE(state.StopIfSimJobCrashes);
-  EXPECT_FALSE(state.ContinueWithOtherPartsOfJobIfPossible1);
   EXPECT_EQ(Said(dravol::ContinueWithOtherPartsOfJobIfPossible1Click),
             "Will continue with other parts of the job (if possible) if any part of a simulation jobs crashes.");
   EXPECT_FALSE(state.StopIfSimJobCrashes);
@@ -156,7 +155,7 @@ TEST_F(RunPrefsTest, RerunChoiceFillsOrEmptiesTheRerunStartCell) {
 }
 
 TEST_F(RunPrefsTest, RationalExpectationsCanAlwaysBeShownButNotHiddenWhileInUse) {
-  state.HideRationalExpectations1 = state.HideRationalExpectations = true;
+  state.HideRationalExpectations = true;
   state.DoRECheckBox = true;
   dravol::HideRationalExpectations1Click();  // showing: no message
   EXPECT_FALSE(state.HideRationalExpectations);
@@ -210,14 +209,14 @@ TEST_F(RunPrefsTest, TempFolderAndProgramFolderChoices) {
 TEST_F(RunPrefsTest, OptionsFileKeepsTheSettings) {
   const std::string ini = path("keep/Dravolin.ini");
   state.AbbreviatedSSJobs1 = state.AccumulateSubtotalsResults1 = state.NeverUseBatJobforSims1 = true;
-  state.DoNotRunSSJobs1 = state.VisibleLOGfiles1 = state.CompleteBaseFirst1 = true;
+  state.DoNotRunSSJobs1 = state.VisibleLogFiles = state.CompleteBaseFirst1 = true;
   state.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = true;
-  state.SuppressScreenSaver1 = state.CheckJobPrerequisites1 = state.ManageMMNZ1 = false;
-  state.BringDravolinToFrontWhenComplete1 = false;
-  state.FewerMessagesandQuestions1 = true;
+  state.SuppressScreenSaver = state.CheckPrerequisites = state.ManageMMNZ = false;
+  state.BringToFrontWhenComplete = false;
+  state.FewerMessages = true;
   state.OutputsBeforeRunDelete1 = false;
   state.OutputsBeforeRunDoNotMoveOrDelete1 = true;
-  state.IfSimJobCrashesStopImmediately1 = true;
+  state.StopIfSimJobCrashes = true;
   dravol::SetConcurrentSolveStatus(false, true, true);
   dravol::WhetherToDeleteTempDirFilesOnExit(false, true);
   dravol::UpdateRerunBaseWithPolClosures(true);

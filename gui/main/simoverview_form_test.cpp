@@ -139,7 +139,7 @@ TEST_F(SimOverviewFormTest, OmitSomePeriodsAtStart) {
 }
 
 TEST_F(SimOverviewFormTest, RerunIterationsAreOneUnlessTheModelAllowsMore) {
-  dravol::state.HideRationalExpectations1 = false;
+  dravol::state.HideRationalExpectations = false;
   form->ShowOrHideTolmekRE();
   dravol::state.StartUpDone = true;
   seam->Answer(wnd::mrOk);

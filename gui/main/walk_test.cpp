@@ -621,7 +621,7 @@ TEST_F(WalkTest, EveryItemReachesItsCommand) {
     // The SSA details form, for a model of five parameters, with a
     // sensitivity information file to show.
     ssa::ResetState();
-    ssa::SSAState.SSAWorkDir = ssa::SSAState.SSADetailsDir = path("ssa");
+    ssa::state.SSAWorkDir = ssa::SSAState.SSADetailsDir = path("ssa");
     ssa::SSAState.SSAInfoFile = path("ssa/model.sti");
     app_test::WriteFile(ssa::SSAState.SSAInfoFile, "P10 varies by commodity\r\n");
     ssa::SSAState.SSAParInfo = ssa_test::ModelPars();

@@ -18,6 +18,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simlocal.h"
 #include "gui/state/dravol.h"
+#include "gui/state/optiontable.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -456,9 +457,8 @@ std::string OldCMFStartFile(const std::string& Dir, int SimType, bool LookForTyp
 
 std::string GetTimeUnitFromIni(const std::string& IniFile, const std::string& Section) {
   std::shared_ptr<kxinifiles::IMemIniFile> ini;
-  if (!kxutil::openmemini(IniFile, ini)) return "year";
-  const std::string u = ini->ReadString(Section, "Time Unit", "year");
-  return u == "quarter" || u == "month" ? u : "year";
+  if (!kxutil::openmemini(IniFile, ini)) return opt::kTimeUnit.Words;
+  return KnownTimeUnit(ReadTextIn(*ini, Section, opt::kTimeUnit));
 }
 
 // ---- Creation stamps and the release check ----------------------------------------------------

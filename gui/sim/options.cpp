@@ -29,9 +29,6 @@ namespace simdet {
 
 namespace {
 
-const char* const kOpt = "Options";
-const char* const kEnv = "Environment";
-
 std::string Slashes(std::string s) {
   std::replace(s.begin(), s.end(), '\\', '/');
   return s;
@@ -77,8 +74,6 @@ struct Relocation {
   std::string Fix(const std::string& v) const { return FixPath(v, OldDir, NewDir); }
 };
 
-std::string YesNo(bool b) { return b ? "yes" : "no"; }
-
 }  // namespace
 
 std::string FixPath(const std::string& Value, const std::string& OldDir, const std::string& NewDir) {
@@ -116,13 +111,13 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
   // is the one it would take.
   Relocation rel;
   rel.NewDir = NoTrailingSlash(rtl::ExtractFileDir(FileName));
-  rel.OldDir = NoTrailingSlash(ini.ReadString(kEnv, "Sim Directory", rel.NewDir));
+  rel.OldDir = NoTrailingSlash(ReadText(ini, opt::kSimDirectory, rel.NewDir));
   if (rtl::SameText(rtl::ExtractFileName(FileName), "Dravolin.ini")) rel.NewDir = rel.OldDir;
-  const std::string model = rel.Fix(ini.ReadString(kEnv, "Model", ""));
+  const std::string model = rel.Fix(ReadText(ini, opt::kModel));
   if (model.empty()) return "";
   std::vector<std::string> lines;
   if (kxutil::ReadTextFileLines(FileName, lines) != 0) lines.clear();
-  const int line = IniKeyLine(lines, kEnv, "Model");
+  const int line = IniKeyLine(lines, opt::kModel.Section, opt::kModel.Key);
   const std::string where =
       "\r\nThe Model is named on line " + std::to_string(line) + " of " + FileName + ".";
   const std::string page = "(see the Model part of the Model/Data page)";
@@ -167,18 +162,21 @@ void UpdateAlternativeSLMethodInUseValue() {
 
 void SetDefaultUserOptions() {
   dravol::State& s = dravol::state;
-  s.WarnAboutTempFolderName = true;
-  dravol::SetDeveloperMode(false);
-  s.AbbreviatedSSJobs1 = s.MakeYonYDiffSS1 = s.AccumulateSubtotalsResults1 = s.NeverUseBatJobforSims1 =
-      s.DoNotRunSSJobs1 = false;
-  s.VisibleLOGfiles1 = s.VisibleLogFiles = false;
-  s.SuppressScreenSaver1 = s.SuppressScreenSaver = true;
-  s.BringDravolinToFrontWhenComplete1 = s.BringToFrontWhenComplete = true;
-  s.FewerMessagesandQuestions1 = s.FewerMessages = false;
-  s.CheckJobPrerequisites1 = s.CheckPrerequisites = true;
-  s.ManageMMNZ1 = s.ManageMMNZ = true;
-  s.DoRECheckBox = false;
-  s.HideRationalExpectations1 = s.HideRationalExpectations = true;
+  s.WarnAboutTempFolderName = opt::kWarnAboutTempDirName.On;
+  dravol::SetDeveloperMode(opt::kDeveloperMode.On);
+  s.AbbreviatedSSJobs1 = opt::kAbbreviatedSSJobs.On;
+  s.MakeYonYDiffSS1 = opt::kMakeYonYDifferencesSS.On;
+  s.AccumulateSubtotalsResults1 = opt::kAccumulateSubtotalsResults.On;
+  s.NeverUseBatJobforSims1 = opt::kNeverUseBatJobForSims.On;
+  s.DoNotRunSSJobs1 = opt::kDoNotRunSSJobs.On;
+  s.VisibleLogFiles = opt::kVisibleLogFiles.On;
+  s.SuppressScreenSaver = opt::kSuppressScreenSaver.On;
+  s.BringToFrontWhenComplete = opt::kBringToFrontWhenComplete.On;
+  s.FewerMessages = opt::kFewerMessages.On;
+  s.CheckPrerequisites = opt::kCheckPrerequisites.On;
+  s.ManageMMNZ = opt::kManageMMNZ.On;
+  s.DoRECheckBox = opt::kDoTolmekRE.On;
+  s.HideRationalExpectations = opt::kHideRationalExpectations.On;
   s.EditorProgram.clear();
   s.SpreadsheetProgram.clear();
   s.SOLViewerProgram.clear();
@@ -187,19 +185,20 @@ void SetDefaultUserOptions() {
   s.KestranProgramsFolder.clear();
   s.UsualMethodforfindingKestranprograms1 = true;
   s.SpecifyDirKestranprograms1 = false;
-  dravol::WhetherToDeleteTempDirFilesOnExit(true, true);
-  s.CompleteBaseFirst1 = false;
+  dravol::WhetherToDeleteTempDirFilesOnExit(opt::kClearTempDirWhenExit.On, true);
+  s.CompleteBaseFirst1 = opt::kCompleteBaseFirst.On;
   s.JobOrder = "pol-ASAP";
-  dravol::StartAddToJobsLogFile(false, true);
+  dravol::StartAddToJobsLogFile(opt::kAddToJobsLogFile.On, true);
   const int cpus = plat::sys::processor_count();
   dravol::SetConcurrentSolveStatus(cpus == 2, cpus > 2, true);
   s.OutputsBeforeRunMovetoSubdirectory1 = s.OutputsBeforeRunDoNotMoveOrDelete1 = false;
   s.OutputsBeforeRunDelete1 = true;
-  dravol::UpdateRerunBaseWithPolClosures(false);
-  s.UseSOLfilesforShocks = s.UseSolFilesForShocks = true;
-  s.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = false;
-  s.IfSimJobCrashesStopImmediately1 = s.StopIfSimJobCrashes = false;
-  s.ContinueWithOtherPartsOfJobIfPossible1 = true;
+  dravol::UpdateRerunBaseWithPolClosures(!opt::kRerunFCWithDev.On);
+  // On here, unlike the file's default: a program that has never had an
+  // options file takes the policy shocks from Solution files.
+  s.UseSolFilesForShocks = true;
+  s.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = opt::kArithProbNotFatalRsl.On;
+  s.StopIfSimJobCrashes = false;
 }
 
 void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool ReadModel, bool ReadInputFiles,
@@ -216,24 +215,24 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
   const bool isOptionsFile = rtl::SameText(rtl::ExtractFileName(FileName), "Dravolin.ini");
   Relocation rel;
   rel.NewDir = NoTrailingSlash(rtl::ExtractFileDir(FileName));
-  rel.OldDir = NoTrailingSlash(ini.ReadString(kEnv, "Sim Directory", rel.NewDir));
+  rel.OldDir = NoTrailingSlash(ReadText(ini, opt::kSimDirectory, rel.NewDir));
   if (isOptionsFile) rel.NewDir = rel.OldDir;
   R.OrgSimDir = rel.OldDir;
 
   // 3. User options, first part.
   if (ReadUserOptions) {
-    s.WarnAboutTempFolderName = ini.ReadBool(kOpt, "Warn about Temp Dir name", true);
-    dravol::SetDeveloperMode(ini.ReadBool(kOpt, "DeveloperMode", false));
-    s.PlaySounds = ini.ReadBool(kOpt, "PlayMusic", false);
+    s.WarnAboutTempFolderName = ReadFlag(ini, opt::kWarnAboutTempDirName);
+    dravol::SetDeveloperMode(ReadFlag(ini, opt::kDeveloperMode));
+    s.PlaySounds = ReadFlag(ini, opt::kPlayMusic);
   }
   // 4.
-  s.DravolVersionRead = ini.ReadInteger(kOpt, "DravolVersion", 0);
+  s.DravolVersionRead = ReadNumber(ini, opt::kDravolVersion);
 
   // 5. The model.
   if (ReadModel) {
-    m.ModelFileName = rel.Fix(ini.ReadString(kEnv, "Model", ""));
-    kxutil::ReadProgVersionInfoFromIniFile(ini, kEnv, m.ModelProgVersionInfo);
-    s.NotWinconsoleExeCheckBox = ini.ReadBool(kEnv, "Not winconsole exe", false);
+    m.ModelFileName = rel.Fix(ReadText(ini, opt::kModel));
+    kxutil::ReadProgVersionInfoFromIniFile(ini, kEnvironmentSection, m.ModelProgVersionInfo);
+    s.NotWinconsoleExeCheckBox = ReadFlag(ini, opt::kNotWinconsoleExe);
     runeng::UpdateUseBatForSim(m.ModelProgVersionInfo);
     if (!m.ModelFileName.empty() && !kxsysutils::FileExists(m.ModelFileName)) {
       if (!s.BatchMode)
@@ -249,7 +248,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
         std::string falvor;
         m.SimProgramName = dravol::IsAvailable("falvor", falvor) ? falvor : "";
       }
-      m.ModelName = ini.ReadString(kEnv, "Model Name", "");
+      m.ModelName = ReadText(ini, opt::kModelName);
       // The name begins the names of the sim-details files: one that would
       // reach outside their folder gives way to the model file's own.
       if (!ModelNameIsSafe(m.ModelName)) {
@@ -259,9 +258,9 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
       s.ModelLabel = "Model (click for details): " + m.ModelFileName;
       m.ModelDir = rtl::ExtractFileDir(m.ModelFileName);
       s.DataFilesFolder = m.ModelDir;
-      m.MinDinInfo.MinFileName = rel.Fix(ini.ReadString(kEnv, "Model Info File", ""));
-      m.MinDinInfo.DinFileName = rel.Fix(ini.ReadString(kEnv, "Dynamic Info File", ""));
-      m.MinDinInfo.IsDinFile = ini.ReadBool(kEnv, "Is DIN file", false);
+      m.MinDinInfo.MinFileName = rel.Fix(ReadText(ini, opt::kModelInfoFile));
+      m.MinDinInfo.DinFileName = rel.Fix(ReadText(ini, opt::kDynamicInfoFile));
+      m.MinDinInfo.IsDinFile = ReadFlag(ini, opt::kIsDinFile);
     } else {
       kxutil::InitialiseProgVersionInfo(m.ModelProgVersionInfo);
       s.NotWinconsoleExeCheckBox = false;
@@ -279,7 +278,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     s.FirstYearInputFilesListBox.clear();
     inputFileOrigins.clear();
     rtl::TStringList lines;
-    ini.ReadSectionValues("Input Files", lines);
+    ini.ReadSectionValues(kInputFilesSection, lines);
     // The file's lines, read once, for the line each data file is named on.
     std::vector<std::string> fileLines;
     if (lines.Count() > 0 && kxutil::ReadTextFileLines(FileName, fileLines) != 0) fileLines.clear();
@@ -293,12 +292,12 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
       const std::string fixed = rel.Fix(f);
       s.FirstYearInputFilesListBox.push_back(CreateOutputFileInfo(l, fixed, c));
       inputFileOrigins.push_back({dravol::FindLogicalNameInputFile(l),
-                                  {fixed, FileName, IniKeyLine(fileLines, "Input Files", rtl::Trim(line.substr(0, eq)))}});
+                                  {fixed, FileName, IniKeyLine(fileLines, kInputFilesSection, rtl::Trim(line.substr(0, eq)))}});
     }
   }
 
   // 7.
-  DoTolmekRE = ini.ReadBool(kEnv, "Do Tolmek RE", false);
+  DoTolmekRE = ReadFlag(ini, opt::kDoTolmekRE);
 
   // 8. The simulation.
   if (ReadSimSettings) {
@@ -307,7 +306,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     // its outputs never go into the installation's program folder, which
     // the window offers only for the user to change.
     const std::string fallback = s.BatchMode && !s.StartUpFolder.empty() ? s.StartUpFolder : s.ProgramFolder;
-    R.SimDir = NoTrailingSlash(rel.Fix(ini.ReadString(kEnv, "Sim Directory", fallback)));
+    R.SimDir = NoTrailingSlash(rel.Fix(ReadText(ini, opt::kSimDirectory, fallback)));
     if (!kxsysutils::DirectoryExists(R.SimDir)) {
       if (!s.BatchMode)
         workarea::KXMsgDlg("Previously the Working Directory (see Sim Overview page) was\r\n" + R.SimDir + "\r\n" +
@@ -318,7 +317,7 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     }
     s.WorkDirLabel = R.SimDir;
     s.DataFilesFolder = kxsysutils::JoinPath(R.SimDir, "data");
-    s.ResultsMapFile = rel.Fix(ini.ReadString(kEnv, "Results Map File", ""));
+    s.ResultsMapFile = rel.Fix(ReadText(ini, opt::kResultsMapFile));
     if (!s.ResultsMapFile.empty() && !kxsysutils::FileExists(s.ResultsMapFile)) s.ResultsMapFile.clear();
     if (!s.ResultsMapFile.empty()) {
       s.MapButtonCaption = "Change";
@@ -329,81 +328,71 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
       s.MapLabel = "???.MAP";
       s.EditMapButton = false;
     }
-    s.UseSOLfilesforShocks = s.UseSolFilesForShocks = ini.ReadBool(kEnv, "Sol File Shocks", false);
-    s.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = ini.ReadBool(kEnv, "Arith Prob Not Fatal RSL", false);
+    s.UseSolFilesForShocks = ReadFlag(ini, opt::kSolFileShocks);
+    s.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = ReadFlag(ini, opt::kArithProbNotFatalRsl);
     s.DoRECheckBox = DoTolmekRE;
-    if (s.DoRECheckBox) s.HideRationalExpectations1 = s.HideRationalExpectations = false;
-    auto ranged = [&](const char* key, TIntRange range, int def) {
-      const int v = ini.ReadInteger(kEnv, key, def);
-      return range.Holds(v) ? v : def;
-    };
-    s.REIterationsBaseSpinEdit = ranged("Tolmek RE Base Iterations", kREIterationsRange, 30);
-    s.REIterationsRerunSpinEdit = 1;
-    s.REIterationsPolicySpinEdit = ranged("Tolmek RE Policy Iterations", kREIterationsRange, 20);
+    if (s.DoRECheckBox) s.HideRationalExpectations = false;
+    s.REIterationsBaseSpinEdit = ReadNumber(ini, opt::kREBaseIterations);
+    s.REIterationsRerunSpinEdit = opt::kRERerunIterations.Number;
+    s.REIterationsPolicySpinEdit = ReadNumber(ini, opt::kREPolicyIterations);
     if (!s.DoRECheckBox) {
-      s.REIterationsBaseSpinEdit = 30;
-      s.REIterationsRerunSpinEdit = 1;
-      s.REIterationsPolicySpinEdit = 20;
+      s.REIterationsBaseSpinEdit = opt::kREBaseIterations.Number;
+      s.REIterationsRerunSpinEdit = opt::kRERerunIterations.Number;
+      s.REIterationsPolicySpinEdit = opt::kREPolicyIterations.Number;
     }
-    s.REPolicyStartSpinEdit = ranged("Tolmek RE Policy Start Year", kREPolicyStartRange, 0);
-    s.CreateREHARFiles1 = ini.ReadBool(kEnv, "Prepare Convergence HAR files", true);
-    s.PreserveREROREXTFiles1 = ini.ReadBool(kEnv, "Prepare Convergence ROREXT files", true);
-    s.PreserveRECSVFiles1 = ini.ReadBool(kEnv, "Prepare Convergence CSV files", true);
-    s.CarryOutStandardTolmekREChecks1 = ini.ReadBool(kEnv, "Do Standard TOLMEK RE checks", true);
+    s.REPolicyStartSpinEdit = ReadNumber(ini, opt::kREPolicyStartYear);
+    s.CreateREHARFiles1 = ReadFlag(ini, opt::kPrepareConvergenceHar);
+    s.PreserveREROREXTFiles1 = ReadFlag(ini, opt::kPrepareConvergenceRorext);
+    s.PreserveRECSVFiles1 = ReadFlag(ini, opt::kPrepareConvergenceCsv);
+    s.CarryOutStandardTolmekREChecks1 = ReadFlag(ini, opt::kStandardTolmekREChecks);
     s.NROFileAllowsSeveralREIterationsonRerun1 = false;
-    dravol::UpdateRerunBaseWithPolClosures(ini.ReadString(kEnv, "Rerun FC with Dev", "yes") == "no");
-    std::string unit = ini.ReadString(kEnv, "Time Unit", "year");
-    R.TimeUnit = unit == "quarter" || unit == "month" ? unit : "year";
-    const int qm = ini.ReadInteger(kEnv, "Start data quarter or month", 0);
+    dravol::UpdateRerunBaseWithPolClosures(ReadText(ini, opt::kRerunFCWithDev) == "no");
+    R.TimeUnit = KnownTimeUnit(ReadText(ini, opt::kTimeUnit));
+    const int qm = ReadNumber(ini, opt::kStartDataQuarterOrMonth);
     const int top = R.TimeUnit == "quarter" ? 4 : R.TimeUnit == "month" ? 12 : 0;
     R.StartDataQuarterOrMonth = qm >= 1 && qm <= top ? qm : 1;
     UpdateDravolinFileNamesInfo(R);
   }
 
   // 9. User options, second part.
-  // "yes" exactly, case included, as the values are written.
-  auto yes = [&](const char* key) { return ini.ReadString(kEnv, key, "no") == "yes"; };
-  auto clampFont = [](int v) { return std::clamp(v, 8, 25); };
   if (ReadUserOptions) {
-    s.AbbreviatedSSJobs1 = yes("Abbreviated SS jobs");
+    // "yes" exactly, case included, as the values are written.
+    s.AbbreviatedSSJobs1 = ReadFlag(ini, opt::kAbbreviatedSSJobs);
     s.MakeYonYDiffSS1 = false;
-    s.MakeYonYDiffSS1 = yes("Make YonY Differences SS");
-    s.AccumulateSubtotalsResults1 = yes("Accumulate subtotals results");
-    s.NeverUseBatJobforSims1 = yes("Never use bat job for simulations");
-    s.DoNotRunSSJobs1 = yes("Do Not Run SS Jobs");
-    s.VisibleLOGfiles1 = s.VisibleLogFiles = ini.ReadBool(kEnv, "Visible Log Files", false);
-    s.SuppressScreenSaver1 = s.SuppressScreenSaver = ini.ReadBool(kEnv, "Suppress Screen Saver", true);
-    s.BringDravolinToFrontWhenComplete1 = s.BringToFrontWhenComplete =
-        ini.ReadBool(kEnv, "Bring To Front When Complete", true);
-    s.FontSize = clampFont(ini.ReadInteger(kEnv, "FontSize", 16));
-    s.FewerMessagesandQuestions1 = s.FewerMessages = s.FewerQuestionsThisRun =
-        ini.ReadBool(kEnv, "Fewer Messages", false);
-    s.CheckJobPrerequisites1 = s.CheckPrerequisites = ini.ReadBool(kEnv, "Check Prerequisites", true);
-    s.ManageMMNZ1 = s.ManageMMNZ = ini.ReadBool(kEnv, "Manage MMNZ", true);
-    bool hide = s.RationalExpectationsAvailable ? ini.ReadBool(kEnv, "HideRationalExpectations", true) : true;
+    s.MakeYonYDiffSS1 = ReadFlag(ini, opt::kMakeYonYDifferencesSS);
+    s.AccumulateSubtotalsResults1 = ReadFlag(ini, opt::kAccumulateSubtotalsResults);
+    s.NeverUseBatJobforSims1 = ReadFlag(ini, opt::kNeverUseBatJobForSims);
+    s.DoNotRunSSJobs1 = ReadFlag(ini, opt::kDoNotRunSSJobs);
+    s.VisibleLogFiles = ReadFlag(ini, opt::kVisibleLogFiles);
+    s.SuppressScreenSaver = ReadFlag(ini, opt::kSuppressScreenSaver);
+    s.BringToFrontWhenComplete = ReadFlag(ini, opt::kBringToFrontWhenComplete);
+    s.FontSize = ReadNumber(ini, opt::kFontSize);
+    s.FewerMessages = s.FewerQuestionsThisRun = ReadFlag(ini, opt::kFewerMessages);
+    s.CheckPrerequisites = ReadFlag(ini, opt::kCheckPrerequisites);
+    s.ManageMMNZ = ReadFlag(ini, opt::kManageMMNZ);
+    // Hidden whatever the file says when the program has none.
+    bool hide = s.RationalExpectationsAvailable ? ReadFlag(ini, opt::kHideRationalExpectations) : true;
     if (s.DoRECheckBox) hide = false;
-    s.HideRationalExpectations1 = s.HideRationalExpectations = hide;
-    const int conc = ini.ReadInteger(kEnv, "MaxConcurrentSSAJobs", 3);
-    s.MaxConcurrentSSAJobs = kMaxConcurrentSSAJobsRange.Holds(conc) ? conc : 3;
+    s.HideRationalExpectations = hide;
+    s.MaxConcurrentSSAJobs = ReadNumber(ini, opt::kMaxConcurrentSSAJobs);
   }
 
   // 10. Solution methods.
   if (ReadSimSettings) {
     solmdlg::State& sm = solmdlg::state;
-    solmdlg::ReadSLMethodFromIni(ini, "Solution Method", true, sm.MainSLMethod);
+    solmdlg::ReadSLMethodFromIni(ini, kSolutionMethodSection, true, sm.MainSLMethod);
     if (sm.MainSLMethod.AutoAccDo)
-      solmdlg::ReadAutoAccMethodFromIni(ini, "Solution Method", sm.MainAutoAccMethod);
+      solmdlg::ReadAutoAccMethodFromIni(ini, kSolutionMethodSection, sm.MainAutoAccMethod);
     else
       solmdlg::SetDefaultAutoAccMethod(sm.MainAutoAccMethod);
-    solmdlg::ReadSLMethodFromIni(ini, "Alternative Solution Method", true, sm.AltSLMethod);
+    solmdlg::ReadSLMethodFromIni(ini, kAlternativeMethodSection, true, sm.AltSLMethod);
     if (sm.AltSLMethod.AutoAccDo)
-      solmdlg::ReadAutoAccMethodFromIni(ini, "Alternative Solution Method", sm.AltAutoAccMethod);
+      solmdlg::ReadAutoAccMethodFromIni(ini, kAlternativeMethodSection, sm.AltAutoAccMethod);
     else
       solmdlg::SetDefaultAutoAccMethod(sm.AltAutoAccMethod);
     s.SolutionMethodLabel = solmdlg::SlDescriptionV2(sm.MainSLMethod, sm.MainAutoAccMethod);
-    R.AlternativeSLMethodInUse = ini.ReadBool("Alternative Solution Method", "Alternative SLMethod In Use", false);
-    const std::string letters =
-        ini.ReadString("Alternative Solution Method", "Use Alternatives in Years", std::string(kMaxYear, 'u'));
+    R.AlternativeSLMethodInUse = ReadFlag(ini, opt::kAlternativeSLMethodInUse);
+    const std::string letters = ReadText(ini, opt::kUseAlternativesInYears, std::string(kMaxYear, 'u'));
     for (int i = 1; i <= kMaxYear; ++i)
       R.UseAlternativeSLMethodInYear[i] = i <= static_cast<int>(letters.size()) && letters[i - 1] == 'a';
     UpdateAlternativeSLMethodInUseValue();
@@ -411,57 +400,56 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
 
   // 11. User options, third part.
   if (ReadUserOptions) {
-    auto program = [&](const char* key) {
-      std::string f = ini.ReadString(kEnv, key, "");
+    auto program = [&](const TOption& o) {
+      std::string f = ReadText(ini, o);
       return !f.empty() && kxsysutils::FileExists(f) ? f : std::string();
     };
-    s.EditorProgram = program("Editor");
-    s.SpreadsheetProgram = ini.ReadString(kEnv, "Spreadsheet", "");
-    s.FontSize = clampFont(ini.ReadInteger(kEnv, "FontSize", s.FontSize));
-    s.SOLViewerProgram = program("Brintel");
-    s.HARViewerProgram = program("Lumivar");
-    s.TessaryProgram = program("Tessary");
-    s.KestranProgramsFolder = ini.ReadString(kEnv, "UseKestranDir", "");
+    s.EditorProgram = program(opt::kEditor);
+    s.SpreadsheetProgram = ReadText(ini, opt::kSpreadsheet);
+    s.FontSize = ReadNumber(ini, opt::kFontSize, s.FontSize);
+    s.SOLViewerProgram = program(opt::kBrintel);
+    s.HARViewerProgram = program(opt::kLumivar);
+    s.TessaryProgram = program(opt::kTessary);
+    s.KestranProgramsFolder = ReadText(ini, opt::kUseKestranDir);
     if (!s.KestranProgramsFolder.empty() && !kxsysutils::DirectoryExists(s.KestranProgramsFolder))
       s.KestranProgramsFolder.clear();
     s.SpecifyDirKestranprograms1 = !s.KestranProgramsFolder.empty();
     s.UsualMethodforfindingKestranprograms1 = s.KestranProgramsFolder.empty();
-    dravol::WhetherToDeleteTempDirFilesOnExit(ini.ReadBool(kEnv, "Clear Temp Dir when Exit", true), true);
+    dravol::WhetherToDeleteTempDirFilesOnExit(ReadFlag(ini, opt::kClearTempDirWhenExit), true);
     if (s.DravolVersionRead > 169) {
-      const std::string t = qmutil::CheckTempDir(ini.ReadString(kEnv, "TempDir", s.FoundTempFolder), s.FoundTempFolder);
+      const std::string t = qmutil::CheckTempDir(ReadText(ini, opt::kTempDir, s.FoundTempFolder), s.FoundTempFolder);
       s.TempFolder = s.TempFolderForNextRun = t;
     }
-    s.CompleteBaseFirst1 = ini.ReadBool(kEnv, "Complete Base First", false);
+    s.CompleteBaseFirst1 = ReadFlag(ini, opt::kCompleteBaseFirst);
     s.JobOrder = s.CompleteBaseFirst1 ? "base-ASAP" : "pol-ASAP";
-    dravol::StartAddToJobsLogFile(ini.ReadBool(kEnv, "Add to Jobs Log File", false), true);
-    dravol::SetConcurrentSolveStatus(ini.ReadBool(kEnv, "Allow 2 Concurrent Solves", false), false, true);
-    if (ini.ReadBool(kEnv, "Allow 3 Concurrent Solves", false)) dravol::SetConcurrentSolveStatus(false, true, true);
-    const std::string outs = ini.ReadString(kEnv, "Outputs Before Run", "delete");
+    dravol::StartAddToJobsLogFile(ReadFlag(ini, opt::kAddToJobsLogFile), true);
+    dravol::SetConcurrentSolveStatus(ReadFlag(ini, opt::kAllow2ConcurrentSolves), false, true);
+    if (ReadFlag(ini, opt::kAllow3ConcurrentSolves)) dravol::SetConcurrentSolveStatus(false, true, true);
+    const std::string outs = ReadText(ini, opt::kOutputsBeforeRun);
     s.OutputsBeforeRunMovetoSubdirectory1 = outs == "move";
     s.OutputsBeforeRunDoNotMoveOrDelete1 = outs == "neither";
     s.OutputsBeforeRunDelete1 = !s.OutputsBeforeRunMovetoSubdirectory1 && !s.OutputsBeforeRunDoNotMoveOrDelete1;
-    s.IfSimJobCrashesStopImmediately1 = s.StopIfSimJobCrashes = ini.ReadString(kEnv, "If sim job crashes", "continue") == "stop";
-    s.ContinueWithOtherPartsOfJobIfPossible1 = !s.IfSimJobCrashesStopImmediately1;
+    s.StopIfSimJobCrashes = ReadText(ini, opt::kIfSimJobCrashes) == "stop";
     const std::string archive = dravol::ArchiveFolder();
     const std::string clsh = kxsysutils::JoinPath(archive, "clos-sh");
-    auto folder = [&](const char* key, const std::string& def, std::string& target) {
-      const std::string v = rel.Fix(ini.ReadString(kEnv, key, def));
+    auto folder = [&](const TOption& o, const std::string& def, std::string& target) {
+      const std::string v = rel.Fix(ReadText(ini, o, def));
       if (v != target) target = v;
     };
-    folder("Save Zip Archive Dir", archive, s.SaveZipArchiveFolder);
-    folder("Save Cl-Sh Zip Archive Dir", clsh, s.SaveClosureShockZipFolder);
-    folder("Load Zip Archive Dir", archive, s.LoadZipArchiveFolder);
-    folder("Load Cl-Sh Zip Archive Dir", clsh, s.LoadClosureShockZipFolder);
-    s.LastRunWasBatch = ini.ReadBool(kEnv, "Last Run in Batch Mode", false);
+    folder(opt::kSaveZipArchiveDir, archive, s.SaveZipArchiveFolder);
+    folder(opt::kSaveClShZipArchiveDir, clsh, s.SaveClosureShockZipFolder);
+    folder(opt::kLoadZipArchiveDir, archive, s.LoadZipArchiveFolder);
+    folder(opt::kLoadClShZipArchiveDir, clsh, s.LoadClosureShockZipFolder);
+    s.LastRunWasBatch = ReadFlag(ini, opt::kLastRunInBatchMode);
   }
 
   // 12. Lengths of the periods.
   if (ReadSimSettings) {
-    const int n = ini.ReadInteger("Length Periods", "Number periods", 0);
+    const int n = ReadNumber(ini, opt::kNumberPeriods);
     if (n >= 1 && n <= kMaxYear) {
       for (int i = 1; i <= n; ++i) {
-        const int v = ini.ReadInteger("Length Periods", std::to_string(i), 1);
-        if (v >= 1 && v <= 99) R.LengthPeriods[i] = v;
+        const int v = ini.ReadInteger(kLengthPeriodsSection, std::to_string(i), opt::kLengthOfPeriod.Number);
+        if (opt::kLengthOfPeriod.Range.Holds(v)) R.LengthPeriods[i] = v;
       }
     } else if (n == 0) {
       R.LengthPeriods.fill(1);
@@ -484,99 +472,98 @@ bool WriteIniOptions(const std::string& FileName, std::string /*ErrorText*/) {
     ModelState& m = model;
     UpdateDINStatus(true);
 
-    ini.WriteBool(kOpt, "Warn about Temp Dir name", s.WarnAboutTempFolderName);
-    ini.WriteInteger(kOpt, "DravolVersion", kDravolVersion);
+    WriteFlag(ini, opt::kWarnAboutTempDirName, s.WarnAboutTempFolderName);
+    WriteNumber(ini, opt::kDravolVersion, kDravolVersion);
 
-    ini.WriteString(kEnv, "Model", m.ModelFileName);
+    WriteText(ini, opt::kModel, m.ModelFileName);
     kxutil::WriteProgVersionInfoToIni(ini, m.ModelProgVersionInfo);
-    ini.WriteBool(kEnv, "Not winconsole exe", s.NotWinconsoleExeCheckBox);
-    ini.WriteString(kEnv, "Model Name", m.ModelName);
-    ini.WriteString(kEnv, "Model Info File", m.MinDinInfo.MinFileName);
-    ini.WriteString(kEnv, "Dynamic Info File", m.MinDinInfo.DinFileName);
-    ini.WriteInteger(kEnv, "MIN File Id", static_cast<std::int32_t>(PackedFileDate(m.MinDinInfo.MinFileId)));
-    ini.WriteInteger(kEnv, "DIN File Id", static_cast<std::int32_t>(PackedFileDate(m.MinDinInfo.DinFileId)));
-    ini.WriteBool(kEnv, "Is DIN file", m.MinDinInfo.IsDinFile);
+    WriteFlag(ini, opt::kNotWinconsoleExe, s.NotWinconsoleExeCheckBox);
+    WriteText(ini, opt::kModelName, m.ModelName);
+    WriteText(ini, opt::kModelInfoFile, m.MinDinInfo.MinFileName);
+    WriteText(ini, opt::kDynamicInfoFile, m.MinDinInfo.DinFileName);
+    WriteNumber(ini, opt::kMinFileId, static_cast<std::int32_t>(PackedFileDate(m.MinDinInfo.MinFileId)));
+    WriteNumber(ini, opt::kDinFileId, static_cast<std::int32_t>(PackedFileDate(m.MinDinInfo.DinFileId)));
+    WriteFlag(ini, opt::kIsDinFile, m.MinDinInfo.IsDinFile);
 
-    ini.WriteString(kEnv, "Sim Directory", R.SimDir);
-    ini.WriteString(kEnv, "Results Map File", s.ResultsMapFile);
-    ini.WriteBool(kEnv, "Sol File Shocks", s.UseSOLfilesforShocks);
-    ini.WriteBool(kEnv, "Arith Prob Not Fatal RSL", s.ArithmeticProblemsNotFatalforSpreadsheetJobs1);
-    ini.WriteBool(kEnv, "Do Tolmek RE", s.DoRECheckBox);
-    ini.WriteInteger(kEnv, "Tolmek RE Base Iterations", s.REIterationsBaseSpinEdit);
-    ini.WriteInteger(kEnv, "Tolmek RE Rerun Iterations", s.REIterationsRerunSpinEdit);
-    ini.WriteInteger(kEnv, "Tolmek RE Policy Iterations", s.REIterationsPolicySpinEdit);
-    ini.WriteInteger(kEnv, "Tolmek RE Policy Start Year", s.REPolicyStartSpinEdit);
-    ini.WriteBool(kEnv, "Prepare Convergence HAR files", s.CreateREHARFiles1);
-    ini.WriteBool(kEnv, "Prepare Convergence ROREXT files", s.PreserveREROREXTFiles1);
-    ini.WriteBool(kEnv, "Prepare Convergence CSV files", s.PreserveRECSVFiles1);
-    ini.WriteBool(kEnv, "Do Standard TOLMEK RE checks", s.CarryOutStandardTolmekREChecks1);
-    ini.WriteBool(kEnv, "Allow several TOLMEK RE iterations on Rerun", s.NROFileAllowsSeveralREIterationsonRerun1);
-    ini.WriteString(kEnv, "Rerun FC with Dev", s.DoNotRerunBaseWithPolClosures ? "no" : "yes");
-    ini.WriteString(kEnv, "Time Unit", R.TimeUnit);
-    ini.WriteInteger(kEnv, "Start data quarter or month", R.StartDataQuarterOrMonth);
+    WriteText(ini, opt::kSimDirectory, R.SimDir);
+    WriteText(ini, opt::kResultsMapFile, s.ResultsMapFile);
+    WriteFlag(ini, opt::kSolFileShocks, s.UseSolFilesForShocks);
+    WriteFlag(ini, opt::kArithProbNotFatalRsl, s.ArithmeticProblemsNotFatalforSpreadsheetJobs1);
+    WriteFlag(ini, opt::kDoTolmekRE, s.DoRECheckBox);
+    WriteNumber(ini, opt::kREBaseIterations, s.REIterationsBaseSpinEdit);
+    WriteNumber(ini, opt::kRERerunIterations, s.REIterationsRerunSpinEdit);
+    WriteNumber(ini, opt::kREPolicyIterations, s.REIterationsPolicySpinEdit);
+    WriteNumber(ini, opt::kREPolicyStartYear, s.REPolicyStartSpinEdit);
+    WriteFlag(ini, opt::kPrepareConvergenceHar, s.CreateREHARFiles1);
+    WriteFlag(ini, opt::kPrepareConvergenceRorext, s.PreserveREROREXTFiles1);
+    WriteFlag(ini, opt::kPrepareConvergenceCsv, s.PreserveRECSVFiles1);
+    WriteFlag(ini, opt::kStandardTolmekREChecks, s.CarryOutStandardTolmekREChecks1);
+    WriteFlag(ini, opt::kSeveralREIterationsOnRerun, s.NROFileAllowsSeveralREIterationsonRerun1);
+    WriteFlag(ini, opt::kRerunFCWithDev, !s.DoNotRerunBaseWithPolClosures);
+    WriteText(ini, opt::kTimeUnit, R.TimeUnit);
+    WriteNumber(ini, opt::kStartDataQuarterOrMonth, R.StartDataQuarterOrMonth);
 
-    ini.WriteString(kEnv, "Abbreviated SS jobs", YesNo(s.AbbreviatedSSJobs1));
-    ini.WriteString(kEnv, "Make YonY Differences SS", YesNo(s.MakeYonYDiffSS1));
-    ini.WriteString(kEnv, "Accumulate subtotals results", YesNo(s.AccumulateSubtotalsResults1));
-    ini.WriteString(kEnv, "Never use bat job for simulations", YesNo(s.NeverUseBatJobforSims1));
-    ini.WriteString(kEnv, "Do Not Run SS Jobs", YesNo(s.DoNotRunSSJobs1));
-    ini.WriteBool(kEnv, "Visible Log Files", s.VisibleLOGfiles1);
-    ini.WriteBool(kEnv, "Suppress Screen Saver", s.SuppressScreenSaver1);
-    ini.WriteBool(kEnv, "Bring To Front When Complete", s.BringDravolinToFrontWhenComplete1);
-    s.FontSize = std::clamp(s.FontSize, 8, 25);
-    ini.WriteInteger(kEnv, "FontSize", s.FontSize);
-    ini.WriteBool(kEnv, "Fewer Messages", s.FewerMessagesandQuestions1);
-    ini.WriteBool(kEnv, "Check Prerequisites", s.CheckJobPrerequisites1);
-    ini.WriteBool(kEnv, "Manage MMNZ", s.ManageMMNZ1);
-    ini.WriteBool(kEnv, "HideRationalExpectations", s.HideRationalExpectations1);
-    ini.WriteInteger(kEnv, "MaxConcurrentSSAJobs", s.MaxConcurrentSSAJobs);
-    ini.WriteString(kEnv, "Editor", s.EditorProgram);
-    ini.WriteString(kEnv, "Spreadsheet", s.SpreadsheetProgram);
-    ini.WriteString(kEnv, "Brintel", s.SOLViewerProgram);
-    ini.WriteString(kEnv, "Lumivar", s.HARViewerProgram);
-    ini.WriteString(kEnv, "Tessary", s.TessaryProgram);
-    ini.WriteString(kEnv, "UseKestranDir", s.KestranProgramsFolder);
-    ini.WriteBool(kEnv, "Clear Temp Dir when Exit", s.DeleteTempFilesOnExit);
+    WriteFlag(ini, opt::kAbbreviatedSSJobs, s.AbbreviatedSSJobs1);
+    WriteFlag(ini, opt::kMakeYonYDifferencesSS, s.MakeYonYDiffSS1);
+    WriteFlag(ini, opt::kAccumulateSubtotalsResults, s.AccumulateSubtotalsResults1);
+    WriteFlag(ini, opt::kNeverUseBatJobForSims, s.NeverUseBatJobforSims1);
+    WriteFlag(ini, opt::kDoNotRunSSJobs, s.DoNotRunSSJobs1);
+    WriteFlag(ini, opt::kVisibleLogFiles, s.VisibleLogFiles);
+    WriteFlag(ini, opt::kSuppressScreenSaver, s.SuppressScreenSaver);
+    WriteFlag(ini, opt::kBringToFrontWhenComplete, s.BringToFrontWhenComplete);
+    s.FontSize = Kept(opt::kFontSize, s.FontSize, opt::kFontSize.Number);
+    WriteNumber(ini, opt::kFontSize, s.FontSize);
+    WriteFlag(ini, opt::kFewerMessages, s.FewerMessages);
+    WriteFlag(ini, opt::kCheckPrerequisites, s.CheckPrerequisites);
+    WriteFlag(ini, opt::kManageMMNZ, s.ManageMMNZ);
+    WriteFlag(ini, opt::kHideRationalExpectations, s.HideRationalExpectations);
+    WriteNumber(ini, opt::kMaxConcurrentSSAJobs, s.MaxConcurrentSSAJobs);
+    WriteText(ini, opt::kEditor, s.EditorProgram);
+    WriteText(ini, opt::kSpreadsheet, s.SpreadsheetProgram);
+    WriteText(ini, opt::kBrintel, s.SOLViewerProgram);
+    WriteText(ini, opt::kLumivar, s.HARViewerProgram);
+    WriteText(ini, opt::kTessary, s.TessaryProgram);
+    WriteText(ini, opt::kUseKestranDir, s.KestranProgramsFolder);
+    WriteFlag(ini, opt::kClearTempDirWhenExit, s.DeleteTempFilesOnExit);
     // The folder chosen for the next start; the one in use until then is
     // not written.
-    ini.WriteString(kEnv, "TempDir", s.TempFolderForNextRun);
-    ini.WriteBool(kEnv, "Complete Base First", s.CompleteBaseFirst1);
-    ini.WriteBool(kEnv, "Add to Jobs Log File", s.AddtoJobsLogFile1);
-    ini.WriteBool(kEnv, "Allow 2 Concurrent Solves", s.Allow2ConcurrentSolves1);
-    ini.WriteBool(kEnv, "Allow 3 Concurrent Solves", s.Allow3ConcurrentSolves1);
-    ini.WriteString(kEnv, "Outputs Before Run",
-                    s.OutputsBeforeRunMovetoSubdirectory1   ? "move"
-                    : s.OutputsBeforeRunDoNotMoveOrDelete1 ? "neither"
-                                                           : "delete");
-    ini.WriteString(kEnv, "If sim job crashes", s.IfSimJobCrashesStopImmediately1 ? "stop" : "continue");
-    ini.WriteString(kEnv, "Save Zip Archive Dir", s.SaveZipArchiveFolder);
-    ini.WriteString(kEnv, "Save Cl-Sh Zip Archive Dir", s.SaveClosureShockZipFolder);
-    ini.WriteString(kEnv, "Load Zip Archive Dir", s.LoadZipArchiveFolder);
-    ini.WriteString(kEnv, "Load Cl-Sh Zip Archive Dir", s.LoadClosureShockZipFolder);
-    ini.WriteBool(kEnv, "Last Run in Batch Mode", s.BatchMode);
-    ini.WriteBool(kEnv, "Use CMFStart", s.UseCMFStart[0]);
-    ini.WriteBool(kEnv, "Use RunSpecific CMFStart", s.UseCMFStart[1]);
+    WriteText(ini, opt::kTempDir, s.TempFolderForNextRun);
+    WriteFlag(ini, opt::kCompleteBaseFirst, s.CompleteBaseFirst1);
+    WriteFlag(ini, opt::kAddToJobsLogFile, s.AddtoJobsLogFile1);
+    WriteFlag(ini, opt::kAllow2ConcurrentSolves, s.Allow2ConcurrentSolves1);
+    WriteFlag(ini, opt::kAllow3ConcurrentSolves, s.Allow3ConcurrentSolves1);
+    WriteText(ini, opt::kOutputsBeforeRun,
+              s.OutputsBeforeRunMovetoSubdirectory1   ? "move"
+              : s.OutputsBeforeRunDoNotMoveOrDelete1 ? "neither"
+                                                     : "delete");
+    WriteText(ini, opt::kIfSimJobCrashes, s.StopIfSimJobCrashes ? "stop" : "continue");
+    WriteText(ini, opt::kSaveZipArchiveDir, s.SaveZipArchiveFolder);
+    WriteText(ini, opt::kSaveClShZipArchiveDir, s.SaveClosureShockZipFolder);
+    WriteText(ini, opt::kLoadZipArchiveDir, s.LoadZipArchiveFolder);
+    WriteText(ini, opt::kLoadClShZipArchiveDir, s.LoadClosureShockZipFolder);
+    WriteFlag(ini, opt::kLastRunInBatchMode, s.BatchMode);
+    WriteFlag(ini, opt::kUseCMFStart, s.UseCMFStart[0]);
+    WriteFlag(ini, opt::kUseRunSpecificCMFStart, s.UseCMFStart[1]);
 
-    ini.EraseSection("Input Files");
-    if (s.FirstYearInputFilesListBox.empty()) ini.WriteString("Input Files", "0", "");
+    ini.EraseSection(kInputFilesSection);
+    if (s.FirstYearInputFilesListBox.empty()) ini.WriteString(kInputFilesSection, "0", "");
     for (std::size_t i = 0; i < s.FirstYearInputFilesListBox.size(); ++i)
-      ini.WriteString("Input Files", std::to_string(i), s.FirstYearInputFilesListBox[i]);
+      ini.WriteString(kInputFilesSection, std::to_string(i), s.FirstYearInputFilesListBox[i]);
 
     const solmdlg::State& sm = solmdlg::state;
-    solmdlg::WriteSLMethodToIni("Solution Method", sm.MainSLMethod, ini);
-    if (sm.MainSLMethod.AutoAccDo) solmdlg::WriteAutoAccMethodToIni("Solution Method", sm.MainAutoAccMethod, ini);
-    solmdlg::WriteSLMethodToIni("Alternative Solution Method", sm.AltSLMethod, ini);
-    if (sm.AltSLMethod.AutoAccDo)
-      solmdlg::WriteAutoAccMethodToIni("Alternative Solution Method", sm.AltAutoAccMethod, ini);
+    solmdlg::WriteSLMethodToIni(kSolutionMethodSection, sm.MainSLMethod, ini);
+    if (sm.MainSLMethod.AutoAccDo) solmdlg::WriteAutoAccMethodToIni(kSolutionMethodSection, sm.MainAutoAccMethod, ini);
+    solmdlg::WriteSLMethodToIni(kAlternativeMethodSection, sm.AltSLMethod, ini);
+    if (sm.AltSLMethod.AutoAccDo) solmdlg::WriteAutoAccMethodToIni(kAlternativeMethodSection, sm.AltAutoAccMethod, ini);
     UpdateAlternativeSLMethodInUseValue();
-    ini.WriteBool("Alternative Solution Method", "Alternative SLMethod In Use", R.AlternativeSLMethodInUse);
+    WriteFlag(ini, opt::kAlternativeSLMethodInUse, R.AlternativeSLMethodInUse);
     std::string letters(kMaxYear, 'u');
     for (int i = 1; i <= kMaxYear; ++i)
       if (R.UseAlternativeSLMethodInYear[i]) letters[static_cast<std::size_t>(i - 1)] = 'a';
-    ini.WriteString("Alternative Solution Method", "Use Alternatives in Years", letters);
+    WriteText(ini, opt::kUseAlternativesInYears, letters);
 
-    ini.WriteInteger("Length Periods", "Number periods", R.NumYear);
-    for (int i = 1; i <= R.NumYear; ++i) ini.WriteInteger("Length Periods", std::to_string(i), R.LengthPeriods[i]);
+    WriteNumber(ini, opt::kNumberPeriods, R.NumYear);
+    for (int i = 1; i <= R.NumYear; ++i) ini.WriteInteger(kLengthPeriodsSection, std::to_string(i), R.LengthPeriods[i]);
 
     return kxinifiles::UpdateMemIniFile(raw, false).OK;
   } catch (const std::exception&) {

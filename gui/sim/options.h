@@ -2,7 +2,8 @@
 // the "app.ds1" of an ingredients archive): one reader that takes the groups
 // its caller asks for, one writer that writes everything, the defaults used
 // when no options file can be made, and the relocation of paths read from a
-// file that was moved with its folder.
+// file that was moved with its folder. The keys, their defaults and ranges
+// are the rows of the options table (gui/state/optiontable.h).
 #pragma once
 
 #include <cstdint>
@@ -10,22 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "gui/state/optiontable.h"
+
 namespace simdet {
 
 // The version number the writer puts under "DravolVersion".
 inline constexpr std::int32_t kDravolVersion = 382;
-
-// The range of each integer option that the window sets with a spin edit:
-// the spin edit allows the range and the reader keeps a value inside it (a
-// value outside gives the option's default), so a value set in the window
-// comes back the same after a restart.
-struct TIntRange {
-  int Lo, Hi;
-  constexpr bool Holds(int v) const { return v >= Lo && v <= Hi; }
-};
-inline constexpr TIntRange kREIterationsRange{1, 99};   // Base, Rerun and Policy iterations
-inline constexpr TIntRange kREPolicyStartRange{0, 99};  // periods the Policy starts early
-inline constexpr TIntRange kMaxConcurrentSSAJobsRange{1, 20};
 
 void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool ReadModel, bool ReadInputFiles,
                     bool ReadSimSettings, bool& DoTolmekRE);

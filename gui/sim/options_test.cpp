@@ -1,6 +1,10 @@
 #include "gui/sim/options.h"
 
+#include <algorithm>
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "gui/engine/runsettings.h"
 #include "gui/main/app_test_support.h"
@@ -28,10 +32,10 @@ TEST_F(OptionsTest, RoundTripOfEveryGroup) {
   dravol::State& s = dravol::state;
   s.AbbreviatedSSJobs1 = true;
   s.DoNotRunSSJobs1 = true;
-  s.VisibleLOGfiles1 = true;
-  s.SuppressScreenSaver1 = false;
+  s.VisibleLogFiles = true;
+  s.SuppressScreenSaver = false;
   s.FontSize = 40;  // brought into 8..25 on writing
-  s.ManageMMNZ1 = false;
+  s.ManageMMNZ = false;
   s.DoRECheckBox = true;
   s.REIterationsBaseSpinEdit = 12;
   s.REIterationsPolicySpinEdit = 7;
@@ -40,8 +44,8 @@ TEST_F(OptionsTest, RoundTripOfEveryGroup) {
   dravol::SetConcurrentSolveStatus(false, true, true);
   s.OutputsBeforeRunMovetoSubdirectory1 = true;
   s.OutputsBeforeRunDelete1 = false;
-  s.IfSimJobCrashesStopImmediately1 = true;
-  s.UseSOLfilesforShocks = true;
+  s.StopIfSimJobCrashes = true;
+  s.UseSolFilesForShocks = true;
   dravol::UpdateRerunBaseWithPolClosures(true);
   s.FirstYearInputFilesListBox = {CreateOutputFileInfo("FID", path("work/data/fid 98.har"), "first year"),
                                   CreateOutputFileInfo("PARAMS", "par.har", "")};
@@ -69,12 +73,12 @@ TEST_F(OptionsTest, RoundTripOfEveryGroup) {
   ReadAll(f);
   EXPECT_TRUE(s.AbbreviatedSSJobs1);
   EXPECT_TRUE(s.DoNotRunSSJobs1);
-  EXPECT_TRUE(s.VisibleLOGfiles1);
-  EXPECT_FALSE(s.SuppressScreenSaver1);
+  EXPECT_TRUE(s.VisibleLogFiles);
+  EXPECT_FALSE(s.SuppressScreenSaver);
   EXPECT_EQ(s.FontSize, 25);
-  EXPECT_FALSE(s.ManageMMNZ1);
+  EXPECT_FALSE(s.ManageMMNZ);
   EXPECT_TRUE(s.DoRECheckBox);
-  EXPECT_FALSE(s.HideRationalExpectations1);  // never hidden while rational expectations are on
+  EXPECT_FALSE(s.HideRationalExpectations);  // never hidden while rational expectations are on
   EXPECT_EQ(s.REIterationsBaseSpinEdit, 12);
   EXPECT_EQ(s.REIterationsPolicySpinEdit, 7);
   EXPECT_EQ(s.REPolicyStartSpinEdit, 2);
@@ -82,8 +86,8 @@ TEST_F(OptionsTest, RoundTripOfEveryGroup) {
   EXPECT_EQ(s.LastJobSlot, 3);
   EXPECT_TRUE(s.OutputsBeforeRunMovetoSubdirectory1);
   EXPECT_FALSE(s.OutputsBeforeRunDelete1);
-  EXPECT_TRUE(s.IfSimJobCrashesStopImmediately1);
-  EXPECT_TRUE(s.UseSOLfilesforShocks);
+  EXPECT_TRUE(s.StopIfSimJobCrashes);
+  EXPECT_TRUE(s.UseSolFilesForShocks);
   EXPECT_TRUE(s.DoNotRerunBaseWithPolClosures);
   EXPECT_TRUE(R().DoNotRerunBase);
   ASSERT_EQ(s.FirstYearInputFilesListBox.size(), 2u);
@@ -173,7 +177,7 @@ TEST_F(OptionsTest, EdgeCasesOfTheReader) {
   EXPECT_EQ(s.REIterationsPolicySpinEdit, 20);
   EXPECT_TRUE(s.OutputsBeforeRunDelete1);
   EXPECT_FALSE(s.OutputsBeforeRunMovetoSubdirectory1);
-  EXPECT_TRUE(s.ContinueWithOtherPartsOfJobIfPossible1);
+  EXPECT_FALSE(s.StopIfSimJobCrashes);
   EXPECT_EQ(R().StartDataQuarterOrMonth, 1);  // years
   EXPECT_TRUE(s.FirstYearInputFilesListBox.empty());
   // No concurrency keys: one solve, whatever the processor count.
@@ -262,7 +266,7 @@ TEST_F(OptionsTest, MissingModelAndWorkingDirectory) {
 TEST_F(OptionsTest, DefaultsWithoutAnyFileAndFailedWrites) {
   dravol::state.AddtoJobsLogFile1 = true;
   SetDefaultUserOptions();
-  EXPECT_TRUE(dravol::state.UseSOLfilesforShocks);
+  EXPECT_TRUE(dravol::state.UseSolFilesForShocks);
   EXPECT_FALSE(dravol::state.AddtoJobsLogFile1);
   EXPECT_TRUE(dravol::state.DeleteTempFilesOnExit);
   EXPECT_FALSE(dravol::state.DoNotRerunBaseWithPolClosures);
@@ -276,6 +280,75 @@ TEST_F(OptionsTest, DefaultsWithoutAnyFileAndFailedWrites) {
   EXPECT_EQ(PackedFileDate(0), 0u);
   EXPECT_EQ(PackedFileDate(rtl::EncodeDate(1979, 12, 31)), 0u);
   EXPECT_EQ(PackedFileDate(rtl::EncodeDate(1980, 1, 1)), (1u << 21) | (1u << 16));
+}
+
+// The writer writes every option of the table that is not read-only, each in
+// its section and in the table's order, and nothing else in the sections
+// "Options" and "Environment" but the solver's version keys.
+TEST_F(OptionsTest, TheWriterWritesTheOptionTableInItsOrder) {
+  const std::string f = path("keep/Dravolin.ini");
+  ASSERT_TRUE(WriteIniOptions(f, ""));
+  std::map<std::string, std::vector<std::string>> keys;  // by section, in file order
+  std::string section;
+  std::istringstream in(app_test::ReadFile(f));
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && line.front() == '[') section = line.substr(1, line.size() - 2);
+    else if (const auto eq = line.find('='); eq != std::string::npos) keys[section].push_back(line.substr(0, eq));
+  }
+  std::map<std::string, long> last;  // the position in its section of the last row found
+  std::set<std::pair<std::string, std::string>> rows;
+  for (const TOption* o : kOptionTable) {
+    if (*o->Key == '\0') continue;  // one key a period
+    rows.insert({o->Section, o->Key});
+    const auto& ks = keys[o->Section];
+    const auto at = std::find(ks.begin(), ks.end(), o->Key);
+    if (o->ReadOnly) {
+      EXPECT_EQ(at, ks.end()) << o->Key << " is read only";
+      continue;
+    }
+    ASSERT_NE(at, ks.end()) << o->Key << " is not written in [" << o->Section << "]";
+    const long pos = at - ks.begin();
+    if (last.count(o->Section)) {
+      EXPECT_GT(pos, last[o->Section]) << o->Key << " out of the table's order";
+    }
+    last[o->Section] = pos;
+  }
+  for (const std::string sec : {kOptionsSection, kEnvironmentSection})
+    for (const std::string& k : keys[sec])
+      if (k.rfind("Simulation Program ", 0) != 0) {
+        EXPECT_TRUE(rows.count({sec, k})) << "[" << sec << "] " << k << " is written but is not a row of the table";
+      }
+}
+
+// Each integer option with a range keeps a value inside it and gives its
+// default (or, for the font size, the nearer end) for one outside: 150
+// Base iterations read back as 30.
+TEST_F(OptionsTest, EveryRangedOptionKeepsItsRangeOnTheFile) {
+  dravol::State& s = dravol::state;
+  struct Case {
+    const TOption& option;
+    std::int32_t& field;
+  };
+  const Case cases[] = {{opt::kREBaseIterations, s.REIterationsBaseSpinEdit},
+                        {opt::kREPolicyIterations, s.REIterationsPolicySpinEdit},
+                        {opt::kREPolicyStartYear, s.REPolicyStartSpinEdit},
+                        {opt::kFontSize, s.FontSize},
+                        {opt::kMaxConcurrentSSAJobs, s.MaxConcurrentSSAJobs}};
+  for (const Case& c : cases) {
+    const TIntRange r = c.option.Range;
+    ASSERT_LT(r.Hi, 150) << c.option.Key;
+    for (const int v : {r.Lo - 1, r.Lo, r.Hi, r.Hi + 1, 150}) {
+      c.field = -7;
+      ReadAll(Ini(std::string("[Environment]\r\nDo Tolmek RE=1\r\n") + c.option.Key + "=" + std::to_string(v) +
+                  "\r\n"));
+      const int want = r.Holds(v) ? v
+                       : c.option.OutOfRange == TOutOfRange::Nearer ? std::clamp(v, r.Lo, r.Hi)
+                                                                    : c.option.Number;
+      EXPECT_EQ(c.field, want) << c.option.Key << "=" << v;
+    }
+  }
+  EXPECT_EQ(s.REIterationsBaseSpinEdit, 30);  // the last case: 150
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ class SsaAnalysis : public app_test::AppTest {
     ssa::SSAState = ssa::TSSAState{};
     ssa::SSAReport = ssa::TSSAReport{};
     ssa::SSAState.SSAType = 'p';
-    ssa::SSAState.SSAWorkDir = dravol::state.TempFolder;
+    ssa::state.SSAWorkDir = dravol::state.TempFolder;
     ssa::SSAState.SSASimDir = ssa::SSAState.SSADetailsDir = r.SimDir;
     ssa::SSAState.SSAProgDir = dravol::state.ProgramFolder;
     ssa::SSAState.SSAOrigSolFile = path("work/orig.sl4");
@@ -91,12 +91,12 @@ TEST_F(SsaAnalysis, MeansAndDeviationsInClosedForm) {
   S.NumSSASims = 2 * S.DimSensAnal;
   ASSERT_EQ(S.NumSSASims, 2);
   std::int32_t n = 0;
-  ASSERT_TRUE(ssa::VaryingParamFiles(S.SSAWorkDir, n, msg)) << msg;
+  ASSERT_TRUE(ssa::VaryingParamFiles(ssa::state.SSAWorkDir, n, msg)) << msg;
   ASSERT_TRUE(ssa::InitiateSSAReport(S.NumSSASims, 'p', "s", S.DimSensAnal, n, msg));
   dravol::state.FirstYearInputFilesListBox = {"file PARAMS = " + path("work/params.har") + " ;"};
   ASSERT_TRUE(ssa::VaryingParamFilesOrigNames(msg)) << msg;
-  ASSERT_TRUE(ssa::InitiateSSAVarParamDetails(S.SSAWorkDir, msg)) << msg;
-  EXPECT_EQ(ssa::VaryingParamFileForSSARun("PARAMS", 2), path("temp/PARAMS-forssa-2.har"));
+  ASSERT_TRUE(ssa::InitiateSSAVarParamDetails(ssa::state.SSAWorkDir, msg)) << msg;
+  EXPECT_EQ(ssa::VaryingParamFileForSSARunOf("PARAMS", 2), path("temp/PARAMS-forssa-2.har"));
 
   // The copying program makes one file per SSA sim; the report gets the
   // values; kept copies go to the simulation's folder under the SSA name.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/data/solinfo.h"
+#include "gui/state/ssastate.h"
 
 namespace ssa {
 
@@ -76,7 +77,7 @@ struct TSSAState {
   std::string SSAProgDir, SSAOrigSolFile;
   std::int32_t SSAModelKXVer = 0;
   bool SSANeedMinFile = false;
-  std::string SSAMinFile, SSAAuxTableFile, SSAWorkDir, SSASimDir, SSADetailsDir, SSADetailsFile, SSAInfoFile;
+  std::string SSAMinFile, SSAAuxTableFile, SSASimDir, SSADetailsDir, SSADetailsFile, SSAInfoFile;
   bool SSAKeepVaryFiles = false;
   std::string SSAKeepVaryDir;
 };
@@ -132,7 +133,6 @@ std::string TrimmedBoth(std::string S);
 bool ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines, std::string& ErrMsg);
 // Writes the lines (CR LF after each) replacing the file only when complete;
 // a file name holding a control character or a double quote is refused.
-bool WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, std::string& ErrMsg);
 bool RemoveDuplicateLines(const std::string& InFile, const std::string& OutFile, std::int32_t& Count);
 bool JoinTextFiles(const std::string& First, const std::string& Second, const std::string& Work,
                    std::string& ErrMsg);

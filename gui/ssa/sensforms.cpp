@@ -12,7 +12,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"
 #include "gui/forms/opensave.h"
-#include "gui/sim/options.h"
+#include "gui/state/optiontable.h"
 #include "gui/ssa/setup.h"
 #include "gui/ssa/ssa.h"
 #include "gui/ssa/ssarun.h"
@@ -308,7 +308,7 @@ void TSensForm::AddShockButtonClick() {
   std::int32_t q = 0;
   std::string msg;
   UpdateVariationLine();
-  if (AddOneSSALine(ExoVarComboBox->Text(), Model, args, amount, "line", 0, "", 0, "", K, SSAState.SSAWorkDir,
+  if (AddOneSSALine(ExoVarComboBox->Text(), Model, args, amount, "line", 0, "", 0, "", K, state.SSAWorkDir,
                     DistType, q, msg)) {
     const std::string label = ShockLineLabel->Caption();
     ShockMemo->Add(label.substr(0, label.find("\r\n")));
@@ -487,7 +487,8 @@ TSSAQuadF::TSSAQuadF() {
   SepSSAFilesEdit1->SetMaxLength(6);
   SepSSAFilesEdit1->SetText(state.ProposedSSAName);
   SepSSAFilesEdit1->SetEnabled(true);
-  MaxConcurrentSolvesSpinEdit1->SetLimits(simdet::kMaxConcurrentSSAJobsRange.Lo, simdet::kMaxConcurrentSSAJobsRange.Hi);
+  MaxConcurrentSolvesSpinEdit1->SetLimits(simdet::opt::kMaxConcurrentSSAJobs.Range.Lo,
+                                         simdet::opt::kMaxConcurrentSSAJobs.Range.Hi);
   MaxConcurrentSolvesSpinEdit1->SetValue(dravol::state.MaxConcurrentSSAJobs);
   MaxConcurrentSolvesLabel1->SetCaption("Maximum concurrent SSA solves");
   KeepSeparateSolFilesCheckBox1->OnClick = [this](wnd::TCheckBox&) {

@@ -18,7 +18,7 @@ class SsaForms : public kit_test::KitTest {
   void SetUp() override {
     KitTest::SetUp();
     ssa::ResetState();
-    ssa::SSAState.SSAWorkDir = tmp.str();
+    ssa::state.SSAWorkDir = tmp.str();
     ssa::SSAState.SSADetailsDir = tmp.str();
     ssa::SSAState.SSAParInfo = ssa_test::ModelPars();
   }

@@ -651,7 +651,7 @@ bool CheckMemoLines(const TSensModel& M, const std::vector<std::string>& Memo, c
     std::int32_t q = 0;
     std::string msg;
     if (!AddOneSSALine(name, M, args, amount, ActionType, i, line, ActionType == "file" ? i - N : 0,
-                       FileNameBeingLoaded, letters[0], SSAState.SSAWorkDir, dist, q, msg))
+                       FileNameBeingLoaded, letters[0], state.SSAWorkDir, dist, q, msg))
       return false;
     SSAState.DimSensAnal += q;
   }

@@ -17,7 +17,7 @@ class SsaDetailsLines : public kit_test::KitTest {
     KitTest::SetUp();
     ssa::SSAState = ssa::TSSAState{};
     ssa::SSAReport = ssa::TSSAReport{};
-    ssa::SSAState.SSAWorkDir = tmp.str();
+    ssa::state.SSAWorkDir = tmp.str();
     ssa::SSAState.SSAParInfo = ssa_test::ModelPars();
     ssa::BuildSensModel(ssa_test::ModelSets(), ssa::SSAState.SSAParInfo, M);
   }

@@ -33,21 +33,6 @@ bool ReadTextLines(const std::string& FileName, std::vector<std::string>& Lines,
   return e == 0;
 }
 
-bool WriteTextLines(const std::string& FileName, const std::vector<std::string>& Lines, std::string& ErrMsg) {
-  std::string text;
-  std::size_t n = 0;
-  for (const std::string& l : Lines) n += l.size() + 2;
-  text.reserve(n);
-  for (const std::string& l : Lines) {
-    text += l;
-    text += "\r\n";
-  }
-  std::string reason;
-  if (kxhar::WriteFileReplacing(FileName, text, reason)) return true;
-  ErrMsg = "Cannot create file " + FileName + ": " + reason + "[TxtCreate]";
-  return false;
-}
-
 namespace {
 std::string LowerAscii(std::string s) {
   for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

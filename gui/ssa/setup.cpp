@@ -47,10 +47,10 @@ bool InitSSACommon2(bool& Go, std::string& Msg) {
       return false;
   }
   if (!GetReadInfo(S.SSAMinFile, S.SSANeedMinFile, S.SSAAuxTableFile, S.SSASolInfo, S.SSAReadInfo, Msg)) return false;
-  if (!ProcessSSAInfo(S.SSAMinFile, S.SSAInfoFile, S.SSAWorkDir, S.SSANeedMinFile, S.SSAAuxTableFile, S.SSASolInfo,
+  if (!ProcessSSAInfo(S.SSAMinFile, S.SSAInfoFile, state.SSAWorkDir, S.SSANeedMinFile, S.SSAAuxTableFile, S.SSASolInfo,
                       S.SSAReadInfo, Msg))
     return false;
-  if (!GetParInfo(S.SSAMinFile, S.SSAWorkDir, S.SSANeedMinFile, S.SSASolInfo, S.SSAParInfo, S.SSAReadInfo, Msg)) {
+  if (!GetParInfo(S.SSAMinFile, state.SSAWorkDir, S.SSANeedMinFile, S.SSASolInfo, S.SSAParInfo, S.SSAReadInfo, Msg)) {
     Info("Problem determining the parameters\r\n" + Msg);
     return false;
   }
@@ -103,8 +103,8 @@ bool InitSSACommon2(bool& Go, std::string& Msg) {
   }
   if (S.SSAQuadType == "l") GenerateLiuMatrix(S.LiuMatrix, S.DimSensAnal, S.LiuLevels);
   std::int32_t n = 0;
-  if (!VaryingParamFiles(S.SSAWorkDir, n, Msg)) return false;
-  if (!VaryingParamHeadersAllFiles(S.SSAWorkDir, n, Msg)) return false;
+  if (!VaryingParamFiles(state.SSAWorkDir, n, Msg)) return false;
+  if (!VaryingParamHeadersAllFiles(state.SSAWorkDir, n, Msg)) return false;
   if (!InitiateSSAReport(S.NumSSASims, S.SSAType, S.SSAQuadType, S.DimSensAnal, S.NumVaryParamFiles, Msg)) return false;
   state.SSADoneFlags = std::string(static_cast<std::size_t>(S.NumSSASims), 'n');
   state.SSAAllDoneFlags = std::string(static_cast<std::size_t>(S.NumSSASims), 'y');
@@ -124,10 +124,10 @@ bool CreateAllVaryingParamFiles(std::string& Msg) {
       return false;
     }
   }
-  if (!WriteParamSSAInfo(S.SSAWorkDir, 0, S.SSAModelKXVer, Msg)) return false;
+  if (!WriteParamSSAInfo(state.SSAWorkDir, 0, S.SSAModelKXVer, Msg)) return false;
   const std::string sti = Work("stashon.sti");
   const std::string rpt = rtl::ChangeFileExt(sti, ".rpt");
-  if (!RunSSAProgram(kxsysutils::MakeFullFileName(S.SSAProgDir, kStashonProgram), sti, S.SSAWorkDir,
+  if (!RunSSAProgram(kxsysutils::MakeFullFileName(S.SSAProgDir, kStashonProgram), sti, state.SSAWorkDir,
                      "Could not launch windows STASHON job !", Msg))
     return false;
   if (!kxutil::CheckRPTRanOk(rpt)) {
@@ -156,12 +156,12 @@ bool CreateAllVaryingParamFiles(std::string& Msg) {
   for (int i = 1; i <= S.NumVaryParamFiles; ++i) {
     const TVaryingParamFile& f = S.VaryParamFiles[static_cast<std::size_t>(i)];
     std::int32_t heads = 0;
-    if (!VaryingParamHeaders(f.LogicalFileName, f.FileType, S.SSAWorkDir, heads)) {
+    if (!VaryingParamHeaders(f.LogicalFileName, f.FileType, state.SSAWorkDir, heads)) {
       Msg.clear();
       return false;
     }
     for (int n = 1; n <= S.NumSSASims; ++n)
-      if (!WriteParamBat(S.SSAWorkDir, f.FileType, f.LogicalFileName, n, S.SSASolInfo, S.SSAOrigSolFile, Msg))
+      if (!WriteParamBat(state.SSAWorkDir, f.FileType, f.LogicalFileName, n, S.SSASolInfo, S.SSAOrigSolFile, Msg))
         return false;
   }
   if (S.SSAKeepVaryFiles && !S.SSAKeepVaryDir.empty()) {

@@ -57,7 +57,7 @@ setrec::TSetRec Set(const std::string& name, const std::string& stem, int n) {
 int main(int argc, char** argv) {
   const int lines = argc > 1 ? std::atoi(argv[1]) : 600;
   const std::string dir = kx_test_paths::make_scratch_folder("/tmp/ssabench");
-  ssa::SSAState.SSAWorkDir = dir;
+  ssa::state.SSAWorkDir = dir;
   solinfo::TSolInfoRec sol;
   sol.NKesSet = 2;
   sol.SetData = {setrec::TSetRec{}, Set("A", "a", lines), Set("B", "b", 100)};

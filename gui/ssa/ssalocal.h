@@ -11,7 +11,7 @@
 
 namespace ssa {
 
-inline std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(SSAState.SSAWorkDir, Name); }
+inline std::string Work(const std::string& Name) { return kxsysutils::MakeFullFileName(state.SSAWorkDir, Name); }
 
 inline bool Skip() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 

@@ -492,7 +492,7 @@ bool ConcludeSSA(std::string& ErrMsg) {
   for (const char* s : {"mn", "sd"}) {
     const std::string sti = Work(std::string("ripsel2a-") + s + ".sti");
     if (!WriteRipselSti(s, sti, ErrMsg)) return failed();
-    if (!RunSSAProgram(kxsysutils::MakeFullFileName(SSAState.SSAProgDir, kRipselProgram), sti, SSAState.SSAWorkDir,
+    if (!RunSSAProgram(kxsysutils::MakeFullFileName(SSAState.SSAProgDir, kRipselProgram), sti, state.SSAWorkDir,
                        "Could not launch windows RIPSEL job !", ErrMsg))
       return failed();
     const std::string rpt = rtl::ChangeFileExt(sti, ".rpt");
@@ -523,6 +523,13 @@ bool ConcludeSSA(std::string& ErrMsg) {
   if (r < 1 || r > 4)
     workarea::KXMsgDlg("Program error\r\nbad return from ShowMHDialog", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
   return true;
+}
+
+void ConcludeSSAIfDue() {
+  if (!state.SSAConclusionDue) return;
+  state.SSAConclusionDue = false;
+  std::string err;
+  ConcludeSSA(err);
 }
 
 }  // namespace ssa

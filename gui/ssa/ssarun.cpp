@@ -45,8 +45,6 @@ bool ProgramThere(const std::string& Dir, const std::string& Name) {
 
 }  // namespace
 
-int SSABaseSimType() { return Skip() ? 1 : 2; }
-
 bool CheckSSAPrograms(const std::string& ProgDir, const std::string& Kind) {
   std::string missing;
   // The solution converter, then the analysis's own programs.
@@ -68,7 +66,7 @@ void InitSSACommon(const std::string& SimDir, const std::string& TempDir, const 
                    bool NeedMinFile, const std::string& MinFile, const std::string& AuxTableFile, std::int32_t KXVer) {
   TSSAState& S = SSAState;
   S.SSASimDir = S.SSADetailsDir = SimDir;
-  S.SSAWorkDir = TempDir;
+  state.SSAWorkDir = TempDir;
   S.SSAProgDir = ProgDir;
   S.SSAInfoFile = InfoFile;
   S.SSAOrigSolFile = OrigSolFile;
@@ -113,42 +111,6 @@ bool RunSSAProgram(const std::string& Program, const std::string& StiFile, const
 }
 
 // ---- Names ----------------------------------------------------------------------------
-
-std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const std::string name = rtl::ExtractFileName(simdet::GetSolutionFileName(R, Period, SimType, Skip()));
-  return Work(rtl::ChangeFileExt(name, "") + "-ssa-" + std::to_string(SSASimNo) + ".sl4");
-}
-
-std::string VaryingParamFileForSSARun(const std::string& LogicalName, int SSASimNo) {
-  return VaryingParamFileForSSARunOf(LogicalName, SSASimNo);
-}
-
-bool WriteTempDirSSASEQFiles(int SSASimNo, std::string& ErrMsg) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const int B = SSABaseSimType();
-  dravol::SetupPolStartYearNo(3);
-  const int P0 = runeng::engine.PolStartYearNo, N = R.NumYear;
-  const std::string count = std::to_string(N - P0 + 1);
-  auto name = [&](bool diff, int t) {
-    const std::string seq = rtl::ExtractFileName(simdet::GetSEQFileName(R, diff, Skip(), t, P0, P0, N));
-    return Work(rtl::ChangeFileExt(seq, "") + "-ssa-" + std::to_string(SSASimNo) + ".seq");
-  };
-  auto sols = [&](int t, std::vector<std::string>& L) {
-    for (int p = P0; p <= N; ++p) L.push_back(rtl::ExtractFileName(OutputSolutionFileNameForSSARun(t, p, SSASimNo)));
-  };
-  std::vector<std::string> a = {count + " 1"}, b = {count + " 1"}, c = {count + " 2"};
-  sols(B, a);
-  sols(3, b);
-  sols(B, c);
-  sols(3, c);
-  if (!WriteTextLines(name(false, B), a, ErrMsg) || !WriteTextLines(name(false, 3), b, ErrMsg) ||
-      !WriteTextLines(name(true, 3), c, ErrMsg)) {
-    ErrMsg += "[WriteTempDirSSASEQFiles]";
-    return false;
-  }
-  return true;
-}
 
 std::string GetFinalSSASolutionFileName(const std::string& Folder, int Period, int SimType,
                                         const simdet::TSimRecord& R, const std::string& Kind, const std::string& Stat) {
@@ -224,8 +186,9 @@ bool InitiateSSAVarParamDetails(const std::string& Folder, std::string& ErrMsg) 
   // The run engine's Command-file writer looks the names up here.
   state.NumVaryingParamFiles = std::min(SSAState.NumVaryParamFiles, kMaxVaryingParamFiles);
   for (int i = 1; i <= state.NumVaryingParamFiles; ++i)
-    state.VaryingParamFiles[static_cast<std::size_t>(i - 1)].LogicalName =
-        SSAState.VaryParamFiles[static_cast<std::size_t>(i)].LogicalFileName;
+    state.VaryingParamFiles[static_cast<std::size_t>(i - 1)] = {
+        SSAState.VaryParamFiles[static_cast<std::size_t>(i)].LogicalFileName,
+        SSAState.VaryParamFiles[static_cast<std::size_t>(i)].FileType == "t"};
   return true;
 }
 
@@ -355,7 +318,7 @@ bool StartSSAForDravolin(std::string& Msg) {
     return false;
   }
   std::string err;
-  if (!VaryingParamFilesOrigNames(err) || !InitiateSSAVarParamDetails(SSAState.SSAWorkDir, err) ||
+  if (!VaryingParamFilesOrigNames(err) || !InitiateSSAVarParamDetails(state.SSAWorkDir, err) ||
       !InitiateBigJobDetailsAtStartOfSSA(err))
     return fail(err);
   S = d.MaxDosJobsUseForSSA;

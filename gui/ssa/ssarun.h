@@ -9,6 +9,7 @@
 
 #include "gui/data/solinfo.h"
 #include "gui/state/simrec.h"
+#include "gui/state/ssastate.h"
 #include "gui/support/post_programs.h"
 
 namespace ssa {
@@ -36,8 +37,6 @@ std::string GetSSASeqFileName(const std::string& Folder, int SimType, const simd
                               const std::string& Kind, const std::string& Name);
 bool AreSSAResultsWithSpecifiedSSAName(const std::string& Name);
 bool FindNewSSAName(std::string& Name, std::string& ErrMsg);
-// The sim type run before Policy: 2 Base Rerun, or 1 when the base is not rerun.
-int SSABaseSimType();
 
 // Runs one of the analysis's programs with its stored input in the work
 // folder and waits (the window stays responsive; Cancel ends the program's

@@ -27,7 +27,7 @@ class SsaRun : public app_test::AppTest {
   void SetUp() override {
     AppTest::SetUp();
     ssa::SSAState = ssa::TSSAState{};
-    ssa::SSAState.SSAWorkDir = dravol::state.TempFolder;
+    ssa::state.SSAWorkDir = dravol::state.TempFolder;
     ssa::SSAState.SSASimDir = R().SimDir;
     R().SimName[1] = "BS1";
     R().SimName[2] = "BR1";
@@ -139,12 +139,12 @@ TEST_F(SsaRun, SlotFoldersEmptiedOnlyInOwnFolders) {
   for (int i = 1; i <= 2; ++i) app_test::WriteFile(Slot(i) + "/x.sl4", "x\n");
   app_test::WriteFile(path("work/ssasimdir1/keep.sl4"), "x\n");
   for (const std::string& work : {std::string(), path("work")}) {
-    ssa::SSAState.SSAWorkDir = work;
+    ssa::state.SSAWorkDir = work;
     ssa::ClearSSASimDirs();
     EXPECT_TRUE(fs::exists(Slot(1) + "/x.sl4")) << work;
     EXPECT_TRUE(fs::exists(path("work/ssasimdir1/keep.sl4"))) << work;
   }
-  ssa::SSAState.SSAWorkDir = path("temp");
+  ssa::state.SSAWorkDir = path("temp");
   ssa::ClearSSASimDirs();
   EXPECT_TRUE(fs::is_empty(Slot(1)));
   EXPECT_TRUE(fs::is_empty(Slot(2)));

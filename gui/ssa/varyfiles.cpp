@@ -140,16 +140,11 @@ std::string rtl_ChangeExt(const std::string& Name, const std::string& Ext) {
   return std::filesystem::path(Name).replace_extension(Ext).string();
 }
 
-std::string VaryingHAParamFileForSSARun(const std::string& Logical, std::int32_t N) {
-  return In(SSAState.SSAWorkDir, Logical + "-forssa-" + std::to_string(N) + ".har");
-}
-
 std::string VaryingParamFileForSSARunOf(const std::string& Logical, std::int32_t N) {
   for (int i = 1; i <= SSAState.NumVaryParamFiles; ++i) {
     const TVaryingParamFile& f = SSAState.VaryParamFiles[static_cast<std::size_t>(i)];
     if (!FlexEqualStrings(f.LogicalFileName, Logical)) continue;
-    const std::string har = VaryingHAParamFileForSSARun(Logical, N);
-    return f.FileType == "t" ? rtl_ChangeExt(har, ".dat") : har;
+    return VaryingParamFileForSSARun(TVaryingLogicalName{Logical, f.FileType == "t"}, N);
   }
   workarea::KXMsgDlg("Internal error in routine  VaryingParamFileForSSARun. Did not find the name", wnd::mtError,
                      wnd::Btn(wnd::mbOK), 0);
@@ -159,9 +154,9 @@ std::string VaryingParamFileForSSARunOf(const std::string& Logical, std::int32_t
 void ClearSSASimDirs() {
   // Only inside the program's own work folder: an empty one would name
   // folders relative to the current folder.
-  if (SSAState.SSAWorkDir.empty() || !plat::sys::inside_owned_folder(SSAState.SSAWorkDir)) return;
+  if (state.SSAWorkDir.empty() || !plat::sys::inside_owned_folder(state.SSAWorkDir)) return;
   for (int i = 1; i <= kMaxSSASlots; ++i) {
-    const std::string d = In(SSAState.SSAWorkDir, "ssasimdir" + std::to_string(i));
+    const std::string d = In(state.SSAWorkDir, "ssasimdir" + std::to_string(i));
     std::error_code ec;
     if (std::filesystem::is_directory(std::filesystem::symlink_status(d, ec))) kxutil::ClearDirectory(d);
   }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gui/data/solinfo.h"
+#include "gui/state/ssastate.h"
 
 namespace ssa {
 
@@ -25,7 +26,6 @@ bool ParamFileInfo(std::int32_t I, const std::string& WorkDir, std::string& Type
 // "ssainfo.txt" and "stashon.sti" in the work folder.
 bool WriteParamSSAInfo(const std::string& WorkDir, std::int32_t Line7, std::int32_t KXVer, std::string& ErrMsg);
 std::string rtl_ChangeExt(const std::string& Name, const std::string& Ext);
-std::string VaryingHAParamFileForSSARun(const std::string& Logical, std::int32_t N);
 // The file SSA sim N reads for a varying logical file (the ".dat" text form
 // for a text file); empty, after an error box, for a name that does not vary.
 std::string VaryingParamFileForSSARunOf(const std::string& Logical, std::int32_t N);

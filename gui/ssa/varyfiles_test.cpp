@@ -17,7 +17,7 @@ class SsaVaryFiles : public kit_test::KitTest {
     KitTest::SetUp();
     ssa::SSAState = ssa::TSSAState{};
     ssa::SSAReport = ssa::TSSAReport{};
-    ssa::SSAState.SSAWorkDir = tmp.str();
+    ssa::state.SSAWorkDir = tmp.str();
   }
   std::vector<std::string> Lines(const std::string& name) {
     std::vector<std::string> l;

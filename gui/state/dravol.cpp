@@ -187,7 +187,7 @@ void SetDeveloperMode(bool On) {
 }
 
 void BringDravolinToFrontWhenComplete1Click() {
-  state.BringToFrontWhenComplete = state.BringDravolinToFrontWhenComplete1 = !state.BringDravolinToFrontWhenComplete1;
+  state.BringToFrontWhenComplete = !state.BringToFrontWhenComplete;
   workarea::KXMsgDlg(std::string("Will") + (state.BringToFrontWhenComplete ? " " : " not ") +
                          "bring program to front when job is complete.",
                      wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);

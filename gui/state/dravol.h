@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/forms/mruitems.h"
+#include "gui/state/optiontable.h"
 #include "gui/state/simrec.h"
 #include "gui/support/kxgenfunc.h"
 
@@ -109,17 +110,24 @@ struct State {
   bool CloseAfterLoadSim = false, CloseAfterSaveSim = false;
 
   // ---- Options and run preferences ----------------------------------------------------
-  bool UseSolFilesForShocks = false;
-  bool VisibleLogFiles = false;
-  bool SuppressScreenSaver = true;
-  bool BringToFrontWhenComplete = true;
-  bool CheckPrerequisites = true;
-  bool ManageMMNZ = true;
-  bool FewerMessages = false;
+  // One field an option; the menu items and controls that show an option
+  // read its field. The defaults are those of the options file's table
+  // (gui/state/optiontable.h).
+  bool UseSolFilesForShocks = simdet::opt::kSolFileShocks.On;                   // menu UseSOLfilesforShocks
+  bool VisibleLogFiles = simdet::opt::kVisibleLogFiles.On;                      // menu VisibleLOGfiles1
+  bool SuppressScreenSaver = simdet::opt::kSuppressScreenSaver.On;              // menu SuppressScreenSaver1
+  bool BringToFrontWhenComplete = simdet::opt::kBringToFrontWhenComplete.On;    // menu BringDravolinToFrontWhenComplete1
+  bool CheckPrerequisites = simdet::opt::kCheckPrerequisites.On;                // menu CheckJobPrerequisites1
+  bool ManageMMNZ = simdet::opt::kManageMMNZ.On;                                // menu ManageMMNZ1
+  bool FewerMessages = simdet::opt::kFewerMessages.On;                          // menu FewerMessagesandQuestions1
+  // Fewer questions for this run alone: the option sets it, and so does a
+  // batch run whatever the option says.
   bool FewerQuestionsThisRun = false;
-  bool HideRationalExpectations = true;
+  bool HideRationalExpectations = simdet::opt::kHideRationalExpectations.On;    // menu HideRationalExpectations1
+  // "If sim job crashes": the menu's "Stop immediately" is checked when it
+  // is on, "Continue with other parts of job if possible" when it is off.
   bool StopIfSimJobCrashes = false;
-  std::int32_t FontSize = 16;
+  std::int32_t FontSize = simdet::opt::kFontSize.Number;
 
   // Menu items: their checked states.
   bool AbbreviatedSSJobs1 = false;
@@ -127,13 +135,6 @@ struct State {
   bool AccumulateSubtotalsResults1 = false;
   bool NeverUseBatJobforSims1 = false;
   bool DoNotRunSSJobs1 = false;
-  bool VisibleLOGfiles1 = false;
-  bool SuppressScreenSaver1 = true;
-  bool BringDravolinToFrontWhenComplete1 = true;
-  bool FewerMessagesandQuestions1 = false;
-  bool CheckJobPrerequisites1 = true;
-  bool ManageMMNZ1 = true;
-  bool HideRationalExpectations1 = true;
   bool SpecifyDirKestranprograms1 = false;
   bool UsualMethodforfindingKestranprograms1 = true;
   bool CompleteBaseFirst1 = false;
@@ -145,9 +146,6 @@ struct State {
   bool OutputsBeforeRunMovetoSubdirectory1 = false;
   bool OutputsBeforeRunDelete1 = true;
   bool OutputsBeforeRunDoNotMoveOrDelete1 = false;
-  bool IfSimJobCrashesStopImmediately1 = false;
-  bool ContinueWithOtherPartsOfJobIfPossible1 = true;
-  bool UseSOLfilesforShocks = false;
   bool ArithmeticProblemsNotFatalforSpreadsheetJobs1 = false;
   bool CreateREHARFiles1 = true;
   bool PreserveREROREXTFiles1 = true;
@@ -165,10 +163,10 @@ struct State {
   bool DoRECheckBox = false;
   bool NotWinconsoleExeCheckBox = false;
   std::string NotWinconsoleExeCaption = "This is not a &winconsole EXE";
-  std::int32_t REIterationsBaseSpinEdit = 30;
-  std::int32_t REIterationsRerunSpinEdit = 1;
-  std::int32_t REIterationsPolicySpinEdit = 20;
-  std::int32_t REPolicyStartSpinEdit = 0;
+  std::int32_t REIterationsBaseSpinEdit = simdet::opt::kREBaseIterations.Number;
+  std::int32_t REIterationsRerunSpinEdit = simdet::opt::kRERerunIterations.Number;
+  std::int32_t REIterationsPolicySpinEdit = simdet::opt::kREPolicyIterations.Number;
+  std::int32_t REPolicyStartSpinEdit = simdet::opt::kREPolicyStartYear.Number;
   std::string REPolicyStartLabel2;
   std::vector<std::string> FirstYearInputFilesListBox;
   std::string ModelLabel = "(None selected)";

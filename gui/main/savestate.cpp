@@ -1,0 +1,29 @@
+#include "gui/main/savestate.h"
+
+#include "gui/main/formsaver.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simrecfile.h"
+#include "gui/state/dravol.h"
+#include "gui/support/kxsysutils_paths.h"
+
+namespace dravol {
+
+bool SaveCurrentState(const wnd::TForm* Window, std::string& OptionsErr, std::string& StateErr) {
+  auto& s = state;
+  OptionsErr.clear();
+  StateErr.clear();
+  if (!s.KeepFolderOk || s.KeepFolder == "??") return true;
+  const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
+  if (!simdet::WriteIniOptions(ini, ""))
+    OptionsErr = "Cannot write the options file " + ini;
+  else if (Window)
+    windpos::SaveWindowPos(ini, *Window);
+  if (!s.CurrentStateFile.empty() &&
+      !simdet::ReadWriteSimRecordToFile(SimRec(), false, s.CurrentStateFile, s.DoNotRerunBaseWithPolClosures,
+                                        StateErr) &&
+      StateErr.find(s.CurrentStateFile) == std::string::npos)
+    StateErr = "Cannot write " + s.CurrentStateFile + (StateErr.empty() ? std::string() : ": " + StateErr);
+  return OptionsErr.empty() && StateErr.empty();
+}
+
+}  // namespace dravol

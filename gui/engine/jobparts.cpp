@@ -15,6 +15,7 @@
 #include "gui/state/jobtable.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -60,7 +61,7 @@ TPartPrep JoinCommandFile(const TOneDosJob& Slot, std::string& ErrMsg) {
   TTextOut joined;
   std::string why;
   if (!AppendFileLines(joined, top, false, why) || !AppendFileLines(joined, bot, false, why) ||
-      !SaveTextOut(joined, rtl::ChangeFileExt(top, ".cmf"), why)) {
+      !SaveTextOut(joined, rtl::ChangeFileExt(top, filekind::kCommandFile), why)) {
     ErrMsg = "Cannot join " + top + " and " + bot + ": " + why;
     return TPartPrep::StopBigJob;
   }
@@ -84,10 +85,10 @@ TPartPrep SpreadsheetPart(const JobPartRow& Row, TOneDosJob& Slot, std::string& 
 
   std::string success, log;
   if (job == kCsvJob || job == kSssolJob) {
-    const std::string ext = job == kCsvJob ? ".csv" : ".rsl";
+    const std::string ext = job == kCsvJob ? ".csv" : filekind::kRsl;
     const int E = std::max(b.SSEndYearNo[T], b.SSExtraEndYearNo[T]);
     success = Join(tmp, simdet::FilePattern(R, E, T) + ext);
-    log = Join(tmp, simdet::SimPattern(R, T) + job + ".log");
+    log = Join(tmp, simdet::SimPattern(R, T) + job + filekind::kLog);
     auto clear = [&](int First, int Last) {
       for (int i = First; i <= Last; ++i) {
         const std::string old = Join(tmp, simdet::FilePattern(R, i, T) + ext);
@@ -109,13 +110,13 @@ TPartPrep SpreadsheetPart(const JobPartRow& Row, TOneDosJob& Slot, std::string& 
     const int first = py ? b.SSExtraStartYearNo[T] : b.SSStartYearNo[k];
     const int last = py ? b.SSExtraEndYearNo[T] : b.SSEndYearNo[k];
     std::string name = simdet::GetTotvexSpreonFileName(R, job, kind, skip, T, pol, first, last);
-    if (sol) name = rtl::ChangeFileExt(name, ".rsl");
+    if (sol) name = rtl::ChangeFileExt(name, filekind::kRsl);
     success = Join(R.SimDir, name);
-    log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, ".log"));
+    log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, filekind::kLog));
   }
   Slot.PartSuccessFile = success;
   Slot.PartLogFile = log;
-  Slot.PartReportFile = rtl::ChangeFileExt(log, ".rpt");
+  Slot.PartReportFile = rtl::ChangeFileExt(log, filekind::kReport);
   Sti = rtl::ChangeFileExt(log, Row.stiSuffix);
 
   // The cumulative solution over the whole run completes the sim type's
@@ -181,12 +182,12 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
     } else if (part == kSolPart) {
       folder = tmp;
       sti = Join(stem, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st7.st7");
-      Slot.PartLogFile = rtl::ChangeFileExt(sti, ".log");
-      Slot.PartReportFile = rtl::ChangeFileExt(sti, ".rpt");
-      Slot.PartSuccessFile = rtl::ChangeFileExt(solution, ".sol");
+      Slot.PartLogFile = rtl::ChangeFileExt(sti, filekind::kLog);
+      Slot.PartReportFile = rtl::ChangeFileExt(sti, filekind::kReport);
+      Slot.PartSuccessFile = rtl::ChangeFileExt(solution, filekind::kResultsForm);
       Slot.PartCompletesYearOrBotJob = true;
-      if (!qmutil::DeleteFileAndCheck(rtl::ChangeFileExt(Slot.PartSuccessFile, ".sli"))) {
-        ErrMsg = "Cannot delete " + rtl::ChangeFileExt(Slot.PartSuccessFile, ".sli");
+      if (!qmutil::DeleteFileAndCheck(rtl::ChangeFileExt(Slot.PartSuccessFile, filekind::kInformationForm))) {
+        ErrMsg = "Cannot delete " + rtl::ChangeFileExt(Slot.PartSuccessFile, filekind::kInformationForm);
         return TPartPrep::StopBigJob;
       }
     }
@@ -197,7 +198,7 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
     Slot.MainLogFile = simdet::GetBotJobLogFileName(R, Y, skip);
     if (part == kEnvPart) {
       sti = root + "env.sti";
-      Slot.PartSuccessFile = Join(stem, pattern + ".en4");
+      Slot.PartSuccessFile = Join(stem, pattern + filekind::kEnvironment);
     } else if (part == kSolpolPart) {
       sti = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st8.st8";
       Slot.PartSuccessFile = simdet::GetSolFileForPolicyShocksName(R, Y, skip);
@@ -215,8 +216,8 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
     }
     if (part == kSolpolPart && !WriteSt8File(Y, sti, Slot.PartSuccessFile, ErrMsg)) return TPartPrep::StartFailure;
     sti = Join(stem, sti);
-    Slot.PartLogFile = rtl::ChangeFileExt(sti, ".log");
-    Slot.PartReportFile = rtl::ChangeFileExt(Slot.PartLogFile, ".rpt");
+    Slot.PartLogFile = rtl::ChangeFileExt(sti, filekind::kLog);
+    Slot.PartReportFile = rtl::ChangeFileExt(Slot.PartLogFile, filekind::kReport);
     if (part == kEnvPart &&
         !NewLog(Slot.MainLogFile, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **",
                 ErrMsg))
@@ -247,7 +248,7 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
   if (solverPart) {
     UpdateUseBatForSim(v);
     if (engine.UseBatForSim) {
-      const std::string bat = rtl::ChangeFileExt(sti, ".bat");
+      const std::string bat = rtl::ChangeFileExt(sti, filekind::kBatch);
       std::string msg;
       if (!qmutil::WriteBatRunSingleProgram(bat, folder, program, sti, Slot.PartLogFile, "", msg)) {
         ErrMsg = "Unable to write BAT file to run model.\r\n" + msg;

@@ -40,6 +40,15 @@ expect_refusal() {  # name, expected text, command...
   fi
 }
 
+expect_pass() {  # what passes, what a refusal would mean
+  local out
+  if ! out=$(check_layers 2>&1); then
+    echo "FAIL $2:"; echo "$out"; failed=1
+  else
+    echo "ok   $1"
+  fi
+}
+
 fresh() {
   rm -rf "$scratch/tree"
   mkdir -p "$scratch/tree/docs" "$scratch/tree/solver/base" "$scratch/tree/solver/steps" "$scratch/tree/solver/lu" \
@@ -71,11 +80,7 @@ plant apps/x/main.cpp '#include "gui/main/dravolapp.h"'
 plant model/voskuv7-dv/synth/writer.cpp '#include "gui/data/hardata.h"'
 plant solver/base/floor.h '#include "runtime/clock.h"'
 plant gui/support/floor.cpp '#include "runtime/process_exit.h"'
-if ! out=$(check_layers 2>&1); then
-  echo "FAIL allowed includes are refused:"; echo "$out"; failed=1
-else
-  echo "ok   allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a whole layer, Qt, anything, a subfolder's own row, the floor under both programs)"
-fi
+expect_pass "allowed includes pass (a lower floor, the folder itself, a decided upward call, relative, a whole layer, Qt, anything, a subfolder's own row, the floor under both programs)" "allowed includes are refused"
 
 # Each kind of wrong include, planted alone in a fresh copy.
 wrong_includes=(
@@ -127,11 +132,7 @@ fresh
 plant gui/state/loopa.h '#include "gui/state/loopb.h"'
 plant gui/state/loopb.h '#include "gui/state/loopc.h"'
 plant gui/state/loopc.cpp '#include "gui/state/loopa.h"'
-if ! out=$(check_layers 2>&1); then
-  echo "FAIL a loop of three rooms is refused:"; echo "$out"; failed=1
-else
-  echo "ok   a loop of three rooms passes"
-fi
+expect_pass "a loop of three rooms passes" "a loop of three rooms is refused"
 plant gui/state/loopc.cpp '#include "gui/state/loopd.h"'
 plant gui/state/loopd.h '#include "gui/state/loopa.h"'
 expect_refusal "a loop of four rooms" "a loop of 4 rooms includes each other (at most 3): gui/state/loopa gui/state/loopb gui/state/loopc gui/state/loopd" check_layers
@@ -140,11 +141,7 @@ expect_refusal "a loop of four rooms" "a loop of 4 rooms includes each other (at
 fresh
 sed -i 's/^\(| `gui\/data\/` .*\) |$/\1; up: `gui\/forms\/opensave.h` (the reason) |/' "$scratch/tree/docs/architecture.md"
 plant gui/data/named.cpp '#include "gui/forms/opensave.h"'
-if ! out=$(check_layers 2>&1); then
-  echo "FAIL a header the row names is refused:"; echo "$out"; failed=1
-else
-  echo "ok   a header the row names passes"
-fi
+expect_pass "a header the row names passes" "a header the row names is refused"
 plant gui/data/named.cpp '#include "gui/forms/workarea.h"'
 expect_refusal "another header of the folder of a named one" "gui/data may include only" check_layers
 

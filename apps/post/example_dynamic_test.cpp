@@ -970,6 +970,35 @@ TEST_F(ExampleDynamic, ResALinkMovesNothingOutOfTheWorkingFolder) {
   EXPECT_TRUE(fs::is_regular_file(w / "bs1b-2021.sl4"));
 }
 
+// An output of the last run that cannot be replaced (made immutable,
+// which root can do) is refused before the run with the system's reason,
+// whether the outputs are deleted or moved to Res, never as "locked by
+// another program": an open file keeps nothing from being replaced here.
+TEST_F(ExampleDynamic, AnOutputThatCannotBeReplacedIsRefusedWithItsReason) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, base), 0) << log;
+  const fs::path csv = w / "bs1b-2021.sl4";
+  ASSERT_TRUE(fs::is_regular_file(csv));
+  if (std::system(("chattr +i '" + csv.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  for (const std::string outputs : {"delete", "move"}) {
+    SCOPED_TRACE(outputs);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nOutputs Before Run=" << outputs << "\n";
+    const int code = run_batch(w, out, log, base);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_THAT(out, HasSubstr(std::string(" cannot be ") + (outputs == "move" ? "moved to the Res folder" : "deleted") +
+                               ", for the reason beside each.\n"))
+        << out;
+    EXPECT_THAT(out, HasSubstr("\nbs1b-2021.sl4 (Operation not permitted)\n")) << out;
+    EXPECT_THAT(out, Not(HasSubstr("locked"))) << out;
+  }
+  (void)std::system(("chattr -i '" + csv.string() + "'").c_str());
+}
+
 // A file that is no regular file, a pipe nothing writes to or a link to
 // /dev/zero, wherever the job reads one: a first-period data file of the
 // .ds1 is refused before the run, naming the file, what it is (a folder

@@ -475,6 +475,10 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::string removed = {};                         // a file of the working folder removed
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
+  // The model's table file with the record length of a header changed.
+  std::string damaged = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axt");
+  ASSERT_NE(damaged.find("FLFM"), std::string::npos);
+  ++damaged[damaged.find("FLFM") + 4];
   const std::vector<Case> cases = {
       {"missing file of a statement",
        {{"policy.psh", "! more labour\nashock x(\"lab\") = file \"nolab.txt\" ;\n"}},
@@ -554,6 +558,10 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
         "on line 6 of @/minicge-dyn.ds1.\r\n"},
        {}, "model/minicge.axt"},
+      {"the model's table file damaged in a header", {{"model/minicge.axt", damaged}}, "", "", {},
+       {"The Auxiliary file\r\n   @/model/minicge.axt\r\nof the Model @/model/minicge\r\nis damaged: routine "
+        "ReadFileInfoFromAXTFVTFile cannot read it.\r\nBad RecLenCheck value ",
+        " header FLFM ", "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"}},
       {"the model's auxiliary statement file moved away", {}, "", "", {},
        {"The Auxiliary file\r\n   @/model/minicge.axs\r\nof the Model @/model/minicge\r\n(see the Model part of "
         "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
@@ -597,6 +605,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     // Each is the job's first word: none goes on to a check it would fail
     // for want of what is refused.
     EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
+    EXPECT_THAT(out, Not(HasSubstr("internal programming error"))) << out;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
 

@@ -138,7 +138,10 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
       return "The Auxiliary file\r\n   " + f + "\r\nof the Model " + model + "\r\n" + page +
              " does not exist: the Model's auxiliary files must lie beside it." + where;
   }
-  if (simdet::FindModelFiles(model)) return "";
+  if (simdet::FindModelFiles(model)) {
+    const std::string damaged = ModelTableDamage(model);
+    return damaged.empty() ? "" : damaged + where;
+  }
   return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? ".fvt" : ".axt") + "\r\nof the Model " + model +
          "\r\n" + page + " cannot be read as a table file of the Model." + where;
 }

@@ -1375,6 +1375,7 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
                                          {"killed, three solves at once", true, false, "kill -KILL $$", killed},
                                          {"exit 1, three solves at once", true, false, "exit 1", ""},
                                          {"exit 1 and no log, one at a time", false, false, unlogged, "", false},
+                                         {"exit 1 and no log, one at a time, stop", false, true, unlogged, "", false},
                                          {"killed, three solves at once, stop", true, true, "kill -KILL $$", killed}}) {
     SCOPED_TRACE(c.name);
     fs::remove_all(w);
@@ -1398,14 +1399,24 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
     EXPECT_THAT(out, Not(HasSubstr("problem starting new job"))) << out;
     const std::string part = "Base: sim for year 2022 (period number 2) [sim part of job sim]";
     const std::string failed = c.stop ? "Error running job - see log file" : "An error occurred doing " + part;
-    EXPECT_THAT(log, HasSubstr("\r\n" + failed + "\r\n")) << log;
-    EXPECT_THAT(out, HasSubstr(failed + "\n")) << out;
+    // Stopped with neither a report nor a log, the job runs the model on
+    // its own to capture what it prints, and names the copy it keeps.
+    const bool captured = c.stop && !c.logged;
+    if (!captured) {
+      EXPECT_THAT(log, HasSubstr("\r\n" + failed + "\r\n")) << log;
+      EXPECT_THAT(out, HasSubstr(failed + "\n")) << out;
+    } else {
+      EXPECT_THAT(out, HasSubstr("File to look at (batch mode opens no editor): " + (w / "testrunexe.out").string() +
+                                 "\n"))
+          << out;
+    }
     const std::string partLog = (w / "bs1b-2022sim.log").string();
-    if (c.logged)
+    if (c.logged) {
       EXPECT_THAT(log, HasSubstr((c.stop ? "" : "     Error Log file is: ") + partLog + "\r\n")) << log;
-    else
+    } else if (!captured) {
       EXPECT_THAT(log, HasSubstr(c.stop ? "Error running job - no log file" : "     The program wrote no Error Log file."))
           << log;
+    }
     // Every log the report names is there after the job, when its
     // temporary folders are gone.
     for (const std::string& key : {std::string("Error Log file is: "), std::string("see log file\r\n"),

@@ -149,7 +149,7 @@ TEST_F(ExampleJob, TheModelLoadsWithNoMessageItsFilesLabelled) {
     EXPECT_EQ(dravol::GetLabellingInfo(files[i].name), files[i].label);
   }
   // The first period's data of both files read, found in the working folder.
-  EXPECT_EQ(dravol::state.FirstYearInputFilesListBox,
+  EXPECT_EQ(simdet::FirstPeriodFileTexts(dravol::state.FirstYearInputFilesListBox),
             (std::vector<std::string>{
                 "File BASEDATA = " + (work / "basedata.har").string() + " ; ! Base data: factor payments",
                 "File PARAMS = " + (work / "params.har").string() + " ; ! Parameters: efficiency elasticities"}));

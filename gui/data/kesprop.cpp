@@ -1,5 +1,6 @@
 #include "gui/data/kesprop.h"
 #include "gui/data/har_text.h"
+#include "gui/support/filekinds.h"
 
 #include <filesystem>
 
@@ -68,7 +69,7 @@ std::string ReportFileProperties(const std::string& fName, bool ShowStrings) {
   }
   // The auxiliary table file takes ".axt" (or ".AXT") in place of the extension.
   std::filesystem::path p(fName);
-  for (const char* ext : {".axt", ".AXT"}) {
+  for (const char* ext : {filekind::kAuxTables, ".AXT"}) {
     std::filesystem::path axt = p;
     axt.replace_extension(ext);
     if (std::filesystem::exists(axt)) {

@@ -5,6 +5,7 @@
 
 #include "gui/data/harhelp.h"
 #include "gui/data/kxdyndim.h"
+#include "gui/support/filekinds.h"
 
 namespace solfile {
 
@@ -55,7 +56,7 @@ bool GetSetSubsetDataFromPHarData(const kxhar::THarData& HD, const std::string& 
            "[GetSetSubsetDataFromPHarData]";
     return false;
   };
-  const std::string letter = (Ext == ".axt" || Ext == ".fvt") ? "f" : "k";
+  const std::string letter = (Ext == filekind::kAuxTables || Ext == filekind::kFvsTables) ? "f" : "k";
   std::vector<std::string> names, labels, elst, stel, sttp;
   std::vector<std::int32_t> ssz, elad, ssls, ssbs;
   if (!strings(HD, "STNM", 12, names, Emes)) return fail();

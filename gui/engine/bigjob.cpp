@@ -31,6 +31,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
 #include "gui/state/ssastate.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -301,10 +302,8 @@ bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, 
       return false;
     }
     for (int i = 0; i < list.Count() && ok; ++i) {
-      for (const std::string& line : st.FirstYearInputFilesListBox) {
-        std::string logical, file;
-        simdet::ExtractOutputFileInfo(line, logical, file);
-        if (kxutil::FlexEqualStrings(list[i], rtl::ExtractFileName(file))) {
+      for (const simdet::TFirstPeriodFile& line : st.FirstYearInputFilesListBox) {
+        if (kxutil::FlexEqualStrings(list[i], rtl::ExtractFileName(line.FileName))) {
           ok = false;
           workarea::KXMsgDlg("Sorry, you cannot run this simulation with 2 or more concurrent solves\r\n since one "
                              "output file name " +
@@ -497,7 +496,7 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
   std::vector<std::string> locked;
   for (int i = 0; i < list.Count(); ++i) {
     const std::string name = list[i];
-    if (rtl::SameText(rtl::ExtractFileExt(name), ".rsl") && FirstJob == "sim" && FirstPart == "sim") continue;
+    if (rtl::SameText(rtl::ExtractFileExt(name), filekind::kRsl) && FirstJob == "sim" && FirstPart == "sim") continue;
     const std::string full = kxsysutils::MakeFullFileName(R.SimDir, name);
     // The entry itself: a link under the name, dangling or not, is moved
     // or deleted as the file would be, never followed.
@@ -753,7 +752,7 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   }
   const bool udc = SimCreatesUDCFile(Y, T, true, v);
   if (!inSSA && Y >= 1 && Y <= R.NumYear) {
-    const std::string u = rtl::ChangeFileExt(simdet::GetSolutionFileName(R, Y, T, skip), ".udc");
+    const std::string u = rtl::ChangeFileExt(simdet::GetSolutionFileName(R, Y, T, skip), filekind::kUdc);
     if (kxsysutils::FileExists(u)) kxutil::KillFile(u);
   }
   if (Y >= 1 && Y <= R.NumYear) {
@@ -918,7 +917,7 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
         Y = f.YearNo;
         if (inSSA && f.JobName == "sim" && f.JobPart == "sim") {
           const std::string target = ssa::OutputSolutionFileNameForSSARun(f.SimType, f.YearNo, f.SSASimNo);
-          for (const char* ext : {".sl4", ".slc", ".log"}) {
+          for (const char* ext : {filekind::kSolution, filekind::kSolutionCoefficients, filekind::kLog}) {
             std::string msg;
             if (!kxutil::APIFileCopy(rtl::ChangeFileExt(f.PartSuccessFile, ext), rtl::ChangeFileExt(target, ext), 5,
                                      msg))

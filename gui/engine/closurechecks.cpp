@@ -17,6 +17,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/sysutils.h"
@@ -99,7 +100,7 @@ bool AreCMFBitsOkCMFStart(const simdet::TSimRecord& R, bool SkipRerun, int First
 
 bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const std::string& ModelFile,
                      const std::string& Program, int YearNo, int Col, bool SkipRerun, const simdet::TSimRecord& R,
-                     const std::vector<std::string>& FirstYearList, bool ShortNamesOnly, bool SaveEnvironment,
+                     const simdet::TFirstPeriodFiles& FirstYearList, bool ShortNamesOnly, bool SaveEnvironment,
                      const std::string& EnvOrBaseFile, std::string& JobFile, std::string& ErrText) {
   JobFile.clear();
   ErrText.clear();
@@ -120,7 +121,7 @@ bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const
     return false;
   };
   const std::string stem = kxsysutils::MakeFullPathName(Folder, CheckJobStem(Action, YearNo, Col, R));
-  const std::string cmf = stem + ".cmf";
+  const std::string cmf = stem + filekind::kCommandFile;
   TTextOut F;
   std::string e;
   const std::string start = simdet::CMFStartFile(R, t);
@@ -133,7 +134,7 @@ bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const
     F.Line(" ");
   }
   F.Line("auxiliary files = " + kxutil::KXAddQuotes(rtl::ChangeFileExt(ModelFile, "")) + " ;");
-  for (const auto& line : FirstYearList) {
+  for (const std::string& line : simdet::FirstPeriodFileTexts(FirstYearList)) {
     if (line.size() >= 15 && rtl::SameText(line.substr(0, 15), "file (terminal)"))
       F.Line("! " + line);
     else
@@ -168,29 +169,29 @@ bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const
 
   TTextOut sti;
   sti.Line("rpt");
-  sti.Line(rtl::ChangeFileExt(cmf, ".rpt"));
+  sti.Line(rtl::ChangeFileExt(cmf, filekind::kReport));
   sti.Line("cmf");
   sti.Line(cmf);
-  if (!SaveTextOut(sti, stem + ".sti", e)) return fail(e);
+  if (!SaveTextOut(sti, stem + filekind::kStoredInput, e)) return fail(e);
 
   // The batch file, as the command processor would run it.
   auto Q = [](const std::string& s) { return kxutil::KXAddQuotes(s); };
-  const std::string rpt = stem + ".rpt", log = stem + ".log";
+  const std::string rpt = stem + filekind::kReport, log = stem + filekind::kLog;
   TTextOut bat;
   bat.Line("chcp " + std::to_string(kxutil::kBatCodePage));
   bat.Line("cd " + Q(R.SimDir));
   bat.Line("del " + Q(rpt));
   bat.Line("del " + Q(log));
   bat.Line("echo ** " + Q(Program) + " did not produce log file " + Q(log) + " > " + Q(log));
-  bat.Line(Q(Program) + " -sti " + Q(stem + ".sti") + " -lon " + Q(log));
+  bat.Line(Q(Program) + " -sti " + Q(stem + filekind::kStoredInput) + " -lon " + Q(log));
   bat.Line("if errorlevel 1 goto error1");
   bat.Line("goto endbat");
   bat.Line(":error1");
   bat.Line("echo error at model solution stage > " + Q(stem + ".flg"));
   bat.Line("goto endbat");
   bat.Line(":endbat");
-  if (!SaveTextOut(bat, stem + ".bat", e)) return fail(e);
-  JobFile = stem + ".bat";
+  if (!SaveTextOut(bat, stem + filekind::kBatch, e)) return fail(e);
+  JobFile = stem + filekind::kBatch;
   return true;
 }
 

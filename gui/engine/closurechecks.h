@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/state/datafiles.h"
 #include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 
@@ -25,7 +26,7 @@ bool CanModelDoAnalysePolicyClosure(const kestypes::TKXVersionInfo& V, const std
 // Col into Folder; true with JobFile the batch file's name.
 bool CheckClosureCMF(const std::string& Action, const std::string& Folder, const std::string& ModelFile,
                      const std::string& Program, int YearNo, int Col, bool SkipRerun, const simdet::TSimRecord& R,
-                     const std::vector<std::string>& FirstYearList, bool ShortNamesOnly, bool SaveEnvironment,
+                     const simdet::TFirstPeriodFiles& FirstYearList, bool ShortNamesOnly, bool SaveEnvironment,
                      const std::string& EnvOrBaseFile, std::string& JobFile, std::string& ErrText);
 // The base name of the job files ("onecl" + "B" + "2005").
 std::string CheckJobStem(const std::string& Action, int YearNo, int Col, const simdet::TSimRecord& R);

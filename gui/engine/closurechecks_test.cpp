@@ -44,7 +44,8 @@ class ClosureCheckTest : public app_test::AppTest {
     Work("PCL.CLS", "exogenous all ;\r\n");
     Work("PSH.PSH", "shock y = 2 ;\r\n");
     Work("fid.har", "data\n");
-    dravol::state.FirstYearInputFilesListBox = {"File FID = fid.har ;", "File (terminal) X = y ;"};
+    dravol::state.FirstYearInputFilesListBox =
+        simdet::ParseFirstPeriodFileTexts({"File FID = fid.har ; ", "File (terminal) X = y ; "});
     const std::string prog = dir + "/model/vosk";
     std::filesystem::create_directories(dir + "/model");
     std::filesystem::copy_file(KX_STANDIN, prog, std::filesystem::copy_options::overwrite_existing);
@@ -88,8 +89,8 @@ TEST_F(ClosureCheckTest, CheckFilesLineByLine) {
   EXPECT_EQ(std::vector<std::string>(cmf.begin(), cmf.begin() + 8),
             (std::vector<std::string>{" ", "! Begin CMFSTART file \"CMFSTB.TXT\"", "start with mmnz = 100 ; ",
                                       "! End CMFSTART file \"CMFSTB.TXT\"", " ",
-                                      "auxiliary files = " + path("model/vosk") + " ;", "File FID = fid.har ;",
-                                      "! File (terminal) X = y ;"}));
+                                      "auxiliary files = " + path("model/vosk") + " ;", "File FID = fid.har ; ",
+                                      "! File (terminal) X = y ; "}));
   const std::string text = app_test::ReadFile(path("temp/oneshB2006.cmf"));
   EXPECT_NE(text.find("exogenous all ;"), std::string::npos);
   EXPECT_NE(text.find("shock x = 1 ;"), std::string::npos);

@@ -6,12 +6,15 @@
 // own rule takes it.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "gui/engine/cmfread.h"
 #include "gui/engine/jobfiles.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/solmdlg.h"
 #include "gui/engine/solvername.h"
 #include "gui/main/app_test_support.h"
+#include "gui/sim/options.h"
 #include "gui/state/dravol.h"
 #include "solver/base/conversions.h"
 #include "solver/base/test_support.h"
@@ -75,6 +78,62 @@ TEST_F(CmfCrosscheck, TheSolverReadsEveryCommandFileWritten) {
       ADD_FAILURE() << f << ": " << e.what();
     }
     EXPECT_TRUE(ok) << f << "\n" << run.out();
+  }
+}
+
+// The first-period data files go through the sim details file and back
+// unchanged, and the Command file made from them names each file to the
+// solver as given, whatever separators of the list's line (";", "=", "!",
+// blanks) the file name or the comment holds.
+TEST_F(CmfCrosscheck, FirstPeriodFilesKeepTheirNamesThroughSimDetailsAndCommandFile) {
+  simdet::CalcDataYearForPeriod(R());
+  R().NumUserFiles = 2;
+  const std::string w = R().SimDir;
+  app_test::WriteFile(w + "/RUN98.CLS", "exogenous p_x ;\r\nrest endogenous ;\r\n");
+  app_test::WriteFile(w + "/RUN98.BSH", "shock p_x = 1 ;\r\n");
+  const struct {
+    std::string fid, params, comment;
+  } cases[] = {
+      {w + "/fid;98.har", w + "/par.har", "base; data = 98 ! first"},
+      {w + "/my fid;98.har", w + "/p=q.har", "! said ; twice"},
+      {w + "/fid 98.har", w + "/par ams.har", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fid);
+    dravol::state.FirstYearInputFilesListBox = {{"FID", c.fid, c.comment}, {"PARAMS", c.params, ""}};
+    const simdet::TFirstPeriodFiles given = dravol::state.FirstYearInputFilesListBox;
+    const std::string ini = path("keep/Dravolin.ini");
+    ASSERT_TRUE(simdet::WriteIniOptions(ini, ""));
+    dravol::state.FirstYearInputFilesListBox.clear();
+    bool re = false;
+    simdet::ReadIniOptions(ini, false, false, true, false, re);
+    ASSERT_EQ(dravol::state.FirstYearInputFilesListBox.size(), 2u);
+    EXPECT_EQ(dravol::state.FirstYearInputFilesListBox[0].FileName, c.fid);
+    EXPECT_EQ(dravol::state.FirstYearInputFilesListBox[1].FileName, c.params);
+    EXPECT_EQ(simdet::FirstPeriodFileText(dravol::state.FirstYearInputFilesListBox[0]),
+              simdet::FirstPeriodFileText(given[0]));
+
+    TDataFileArgs A;
+    A.FirstPeriodFilesList = dravol::state.FirstYearInputFilesListBox;
+    kestypes::TSLMethod m;
+    solmdlg::SetGragg(m);
+    kestypes::TAutoAccMethod acc;
+    std::string err;
+    ASSERT_TRUE(MakeCMF(R(), dir + "/prog/model.exe", 1, 1, true, A, 0, m, acc, true, err)) << err;
+    kx_testing::fresh_run run;
+    ASSERT_TRUE(cmf_testing::read_cmf(LinesOf(app_test::ReadFile(CMFNameOfSim(R(), 1, 1, false))))) << run.out();
+    // Each "file <logical> = <name> ;" statement, its name as the solver takes it.
+    std::map<std::string, std::string> named;
+    for (const std::string& st : cmf_testing::statements()) {
+      const std::size_t eq = st.find(" = ");
+      const std::string head = rtl::LowerCase(rtl::Trim(st.substr(0, eq == std::string::npos ? 0 : eq)));
+      if (eq == std::string::npos || head.rfind("file ", 0) != 0) continue;
+      std::string word = rtl::Trim(st.substr(eq + 3));
+      if (!word.empty() && word.back() == ';') word = rtl::Trim(word.substr(0, word.size() - 1));
+      named[rtl::Trim(head.substr(5))] = SolverFullFileName(w, word);
+    }
+    EXPECT_EQ(named["fid"], c.fid);
+    EXPECT_EQ(named["params"], c.params);
   }
 }
 

@@ -15,6 +15,7 @@
 #include "gui/engine/runrec.h"
 #include "gui/engine/solvername.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_encoding.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
@@ -600,7 +601,7 @@ void CMFExpandWord(std::string& Word) {
 }
 
 std::string KXSuffix(const std::string& Kind) {
-  if (Kind == "env") return ".en4";
+  if (Kind == "env") return filekind::kEnvironment;
   if (Kind == "lu") return ".lu4";
   return "";
 }
@@ -615,9 +616,13 @@ struct TImpliedKind {
   const char* Word;
   const char* Suffix;
 };
-constexpr TImpliedKind kUseKinds[] = {{"environment", ".en4"}, {"lu", ".lu4"}, {"equations", ".eq4"},
-                                      {"slc", ".slc"},         {"bcv", ""}};
-constexpr TImpliedKind kClosureFromKinds[] = {{"environment", ".en4"}, {"lu", ".lu4"}, {"solution", ".sl4"}};
+constexpr TImpliedKind kUseKinds[] = {{"environment", filekind::kEnvironment},
+                                      {"lu", ".lu4"},
+                                      {"equations", ".eq4"},
+                                      {"slc", filekind::kSolutionCoefficients},
+                                      {"bcv", ""}};
+constexpr TImpliedKind kClosureFromKinds[] = {
+    {"environment", filekind::kEnvironment}, {"lu", ".lu4"}, {"solution", filekind::kSolution}};
 
 template <std::size_t N>
 std::string SuffixOfKind(const TImpliedKind (&Kinds)[N], const std::string& Word) {
@@ -642,7 +647,7 @@ std::string ImpliedSuffix(const std::string& KeyWord, const std::string& WordBef
   // Without the statement's keyword, the two kinds the word may always name.
   std::string w = WordBefore;
   CMFExpandWord(w);
-  return w == "environment" ? ".en4" : w == "lu" ? ".lu4" : "";
+  return w == "environment" ? filekind::kEnvironment : w == "lu" ? ".lu4" : "";
 }
 
 void CMFAddSuffix(std::string& FileName, std::string& Word, const std::string& KeyWord) {

@@ -37,7 +37,8 @@ class CombineJobTest : public app_test::AppTest {
       u.InputUsage = {i, 1, 2, 3};  // its own file; names by sim type
       u.LagFile = u.KesFilePurpose == 2 ? 2 : 0;
     }
-    state.FirstYearInputFilesListBox = {"File FID = fid.har ;", "File LAG = lag.har ;"};
+    state.FirstYearInputFilesListBox =
+        simdet::ParseFirstPeriodFileTexts({"File FID = fid.har ;", "File LAG = lag.har ;"});
     simdet::model.ModelFileName = path("prog/mod");
     ASSERT_TRUE(SetupPolStartYearNo2(3, true));
     resultsPage = TResultsPage{};

@@ -12,6 +12,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -353,9 +354,9 @@ bool IsThisSimSolutionLogSLCFileStillAsWhenLastCreated(int SimType, int YearNo, 
     std::string file;
   } wants[] = {
       {Vital.SolutionFile, "Solution", "Solution file", sol},
-      {Vital.SlcAndUdcFiles, "SLC", "SLC file", rtl::ChangeFileExt(sol, ".slc")},
+      {Vital.SlcAndUdcFiles, "SLC", "SLC file", rtl::ChangeFileExt(sol, filekind::kSolutionCoefficients)},
       {Vital.SlcAndUdcFiles && SimCreatesUDCFile(YearNo, SimType, true, simdet::model.ModelProgVersionInfo), "UDC",
-       "UDC file", rtl::ChangeFileExt(sol, ".udc")},
+       "UDC file", rtl::ChangeFileExt(sol, filekind::kUdc)},
       {Vital.LogFile, "Log", "Log file", simdet::GetLogFileName(R, YearNo, SimType, NoRerun())},
   };
   bool ok = true;

@@ -11,6 +11,7 @@
 #include "gui/state/dravol.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -52,7 +53,7 @@ class TStiText {
 void Head(TStiText& S, const std::string& FileName) {
   S.Line("bat");
   S.Line("rpt");
-  S.Name(rtl::ChangeFileExt(FileName, ".rpt"));
+  S.Name(rtl::ChangeFileExt(FileName, filekind::kReport));
 }
 
 bool InSSA() { return ssa::state.SSARunning; }
@@ -89,7 +90,8 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     S.Line("rpt");
     S.Name(simdet::GetSimTempRptFileName(R, YearNo, SimType, A.NoBaseRerun, TempFolder));
     S.Line("cmf");
-    S.Name(inSSA ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssaDir), ".cmf")
+    S.Name(inSSA ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssaDir),
+                                      filekind::kCommandFile)
                  : simdet::GetSimCMFFileName(R, YearNo, SimType, A.NoBaseRerun));
     if (!S.Save(sti, tag, ErrMsg)) return false;
   }
@@ -101,7 +103,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     TStiText S;
     Head(S, E);
     S.Line("cmf");
-    S.Name(rtl::ChangeFileExt(E, ".cmf"));
+    S.Name(rtl::ChangeFileExt(E, filekind::kCommandFile));
     if (!S.Save(E, tag, ErrMsg)) return false;
 
     TTextOut F;
@@ -140,7 +142,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
       F.Line("! End Period-specific Closure file \"" + joined + "\"");
       F.Line(" ");
     }
-    return SaveTextOut(F, rtl::ChangeFileExt(E, ".cmf"), ErrMsg) || fail();
+    return SaveTextOut(F, rtl::ChangeFileExt(E, filekind::kCommandFile), ErrMsg) || fail();
   }
   if (JobPart == "glimpex1") {
     if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
@@ -229,7 +231,7 @@ bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1
       S.Line("c  ! just the cum column");
       S.Line("n  ! do not use HAR mapping file");
       S.Name(pattern + ".xx", "    ! HAR mapping file created");
-      S.Name(Join(st.TempFolder, pattern + ".rsl"), "    ! Output SOL file");
+      S.Name(Join(st.TempFolder, pattern + filekind::kRsl), "    ! Output SOL file");
     }
   }
   return S.Save(file, tag, ErrMsg);
@@ -270,7 +272,7 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     if (totvex && st.AccumulateSubtotalsResults1) S.Line("sub  ! accumulate subtotals");
     if (st.ArithmeticProblemsNotFatalforSpreadsheetJobs1) S.Line("anf  ! Arithmetic problems not fatal");
     S.Line("rpt");
-    S.Name(rtl::ChangeFileExt(file, ".rpt"));
+    S.Name(rtl::ChangeFileExt(file, filekind::kReport));
     if (totvex && i == 1) S.Line("acc");
     if (cumsol) S.Line("cml");
     S.Line(" ");
@@ -279,7 +281,7 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     S.Name(NoExt(simdet::GetSolutionFileName(R, p.first, SimType, skip)), "    ! relevant SL4 file");
     if (cumsol) S.Line(n + "   ! no files");
     for (int j = p.first; j <= p.last; ++j)
-      S.Name(Join(st.TempFolder, simdet::FilePattern(R, j, SimType) + (totvex ? ".csv" : ".rsl")),
+      S.Name(Join(st.TempFolder, simdet::FilePattern(R, j, SimType) + (totvex ? ".csv" : filekind::kRsl)),
              "    ! Input CSV file");
     if (totvex)
       S.Name(Join(R.SimDir, O), "   ! Output file");
@@ -310,7 +312,7 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     const int f = skip && First1 < pol ? pol : First1;
     for (int side : {PreviousSimTypeFn(3), 3}) {
       std::string in = simdet::GetTotvexSpreonFileName(R, "totvex", baseKind, skip, side, pol, f, Last1);
-      if (cumsol) in = rtl::ChangeFileExt(in, ".rsl");
+      if (cumsol) in = rtl::ChangeFileExt(in, filekind::kRsl);
       S.Name(kxsysutils::MakeFullPathName(R.SimDir, in));
     }
     if (totvex)
@@ -339,8 +341,8 @@ bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg) {
   S.Line("c  ! the cum column");
   S.Line("n  ! do not use HA mapping file");
   S.Name(rtl::ChangeFileExt(file, ".map"));
-  S.Name(rtl::ChangeFileExt(sol, ".sli"), "    ! Output SLI file");
-  S.Name(rtl::ChangeFileExt(sol, ".sol"), "    ! Output SOL file");
+  S.Name(rtl::ChangeFileExt(sol, filekind::kInformationForm), "    ! Output SLI file");
+  S.Name(rtl::ChangeFileExt(sol, filekind::kResultsForm), "    ! Output SOL file");
   return S.Save(file, "[WriteSt7File]", ErrMsg);
 }
 

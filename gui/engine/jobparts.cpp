@@ -14,6 +14,7 @@
 #include "gui/state/dravol.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -59,7 +60,7 @@ TPartPrep JoinCommandFile(const TOneDosJob& Slot, std::string& ErrMsg) {
   TTextOut joined;
   std::string why;
   if (!AppendFileLines(joined, top, false, why) || !AppendFileLines(joined, bot, false, why) ||
-      !SaveTextOut(joined, rtl::ChangeFileExt(top, ".cmf"), why)) {
+      !SaveTextOut(joined, rtl::ChangeFileExt(top, filekind::kCommandFile), why)) {
     ErrMsg = "Cannot join " + top + " and " + bot + ": " + why;
     return TPartPrep::StopBigJob;
   }
@@ -83,11 +84,11 @@ TPartPrep SpreadsheetPart(TOneDosJob& Slot, std::string& Program, std::string& S
 
   std::string success, log, stiExt;
   if (job == "csv" || job == "sssol") {
-    const std::string ext = job == "csv" ? ".csv" : ".rsl";
+    const std::string ext = job == "csv" ? ".csv" : filekind::kRsl;
     const int E = std::max(b.SSEndYearNo[T], b.SSExtraEndYearNo[T]);
     Program = Join(st.ProgramFolder, "morfexa");
     success = Join(tmp, simdet::FilePattern(R, E, T) + ext);
-    log = Join(tmp, simdet::SimPattern(R, T) + job + ".log");
+    log = Join(tmp, simdet::SimPattern(R, T) + job + filekind::kLog);
     stiExt = ".st4";
     auto clear = [&](int First, int Last) {
       for (int i = First; i <= Last; ++i) {
@@ -110,15 +111,15 @@ TPartPrep SpreadsheetPart(TOneDosJob& Slot, std::string& Program, std::string& S
     const int first = py ? b.SSExtraStartYearNo[T] : b.SSStartYearNo[k];
     const int last = py ? b.SSExtraEndYearNo[T] : b.SSEndYearNo[k];
     std::string name = simdet::GetTotvexSpreonFileName(R, job, kind, skip, T, pol, first, last);
-    if (sol) name = rtl::ChangeFileExt(name, ".rsl");
+    if (sol) name = rtl::ChangeFileExt(name, filekind::kRsl);
     Program = Join(st.ProgramFolder, sol ? "fusilora" : job + "a");
     success = Join(R.SimDir, name);
-    log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, ".log"));
+    log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, filekind::kLog));
     stiExt = job == "spreon" || job == "devsol" ? ".st6" : ".st5";
   }
   Slot.PartSuccessFile = success;
   Slot.PartLogFile = log;
-  Slot.PartReportFile = rtl::ChangeFileExt(log, ".rpt");
+  Slot.PartReportFile = rtl::ChangeFileExt(log, filekind::kReport);
   Sti = rtl::ChangeFileExt(log, stiExt);
 
   // The cumulative solution over the whole run completes the sim type's
@@ -180,12 +181,12 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
       program = postProgram("morfexa");
       folder = tmp;
       sti = Join(stem, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st7.st7");
-      Slot.PartLogFile = rtl::ChangeFileExt(sti, ".log");
-      Slot.PartReportFile = rtl::ChangeFileExt(sti, ".rpt");
-      Slot.PartSuccessFile = rtl::ChangeFileExt(solution, ".sol");
+      Slot.PartLogFile = rtl::ChangeFileExt(sti, filekind::kLog);
+      Slot.PartReportFile = rtl::ChangeFileExt(sti, filekind::kReport);
+      Slot.PartSuccessFile = rtl::ChangeFileExt(solution, filekind::kResultsForm);
       Slot.PartCompletesYearOrBotJob = true;
-      if (!qmutil::DeleteFileAndCheck(rtl::ChangeFileExt(Slot.PartSuccessFile, ".sli"))) {
-        ErrMsg = "Cannot delete " + rtl::ChangeFileExt(Slot.PartSuccessFile, ".sli");
+      if (!qmutil::DeleteFileAndCheck(rtl::ChangeFileExt(Slot.PartSuccessFile, filekind::kInformationForm))) {
+        ErrMsg = "Cannot delete " + rtl::ChangeFileExt(Slot.PartSuccessFile, filekind::kInformationForm);
         return TPartPrep::StopBigJob;
       }
     }
@@ -197,7 +198,7 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
     if (part == "env") {
       program = simProgram;
       sti = root + "env.sti";
-      Slot.PartSuccessFile = Join(stem, pattern + ".en4");
+      Slot.PartSuccessFile = Join(stem, pattern + filekind::kEnvironment);
     } else if (part == "solpol") {
       program = postProgram("morfexa");
       sti = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st8.st8";
@@ -219,8 +220,8 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
     }
     if (part == "solpol" && !WriteSt8File(Y, sti, Slot.PartSuccessFile, ErrMsg)) return TPartPrep::StartFailure;
     sti = Join(stem, sti);
-    Slot.PartLogFile = rtl::ChangeFileExt(sti, ".log");
-    Slot.PartReportFile = rtl::ChangeFileExt(Slot.PartLogFile, ".rpt");
+    Slot.PartLogFile = rtl::ChangeFileExt(sti, filekind::kLog);
+    Slot.PartReportFile = rtl::ChangeFileExt(Slot.PartLogFile, filekind::kReport);
     if (part == "env" &&
         !NewLog(Slot.MainLogFile, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **",
                 ErrMsg))
@@ -252,7 +253,7 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
   if (solverPart) {
     UpdateUseBatForSim(v);
     if (engine.UseBatForSim) {
-      const std::string bat = rtl::ChangeFileExt(sti, ".bat");
+      const std::string bat = rtl::ChangeFileExt(sti, filekind::kBatch);
       std::string msg;
       if (!qmutil::WriteBatRunSingleProgram(bat, folder, program, sti, Slot.PartLogFile, "", msg)) {
         ErrMsg = "Unable to write BAT file to run model.\r\n" + msg;

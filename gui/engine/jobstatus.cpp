@@ -23,6 +23,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
 #include "gui/state/ssastate.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/power/power.h"
@@ -427,8 +428,8 @@ void StartJobRunning(int Kind, const std::string& FileName, const std::string& W
   b.SingleJobWords = Words;
   JobStartEnd(Words, R, JobSimType(Kind), engine.PolStartYearNo, b.SingleJobFirstYear, b.SingleJobLastYear,
               b.SingleJobToEnd);
-  const std::string sti = rtl::ChangeFileExt(FileName, ".sti");
-  const std::string log = rtl::ChangeFileExt(FileName, ".log");
+  const std::string sti = rtl::ChangeFileExt(FileName, filekind::kStoredInput);
+  const std::string log = rtl::ChangeFileExt(FileName, filekind::kLog);
   const std::string program = simdet::model.SimProgramName;
   if (TryingToRun64BitExeUnderWin32(program)) {
     InitialiseAfterJobFinished();

@@ -24,6 +24,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/ssastate.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -370,9 +371,9 @@ bool BigJobPartEnded() {
   const std::string J = s.JobName, P = s.JobPart;
   b.JobYearNo = (J == "sim" || J == "bot") ? s.YearNo : R.NumYear + 1;
   if (T >= 1 && T <= 3 && b.JobYearNo >= 1 && b.JobYearNo <= R.NumYear)
-    b.JobBatFileName = kxsysutils::MakeFullFileName(
-        R.SimDir, R.SimName[T] + std::string(1, "brp"[T - 1]) + std::to_string(R.DataYearForPeriod[b.JobYearNo]) +
-                      ".bat");
+    b.JobBatFileName =
+        kxsysutils::MakeFullFileName(R.SimDir, R.SimName[T] + std::string(1, "brp"[T - 1]) +
+                                                   std::to_string(R.DataYearForPeriod[b.JobYearNo]) + filekind::kBatch);
   if (kxsysutils::FileExists(s.PartLogFile) && !s.MainLogFile.empty()) {
     std::string err;
     if (!kxsysutils::FileExists(s.MainLogFile)) (void)kxutil::CreateEmptyFile(s.MainLogFile);
@@ -535,8 +536,8 @@ void SingleJobEnded() {
   BigJobState& b = bigjob;
   dravol::State& st = dravol::state;
   const int code = st.StartedJob;
-  const std::string rpt = rtl::ChangeFileExt(b.JobBatFileName, ".rpt");
-  const std::string log = rtl::ChangeFileExt(b.JobBatFileName, ".log");
+  const std::string rpt = rtl::ChangeFileExt(b.JobBatFileName, filekind::kReport);
+  const std::string log = rtl::ChangeFileExt(b.JobBatFileName, filekind::kLog);
   std::string errorLog;
   if (code == 15 || code == 16) {
     bool found = false;
@@ -555,8 +556,9 @@ void SingleJobEnded() {
       workarea::KXMsgDlg("Job to prepare closure and shocks for Tessary seems to have run ok.\r\nAbout to load into "
                          "Tessary.",
                          wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7182);
-      qmutil::RunTessary2(st.TessaryProgram, st.ProgramFolder, false, rtl::ChangeFileExt(b.JobBatFileName, ".sl4"),
-                          "", "", st.TempFolder, dravol::SimRec().SimDir);
+      qmutil::RunTessary2(st.TessaryProgram, st.ProgramFolder, false,
+                          rtl::ChangeFileExt(b.JobBatFileName, filekind::kSolution), "", "", st.TempFolder,
+                          dravol::SimRec().SimDir);
       InitialiseAfterJobFinished();
       return;
     }

@@ -14,6 +14,7 @@
 #include "gui/engine/cmfread.h"
 #include "gui/sim/modelload.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -186,10 +187,10 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
     const std::string where = " (see the Model part of the Model/Data page)";
     if (!same([&] { return "The Nimro-generated program EXE" + where; }, mf, "Exe")) return false;
     if (!same([&] { return "The Auxiliary Statement (.AXS) file associated with the Nimro-generated program" + where; },
-              simdet::ModelCompanion(mf, ".axs"), "Axs"))
+              simdet::ModelCompanion(mf, filekind::kAuxStatements), "Axs"))
       return false;
     if (!same([&] { return "The Auxiliary Table (.AXT) file associated with the Nimro-generated program" + where; },
-              simdet::ModelCompanion(mf, ".axt"), "Axt"))
+              simdet::ModelCompanion(mf, filekind::kAuxTables), "Axt"))
       return false;
   }
   if (fvsThen && !exeNow) {
@@ -197,7 +198,7 @@ bool ModelFilesStillOk(int ForSimType, int ForYearNo, int SimType, int YearNo, b
               "Fvs"))
       return false;
     if (!same(Text("The Falvor Auxiliary Table (.FVT) file (see the Model part of the Model/Data page)"),
-              simdet::ModelCompanion(mf, ".fvt"), "Fvt"))
+              simdet::ModelCompanion(mf, filekind::kFvsTables), "Fvt"))
       return false;
   }
   const int V = ini->ReadInteger("Options", "DravolVersion", 0);

@@ -18,6 +18,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -462,11 +463,11 @@ bool AddInputOutputDataFilesToCMFFile(TTextOut& F, const simdet::TSimRecord& R, 
 // ---- The whole file -----------------------------------------------------------------------
 
 std::string CMFNameOfSim(const simdet::TSimRecord& R, int YearNo, int SimType, bool NoBaseRerun) {
-  std::string c = ssa::state.SSARunning
-                      ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType,
-                                                                                ssa::state.SSARunFolder),
-                                           ".cmf")
-                      : simdet::GetSimCMFFileName(R, YearNo, SimType, NoBaseRerun);
+  std::string c =
+      ssa::state.SSARunning
+          ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssa::state.SSARunFolder),
+                               filekind::kCommandFile)
+          : simdet::GetSimCMFFileName(R, YearNo, SimType, NoBaseRerun);
   if (SimType != 1) c = rtl::ChangeFileExt(c, ".TOP");
   return c;
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/state/datafiles.h"
 #include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 #include "runtime/regular_file.h"
@@ -65,7 +66,7 @@ struct TREStartFileNames {
 struct TDataFileArgs {
   int SSASimNo = 0;
   bool UseFirstPeriodList = true;
-  std::vector<std::string> FirstPeriodFilesList;
+  simdet::TFirstPeriodFiles FirstPeriodFilesList;
   int PolStartYearNo = 1;
   bool NoBaseRerun = false;
   bool SlotAboveOne = false;

@@ -8,6 +8,7 @@
 #include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -42,12 +43,10 @@ bool Ints(const std::string& File, const char* Head, std::vector<std::int32_t>& 
 // before a run find it; empty when the sim details name none.
 std::string FirstPeriodFile(const std::string& Logical) {
   const simdet::TSimRecord& R = dravol::SimRec();
-  for (const std::string& item : dravol::state.FirstYearInputFilesListBox) {
-    std::string l, f, c;
-    simdet::ExtractOutputFileInfo(item, l, f, c);
-    if (f.empty() || rtl::ExtractFileName(f) == "??") continue;
-    if (!rtl::SameText(dravol::FindLogicalNameInputFile(l), Logical)) continue;
-    return kxsysutils::MakeFullPathName(R.SimDir, f);
+  for (const simdet::TFirstPeriodFile& item : dravol::state.FirstYearInputFilesListBox) {
+    if (item.FileName.empty() || rtl::ExtractFileName(item.FileName) == "??") continue;
+    if (!rtl::SameText(item.LogicalName, Logical)) continue;
+    return kxsysutils::MakeFullPathName(R.SimDir, item.FileName);
   }
   return "";
 }
@@ -77,7 +76,8 @@ bool ReadModelSets(TModelSets& Out) {
   Out = {};
   const std::string& mf = simdet::model.ModelFileName;
   if (mf.empty()) return false;
-  const std::string table = simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? ".fvt" : ".axt");
+  const std::string table =
+      simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? filekind::kFvsTables : filekind::kAuxTables);
   std::vector<std::string> names, sizing, elements, heads, files, vars;
   std::vector<std::int32_t> fileOf, argCount, argSets;
   if (!Texts(table, "VCNM", vars) || !Ints(table, "VNIN", argCount) || argCount.size() != vars.size()) return false;

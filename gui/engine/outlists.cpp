@@ -6,6 +6,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "platform/rtl/sysutils.h"
 
 namespace runeng {
@@ -30,20 +31,20 @@ bool AddNonSSOutputsOneYearToList(int SimType, int YearNo, const simdet::TOutput
   const std::string cmf = simdet::GetSimCMFFileName(R, YearNo, SimType, skip);
   if (Kinds.sl4) List.Add(Short(sol));
   if (Kinds.slc) {
-    List.Add(Short(rtl::ChangeFileExt(sol, ".slc")));
+    List.Add(Short(rtl::ChangeFileExt(sol, filekind::kSolutionCoefficients)));
     if (SimCreatesUDCFile(YearNo, SimType, InBigJob, simdet::model.ModelProgVersionInfo))
-      List.Add(Short(rtl::ChangeFileExt(sol, ".udc")));
+      List.Add(Short(rtl::ChangeFileExt(sol, filekind::kUdc)));
   }
   if (Kinds.sol) {
-    List.Add(Short(rtl::ChangeFileExt(sol, ".sol")));
-    List.Add(Short(rtl::ChangeFileExt(sol, ".sli")));
+    List.Add(Short(rtl::ChangeFileExt(sol, filekind::kResultsForm)));
+    List.Add(Short(rtl::ChangeFileExt(sol, filekind::kInformationForm)));
   }
   if (SimType == (NoRerun() ? 3 : 2)) {
-    if (Kinds.bot) List.Add(Short(rtl::ChangeFileExt(cmf, ".bot")));
-    if (Kinds.rsl && dravol::state.UseSolFilesForShocks) List.Add(Short(rtl::ChangeFileExt(cmf, ".rsl")));
+    if (Kinds.bot) List.Add(Short(rtl::ChangeFileExt(cmf, filekind::kBotOutput)));
+    if (Kinds.rsl && dravol::state.UseSolFilesForShocks) List.Add(Short(rtl::ChangeFileExt(cmf, filekind::kRsl)));
   }
   if (Kinds.cmf) List.Add(Short(cmf));
-  if (Kinds.log) List.Add(Short(rtl::ChangeFileExt(cmf, ".log")));
+  if (Kinds.log) List.Add(Short(rtl::ChangeFileExt(cmf, filekind::kLog)));
   for (int i = 1; i <= R.NumUserFiles; ++i) {
     const simdet::TUserFileRec& u = R.UserFileDetails[i];
     if (Kinds.har && u.IsInput && u.IsUpdated) List.Add(Short(simdet::GetUpdatedFileName(R, YearNo, SimType, i, skip)));

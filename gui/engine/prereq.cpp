@@ -23,6 +23,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/txtfile.h"
@@ -109,7 +110,8 @@ std::string MissingFolder(const std::string& WorkDir, const std::string& Full) {
 // (the spreadsheet job then says what it finds).
 std::string UnknownMapVariable(const std::string& Map) {
   const std::string& mf = simdet::model.ModelFileName;
-  const std::string table = simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? ".fvt" : ".axt");
+  const std::string table =
+      simdet::ModelCompanion(mf, simdet::IsFvsModel(mf) ? filekind::kFvsTables : filekind::kAuxTables);
   std::vector<std::string> names, lines;
   std::int64_t n = 0, width = 0;
   std::string e;
@@ -243,7 +245,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
         return Essential("The Model Nimro-generated EXE" + nl + "   " + mf + nl +
                              "(see the Model part of the Model/Data page) does not exist." + impossible,
                          7006, kModelDataPage);
-      for (const char* ext : {".axs", ".axt"}) {
+      for (const char* ext : {filekind::kAuxStatements, filekind::kAuxTables}) {
         const std::string f = simdet::ModelCompanion(mf, ext);
         if (!kxsysutils::FileExists(f))
           return Essential("The Auxiliary file" + nl + "   " + f + nl +
@@ -251,7 +253,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                            7006, kModelDataPage);
       }
     } else {
-      for (const char* ext : {".fvs", ".fvt"}) {
+      for (const char* ext : {filekind::kFvsStatements, filekind::kFvsTables}) {
         const std::string f = simdet::ModelCompanion(mf, ext);
         if (!kxsysutils::FileExists(f))
           return Essential("The Falvor Auxiliary file" + nl + "   " + f + nl +
@@ -274,10 +276,9 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
     // it.
     const dravol::State& st = dravol::state;
     for (std::size_t i = 0; i < st.FirstYearInputFilesListBox.size(); ++i) {
-      std::string l, f, c;
-      simdet::ExtractOutputFileInfo(st.FirstYearInputFilesListBox[i], l, f, c);
+      const std::string& l = st.FirstYearInputFilesListBox[i].LogicalName;
+      std::string f = st.FirstYearInputFilesListBox[i].FileName;
       if (f.empty()) continue;
-      l = dravol::FindLogicalNameInputFile(l);
       const simdet::TInputFileOrigin origin = simdet::FirstYearInputFileOrigin(l);
       // A name that names no file shows as "??": the name the sim details
       // gave is looked at (a folder is found there, not a file).

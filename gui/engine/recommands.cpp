@@ -11,6 +11,7 @@
 #include "gui/forms/opensave.h"
 #include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/window/window.h"
@@ -176,14 +177,14 @@ void PolicyDoExtraIterationsProcedure() {
 }
 
 void ViewREHARProcedure(int T) {
-  ViewFiles(T, "Convergence HAR", GetTolmekREIterationHARFileRoot(T), ".har", "Conv. HAR Files",
+  ViewFiles(T, "Convergence HAR", GetTolmekREIterationHARFileRoot(T), filekind::kHeaderArray, "Conv. HAR Files",
             "Select Convergence HAR File", 110, false);
 }
 
 void ViewREROREXTProcedure(int T) {
   if (!RESetupRorextIterExtraInfo()) return;
-  ViewFiles(T, "Convergence ROREXT", GetTolmekREIterationROREXTFileRoot(T), ".har", "Conv. ROREXT Files",
-            "Select Convergence ROREXT File", 124, false);
+  ViewFiles(T, "Convergence ROREXT", GetTolmekREIterationROREXTFileRoot(T), filekind::kHeaderArray,
+            "Conv. ROREXT Files", "Select Convergence ROREXT File", 124, false);
 }
 
 void ViewRECSVProcedure(int T) {

@@ -28,6 +28,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/state/optiontable.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -710,10 +711,11 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     for (const std::string& sec : {std::string("Model"), P + B + "em"}) {
       const std::string none;
       ini.WriteString(sec, "Exe", fvs ? none : FileIdOnIni(modelFile));
-      ini.WriteString(sec, "Axs", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, ".axs")));
-      ini.WriteString(sec, "Axt", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, ".axt")));
+      ini.WriteString(sec, "Axs",
+                      fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, filekind::kAuxStatements)));
+      ini.WriteString(sec, "Axt", fvs ? none : FileIdOnIni(simdet::ModelCompanion(modelFile, filekind::kAuxTables)));
       ini.WriteString(sec, "Fvs", fvs ? FileIdOnIni(modelFile) : none);
-      ini.WriteString(sec, "Fvt", fvs ? FileIdOnIni(simdet::ModelCompanion(modelFile, ".fvt")) : none);
+      ini.WriteString(sec, "Fvt", fvs ? FileIdOnIni(simdet::ModelCompanion(modelFile, filekind::kFvsTables)) : none);
       ini.WriteBool(sec, "Not winconsole exe", st.NotWinconsoleExeCheckBox);
       ini.WriteString(sec, "Model Info File", FileIdOnIni(simdet::model.MinDinInfo.MinFileName));
       ini.WriteBool(sec, "Is DIN file", simdet::model.MinDinInfo.IsDinFile);
@@ -773,10 +775,9 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     last = "ss";
   }
   if (!bot) {
-    for (const std::string& line : st.FirstYearInputFilesListBox) {
-      std::string logical, file;
-      simdet::ExtractOutputFileInfo(line, logical, file);
-      if (logical.size() > 5 && rtl::SameText(logical.substr(0, 5), "File ")) logical = rtl::Trim(logical.substr(5));
+    for (const simdet::TFirstPeriodFile& line : st.FirstYearInputFilesListBox) {
+      const std::string& logical = line.LogicalName;
+      const std::string& file = line.FileName;
       // Recorded under the name the list shows, identified as the file the
       // sims read (a relative name lies in the working folder).
       std::string t, z;
@@ -793,10 +794,10 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
     auto sol = [&](const simdet::TSimRecord& r, int t) { return simdet::GetSolutionFileName(r, c, t, skip); };
     ini.WriteString(P, "Solution file", W.Entry(sol));
     ini.WriteString(P, "SLC file", W.Entry([&](const simdet::TSimRecord& r, int t) {
-      return rtl::ChangeFileExt(sol(r, t), ".slc");
+      return rtl::ChangeFileExt(sol(r, t), filekind::kSolutionCoefficients);
     }));
     if (!IsOther && SimCreatesUDCFile(c, S, true, simdet::model.ModelProgVersionInfo))
-      W.File(P, "UDC file", rtl::ChangeFileExt(sol(R, S), ".udc"));
+      W.File(P, "UDC file", rtl::ChangeFileExt(sol(R, S), filekind::kUdc));
     ini.WriteString(P, "Log file", W.Entry([&](const simdet::TSimRecord& r, int t) {
       return simdet::GetLogFileName(r, c, t, skip);
     }));

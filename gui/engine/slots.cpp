@@ -16,6 +16,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/classes.h"
@@ -155,7 +156,8 @@ bool CopySimFilesToDir(const std::string& Kind, int SimType, int First, int Last
   if (all || Kind == "model") {
     const std::string& model = simdet::model.ModelFileName;
     const bool fvs = simdet::IsFvsModel(model);
-    const char* exts[2] = {fvs ? ".fvs" : ".axs", fvs ? ".fvt" : ".axt"};
+    const char* exts[2] = {fvs ? filekind::kFvsStatements : filekind::kAuxStatements,
+                           fvs ? filekind::kFvsTables : filekind::kAuxTables};
     for (int i = 0; i < 2; ++i) {
       const std::string code = fvs ? (i == 0 ? "l9" : "l10") : (i == 0 ? "l5" : "l6");
       const std::string f = fvs && i == 0 ? model : simdet::ModelCompanion(model, exts[i]);

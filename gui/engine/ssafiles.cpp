@@ -7,6 +7,7 @@
 #include "gui/state/dravol.h"
 #include "gui/state/jobrec.h"
 #include "gui/state/ssastate.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -20,7 +21,7 @@ bool Skip() { return dravol::state.DoNotRerunBaseWithPolClosures; }
 std::string OutputSolutionFileNameForSSARun(int SimType, int Period, int SSASimNo) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const std::string name = rtl::ExtractFileName(simdet::GetSolutionFileName(R, Period, SimType, Skip()));
-  return Work(rtl::ChangeFileExt(name, "") + "-ssa-" + std::to_string(SSASimNo) + ".sl4");
+  return Work(rtl::ChangeFileExt(name, "") + "-ssa-" + std::to_string(SSASimNo) + filekind::kSolution);
 }
 
 bool WriteTempDirSSASEQFiles(int SSASimNo, std::string& ErrMsg) {
@@ -31,7 +32,7 @@ bool WriteTempDirSSASEQFiles(int SSASimNo, std::string& ErrMsg) {
   const std::string count = std::to_string(N - P0 + 1);
   auto name = [&](bool diff, int t) {
     const std::string seq = rtl::ExtractFileName(simdet::GetSEQFileName(R, diff, Skip(), t, P0, P0, N));
-    return Work(rtl::ChangeFileExt(seq, "") + "-ssa-" + std::to_string(SSASimNo) + ".seq");
+    return Work(rtl::ChangeFileExt(seq, "") + "-ssa-" + std::to_string(SSASimNo) + filekind::kSequence);
   };
   auto sols = [&](int t, std::vector<std::string>& L) {
     for (int p = P0; p <= N; ++p) L.push_back(rtl::ExtractFileName(OutputSolutionFileNameForSSARun(t, p, SSASimNo)));

@@ -16,6 +16,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
@@ -169,7 +170,7 @@ bool RemakeIterations(const TKXHeader& Old, const std::vector<std::string>& Labe
 
 // The Header Array form of a sim's solution (written by its conversion part).
 std::string SolHarName(int Period, int SimType) {
-  return rtl::ChangeFileExt(simdet::GetSolutionFileName(Rec(), Period, SimType, Skip()), ".sol");
+  return rtl::ChangeFileExt(simdet::GetSolutionFileName(Rec(), Period, SimType, Skip()), filekind::kResultsForm);
 }
 
 }  // namespace
@@ -203,8 +204,8 @@ std::string GetTolmekREIterationHARFileRoot(int SimType) {
 }
 
 std::string GetTolmekREIterationHARFileName(int SimType, int Iteration) {
-  return GetTolmekREIterationHARFileRoot(SimType) + std::to_string(FirstIterationThisSimTypeFn(SimType) + Iteration - 1) +
-         ".har";
+  return GetTolmekREIterationHARFileRoot(SimType) +
+         std::to_string(FirstIterationThisSimTypeFn(SimType) + Iteration - 1) + filekind::kHeaderArray;
 }
 
 std::string GetTolmekREIterationROREXTFileRoot(int SimType) {
@@ -212,7 +213,7 @@ std::string GetTolmekREIterationROREXTFileRoot(int SimType) {
 }
 
 std::string GetTolmekREConvergenceROREXTFileName(int SimType, int Iteration) {
-  return GetTolmekREIterationROREXTFileRoot(SimType) + std::to_string(Iteration) + ".har";
+  return GetTolmekREIterationROREXTFileRoot(SimType) + std::to_string(Iteration) + filekind::kHeaderArray;
 }
 
 std::string GetTolmekREIterationCSVFileRoot(int SimType, const std::string& Kind) {
@@ -229,7 +230,7 @@ std::string GetTolmekREIterFileUsedFirstSim(int FileNo, int SimType, int Iterati
   if (FileNo < 1 || FileNo > R.NumUserFiles) return "";
   return InWorkDir(R.UserFileDetails[FileNo].KeyName + R.DravolinFileNames.SeparatorString +
                    simdet::LongFilePattern(R, FirstPeriod(SimType) - 1, SimType, Skip()) + Letter(SimType) + "Iter" +
-                   std::to_string(Iteration) + ".har");
+                   std::to_string(Iteration) + filekind::kHeaderArray);
 }
 
 std::string TolmekREROREXTRerunStartFile(int Iteration) {
@@ -699,7 +700,7 @@ bool CheckVarStatus(const std::string& Variable, const solinfo::TSolInfoRec& Sol
 }
 
 bool CheckTolmekRESim(const TOneDosJob& Slot) {
-  const std::string sli = rtl::ChangeFileExt(Slot.PartSuccessFile, ".sli");
+  const std::string sli = rtl::ChangeFileExt(Slot.PartSuccessFile, filekind::kInformationForm);
   solinfo::TSolInfoRec info;
   std::string e;
   if (!solinfo::GetSolInfo(sli, true, true, info, e)) {

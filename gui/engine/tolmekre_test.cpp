@@ -98,7 +98,7 @@ class TolmekRETest : public app_test::AppTest {
   // First-period inputs and a ready set-up.
   void Scheme(std::int64_t industries = 2) {
     AddIter();
-    std::vector<std::string>& list = dravol::state.FirstYearInputFilesListBox;
+    simdet::TFirstPeriodFiles& list = dravol::state.FirstYearInputFilesListBox;
     for (const char* l : {"ROREXT", "ITER", "EXTRA"})
       list.push_back(dravol::FirstYearInputFilesListBoxLine(l, w + "/" + rtl::LowerCase(l) + "0.har", R()));
     ASSERT_TRUE(RESetupRorextIterExtraInfo());

@@ -10,6 +10,7 @@
 
 #include "gui/forms/twtask.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_fileio.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/productmarker.h"
@@ -211,7 +212,7 @@ bool PrepareNimroJob(const std::string& Program, const std::string& FallbackFold
   ReportFile = (fs::path(Folder) / "nimro.rpt").string();
   StiName = (fs::path(Folder) / "nrorpt.sti").string();
   std::error_code ec;
-  for (const std::string& f : {ReportFile, StiName, rtl::ChangeFileExt(StiName, ".log")})
+  for (const std::string& f : {ReportFile, StiName, rtl::ChangeFileExt(StiName, filekind::kLog)})
     if (fs::exists(f, ec) && !kxutil::DeleteFile(f)) {
       ErrMsg = "Cannot delete: " + f;
       return false;

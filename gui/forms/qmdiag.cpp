@@ -23,6 +23,7 @@
 #include "gui/forms/twtask.h"
 #include "gui/forms/windowhelper.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxdebuginfo.h"
 #include "gui/support/kxsysutils_callbacks.h"
 #include "gui/support/kxregkey.h"
@@ -318,7 +319,7 @@ bool SeekNimroReport(const std::string& Program, TNimroJob& Job, std::string& Rp
   if (!Exists(Program)) return fail("Cannot locate: " + Program);
   std::string folder, sti, err;
   if (!kxver::PrepareNimroJob(Program, "", folder, sti, RptName, err)) return fail(err);
-  const std::string log = rtl::ChangeFileExt(sti, ".log");
+  const std::string log = rtl::ChangeFileExt(sti, filekind::kLog);
   Job.RptName = RptName;
   Job.StiName = sti;
   plat::proc::spawn_request r;

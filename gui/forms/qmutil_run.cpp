@@ -5,6 +5,7 @@
 #include "gui/forms/qmutil.h"
 #include "gui/forms/twtask.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_callbacks.h"
 #include "gui/support/kxsysutils_fileio.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -82,11 +83,11 @@ bool RunTestExistInBat(rtl::TextFile& F, const std::string& Option, const std::s
 bool WriteReleaseJobSti(const std::string& WorkDir, const std::string& JobName, std::string& StiName,
                         std::string& ErrMsg) {
   ErrMsg.clear();
-  StiName = kxsysutils::MakeFullFileName(WorkDir, JobName + ".sti");
+  StiName = kxsysutils::MakeFullFileName(WorkDir, JobName + filekind::kStoredInput);
   rtl::TextFile F;
   bool ok = txtfile::TxtCreate(F, StiName, ErrMsg);
-  for (const std::string& l : {std::string("rpt"), rtl::ChangeFileExt(StiName, ".rpt"), std::string(" "),
-                               std::string("xxxxxx")})
+  for (const std::string& l :
+       {std::string("rpt"), rtl::ChangeFileExt(StiName, filekind::kReport), std::string(" "), std::string("xxxxxx")})
     if (ok) ok = Line(F, l, ErrMsg);
   if (ok) ok = txtfile::TxtClose(F, ErrMsg);
   if (!ok) {
@@ -97,8 +98,8 @@ bool WriteReleaseJobSti(const std::string& WorkDir, const std::string& JobName, 
 }
 
 std::vector<std::string> GetReleaseJobCmdArgs(const std::string& WorkDir, const std::string& JobName) {
-  return {"-sti", kxsysutils::MakeFullFileName(WorkDir, JobName + ".sti"), "-log",
-          kxsysutils::MakeFullFileName(WorkDir, JobName + ".log")};
+  return {"-sti", kxsysutils::MakeFullFileName(WorkDir, JobName + filekind::kStoredInput), "-log",
+          kxsysutils::MakeFullFileName(WorkDir, JobName + filekind::kLog)};
 }
 
 std::string GetReleaseJobCmdParams(const std::string& WorkDir, const std::string& JobName) {

@@ -8,6 +8,7 @@
 #include "gui/forms/qmdialogs.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -246,8 +247,8 @@ bool StartTempDirCheck(const std::string& TempDir, const std::string& WorkDir, c
     return fail();
   }
   const std::string rpt = GetTempDirRPTFileName(TempDir);
-  const std::string sti = rtl::ChangeFileExt(rpt, ".sti"), bat = rtl::ChangeFileExt(rpt, ".bat"),
-                    log = rtl::ChangeFileExt(rpt, ".log");
+  const std::string sti = rtl::ChangeFileExt(rpt, filekind::kStoredInput),
+                    bat = rtl::ChangeFileExt(rpt, filekind::kBatch), log = rtl::ChangeFileExt(rpt, filekind::kLog);
   if (!DeleteFileAndCheck(sti) || !DeleteFileAndCheck(rpt) || (!StartDirectly && !DeleteFileAndCheck(bat)))
     return fail();
   if (!WriteCheckTempDirBat(Program, WorkDir, !StartDirectly, sti, rpt, bat)) return fail();

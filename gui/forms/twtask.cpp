@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_callbacks.h"
 #include "gui/support/kxutil.h"
 #include "platform/process/process.h"
@@ -24,7 +25,7 @@ void Pause(bool responsive = false) {
 }
 
 bool IsBatchFile(const std::string& name) {
-  return name.size() >= 4 && rtl::SameText(name.substr(name.size() - 4), ".bat");
+  return name.size() >= 4 && rtl::SameText(name.substr(name.size() - 4), filekind::kBatch);
 }
 
 void CloseHandles(TCmdRec& rec) {

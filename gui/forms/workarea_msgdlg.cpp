@@ -6,6 +6,7 @@
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/support/commonfunc_load.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/locdirs.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/classes.h"
@@ -241,7 +242,7 @@ void SaveDialogInfo(const std::string& Msg, kxdebuginfo::TDebugMsgType MsgType) 
     kxgenfunc::TResult<> r = SaveScreenshotToFile(folder + "/" + s.file, s.wnd);
     if (!r.OK && !r.Msg.empty()) errors += std::string(s.line) + kCRLF + r.Msg + kCRLF;
   }
-  std::string zip = folder + ".zip";
+  std::string zip = folder + filekind::kZip;
   std::string zip_error;
   bool zipped = plat::zip::ZipFolder(folder, zip, zip_error);
   if (!zipped)

@@ -27,6 +27,7 @@
 #include "gui/sim/simrecfile.h"
 #include "gui/ssa/setup.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxdebuginfo.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -150,7 +151,7 @@ bool BatchRunIdle() {
 
 std::string FreeBatchJobName(const std::string& Dir) {
   for (int n = 1; n <= 5000; ++n) {
-    std::string name = kxsysutils::MakeFullFileName(Dir, "batchjob" + std::to_string(n) + ".ds1");
+    std::string name = kxsysutils::MakeFullFileName(Dir, "batchjob" + std::to_string(n) + filekind::kSimDetails);
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(name, ec))) return name;
   }
@@ -260,7 +261,8 @@ void StartBatchRun() {
       std::string dir = rtl::ExtractFilePath(P2);
       std::error_code ec;
       if (dir.empty() || !fs::is_directory(Trim(dir), ec)) dir = state.StartUpFolder;
-      ds1 = kxsysutils::MakeFullFileName(Trim(dir), rtl::ChangeFileExt(rtl::ExtractFileName(P2), ".ds1"));
+      ds1 =
+          kxsysutils::MakeFullFileName(Trim(dir), rtl::ChangeFileExt(rtl::ExtractFileName(P2), filekind::kSimDetails));
       if (!fs::exists(ds1, ec))
         fail("File \r\n" + ds1 + "\r\n" + "does not exist.");
       else if (n > 2) {
@@ -280,7 +282,8 @@ void StartBatchRun() {
     if (n == 1)
       ds1 = DefaultDS1Name();
     else if (n == 2)
-      ds1 = kxsysutils::MakeFullFileName(WorkDir(), rtl::ChangeFileExt(rtl::ExtractFileName(P2), ".ds1"));
+      ds1 =
+          kxsysutils::MakeFullFileName(WorkDir(), rtl::ChangeFileExt(rtl::ExtractFileName(P2), filekind::kSimDetails));
     else
       fail("Expect -savesim <sim-name>, where <sim-name> is optional");
     p.Begin = " -savesim " + P2;
@@ -496,7 +499,7 @@ void RunForm(const std::vector<std::string>& a) {
   if (!P3.empty()) {
     // A name given with its folder is taken as it is; a bare or relative
     // one is found from the folder the program was started in.
-    const std::string given = rtl::ChangeFileExt(P3, ".ds1");
+    const std::string given = rtl::ChangeFileExt(P3, filekind::kSimDetails);
     std::string ds1 =
         fs::path(given).is_absolute() ? given : kxsysutils::MakeFullFileName(state.StartUpFolder, given);
     std::error_code ec;

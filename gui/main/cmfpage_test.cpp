@@ -331,7 +331,7 @@ TEST_F(CMFPageTest, DrawnPageShowsTheTableAndItsPopup) {
   const std::size_t before = seam->Shown().size();
   v.LeavePage();
   EXPECT_EQ(seam->Shown().size(), before);
-  state.FirstYearInputFilesListBox = {"File BASEDATA = oldbase.cls ; "};
+  state.FirstYearInputFilesListBox = simdet::ParseFirstPeriodFileTexts({"File BASEDATA = oldbase.cls ; "});
   seam->Answer(wnd::mrOk);
   v.LeavePage();
   ASSERT_EQ(seam->Shown().size(), before + 1);

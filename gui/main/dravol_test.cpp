@@ -57,14 +57,15 @@ TEST_F(DravolTest, ModelFileEntryLines) {
 }
 
 TEST_F(DravolTest, FirstPeriodInputList) {
-  const std::vector<std::string> list = {simdet::CreateOutputFileInfo("F I D", "/d/a.har", ""),
-                                         simdet::CreateOutputFileInfo("File PARAMS", "/d/b.har", "c")};
+  const simdet::TFirstPeriodFiles list = {simdet::TFirstPeriodFile{"F I D", "/d/a.har", ""},
+                                          simdet::TFirstPeriodFile{"PARAMS", "/d/b.har", "c"}};
   EXPECT_EQ(GetFirstYearFileNumber(true, list, "fid"), 1);
   EXPECT_EQ(GetFirstYearFileNumber(true, list, "PARAMS"), 2);
   EXPECT_EQ(GetFirstYearFileNumber(true, list, "NONE"), -1);
   EXPECT_EQ(GetFirstYearFileNumber(true, {}, "FID"), -1);
   R().UserFileDetails[1].LabellingInfo = "base data";
-  EXPECT_EQ(FirstYearInputFilesListBoxLine("FID", "/d/x y.har", R()), "File FID = \"/d/x y.har\" ; ! base data");
+  EXPECT_EQ(simdet::FirstPeriodFileText(FirstYearInputFilesListBoxLine("FID", "/d/x y.har", R())),
+            "File FID = \"/d/x y.har\" ; ! base data");
 
   // Rebuilt from saved lines: a chosen file that still exists stays, else "??".
   app_test::WriteFile(path("work/fid.har"), "x");
@@ -74,11 +75,11 @@ TEST_F(DravolTest, FirstPeriodInputList) {
                                           "SUMMARY               Out    n  TXT  sum.txt"};
   const std::string saved = path("temp/temp.mdf");
   app_test::WriteFile(saved, "File FID = fid.har ; \r\nFile PARAMS = " + path("gone.har") + " ; \r\n");
-  std::vector<std::string> out;
+  simdet::TFirstPeriodFiles out;
   RegenerateInputFilesListBox(saved, out, model, R());
   ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0], "File FID = " + path("work/fid.har") + " ; ! base data");
-  EXPECT_EQ(out[1], "File PARAMS = ?? ; ");
+  EXPECT_EQ(simdet::FirstPeriodFileText(out[0]), "File FID = " + path("work/fid.har") + " ; ! base data");
+  EXPECT_EQ(simdet::FirstPeriodFileText(out[1]), "File PARAMS = ?? ; ");
 }
 
 TEST_F(DravolTest, ProgramsAreFoundInTheProgramFolderAndPath) {

@@ -814,7 +814,7 @@ void TDravolinForm::SetupModelDataPage() {
   ModelLabel->SetCaption(state.ModelLabel);
   SetNotWinconcoleExeCaption();
   // A list without a model shows the placeholder line.
-  const std::vector<std::string>& lines = state.FirstYearInputFilesListBox;
+  const std::vector<std::string> lines = simdet::FirstPeriodFileTexts(state.FirstYearInputFilesListBox);
   const int keep = FirstYearInputFilesListBox->ItemIndex();
   if (FirstYearInputFilesListBox->Items() != lines)
     FirstYearInputFilesListBox->SetItems(lines.empty() && simdet::model.ModelFileName.empty()

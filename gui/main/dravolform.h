@@ -232,9 +232,8 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   void WireSimOverviewButtons();
   // The selected line of the first-period list; -1 for none.
   int SelectedDataLine() const;
-  // The parts of the selected line (logical part, file, comment); false
-  // when no line is selected.
-  bool SelectedLineParts(std::string& Left, std::string& File, std::string& Comment) const;
+  // The record of the selected line; nullptr when no line is selected.
+  const simdet::TFirstPeriodFile* SelectedLine() const;
   wnd::TMenuItem* AddItem(wnd::TMenuItem* Parent, const std::string& Name, const std::string& Caption,
                           std::function<void()> Command = nullptr);
   // Menu rules: common start of every top-level menu's opening.

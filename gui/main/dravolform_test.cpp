@@ -46,7 +46,8 @@ class DravolinFormTest : public app_test::AppTest {
     simdet::model.ModelName = "mymodel";
     dravol::state.ModelLabel = "Model (click for details): " + path("work/mymodel");
     app_test::WriteFile(path("work/basedata.har"), "data");
-    dravol::state.FirstYearInputFilesListBox = {"File BASEDATA = " + path("work/basedata.har") + " ; ! the data"};
+    dravol::state.FirstYearInputFilesListBox =
+        simdet::ParseFirstPeriodFileTexts({"File BASEDATA = " + path("work/basedata.har") + " ; ! the data"});
     form = app_test::ShowMainForm();
     for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
   }
@@ -180,7 +181,8 @@ TEST_F(DravolinFormTest, PagesShowTheState) {
             (std::vector<std::string>{"Period 1 is 1 year", "Period 2 is 1 year", "Period 3 is 2 years"}));
   EXPECT_EQ(form->LengthPeriodsLabel->Caption(), "Lengths of Periods in years :");
   EXPECT_EQ(form->ModelLabel->Caption(), dravol::state.ModelLabel);
-  EXPECT_EQ(form->FirstYearInputFilesListBox->Items(), dravol::state.FirstYearInputFilesListBox);
+  EXPECT_EQ(form->FirstYearInputFilesListBox->Items(),
+            simdet::FirstPeriodFileTexts(dravol::state.FirstYearInputFilesListBox));
   EXPECT_EQ(form->CMFPage->CMFtable->RowCount(), 2 + 2 + 3);  // titles and pattern, CMFSTART and common rows, periods
   EXPECT_EQ(form->ResultMapFileLabel2->Caption(), "???.MAP");
   EXPECT_FALSE(form->EditResultMapFileBtn->Enabled());

@@ -13,6 +13,7 @@
 #include "gui/main/resultspage.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/process/process.h"
@@ -45,12 +46,13 @@ bool FusilorStoredInput(int j, int T, const std::string& M, TFusilorInput& In) {
     ++count;
   }
   const std::string sep = R.DravolinFileNames.SeparatorString;
-  In.Output = kxsysutils::MakeFullPathName(
-      R.SimDir, u.KeyName + sep + simdet::LongFilePattern(R, start, T, skip) + sep +
-                    std::to_string(R.DataYearForPeriod[R.NumYear]) + sep + "fusilor-" + M + ".har");
-  In.Sti = rtl::ChangeFileExt(In.Output, ".sti");
-  In.Report = kxsysutils::MakeFullPathName(state.TempFolder, rtl::ExtractFileName(rtl::ChangeFileExt(In.Sti, ".rpt")));
-  In.Log = rtl::ChangeFileExt(In.Report, ".log");
+  In.Output = kxsysutils::MakeFullPathName(R.SimDir, u.KeyName + sep + simdet::LongFilePattern(R, start, T, skip) +
+                                                         sep + std::to_string(R.DataYearForPeriod[R.NumYear]) + sep +
+                                                         "fusilor-" + M + filekind::kHeaderArray);
+  In.Sti = rtl::ChangeFileExt(In.Output, filekind::kStoredInput);
+  In.Report = kxsysutils::MakeFullPathName(state.TempFolder,
+                                           rtl::ExtractFileName(rtl::ChangeFileExt(In.Sti, filekind::kReport)));
+  In.Log = rtl::ChangeFileExt(In.Report, filekind::kLog);
   In.Lines = {"bat", "rpt", In.Report, "sne", M, " ", std::to_string(count)};
   const std::string U = R.TimeUnit == "year" ? "year" : std::string(1, static_cast<char>(std::toupper(R.TimeUnit[0])));
   auto d = [&](int p) { return R.StringDescForPeriod[p]; };

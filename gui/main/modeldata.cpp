@@ -32,7 +32,7 @@ namespace {
 
 // The line of a logical file in the list (-1: none): its left part equals
 // "File " + the name, ignoring blanks and case; the first match counts.
-int LineOfLogicalFile(const std::vector<std::string>& List, const std::string& Logical) {
+int LineOfLogicalFile(const simdet::TFirstPeriodFiles& List, const std::string& Logical) {
   return GetFirstYearFileNumber(true, List, Logical) - 1;
 }
 
@@ -84,12 +84,11 @@ void TDravolinForm::SetNotWinconcoleExeCaption() {
 }
 
 bool TDravolinForm::FirstYearInputFilesListBoxChange(int Row) {
-  std::vector<std::string>& list = state.FirstYearInputFilesListBox;
+  simdet::TFirstPeriodFiles& list = state.FirstYearInputFilesListBox;
   if (Row < 0 || Row >= static_cast<int>(list.size())) return false;
   simdet::TSimRecord& R = SimRec();
-  std::string left, file, comment;
-  simdet::ExtractOutputFileInfo(list[static_cast<std::size_t>(Row)], left, file, comment);
-  const std::string logical = FindLogicalNameInputFile(left);
+  const std::string logical = list[static_cast<std::size_t>(Row)].LogicalName;
+  const std::string file = list[static_cast<std::size_t>(Row)].FileName;
   std::string other;
   if (simdet::IsInputTied(R, logical, other)) {
     Info("Cannot alter this name since it must be the same as\r\nthat of file with logical name " + other + ".", 0);
@@ -158,16 +157,15 @@ int TDravolinForm::SelectedDataLine() const {
   return i >= 0 && i < static_cast<int>(state.FirstYearInputFilesListBox.size()) ? i : -1;
 }
 
-bool TDravolinForm::SelectedLineParts(std::string& Left, std::string& File, std::string& Comment) const {
+const simdet::TFirstPeriodFile* TDravolinForm::SelectedLine() const {
   const int i = SelectedDataLine();
-  if (i < 0) return false;
-  simdet::ExtractOutputFileInfo(state.FirstYearInputFilesListBox[static_cast<std::size_t>(i)], Left, File, Comment);
-  return true;
+  return i < 0 ? nullptr : &state.FirstYearInputFilesListBox[static_cast<std::size_t>(i)];
 }
 
 void TDravolinForm::ShowFirstYearDataPopup(int X, int Y) {
-  std::string l, f, c;
-  if (!SelectedLineParts(l, f, c)) return;
+  const simdet::TFirstPeriodFile* line = SelectedLine();
+  if (line == nullptr) return;
+  const std::string& f = line->FileName;
   if (wnd::TMenuItem* view = PopupItem(FirstYearDataPopupMenu, "ViewDataFile1"))
     view->Enabled = !f.empty() && f[0] != '?' && kxsysutils::FileExists(f);
   FirstYearDataPopupMenu.Popup(FirstYearInputFilesListBox, X, Y);
@@ -198,10 +196,10 @@ void TDravolinForm::SelectDataFile1Click() {
 }
 
 void TDravolinForm::ViewDataFile1Click() {
-  std::string l, f, c;
-  if (!SelectedLineParts(l, f, c)) return;
+  const simdet::TFirstPeriodFile* line = SelectedLine();
+  if (line == nullptr) return;
   simdet::TSimRecord& R = SimRec();
-  const int n = simdet::UserFileNumber(R, FindLogicalNameInputFile(l));
+  const int n = simdet::UserFileNumber(R, line->LogicalName);
   if (n <= 0) return;
   std::string file = simdet::GetUserFileName(R, 1, 1, n, true, state.FirstYearInputFilesListBox,
                                              state.DoNotRerunBaseWithPolClosures, runeng::engine.PolStartYearNo);
@@ -238,10 +236,11 @@ void TDravolinForm::ViewDataFile1Click() {
 }
 
 void TDravolinForm::DataFileInfo1Click() {
-  std::string l, f, c;
-  if (!SelectedLineParts(l, f, c)) return;
+  const simdet::TFirstPeriodFile* line = SelectedLine();
+  if (line == nullptr) return;
   simdet::TSimRecord& R = SimRec();
-  const std::string logical = FindLogicalNameInputFile(l);
+  const std::string& logical = line->LogicalName;
+  const std::string& f = line->FileName;
   const int n = simdet::UserFileNumber(R, logical);
   if (n <= 0) return;
   const simdet::TUserFileRec& u = R.UserFileDetails[n];
@@ -255,10 +254,7 @@ void TDravolinForm::DataFileInfo1Click() {
 void TDravolinForm::ClearDataFileName1Click() {
   const int i = SelectedDataLine();
   if (i < 0) return;
-  std::string l, f, c;
-  std::string& line = state.FirstYearInputFilesListBox[static_cast<std::size_t>(i)];
-  simdet::ExtractOutputFileInfo(line, l, f, c);
-  line = simdet::CreateOutputFileInfo(l, "??", c);
+  state.FirstYearInputFilesListBox[static_cast<std::size_t>(i)].FileName = "??";
   state.SaveDataFilesButton = false;
   SetupModelDataPage();
 }
@@ -282,7 +278,7 @@ void TDravolinForm::SaveDataFilesButtonClick() {
     return;
   d.SaveDir = rtl::ExtractFileDir(name);
   std::string text;
-  for (const std::string& l : state.FirstYearInputFilesListBox) text += l + "\r\n";
+  for (const std::string& l : simdet::FirstPeriodFileTexts(state.FirstYearInputFilesListBox)) text += l + "\r\n";
   std::string e;
   if (!kxhar::WriteFileReplacing(name, text, e))
     workarea::KXMsgDlg("Cannot save the data file names to\r\n" + name + "\r\n" + e, wnd::mtError,

@@ -18,7 +18,10 @@ namespace fs = std::filesystem;
 
 class ModelDataTest : public app_test::StandInWindowTest {
  protected:
-  std::vector<std::string>& Lines() { return dravol::state.FirstYearInputFilesListBox; }
+  // The list's records in their text form.
+  std::vector<std::string> Lines() const {
+    return simdet::FirstPeriodFileTexts(dravol::state.FirstYearInputFilesListBox);
+  }
   // A popup answer choosing an entry.
   void Choose(const std::string& entry) { seam->Click(entry); }
   // A chooser answered with a file.
@@ -112,7 +115,7 @@ TEST_F(ModelDataTest, InformationFileEntriesDecideTheModel) {
 
 TEST_F(ModelDataTest, ChangeModelChoosesChecksAndLoads) {
   simdet::ClearModel();
-  Lines().clear();
+  dravol::state.FirstYearInputFilesListBox.clear();
   form->SetupModelDataPage();
   EXPECT_EQ(form->FirstYearInputFilesListBox->Items(), (std::vector<std::string>{"file ??? = ?? ;"}));
   EXPECT_EQ(form->ChangeModelButton->Caption(), "Change &Model");
@@ -206,9 +209,7 @@ TEST_F(ModelDataTest, ListLineFileWithShortNamesAndPartners) {
   list->MouseUp(2, 5, 5);
   EXPECT_EQ(Lines()[0], "File FID = \"" + path("work/my data.har") + "\" ; ! the base data");
   EXPECT_EQ(list->Item(0), Lines()[0]);
-  std::string l, f, c;
-  simdet::ExtractOutputFileInfo(Lines()[0], l, f, c);
-  EXPECT_EQ(f, path("work/my data.har"));
+  EXPECT_EQ(dravol::state.FirstYearInputFilesListBox[0].FileName, path("work/my data.har"));
   // Lag partners share the name: both lines take it, after the message.
   auto& R = dravol::SimRec();
   const int fid = simdet::UserFileNumber(R, "FID"), par = simdet::UserFileNumber(R, "PARAMS");

@@ -23,6 +23,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -178,11 +179,14 @@ std::vector<std::string> IngredientsReportLines() {
   L.push_back(" ");
   if (!simdet::IsFvsModel(m.ModelFileName)) {
     WriteFileToReport(L, "Nimro-generated program", m.ModelDir, m.ModelFileName);
-    WriteFileToReport(L, "Auxiliary Statement (AXS) file", m.ModelDir, rtl::ChangeFileExt(m.ModelFileName, ".axs"));
-    WriteFileToReport(L, "Auxiliary Table (AXT) file", m.ModelDir, rtl::ChangeFileExt(m.ModelFileName, ".axt"));
+    WriteFileToReport(L, "Auxiliary Statement (AXS) file", m.ModelDir,
+                      rtl::ChangeFileExt(m.ModelFileName, filekind::kAuxStatements));
+    WriteFileToReport(L, "Auxiliary Table (AXT) file", m.ModelDir,
+                      rtl::ChangeFileExt(m.ModelFileName, filekind::kAuxTables));
   } else {
     WriteFileToReport(L, "Falvor Auxiliary Statement (FVS) file", m.ModelDir, m.ModelFileName);
-    WriteFileToReport(L, "Falvor Auxiliary Table (FVT) file", m.ModelDir, rtl::ChangeFileExt(m.ModelFileName, ".fvt"));
+    WriteFileToReport(L, "Falvor Auxiliary Table (FVT) file", m.ModelDir,
+                      rtl::ChangeFileExt(m.ModelFileName, filekind::kFvsTables));
   }
   WriteFileToReport(L, "Model Information File", m.ModelDir, m.MinDinInfo.MinFileName);
   if (m.MinDinInfo.IsDinFile) WriteFileToReport(L, "Dynamic Information File", m.ModelDir, m.MinDinInfo.DinFileName);
@@ -190,11 +194,8 @@ std::vector<std::string> IngredientsReportLines() {
   WriteReportHeading(L, "Data Files Input to First Year of Base Case");
   L.push_back("(These are data for the year " + std::to_string(R.StartYear - 1) + ")");
   L.push_back(" ");
-  for (const auto& line : state.FirstYearInputFilesListBox) {
-    std::string logical, file;
-    simdet::ExtractOutputFileInfo(line, logical, file);
-    WriteFileToReport(L, "File with logical name " + FindLogicalNameInputFile(logical), "", file);
-  }
+  for (const auto& line : state.FirstYearInputFilesListBox)
+    WriteFileToReport(L, "File with logical name " + line.LogicalName, "", line.FileName);
 
   WriteReportHeading(L, "As set on Sim Overview Page");
   L.push_back("First sim of Base Case produces data for year " + std::to_string(R.DataYearForPeriod[1]));
@@ -442,8 +443,8 @@ namespace {
 bool ReadSavedSim(const std::string& Ds1, simdet::TSimRecord& R, std::string& Emes) {
   simdet::InitialiseSimRec(R);
   simdet::SetSimRecordDefault(R, SimRec().SimDir, false);
-  if (!simdet::ReadWriteSimRecordToFile(R, true, rtl::ChangeFileExt(Ds1, ".ds2"), state.DoNotRerunBaseWithPolClosures,
-                                        Emes))
+  if (!simdet::ReadWriteSimRecordToFile(R, true, rtl::ChangeFileExt(Ds1, filekind::kSimRecord),
+                                        state.DoNotRerunBaseWithPolClosures, Emes))
     return false;
   R.TimeUnit = simdet::GetTimeUnitFromIni(Ds1, "Environment");
   std::shared_ptr<kxinifiles::IMemIniFile> ini;
@@ -468,13 +469,13 @@ std::string ChooseDs1(const std::string& Title) {
     std::string f;
     if (!opensave::ChooseFileOpen(f, "", SimRec().SimDir, "Sim Details Files|*.ds1", Title, 7030, wnd::MainForm()))
       return "";
-    if (!rtl::SameText(rtl::ExtractFileExt(f), ".ds1")) {
-      workarea::KXMsgDlg(std::string("Sim Details file name must end with ") + "\"" + ".ds1" + "\"" + "." + kNl +
-                             "Please choose it again.",
+    if (!rtl::SameText(rtl::ExtractFileExt(f), filekind::kSimDetails)) {
+      workarea::KXMsgDlg(std::string("Sim Details file name must end with ") + "\"" + filekind::kSimDetails + "\"" +
+                             "." + kNl + "Please choose it again.",
                          wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7030);
       continue;
     }
-    const std::string ds2 = rtl::ChangeFileExt(f, ".ds2");
+    const std::string ds2 = rtl::ChangeFileExt(f, filekind::kSimRecord);
     if (!kxsysutils::FileExists(ds2)) {
       workarea::KXMsgDlg("Associated file " + ds2 + " does not exist." + kNl + "Please try again.", wnd::mtError,
                          wnd::Btns(wnd::mbOK, wnd::mbHelp), 7030);

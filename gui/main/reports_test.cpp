@@ -187,7 +187,8 @@ TEST_F(ReportsTest, InteractiveWriterAsksForTheFileAndOffersToView) {
 
 TEST_F(ReportsTest, IngredientsReport) {
   SetUpSim();
-  state.FirstYearInputFilesListBox = {"File BASEDATA = \"base data.har\" ; ! data", "File PARAMS = par.har ;"};
+  state.FirstYearInputFilesListBox =
+      simdet::ParseFirstPeriodFileTexts({"File BASEDATA = \"base data.har\" ; ! data", "File PARAMS = par.har ;"});
   state.ResultsMapFile = "res.map";
   simdet::model.MinDinInfo.MinFileName = "mod.min";
   app_test::WriteFile(path("work/BASECLS.CLS"), "exogenous x ;\n");

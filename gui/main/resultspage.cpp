@@ -21,6 +21,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -323,7 +324,7 @@ void YearsViewButtonClickProcedure2(const std::string& Action, int Choice, int T
                                    7128))
     return;
   if (Action == "tessary") {
-    const std::string slc = rtl::ChangeFileExt(name, ".slc");
+    const std::string slc = rtl::ChangeFileExt(name, filekind::kSolutionCoefficients);
     if (kxsysutils::FileExists(slc))
       qmutil::RunTessary2(state.TessaryProgram, state.ProgramFolder, false, slc, "", "", "",
                           rtl::ExtractFileDir(slc));
@@ -457,9 +458,9 @@ void MainResultsTessaryButtonClick() {
   const std::string sol = kxsysutils::MakeFullPathName(R.SimDir, simdet::GetSolutionFileName(R, closureP, closureT, Skip()));
   const std::string coefSol = kxsysutils::MakeFullPathName(R.SimDir, simdet::GetSolutionFileName(R, coefP, coefT, Skip()));
   bool udc = false;
-  std::string coef = rtl::ChangeFileExt(coefSol, ".slc");
-  if (diff && kxsysutils::FileExists(rtl::ChangeFileExt(coefSol, ".udc"))) {
-    coef = rtl::ChangeFileExt(coefSol, ".udc");
+  std::string coef = rtl::ChangeFileExt(coefSol, filekind::kSolutionCoefficients);
+  if (diff && kxsysutils::FileExists(rtl::ChangeFileExt(coefSol, filekind::kUdc))) {
+    coef = rtl::ChangeFileExt(coefSol, filekind::kUdc);
     udc = true;
   }
   const std::string rsl = kxsysutils::MakeFullPathName(

@@ -233,7 +233,7 @@ TEST_F(ResultsPageTest, RationalExpectationsAskWhichStartingFile) {
     u.InputUsage[0] = i;  // starts from its own earlier version
     for (int t = 1; t <= 3; ++t) u.InputUsage[t] = t;
   }
-  state.FirstYearInputFilesListBox = {"File EXTRA = extra0.har ; "};
+  state.FirstYearInputFilesListBox = simdet::ParseFirstPeriodFileTexts({"File EXTRA = extra0.har ; "});
   state.DoRECheckBox = true;
   SetupResultsPageState();
   ASSERT_TRUE(runeng::RESetupRorextIterExtraInfo());

@@ -224,7 +224,7 @@ TEST_F(ZipCommandsTest, SaveAndRestoreInSamePlace) {
 
 TEST_F(ZipCommandsTest, AddCommandsZipDataOrModelFilesAlone) {
   state.BatchMode = false;
-  state.FirstYearInputFilesListBox = {"File BASE = base.har ; the base data"};
+  state.FirstYearInputFilesListBox = simdet::ParseFirstPeriodFileTexts({"File BASE = base.har ; the base data"});
   simdet::model.ModelFileName = path("mdl/vosk");
   app_test::WriteFile(path("mdl/vosk.MIN"), "model information\n");
   app_test::WriteFile(path("mdl/vosk.axt"), "tables");
@@ -238,7 +238,7 @@ TEST_F(ZipCommandsTest, AddCommandsZipDataOrModelFilesAlone) {
 
 
   // A missing data file: its message, and no archive.
-  state.FirstYearInputFilesListBox.push_back("File MORE = more.har ; ");
+  state.FirstYearInputFilesListBox.push_back(simdet::ParseFirstPeriodFileText("File MORE = more.har ; "));
   seam->AnswerText(path("prog/data2.zip"));
   seam->Answer(wnd::mrOk);
   AddFirstYearInputFilesToZIP1Click();

@@ -25,6 +25,7 @@
 #include "gui/state/jobrec.h"
 #include "gui/state/programs.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
@@ -279,9 +280,8 @@ void CurrentIngredientsLists(TIngredientsLists& L) {
   L = TIngredientsLists{};
   const TSimRecord& r = dravol::SimRec();
   CMFBitsList("all", "clos-sh", L.CmfBits);
-  for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
-    std::string logical, file;
-    ExtractOutputFileInfo(line, logical, file);
+  for (const TFirstPeriodFile& line : dravol::state.FirstYearInputFilesListBox) {
+    std::string file = line.FileName;
     if (file.size() >= 2 && file.front() == '"' && file.back() == '"') file = file.substr(1, file.size() - 2);
     if (file.empty()) continue;
     const std::string full = fs::path(file).is_absolute() ? file : Join(r.SimDir, file);
@@ -305,13 +305,14 @@ void ModelFilesList(std::vector<std::string>& List) {
   if (model.MinDinInfo.IsDinFile) List.push_back(model.MinDinInfo.DinFileName);
   const bool fvs = IsFvsModel(m);
   if (IngredientExists(m)) List.push_back(m);
-  const std::vector<std::string> companions = fvs ? std::vector<std::string>{".fvt"}
-                                                  : std::vector<std::string>{".axs", ".axt"};
+  const std::vector<std::string> companions =
+      fvs ? std::vector<std::string>{filekind::kFvsTables}
+          : std::vector<std::string>{filekind::kAuxStatements, filekind::kAuxTables};
   for (const std::string& ext : companions) {
     const std::string f = ModelCompanion(m, ext);
     if (IngredientExists(f)) List.push_back(f);
   }
-  const std::string sin = ModelCompanion(m, ".sin");
+  const std::string sin = ModelCompanion(m, filekind::kSensitivityInfo);
   if (IngredientExists(sin)) List.push_back(sin);
 }
 
@@ -359,7 +360,7 @@ bool ModelZipList(std::vector<std::string>& List, bool& NothingAdded, std::strin
   ModelFilesList(List);
   const std::string& m = model.ModelFileName;
   if (archive.NoExeInZip && !m.empty() && !IsFvsModel(m)) {
-    const std::string axs = ModelCompanion(m, ".axs");
+    const std::string axs = ModelCompanion(m, filekind::kAuxStatements);
     List.erase(std::remove_if(List.begin(), List.end(), [&](const std::string& f) { return f == m || f == axs; }),
                List.end());
     const std::string note = Join(dravol::state.TempFolder, "noexeinzip.txt");
@@ -696,7 +697,7 @@ bool RestoreIngredientsInto(const std::string& ZipName, const std::string& Targe
     const bool norerun = GetDoNotRerunBaseWithPolClosuresValue(ds1, "");
     std1 = GetOfferDS1Name(GetModelNameFromIni(ds1), simnames, dravol::SimRec().DravolinFileNames, Target, norerun);
     const fs::path stdp(Join(stage, fs::path(std1).filename().string()));
-    for (const char* x : {".ds1", ".ds2", ".ds0"}) {
+    for (const char* x : {filekind::kSimDetails, filekind::kSimRecord, filekind::kSimDescription}) {
       const std::string src = Join(stage, std::string("app") + x);
       made.push_back(std::string("app") + x);
       if (!IngredientExists(src)) continue;

@@ -14,6 +14,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -70,10 +71,10 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
   // A model program is an executable named with no extension or ".exe";
   // an interpreter model a ".fvs" statement file.
   const std::string ext = rtl::LowerCase(rtl::ExtractFileExt(ModelFile));
-  const bool fvs = ext == ".fvs";
+  const bool fvs = ext == filekind::kFvsStatements;
   if (!fvs && ((!ext.empty() && ext != ".exe") || ::access(ModelFile.c_str(), X_OK) != 0))
     return Refuse(Silent, "File must have extension .EXE or .FVS", wnd::mtInformation, true, 7049);
-  const std::string aux = ModelCompanion(ModelFile, fvs ? ".fvt" : ".axt");
+  const std::string aux = ModelCompanion(ModelFile, fvs ? filekind::kFvsTables : filekind::kAuxTables);
   std::string emes;
   // The silent check (the model named by the options file at start-up)
   // looks for the table file only: the rest was checked when the user
@@ -82,11 +83,12 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
     kxhar::THarStream f;
     bool fu = false;
     return kxsysutils::FileExists(aux) && (kxhar::OpenHarFile(f, aux, fu, emes) ||
-                                           kxsysutils::FileExists(ModelCompanion(ModelFile, ".min")));
+                                           kxsysutils::FileExists(ModelCompanion(ModelFile, filekind::kModelInfo)));
   }
   const std::vector<std::pair<const char*, const char*>> needed =
-      fvs ? std::vector<std::pair<const char*, const char*>>{{".fvt", "FVT file "}}
-          : std::vector<std::pair<const char*, const char*>>{{".axs", "AXS file "}, {".axt", "AXT file "}};
+      fvs ? std::vector<std::pair<const char*, const char*>>{{filekind::kFvsTables, "FVT file "}}
+          : std::vector<std::pair<const char*, const char*>>{{filekind::kAuxStatements, "AXS file "},
+                                                             {filekind::kAuxTables, "AXT file "}};
   for (const auto& [e, what] : needed) {
     const std::string f = ModelCompanion(ModelFile, e);
     if (!kxsysutils::FileExists(f))
@@ -98,7 +100,7 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
   kxhar::THarStream probe;
   bool fuji = false;
   if (!kxhar::OpenHarFile(probe, aux, fuji, emes)) {
-    const std::string min = ModelCompanion(ModelFile, ".min");
+    const std::string min = ModelCompanion(ModelFile, filekind::kModelInfo);
     if (!kxsysutils::FileExists(min))
       return Refuse(Silent, "Model Information File " + min + " does not exist.\r\nNo change made.",
                     wnd::mtInformation, true, 7049);

@@ -20,6 +20,7 @@
 #include "gui/state/dravol.h"
 #include "gui/state/optiontable.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -240,7 +241,7 @@ std::string DamagedModelTableText(const std::string& Model, const std::string& T
 
 std::string ModelTableDamage(const std::string& Model) {
   if (IsFvsModel(Model)) return "";
-  const std::string aux = ModelCompanion(Model, ".axt");
+  const std::string aux = ModelCompanion(Model, filekind::kAuxTables);
   // A table file that does not open as one leaves the list to the .MIN file.
   kxhar::THarStream f;
   bool fuji = false;
@@ -289,7 +290,7 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
     }
     const bool fvs = IsFvsModel(mf);
     model.SimProgramName = dravol::SimulationExeFullName();
-    const std::string aux = ModelCompanion(mf, fvs ? ".fvt" : ".axt");
+    const std::string aux = ModelCompanion(mf, fvs ? filekind::kFvsTables : filekind::kAuxTables);
     const bool needMin = dravol::NeedMinFileThisModel();
     model.MinDinInfo.MinFileName = ModelCompanion(mf, ".MIN");
     const bool haveMin = kxsysutils::FileExists(model.MinDinInfo.MinFileName);
@@ -347,7 +348,7 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
       model.ModelProgVersionInfo.PRVerKnown = true;
       model.ModelProgVersionInfo.PRVer = prver;
     }
-    const std::vector<std::string> saved = s.FirstYearInputFilesListBox;
+    const TFirstPeriodFiles saved = s.FirstYearInputFilesListBox;
     dravol::RegenerateInputFilesListBoxFrom(saved, s.FirstYearInputFilesListBox, model.ModelFilesList, R);
     (void)CheckModelFileDetailsAreOk();
     dravol::Form().SetMainFormCaption(false);
@@ -355,13 +356,9 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
   if (CheckRelease) (void)CheckModelRelease();
 }
 
-bool AnotherCheckShortNamesFirstYearInputFiles(const std::vector<std::string>& List, bool Silent) {
+bool AnotherCheckShortNamesFirstYearInputFiles(const TFirstPeriodFiles& List, bool Silent) {
   std::vector<std::string> files;
-  for (const std::string& l : List) {
-    std::string ln, f;
-    ExtractOutputFileInfo(l, ln, f);
-    files.push_back(f);
-  }
+  for (const TFirstPeriodFile& l : List) files.push_back(l.FileName);
   for (std::size_t i = 0; i < files.size(); ++i)
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       const std::string a = files[i], b = files[j];
@@ -384,21 +381,20 @@ bool AreInputDataFilesSelected(bool Silent) {
   dravol::State& s = dravol::state;
   bool result = true, noToAll = false;
   for (std::size_t i = 0; i < s.FirstYearInputFilesListBox.size(); ++i) {
-    std::string ln, f, c;
-    ExtractOutputFileInfo(s.FirstYearInputFilesListBox[i], ln, f, c);
+    TFirstPeriodFile& line = s.FirstYearInputFilesListBox[i];
+    const std::string f = line.FileName;
     if (f == "??") {
       result = false;
       continue;
     }
     if (kxsysutils::FileExists(f)) continue;
-    s.FirstYearInputFilesListBox[i] = simdet::CreateOutputFileInfo(ln, "??", c);
+    line.FileName = "??";
     if (Silent || noToAll) {
       result = false;
       continue;
     }
     const int r = workarea::KXMsgDlg("Message about the Data part of Model/Data page.\r\nThe file " + f +
-                                         "\r\n (associated with logical file " +
-                                         WithoutBlanks(dravol::FindLogicalNameInputFile(ln)) +
+                                         "\r\n (associated with logical file " + WithoutBlanks(line.LogicalName) +
                                          ") no longer exists.\r\nDo you wish to specify this file again?",
                                      wnd::mtInformation, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbNoToAll), 0);
     if (r == wnd::mrYes) {
@@ -573,7 +569,7 @@ kxgenfunc::TResult<> ProcessReleaseCheck(const std::string& WorkDir, const std::
     r.SetResult(false, 1, e, rtl::Variant());
     return r;
   }
-  const std::string rpt = kxsysutils::MakeFullFileName(WorkDir, JobName + ".rpt");
+  const std::string rpt = kxsysutils::MakeFullFileName(WorkDir, JobName + filekind::kReport);
   std::error_code ec;
   std::filesystem::remove(rpt, ec);
   if (std::filesystem::exists(std::filesystem::symlink_status(rpt))) {

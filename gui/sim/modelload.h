@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/state/datafiles.h"
 #include "gui/state/modelrec.h"
 #include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
@@ -48,7 +49,7 @@ inline constexpr const char* kPlaceholderDINStart = " ! dummy DIN file created b
 // True for a file that holds only that line: it counts as no DIN file.
 bool IsPlaceholderDIN(const std::string& File);
 bool AreInputDataFilesSelected(bool Silent);
-bool AnotherCheckShortNamesFirstYearInputFiles(const std::vector<std::string>& List, bool Silent);
+bool AnotherCheckShortNamesFirstYearInputFiles(const TFirstPeriodFiles& List, bool Silent);
 bool IsModel(const std::string& FileName);
 std::int32_t SafeStrToInt(const std::string& Text, std::int32_t Default);
 using TSimYearArray = std::array<std::int32_t, 3>;  // sim types 1..3 at [0..2]

@@ -67,7 +67,7 @@ class ModelTest : public app_test::AppTest {
 
 TEST_F(ModelTest, LoadsFromAHeaderArrayTableWithAndWithoutDin) {
   Model(true);
-  dravol::state.FirstYearInputFilesListBox = {CreateOutputFileInfo("BASEDATA", path("work/base.har"), "")};
+  dravol::state.FirstYearInputFilesListBox = {TFirstPeriodFile{"BASEDATA", path("work/base.har"), ""}};
   app_test::WriteFile(path("work/base.har"), "x");
   ProcessModel(false, true);
   EXPECT_TRUE(seam->Shown().empty());
@@ -90,9 +90,9 @@ TEST_F(ModelTest, LoadsFromAHeaderArrayTableWithAndWithoutDin) {
   EXPECT_TRUE(model.MinDinInfo.IsDinFile);
   EXPECT_EQ(model.MinDinInfo.DinFileName, model_file + ".din");
   ASSERT_EQ(dravol::state.FirstYearInputFilesListBox.size(), 2u);
-  EXPECT_EQ(dravol::state.FirstYearInputFilesListBox[0], "File BASEDATA = " + path("work/base.har") +
-                                                             " ; ! the base data");
-  EXPECT_EQ(dravol::state.FirstYearInputFilesListBox[1], "File PARAMS = ?? ; ! parameters");
+  EXPECT_EQ(FirstPeriodFileText(dravol::state.FirstYearInputFilesListBox[0]),
+            "File BASEDATA = " + path("work/base.har") + " ; ! the base data");
+  EXPECT_EQ(FirstPeriodFileText(dravol::state.FirstYearInputFilesListBox[1]), "File PARAMS = ?? ; ! parameters");
   EXPECT_EQ(dravol::Recorder().Calls.back(), "SetMainFormCaption(false)");
 
   // Without a DIN file: at start-up a placeholder is written (interactive), none in batch mode.
@@ -308,8 +308,8 @@ TEST_F(ModelTest, FirstPeriodInputChecks) {
   app_test::WriteFile(path("a/x.har"), "1");
   app_test::WriteFile(path("b/x.har"), "2");
   dravol::State& s = dravol::state;
-  s.FirstYearInputFilesListBox = {CreateOutputFileInfo("ONE", path("a/x.har"), ""),
-                                  CreateOutputFileInfo("TWO", path("b/x.har"), "")};
+  s.FirstYearInputFilesListBox = {TFirstPeriodFile{"ONE", path("a/x.har"), ""},
+                                  TFirstPeriodFile{"TWO", path("b/x.har"), ""}};
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(AreInputDataFilesSelected(false));
   EXPECT_EQ(Dialog(0).Text, "There is a problem in the Data part of the Model/Data page.\r\n"
@@ -320,17 +320,17 @@ TEST_F(ModelTest, FirstPeriodInputChecks) {
                                 "    you must fix the problem before you can run a simulation.");
   EXPECT_FALSE(s.SaveDataFilesButton);
   // Missing files: No to All asks once; the lines show "??".
-  s.FirstYearInputFilesListBox = {CreateOutputFileInfo("ONE", path("gone1.har"), ""),
-                                  CreateOutputFileInfo("T W O", path("gone2.har"), ""),
-                                  CreateOutputFileInfo("OK", path("a/x.har"), "")};
+  s.FirstYearInputFilesListBox = {TFirstPeriodFile{"ONE", path("gone1.har"), ""},
+                                  TFirstPeriodFile{"T W O", path("gone2.har"), ""},
+                                  TFirstPeriodFile{"OK", path("a/x.har"), ""}};
   seam->Answer(wnd::mrNoToAll);
   EXPECT_FALSE(AreInputDataFilesSelected(false));
   EXPECT_EQ(seam->Shown().size(), 2u);
   EXPECT_EQ(Dialog(1).Text, "Message about the Data part of Model/Data page.\r\nThe file " + path("gone1.har") +
                                 "\r\n (associated with logical file ONE) no longer exists.\r\n"
                                 "Do you wish to specify this file again?");
-  EXPECT_EQ(s.FirstYearInputFilesListBox[1], "File T W O = ?? ; ");
-  s.FirstYearInputFilesListBox = {CreateOutputFileInfo("OK", path("a/x.har"), "")};
+  EXPECT_EQ(FirstPeriodFileText(s.FirstYearInputFilesListBox[1]), "File T W O = ?? ; ");
+  s.FirstYearInputFilesListBox = {TFirstPeriodFile{"OK", path("a/x.har"), ""}};
   EXPECT_TRUE(AreInputDataFilesSelected(true));
   EXPECT_TRUE(s.SaveDataFilesButton);
 }

@@ -17,6 +17,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -132,7 +133,8 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
            " is not a model program: its name must have no extension, .exe or .fvs." + where;
   if (!fvs && ::access(model.c_str(), X_OK) != 0)
     return "The Model program\r\n   " + model + "\r\n" + page + " cannot be run (it is not executable)." + where;
-  for (const char* companion : fvs ? std::vector<const char*>{".fvt"} : std::vector<const char*>{".axs", ".axt"}) {
+  for (const char* companion : fvs ? std::vector<const char*>{filekind::kFvsTables}
+                                   : std::vector<const char*>{filekind::kAuxStatements, filekind::kAuxTables}) {
     const std::string f = ModelCompanion(model, companion);
     if (!kxsysutils::FileExists(f))
       return "The Auxiliary file\r\n   " + f + "\r\nof the Model " + model + "\r\n" + page +
@@ -142,8 +144,8 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
     const std::string damaged = ModelTableDamage(model);
     return damaged.empty() ? "" : damaged + where;
   }
-  return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? ".fvt" : ".axt") + "\r\nof the Model " + model +
-         "\r\n" + page + " cannot be read as a table file of the Model." + where;
+  return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? filekind::kFvsTables : filekind::kAuxTables) +
+         "\r\nof the Model " + model + "\r\n" + page + " cannot be read as a table file of the Model." + where;
 }
 
 std::uint32_t PackedFileDate(double DateTime) {
@@ -289,13 +291,13 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
       const std::string& line = lines[i];
       const std::size_t eq = line.find('=');
       if (eq == std::string::npos) continue;
-      std::string l, f, c;
-      ExtractOutputFileInfo(rtl::Trim(line.substr(eq + 1)), l, f, c);
-      if (f.empty()) continue;
-      const std::string fixed = rel.Fix(f);
-      s.FirstYearInputFilesListBox.push_back(CreateOutputFileInfo(l, fixed, c));
-      inputFileOrigins.push_back({dravol::FindLogicalNameInputFile(l),
-                                  {fixed, FileName, IniKeyLine(fileLines, kInputFilesSection, rtl::Trim(line.substr(0, eq)))}});
+      TFirstPeriodFile f = ParseFirstPeriodFileText(rtl::Trim(line.substr(eq + 1)));
+      if (f.FileName.empty()) continue;
+      f.FileName = rel.Fix(f.FileName);
+      s.FirstYearInputFilesListBox.push_back(f);
+      inputFileOrigins.push_back({f.LogicalName,
+                                  {f.FileName, FileName,
+                                   IniKeyLine(fileLines, kInputFilesSection, rtl::Trim(line.substr(0, eq)))}});
     }
   }
 
@@ -551,7 +553,7 @@ bool WriteIniOptions(const std::string& FileName, std::string /*ErrorText*/) {
     ini.EraseSection(kInputFilesSection);
     if (s.FirstYearInputFilesListBox.empty()) ini.WriteString(kInputFilesSection, "0", "");
     for (std::size_t i = 0; i < s.FirstYearInputFilesListBox.size(); ++i)
-      ini.WriteString(kInputFilesSection, std::to_string(i), s.FirstYearInputFilesListBox[i]);
+      ini.WriteString(kInputFilesSection, std::to_string(i), FirstPeriodFileText(s.FirstYearInputFilesListBox[i]));
 
     const solmdlg::State& sm = solmdlg::state;
     solmdlg::WriteSLMethodToIni(kSolutionMethodSection, sm.MainSLMethod, ini);

@@ -47,8 +47,8 @@ TEST_F(OptionsTest, RoundTripOfEveryGroup) {
   s.StopIfSimJobCrashes = true;
   s.UseSolFilesForShocks = true;
   dravol::UpdateRerunBaseWithPolClosures(true);
-  s.FirstYearInputFilesListBox = {CreateOutputFileInfo("FID", path("work/data/fid 98.har"), "first year"),
-                                  CreateOutputFileInfo("PARAMS", "par.har", "")};
+  s.FirstYearInputFilesListBox = {TFirstPeriodFile{"FID", path("work/data/fid 98.har"), "first year"},
+                                  TFirstPeriodFile{"PARAMS", "par.har", ""}};
   R().TimeUnit = "quarter";
   R().StartDataQuarterOrMonth = 3;
   R().LengthPeriods[2] = 4;
@@ -91,9 +91,10 @@ TEST_F(OptionsTest, RoundTripOfEveryGroup) {
   EXPECT_TRUE(s.DoNotRerunBaseWithPolClosures);
   EXPECT_TRUE(R().DoNotRerunBase);
   ASSERT_EQ(s.FirstYearInputFilesListBox.size(), 2u);
-  EXPECT_EQ(s.FirstYearInputFilesListBox[0], "File FID = \"" + path("work/data/fid 98.har") + "\" ; ! first year");
+  EXPECT_EQ(FirstPeriodFileText(s.FirstYearInputFilesListBox[0]),
+            "File FID = \"" + path("work/data/fid 98.har") + "\" ; ! first year");
   // A relative name is taken relative to the working directory written in the file.
-  EXPECT_EQ(s.FirstYearInputFilesListBox[1], "File PARAMS = " + work + "/par.har ; ");
+  EXPECT_EQ(FirstPeriodFileText(s.FirstYearInputFilesListBox[1]), "File PARAMS = " + work + "/par.har ; ");
   EXPECT_EQ(R().SimDir, work);
   EXPECT_EQ(R().TimeUnit, "quarter");
   EXPECT_EQ(R().StartDataQuarterOrMonth, 3);
@@ -144,9 +145,10 @@ TEST_F(OptionsTest, SimDetailsMovedWithTheirFolder) {
   EXPECT_FALSE(re);
   dravol::State& s = dravol::state;
   ASSERT_EQ(s.FirstYearInputFilesListBox.size(), 3u);
-  EXPECT_EQ(s.FirstYearInputFilesListBox[0], "File FID = " + path("moved/data/fid.har") + " ; ! base");
-  EXPECT_EQ(s.FirstYearInputFilesListBox[1], "File PARAMS = D:/elsewhere/par.har ; ");
-  EXPECT_EQ(s.FirstYearInputFilesListBox[2], "File SETS = " + path("moved/sets.har") + " ; ");
+  EXPECT_EQ(FirstPeriodFileText(s.FirstYearInputFilesListBox[0]),
+            "File FID = " + path("moved/data/fid.har") + " ; ! base");
+  EXPECT_EQ(FirstPeriodFileText(s.FirstYearInputFilesListBox[1]), "File PARAMS = D:/elsewhere/par.har ; ");
+  EXPECT_EQ(FirstPeriodFileText(s.FirstYearInputFilesListBox[2]), "File SETS = " + path("moved/sets.har") + " ; ");
   EXPECT_EQ(R().SimDir, path("moved"));
   EXPECT_EQ(R().OrgSimDir, "C:\\old\\work");
   EXPECT_EQ(s.ResultsMapFile, path("moved/r.map"));
@@ -158,7 +160,7 @@ TEST_F(OptionsTest, EdgeCasesOfTheReader) {
   dravol::State& s = dravol::state;
   // Alternative method letters, period lengths, spin edits without rational expectations, outputs.
   R().LengthPeriods[2] = 5;
-  s.FirstYearInputFilesListBox = {"old line"};
+  s.FirstYearInputFilesListBox = {TFirstPeriodFile{"OLD", "old.har", ""}};
   ReadAll(Ini("[Alternative Solution Method]\r\nAlternative SLMethod In Use=0\r\nUse Alternatives in Years=uauua\r\n"
               "[Length Periods]\r\nNumber periods=3\r\n1=2\r\n2=150\r\n3=3\r\n"
               "[Environment]\r\nTolmek RE Base Iterations=50\r\nTolmek RE Policy Iterations=5\r\n"

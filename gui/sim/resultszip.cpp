@@ -24,6 +24,7 @@
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -45,7 +46,9 @@ std::string InWorkDir(const std::string& Name) {
   return fs::path(Name).is_absolute() ? Name : (fs::path(dravol::SimRec().SimDir) / Name).string();
 }
 
-bool HasZipSuffix(const std::string& Name) { return rtl::LowerCase(fs::path(Name).extension().string()) == ".zip"; }
+bool HasZipSuffix(const std::string& Name) {
+  return rtl::LowerCase(fs::path(Name).extension().string()) == filekind::kZip;
+}
 
 // The run-record copies beside the loaded sim details (".ds3" to ".ds5").
 std::string RunRecordCopy(int SimType) {
@@ -408,10 +411,10 @@ std::vector<std::string> RewriteRunRecordCopy(const std::vector<std::string>& Li
       std::string File;
     };
     const Key keys[] = {{"Exe=", exe},
-                        {"Axs=", WithExt(exe, ".axs")},
-                        {"Axt=", WithExt(exe, ".axt")},
+                        {"Axs=", WithExt(exe, filekind::kAuxStatements)},
+                        {"Axt=", WithExt(exe, filekind::kAuxTables)},
                         {"Fvs=", exe},
-                        {"Fvt=", WithExt(exe, ".fvt")},
+                        {"Fvt=", WithExt(exe, filekind::kFvsTables)},
                         {"Model Info File=", model.MinDinInfo.MinFileName},
                         {"Dynamic Info File=", model.MinDinInfo.DinFileName}};
     bool done = false;
@@ -434,11 +437,10 @@ std::vector<std::string> RewriteRunRecordCopy(const std::vector<std::string>& Li
         const std::size_t beq = b.find('=');
         if (beq == std::string::npos) continue;
         if (rtl::LowerCase(runeng::ExtractFileNameFromIDPlusName(b.substr(beq + 1))) != file) continue;
-        const std::vector<std::string>& list = dravol::state.FirstYearInputFilesListBox;
+        const TFirstPeriodFiles& list = dravol::state.FirstYearInputFilesListBox;
         const int n = dravol::GetFirstYearFileNumber(true, list, b.substr(0, beq));
         if (n < 1) continue;
-        std::string logical, name, comment;
-        ExtractOutputFileInfo(list[static_cast<std::size_t>(n - 1)], logical, name, comment);
+        const std::string& name = list[static_cast<std::size_t>(n - 1)].FileName;
         const std::string moved = runeng::ChangeTimeDateSizeRecordNewFile(b, InWorkDir(name));
         repointed = key + moved.substr(beq);
       }

@@ -192,7 +192,7 @@ TEST_F(ResultsZipTest, RestoreInTheThreeRunRecordModes) {
   const std::int64_t old = MtimeOf(Work(base[0])) - 86400 * 3;
   fs::last_write_time(Work(base[0]), fs::file_time_type::clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(old))));
   WriteFile(Work("data.har"), "d");
-  dravol::state.FirstYearInputFilesListBox = {CreateOutputFileInfo("BASEDATA", "newdata.har", "")};
+  dravol::state.FirstYearInputFilesListBox = {TFirstPeriodFile{"BASEDATA", "newdata.har", ""}};
   const std::string initial = "[" + std::to_string(R().DataYearForPeriod[0]) + "i]";
   const std::string ds3 = GetRunRecordDynamicSimFileName("vosk", R(), 1, false);
   WriteFile(ds3, "[Run]\r\nSim name=B1\r\nExe=1 2 3 0 C:\\old\\vosk.exe\r\nSim Directory=C:\\old\r\n" + initial +
@@ -373,7 +373,7 @@ TEST_F(ResultsZipTest, HostileEntryNamesFailTheRestoreWithoutWritingOutside) {
 TEST_F(ResultsZipTest, ChangedRunRecordsRepointEveryKeyFromDs3ToDs5) {
   model.MinDinInfo.MinFileName = path("model/vosk.MIN");
   model.MinDinInfo.DinFileName = path("model/vosk.DIN");
-  dravol::state.FirstYearInputFilesListBox = {CreateOutputFileInfo("BASEDATA", "newdata.har", "")};
+  dravol::state.FirstYearInputFilesListBox = {TFirstPeriodFile{"BASEDATA", "newdata.har", ""}};
   const std::string initial = "[" + std::to_string(R().DataYearForPeriod[0]) + "i]";
   const std::string run = "[Run]\r\nExe=1 2 3 0 C:\\old\\vosk.exe\r\nAxs=1 2 3 0 C:\\old\\vosk.axs\r\n"
                           "Axt=1 2 3 0 C:\\old\\vosk.axt\r\nModel Info File=1 2 3 0 C:\\old\\vosk.min\r\n"

@@ -19,6 +19,7 @@
 #include "gui/sim/ziplist.h"
 #include "gui/state/dravol.h"
 #include "gui/state/waitwindow.h"
+#include "gui/support/filekinds.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 
@@ -163,7 +164,7 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
     archive.ZipFailed = false;
     const std::string def = DefaultIngredientsZipName(ClosShOnly, Types, Parts);
     if (archive.CopyingScenario) {
-      zip = (fs::path(archive.ScenarioTargetDir) / (def + ".zip")).string();
+      zip = (fs::path(archive.ScenarioTargetDir) / (def + filekind::kZip)).string();
       break;
     }
     std::string folder;
@@ -183,7 +184,7 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
     }
     zip.clear();
     if (!ChooseZipFileName(zip, def, folder)) return false;
-    if (rtl::LowerCase(fs::path(zip).extension().string()) == ".zip") break;
+    if (rtl::LowerCase(fs::path(zip).extension().string()) == filekind::kZip) break;
     Info("Sorry. The Zip Archive name must end with the suffix \".ZIP\".\r\nPlease specify the file again.", 7032);
   }
   std::error_code ec;
@@ -230,7 +231,8 @@ bool SaveIngredientsAsZip2(bool ClosShOnly, bool AskReview, std::string Types, s
   }
   std::vector<std::string> env;
   for (const std::string& f : lists.CmfBits)
-    if (rtl::LowerCase(fs::path(f).extension().string()) == ".en4") env.push_back(fs::path(f).filename().string());
+    if (rtl::LowerCase(fs::path(f).extension().string()) == filekind::kEnvironment)
+      env.push_back(fs::path(f).filename().string());
   if (!ClosShOnly && !archive.CopyingScenario && fs::is_directory(fs::path(r.SimDir) / "extra", ec))
     lists.ExtraSubfolder =
         Msg("Do you want to add all the files in subdirectory EXTRA \r\n      of your Working Directory to the ZIP "

@@ -22,6 +22,7 @@
 #include "gui/sim/workdir.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "platform/rtl/sysutils.h"
 
@@ -120,7 +121,7 @@ void TChScenarioF::CustomClick() {
   const int i = ScenarioListBox->ItemIndex();
   if (i < 0) return;
   fs::path desc = fs::path(ChScenarioDir) / ScenarioListBox->Item(i);
-  desc.replace_extension(".ds0");
+  desc.replace_extension(filekind::kSimDescription);
   std::error_code ec;
   if (fs::is_regular_file(desc, ec)) {
     InfoWithHelp("Sim Description file for these Sim Details exists", ChScenarioHC);
@@ -256,7 +257,7 @@ bool EditSimDescScenariosProcedure(const std::string& Folder) {
   std::string list;
   for (const std::string& n : chosen) {
     fs::path desc = fs::path(Folder) / n;
-    desc.replace_extension(".ds0");
+    desc.replace_extension(filekind::kSimDescription);
     std::error_code ec;
     if (!fs::exists(desc, ec)) CreateSimDescForScenario(Join(Folder, n));
     list += desc.string() + kCrLf;
@@ -341,7 +342,7 @@ bool OmitSomeYearsAtStartProcedure() {
         return false;
       }
     }
-    std::vector<std::string> lines;
+    TFirstPeriodFiles lines;
     for (const std::string& line : model.ModelFilesList) {
       dravol::TDataFileInfo info;
       if (!dravol::ExtractDataFileInfo(line, info) || rtl::LowerCase(info.InOut) != "in") continue;

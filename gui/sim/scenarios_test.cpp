@@ -142,7 +142,7 @@ class OmitPeriodsTest : public app_test::AppTest {
     for (int i = 1; i <= 5; ++i) R().LengthPeriods[i] = lengths[i - 1];
     CalcDataYearForPeriod(R());
     CalcStringDescForPeriod(R());
-    dravol::state.FirstYearInputFilesListBox = {"kept"};
+    dravol::state.FirstYearInputFilesListBox = {TFirstPeriodFile{"KEPT", "kept.har", ""}};
   }
   // Answers the dialog with a number of periods and the data box.
   void Answer(int N, bool ChangeData, std::string* Label = nullptr) {
@@ -170,7 +170,7 @@ TEST_F(OmitPeriodsTest, OmittingTwoOfFiveThroughTheDialog) {
   EXPECT_EQ(R().LengthPeriods[1], 2);
   EXPECT_EQ(R().LengthPeriods[2], 1);
   EXPECT_EQ(R().LengthPeriods[3], 1);
-  EXPECT_EQ(dravol::state.FirstYearInputFilesListBox, (std::vector<std::string>{"kept"}));
+  EXPECT_EQ(dravol::state.FirstYearInputFilesListBox, (TFirstPeriodFiles{{"KEPT", "kept.har", ""}}));
 
   seam->Answer(wnd::mrCancel);
   EXPECT_FALSE(OmitSomeYearsAtStartProcedure());

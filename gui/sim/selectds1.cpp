@@ -16,6 +16,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/sim/simlocal.h"
 #include "gui/support/dbfunc.h"
+#include "gui/support/filekinds.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
 
@@ -258,12 +259,12 @@ void TDs1Selector::LoadFolder(const std::string& Folder) {
   std::error_code ec;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(Folder, ec))
-    if (e.is_regular_file(ec) && rtl::LowerCase(e.path().extension().string()) == ".ds1" &&
+    if (e.is_regular_file(ec) && rtl::LowerCase(e.path().extension().string()) == filekind::kSimDetails &&
         rtl::LowerCase(e.path().filename().string()) != "app.ds1")
       files.push_back(e.path());
   for (const fs::path& f : files) {
     fs::path desc = f;
-    desc.replace_extension(".ds0");
+    desc.replace_extension(filekind::kSimDescription);
     MemDS.Append();
     MemDS.FieldByName("Sel")->SetValue(rtl::Variant(false));
     MemDS.FieldByName("FileDate")->SetValue(rtl::Variant(LocalModificationTime(f.string())));

@@ -23,6 +23,7 @@
 #include "gui/sim/simlocal.h"
 #include "gui/sim/simrecfile.h"
 #include "gui/support/commonfunc_lists.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -79,7 +80,7 @@ void Error(const std::string& Text, int HelpCtx = 0) {
   workarea::KXMsgDlg(Text, wnd::mtError, HelpCtx ? wnd::Btns(wnd::mbOK, wnd::mbHelp) : wnd::Btn(wnd::mbOK), HelpCtx);
 }
 
-bool IsDS1(const std::string& Name) { return rtl::LowerCase(rtl::ExtractFileExt(Name)) == ".ds1"; }
+bool IsDS1(const std::string& Name) { return rtl::LowerCase(rtl::ExtractFileExt(Name)) == filekind::kSimDetails; }
 
 // The file part of a name stored in an options file, which may have been
 // written on Windows ("\" separates its folders there, as for FixPath).
@@ -229,7 +230,8 @@ bool WriteDynamicSimInfo(const std::string& DS1Name, bool CopyRunRecords, int Si
     Error(ErrMsg);
     return false;
   }
-  ok = ReadWriteSimRecordToFile(dravol::SimRec(), false, rtl::ChangeFileExt(DS1Name, ".ds2"), Skip(), ErrMsg);
+  ok = ReadWriteSimRecordToFile(dravol::SimRec(), false, rtl::ChangeFileExt(DS1Name, filekind::kSimRecord), Skip(),
+                                ErrMsg);
   if (ok) {
     dravol::AddToRecentFiles(DS1Name);
     if (CopyRunRecords)
@@ -293,7 +295,7 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
     }
     ds1 = kxsysutils::MakeFullFileName(folder, chosen);
   }
-  const std::string ds2 = rtl::ChangeFileExt(ds1, ".ds2");
+  const std::string ds2 = rtl::ChangeFileExt(ds1, filekind::kSimRecord);
   if (!kxsysutils::FileExists(ds2)) {
     if (st.BatchMode)
       dravol::Form().CloseInBatchMode(true, "Associated file \r\n" + ds2 + "\r\ndoes not exist.");
@@ -526,10 +528,10 @@ kxgenfunc::TResult<> ConvertDS1(const std::string& OldDS1, const std::string& Ne
   for (int i = 0; i < inputs.Count(); ++i) {
     const std::string& l = inputs[i];
     const std::size_t eq = l.find('=');
-    std::string logical, file;
-    ExtractOutputFileInfo(eq == std::string::npos ? l : l.substr(eq + 1), logical, file);
-    const std::string moved = kxutil::KXAddQuotes(kxsysutils::MakeFullFileName(DataDir, StoredFilePart(file)));
-    newIni->WriteString("Input Files", std::to_string(i), CreateOutputFileInfo(logical, moved, ""));
+    const TFirstPeriodFile given = ParseFirstPeriodFileText(eq == std::string::npos ? l : l.substr(eq + 1));
+    const TFirstPeriodFile moved{given.LogicalName,
+                                 kxsysutils::MakeFullFileName(DataDir, StoredFilePart(given.FileName)), ""};
+    newIni->WriteString("Input Files", std::to_string(i), FirstPeriodFileText(moved));
   }
   for (const char* s : {"Solution Method", "Alternative Solution Method", "Length Periods"}) copySection(s);
   return newIni->UpdateFile(false);

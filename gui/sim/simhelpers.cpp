@@ -12,6 +12,7 @@
 #include "gui/state/dravol.h"
 #include "gui/support/caseresolve.h"
 #include "gui/sim/simnames.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -32,12 +33,12 @@ std::string JoinAll(const TRange<std::string, 1, 3>& SimNames, const TDravolinFi
 std::string GetOfferDS1Name(const std::string& ModelName, const TRange<std::string, 1, 3>& SimNames,
                             const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun) {
   return kxsysutils::MakeFullFileName(
-      Dir, ModelName + Opts.SeparatorString + JoinAll(SimNames, Opts, 3, DoNotRerun) + ".ds1");
+      Dir, ModelName + Opts.SeparatorString + JoinAll(SimNames, Opts, 3, DoNotRerun) + filekind::kSimDetails);
 }
 
 std::string GetSimDescriptionFileName(const std::string& ModelName, const TRange<std::string, 1, 3>& SimNames,
                                       const TDravolinFileNames& Opts, const std::string& Dir, bool DoNotRerun) {
-  return rtl::ChangeFileExt(GetOfferDS1Name(ModelName, SimNames, Opts, Dir, DoNotRerun), ".ds0");
+  return rtl::ChangeFileExt(GetOfferDS1Name(ModelName, SimNames, Opts, Dir, DoNotRerun), filekind::kSimDescription);
 }
 
 std::string GetRunRecordDynamicSimFileName(const std::string& Prefix, const TSimRecord& R, int N, bool DoNotRerun) {
@@ -125,9 +126,8 @@ bool CheckShortNamesDataCMFBits(bool Silent) {
   const TSimRecord& R = dravol::SimRec();
   std::vector<std::string> data, cmf;
   std::unordered_set<std::string> listed;
-  for (const std::string& line : dravol::state.FirstYearInputFilesListBox) {
-    std::string l, f;
-    ExtractOutputFileInfo(line, l, f);
+  for (const TFirstPeriodFile& line : dravol::state.FirstYearInputFilesListBox) {
+    const std::string& f = line.FileName;
     if (!f.empty() && f != "??") data.push_back(f);
   }
   for (int r = -1; r <= R.NumYear; ++r)

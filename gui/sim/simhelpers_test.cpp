@@ -23,6 +23,21 @@ TEST_F(SimHelpersTest, DataFileLines) {
   EXPECT_EQ(c, "");
   ExtractOutputFileInfo("no equals ; ! x", l, f, c);
   EXPECT_EQ(l + f + c, "");
+  // A record goes to its text and back whole, whatever separators of the
+  // text its file or comment holds; the word "File" is not the name's.
+  const TFirstPeriodFile records[] = {{"FID", "/d/fid.har", "base data"},   {"FID", "/d/my fid.har", ""},
+                                      {"FID", "/d/fid;98.har", "a; b = c"}, {"FID", "/d/my fid;98.har", "x ! y"},
+                                      {"FID", "/d/a=b!c.har", "! said"},    {"T W O", "??", ""}};
+  for (const TFirstPeriodFile& r : records) {
+    SCOPED_TRACE(r.FileName);
+    const TFirstPeriodFile back = ParseFirstPeriodFileText(FirstPeriodFileText(r));
+    EXPECT_EQ(back.LogicalName, r.LogicalName);
+    EXPECT_EQ(back.FileName, r.FileName);
+    EXPECT_EQ(FirstPeriodFileText(back), FirstPeriodFileText(r));
+  }
+  EXPECT_EQ(FirstPeriodFileText({"FID", "/d/fid;98.har", ""}), "File FID = \"/d/fid;98.har\" ; ");
+  EXPECT_EQ(ParseFirstPeriodFileText(" file  PARAMS = \"/d/p;q.har\" ; ! c").LogicalName, "PARAMS");
+  EXPECT_EQ(ParseFirstPeriodFileText("File FID = \"/d/p;q.har\" ; ! c").Comment, "c");
 }
 
 TEST_F(SimHelpersTest, SimDetailsNamesAndLookUps) {
@@ -85,14 +100,14 @@ TEST_F(SimHelpersTest, ShortNamesOfDataAndClosureFiles) {
   SetCMFbitsExist(R());
   app_test::WriteFile(path("work/run98.CLS"), "exogenous a;\ntake environment file Base.har;\n");
   app_test::WriteFile(path("elsewhere/base.HAR.en4"), "x");
-  dravol::state.FirstYearInputFilesListBox = {CreateOutputFileInfo("FID", path("elsewhere/BASE.har.EN4"), "")};
+  dravol::state.FirstYearInputFilesListBox = {TFirstPeriodFile{"FID", path("elsewhere/BASE.har.EN4"), ""}};
   EXPECT_TRUE(CheckShortNamesDataCMFBits(true) == false);
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(CheckShortNamesDataCMFBits(false));
   EXPECT_EQ(Dialog(0).Text, "File with short name \"Base.har.en4\" is used\r\n as a data file (Model/Data page)\r\n"
                             "and in file run98.CLS on the Closure/Shocks page.\r\nSorry, but this is not allowed.\r\n"
                             "Please change this.");
-  dravol::state.FirstYearInputFilesListBox = {CreateOutputFileInfo("FID", path("elsewhere/fid.har"), "")};
+  dravol::state.FirstYearInputFilesListBox = {TFirstPeriodFile{"FID", path("elsewhere/fid.har"), ""}};
   EXPECT_TRUE(CheckShortNamesDataCMFBits(false));
 }
 

@@ -5,6 +5,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/modelload.h"
 #include "gui/state/ssastate.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -80,7 +81,7 @@ std::string OneSimFileRoot(const TSimRecord& R, int Period, int SimType) {
 }
 
 std::string GetSolutionFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
-  return InDirLowered(R.SimDir, SimStem(R, Period, SimType, Skip) + ".sl4");
+  return InDirLowered(R.SimDir, SimStem(R, Period, SimType, Skip) + filekind::kSolution);
 }
 
 std::string GetSolutionFileNameInSpecDir(const TSimRecord& R, int Period, int SimType, const std::string& Dir) {
@@ -89,12 +90,13 @@ std::string GetSolutionFileNameInSpecDir(const TSimRecord& R, int Period, int Si
 
 std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
   if (ssa::state.SSARunInForce)
-    return rtl::ChangeFileExt(GetSolutionFileNameInSpecDir(R, Period, SimType, ssa::state.SSARunFolder), ".log");
-  return rtl::ChangeFileExt(GetSolutionFileName(R, Period, SimType, Skip), ".log");
+    return rtl::ChangeFileExt(GetSolutionFileNameInSpecDir(R, Period, SimType, ssa::state.SSARunFolder),
+                              filekind::kLog);
+  return rtl::ChangeFileExt(GetSolutionFileName(R, Period, SimType, Skip), filekind::kLog);
 }
 
 std::string GetSimCMFFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
-  return rtl::ChangeFileExt(GetSolutionFileName(R, Period, SimType, Skip), ".cmf");
+  return rtl::ChangeFileExt(GetSolutionFileName(R, Period, SimType, Skip), filekind::kCommandFile);
 }
 
 std::string GetSimTopFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
@@ -111,15 +113,15 @@ std::string GetSimTempLogFileName(const TSimRecord& R, int Period, int SimType, 
 }
 
 std::string GetSimTempStiFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
-  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir), ".sti");
+  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir), filekind::kStoredInput);
 }
 
 std::string GetSimTempRptFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
-  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir), ".rpt");
+  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir), filekind::kReport);
 }
 
 std::string GetBotFileName(const TSimRecord& R, int Period, bool Skip) {
-  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), SimStem(R, Period, Skip ? 3 : 2, Skip) + ".bot");
+  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), SimStem(R, Period, Skip ? 3 : 2, Skip) + filekind::kBotOutput);
 }
 
 std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip) {
@@ -133,7 +135,7 @@ std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool 
     stem = LongFilePattern(R, Period, Skip ? 3 : 2, Skip);
   else
     stem = R.SimName[1] + (Skip ? R.SimName[3] : R.SimName[2]) + LastTwo(R.DataYearForPeriod[Period]);
-  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), stem + ".rsl");
+  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), stem + filekind::kRsl);
 }
 
 std::string GetUpdatedFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip) {
@@ -160,7 +162,7 @@ std::string ShockFile(const TSimRecord& R, int Period, int SimType) {
     if (cell.empty() || cell == "?") return "";
     return CellFileName(R, Period, 2);
   }
-  return Lower(FilePattern(R, Period, 1) + ".bot");
+  return Lower(FilePattern(R, Period, 1) + filekind::kBotOutput);
 }
 
 std::string ExtraShockFile(const TSimRecord& R, int Period, bool UseCommon) {
@@ -187,7 +189,7 @@ std::string GetTotvexSpreonFileName(const TSimRecord& R, const std::string& JobK
 std::string GetCumsolDevsolRSLFileName(const TSimRecord& R, const std::string& JobKind, bool Skip, int SimType,
                                        int FirstPeriod, int Start, int End) {
   return rtl::ChangeFileExt(GetTotvexSpreonFileName(R, JobKind, "cum", Skip, SimType, FirstPeriod, Start, End),
-                            ".rsl");
+                            filekind::kRsl);
 }
 
 std::string GetSEQFileName(const TSimRecord& R, bool Differences, bool Skip, int SimType, int FirstPeriod, int Start,
@@ -199,20 +201,20 @@ std::string GetSEQFileName(const TSimRecord& R, bool Differences, bool Skip, int
   } else {
     r = SimPattern(R, SimType) + (Differences ? "dev" : "");
   }
-  return InDirLowered(R.SimDir, r + RangePart(R, SimType, FirstPeriod, Start, End) + ".seq");
+  return InDirLowered(R.SimDir, r + RangePart(R, SimType, FirstPeriod, Start, End) + filekind::kSequence);
 }
 
 std::string GetSSJobMainLogFileName(const TSimRecord& R, bool Skip, int SimType, int FirstPeriod, int Start, int End) {
   std::string r = R.DravolinFileNames.LongFileNames
                       ? LongFilePattern(R, kNoPeriod, SimType, Skip) + R.DravolinFileNames.SeparatorString + "ss"
                       : SimPattern(R, SimType) + "ss";
-  return kxsysutils::MakeFullFileName(R.SimDir, r + RangePart(R, SimType, FirstPeriod, Start, End) + ".log");
+  return kxsysutils::MakeFullFileName(R.SimDir, r + RangePart(R, SimType, FirstPeriod, Start, End) + filekind::kLog);
 }
 
 // ---- The file of a user file for a period ----------------------------------------------
 
 std::string GetUserFileName2(const TSimRecord& R, int n, int t, int f, bool ListFlag,
-                             const std::vector<std::string>& FirstPeriodList, bool Skip, int q, TUserFileUsed& Used) {
+                             const TFirstPeriodFiles& FirstPeriodList, bool Skip, int q, TUserFileUsed& Used) {
   const TUserFileRec& uf = R.UserFileDetails[f];
   const int role = uf.KesFilePurpose;
   if (t > 1 && ((role >= 1 && role <= 3 && n <= q) || (role == 2 && n == q + 1)))
@@ -239,9 +241,7 @@ std::string GetUserFileName2(const TSimRecord& R, int n, int t, int f, bool List
     const int line =
         dravol::GetFirstYearFileNumber(ListFlag, FirstPeriodList, R.UserFileDetails[entryFile].LogicalName);
     if (line < 1) return "";
-    std::string logical, file, comment;
-    ExtractOutputFileInfo(FirstPeriodList[static_cast<std::size_t>(line - 1)], logical, file, comment);
-    return file;  // the user's own name keeps its case
+    return FirstPeriodList[static_cast<std::size_t>(line - 1)].FileName;  // the user's own name keeps its case
   }
   Used.FileNo = w;
   if (R.DravolinFileNames.LongFileNames)
@@ -251,7 +251,7 @@ std::string GetUserFileName2(const TSimRecord& R, int n, int t, int f, bool List
 }
 
 std::string GetUserFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool ListFlag,
-                            const std::vector<std::string>& FirstPeriodList, bool Skip, int FirstPolicyPeriod) {
+                            const TFirstPeriodFiles& FirstPeriodList, bool Skip, int FirstPolicyPeriod) {
   TUserFileUsed u;
   return GetUserFileName2(R, Period, SimType, UserFile, ListFlag, FirstPeriodList, Skip, FirstPolicyPeriod, u);
 }

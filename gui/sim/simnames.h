@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/state/datafiles.h"
 #include "gui/state/simrec.h"
 
 namespace simdet {
@@ -58,9 +59,9 @@ struct TUserFileUsed {
   int Period = 0;
 };
 std::string GetUserFileName2(const TSimRecord& R, int Period, int SimType, int UserFile, bool ListFlag,
-                             const std::vector<std::string>& FirstPeriodList, bool Skip, int FirstPolicyPeriod,
+                             const TFirstPeriodFiles& FirstPeriodList, bool Skip, int FirstPolicyPeriod,
                              TUserFileUsed& Used);
 std::string GetUserFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool ListFlag,
-                            const std::vector<std::string>& FirstPeriodList, bool Skip, int FirstPolicyPeriod);
+                            const TFirstPeriodFiles& FirstPeriodList, bool Skip, int FirstPolicyPeriod);
 
 }  // namespace simdet

@@ -111,9 +111,9 @@ TEST_F(SimNamesTest, NamesLieInTheSensitivityRunFolderWhileItIsInForce) {
 
 // The rules of the file of a user file for a period.
 TEST_F(SimNamesTest, UserFileOfAPeriod) {
-  std::vector<std::string> first = {CreateOutputFileInfo("FID", "/data/Fid98.har", ""),
-                                    CreateOutputFileInfo("PARAMS", "/data/par.har", "parameters"),
-                                    CreateOutputFileInfo("EXTRA", "/data/extra.har", "")};
+  TFirstPeriodFiles first = {TFirstPeriodFile{"FID", "/data/Fid98.har", ""},
+                             TFirstPeriodFile{"PARAMS", "/data/par.har", "parameters"},
+                             TFirstPeriodFile{"EXTRA", "/data/extra.har", ""}};
   TUserFileUsed u;
   // Period 1 of an updated input: its own first-period file (the user's name keeps its case).
   EXPECT_EQ(GetUserFileName2(R(), 1, 1, 1, true, first, false, 1, u), "/data/Fid98.har");

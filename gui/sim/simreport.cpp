@@ -22,7 +22,7 @@ std::string AsciiLower(std::string s) {
 }  // namespace
 
 bool WriteSimReport(const TSimRecord& Rec, const std::string& FileName, bool ListFlag,
-                    const std::vector<std::string>& FirstPeriodList, bool DoNotRerunBase, int FirstPolicyPeriod,
+                    const TFirstPeriodFiles& FirstPeriodList, bool DoNotRerunBase, int FirstPolicyPeriod,
                     std::string& Err) {
   Err.clear();
   std::string t;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/state/datafiles.h"
 #include "gui/state/simrec.h"
 
 namespace simdet {
@@ -15,7 +16,7 @@ namespace simdet {
 // False with Err when the file cannot be written or a user file has a
 // purpose outside 0 to 3.
 bool WriteSimReport(const TSimRecord& R, const std::string& FileName, bool ListFlag,
-                    const std::vector<std::string>& FirstPeriodList, bool DoNotRerunBase, int FirstPolicyPeriod,
+                    const TFirstPeriodFiles& FirstPeriodList, bool DoNotRerunBase, int FirstPolicyPeriod,
                     std::string& Err);
 
 }  // namespace simdet

@@ -13,6 +13,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simlocal.h"
+#include "gui/support/filekinds.h"
 #include "platform/rtl/datetime.h"
 #include "gui/support/general.h"
 #include "platform/window/window.h"
@@ -135,9 +136,9 @@ std::vector<std::string> FindScenariosInDir(const std::string& Folder) {
     std::error_code ec2;
     if (it->is_directory(ec2)) continue;
     const fs::path p = it->path();
-    if (p.extension() != ".ds1") continue;
+    if (p.extension() != filekind::kSimDetails) continue;
     fs::path ds2 = p;
-    ds2.replace_extension(".ds2");
+    ds2.replace_extension(filekind::kSimRecord);
     if (!fs::exists(ds2, ec2)) continue;
     items.push_back({p.filename().string(), it->last_write_time(ec2)});
   }
@@ -152,7 +153,7 @@ std::vector<std::string> FindScenariosInDir(const std::string& Folder) {
 
 bool DeleteOneScenario(const std::string& Ds1Name, std::vector<std::string>& NotDeleted) {
   bool ok = true;
-  for (const char* ext : {".ds1", ".ds2", ".ds0"}) {
+  for (const char* ext : {filekind::kSimDetails, filekind::kSimRecord, filekind::kSimDescription}) {
     const std::string f = fs::path(Ds1Name).replace_extension(ext).string();
     std::error_code ec;
     if (!fs::exists(fs::symlink_status(f, ec))) continue;

@@ -12,6 +12,7 @@
 #include "gui/sim/ziphelp.h"
 #include "gui/state/dravol.h"
 #include "gui/state/waitwindow.h"
+#include "gui/support/filekinds.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/zip/entries.h"
 
@@ -145,7 +146,7 @@ void TChFilesF::DeleteButtonClick() {
 
 bool ChooseZipFileName(std::string& ZipName, const std::string& Suggested, const std::string& InitialDir) {
   if (!ZipName.empty()) return true;
-  const std::string offer = Suggested.empty() ? "*.zip" : fs::path(Suggested).filename().string() + ".zip";
+  const std::string offer = Suggested.empty() ? "*.zip" : fs::path(Suggested).filename().string() + filekind::kZip;
   std::string chosen = offer;
   if (!opensave::ChooseFileSave(chosen, 1, InitialDir, "ZIP Files|*.zip", "Choose name of ZIP File", 0,
                                 wnd::MainForm()))
@@ -156,7 +157,8 @@ bool ChooseZipFileName(std::string& ZipName, const std::string& Suggested, const
 
 void ListFilesAnyZip(const std::string& StartDir) {
   std::string zip;
-  if (!opensave::ChooseFileOpen(zip, "", StartDir, "ZIP Files|*.zip", "ZIP Files", 0, wnd::MainForm(), {}, ".zip"))
+  if (!opensave::ChooseFileOpen(zip, "", StartDir, "ZIP Files|*.zip", "ZIP Files", 0, wnd::MainForm(), {},
+                                filekind::kZip))
     return;
   TZipListF* w = NewListWindow();
   w->ListZipItems(zip);
@@ -252,7 +254,8 @@ bool ListZipBits(const std::string& Kind) {
   if (!k) return false;
   const std::string start = Kind == "reshist" ? dravol::SimRec().SimDir : dravol::state.SaveZipArchiveFolder;
   std::string zip;
-  if (!opensave::ChooseFileOpen(zip, "", start, "ZIP Files|*.zip", k->Title, k->Help, wnd::MainForm(), {}, ".zip"))
+  if (!opensave::ChooseFileOpen(zip, "", start, "ZIP Files|*.zip", k->Title, k->Help, wnd::MainForm(), {},
+                                filekind::kZip))
     return false;
   ListZipBitsReport(Kind, zip, k->Entry, k->Caption, false);
   return false;

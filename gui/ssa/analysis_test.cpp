@@ -93,7 +93,8 @@ TEST_F(SsaAnalysis, MeansAndDeviationsInClosedForm) {
   std::int32_t n = 0;
   ASSERT_TRUE(ssa::VaryingParamFiles(ssa::state.SSAWorkDir, n, msg)) << msg;
   ASSERT_TRUE(ssa::InitiateSSAReport(S.NumSSASims, 'p', "s", S.DimSensAnal, n, msg));
-  dravol::state.FirstYearInputFilesListBox = {"file PARAMS = " + path("work/params.har") + " ;"};
+  dravol::state.FirstYearInputFilesListBox =
+      simdet::ParseFirstPeriodFileTexts({"file PARAMS = " + path("work/params.har") + " ;"});
   ASSERT_TRUE(ssa::VaryingParamFilesOrigNames(msg)) << msg;
   ASSERT_TRUE(ssa::InitiateSSAVarParamDetails(ssa::state.SSAWorkDir, msg)) << msg;
   EXPECT_EQ(ssa::VaryingParamFileForSSARunOf("PARAMS", 2), path("temp/PARAMS-forssa-2.har"));

@@ -13,6 +13,7 @@
 #include "gui/ssa/varyfiles.h"
 #include "gui/state/dravol.h"
 
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/sysutils.h"
@@ -126,12 +127,12 @@ bool CreateAllVaryingParamFiles(std::string& Msg) {
   }
   if (!WriteParamSSAInfo(state.SSAWorkDir, 0, S.SSAModelKXVer, Msg)) return false;
   const std::string sti = Work("stashon.sti");
-  const std::string rpt = rtl::ChangeFileExt(sti, ".rpt");
+  const std::string rpt = rtl::ChangeFileExt(sti, filekind::kReport);
   if (!RunSSAProgram(kxsysutils::MakeFullFileName(S.SSAProgDir, kStashonProgram), sti, state.SSAWorkDir,
                      "Could not launch windows STASHON job !", Msg))
     return false;
   if (!kxutil::CheckRPTRanOk(rpt)) {
-    const std::string log = rtl::ChangeFileExt(rpt, ".log");
+    const std::string log = rtl::ChangeFileExt(rpt, filekind::kLog);
     if (kxsysutils::FileExists(log)) {
       dravol::RunEditor2(log, false);
       workarea::KXMsgDlg("Sorry there was an error running the program STASHON.\r\n" +
@@ -176,7 +177,7 @@ bool CreateAllVaryingParamFiles(std::string& Msg) {
         }
         const std::string to = kxsysutils::MakeFullFileName(
             S.SSAKeepVaryDir, f.LogicalFileName + "-" + std::to_string(n) + "-" + dravol::state.SSAName +
-                                  (f.FileType == "t" ? ".txt" : ".har"));
+                                  (f.FileType == "t" ? ".txt" : filekind::kHeaderArray));
         if (!qmutil::FileCopyPossiblyIncId2(from, to, false, Msg)) return false;
       }
   }

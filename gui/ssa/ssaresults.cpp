@@ -20,6 +20,7 @@
 #include "gui/ssa/ssalocal.h"
 #include "gui/ssa/ssarun.h"
 
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/datetime.h"
@@ -358,7 +359,7 @@ std::string SimNamesLine(const simdet::TSimRecord& R) {
 bool WriteRipselSti(const std::string& Stat, const std::string& Sti, std::string& ErrMsg) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const int N = SSAState.NumSSASims, B = SSABaseSimType(), P0 = runeng::engine.PolStartYearNo, PN = R.NumYear;
-  std::vector<std::string> L = {"bat", "rpt", rtl::ChangeFileExt(Sti, ".rpt")};
+  std::vector<std::string> L = {"bat", "rpt", rtl::ChangeFileExt(Sti, filekind::kReport)};
   if (Stat == "sd" && SSAState.SSAType == 'p') L.push_back("zsh");
   L.push_back("    ! End of program options");
   L.push_back(std::to_string(3 * (PN - P0 + 1)) + "   ! Number of new solution files to make this run");
@@ -490,14 +491,14 @@ bool ConcludeSSA(std::string& ErrMsg) {
       !CalcMeanSDOneSimType("cd", 3, ErrMsg))
     return failed();
   for (const char* s : {"mn", "sd"}) {
-    const std::string sti = Work(std::string("ripsel2a-") + s + ".sti");
+    const std::string sti = Work(std::string("ripsel2a-") + s + filekind::kStoredInput);
     if (!WriteRipselSti(s, sti, ErrMsg)) return failed();
     if (!RunSSAProgram(kxsysutils::MakeFullFileName(SSAState.SSAProgDir, kRipselProgram), sti, state.SSAWorkDir,
                        "Could not launch windows RIPSEL job !", ErrMsg))
       return failed();
-    const std::string rpt = rtl::ChangeFileExt(sti, ".rpt");
+    const std::string rpt = rtl::ChangeFileExt(sti, filekind::kReport);
     if (!kxutil::CheckRPTRanOk(rpt)) {
-      const std::string log = rtl::ChangeFileExt(rpt, ".log");
+      const std::string log = rtl::ChangeFileExt(rpt, filekind::kLog);
       std::string text = "Sorry, there was an error running one of the SSA programs but there is no log file available.";
       if (kxsysutils::FileExists(log)) {
         dravol::RunEditor2(log, false);

@@ -23,6 +23,7 @@
 #include "gui/ssa/varyfiles.h"
 #include "gui/state/dravol.h"
 
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/post_programs.h"
 #include "gui/support/kxutil.h"
@@ -116,7 +117,8 @@ std::string GetFinalSSASolutionFileName(const std::string& Folder, int Period, i
                                         const simdet::TSimRecord& R, const std::string& Kind, const std::string& Stat) {
   const std::string& S = R.DravolinFileNames.SeparatorString;
   return kxsysutils::MakeFullFileName(Folder, R.SimName[SimType] + S + R.StringDescForPeriod[Period] + S +
-                                                  Kind.substr(1, 1) + Stat + S + dravol::state.SSAName + ".sl4");
+                                                  Kind.substr(1, 1) + Stat + S + dravol::state.SSAName +
+                                                  filekind::kSolution);
 }
 
 std::string GetSSASeqFileName(const std::string& Folder, int SimType, const simdet::TSimRecord& R,
@@ -126,7 +128,7 @@ std::string GetSSASeqFileName(const std::string& Folder, int SimType, const simd
   if (!Skip()) n += R.SimName[2] + S;
   if (SimType == 3) n += R.SimName[3] + S;
   if (!Kind.empty()) n += Kind + S;
-  return kxsysutils::MakeFullFileName(Folder, n + Name + ".seq");
+  return kxsysutils::MakeFullFileName(Folder, n + Name + filekind::kSequence);
 }
 
 bool AreSSAResultsWithSpecifiedSSAName(const std::string& Name) {
@@ -155,12 +157,10 @@ bool VaryingParamFilesOrigNames(std::string& ErrMsg) {
   std::vector<std::string> out, varyfile;
   if (SSAState.SSAType == 'p') {
     if (!ReadTextLines(Work("varyfile.lis"), varyfile, ErrMsg)) return false;
-    for (const std::string& item : dravol::state.FirstYearInputFilesListBox) {
-      const std::size_t eq = item.find('=');
-      if (eq == std::string::npos || eq < 7) continue;
-      const std::string logical = item.substr(5, eq - 1 - 5);
-      const std::size_t semi = item.find(';', eq);
-      const std::string file = TrimmedBoth(item.substr(eq + 1, semi == std::string::npos ? std::string::npos : semi - eq - 1));
+    for (const simdet::TFirstPeriodFile& item : dravol::state.FirstYearInputFilesListBox) {
+      const std::string& logical = item.LogicalName;
+      if (logical.empty()) continue;
+      const std::string& file = item.FileName;
       for (const std::string& l : varyfile) {
         const std::string t = TrimmedBoth(l);
         if (t.size() > 2 && FlexEqualStrings(t.substr(2), logical)) {
@@ -303,10 +303,12 @@ bool StartSSAForDravolin(std::string& Msg) {
   if (!solfile::GetSetDataVarSizesAndClosureInfoFromHAFile(sol, false, info, why)) return fail(why);
   if (!FindNumResults(sol, state.NumResults)) return fail(st.LastErrorMessage);
   const simdet::ModelState& m = simdet::model;
-  const std::string aux = simdet::ModelCompanion(m.ModelFileName, simdet::IsFvsModel(m.ModelFileName) ? ".fvt" : ".axt");
+  const std::string aux = simdet::ModelCompanion(
+      m.ModelFileName, simdet::IsFvsModel(m.ModelFileName) ? filekind::kFvsTables : filekind::kAuxTables);
   const kestypes::TKXVersionInfo& v = m.ModelProgVersionInfo;
-  InitSSACommon(R.SimDir, st.TempFolder, st.ProgramFolder, simdet::ModelCompanion(m.ModelFileName, ".sin"), info, sol,
-                dravol::NeedMinFileThisModel(), simdet::ModelCompanion(m.ModelFileName, ".min"), aux,
+  InitSSACommon(R.SimDir, st.TempFolder, st.ProgramFolder,
+                simdet::ModelCompanion(m.ModelFileName, filekind::kSensitivityInfo), info, sol,
+                dravol::NeedMinFileThisModel(), simdet::ModelCompanion(m.ModelFileName, filekind::kModelInfo), aux,
                 v.KXVerKnown ? v.KXVer : 0);
   SSAState.SSAType = 'p';
   bool go = false;

@@ -105,9 +105,9 @@ TEST_F(SsaRun, FreshSSAName) {
 TEST_F(SsaRun, DataFilesOfTheVaryingFiles) {
   app_test::WriteFile(path("temp/varyfile.lis"), "h PARAMS              \r\nt TXTFL               \r\n");
   ssa::SSAState.SSAType = 'p';
-  dravol::state.FirstYearInputFilesListBox = {"file FID = " + path("work/fid.har") + " ;",
-                                              "file params = " + path("work/par.har") + " ;",
-                                              "file TXTFL =   " + path("work/t x.txt") + "  ;"};
+  dravol::state.FirstYearInputFilesListBox = simdet::ParseFirstPeriodFileTexts(
+      {"file FID = " + path("work/fid.har") + " ;", "file params = " + path("work/par.har") + " ;",
+       "file TXTFL =   " + path("work/t x.txt") + "  ;"});
   ASSERT_TRUE(ssa::VaryingParamFilesOrigNames(msg)) << msg;
   EXPECT_EQ(app_test::ReadFile(path("temp/varyfnam.lis")),
             "h PARAMS " + path("work/par.har") + "\r\nt TXTFL " + path("work/t x.txt") + "\r\n");
@@ -116,8 +116,13 @@ TEST_F(SsaRun, DataFilesOfTheVaryingFiles) {
   EXPECT_EQ(ssa::SSAState.VaryParamFiles[2].OrigFileName, path("work/t x.txt"));
   EXPECT_EQ(ssa::state.NumVaryingParamFiles, 2);
   EXPECT_EQ(ssa::state.VaryingParamFiles[0].LogicalName, "PARAMS");
+  // A name with a blank, as the list makes it, is written as it is.
+  dravol::state.FirstYearInputFilesListBox = {
+      dravol::FirstYearInputFilesListBoxLine("TXTFL", path("work/t x.txt"), R())};
+  ASSERT_TRUE(ssa::VaryingParamFilesOrigNames(msg)) << msg;
+  EXPECT_EQ(app_test::ReadFile(path("temp/varyfnam.lis")), "t TXTFL " + path("work/t x.txt") + "\r\n");
   // A double quote in a data file's name cannot be written into the list.
-  dravol::state.FirstYearInputFilesListBox = {"file PARAMS = " + path("work/p\"q.har") + " ;"};
+  dravol::state.FirstYearInputFilesListBox = {{"PARAMS", path("work/p\"q.har"), ""}};
   EXPECT_FALSE(ssa::VaryingParamFilesOrigNames(msg));
   EXPECT_EQ(msg, "The file name " + path("work/p\"q.har") + " holds a character that cannot be written into a job file");
   // Repeated header lines are dropped ignoring case; the first is kept.

@@ -9,6 +9,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/ssa/sens.h"
 #include "gui/ssa/varyfiles.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -127,7 +128,7 @@ bool WriteParamSSAInfo(const std::string& WorkDir, std::int32_t Line7, std::int3
     L.push_back(std::to_string(S.LiuNumRows) + " " + std::to_string(S.LiuNumCols) + " " + std::to_string(S.LiuLevels));
   if (!WriteTextLines(In(WorkDir, "ssainfo.txt"), L, ErrMsg)) return false;
   const std::string sti = In(WorkDir, "stashon.sti");
-  const std::string rpt = rtl_ChangeExt(sti, ".rpt");
+  const std::string rpt = rtl_ChangeExt(sti, filekind::kReport);
   if (!Writable(rpt, ErrMsg) || !Writable(WorkDir, ErrMsg)) return false;
   std::vector<std::string> T = {"bat", "rpt", rpt};
   if (KXVer < 90020) T.push_back("-whs");
@@ -171,7 +172,7 @@ bool WriteParamBat(const std::string& WorkDir, const std::string& /*Type*/, cons
   std::string remembered;
   std::vector<double> values;  // the remembered coefficient's values, first argument fastest
   TSSAReport& R = SSAReport;
-  const std::string slc = rtl_ChangeExt(OrigSolFile, ".slc");
+  const std::string slc = rtl_ChangeExt(OrigSolFile, filekind::kSolutionCoefficients);
   for (const std::string& h : heads) {
     const std::string H = h.substr(0, 4);
     for (std::size_t li = 0; li < lines.size(); ++li) {

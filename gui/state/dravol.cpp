@@ -12,6 +12,7 @@
 #include "gui/state/datafiles.h"
 #include "gui/state/modelrec.h"
 #include "gui/state/statelocal.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/post_programs.h"
@@ -221,37 +222,34 @@ std::string FindLogicalNameInputFile(const std::string& TextBeforeEquals) {
   return rtl::Trim(s);
 }
 
-std::string FirstYearInputFilesListBoxLine(const std::string& LogicalName, const std::string& FileName,
-                                           const simdet::TSimRecord& R) {
+simdet::TFirstPeriodFile FirstYearInputFilesListBoxLine(const std::string& LogicalName, const std::string& FileName,
+                                                        const simdet::TSimRecord& R) {
   const int n = simdet::UserFileNumber(R, LogicalName);
-  return simdet::CreateOutputFileInfo(LogicalName, FileName, n > 0 ? R.UserFileDetails[n].LabellingInfo : "");
+  return {rtl::Trim(LogicalName), rtl::Trim(FileName), rtl::Trim(n > 0 ? R.UserFileDetails[n].LabellingInfo : "")};
 }
 
-int GetFirstYearFileNumber(bool /*Flag*/, const std::vector<std::string>& List, const std::string& LogicalName) {
-  const std::string want = simdet::NoBlanksLower("File " + LogicalName);
-  for (std::size_t i = 0; i < List.size(); ++i) {
-    std::string l, f, c;
-    simdet::ExtractOutputFileInfo(List[i], l, f, c);
-    if (simdet::NoBlanksLower(l) == want) return static_cast<int>(i) + 1;
-  }
+int GetFirstYearFileNumber(bool /*Flag*/, const simdet::TFirstPeriodFiles& List, const std::string& LogicalName) {
+  const std::string want = simdet::NoBlanksLower(LogicalName);
+  for (std::size_t i = 0; i < List.size(); ++i)
+    if (simdet::NoBlanksLower(List[i].LogicalName) == want) return static_cast<int>(i) + 1;
   return -1;
 }
 
-void RegenerateInputFilesListBox(const std::string& SavedLinesFile, std::vector<std::string>& List,
+void RegenerateInputFilesListBox(const std::string& SavedLinesFile, simdet::TFirstPeriodFiles& List,
                                  const std::vector<std::string>& ModelFilesList, const simdet::TSimRecord& R) {
-  std::vector<std::string> saved;
+  simdet::TFirstPeriodFiles saved;
   {
     std::ifstream in(SavedLinesFile, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      saved.push_back(line);
+      saved.push_back(simdet::ParseFirstPeriodFileText(line));
     }
   }
   RegenerateInputFilesListBoxFrom(saved, List, ModelFilesList, R);
 }
 
-void RegenerateInputFilesListBoxFrom(const std::vector<std::string>& saved, std::vector<std::string>& List,
+void RegenerateInputFilesListBoxFrom(const simdet::TFirstPeriodFiles& saved, simdet::TFirstPeriodFiles& List,
                                      const std::vector<std::string>& ModelFilesList, const simdet::TSimRecord& R) {
   List.clear();
   for (const std::string& entry : ModelFilesList) {
@@ -261,8 +259,7 @@ void RegenerateInputFilesListBoxFrom(const std::vector<std::string>& saved, std:
     std::string file = "??";
     const int n = GetFirstYearFileNumber(true, saved, d.LogicalName);
     if (n >= 1) {
-      std::string l, f, c;
-      simdet::ExtractOutputFileInfo(saved[static_cast<std::size_t>(n - 1)], l, f, c);
+      const std::string& f = saved[static_cast<std::size_t>(n - 1)].FileName;
       // A list saved under the folder where the simulation was first
       // stored follows it to the current working folder.
       const std::string full =
@@ -276,7 +273,7 @@ void RegenerateInputFilesListBoxFrom(const std::vector<std::string>& saved, std:
 
 std::string ModelAXTFVTFileFullName() {
   const std::string& m = simdet::model.ModelFileName;
-  return simdet::ModelCompanion(m, simdet::IsFvsModel(m) ? ".fvt" : ".axt");
+  return simdet::ModelCompanion(m, simdet::IsFvsModel(m) ? filekind::kFvsTables : filekind::kAuxTables);
 }
 
 bool NeedMinFileThisModel() {
@@ -395,20 +392,20 @@ bool IsNotAvailable(const std::string& Name, std::string& Path) {
 }
 
 bool CheckShortNamesFirstYearInputFiles(int Index, const std::string& FileName, bool Silent) {
-  const std::vector<std::string>& list = state.FirstYearInputFilesListBox;
+  const simdet::TFirstPeriodFiles& list = state.FirstYearInputFilesListBox;
   const std::string want = simdet::NoBlanksLower(rtl::ExtractFileName(FileName));
   bool ok = true;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (static_cast<int>(i) == Index) continue;
-    std::string l, f, c;
-    simdet::ExtractOutputFileInfo(list[i], l, f, c);
+    const std::string& f = list[i].FileName;
     if (f.empty() || f[0] == '?' || simdet::NoBlanksLower(rtl::ExtractFileName(f)) != want) continue;
     ok = false;
     if (!Silent)
-      Info("Cannot use this name since apart from the directory it is in,\r\nit is the same as the name for logical "
-           "file " +
-               FindLogicalNameInputFile(l),
-           0);
+      Info(
+          "Cannot use this name since apart from the directory it is in,\r\nit is the same as the name for logical "
+          "file " +
+              list[i].LogicalName,
+          0);
   }
   return ok;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "gui/forms/mruitems.h"
+#include "gui/state/datafiles.h"
 #include "gui/state/optiontable.h"
 #include "gui/state/simrec.h"
 #include "gui/support/kxgenfunc.h"
@@ -168,7 +169,7 @@ struct State {
   std::int32_t REIterationsPolicySpinEdit = simdet::opt::kREPolicyIterations.Number;
   std::int32_t REPolicyStartSpinEdit = simdet::opt::kREPolicyStartYear.Number;
   std::string REPolicyStartLabel2;
-  std::vector<std::string> FirstYearInputFilesListBox;
+  simdet::TFirstPeriodFiles FirstYearInputFilesListBox;  // the list of first-period data files
   std::string ModelLabel = "(None selected)";
   bool SaveDataFilesButton = false;  // enabled
   std::string WorkDirLabel;
@@ -328,13 +329,15 @@ struct TDataFileInfo {
 };
 bool ExtractDataFileInfo(const std::string& Line, TDataFileInfo& Info);
 std::string FindLogicalNameInputFile(const std::string& TextBeforeEquals);
-std::string FirstYearInputFilesListBoxLine(const std::string& LogicalName, const std::string& FileName,
-                                           const simdet::TSimRecord& R);
-int GetFirstYearFileNumber(bool Flag, const std::vector<std::string>& List, const std::string& LogicalName);
-void RegenerateInputFilesListBox(const std::string& SavedLinesFile, std::vector<std::string>& List,
+// The record of a logical file and its actual file, with the model's words
+// for the logical file as its comment.
+simdet::TFirstPeriodFile FirstYearInputFilesListBoxLine(const std::string& LogicalName, const std::string& FileName,
+                                                        const simdet::TSimRecord& R);
+int GetFirstYearFileNumber(bool Flag, const simdet::TFirstPeriodFiles& List, const std::string& LogicalName);
+void RegenerateInputFilesListBox(const std::string& SavedLinesFile, simdet::TFirstPeriodFiles& List,
                                  const std::vector<std::string>& ModelFilesList, const simdet::TSimRecord& R);
-// The same from saved lines in memory.
-void RegenerateInputFilesListBoxFrom(const std::vector<std::string>& Saved, std::vector<std::string>& List,
+// The same from a saved list in memory.
+void RegenerateInputFilesListBoxFrom(const simdet::TFirstPeriodFiles& Saved, simdet::TFirstPeriodFiles& List,
                                      const std::vector<std::string>& ModelFilesList, const simdet::TSimRecord& R);
 std::string ModelAXTFVTFileFullName();
 bool NeedMinFileThisModel();

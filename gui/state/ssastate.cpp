@@ -4,6 +4,7 @@
 
 #include "gui/data/harrecords.h"
 #include "gui/state/dravol.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 
 namespace ssa {
@@ -11,7 +12,8 @@ namespace ssa {
 int SSABaseSimType() { return dravol::state.DoNotRerunBaseWithPolClosures ? 1 : 2; }
 
 std::string VaryingHAParamFileForSSARun(const std::string& Logical, std::int32_t N) {
-  return kxsysutils::MakeFullFileName(state.SSAWorkDir, Logical + "-forssa-" + std::to_string(N) + ".har");
+  return kxsysutils::MakeFullFileName(state.SSAWorkDir,
+                                      Logical + "-forssa-" + std::to_string(N) + filekind::kHeaderArray);
 }
 
 std::string VaryingParamFileForSSARun(const TVaryingLogicalName& File, std::int32_t N) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "gui/support/cmdlineparams.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_fileio.h"
 #include "gui/support/kxsysutils_files.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -99,7 +100,7 @@ int clear_old_logs(const std::string& dir, const std::string& prefix, double now
   std::error_code ec;
   for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end && deleted < 100; it.increment(ec)) {
     std::string n = it->path().filename().string();
-    if (n.rfind(prefix, 0) != 0 || n.size() < prefix.size() + 4 || n.substr(n.size() - 4) != ".log") continue;
+    if (n.rfind(prefix, 0) != 0 || n.size() < prefix.size() + 4 || n.substr(n.size() - 4) != filekind::kLog) continue;
     struct stat sb {};
     if (lstat(it->path().c_str(), &sb) != 0 || !S_ISREG(sb.st_mode)) continue;  // never a link
     std::tm tm{};
@@ -143,7 +144,7 @@ void InitDebugInfoConfig(bool AReRead) {
   // The log's folders are the user's own, as the temporary folder is.
   const std::string top = plat::sys::per_user_name(temp, "KXDebugInfo"), month = rtl::FormatDateTime("yyyy-mm", now);
   c.DebugDir = kxsysutils::JoinPath({temp, top, month});
-  c.DebugFile = c.DebugDir + "/" + base_name() + "_" + rtl::FormatDateTime("yyyymmdd", now) + ".log";
+  c.DebugFile = c.DebugDir + "/" + base_name() + "_" + rtl::FormatDateTime("yyyymmdd", now) + filekind::kLog;
   InstallApplicationExceptionHandlers();
   rtl::UnreportedStreamError = [](const std::string& msg) { WriteDebugInfo(msg, "", "", dmtError); };
   if (c.UseDebugInfo) {

@@ -41,7 +41,9 @@
 // After the rows of each matrix, "kept pass": a pass on the pivots kept
 // from the pass before (the own path's analysis, whose trial refactorises
 // on them, and its factorisation), with the values moved within 0.1 %, over
-// the first pass's factorisation, best of R each; then "slow / default":
+// the first pass's factorisation, best of R each, with the blocks the
+// factorisation by blocks factorised (how many, the largest one's order and
+// the rows of its full part); then "slow / default":
 // the analysis and the first factorisation at the growth rate "slow"
 // against the default, both from arrays of 2 NE (the factorisation's time
 // and enlargements, the analysis's compressions and time, the room after
@@ -515,6 +517,9 @@ std::string tail_of(const std::string& text, int lines) {
 struct kept_figures {
   double first = 1e30, kept = 1e30, trial = 1e30;
   int kept_passes = 0, passes = 0, on_record = 0;
+  // The blocks the factorisation by blocks recorded (those not triangular):
+  // how many, the largest one's order and its full part's rows.
+  int blocks = 0, largest = 0, full_rows = 0;
   std::string failed;
 };
 
@@ -576,6 +581,12 @@ kept_figures time_kept_pass(const triplet_matrix& t, int repeats) {
     }
     ++f.passes;
     f.on_record += read;
+    f.blocks = static_cast<int>(kept.factored.blocks.size());
+    for (const auto& b : kept.factored.blocks) {
+      if (b.nr <= f.largest) continue;
+      f.largest = b.nr;
+      f.full_rows = b.mf;
+    }
     if (kept.last_reuse.redone == 0 && kept.last_reuse.repaired == 0 && kept.last_reuse.kept > 0) ++f.kept_passes;
     f.kept = std::min(f.kept, a + b);
     f.trial = std::min(f.trial, a);
@@ -589,8 +600,10 @@ void print_kept_pass(const std::string& name, const kept_figures& f) {
     return;
   }
   std::printf("%-12s kept pass %.4f (its analysis %.4f) / first factorisation %.4f = %.2f; %d of %d passes kept "
-              "every pivot, %d refactorised on the factors before\n",
-              name.c_str(), f.kept, f.trial, f.first, f.kept / f.first, f.kept_passes, f.passes, f.on_record);
+              "every pivot, %d refactorised on the factors before; %d block(s) factorised, the largest of order %d "
+              "with a full part of %d rows\n",
+              name.c_str(), f.kept, f.trial, f.first, f.kept / f.first, f.kept_passes, f.passes, f.on_record, f.blocks,
+              f.largest, f.full_rows);
 }
 
 // The "slow" growth rate ("MA48 increase_MMNZ = slow") against the default

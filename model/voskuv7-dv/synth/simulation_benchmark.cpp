@@ -28,7 +28,15 @@
 // "before-..."), and the two pass tables follow side by side with a check
 // that both builds give the same results and updated data bit for bit.
 // With --data DIR the files of each size are made once in DIR/SIZE and
-// used again by later runs (SIZE with "-" for "/"); --by-blocks runs the
+// used again by later runs (SIZE with "-" for "/"). With --runs N the
+// timed simulation runs N times (by turns with the earlier build's: the
+// earlier build, then this one, N times over), and the figures pooled
+// over the turns follow for each build: the whole run's CPU (from outside,
+// the program's user and system time), the first factorisation, a pass
+// that kept every earlier pivot (its analysis and factorisation, over the
+// first factorisation, and its step outside the LU); with --before also
+// this build's whole run and kept pass's step outside the LU over the
+// earlier build's. --by-blocks runs the
 // by-blocks step solver ("KestranLU = no ;") instead of the system's own
 // LU path.
 //
@@ -56,7 +64,7 @@
 //   voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N]
 //                                   [--no-checks] [--sizes tiny,R/C/A,...]
 //                                   [--data DIR] [--before PROGRAM] [--by-blocks]
-//                                   [--tolerance REL]
+//                                   [--tolerance REL] [--runs N]
 //   voskuv7_dv_simulation_benchmark --log FILE   (the table of a log kept)
 #include <sys/stat.h>
 #include <unistd.h>
@@ -417,6 +425,56 @@ void print_side_by_side(const std::vector<pass_figures>& before, const std::vect
               (cpu(figure{sb, {}}) + " -> " + cpu(figure{sa, {}})).c_str());
 }
 
+// The figures of one build pooled over the turns of a size: the whole
+// run's CPU (the program's own, from outside), the first pass's
+// factorisation, and the passes that kept every earlier pivot: their
+// analysis and factorisation together and their step outside the LU (the
+// step's CPU less the LU decomposition's). Each a mean over every turn's
+// passes.
+struct pooled_figures {
+  int turns = 0, kept = 0;
+  double run_cpu = 0, first = 0, kept_lu = 0, kept_outside = 0;
+  double mean_run() const { return turns > 0 ? run_cpu / turns : 0.0; }
+  double mean_first() const { return turns > 0 ? first / turns : 0.0; }
+  double mean_kept_lu() const { return kept > 0 ? kept_lu / kept : 0.0; }
+  double mean_kept_outside() const { return kept > 0 ? kept_outside / kept : 0.0; }
+};
+
+void pool(pooled_figures& f, const std::vector<pass_figures>& passes, double run_cpu) {
+  ++f.turns;
+  f.run_cpu += run_cpu;
+  if (!passes.empty() && passes.front().factorisation.seen()) f.first += passes.front().factorisation.cpu;
+  for (std::size_t k = 1; k < passes.size(); ++k) {
+    const pass_figures& p = passes[k];
+    if (p.pivots != reuse::kept || p.missed_check || !p.analysis.seen()) continue;
+    ++f.kept;
+    f.kept_lu += p.analysis.cpu + (p.factorisation.seen() ? p.factorisation.cpu : 0.0);
+    if (p.step.seen() && p.decomposition.seen()) f.kept_outside += p.step.cpu - p.decomposition.cpu;
+  }
+}
+
+void print_pooled(const char* which, const pooled_figures& f) {
+  std::printf("  pooled over %d turn(s), %s: whole run %.2f s CPU; first factorisation %.3f s; a kept pass "
+              "(%d) %.3f s of analysis and factorisation, %.2f of the first factorisation; its step outside the LU "
+              "%.3f s\n",
+              f.turns, which, f.mean_run(), f.mean_first(), f.kept, f.mean_kept_lu(),
+              f.mean_first() > 0 ? f.mean_kept_lu() / f.mean_first() : 0.0, f.mean_kept_outside());
+}
+
+// This build against the earlier one by the goal's figures: the whole
+// run's CPU (goal: at most 0.80 of the earlier build's) and a kept pass's
+// step outside the LU (goal: at most half).
+void print_goal(const pooled_figures& before, const pooled_figures& after) {
+  const double run = before.mean_run() > 0 ? after.mean_run() / before.mean_run() : 0.0;
+  const double outside = before.mean_kept_outside() > 0 ? after.mean_kept_outside() / before.mean_kept_outside() : 0.0;
+  std::printf("  this build over the earlier one: whole run's CPU %.3f (goal 0.80: %s); a kept pass's step outside "
+              "the LU %.3f (goal 0.50: %s); kept pass / first factorisation %.2f -> %.2f (goal 0.85)\n",
+              run, run > 0 && run <= 0.80 ? "met" : "not met", outside,
+              outside > 0 && outside <= 0.50 ? "met" : "not met",
+              before.mean_first() > 0 ? before.mean_kept_lu() / before.mean_first() : 0.0,
+              after.mean_first() > 0 ? after.mean_kept_lu() / after.mean_first() : 0.0);
+}
+
 // ---- the runs -------------------------------------------------------------------
 
 // The largest result in size of a run and how many exceed 10 and 100.
@@ -700,6 +758,7 @@ int main(int argc, char** argv) {
   bool large = false, lu = false, keep = false, checks = true, by_blocks = false;
   std::string seed = "1";
   double tolerance = 0;
+  int turns = 1;
   fs::path data, before;
   for (int k = 1; k < argc; ++k) {
     const std::string a = argv[k];
@@ -725,6 +784,8 @@ int main(int argc, char** argv) {
       before = fs::absolute(argv[++k]);
     } else if (a == "--tolerance" && k + 1 < argc) {
       tolerance = std::stod(argv[++k]);
+    } else if (a == "--runs" && k + 1 < argc) {
+      turns = std::max(1, std::atoi(argv[++k]));
     } else if (a == "--seed" && k + 1 < argc) {
       seed = argv[++k];
     } else if (a == "--sizes" && k + 1 < argc) {
@@ -734,7 +795,7 @@ int main(int argc, char** argv) {
     } else {
       std::cerr << "usage: voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N] [--no-checks]\n"
                    "                                       [--sizes tiny,R/C/A,...] [--data DIR] [--before PROGRAM]\n"
-                   "                                       [--by-blocks] [--tolerance REL]\n"
+                   "                                       [--by-blocks] [--tolerance REL] [--runs N]\n"
                    "       voskuv7_dv_simulation_benchmark --log FILE\n";
       return 2;
     }
@@ -790,8 +851,8 @@ int main(int argc, char** argv) {
     }
     const std::string cmf = timing_command_file(dir, by_blocks);
     // The earlier build first, on a copy of the Command file whose output
-    // files have names of their own.
-    std::vector<pass_figures> earlier;
+    // files have names of their own; with --runs the two builds run by
+    // turns, each turn the earlier build and then this one.
     std::string before_cmf;
     if (!before.empty()) {
       // The program finds its auxiliary files by its own name.
@@ -802,53 +863,68 @@ int main(int argc, char** argv) {
                         fs::copy_options::overwrite_existing);
       }
       before_cmf = before_command_file(dir, cmf);
-      const run_result b = run(dir, before_cmf, "voskuv7-dv-before");
-      std::printf("  %s (earlier build): exit %d, Status %s, %.1f s in all\n", before_cmf.c_str(), b.exit_code,
-                  b.status.c_str(), b.wall);
-      earlier = read_passes(lines_of(b.log));
     }
-    const run_result g = run(dir, cmf);
-    std::printf("  %s: exit %d, Status %s, %.1f s in all, peak resident memory %.0f MB\n", cmf.c_str(), g.exit_code,
-                g.status.c_str(), g.wall, g.peak_mb);
-    if (checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
-    std::printf("  %s: %s\n", cmf.c_str(), result_sizes(dir, cmf).c_str());
-    for (const std::string& line : lines_of(g.log)) {
-      if (line.find("(Total number of endogenous variables is") != std::string::npos ||
-          line.find("in the left hand side matrix is") != std::string::npos) {
-        std::printf("  %s\n", line.c_str() + std::min(line.find_first_not_of(' '), line.size()));
-        break;
+    pooled_figures pooled_before, pooled_after;
+    std::vector<pass_figures> passes;
+    for (int turn = 1; turn <= turns; ++turn) {
+      if (turns > 1) std::printf("  -- turn %d of %d --\n", turn, turns);
+      std::vector<pass_figures> earlier;
+      if (!before.empty()) {
+        const run_result b = run(dir, before_cmf, "voskuv7-dv-before");
+        std::printf("  %s (earlier build): exit %d, Status %s, %.1f s in all, %.2f s CPU\n", before_cmf.c_str(),
+                    b.exit_code, b.status.c_str(), b.wall, b.cpu);
+        earlier = read_passes(lines_of(b.log));
+        pool(pooled_before, earlier, b.cpu);
+      }
+      const run_result g = run(dir, cmf);
+      std::printf("  %s: exit %d, Status %s, %.1f s in all, %.2f s CPU, peak resident memory %.0f MB\n", cmf.c_str(),
+                  g.exit_code, g.status.c_str(), g.wall, g.cpu, g.peak_mb);
+      if (checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
+      passes = read_passes(lines_of(g.log));
+      pool(pooled_after, passes, g.cpu);
+      if (turn == 1) {
+        std::printf("  %s: %s\n", cmf.c_str(), result_sizes(dir, cmf).c_str());
+        for (const std::string& line : lines_of(g.log)) {
+          if (line.find("(Total number of endogenous variables is") != std::string::npos ||
+              line.find("in the left hand side matrix is") != std::string::npos) {
+            std::printf("  %s\n", line.c_str() + std::min(line.find_first_not_of(' '), line.size()));
+            break;
+          }
+        }
+        const auto named = files_of(dir, cmf);
+        const fs::path eq4 = dir / named.equations, en4 = dir / named.environment;
+        if (!named.equations.empty() && !named.environment.empty() && fs::exists(eq4) && fs::exists(en4)) {
+          try {
+            const auto lhs = sy::read_endogenous_lhs(eq4.string(), en4.string());
+            const fs::path mtx = dir / ("lhs-" + folder_name(size) + ".mtx");
+            sy::write_matrix_market(lhs, mtx.string());
+            std::printf("  first step's left-hand side: %d rows, %zu endogenous columns (of %d), %lld nonzeros "
+                        "(%lld entries on the Equations file)\n",
+                        lhs.rows, lhs.endogenous_columns.size(), lhs.columns, static_cast<long long>(lhs.nonzeros()),
+                        static_cast<long long>(lhs.file_entries));
+            matrices.emplace_back(size, mtx);
+          } catch (const std::exception& e) {
+            std::printf("  no matrix exported: %s\n", e.what());
+          }
+        } else {
+          std::printf("  no Equations file or Environment file written\n");
+        }
+      }
+      print_passes(passes);
+      print_reanalysis(passes);
+      print_kept_ratio(passes);
+      if (!before.empty()) {
+        std::printf("  the earlier build (%s):\n", before.c_str());
+        print_passes(earlier);
+        print_reanalysis(earlier);
+        print_kept_ratio(earlier);
+        print_side_by_side(earlier, passes);
+        check_same_results(c, dir, before_cmf, cmf, tolerance);
       }
     }
-    const auto named = files_of(dir, cmf);
-    const fs::path eq4 = dir / named.equations, en4 = dir / named.environment;
-    if (!named.equations.empty() && !named.environment.empty() && fs::exists(eq4) && fs::exists(en4)) {
-      try {
-        const auto lhs = sy::read_endogenous_lhs(eq4.string(), en4.string());
-        const fs::path mtx = dir / ("lhs-" + folder_name(size) + ".mtx");
-        sy::write_matrix_market(lhs, mtx.string());
-        std::printf("  first step's left-hand side: %d rows, %zu endogenous columns (of %d), %lld nonzeros "
-                    "(%lld entries on the Equations file)\n",
-                    lhs.rows, lhs.endogenous_columns.size(), lhs.columns, static_cast<long long>(lhs.nonzeros()),
-                    static_cast<long long>(lhs.file_entries));
-        matrices.emplace_back(size, mtx);
-      } catch (const std::exception& e) {
-        std::printf("  no matrix exported: %s\n", e.what());
-      }
-    } else {
-      std::printf("  no Equations file or Environment file written\n");
-    }
-    const auto passes = read_passes(lines_of(g.log));
-    print_passes(passes);
-    print_reanalysis(passes);
-    print_kept_ratio(passes);
-    if (!before.empty()) {
-      std::printf("  the earlier build (%s):\n", before.c_str());
-      print_passes(earlier);
-      print_reanalysis(earlier);
-      print_kept_ratio(earlier);
-      print_side_by_side(earlier, passes);
-      check_same_results(c, dir, before_cmf, cmf, tolerance);
-    }
+    if (!before.empty()) print_pooled("the earlier build", pooled_before);
+    print_pooled("this build", pooled_after);
+    if (!before.empty()) print_goal(pooled_before, pooled_after);
     // The first pass factorises afresh; a later pass of the same
     // multi-step calculation refactorises with the pivots kept.
     const pass_figures* first = passes.empty() ? nullptr : &passes.front();

@@ -62,6 +62,7 @@ struct run_result {
   std::string log;
   double wall = 0;
   double peak_mb = 0;  // the run's peak resident memory (its own children's included)
+  double cpu = 0;      // the run's CPU seconds, user and system (its own children's included)
 };
 
 // The high-water mark of the resident memory of process `pid` and of every
@@ -83,18 +84,27 @@ inline long resident_high_water_kb(pid_t pid) {
 // Runs `program` in `dir` as kx_testing::run_program does; its exit code
 // (-1 when it did not end by itself) and its peak resident memory (that of
 // its largest process, its own children's included), read every 10 ms
-// while it runs.
+// while it runs; with `cpu`, the CPU seconds it used (user and system, its
+// children's that it waited for included).
 inline int run_measured(const std::string& program, const std::vector<std::string>& args, const fs::path& dir,
-                        double& peak_mb) {
+                        double& peak_mb, double* cpu = nullptr) {
   peak_mb = 0;
+  if (cpu != nullptr) *cpu = 0;
   const pid_t pid = kx_testing::start_program(program, args, dir);
   if (pid < 0) return -1;
   int status = 0;
   long peak_kb = 0;
   for (;;) {
     peak_kb = std::max(peak_kb, resident_high_water_kb(pid));
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
+    struct rusage usage {};
+    const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) {
+      if (cpu != nullptr) {
+        *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+               1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+      }
+      break;
+    }
     if (done < 0) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -112,7 +122,7 @@ inline run_result run(const fs::path& dir, const std::string& cmf, const std::st
   run_result r;
   const auto t0 = std::chrono::steady_clock::now();
   r.exit_code = run_measured((dir / program).string(), {"-sti", stem + ".sti", "-los", stem + ".log"}, dir,
-                             r.peak_mb);
+                             r.peak_mb, &r.cpu);
   r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   r.log = slurp(dir / (stem + ".log"));
   const std::string report = slurp(dir / (stem + ".rpt"));

@@ -202,10 +202,10 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
 
 // While a job runs, closing the window asks first; No keeps it open.
 // A simulation whose model cannot be taken, its .axs gone or its table
-// file damaged in a header, is refused with one message that names the
-// model's file, what is wrong with it and the line of the .ds1 naming the
-// model, as a batch run refuses it; nothing of the simulation is taken.
-TEST_F(MainWindowHeadless, ARecentFileWhoseModelCannotBeTakenIsRefusedNamingItsLine) {
+// file damaged in a header, loads with one message that names the model's
+// file, what is wrong with it and the line of the .ds1 naming the model, as
+// a batch run's refusal does; the rest loads, the model left unchosen.
+TEST_F(MainWindowHeadless, ARecentFileWhoseModelCannotBeTakenIsNamedByItsLine) {
   const std::string model = path("model/vosk");
   std::vector<std::string> lines;
   ASSERT_EQ(kxutil::ReadTextFileLines(w + "/sim.ds1", lines), 0);
@@ -245,7 +245,8 @@ TEST_F(MainWindowHeadless, ARecentFileWhoseModelCannotBeTakenIsRefusedNamingItsL
     EXPECT_EQ(text.rfind(c.want, 0), 0u) << text;
     EXPECT_NE(text.find(where), std::string::npos) << text;
     EXPECT_EQ(text.find("internal programming error"), std::string::npos) << text;
-    EXPECT_NE(form->NumYearMaskEdit->Text(), "3");
+    EXPECT_TRUE(simdet::model.ModelFileName.empty());
+    EXPECT_EQ(form->NumYearMaskEdit->Text(), "3");
   }
 }
 

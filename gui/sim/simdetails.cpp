@@ -424,15 +424,6 @@ bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts) {
                                         : "The extra years from the Simulation Details you are loading will be ignored."));
   }
 
-  // In the window, nothing is taken when the model the file names cannot
-  // be, and the report names the file's line, as the batch run's does
-  // before it loads: the sims would otherwise be taken without a model.
-  if (loadModel && !st.BatchMode) {
-    if (const std::string why = ModelCannotBeTaken(ds1); !why.empty()) {
-      Error(why + "\r\nThe Simulation Details were not loaded.", 7006);
-      return false;
-    }
-  }
   if (loadModel || loadSim) {
     bool doRE = false;
     ReadIniOptions(ds1, false, loadModel, loadModel, loadSim, doRE);

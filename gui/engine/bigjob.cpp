@@ -30,6 +30,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
@@ -69,10 +70,6 @@ void Abandon() {
   ClearWaitFormIfShowing();
   bigjob.NoREQuestion = false;
   windowhelper::SetAppProgressState(4);
-}
-
-bool IsSSJob(const std::string& J) {
-  return J == "csv" || J == "sssol" || J == "totvex" || J == "spreon" || J == "cumsol" || J == "devsol";
 }
 
 }  // namespace
@@ -127,18 +124,22 @@ void NextSpreadsheetJob(int T, std::string& Job, std::string& Part) {
   Job.clear();
   Part.clear();
   if (last.empty()) {
-    Job = Part = "csv";
-  } else if (last == "csv") {
-    Job = Part = "sssol";
-  } else if (last == "sssol") {
-    Job = "totvex";
-    Part = (T == 1 || T == 2) && !d.SSAnyToDo[T] ? "py" : "yony";
-  } else if (last == "totvex") {
-    Job = "cumsol";
-    Part = T == 1 && !d.SSAnyToDo[1] ? "py" : "cum";
+    Job = kCsvJob;
+    Part = kCsvPart;
+  } else if (last == kCsvJob) {
+    Job = kSssolJob;
+    Part = kSssolPart;
+  } else if (last == kSssolJob) {
+    Job = kTotvexJob;
+    Part = (T == 1 || T == 2) && !d.SSAnyToDo[T] ? kPyPart : kYonyPart;
+  } else if (last == kTotvexJob) {
+    Job = kCumsolJob;
+    Part = T == 1 && !d.SSAnyToDo[1] ? kPyPart : kCumPart;
   }
-  // The Policy's sums over the periods wait for those of its base.
-  if (T == 3 && (Job == "totvex" || Job == "cumsol") && d.SSLastJobDone[NoRerun() ? 1 : 2] != "cumsol") {
+  // The Policy's sums over the periods wait for those of its base: its
+  // base's jobs done up to cumsol, or after it in the table's order.
+  if (T == 3 && (Job == kTotvexJob || Job == kCumsolJob) &&
+      !JobAtOrAfter(d.SSLastJobDone[NoRerun() ? 1 : 2], kCumsolJob)) {
     Job.clear();
     Part.clear();
   }
@@ -180,7 +181,7 @@ bool FindNextJobToRun(const std::string& Order, bool FirstCall, bool& Found, std
       if (!J.empty() && !ThisSSJobIsRunning(T, J)) take(J, P, T, R.NumYear + 1);
     } else if (T == 1) {
       if (d.SimsAnyToDo[1] && d.SimStartYearNo[1] <= Try && Try <= d.SimEndYearNo[1] && !SimIsRunning(1, Try))
-        take("sim", "sim", 1, Try);
+        take(kSimJob, kSimPart, 1, Try);
     } else if (d.SimsAnyToDo[T] && Try >= engine.PolStartYearNo && d.SimStartYearNo[T] <= Try &&
                Try <= d.SimEndYearNo[T]) {
       const bool baseDone = d.SimLastYearNoDone[1] >= Try;
@@ -218,18 +219,18 @@ bool FindNextJobToRun(const std::string& Order, bool FirstCall, bool& Found, std
             qmutil::InternalErrorMessage(loop, 7114);
           return false;
         }
-        if (needed) take("bot", "env", noRerun ? 3 : 2, Try);
+        if (needed) take(kBotJob, kEnvPart, noRerun ? 3 : 2, Try);
       }
       if (!Found && !SimIsRunning(T, Try) && !BotJobIsRunning(Try) && baseDone &&
           (T == 2 || noRerun || d.SimLastYearNoDone[2] >= Try - 1))
-        take("sim", "sim", T, Try);
+        take(kSimJob, kSimPart, T, Try);
     }
     if (!Found && engine.REJobOn && engine.REIterationsDone[T] < engine.REIterationsWanted[T] &&
         !SimIsRunning(T, Try)) {
       engine.REIterationNo[T] = engine.REIterationsDone[T] + 1;
       d.SimLastYearNoDone[T] = d.SimStartYearNo[T] - 1;
       d.SSLastJobDone[T].clear();
-      take("sim", "sim", T, d.SimStartYearNo[T]);
+      take(kSimJob, kSimPart, T, d.SimStartYearNo[T]);
     }
     if (Found) break;
   }
@@ -341,11 +342,11 @@ bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, 
     d.SSExtraAnyToDo[T] = extraAny[T];
     d.SimLastYearNoDone[T] = sims[T] ? simStart[T] - 1 : R.NumYear;
     if (!ss[T] && !extraAny[T]) {
-      d.SSLastJobDone[T] = "cumsol";
-      d.SSLastPartDone[T] = "cum";
+      d.SSLastJobDone[T] = kCumsolJob;
+      d.SSLastPartDone[T] = kCumPart;
     } else {
       d.SSLastJobDone[T].clear();
-      d.SSLastPartDone[T] = "csv";
+      d.SSLastPartDone[T] = kCsvPart;
     }
     d.FirstYearNoError[T] = R.NumYear + 2;
   }
@@ -437,28 +438,28 @@ bool SuccessorPart(const TOneDosJob& F, std::string& J, std::string& P) {
   const bool sol = st.UseSolFilesForShocks;
   J = F.JobName;
   P.clear();
-  if (F.JobName == "bot") {
-    if (F.JobPart == "env") P = sol ? "solpol" : "glimpex1";
-    else if (F.JobPart == "glimpex1" && !sol) P = "morfex1";
-    else if (F.JobPart == "solpol" && sol) P = "glimpex2";
-  } else if (F.JobName == "sim" && F.JobPart == "sim") {
-    P = "sol";
-  } else if (F.JobName == "totvex" && F.JobPart == "yony" && !st.AbbreviatedSSJobs1) {
-    P = "cum";
-  } else if (F.JobName == "totvex" || F.JobName == "cumsol") {
+  if (F.JobName == kBotJob) {
+    if (F.JobPart == kEnvPart) P = sol ? kSolpolPart : kGlimpex1Part;
+    else if (F.JobPart == kGlimpex1Part && !sol) P = kMorfex1Part;
+    else if (F.JobPart == kSolpolPart && sol) P = kGlimpex2Part;
+  } else if (F.JobName == kSimJob && F.JobPart == kSimPart) {
+    P = kSolPart;
+  } else if (F.JobName == kTotvexJob && F.JobPart == kYonyPart && !st.AbbreviatedSSJobs1) {
+    P = kCumPart;
+  } else if (F.JobName == kTotvexJob || F.JobName == kCumsolJob) {
     const int T = F.SimType;
-    if (d.SSExtraAnyToDo[T] && d.SSLastPartDone[T] != "py") {
-      P = "py";
-    } else if (T == 3 && F.JobName == "cumsol" && d.SSDoSpreon &&
-               (F.JobPart == "yony" || F.JobPart == "cum" || F.JobPart == "py")) {
-      J = "spreon";
-      P = st.MakeYonYDiffSS1 ? "yony" : "cum";
+    if (d.SSExtraAnyToDo[T] && d.SSLastPartDone[T] != kPyPart) {
+      P = kPyPart;
+    } else if (T == 3 && F.JobName == kCumsolJob && d.SSDoSpreon &&
+               (F.JobPart == kYonyPart || F.JobPart == kCumPart || F.JobPart == kPyPart)) {
+      J = kSpreonJob;
+      P = st.MakeYonYDiffSS1 ? kYonyPart : kCumPart;
     }
-  } else if (F.JobName == "spreon" && F.JobPart == "yony") {
-    P = "cum";
-  } else if (F.JobName == "spreon" && F.JobPart == "cum") {
-    J = "devsol";
-    P = "cum";
+  } else if (F.JobName == kSpreonJob && F.JobPart == kYonyPart) {
+    P = kCumPart;
+  } else if (F.JobName == kSpreonJob && F.JobPart == kCumPart) {
+    J = kDevsolJob;
+    P = kCumPart;
   }
   if (P.empty()) J.clear();
   return !P.empty();
@@ -496,7 +497,7 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
   std::vector<std::string> locked;
   for (int i = 0; i < list.Count(); ++i) {
     const std::string name = list[i];
-    if (rtl::SameText(rtl::ExtractFileExt(name), filekind::kRsl) && FirstJob == "sim" && FirstPart == "sim") continue;
+    if (rtl::SameText(rtl::ExtractFileExt(name), filekind::kRsl) && FirstJob == kSimJob && FirstPart == kSimPart) continue;
     const std::string full = kxsysutils::MakeFullFileName(R.SimDir, name);
     // The entry itself: a link under the name, dangling or not, is moved
     // or deleted as the file would be, never followed.
@@ -723,13 +724,14 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   if (inSSA) ssa::state.SSARunFolder = folder;
   const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
   const int release = v.KXVerKnown ? v.KXVer : 0;
-  if (J == "sim" || J == "bot")
+  if (J == kSimJob || J == kBotJob)
     simdet::GetSLAutoAccMethodForSim(Y, R, solmdlg::state.MainSLMethod, solmdlg::state.AltSLMethod,
                                      solmdlg::state.MainAutoAccMethod, solmdlg::state.AltAutoAccMethod,
                                      slot.SimSLMethod, slot.SimAutoAccMethod);
   const bool firstIteration = !engine.REJobOn || engine.REIterationNo[T] == engine.REFirstIterationNo[T];
   if (engine.REJobOn && firstIteration &&
-      ((T != 2 && J == "sim" && P == "sim") || (T == 2 && J == "bot" && P == "env")) && Y == d.SimStartYearNo[T] &&
+      ((T != 2 && J == kSimJob && P == kSimPart) || (T == 2 && J == kBotJob && P == kEnvPart)) &&
+      Y == d.SimStartYearNo[T] &&
       !TolmekREStartingDataFiles(T)) {
     workarea::KXMsgDlg("Could not set up ROREXT, ITER and EXTRA files to start " + simdet::SimTypeName(T),
                        wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 134);
@@ -739,7 +741,7 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   // first starts from the ROREXT file the last period of the one before
   // updated.
   if (engine.REJobOn && st.NROFileAllowsSeveralREIterationsonRerun1 && T == 2 && Y == engine.PolStartYearNo &&
-      engine.REIterationNo[2] > 1 && ((J == "sim" && P == "sim") || (J == "bot" && P == "env"))) {
+      engine.REIterationNo[2] > 1 && IsModelPart(J, P)) {
     const std::string updated = kxsysutils::MakeFullPathName(
         R.SimDir, simdet::GetUpdatedFileName(R, R.NumYear, 2, tolmekre.ROREXTFileNo, skip));
     if (kxsysutils::FileExists(updated)) {
@@ -756,7 +758,7 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
     if (kxsysutils::FileExists(u)) kxutil::KillFile(u);
   }
   if (Y >= 1 && Y <= R.NumYear) {
-    if (J == "sim" && P == "sim") {
+    if (J == kSimJob && P == kSimPart) {
       bool changed = false;
       std::int32_t a = 0, b = 0, c = 0;
       ChangeMMNZ(Y, T, R, changed, a, b, c);
@@ -784,24 +786,24 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
     A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
   }
   const std::string model = simdet::model.ModelFileName;
-  if (J == "sim" && P == "sim" &&
+  if (J == kSimJob && P == kSimPart &&
       !MakeCMF(R, model, Y, T, true, A, release, slot.SimSLMethod, slot.SimAutoAccMethod, udc, ErrMsg))
     return TStart::StartFailure;
-  if ((J == "bot" || (J == "sim" && P == "sim")) &&
+  if ((J == kBotJob || (J == kSimJob && P == kSimPart)) &&
       !WriteRunBat(R, model, st.TempFolder, T, J, P, st.UseSolFilesForShocks, Y, A, ErrMsg))
     return TStart::StartFailure;
-  if (J == "sim" && P == "sol" && !WriteSt7File(T, Y, ErrMsg)) return TStart::StartFailure;
-  if (IsSSJob(J)) {
-    if ((J == "csv" && P == "csv") || (J == "sssol" && P == "sssol")) {
+  if (J == kSimJob && P == kSolPart && !WriteSt7File(T, Y, ErrMsg)) return TStart::StartFailure;
+  if (IsSpreadsheetJob(J)) {
+    if ((J == kCsvJob && P == kCsvPart) || (J == kSssolJob && P == kSssolPart)) {
       if (!WriteSt4File(J, T, d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T],
                         ErrMsg))
         return TStart::StartFailure;
-    } else if ((J == "totvex" && P == "yony") || (J == "totvex" && P == "py" && !d.SSAnyToDo[T]) ||
-               (J == "cumsol" && P == "cum") || (J == "cumsol" && P == "py" && !d.SSAnyToDo[T])) {
+    } else if ((J == kTotvexJob && P == kYonyPart) || (J == kTotvexJob && P == kPyPart && !d.SSAnyToDo[T]) ||
+               (J == kCumsolJob && P == kCumPart) || (J == kCumsolJob && P == kPyPart && !d.SSAnyToDo[T])) {
       if (!WriteSt5St6Files(J, T, d.SSAnyToDo[T], d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraAnyToDo[T],
                             d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T], d.SSDoSpreon, ErrMsg))
         return TStart::StartFailure;
-      if (J == "totvex" && d.SSStartYearNo[T] <= d.SSEndYearNo[T] &&
+      if (J == kTotvexJob && d.SSStartYearNo[T] <= d.SSEndYearNo[T] &&
           !WriteSEQFiles(T, d.SSStartYearNo[T], d.SSEndYearNo[T], ErrMsg))
         return TStart::StartFailure;
     }
@@ -835,8 +837,8 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   slot.RunningExeName = cmd.Command;
   slot.EndedWithError = false;
   slot.EndSignal = 0;
-  if (st.AddtoJobsLogFile1 && (J == "sim" || (J == "bot" && P == "env") || (J == "csv" && P == "csv") ||
-                               (J == "totvex" && P == "yony")))
+  if (st.AddtoJobsLogFile1 && (J == kSimJob || (J == kBotJob && P == kEnvPart) || (J == kCsvJob && P == kCsvPart) ||
+                               (J == kTotvexJob && P == kYonyPart)))
     AppendStringListToJobsLogFile(false, {"START " + DescribeCurrentJobAndPart(S) + " " + JobsLogTime()}, S);
   SetJobTimer(true);
   return TStart::Started;
@@ -878,7 +880,7 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
   if (Finished >= 1 && !inSSA) {
     const TOneDosJob& f = d.CurrentDosJobsArray[Finished];
     // A failed sim made none: the parts that would read them are cancelled.
-    if (f.JobName == "sim" && f.JobPart == "sim" && !f.EndedWithError && f.YearNo < R.NumYear)
+    if (f.JobName == kSimJob && f.JobPart == kSimPart && !f.EndedWithError && f.YearNo < R.NumYear)
       for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s) {
         if (s <= 1) continue;
         std::string why;
@@ -915,7 +917,7 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
         found = true;
         T = f.SimType;
         Y = f.YearNo;
-        if (inSSA && f.JobName == "sim" && f.JobPart == "sim") {
+        if (inSSA && f.JobName == kSimJob && f.JobPart == kSimPart) {
           const std::string target = ssa::OutputSolutionFileNameForSSARun(f.SimType, f.YearNo, f.SSASimNo);
           for (const char* ext : {filekind::kSolution, filekind::kSolutionCoefficients, filekind::kLog}) {
             std::string msg;
@@ -936,30 +938,34 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
             ++d.LastSSASimNoStarted;
             f.SSASimNo = d.LastSSASimNoStarted;
             found = true;
-            J = P = "sim";
+            J = kSimJob;
+            P = kSimPart;
             T = 1;
             Y = 1;
           }
-        } else if (f.JobName == "bot") {
+        } else if (f.JobName == kBotJob) {
           found = true;
-          J = P = "sim";
+          J = kSimJob;
+          P = kSimPart;
           T = f.SimType;
           Y = f.YearNo;
-        } else if (f.JobName == "sim") {
+        } else if (f.JobName == kSimJob) {
           if ((f.SimType == 3 || (f.SimType == 1 && f.YearNo < engine.PolStartYearNo)) && f.YearNo < N) {
             found = true;
-            J = P = "sim";
+            J = kSimJob;
+            P = kSimPart;
             T = 1;
             Y = f.YearNo + 1;
           } else if (f.SimType == 2) {
             found = true;
-            J = P = "sim";
+            J = kSimJob;
+            P = kSimPart;
             T = 3;
             Y = f.YearNo;
           } else if (f.SimType == 1 && f.YearNo >= engine.PolStartYearNo) {
             found = true;
-            J = "bot";
-            P = "env";
+            J = kBotJob;
+            P = kEnvPart;
             T = NoRerun() ? 3 : 2;
             Y = f.YearNo;
           } else if (f.SimType == 3 && f.YearNo >= N) {
@@ -971,7 +977,8 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
               ++d.LastSSASimNoStarted;
               f.SSASimNo = d.LastSSASimNoStarted;
               found = true;
-              J = P = "sim";
+              J = kSimJob;
+              P = kSimPart;
               T = 1;
               Y = 1;
             } else if (ssa::state.SSADoneFlags == ssa::state.SSAAllDoneFlags) {

@@ -9,6 +9,7 @@
 #include "gui/engine/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/forms/qmutil.h"
 #include "gui/ssa/ssa.h"
 #include "platform/power/power.h"
@@ -317,6 +318,59 @@ TEST_F(SchedulerTest, WordsOfJobsAndDurations) {
     EXPECT_EQ(last, y.last) << y.text;
     EXPECT_EQ(toEnd, y.toEnd) << y.text;
   }
+}
+
+// The engine and the job status follow the table of a job's parts: a
+// Policy with differences and an extra range of periods runs every
+// spreadsheet part of the table, in the table's order (the scheduler's next
+// job, the successor parts and the record of what is done), the status
+// describes each as assembling the spreadsheets, and its summary calls the
+// Policy's spreadsheets done once the differences' cumulative part is.
+TEST_F(SchedulerTest, ThePolicysSpreadsheetJobsRunTheTablesPartsInItsOrder) {
+  TBigJobDetails& d = engine.BigJobDetails;
+  dravol::State& st = dravol::state;
+  st.AddtoJobsLogFile1 = false;
+  st.AbbreviatedSSJobs1 = false;
+  st.MakeYonYDiffSS1 = true;
+  Done(5, 5, 5);
+  for (int t = 1; t <= 2; ++t) {
+    d.SimsAnyToDo[t] = d.SSAnyToDo[t] = false;
+    d.SSLastJobDone[t] = kCumsolJob;
+  }
+  d.SSDoSpreon = true;
+  d.SSExtraAnyToDo[3] = true;
+  d.SSExtraStartYearNo[3] = 1;
+  d.SSExtraEndYearNo[3] = 2;
+  d.Running = true;
+  std::vector<std::string> expected, ran;
+  for (const JobPartRow& r : kJobParts)
+    if (r.kind == JobKind::Spreadsheet) expected.push_back(std::string(r.job) + "/" + r.part);
+  auto policyLine = [] {
+    for (const std::string& l : SummaryCurrentBigSimJobLines())
+      if (l.rfind("  Do spreadsheets", 0) == 0) return l;
+    return std::string();
+  };
+  std::string job, part;
+  int type = 0, year = 0;
+  bool found = false;
+  ASSERT_TRUE(FindNextJobToRun("pol-ASAP", true, found, job, part, type, year));
+  bool cumulativeDifferences = false;
+  while (found && ran.size() <= expected.size()) {
+    ran.push_back(job + "/" + part);
+    SCOPED_TRACE(ran.back());
+    ASSERT_EQ(type, 3);
+    Running(1, type, year, job, part);
+    TOneDosJob& s = d.CurrentDosJobsArray[1];
+    EXPECT_EQ(DescribeCurrentJob2(s), "Policy: Assembling the spreadsheets");
+    ASSERT_TRUE(UpdateBigJobDetailsSuccess(1));
+    cumulativeDifferences = cumulativeDifferences || ran.back() == std::string(kSpreonJob) + "/" + kCumPart;
+    EXPECT_EQ(policyLine().find("[Done.]") != std::string::npos, cumulativeDifferences) << policyLine();
+    found = SuccessorPart(s, job, part);
+    if (!found) {
+      ASSERT_TRUE(FindNextJobToRun("pol-ASAP", false, found, job, part, type, year));
+    }
+  }
+  EXPECT_EQ(ran, expected);
 }
 
 TEST_F(SchedulerTest, ChecksBeforeARunSetRangesAndRefuseSequences) {

@@ -12,6 +12,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -436,17 +437,17 @@ bool AreSpreadsheetAndCumDevSolFileOutputsThisSimTypeStillAsWhenLastCreated(int 
     const char* key;
     std::string file;
   } wants[] = {
-      {Vital.TotvexSpreadsheets, "year-on-year spreadsheet", "Output ss YonY", csv("totvex", "yony")},
+      {Vital.TotvexSpreadsheets, "year-on-year spreadsheet", "Output ss YonY", csv(kTotvexJob, kYonyPart)},
       {Vital.TotvexSpreadsheets && !st.AbbreviatedSSJobs1, "cumulative spreadsheet", "Output ss cum",
-       csv("totvex", "cum")},
+       csv(kTotvexJob, kCumPart)},
       {policy && Vital.SpreonSpreadsheets && st.MakeYonYDiffSS1, "year-on-year differences spreadsheet",
-       "Output diff YonY", csv("spreon", "yony")},
+       "Output diff YonY", csv(kSpreonJob, kYonyPart)},
       {policy && Vital.SpreonSpreadsheets, "cumulative differences spreadsheet", "Output diff cum",
-       csv("spreon", "cum")},
+       csv(kSpreonJob, kCumPart)},
       {Vital.CumulativeResultsRSL, "cumulative results RSL", "Output RSL cum",
-       simdet::GetCumsolDevsolRSLFileName(R, "cumsol", NoRerun(), SimType, pol, first, N)},
+       simdet::GetCumsolDevsolRSLFileName(R, kCumsolJob, NoRerun(), SimType, pol, first, N)},
       {policy && Vital.CumulativeDifferencesRSL, "cumulative differences RSL", "Output RSL dev",
-       simdet::GetCumsolDevsolRSLFileName(R, "devsol", NoRerun(), SimType, pol, first, N)},
+       simdet::GetCumsolDevsolRSLFileName(R, kDevsolJob, NoRerun(), SimType, pol, first, N)},
   };
   const std::string type = simdet::SimTypeName(SimType);
   bool ok = true;

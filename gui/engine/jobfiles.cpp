@@ -9,6 +9,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/filekinds.h"
@@ -96,9 +97,9 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     if (!S.Save(sti, tag, ErrMsg)) return false;
   }
   const int botType = A.NoBaseRerun ? 3 : 2;
-  if (SimType != botType || JobName != "bot") return true;
+  if (SimType != botType || JobName != kBotJob) return true;
 
-  if (JobPart == "env") {
+  if (JobPart == kEnvPart) {
     const std::string E = Join(D, root + "env.sti");
     TStiText S;
     Head(S, E);
@@ -144,7 +145,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     }
     return SaveTextOut(F, rtl::ChangeFileExt(E, filekind::kCommandFile), ErrMsg) || fail();
   }
-  if (JobPart == "glimpex1") {
+  if (JobPart == kGlimpex1Part) {
     if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
     const std::string file = Join(D, root + "st2.st2");
     TStiText S;
@@ -157,7 +158,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     S.Line("x  ! Just the exog ones");
     return S.Save(file, tag, ErrMsg);
   }
-  if (JobPart == "morfex1" && !SolFileShocks) {
+  if (JobPart == kMorfex1Part && !SolFileShocks) {
     if (ProgramMissing("morfex")) return ErrMsg = tag, false;
     const std::string file = Join(D, root + "st3.st3");
     TStiText S;
@@ -174,7 +175,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     S.Name(simdet::GetBotFileName(R, YearNo, A.NoBaseRerun), "    ! Output BOT file");
     return S.Save(file, tag, ErrMsg);
   }
-  if (JobPart == "glimpex2") {
+  if (JobPart == kGlimpex2Part) {
     if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
     const std::string file = Join(D, root + "st9.st9");
     TStiText S;
@@ -206,7 +207,7 @@ bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1
     ErrMsg = "No years found for " + simdet::SimTypeName(SimType) + " " + JobName + " MORFEX job." + tag;
     return false;
   }
-  const bool csv = JobName == "csv";
+  const bool csv = JobName == kCsvJob;
   const std::string file = Join(st.TempFolder, simdet::SimPattern(R, SimType) + JobName + ".st4");
   TStiText S;
   Head(S, file);
@@ -242,7 +243,7 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
   const std::string tag = "[WriteSt5St6Files]";
   const simdet::TSimRecord& R = dravol::SimRec();
   const dravol::State& st = dravol::state;
-  const bool totvex = JobName == "totvex", cumsol = JobName == "cumsol";
+  const bool totvex = JobName == kTotvexJob, cumsol = JobName == kCumsolJob;
   const bool skip = NoRerun();
   const int pol = engine.PolStartYearNo;
   // The stored input of an output name: in the temporary folder, "sol"
@@ -258,14 +259,14 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     int first, last;
   };
   const Pass passes[] = {
-      {AnyToDo && !cumsol, "yony", First1, Last1},
-      {AnyToDo && !(totvex && st.AbbreviatedSSJobs1), "cum", First1, Last1},
-      {ExtraAnyToDo, totvex ? "yony" : "cum", First2, Last2},
+      {AnyToDo && !cumsol, kYonyPart, First1, Last1},
+      {AnyToDo && !(totvex && st.AbbreviatedSSJobs1), kCumPart, First1, Last1},
+      {ExtraAnyToDo, totvex ? kYonyPart : kCumPart, First2, Last2},
   };
   for (int i = 0; i < 3; ++i) {
     const Pass& p = passes[i];
     if (!p.wanted) continue;
-    const std::string O = simdet::GetTotvexSpreonFileName(R, "totvex", p.kind, skip, SimType, pol, p.first, p.last);
+    const std::string O = simdet::GetTotvexSpreonFileName(R, kTotvexJob, p.kind, skip, SimType, pol, p.first, p.last);
     const std::string file = stiName(O, ".st5");
     TStiText S;
     S.Line("bat");
@@ -286,16 +287,16 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     if (totvex)
       S.Name(Join(R.SimDir, O), "   ! Output file");
     else
-      S.Name(Join(R.SimDir, simdet::GetCumsolDevsolRSLFileName(R, "cumsol", skip, SimType, pol, p.first, p.last)),
+      S.Name(Join(R.SimDir, simdet::GetCumsolDevsolRSLFileName(R, kCumsolJob, skip, SimType, pol, p.first, p.last)),
              "   ! Output file");
     if (!S.Save(file, tag, ErrMsg)) return false;
   }
   if (!DoSpreon || SimType != 3) return true;
-  const char* baseKind = totvex ? "yony" : "cum";
+  const char* baseKind = totvex ? kYonyPart : kCumPart;
   for (int pass = 1; pass <= 2; ++pass) {
     if (pass == 2 && !(totvex && st.MakeYonYDiffSS1)) continue;
-    const char* kind = pass == 1 ? "cum" : "yony";
-    const std::string V = simdet::GetTotvexSpreonFileName(R, "spreon", kind, skip, 3, pol, First1, Last1);
+    const char* kind = pass == 1 ? kCumPart : kYonyPart;
+    const std::string V = simdet::GetTotvexSpreonFileName(R, kSpreonJob, kind, skip, 3, pol, First1, Last1);
     const std::string file = stiName(V, ".st6");
     TStiText S;
     Head(S, file);
@@ -311,14 +312,14 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     if (totvex) S.Line(" ");
     const int f = skip && First1 < pol ? pol : First1;
     for (int side : {PreviousSimTypeFn(3), 3}) {
-      std::string in = simdet::GetTotvexSpreonFileName(R, "totvex", baseKind, skip, side, pol, f, Last1);
+      std::string in = simdet::GetTotvexSpreonFileName(R, kTotvexJob, baseKind, skip, side, pol, f, Last1);
       if (cumsol) in = rtl::ChangeFileExt(in, filekind::kRsl);
       S.Name(kxsysutils::MakeFullPathName(R.SimDir, in));
     }
     if (totvex)
       S.Name(kxsysutils::MakeFullPathName(R.SimDir, V), "   ! Output file");
     else
-      S.Name(Join(R.SimDir, simdet::GetCumsolDevsolRSLFileName(R, "spreon", skip, 3, pol, First1, Last1)),
+      S.Name(Join(R.SimDir, simdet::GetCumsolDevsolRSLFileName(R, kSpreonJob, skip, 3, pol, First1, Last1)),
              "   ! Output file");
     if (!S.Save(file, tag, ErrMsg)) return false;
   }

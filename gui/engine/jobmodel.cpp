@@ -8,6 +8,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/qmutil.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
 #include "gui/forms/workarea.h"
@@ -40,20 +41,20 @@ bool AnySlot(F f) {
 bool ThisSSJobIsRunning(int SimType, const std::string& JobName) {
   return AnySlot([&](const TOneDosJob& j) {
     if (j.SimType != SimType) return false;
-    if (JobName == "csv" || JobName == "sssol") return j.JobName == JobName;
-    if (JobName == "totvex") return j.JobName == "totvex" || j.JobName == "spreon";
-    if (JobName == "cumsol") return j.JobName == "cumsol" || j.JobName == "devsol";
-    return false;
+    // The differences follow the sums over the periods in the same slot.
+    if (JobName == kTotvexJob) return j.JobName == kTotvexJob || j.JobName == kSpreonJob;
+    if (JobName == kCumsolJob) return j.JobName == kCumsolJob || j.JobName == kDevsolJob;
+    return j.JobName == JobName;
   });
 }
 
 bool BotJobIsRunning(int Period) {
-  return AnySlot([&](const TOneDosJob& j) { return j.YearNo == Period && j.JobName == "bot"; });
+  return AnySlot([&](const TOneDosJob& j) { return j.YearNo == Period && j.JobName == kBotJob; });
 }
 
 bool SimIsRunning(int SimType, int Period) {
   return AnySlot(
-      [&](const TOneDosJob& j) { return j.SimType == SimType && j.YearNo == Period && j.JobName == "sim"; });
+      [&](const TOneDosJob& j) { return j.SimType == SimType && j.YearNo == Period && j.JobName == kSimJob; });
 }
 
 bool JobDoesThisYearOfThisSimType(int Period, int SimType) {

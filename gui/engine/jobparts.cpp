@@ -12,6 +12,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/filekinds.h"
@@ -67,10 +68,10 @@ TPartPrep JoinCommandFile(const TOneDosJob& Slot, std::string& ErrMsg) {
   return TPartPrep::Ok;
 }
 
-// A spreadsheet part: its program, stored input, log, report, success and
-// main-log files; the old per-period outputs of "csv" and "sssol" go first,
+// A spreadsheet part: its stored input (its row's suffix), log, report, success and
+// main-log files; the old per-period outputs of csv and sssol go first,
 // so that a stale file never passes for this run's.
-TPartPrep SpreadsheetPart(TOneDosJob& Slot, std::string& Program, std::string& Sti, std::string& ErrMsg) {
+TPartPrep SpreadsheetPart(const JobPartRow& Row, TOneDosJob& Slot, std::string& Sti, std::string& ErrMsg) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const dravol::State& st = dravol::state;
   const TBigJobDetails& b = engine.BigJobDetails;
@@ -82,14 +83,12 @@ TPartPrep SpreadsheetPart(TOneDosJob& Slot, std::string& Program, std::string& S
   const int k = b.SSAnyToDo[T] ? T : 3;
   Slot.MainLogFile = simdet::GetSSJobMainLogFileName(R, skip, k, pol, b.SSStartYearNo[k], b.SSEndYearNo[k]);
 
-  std::string success, log, stiExt;
-  if (job == "csv" || job == "sssol") {
-    const std::string ext = job == "csv" ? ".csv" : filekind::kRsl;
+  std::string success, log;
+  if (job == kCsvJob || job == kSssolJob) {
+    const std::string ext = job == kCsvJob ? ".csv" : filekind::kRsl;
     const int E = std::max(b.SSEndYearNo[T], b.SSExtraEndYearNo[T]);
-    Program = Join(st.ProgramFolder, "morfexa");
     success = Join(tmp, simdet::FilePattern(R, E, T) + ext);
     log = Join(tmp, simdet::SimPattern(R, T) + job + filekind::kLog);
-    stiExt = ".st4";
     auto clear = [&](int First, int Last) {
       for (int i = First; i <= Last; ++i) {
         const std::string old = Join(tmp, simdet::FilePattern(R, i, T) + ext);
@@ -105,32 +104,30 @@ TPartPrep SpreadsheetPart(TOneDosJob& Slot, std::string& Program, std::string& S
   } else {
     // A "py" part names its output as the "yony" (or "cum") output over
     // the extra range of periods.
-    const bool py = part == "py";
-    const bool sol = job == "cumsol" || job == "devsol";
-    const std::string kind = py ? (job == "totvex" ? "yony" : "cum") : part;
+    const bool py = part == kPyPart;
+    const bool sol = job == kCumsolJob || job == kDevsolJob;
+    const std::string kind = py ? (job == kTotvexJob ? kYonyPart : kCumPart) : part;
     const int first = py ? b.SSExtraStartYearNo[T] : b.SSStartYearNo[k];
     const int last = py ? b.SSExtraEndYearNo[T] : b.SSEndYearNo[k];
     std::string name = simdet::GetTotvexSpreonFileName(R, job, kind, skip, T, pol, first, last);
     if (sol) name = rtl::ChangeFileExt(name, filekind::kRsl);
-    Program = Join(st.ProgramFolder, sol ? "fusilora" : job + "a");
     success = Join(R.SimDir, name);
     log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, filekind::kLog));
-    stiExt = job == "spreon" || job == "devsol" ? ".st6" : ".st5";
   }
   Slot.PartSuccessFile = success;
   Slot.PartLogFile = log;
   Slot.PartReportFile = rtl::ChangeFileExt(log, filekind::kReport);
-  Sti = rtl::ChangeFileExt(log, stiExt);
+  Sti = rtl::ChangeFileExt(log, Row.stiSuffix);
 
   // The cumulative solution over the whole run completes the sim type's
   // record of spreadsheet jobs.
   const bool wholeRange = YearnoStartFn(T) == b.SSStartYearNo[T] && b.SSEndYearNo[T] == R.NumYear;
-  if (job == "cumsol" && (T == 1 || T == 2))
-    Slot.PartCompletesYearOrBotJob = wholeRange && (part == "cum" || (part == "yony" && st.AbbreviatedSSJobs1));
-  else if (job == "devsol" && T == 3)
-    Slot.PartCompletesYearOrBotJob = wholeRange && part == "cum";
+  if (job == kCumsolJob && (T == 1 || T == 2))
+    Slot.PartCompletesYearOrBotJob = wholeRange && (part == kCumPart || (part == kYonyPart && st.AbbreviatedSSJobs1));
+  else if (job == kDevsolJob && T == 3)
+    Slot.PartCompletesYearOrBotJob = wholeRange && part == kCumPart;
 
-  if (job == "csv" && !NewLog(Slot.MainLogFile, "** Starting SS job for " + simdet::SimTypeName(T) + " **", ErrMsg))
+  if (job == kCsvJob && !NewLog(Slot.MainLogFile, "** Starting SS job for " + simdet::SimTypeName(T) + " **", ErrMsg))
     return TPartPrep::StopBigJob;
   return TPartPrep::Ok;
 }
@@ -151,18 +148,23 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
   const int Y = Slot.YearNo, T = Slot.SimType;
   const std::string& job = Slot.JobName;
   const std::string& part = Slot.JobPart;
-  auto postProgram = [&](const char* name) { return Join(st.ProgramFolder, name); };
-  const std::string simProgram = simdet::model.SimProgramName;
   ErrMsg.clear();
 
-  std::string program, folder, sti;
+  // The part's row names its program: the model's, or a post-processing
+  // program of the program folder.
+  const JobPartRow* row = FindJobPart(job, part);
+  if (!row) {
+    ErrMsg = "Unknown job part " + job + "/" + part;
+    return TPartPrep::StartFailure;
+  }
+  const std::string program = *row->program ? Join(st.ProgramFolder, row->program) : simdet::model.SimProgramName;
+  std::string folder, sti;
   Slot.PartCompletesYearOrBotJob = false;
-  if (job == "sim") {
+  if (job == kSimJob) {
     const std::string solution = inSSA ? simdet::GetSolutionFileNameInSpecDir(R, Y, T, ssa::state.SSARunFolder)
                                        : simdet::GetSolutionFileName(R, Y, T, skip);
     Slot.MainLogFile = simdet::GetLogFileName(R, Y, T, skip);
-    if (part == "sim") {
-      program = simProgram;
+    if (part == kSimPart) {
       folder = Slot.WorkingDir;
       sti = simdet::GetSimTempStiFileName(R, Y, T, skip, tmp);
       Slot.PartLogFile = simdet::GetSimTempLogFileName(R, Y, T, skip, tmp);
@@ -177,8 +179,7 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
                       simdet::SimTypeName(T) + " **",
                   ErrMsg))
         return TPartPrep::StopBigJob;
-    } else if (part == "sol") {
-      program = postProgram("morfexa");
+    } else if (part == kSolPart) {
       folder = tmp;
       sti = Join(stem, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st7.st7");
       Slot.PartLogFile = rtl::ChangeFileExt(sti, filekind::kLog);
@@ -190,45 +191,39 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
         return TPartPrep::StopBigJob;
       }
     }
-  } else if (job == "bot") {
+  } else if (job == kBotJob) {
     const std::string root = simdet::OneSimFileRoot(R, Y, T);
     const std::string pattern = simdet::FilePattern(R, Y, T);
     folder = Slot.WorkingDir;
     Slot.MainLogFile = simdet::GetBotJobLogFileName(R, Y, skip);
-    if (part == "env") {
-      program = simProgram;
+    if (part == kEnvPart) {
       sti = root + "env.sti";
       Slot.PartSuccessFile = Join(stem, pattern + filekind::kEnvironment);
-    } else if (part == "solpol") {
-      program = postProgram("morfexa");
+    } else if (part == kSolpolPart) {
       sti = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st8.st8";
       Slot.PartSuccessFile = simdet::GetSolFileForPolicyShocksName(R, Y, skip);
-    } else if (part == "glimpex1") {
-      program = postProgram("glimpexa");
+    } else if (part == kGlimpex1Part) {
       sti = root + "st2.st2";
       Slot.PartSuccessFile = Join(stem, pattern + ".map");
-    } else if (part == "morfex1") {
-      program = postProgram("morfexa");
+    } else if (part == kMorfex1Part) {
       sti = root + "st3.st3";
       Slot.PartSuccessFile = simdet::GetBotFileName(R, Y, skip);
       Slot.PartCompletesYearOrBotJob = !st.UseSolFilesForShocks;
-    } else if (part == "glimpex2") {
-      program = postProgram("glimpexa");
+    } else if (part == kGlimpex2Part) {
       sti = root + "st9.st9";
       Slot.PartSuccessFile = simdet::GetBotFileName(R, Y, skip);
       Slot.PartCompletesYearOrBotJob = st.UseSolFilesForShocks;
     }
-    if (part == "solpol" && !WriteSt8File(Y, sti, Slot.PartSuccessFile, ErrMsg)) return TPartPrep::StartFailure;
+    if (part == kSolpolPart && !WriteSt8File(Y, sti, Slot.PartSuccessFile, ErrMsg)) return TPartPrep::StartFailure;
     sti = Join(stem, sti);
     Slot.PartLogFile = rtl::ChangeFileExt(sti, filekind::kLog);
     Slot.PartReportFile = rtl::ChangeFileExt(Slot.PartLogFile, filekind::kReport);
-    if (part == "env" &&
+    if (part == kEnvPart &&
         !NewLog(Slot.MainLogFile, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **",
                 ErrMsg))
       return TPartPrep::StopBigJob;
-  } else if (job == "csv" || job == "sssol" || job == "totvex" || job == "spreon" || job == "cumsol" ||
-             job == "devsol") {
-    const TPartPrep ss = SpreadsheetPart(Slot, program, sti, ErrMsg);
+  } else if (row->kind == JobKind::Spreadsheet) {
+    const TPartPrep ss = SpreadsheetPart(*row, Slot, sti, ErrMsg);
     if (ss != TPartPrep::Ok) return ss;
     folder = Slot.WorkingDir;
   }
@@ -239,7 +234,7 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
 
   // The program names its log after its stored input ("%sti"), except a
   // solver whose release does not know that word: it gets the log's name.
-  const bool solverPart = (job == "sim" && part == "sim") || (job == "bot" && part == "env");
+  const bool solverPart = IsModelPart(job, part);
   const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
   const bool knowsSti = !solverPart || (v.KXVerKnown && v.KXVer >= 78300);
   const std::string logArg = knowsSti ? "%sti" : Slot.PartLogFile;

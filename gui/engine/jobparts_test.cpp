@@ -6,6 +6,7 @@
 #include "gui/main/app_test_support.h"
 #include "gui/sim/modelload.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 
 namespace {
 
@@ -74,6 +75,39 @@ TEST_F(JobPartTest, FilesAndProgramOfEachPart) {
   EXPECT_EQ(app_test::ReadFile(w + "/bs1b-1998.log"), "** Starting sim for year 1998 of Base **\r\n");
   EXPECT_EQ(app_test::ReadFile(w + "/bs1b-br1r-1999-bot.log"), "** Starting BOT job for year 1999 **\r\n");
   EXPECT_TRUE(std::filesystem::exists(tmp + "/BS1B-BR1R-1999-st8.st8"));
+}
+
+// Every part of the table is prepared from its row: its program (the
+// model's, or the row's program in the program folder), a stored input, a
+// log, a report, the file it must make and the main log its log joins; a
+// name the table does not hold is refused.
+TEST_F(JobPartTest, EveryPartOfTheTableIsPreparedFromItsRow) {
+  TBigJobDetails& b = engine.BigJobDetails;
+  engine.PolStartYearNo = 2;
+  for (int t = 1; t <= 3; ++t) b.SSStartYearNo[t] = 2, b.SSEndYearNo[t] = 4, b.SSAnyToDo[t] = true;
+  for (const JobPartRow& r : kJobParts) {
+    const std::string name = std::string(r.job) + "/" + r.part;
+    // A period's sim of the Base, a BOT job of the Rerun, the spreadsheets
+    // of the Policy (whose differences only it makes).
+    const int type = r.kind == JobKind::Sim ? 1 : r.kind == JobKind::Bot ? 2 : 3;
+    const int year = r.kind == JobKind::Spreadsheet ? R().NumYear + 1 : 2;
+    TOneDosJob& s = Slot(2, type, year, r.job, r.part);
+    twtask::TCmdRec cmd;
+    ASSERT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::Ok) << name << ": " << err;
+    EXPECT_EQ(cmd.Command, *r.program ? dir + "/prog/" + r.program : dir + "/model/vosk") << name;
+    EXPECT_EQ(s.RunningExeName, cmd.Command) << name;
+    ASSERT_EQ(cmd.Arguments.size(), 4u) << name;
+    EXPECT_FALSE(cmd.Arguments[1].empty()) << name;
+    for (const std::string* f : {&s.PartLogFile, &s.PartReportFile, &s.PartSuccessFile, &s.MainLogFile})
+      EXPECT_FALSE(f->empty()) << name;
+    if (r.kind == JobKind::Spreadsheet) {
+      EXPECT_EQ(rtl::ExtractFileExt(cmd.Arguments[1]), r.stiSuffix) << name;
+    }
+  }
+  TOneDosJob& s = Slot(1, 1, 1, kSimJob, kCumPart);
+  twtask::TCmdRec cmd;
+  EXPECT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::StartFailure);
+  EXPECT_EQ(err, "Unknown job part sim/cum");
 }
 
 TEST_F(JobPartTest, CommandLines) {

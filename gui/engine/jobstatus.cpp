@@ -22,6 +22,7 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -37,10 +38,6 @@ namespace {
 
 const char* kSimTypeNames[] = {"", "Base", "Rerun", "Policy"};
 std::string SimTypeNameOf(int T) { return T >= 1 && T <= 3 ? kSimTypeNames[T] : ""; }
-
-bool IsSpreadsheetJob(const std::string& J) {
-  return J == "csv" || J == "sssol" || J == "totvex" || J == "spreon" || J == "cumsol" || J == "devsol";
-}
 
 std::string SimTypeColour(int T) { return T == 1 ? "base" : T == 2 ? "rerun" : T == 3 ? "policy" : "black"; }
 
@@ -99,12 +96,15 @@ std::string DescribeCurrentJob2(const TOneDosJob& S) {
   if (!S.Running) return "[Not running]";
   const simdet::TSimRecord& R = dravol::SimRec();
   std::string s = SimTypeNameOf(S.SimType) + ": ";
-  if (S.JobName == "sim" || S.JobName == "bot") {
-    std::string prefix = S.JobName == "bot" ? "Preparing closure for" : S.JobPart == "sol" ? "Sol job for" : "sim for";
+  const JobPartRow* job = FindJob(S.JobName);
+  if (job && (job->kind == JobKind::Sim || job->kind == JobKind::Bot)) {
+    const std::string prefix = job->kind == JobKind::Bot ? "Preparing closure for"
+                               : S.JobPart == kSolPart     ? "Sol job for"
+                                                           : "sim for";
     const std::string desc = S.YearNo >= 1 && S.YearNo <= R.NumYear ? R.StringDescForPeriod[S.YearNo] : "";
     s += prefix + " " + TimeUnitString(R) + " " + desc + " (" + YearOrPeriodString() + " number " +
          std::to_string(S.YearNo) + ")";
-  } else if (IsSpreadsheetJob(S.JobName)) {
+  } else if (job && job->kind == JobKind::Spreadsheet) {
     s += "Assembling the spreadsheets";
   }
   return s;
@@ -221,10 +221,9 @@ std::vector<std::string> SummaryCurrentBigSimJobLines() {
     }
     if (d.SSAnyToDo[T]) {
       // Done once the job that makes the spreadsheets over the periods has
-      // completed, and after it.
-      const std::string& last = d.SSLastJobDone[T];
+      // completed, and after it: the jobs run in the table's order.
       const bool spreon = T == 3 && d.SSDoSpreon;
-      const bool done = spreon ? (last == "spreon" || last == "devsol") : (last == "totvex" || last == "cumsol" || last == "spreon" || last == "devsol");
+      const bool done = JobAtOrAfter(d.SSLastJobDone[T], spreon ? kSpreonJob : kTotvexJob);
       out.push_back("  Do spreadsheets for years " + year(d.SSStartYearNo[T]) + " to " + year(d.SSEndYearNo[T]) +
                     (done ? "  [Done.]" : "  [Not yet done.]"));
     }
@@ -268,7 +267,7 @@ bool AppendStringListToJobsLogFile(bool ToBatch, const std::vector<std::string>&
 
 std::string SignalEndText(const TOneDosJob& J) {
   if (J.EndSignal <= 0) return "";
-  const bool model = (J.JobName == "sim" && J.JobPart == "sim") || (J.JobName == "bot" && J.JobPart == "env");
+  const bool model = IsModelPart(J.JobName, J.JobPart);
   const char* abbrev = sigabbrev_np(J.EndSignal);
   std::string s = std::string(model ? "The model program " : "The program ") + J.RunningExeName +
                   " was ended by signal " + std::to_string(J.EndSignal) +

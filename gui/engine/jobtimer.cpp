@@ -23,6 +23,7 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/jobtable.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
@@ -199,8 +200,8 @@ bool UpdateBigJobDetailsSuccess(int K) {
                          wnd::Btn(wnd::mbOK), 0);
     return false;
   };
-  if (J == "sim") {
-    if (P == "sol") {
+  if (J == kSimJob) {
+    if (P == kSolPart) {
       d.SimLastYearNoDone[T] = Y;
       if (engine.REJobOn && st.CreateREHARFiles1 && engine.REIterationNo[T] == engine.REFirstIterationNo[T] &&
           Y == YearnoStartFn(T)) {
@@ -216,25 +217,22 @@ bool UpdateBigJobDetailsSuccess(int K) {
       }
     }
     if (END) endLine();
-  } else if (J == "bot") {
-    if (END && P == (st.UseSolFilesForShocks ? "glimpex2" : "morfex1")) endLine();
+  } else if (J == kBotJob) {
+    if (END && P == (st.UseSolFilesForShocks ? kGlimpex2Part : kMorfex1Part)) endLine();
   } else {
     d.SSLastPartDone[T] = P;
-    if (J == "csv" || J == "sssol") {
-      d.SSLastJobDone[T] = J;
-      if (END) endLine();
-    } else if (J == "totvex" || J == "cumsol") {
+    if (J == kTotvexJob || J == kCumsolJob) {
       bool complete;
-      if (J == "totvex" && P == "yony" && st.AbbreviatedSSJobs1)
+      if (J == kTotvexJob && P == kYonyPart && st.AbbreviatedSSJobs1)
         complete = !d.SSExtraAnyToDo[T];
-      else if (P == "cum")
+      else if (P == kCumPart)
         complete = !d.SSExtraAnyToDo[T];
       else
-        complete = P == "py";
+        complete = P == kPyPart;
       if (complete) {
         d.SSLastJobDone[T] = J;
         if (END && T != 3) endLine();
-        if (engine.REJobOn && J == "cumsol") {
+        if (engine.REJobOn && J == kCumsolJob) {
           ++engine.REIterationsDone[T];
           if (!RecordOneTolmekREIteration(T)) {
             StopBigSimJob();
@@ -243,7 +241,8 @@ bool UpdateBigJobDetailsSuccess(int K) {
           }
         }
       }
-    } else if ((J == "spreon" || J == "devsol") && P == "cum") {
+    } else if (IsLastPartOfJob(J, P)) {
+      // The other jobs are done with their last part in the table.
       d.SSLastJobDone[T] = J;
       if (END) endLine();
     }
@@ -264,7 +263,7 @@ std::vector<std::string> MissingOutputLines(int K) {
                                 "expected file:\r\n        " +
                                     s.PartSuccessFile,
                                 " That is why " + DescribeCurrentJobAndPart(K) + " has failed. **"};
-  if (s.JobName == "bot" && s.JobPart == "env")
+  if (s.JobName == kBotJob && s.JobPart == kEnvPart)
     l.push_back(" Are there any closure statements\r\n   (eg, \"exogenous\", \"endogenous\", \"use env file\" "
                 "statements)\r\n in the relevant .CLS Closure file(s)?");
   l.push_back(" \r\n ");
@@ -369,7 +368,7 @@ bool BigJobPartEnded() {
   if (d.HasBeenAnError) return false;
   const int T = s.SimType;
   const std::string J = s.JobName, P = s.JobPart;
-  b.JobYearNo = (J == "sim" || J == "bot") ? s.YearNo : R.NumYear + 1;
+  b.JobYearNo = (J == kSimJob || J == kBotJob) ? s.YearNo : R.NumYear + 1;
   if (T >= 1 && T <= 3 && b.JobYearNo >= 1 && b.JobYearNo <= R.NumYear)
     b.JobBatFileName =
         kxsysutils::MakeFullFileName(R.SimDir, R.SimName[T] + std::string(1, "brp"[T - 1]) +
@@ -386,7 +385,7 @@ bool BigJobPartEnded() {
       kxinifiles::CloseMemIniCache();
       if (kxutil::openmemini(s.PartReportFile, ini))
         ok = rtl::LowerCase(rtl::Trim(ini->ReadString("Result", "Status", ""))) == "ok";
-      if ((J == "sim" && P == "sim") || (J == "bot" && P == "env")) {
+      if (IsModelPart(J, P)) {
         kxutil::GetKXVerInfo(s.PartReportFile, "Result", simdet::model.ModelProgVersionInfo);
       }
     }
@@ -411,7 +410,7 @@ bool BigJobPartEnded() {
       }
       simdet::WriteUserDSName(OfferedSimDetailsName(), RunIniFileName(st.KeepRunInfo, T));
     }
-    if (engine.REJobOn && P == "sol" && st.CarryOutStandardTolmekREChecks1 && !CheckTolmekRESim(s)) {
+    if (engine.REJobOn && P == kSolPart && st.CarryOutStandardTolmekREChecks1 && !CheckTolmekRESim(s)) {
       StopBigSimJob();
       CleanUpAfterBigSimJob(false);
       InitialiseAfterJobFinished();
@@ -479,7 +478,7 @@ bool BigJobPartEnded() {
     // its missing report, the signal does.
     if (s.EndSignal == 0 && !kxsysutils::FileExists(s.PartReportFile) && !kxsysutils::FileExists(s.PartLogFile)) {
       IfNoReportFile(s.RunningExeName, "");
-      if (J == "sim" && P == "sim")
+      if (J == kSimJob && P == kSimPart)
         workarea::KXMsgDlg("An alternative is that the model \r\n   " + simdet::model.ModelFileName + "\r\n" +
                                "was not made with Release 7.0 or later of Kestran." + "\r\n" +
                                "You can check that explicitly if you load this model again," + "\r\n" +
@@ -516,7 +515,7 @@ bool BigJobPartEnded() {
   const int Y = s.YearNo;
   d.SimEndYearNo[T] = Y - 1;
   d.SimLastYearNoDone[T] = Y - 1;
-  if (J != "sim" && J != "bot") {
+  if (J != kSimJob && J != kBotJob) {
     // A spreadsheet part: the sims of the type are all done.
     d.SimEndYearNo[T] = std::min(d.SimEndYearNo[T], R.NumYear);
     d.SimLastYearNoDone[T] = std::min(d.SimLastYearNoDone[T], R.NumYear);

@@ -6,6 +6,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/filekinds.h"
 #include "platform/rtl/sysutils.h"
 
@@ -72,15 +73,15 @@ void AddSSOutputFilesToList(const TSimTypeBoolArray& Wanted, const TSimYearArray
     if (!Wanted[t]) continue;
     const int f = First[t], l = Last[t];
     if (Totvex) {
-      List.Add(simdet::GetTotvexSpreonFileName(R, "totvex", "yony", skip, t, pol, f, l));
-      if (!dravol::state.AbbreviatedSSJobs1) List.Add(simdet::GetTotvexSpreonFileName(R, "totvex", "cum", skip, t, pol, f, l));
+      List.Add(simdet::GetTotvexSpreonFileName(R, kTotvexJob, kYonyPart, skip, t, pol, f, l));
+      if (!dravol::state.AbbreviatedSSJobs1) List.Add(simdet::GetTotvexSpreonFileName(R, kTotvexJob, kCumPart, skip, t, pol, f, l));
     }
-    if (Cumsol) List.Add(simdet::GetCumsolDevsolRSLFileName(R, "cumsol", skip, t, pol, f, l));
+    if (Cumsol) List.Add(simdet::GetCumsolDevsolRSLFileName(R, kCumsolJob, skip, t, pol, f, l));
     if (Spreon && t == 3) {
-      List.Add(simdet::GetTotvexSpreonFileName(R, "spreon", "cum", skip, t, pol, f, l));
-      if (dravol::state.MakeYonYDiffSS1) List.Add(simdet::GetTotvexSpreonFileName(R, "spreon", "yony", skip, t, pol, f, l));
+      List.Add(simdet::GetTotvexSpreonFileName(R, kSpreonJob, kCumPart, skip, t, pol, f, l));
+      if (dravol::state.MakeYonYDiffSS1) List.Add(simdet::GetTotvexSpreonFileName(R, kSpreonJob, kYonyPart, skip, t, pol, f, l));
     }
-    if (Devsol && t == 3) List.Add(simdet::GetCumsolDevsolRSLFileName(R, "devsol", skip, t, pol, f, l));
+    if (Devsol && t == 3) List.Add(simdet::GetCumsolDevsolRSLFileName(R, kDevsolJob, skip, t, pol, f, l));
   }
 }
 

@@ -26,6 +26,7 @@
 #include "gui/sim/options.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/jobtable.h"
 #include "gui/state/optiontable.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/filekinds.h"
@@ -689,7 +690,7 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
   kxinifiles::IMemIniFile& ini = W.Ini;
   const dravol::State& st = dravol::state;
   const int S = W.S, N = R.NumYear, c = YearNo;
-  const bool bot = JobName == "bot", sim = JobName == "sim";
+  const bool bot = JobName == kBotJob, sim = JobName == kSimJob;
   const bool periodJob = c <= N, ssJob = c == N + 1;
   const std::string B = bot ? "bot" : "";
   // The spreadsheet job (c = N + 1) has no period of its own: with the most
@@ -757,20 +758,26 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
                                                                                       YearnoStartFn(t), r.NumYear));
       };
     };
-    ini.WriteString("Run", "Output ss YOnY", W.Entry(ss("totvex", "yony")));
-    if (!st.AbbreviatedSSJobs1) ini.WriteString("Run", "Output ss cum", W.Entry(ss("totvex", "cum")));
+    ini.WriteString("Run", RecordKeyOf(kTotvexJob, kYonyPart), W.Entry(ss(kTotvexJob, kYonyPart)));
+    if (!st.AbbreviatedSSJobs1)
+      ini.WriteString("Run", RecordKeyOf(kTotvexJob, kCumPart), W.Entry(ss(kTotvexJob, kCumPart)));
     ini.WriteString("Run", "SEQ file", W.Entry([&](const simdet::TSimRecord& r, int t) {
       return simdet::GetSEQFileName(r, false, skip, t, pol, YearnoStartFn(t), r.NumYear);
     }));
-    ini.WriteString("Run", "Output RSL cum", W.Entry([&](const simdet::TSimRecord& r, int t) {
+    ini.WriteString("Run", RecordKeyOf(kCumsolJob, kCumPart), W.Entry([&](const simdet::TSimRecord& r, int t) {
       return kxsysutils::MakeFullFileName(
-          r.SimDir, simdet::GetCumsolDevsolRSLFileName(r, "cumsol", skip, t, pol, YearnoStartFn(t), r.NumYear));
+          r.SimDir, simdet::GetCumsolDevsolRSLFileName(r, kCumsolJob, skip, t, pol, YearnoStartFn(t), r.NumYear));
     }));
     if (S == 3 && !IsOther) {
-      if (st.MakeYonYDiffSS1) W.File("Run", "Output diff YOnY", inDir(simdet::GetTotvexSpreonFileName(R, "spreon", "yony", skip, 3, pol, first, N)));
-      W.File("Run", "Output diff cum", inDir(simdet::GetTotvexSpreonFileName(R, "spreon", "cum", skip, 3, pol, first, N)));
+      auto diff = [&](const char* part) {
+        W.File("Run", RecordKeyOf(kSpreonJob, part),
+               inDir(simdet::GetTotvexSpreonFileName(R, kSpreonJob, part, skip, 3, pol, first, N)));
+      };
+      if (st.MakeYonYDiffSS1) diff(kYonyPart);
+      diff(kCumPart);
       W.File("Run", "SEQ dev file", simdet::GetSEQFileName(R, true, skip, 3, pol, first, N));
-      W.File("Run", "Output RSL dev", inDir(simdet::GetCumsolDevsolRSLFileName(R, "devsol", skip, 3, pol, first, N)));
+      W.File("Run", RecordKeyOf(kDevsolJob, kCumPart),
+             inDir(simdet::GetCumsolDevsolRSLFileName(R, kDevsolJob, skip, 3, pol, first, N)));
     }
     last = "ss";
   }
@@ -917,7 +924,7 @@ bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, con
     kxinifiles::IMemIniFilePtr ini = kxinifiles::GetNewMemIniFile(file);
     TRecordWriter main{*ini, R, SimType, nullptr, 0, last};
     WriteJobEntries(main, YearNo, JobName, SLMethod, AutoAccMethod, PolToBase, false);
-    if (JobName == "sim" && YearNo <= R.NumYear) R.ChangedMMNZ[YearNo][SimType] = false;
+    if (JobName == kSimJob && YearNo <= R.NumYear) R.ChangedMMNZ[YearNo][SimType] = false;
     last = "File list freed";
     const kxgenfunc::TResult<> saved = ini->UpdateFile(false);
     if (!saved.OK) throw std::runtime_error(saved.Msg);

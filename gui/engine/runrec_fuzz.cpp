@@ -19,6 +19,7 @@
 #include "gui/engine/runsettings.h"
 #include "gui/main/app_fuzz_support.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/state/jobtable.h"
 
 namespace {
 
@@ -70,13 +71,13 @@ void MakeSeeds(const std::string& dir) {
   const kestypes::TSLMethod method = solmdlg::state.MainSLMethod;
   const kestypes::TAutoAccMethod acc = solmdlg::state.MainAutoAccMethod;
   for (int y = 1; y <= kPeriods; ++y) {
-    StoreOneYearRunIni(1, y, "sim", method, acc, false, nullptr, "");
+    StoreOneYearRunIni(1, y, kSimJob, method, acc, false, nullptr, "");
     if (y >= engine.PolStartYearNo) {
-      StoreOneYearRunIni(BotJobIniSimTypeFn(), y, "bot", method, acc, false, nullptr, "");
-      for (int t = 2; t <= 3; ++t) StoreOneYearRunIni(t, y, "sim", method, acc, false, nullptr, "");
+      StoreOneYearRunIni(BotJobIniSimTypeFn(), y, kBotJob, method, acc, false, nullptr, "");
+      for (int t = 2; t <= 3; ++t) StoreOneYearRunIni(t, y, kSimJob, method, acc, false, nullptr, "");
     }
   }
-  StoreOneYearRunIni(1, kPeriods + 1, "cumsol", method, acc, false, nullptr, "");
+  StoreOneYearRunIni(1, kPeriods + 1, kCumsolJob, method, acc, false, nullptr, "");
   kxinifiles::CloseMemIniCache();
   for (int t = 1; t <= 3; ++t) {
     std::error_code ec;

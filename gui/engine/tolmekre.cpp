@@ -16,6 +16,7 @@
 #include "gui/forms/workarea.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/classes.h"
@@ -217,7 +218,7 @@ std::string GetTolmekREConvergenceROREXTFileName(int SimType, int Iteration) {
 }
 
 std::string GetTolmekREIterationCSVFileRoot(int SimType, const std::string& Kind) {
-  const std::string csv = simdet::GetTotvexSpreonFileName(Rec(), "totvex", Kind, Skip(), SimType, engine.PolStartYearNo,
+  const std::string csv = simdet::GetTotvexSpreonFileName(Rec(), kTotvexJob, Kind, Skip(), SimType, engine.PolStartYearNo,
                                                           FirstPeriod(SimType), Rec().NumYear);
   return InWorkDir(NoExt(csv) + "_" + Letter(SimType) + "Iter");
 }
@@ -622,7 +623,7 @@ bool RecordOneTolmekREIteration(int SimType) {
     return false;
   if (dravol::state.PreserveRECSVFiles1) {
     const std::string csv = InWorkDir(simdet::GetTotvexSpreonFileName(
-        Rec(), "totvex", "yony", Skip(), T, engine.PolStartYearNo, b.SimStartYearNo[T], b.SimEndYearNo[T]));
+        Rec(), kTotvexJob, kYonyPart, Skip(), T, engine.PolStartYearNo, b.SimStartYearNo[T], b.SimEndYearNo[T]));
     if (!copy(csv, GetTolmekREIterationCSVFileRoot(T, "yony") + std::to_string(k) + ".csv")) return false;
   }
   if (dravol::state.CreateREHARFiles1) AddOneIterationToREHarData(T);

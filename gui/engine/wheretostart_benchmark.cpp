@@ -34,6 +34,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/ssa/ssa.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
 #include "platform/window/window.h"
@@ -129,14 +130,14 @@ bool RecordEveryJob(int N) {
   // of times.
   kxinifiles::StartMemIniCache();
   for (int y = 1; y <= N; ++y) {
-    ok = StoreOneYearRunIni(1, y, "sim", method, acc, false, nullptr, "") && ok;
+    ok = StoreOneYearRunIni(1, y, kSimJob, method, acc, false, nullptr, "") && ok;
     if (y >= engine.PolStartYearNo) {
-      ok = StoreOneYearRunIni(bt, y, "bot", method, acc, false, nullptr, "") && ok;
-      for (int t = 2; t <= 3; ++t) ok = StoreOneYearRunIni(t, y, "sim", method, acc, false, nullptr, "") && ok;
+      ok = StoreOneYearRunIni(bt, y, kBotJob, method, acc, false, nullptr, "") && ok;
+      for (int t = 2; t <= 3; ++t) ok = StoreOneYearRunIni(t, y, kSimJob, method, acc, false, nullptr, "") && ok;
     }
   }
   for (int t = 1; t <= 3; ++t)
-    ok = StoreOneYearRunIni(t, N + 1, t == 3 ? "devsol" : "cumsol", method, acc, false, nullptr, "") && ok;
+    ok = StoreOneYearRunIni(t, N + 1, t == 3 ? kDevsolJob : kCumsolJob, method, acc, false, nullptr, "") && ok;
   kxinifiles::CloseMemIniCache();
   return ok;
 }

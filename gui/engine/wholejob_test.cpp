@@ -29,6 +29,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/simnames.h"
+#include "gui/support/post_programs.h"
 #include "platform/power/power.h"
 #include "platform/process/process.h"
 
@@ -110,7 +111,8 @@ class WholeJobTest : public app_test::AppTest {
     dravol::state.ResultsMapFile = w + "/results.map";
     dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
                                                 dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
-    for (const char* p : {"glimpexa", "morfexa", "totvexa", "spreona", "fusilora"}) Program(dir + "/prog/" + p);
+    for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+      if (p.kind == postprograms::PostKind::Dynamic) Program(dir + "/prog/" + p.name);
     Program(dir + "/model/vosk");
     app_test::WriteFile(dir + "/model/vosk.axs", "aux statements\n");
     app_test::WriteFile(dir + "/model/vosk.axt", "aux tables\n");

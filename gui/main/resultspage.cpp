@@ -21,6 +21,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -355,7 +356,8 @@ void YearsViewButtonClickProcedure2(const std::string& Action, int Choice, int T
 
 namespace {
 
-// Kind, sim type and style of the all-years group.
+// Kind, sim type and style of the all-years group: the spreadsheet job
+// and its part (gui/state/jobtable.h) whose output the group shows.
 struct AllYearsChoice {
   std::string Kind;
   int T = 1;
@@ -364,9 +366,9 @@ struct AllYearsChoice {
 AllYearsChoice Choice() {
   const auto& g = resultsPage;
   AllYearsChoice c;
-  c.Kind = g.Run == 4 ? "spreon" : "totvex";
+  c.Kind = g.Run == 4 ? runeng::kSpreonJob : runeng::kTotvexJob;
   c.T = g.Run == 4 ? 3 : g.Run;
-  c.Style = g.YonY ? "yony" : "cum";
+  c.Style = g.YonY ? runeng::kYonyPart : runeng::kCumPart;
   return c;
 }
 
@@ -395,8 +397,8 @@ void MainResultsViewButtonClick() {
     RunSpreadsheet(file);
     return;
   }
-  const std::string key = std::string(resultsPage.Run == 4 ? "Output diff" : "Output ss") + (c.Style == "yony" ? " YOnY" : " cum");
-  if (RecordAllows(c.T, R.NumYear, "Run", key, name, kNotTheOne, 7093)) RunSpreadsheet(name);
+  if (RecordAllows(c.T, R.NumYear, "Run", runeng::RecordKeyOf(c.Kind, c.Style), name, kNotTheOne, 7093))
+    RunSpreadsheet(name);
 }
 
 void ViewGraphButtonClick() {
@@ -490,7 +492,9 @@ void MainResultsTessaryButtonClick() {
                      "does not exist.",
                  7146);
   if (!resultsPage.SomeYears &&
-      !RecordAllows(c.T, R.NumYear, "Run", diff ? "Output RSL dev" : "Output RSL cum", rsl, kNotTheOne, 7146))
+      !RecordAllows(c.T, R.NumYear, "Run",
+                    runeng::RecordKeyOf(diff ? runeng::kDevsolJob : runeng::kCumsolJob, runeng::kCumPart), rsl,
+                    kNotTheOne, 7146))
     return;
   qmutil::RunTessary2(state.TessaryProgram, state.ProgramFolder, true, sol, coef, rsl, "", R.SimDir);
 }

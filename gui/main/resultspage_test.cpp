@@ -1,11 +1,14 @@
 #include "gui/main/resultspage.h"
 
+#include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/opensave.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/resultspage_form.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/jobtable.h"
+#include "gui/state/solmethod.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
@@ -214,6 +217,45 @@ TEST_F(ResultsPageTest, AllYearsCommands) {
   MainResultsViewButtonClick();
   EXPECT_EQ(seam->Shown().back().Text, "Can see no indication that this run completed successfully.");
   EXPECT_EQ(state.LauncherCalls.back().rfind("RunSpreadsheet(" + path("work/"), 0), 0u);
+}
+
+// The all-years spreadsheets open without a question once the run record
+// of their spreadsheet job holds them: the page asks the record under the
+// key its job's part has in the table, the key the record was written with.
+TEST_F(ResultsPageTest, AllYearsSpreadsheetsOpenWhatTheRunRecordHolds) {
+  auto& g = resultsPage;
+  auto& R = SimRec();
+  state.MakeYonYDiffSS1 = true;
+  state.AbbreviatedSSJobs1 = false;
+  SetupResultsPageState();
+  struct Case {
+    int run, type;
+    const char* job;
+  } cases[] = {{1, 1, runeng::kTotvexJob}, {2, 2, runeng::kTotvexJob}, {3, 3, runeng::kTotvexJob},
+               {4, 3, runeng::kSpreonJob}};
+  auto name = [&](const Case& c, const char* part) {
+    return kxsysutils::MakeFullPathName(
+        R.SimDir, simdet::GetTotvexSpreonFileName(R, c.job, part, false, c.type, runeng::engine.PolStartYearNo,
+                                                  runeng::YearnoStartFn(c.type), R.NumYear));
+  };
+  for (const Case& c : cases)
+    for (const char* part : {runeng::kYonyPart, runeng::kCumPart}) app_test::WriteFile(name(c, part), "csv");
+  for (int t = 1; t <= 3; ++t)
+    ASSERT_TRUE(runeng::StoreOneYearRunIni(t, R.NumYear + 1, t == 3 ? runeng::kDevsolJob : runeng::kCumsolJob,
+                                           solmdlg::state.MainSLMethod, solmdlg::state.MainAutoAccMethod, false,
+                                           nullptr, ""));
+  for (const Case& c : cases)
+    for (const char* part : {runeng::kYonyPart, runeng::kCumPart}) {
+      SCOPED_TRACE(std::to_string(c.run) + " " + part);
+      g.Run = c.run;
+      g.YonY = part == std::string(runeng::kYonyPart);
+      g.SomeYears = false;
+      const std::size_t shown = seam->Shown().size();
+      MainResultsViewButtonClick();
+      EXPECT_EQ(seam->Shown().size(), shown) << seam->Shown().back().Text;
+      ASSERT_FALSE(state.LauncherCalls.empty());
+      EXPECT_EQ(state.LauncherCalls.back(), "RunSpreadsheet(" + name(c, part) + ")");
+    }
 }
 
 TEST_F(ResultsPageTest, RationalExpectationsAskWhichStartingFile) {

@@ -15,6 +15,7 @@
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
 #include "gui/state/jobrec.h"
+#include "gui/state/jobtable.h"
 #include "gui/state/solmethod.h"
 #include "gui/state/waitwindow.h"
 #include "gui/support/caseresolve.h"
@@ -364,7 +365,8 @@ void PolicyToBaseProcedure() {
       GetSLAutoAccMethodForSim(std::min(k, R.NumYear), *N, sm.MainSLMethod, sm.AltSLMethod, sm.MainAutoAccMethod,
                                sm.AltAutoAccMethod, method, acc);
       const int type = k < P ? 1 : 3;
-      if (!runeng::StoreOneYearRunIni(type, k, k <= R.NumYear ? "sim" : "cumsol", method, acc, true, N.get(), ini))
+      const char* job = k <= R.NumYear ? runeng::kSimJob : runeng::kCumsolJob;
+      if (!runeng::StoreOneYearRunIni(type, k, job, method, acc, true, N.get(), ini))
         throw TPolToBaseFailure{"Could not record " +
                                 (k <= R.NumYear ? "the year " + std::to_string(R.DataYearForPeriod[k])
                                                 : std::string("the spreadsheet job")) +

@@ -22,6 +22,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simlocal.h"
 #include "gui/sim/simrecfile.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/commonfunc_lists.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
@@ -195,7 +196,7 @@ bool CopyBigJobRelatedKeepRunFiles(const std::string& DS1Name) {
     if (b.SimsAnyToDo[t] && b.SimLastYearNoDone[t] >= b.SimStartYearNo[t]) {
       sel[t] = true;
     } else if (b.SSAnyToDo[t]) {
-      const std::string want = t == 3 && b.SSDoSpreon ? "spreon" : "totvex";
+      const std::string want = t == 3 && b.SSDoSpreon ? runeng::kSpreonJob : runeng::kTotvexJob;
       sel[t] = b.SSLastJobDone[t] == want;
     }
   }

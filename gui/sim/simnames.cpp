@@ -4,6 +4,7 @@
 #include "gui/state/dravol.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/modelload.h"
+#include "gui/state/jobtable.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -177,8 +178,8 @@ std::string ExtraShockFile(const TSimRecord& R, int Period, bool UseCommon) {
 std::string GetTotvexSpreonFileName(const TSimRecord& R, const std::string& JobKind, const std::string& ResultKind,
                                     bool Skip, int SimType, int FirstPeriod, int Start, int End) {
   std::string infix;
-  if (JobKind == "totvex" || JobKind == "cumsol") infix = "ss";
-  if (JobKind == "spreon" || JobKind == "devsol") infix = "dev";
+  if (JobKind == runeng::kTotvexJob || JobKind == runeng::kCumsolJob) infix = "ss";
+  if (JobKind == runeng::kSpreonJob || JobKind == runeng::kDevsolJob) infix = "dev";
   std::string r = R.DravolinFileNames.LongFileNames
                       ? LongFilePattern(R, kNoPeriod, SimType, Skip) + R.DravolinFileNames.SeparatorString + infix
                       : SimPattern(R, SimType) + infix;
@@ -188,7 +189,7 @@ std::string GetTotvexSpreonFileName(const TSimRecord& R, const std::string& JobK
 
 std::string GetCumsolDevsolRSLFileName(const TSimRecord& R, const std::string& JobKind, bool Skip, int SimType,
                                        int FirstPeriod, int Start, int End) {
-  return rtl::ChangeFileExt(GetTotvexSpreonFileName(R, JobKind, "cum", Skip, SimType, FirstPeriod, Start, End),
+  return rtl::ChangeFileExt(GetTotvexSpreonFileName(R, JobKind, runeng::kCumPart, Skip, SimType, FirstPeriod, Start, End),
                             filekind::kRsl);
 }
 

@@ -246,14 +246,12 @@ function(kx_folder_test_program program)
   endif()
 endfunction()
 
-# The orchestrator's application layer: the application state (gui/state) is
-# a library of its own, `gui_state` (kx_gui_floor below), and the simulation
-# details (gui/sim), the run engine (gui/engine), the sensitivity analysis
-# (gui/ssa) and the main window (gui/main) are one static library,
-# `gui_app`, which links it. The middle three call each other in both
-# directions, each upward include named in the map (scripts/check-layers.sh
-# holds them to it); they reach the window only through the state's
-# interface. Each of these folders adds its sources with
+# The orchestrator's application layer: the application state (gui/state),
+# the simulation details (gui/sim) and the run engine (gui/engine) are
+# libraries of their own, `gui_state`, `gui_sim` and `gui_engine`
+# (kx_gui_floor below), and the sensitivity analysis (gui/ssa) and the main
+# window (gui/main) are one static library, `gui_app`, which links them.
+# The floors reach the window only through the state's interface. Each of these folders adds its sources with
 # kx_app_sources(SOURCES ...). Qt stays below, in platform_window.
 add_library(gui_app STATIC)
 target_link_libraries(gui_app PUBLIC kx_options gui_forms gui_data gui_support platform_zip platform_power)

@@ -8,7 +8,7 @@
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
-# (a solver floor, or the application state's gui_state) fails to compile
+# (a solver floor, or an orchestrator floor: gui_state, gui_sim, gui_engine) fails to compile
 # with that library's flags, the floors' sources are
 # compiled from their roots of includes, every header of a floor is
 # compiled with them (a relative include out of the floor and an upward one
@@ -90,7 +90,9 @@ wrong_includes=(
   "the main window from the state|gui/state/planted.cpp|#include \"gui/main/accsum.h\"|gui/state may include only"
   "the run engine from the state|gui/state/planted.cpp|#include \"gui/engine/bigjob.h\"|gui/state may include only"
   "the simulation details from the state|gui/state/planted.cpp|#include \"gui/sim/modelload.h\"|gui/state may include only"
-  "an engine header the simulation details do not name after up:|gui/sim/planted.cpp|#include \"gui/engine/slots.h\"|gui/sim may include only"
+  "an engine header from the simulation details|gui/sim/planted.cpp|#include \"gui/engine/slots.h\"|gui/sim may include only"
+  "the results archive from the simulation details|gui/sim/planted.cpp|#include \"gui/engine/resultszip.h\"|gui/sim may include only"
+  "the analysis from the simulation details|gui/sim/planted.cpp|#include \"gui/ssa/ssa.h\"|gui/sim may include only"
   "an analysis header from the run engine|gui/engine/planted.cpp|#include \"gui/ssa/sens.h\"|gui/engine may include only"
   "the analysis's routines from the run engine|gui/engine/planted.cpp|#include \"gui/ssa/ssa.h\"|gui/engine may include only"
   "the orchestrator's data from the base floor|solver/base/planted.h|#include \"gui/data/hardata.h\"|solver/base includes nothing outside the solver"
@@ -145,7 +147,7 @@ fresh
 sed -i 's/^\(| `gui\/state\/` .*| `gui_state` | \)/\1`gui\/engine`, /' "$scratch/tree/docs/architecture.md"
 expect_refusal "a higher orchestrator folder listed before up:" 'names "gui/engine" before "up:"' check_layers
 fresh
-sed -i 's/^\(| `gui\/sim\/` .*; up: \)/\1`gui\/state\/simrec.h`, /' "$scratch/tree/docs/architecture.md"
+sed -i 's/^\(| `gui\/engine\/` .*\) |$/\1; up: `gui\/state\/simrec.h` (the reason) |/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a lower orchestrator folder listed after up:" 'names "gui/state/simrec.h" after "up:"' check_layers
 
 fresh
@@ -184,7 +186,7 @@ if [ -z "$build" ]; then
 elif [ ! -f "$build/compile_commands.json" ]; then
   echo "FAIL the split floors' builds: $build/compile_commands.json is missing"; failed=1
 else
-  floor_library() {  # a solver floor's short name, or the library of an orchestrator floor (gui_state)
+  floor_library() {  # a solver floor's short name, or the library of an orchestrator floor (gui_state, gui_sim, gui_engine)
     case $1 in gui_*) echo "$1" ;; *) echo "solver_$1" ;; esac
   }
   compile_as_floor() {  # floor, file, compiler options...: compiled as the floor's sources are
@@ -209,6 +211,9 @@ else
     "base|#include \"runtime/clock.h\""
     "gui_state|#include \"gui/forms/workarea.h\""
     "gui_state|#include \"gui/state/simrec.h\""
+    "gui_sim|#include \"gui/state/jobrec.h\""
+    "gui_sim|#include \"gui/sim/cmfread.h\""
+    "gui_engine|#include \"gui/sim/cmfread.h\""
   )
   for row in "${allowed_in_floors[@]}"; do
     IFS='|' read -r floor text <<<"$row"
@@ -232,6 +237,12 @@ else
     "cmtext|solver/cmf/ngopcf.h"
     "gui_state|gui/sim/modelload.h"
     "gui_state|gui/engine/jobmodel.h"
+    "gui_sim|gui/engine/bigjob.h"
+    "gui_sim|gui/engine/runrec.h"
+    "gui_sim|gui/ssa/ssa.h"
+    "gui_sim|gui/main/dravolform.h"
+    "gui_engine|gui/ssa/ssa.h"
+    "gui_engine|gui/main/dravolform.h"
   )
   for row in "${upward_in_floors[@]}"; do
     IFS='|' read -r floor header <<<"$row"
@@ -248,7 +259,7 @@ import json, re, sys, os
 build = sys.argv[1]
 bad = []
 for e in json.load(open(os.path.join(build, "compile_commands.json"))):
-    m = re.search(r"CMakeFiles/(solver_[a-z]+|gui_state)\.dir/", e["command"])
+    m = re.search(r"CMakeFiles/(solver_[a-z]+|gui_state|gui_sim|gui_engine)\.dir/", e["command"])
     if not m or m.group(1) == "solver_upper" or "_links.dir" in e["command"] or e["file"].endswith("cmake_pch.hxx.cxx"):
         continue
     if "/kx_include_roots/" not in e["file"] and "/kx_batches/" not in e["file"]:
@@ -267,7 +278,8 @@ PY
   # Every header of a floor is compiled with the floor's roots of includes,
   # whether or not a source includes it: the build's file of them names each
   # header of the floor's folder but the tests' support.
-  everies=("$build"/kx_floor_headers/solver_*_headers.cpp "$build"/kx_floor_headers/gui_state_headers.cpp)
+  everies=("$build"/kx_floor_headers/solver_*_headers.cpp "$build"/kx_floor_headers/gui_state_headers.cpp
+           "$build"/kx_floor_headers/gui_sim_headers.cpp "$build"/kx_floor_headers/gui_engine_headers.cpp)
   if [ ! -f "${everies[0]}" ]; then
     echo "FAIL the build compiles no floor's every header: $build/kx_floor_headers is empty"; failed=1; everies=()
   fi
@@ -369,6 +381,20 @@ int call() { return simdet::ColumnSimType(1); }' 2>&1); then
     else
       echo "ok   a call inside the application state links"
     fi
+    expect_refusal "an upward call from the simulation details" "IsSimDoneOk" \
+      link_in_floor gui_sim '#include <cstdint>
+#include <string>
+namespace runeng { void IsSimDoneOk(int, int, bool&, std::int64_t&, std::string&); }
+bool planted() { bool d = false; std::int64_t t = 0; std::string m; runeng::IsSimDoneOk(1, 1, d, t, m); return d; }'
+    if ! out=$(link_in_floor gui_sim '#include "gui/sim/solvername.h"
+#include "gui/state/simrec.h"
+bool call() { return runeng::SolverFileName("a") == "a" && simdet::ColumnSimType(1) == 1; }' 2>&1); then
+      echo "FAIL a call of the simulation details' own reader and a lower record does not link:"; echo "$out"; failed=1
+    else
+      echo "ok   a call inside the simulation details links"
+    fi
+    expect_refusal "an upward call from the run engine" "ConcludeSSAIfDue" \
+      link_in_floor gui_engine 'namespace ssa { void ConcludeSSAIfDue(); } void planted() { ssa::ConcludeSSAIfDue(); }'
   fi
 fi
 if [ "$failed" = 0 ] && [ "${#skipped[@]}" -gt 0 ]; then

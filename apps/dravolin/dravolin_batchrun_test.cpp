@@ -26,7 +26,7 @@
 #include "gui/data/hardata.h"
 #include "gui/ssa/harvec.h"
 #include "gui/main/app_test_support.h"
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
 #include "gui/engine/runrec.h"

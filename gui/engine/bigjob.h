@@ -81,6 +81,9 @@ struct BigJobState {
 };
 inline BigJobState bigjob;
 void ResetBigJobState();
+// Fresh engine state: the job model's records, the big job's, the
+// rational expectations' and the tasks dialog's remembered choices.
+void ResetEngineState();
 
 // ---- Job timer ------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/state/dravol.h"
 #include "gui/state/jobtable.h"

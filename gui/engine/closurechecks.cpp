@@ -5,12 +5,12 @@
 #include <fstream>
 
 #include "gui/engine/bigjob.h"
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/failsource.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/makecmf.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"

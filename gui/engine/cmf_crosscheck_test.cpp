@@ -8,11 +8,11 @@
 
 #include <map>
 
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/engine/jobfiles.h"
 #include "gui/engine/makecmf.h"
-#include "gui/engine/solmdlg.h"
-#include "gui/engine/solvername.h"
+#include "gui/sim/solmdlg.h"
+#include "gui/sim/solvername.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/options.h"
 #include "gui/state/dravol.h"

@@ -1,7 +1,7 @@
 // The combining job of the Results page against the stand-in combining program.
 #include <sys/stat.h>
 
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/fusilor.h"
 #include "gui/main/resultspage.h"

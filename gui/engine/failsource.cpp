@@ -18,8 +18,9 @@
 #include <string_view>
 
 #include "gui/engine/makecmf.h"
+#include "gui/sim/cmfread.h"
 #include "gui/engine/modelsets.h"
-#include "gui/engine/solvername.h"
+#include "gui/sim/solvername.h"
 #include "gui/sim/modelload.h"
 #include "gui/state/dravol.h"
 #include "gui/state/simrec.h"
@@ -29,9 +30,6 @@ namespace runeng {
 
 namespace {
 
-// The model reads this many characters of each line of its Command file
-// and drops the rest.
-constexpr std::size_t kReadWidth = 512;
 // A statement shown in a message is cut after this many characters.
 constexpr std::size_t kMostShown = 160;
 
@@ -148,7 +146,7 @@ std::string CommandFileOfLog(const std::vector<std::string>& Log) {
 // A line of the Command file as the model takes it in (and echoes it in
 // its log): its first characters only, control characters as blanks.
 std::string AsRead(const std::string& Line) {
-  std::string l = Line.substr(0, std::min(Line.size(), kReadWidth));
+  std::string l = Line.substr(0, std::min(Line.size(), kModelReadWidth));
   for (char& c : l)
     if (static_cast<unsigned char>(c) < 32) c = ' ';
   return l;
@@ -578,22 +576,6 @@ std::vector<std::string> ReasonBeforeReport(const std::vector<std::string>& Log,
 }
 
 }  // namespace
-
-std::string StatementPart(const std::string& Line) {
-  const std::string_view l(Line.data(), std::min(Line.size(), kReadWidth));
-  std::string out;
-  for (std::size_t i = 0; i < l.size(); ++i) {
-    if (l[i] != '!') {
-      out += l[i];
-    } else if (i + 1 < l.size() && l[i + 1] == '!') {
-      out += '!';
-      ++i;
-    } else {
-      break;
-    }
-  }
-  return out;
-}
 
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
                                             bool UpToReferences) {

@@ -11,11 +11,6 @@
 
 namespace runeng {
 
-// What the model reads of a line of its Command file as statements: its
-// first characters, up to a "!" that starts a comment ("!!" is one "!",
-// which stays in the text).
-std::string StatementPart(const std::string& Line);
-
 // The model's own report of why the run stopped, from its log: the lines
 // from the last "%%" line before "(ERROR RETURN FROM ROUTINE" (or, with no
 // such line, the last lines the model wrote after its progress lines), at

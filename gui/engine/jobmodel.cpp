@@ -1,29 +1,17 @@
 #include "gui/engine/jobmodel.h"
 
-#include "gui/engine/tasks.h"
-
 #include <cmath>
+#include <memory>
 #include <sstream>
 
-#include "gui/engine/bigjob.h"
-#include "gui/engine/tolmekre.h"
-#include "gui/forms/qmutil.h"
 #include "gui/state/jobtable.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
-#include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
 namespace runeng {
-
-void ResetEngineState() {
-  engine = EngineState{};
-  ResetTolmekREState();
-  ResetBigJobState();
-  ResetChTasksState();
-}
 
 namespace {
 

@@ -14,9 +14,6 @@
 
 namespace runeng {
 
-// Fresh engine state, rational-expectations state included.
-void ResetEngineState();
-
 bool ThisSSJobIsRunning(int SimType, const std::string& JobName);
 bool BotJobIsRunning(int Period);
 bool SimIsRunning(int SimType, int Period);

@@ -13,6 +13,7 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobio.h"
 #include "gui/engine/runrec.h"
+#include "gui/engine/tasks.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/qmdialogs.h"
 #include "gui/forms/qmutil.h"
@@ -40,6 +41,13 @@ namespace runeng {
 void ResetBigJobState() {
   SetJobTimer(false);
   bigjob = BigJobState{};
+}
+
+void ResetEngineState() {
+  engine = EngineState{};
+  ResetTolmekREState();
+  ResetBigJobState();
+  ResetChTasksState();
 }
 
 // ---- The timer ------------------------------------------------------------------------------

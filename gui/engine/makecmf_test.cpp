@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simnames.h"
 #include "gui/ssa/sens.h"

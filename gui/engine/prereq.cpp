@@ -7,12 +7,12 @@
 #include <filesystem>
 
 #include "gui/engine/bigjob.h"
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/modelsets.h"
-#include "gui/engine/solvername.h"
+#include "gui/sim/solvername.h"
 #include "gui/data/harhelp.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"

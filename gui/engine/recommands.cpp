@@ -6,7 +6,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobmodel.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/engine/tolmekre.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/workarea.h"

@@ -4,7 +4,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/qmdialogs.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"

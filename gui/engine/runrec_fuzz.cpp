@@ -16,7 +16,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/app_fuzz_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/state/jobtable.h"

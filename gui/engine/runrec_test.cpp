@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/main/app_test_support.h"

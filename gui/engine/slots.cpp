@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/engine/jobmodel.h"
-#include "gui/engine/solvername.h"
+#include "gui/sim/solvername.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/workarea.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
 #include "gui/state/jobrec.h"

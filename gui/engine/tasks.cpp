@@ -8,7 +8,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/formfont.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"

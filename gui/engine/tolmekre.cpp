@@ -223,8 +223,6 @@ std::string GetTolmekREIterationCSVFileRoot(int SimType, const std::string& Kind
   return InWorkDir(NoExt(csv) + "_" + Letter(SimType) + "Iter");
 }
 
-std::string ITERUserFileName(int SimType) { return InWorkDir("iter" + Letter(SimType)); }
-std::string IterVariablesUserFileName() { return InWorkDir("itervar.map"); }
 
 std::string GetTolmekREIterFileUsedFirstSim(int FileNo, int SimType, int Iteration) {
   const simdet::TSimRecord& R = Rec();

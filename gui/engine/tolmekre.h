@@ -61,8 +61,6 @@ std::string GetTolmekREIterationHARFileName(int SimType, int Iteration);
 std::string GetTolmekREIterationROREXTFileRoot(int SimType);
 std::string GetTolmekREConvergenceROREXTFileName(int SimType, int Iteration);
 std::string GetTolmekREIterationCSVFileRoot(int SimType, const std::string& Kind);
-std::string ITERUserFileName(int SimType);
-std::string IterVariablesUserFileName();
 std::string GetTolmekREIterFileUsedFirstSim(int FileNo, int SimType, int Iteration);
 std::string TolmekREROREXTRerunStartFile(int Iteration);
 

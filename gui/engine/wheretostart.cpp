@@ -8,7 +8,7 @@
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/waitform.h"
 #include "gui/sim/choicedlgs.h"
 #include "gui/forms/workarea.h"

@@ -1,6 +1,6 @@
 #include "gui/main/accruns.h"
 
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/accfaces.h"
 #include "gui/main/accsum.h"
 #include "gui/main/app_test_support.h"

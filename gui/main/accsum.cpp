@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "gui/engine/jobmodel.h"
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/forms/formext.h"
 #include "gui/forms/formfont.h"
 #include "gui/forms/kxhelp.h"

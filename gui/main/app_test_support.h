@@ -13,8 +13,9 @@
 #include <memory>
 #include <string>
 
+#include "gui/engine/bigjob.h"
 #include "gui/engine/jobmodel.h"
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/resultspage.h"
 #include "gui/sim/modelload.h"

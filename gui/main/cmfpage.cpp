@@ -6,8 +6,8 @@
 
 #include "gui/data/harrecords.h"
 #include "gui/engine/closurechecks.h"
-#include "gui/engine/cmfread.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/cmfread.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/mainlocal.h"

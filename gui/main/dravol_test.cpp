@@ -10,7 +10,7 @@
 #include <functional>
 #include <thread>
 
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/forms/kxhelp.h"

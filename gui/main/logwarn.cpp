@@ -7,7 +7,7 @@
 
 #include "gui/data/harrecords.h"
 #include "gui/engine/jobmodel.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"

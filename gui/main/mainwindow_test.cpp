@@ -18,7 +18,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"

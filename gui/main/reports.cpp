@@ -8,12 +8,12 @@
 #include <memory>
 
 #include "gui/data/harrecords.h"
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/runsettings.h"
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/runsettings.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/mainlocal.h"

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/main/resultsmenu.h"
 #include "gui/main/resultspage.h"

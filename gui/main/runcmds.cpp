@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "gui/engine/bigjob.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/windowhelper.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/batchmode.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "gui/engine/jobmodel.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/dirchooser.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"

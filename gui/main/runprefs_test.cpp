@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/options.h"
 #include "gui/state/dravol.h"

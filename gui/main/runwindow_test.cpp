@@ -16,7 +16,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/form_test_support.h"
 #include "gui/main/cmfpage.h"

@@ -4,7 +4,7 @@
 // popup of a period's label on the Closure/Shock page that chooses the
 // solution method of each period.
 #include "gui/engine/recommands.h"
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/forms/dirchooser.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/opensave.h"
@@ -13,8 +13,8 @@
 #include "gui/main/mainlocal.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/options.h"
-#include "gui/sim/poltobase.h"
-#include "gui/sim/scenarios.h"
+#include "gui/engine/poltobase.h"
+#include "gui/engine/scenarios.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simnames.h"
 #include "gui/sim/workdir.h"

@@ -8,7 +8,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
 #include "gui/main/standin_sim_test_support.h"

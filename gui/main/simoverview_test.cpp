@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/engine/jobmodel.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 
 namespace {

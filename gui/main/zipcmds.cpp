@@ -10,7 +10,7 @@
 #include "gui/sim/ingredients.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/restorezip.h"
-#include "gui/sim/resultszip.h"
+#include "gui/engine/resultszip.h"
 #include "gui/sim/saveingr.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/ziplist.h"

@@ -9,8 +9,7 @@
 #include <system_error>
 
 #include "gui/data/harrecords.h"
-#include "gui/engine/cmfread.h"
-#include "gui/engine/tolmekre.h"
+#include "gui/sim/cmfread.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"

@@ -10,7 +10,7 @@
 #include "gui/data/hardata.h"
 #include "gui/data/harhelp.h"
 #include "gui/data/harrecords.h"
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/state/programs.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"

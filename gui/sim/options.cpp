@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include "gui/state/jobrec.h"
-#include "gui/engine/runsettings.h"
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/runsettings.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"

@@ -6,7 +6,7 @@
 #include <set>
 #include <sstream>
 
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
 #include "platform/rtl/datetime.h"

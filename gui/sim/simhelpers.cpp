@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/state/jobrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"

@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "gui/data/harrecords.h"
-#include "gui/engine/runrec.h"
+#include "gui/sim/fileid.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/simlocal.h"

@@ -8,7 +8,7 @@
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/jobparts.h"
 #include "gui/data/harhelp.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/qmdialogs.h"
 #include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"

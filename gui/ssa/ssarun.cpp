@@ -8,7 +8,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/engine/slots.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"

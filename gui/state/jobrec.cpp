@@ -1,6 +1,7 @@
 #include "gui/state/jobrec.h"
 
 #include "gui/state/dravol.h"
+#include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
 
 namespace runeng {
@@ -20,6 +21,12 @@ std::string SimForYearDesc(const simdet::TSimRecord& R, int SimType, int Period,
   if (WithSimType) s += " of the " + simdet::SimTypeName(SimType);
   return s;
 }
+
+std::string ITERUserFileName(int SimType) {
+  return kxsysutils::MakeFullPathName(dravol::SimRec().SimDir, "iter" + std::string(1, simdet::SimTypeLetter(SimType)));
+}
+
+std::string IterVariablesUserFileName() { return kxsysutils::MakeFullPathName(dravol::SimRec().SimDir, "itervar.map"); }
 
 void UpdateUseBatForSim(const kestypes::TKXVersionInfo& V) {
   dravol::State& s = dravol::state;

@@ -90,6 +90,12 @@ std::string TimeUnitString(const simdet::TSimRecord& R);
 std::string BotJobForYearDesc(const simdet::TSimRecord& R, int Period);
 std::string SimForYearDesc(const simdet::TSimRecord& R, int SimType, int Period, bool Capital, bool WithSimType);
 
+// The rational expectations' files the user keeps in the sim folder: the
+// ITER file a sim type starts from, and the map of the variables whose
+// iterations are recorded.
+std::string ITERUserFileName(int SimType);
+std::string IterVariablesUserFileName();
+
 // Decides whether sims run through a batch file, from the model program's
 // versions (engine.UseBatForSim, and the state's "not a winconsole EXE"
 // check box).

@@ -1,6 +1,6 @@
 // The solution methods the program holds: the main method, the alternative
 // one that the periods asking for it use, and whether the user changed them.
-// What reads, writes, describes and edits a method is gui/engine/solmdlg.h.
+// What reads, writes, describes and edits a method is gui/sim/solmdlg.h.
 #pragma once
 
 #include "gui/support/kestypes.h"

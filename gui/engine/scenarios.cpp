@@ -1,4 +1,4 @@
-#include "gui/sim/scenarios.h"
+#include "gui/engine/scenarios.h"
 
 #include <algorithm>
 #include <filesystem>

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 #include "gui/engine/makecmf.h"
 #include "gui/main/app_fuzz_support.h"
 #include "gui/state/simrec.h"

@@ -1,7 +1,7 @@
 // The solution-method dialog as a window over the rules of TSolveMethodDlg.
 #include <algorithm>
 
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/forms/kxhelp.h"
 
 namespace solmdlg {

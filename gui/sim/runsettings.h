@@ -1,7 +1,8 @@
 // The settings of the application state that the run engine holds as well:
 // the job slots of concurrent solves, the first policy period, and the
-// column checks of the closure and shock files. They live with the engine,
-// above the state (gui/state), as they set the engine's own fields.
+// column checks of the closure and shock files. They live above the state
+// (gui/state), beside the readers of those files, and set the job model's
+// records there (runeng::engine), which the engine reads.
 #pragma once
 
 #include <string>

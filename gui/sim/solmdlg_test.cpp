@@ -1,4 +1,4 @@
-#include "gui/engine/solmdlg.h"
+#include "gui/sim/solmdlg.h"
 
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/kxhelp.h"

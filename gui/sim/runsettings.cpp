@@ -1,10 +1,10 @@
 // The settings of the application state that the run engine holds as well:
 // the job slots of concurrent solves, the first policy period, and the
 // column checks of the closure and shock files.
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 
-#include "gui/engine/cmfread.h"
-#include "gui/engine/jobmodel.h"
+#include "gui/sim/cmfread.h"
+#include "gui/state/jobrec.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"

@@ -1,4 +1,4 @@
-#include "gui/sim/poltobase.h"
+#include "gui/engine/poltobase.h"
 
 #include <filesystem>
 #include <fstream>
@@ -6,7 +6,7 @@
 #include "gui/data/auxinfo.h"
 #include "gui/data/harrecords.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simdetails.h"

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,13 @@ std::string RemoveHashing(const std::string& Line);
 // A line of a part as the model reads it: the comment from a "!" cut off,
 // each "!!" one "!".
 std::string StripComment(const std::string& Line);
+// The model reads this many characters of each line of its Command file
+// and drops the rest.
+inline constexpr std::size_t kModelReadWidth = 512;
+// What the model reads of a line of its Command file as statements: its
+// first characters, up to a "!" that starts a comment ("!!" is one "!",
+// which stays in the text).
+std::string StatementPart(const std::string& Line);
 // Whether the model reads Word as one value of a shock statement's list
 // (a real, or a count, "*" and a real). Words it would surely refuse give
 // false; "(", ")" and "," (which the model reads inside a value) give true.

@@ -1,4 +1,4 @@
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,9 +11,8 @@
 #include <iterator>
 #include <string_view>
 
-#include "gui/engine/failsource.h"
-#include "gui/engine/runrec.h"
-#include "gui/engine/solvername.h"
+#include "gui/sim/fileid.h"
+#include "gui/sim/solvername.h"
 #include "gui/forms/workarea.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_encoding.h"
@@ -34,6 +33,22 @@ const char* const kFileNamingKeyWords[] = {"shock",           "ashock",         
 bool IsSpecial(char c) { return c == '=' || c == ';' || c == '(' || c == ')' || c == ','; }
 
 }  // namespace
+
+std::string StatementPart(const std::string& Line) {
+  const std::string_view l(Line.data(), std::min(Line.size(), kModelReadWidth));
+  std::string out;
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (l[i] != '!') {
+      out += l[i];
+    } else if (i + 1 < l.size() && l[i + 1] == '!') {
+      out += '!';
+      ++i;
+    } else {
+      break;
+    }
+  }
+  return out;
+}
 
 std::string StripComment(const std::string& Line) {
   // As the model reads a line: a "!" begins a comment that runs to the end

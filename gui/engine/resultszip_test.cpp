@@ -1,4 +1,4 @@
-#include "gui/sim/resultszip.h"
+#include "gui/engine/resultszip.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "gui/engine/cmfread.h"
+#include "gui/sim/cmfread.h"
 
 #include <sys/stat.h>
 

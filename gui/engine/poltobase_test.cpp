@@ -1,4 +1,4 @@
-#include "gui/sim/poltobase.h"
+#include "gui/engine/poltobase.h"
 
 #include <filesystem>
 

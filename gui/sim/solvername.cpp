@@ -1,4 +1,4 @@
-#include "gui/engine/solvername.h"
+#include "gui/sim/solvername.h"
 
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"

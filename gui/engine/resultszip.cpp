@@ -1,4 +1,4 @@
-#include "gui/sim/resultszip.h"
+#include "gui/engine/resultszip.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -10,7 +10,7 @@
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/outlists.h"
 #include "gui/engine/runrec.h"
-#include "gui/engine/runsettings.h"
+#include "gui/sim/runsettings.h"
 #include "gui/forms/mhdialog.h"
 #include "gui/forms/opensave.h"
 #include "gui/forms/qmutil.h"

@@ -229,6 +229,41 @@ awk -F'\t' -v test_side="$test_side" '
 ' <(printf '%s\n' "$rows" | sed '/^$/d; s/^/row\t/'
     printf '%s\n' "$folders" | sed '/^$/d; s/^/folder\t/'
     printf '%s\n' "$listing" | sed '/^$/d; s/^/include\t/') && ok=1 || ok=0
+
+# The orchestrator's files may include each other in a loop of at most
+# three rooms (a room: a header and its source); a longer loop is refused
+# with its rooms named, so a tangle cannot grow back between the floors.
+max_loop_rooms=3
+printf '%s\n' "$listing" | python3 -c '
+import os, re, sys
+limit = int(sys.argv[1]); test_side = re.compile(sys.argv[2])
+edges = {}
+for line in sys.stdin:
+    parts = line.rstrip("\n").split("\t")
+    if len(parts) < 3: continue
+    f, t = parts[0], parts[2]
+    if not (f.startswith("gui/") and t.startswith("gui/")) or test_side.search(f) or test_side.search(t): continue
+    a, b = os.path.splitext(f)[0], os.path.splitext(t)[0]
+    if a != b: edges.setdefault(a, set()).add(b)
+sys.setrecursionlimit(100000)
+index, low, stack, on, loops, n = {}, {}, [], set(), [], [0]
+def visit(v):
+    index[v] = low[v] = n[0]; n[0] += 1; stack.append(v); on.add(v)
+    for w in sorted(edges.get(v, ())):
+        if w not in index: visit(w); low[v] = min(low[v], low[w])
+        elif w in on: low[v] = min(low[v], index[w])
+    if low[v] == index[v]:
+        comp = []
+        while True:
+            w = stack.pop(); on.discard(w); comp.append(w)
+            if w == v: break
+        if len(comp) > limit: loops.append(sorted(comp))
+for v in sorted(edges):
+    if v not in index: visit(v)
+for comp in loops:
+    print("a loop of %d rooms includes each other (at most %d): %s" % (len(comp), limit, " ".join(comp)))
+sys.exit(1 if loops else 0)
+' "$max_loop_rooms" "$test_side" || ok=0
 if ((!ok)); then
   echo "check-layers: include rules broken (see docs/architecture.md)" >&2
   exit 1

@@ -4,7 +4,8 @@
 # between the other layers' folders, relative ones resolved, single headers
 # where a row names only those), a map whose column is no order, a folder
 # the map does not name, an orchestrator row naming a higher folder before
-# "up:" or a lower one after it, and a comment citing a section number; and the
+# "up:" or a lower one after it, orchestrator files including each other in
+# a loop of more than three rooms, and a comment citing a section number; and the
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
@@ -119,6 +120,21 @@ for row in "${wrong_includes[@]}"; do
   plant "$file" "$text"
   expect_refusal "$name" "$want" check_layers
 done
+
+# The orchestrator's files include each other in loops of at most three
+# rooms: three pass, four are refused with their rooms named.
+fresh
+plant gui/state/loopa.h '#include "gui/state/loopb.h"'
+plant gui/state/loopb.h '#include "gui/state/loopc.h"'
+plant gui/state/loopc.cpp '#include "gui/state/loopa.h"'
+if ! out=$(check_layers 2>&1); then
+  echo "FAIL a loop of three rooms is refused:"; echo "$out"; failed=1
+else
+  echo "ok   a loop of three rooms passes"
+fi
+plant gui/state/loopc.cpp '#include "gui/state/loopd.h"'
+plant gui/state/loopd.h '#include "gui/state/loopa.h"'
+expect_refusal "a loop of four rooms" "a loop of 4 rooms includes each other (at most 3): gui/state/loopa gui/state/loopb gui/state/loopc gui/state/loopd" check_layers
 
 # A row may name one header of a folder and nothing else of it.
 fresh

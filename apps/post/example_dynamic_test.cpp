@@ -475,6 +475,10 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     std::string removed = {};                         // a file of the working folder removed
   };
   const std::string cell = "The cell is line 88 of @/minicge-dyn.ds2.";
+  // The model's table file with the record length of a header changed.
+  std::string damaged = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axt");
+  ASSERT_NE(damaged.find("FLFM"), std::string::npos);
+  ++damaged[damaged.find("FLFM") + 4];
   const std::vector<Case> cases = {
       {"missing file of a statement",
        {{"policy.psh", "! more labour\nashock x(\"lab\") = file \"nolab.txt\" ;\n"}},
@@ -554,6 +558,10 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
         "on line 6 of @/minicge-dyn.ds1.\r\n"},
        {}, "model/minicge.axt"},
+      {"the model's table file damaged in a header", {{"model/minicge.axt", damaged}}, "", "", {},
+       {"The Auxiliary file\r\n   @/model/minicge.axt\r\nof the Model @/model/minicge\r\nis damaged: routine "
+        "ReadFileInfoFromAXTFVTFile cannot read it.\r\nBad RecLenCheck value ",
+        " header FLFM ", "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"}},
       {"the model's auxiliary statement file moved away", {}, "", "", {},
        {"The Auxiliary file\r\n   @/model/minicge.axs\r\nof the Model @/model/minicge\r\n(see the Model part of "
         "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
@@ -597,6 +605,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     // Each is the job's first word: none goes on to a check it would fail
     // for want of what is refused.
     EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
+    EXPECT_THAT(out, Not(HasSubstr("internal programming error"))) << out;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   }
 
@@ -970,6 +979,35 @@ TEST_F(ExampleDynamic, ResALinkMovesNothingOutOfTheWorkingFolder) {
   EXPECT_TRUE(fs::is_regular_file(w / "bs1b-2021.sl4"));
 }
 
+// An output of the last run that cannot be replaced (made immutable,
+// which root can do) is refused before the run with the system's reason,
+// whether the outputs are deleted or moved to Res, never as "locked by
+// another program": an open file keeps nothing from being replaced here.
+TEST_F(ExampleDynamic, AnOutputThatCannotBeReplacedIsRefusedWithItsReason) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, base), 0) << log;
+  const fs::path csv = w / "bs1b-2021.sl4";
+  ASSERT_TRUE(fs::is_regular_file(csv));
+  if (std::system(("chattr +i '" + csv.string() + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "no immutable files here";
+  for (const std::string outputs : {"delete", "move"}) {
+    SCOPED_TRACE(outputs);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nOutputs Before Run=" << outputs << "\n";
+    const int code = run_batch(w, out, log, base);
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_THAT(out, HasSubstr(std::string(" cannot be ") + (outputs == "move" ? "moved to the Res folder" : "deleted") +
+                               ", for the reason beside each.\n"))
+        << out;
+    EXPECT_THAT(out, HasSubstr("\nbs1b-2021.sl4 (Operation not permitted)\n")) << out;
+    EXPECT_THAT(out, Not(HasSubstr("locked"))) << out;
+  }
+  (void)std::system(("chattr -i '" + csv.string() + "'").c_str());
+}
+
 // A file that is no regular file, a pipe nothing writes to or a link to
 // /dev/zero, wherever the job reads one: a first-period data file of the
 // .ds1 is refused before the run, naming the file, what it is (a folder
@@ -1337,6 +1375,7 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
                                          {"killed, three solves at once", true, false, "kill -KILL $$", killed},
                                          {"exit 1, three solves at once", true, false, "exit 1", ""},
                                          {"exit 1 and no log, one at a time", false, false, unlogged, "", false},
+                                         {"exit 1 and no log, one at a time, stop", false, true, unlogged, "", false},
                                          {"killed, three solves at once, stop", true, true, "kill -KILL $$", killed}}) {
     SCOPED_TRACE(c.name);
     fs::remove_all(w);
@@ -1360,14 +1399,24 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
     EXPECT_THAT(out, Not(HasSubstr("problem starting new job"))) << out;
     const std::string part = "Base: sim for year 2022 (period number 2) [sim part of job sim]";
     const std::string failed = c.stop ? "Error running job - see log file" : "An error occurred doing " + part;
-    EXPECT_THAT(log, HasSubstr("\r\n" + failed + "\r\n")) << log;
-    EXPECT_THAT(out, HasSubstr(failed + "\n")) << out;
+    // Stopped with neither a report nor a log, the job runs the model on
+    // its own to capture what it prints, and names the copy it keeps.
+    const bool captured = c.stop && !c.logged;
+    if (!captured) {
+      EXPECT_THAT(log, HasSubstr("\r\n" + failed + "\r\n")) << log;
+      EXPECT_THAT(out, HasSubstr(failed + "\n")) << out;
+    } else {
+      EXPECT_THAT(out, HasSubstr("File to look at (batch mode opens no editor): " + (w / "testrunexe.out").string() +
+                                 "\n"))
+          << out;
+    }
     const std::string partLog = (w / "bs1b-2022sim.log").string();
-    if (c.logged)
+    if (c.logged) {
       EXPECT_THAT(log, HasSubstr((c.stop ? "" : "     Error Log file is: ") + partLog + "\r\n")) << log;
-    else
+    } else if (!captured) {
       EXPECT_THAT(log, HasSubstr(c.stop ? "Error running job - no log file" : "     The program wrote no Error Log file."))
           << log;
+    }
     // Every log the report names is there after the job, when its
     // temporary folders are gone.
     for (const std::string& key : {std::string("Error Log file is: "), std::string("see log file\r\n"),

@@ -3,8 +3,10 @@
 // successor parts, and the beginning and end of the whole job.
 #include "gui/engine/bigjob.h"
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <system_error>
 
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
@@ -501,25 +503,30 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
     // or deleted as the file would be, never followed.
     if (!kxsysutils::FileExists(full, false)) continue;
     // Linux keeps no locks on open files: "keep" leaves every output where
-    // it is; a move that fails lists the file as locked and never deletes it.
+    // it is; a move that fails lists the file, with the system's reason,
+    // and never deletes it.
     if (keep) continue;
     std::error_code ec;
     if (move) {
       std::filesystem::rename(full, kxsysutils::MakeFullFileName(res, name), ec);
-    } else {
-      kxutil::KillFile(full);
+    } else if (!kxutil::KillFile(full)) {
+      ec.assign(errno, std::generic_category());
     }
-    if (kxsysutils::FileExists(full, false)) locked.push_back(name);
+    if (kxsysutils::FileExists(full, false))
+      locked.push_back(name + (ec ? " (" + ec.message() + ")" : std::string()));
   }
   if (locked.empty()) return true;
   std::string names;
   for (const std::string& n : locked) names += n + "\r\n";
+  // An open file is no lock here: what stopped the move or the delete is
+  // the reason beside each name (a file made immutable, a folder that may
+  // not be written, ...).
   const int a = workarea::KXMsgDlg(
       "The following files in the Working Directory: " + R.SimDir + "\r\n" +
-          " appear to be locked by another program (eg, a spreadsheet program)." + "\r\n" +
+          " cannot be " + std::string(move ? "moved to the Res folder" : "deleted") + ", for the reason beside each." + "\r\n" +
           "This will probably cause an error running this job since" + "\r\n" +
           " new versions of these files cannot be created." + "\r\n" + names + "\r\n" +
-          "We recommend that you cancel the job now in order" + "\r\n" + " to unlock these files." + "\r\n" +
+          "We recommend that you cancel the job now in order" + "\r\n" + " to deal with these files." + "\r\n" +
           "Is this what you wish to do?",
       wnd::mtError, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7117);
   return a == wnd::mrNo;

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <thread>
 
@@ -26,6 +27,7 @@
 #include "gui/main/formsaver.h"
 #include "gui/main/resultspage.h"
 #include "gui/main/standin_sim_test_support.h"
+#include "gui/support/txtfile.h"
 #include "platform/power/power.h"
 
 namespace {
@@ -199,6 +201,55 @@ TEST_F(MainWindowHeadless, RecentFileRunAllAndClose) {
 }
 
 // While a job runs, closing the window asks first; No keeps it open.
+// A simulation whose model cannot be taken, its .axs gone or its table
+// file damaged in a header, loads with one message that names the model's
+// file, what is wrong with it and the line of the .ds1 naming the model, as
+// a batch run's refusal does; the rest loads, the model left unchosen.
+TEST_F(MainWindowHeadless, ARecentFileWhoseModelCannotBeTakenIsNamedByItsLine) {
+  const std::string model = path("model/vosk");
+  std::vector<std::string> lines;
+  ASSERT_EQ(kxutil::ReadTextFileLines(w + "/sim.ds1", lines), 0);
+  const auto at = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("Model=", 0) == 0; });
+  ASSERT_NE(at, lines.end());
+  const std::string where = "The Model is named on line " + std::to_string(at - lines.begin() + 1) + " of " + w + "/sim.ds1.";
+  const std::string table = app_test::ReadFile(model + ".axt");
+  struct Case {
+    std::string name;
+    std::function<void()> spoil;
+    std::string want;
+  } cases[] = {
+      {"no .axs", [&] { fs::remove(model + ".axs"); },
+       "The Auxiliary file\r\n   " + model + ".axs\r\nof the Model " + model},
+      {"a damaged header",
+       [&] {
+         std::string t = table;
+         const std::size_t h = t.find("FLFM");
+         ASSERT_NE(h, std::string::npos);
+         t[h + 4] = static_cast<char>(t[h + 4] + 1);  // the header's record length
+         app_test::WriteFile(model + ".axt", t);
+       },
+       "The Auxiliary file\r\n   " + model + ".axt\r\nof the Model " + model +
+           "\r\nis damaged: routine ReadFileInfoFromAXTFVTFile cannot read it.\r\nBad RecLenCheck value"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_test::WriteFile(model + ".axs", "aux statements\n");
+    app_test::WriteFile(model + ".axt", table);
+    c.spoil();
+    const std::size_t before = seam->Shown().size();
+    seam->Answer(wnd::mrOk);
+    LoadThroughRecentFiles();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(seam->Shown().size(), before + 1) << Shown();
+    const std::string text = seam->Shown().back().Text;
+    EXPECT_EQ(text.rfind(c.want, 0), 0u) << text;
+    EXPECT_NE(text.find(where), std::string::npos) << text;
+    EXPECT_EQ(text.find("internal programming error"), std::string::npos) << text;
+    EXPECT_TRUE(simdet::model.ModelFileName.empty());
+    EXPECT_EQ(form->NumYearMaskEdit->Text(), "3");
+  }
+}
+
 TEST_F(MainWindowHeadless, ClosingWhileAJobRunsAsks) {
   runeng::engine.BigJobDetails.Running = true;
   seam->Answer(wnd::mrNo);

@@ -137,6 +137,37 @@ TEST_F(ModelDataTest, ChangeModelChoosesChecksAndLoads) {
   EXPECT_FALSE(form->SaveDataFilesButton->Enabled());
 }
 
+// A model whose table file opens but is damaged in a header is the user's
+// file: one message names the file, the routine that cannot read it and
+// why; the model loaded before stays, and leaving the page says nothing
+// more.
+TEST_F(ModelDataTest, AModelWithADamagedTableIsRefusedOnceNamingTheFile) {
+  const std::string good = path("model/vosk"), bad = path("prog/dmg");
+  app_test::CopyProgram(good, bad);
+  fs::copy_file(good + ".axs", bad + ".axs");
+  std::string table = app_test::ReadFile(good + ".axt");
+  const std::size_t h = table.find("FLFM");
+  ASSERT_NE(h, std::string::npos);
+  table[h + 4] = static_cast<char>(table[h + 4] + 1);  // the header's record length
+  app_test::WriteFile(bad + ".axt", table);
+  const std::size_t before = seam->Shown().size();
+  Pick(bad);
+  seam->Answer(wnd::mrOk);
+  form->ChangeModelButton->Click();
+  form->TabbedNotebook1->ClickTab(dravol::TDravolinForm::kSimOverviewPage);
+  form->TabbedNotebook1->ClickTab(dravol::TDravolinForm::kModelDataPage);
+  ASSERT_EQ(seam->Shown().size(), before + 2);  // the chooser, then the one message
+  EXPECT_EQ(Last().Text.rfind("The Auxiliary file\r\n   " + bad + ".axt\r\nof the Model " + bad +
+                                  "\r\nis damaged: routine CheckModelAXTFVTForOpaleonDravolin cannot read it.\r\n"
+                                  "Bad RecLenCheck value ",
+                              0),
+            0u)
+      << Last().Text;
+  EXPECT_NE(Last().Text.find("header PGAC"), std::string::npos) << Last().Text;
+  EXPECT_EQ(Last().Text.find("internal programming error"), std::string::npos) << Last().Text;
+  EXPECT_EQ(simdet::model.ModelFileName, good);
+}
+
 // Right after a model is chosen the Closure / Shock page names the working
 // folder its files must be in, as after a load.
 TEST_F(ModelDataTest, ChoosingAModelNamesTheWorkingFolderOnTheClosureShockPage) {

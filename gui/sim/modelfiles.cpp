@@ -114,12 +114,10 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
     return CheckMinFileEntries(min, Silent);
   }
   auxinfo::TModelCheck c;
-  if (!auxinfo::CheckModelAXTFVTForOpaleonDravolin(aux, c, emes)) {
-    if (!Silent)
-      qmutil::InternalErrorMessage(
-          "Sorry, there was the following error calling routine CheckModelAXTFVTForOpaleonDravolin.\r\n" + emes, 0);
-    return false;
-  }
+  // A table that opens but cannot be read is damaged: the user's file.
+  if (!auxinfo::CheckModelAXTFVTForOpaleonDravolin(aux, c, emes))
+    return Refuse(Silent, DamagedModelTableText(ModelFile, aux, "CheckModelAXTFVTForOpaleonDravolin", emes),
+                  wnd::mtError, false, 0);
   if (c.ReadsFromTerminal) return Refuse(Silent, kReadsTerminal, wnd::mtInformation, true, 6803);
   if (!c.UpdatesData) return Refuse(Silent, kNothingUpdated, wnd::mtInformation, true, 6803);
   if (c.HasFixedFileName)

@@ -233,7 +233,39 @@ void UpdateDINStatus(bool NoDummy) {
   mi.DinFileId = mi.IsDinFile ? kxutil::GetFileId(mi.DinFileName) : 0;
 }
 
+std::string DamagedModelTableText(const std::string& Model, const std::string& Table, const std::string& Routine,
+                                  const std::string& Why) {
+  return "The Auxiliary file\r\n   " + Table + "\r\nof the Model " + Model + "\r\nis damaged: routine " + Routine +
+         " cannot read it.\r\n" + Why + "\r\nPlease make the Model again, or choose another Model.";
+}
+
+std::string ModelTableDamage(const std::string& Model) {
+  if (IsFvsModel(Model)) return "";
+  const std::string aux = ModelCompanion(Model, filekind::kAuxTables);
+  // A table file that does not open as one leaves the list to the .MIN file.
+  kxhar::THarStream f;
+  bool fuji = false;
+  std::string e;
+  if (!kxhar::OpenHarFile(f, aux, fuji, e)) return "";
+  std::vector<std::string> lines, names, kinds, labels;
+  if (!auxinfo::ReadFileInfoFromAXTFVTFile(aux, lines, names, kinds, labels, e))
+    return DamagedModelTableText(Model, aux, "ReadFileInfoFromAXTFVTFile", e);
+  std::int32_t kxver = 0, prver = 0;
+  if (!auxinfo::GetKXverPrverFromHAFile(aux, kxver, prver, e))
+    return DamagedModelTableText(Model, aux, "GetKXverPrverFromHAFile", e);
+  return "";
+}
+
 namespace {
+
+// A table file of the model that opens but cannot be read is the user's
+// file, damaged: it is said once, naming the file and what is wrong, and
+// the model is let go, so that no later check says it again.
+void DamagedModelTable(const std::string& Model, const std::string& Table, const std::string& Routine,
+                       const std::string& Why) {
+  ModelMsg(DamagedModelTableText(Model, Table, Routine, Why), wnd::mtError, false, 0);
+  ClearModel();
+}
 
 struct BusyGuard {
   BusyGuard() { model.ModelCheckBusy = true; }
@@ -283,8 +315,7 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
       std::vector<std::string> names, kinds, labels;
       std::string e;
       if (!auxinfo::ReadFileInfoFromAXTFVTFile(aux, model.ModelFilesList, names, kinds, labels, e)) {
-        qmutil::InternalErrorMessage(
-            "Sorry, there was the following error calling routine ReadFileInfoFromAXTFVTFile.\r\n" + e, 0);
+        DamagedModelTable(mf, aux, "ReadFileInfoFromAXTFVTFile", e);
         return;
       }
       R.NumKESfiles = 0;
@@ -305,8 +336,7 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN) {
     } else {
       std::string e;
       if (!auxinfo::GetKXverPrverFromHAFile(aux, kxver, prver, e)) {
-        qmutil::InternalErrorMessage(
-            "Sorry, there was the following error calling routine GetKXverPrverFromHAFile.\r\n" + e, 0);
+        DamagedModelTable(mf, aux, "GetKXverPrverFromHAFile", e);
         return;
       }
     }

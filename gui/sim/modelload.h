@@ -34,6 +34,13 @@ bool CheckMinFileEntries(const std::string& MinFile, bool Silent);
 
 // ---- Loading a model ------------------------------------------------------------------------
 void ProcessModel(bool CheckRelease, bool NoDummyDIN);
+// The report of a table file of the model that opens but that the routine
+// named cannot read, and the reason it gave.
+std::string DamagedModelTableText(const std::string& Model, const std::string& Table, const std::string& Routine,
+                                  const std::string& Why);
+// That report for the table file of the model, read as a load reads it;
+// empty when it reads (or the model's list of files is in its .MIN file).
+std::string ModelTableDamage(const std::string& Model);
 void ClearModel();
 void UpdateDINStatus(bool NoDummy);
 // The one line of the placeholder DIN file the window writes for a model

@@ -140,7 +140,10 @@ std::string ModelCannotBeTaken(const std::string& FileName) {
       return "The Auxiliary file\r\n   " + f + "\r\nof the Model " + model + "\r\n" + page +
              " does not exist: the Model's auxiliary files must lie beside it." + where;
   }
-  if (simdet::FindModelFiles(model)) return "";
+  if (simdet::FindModelFiles(model)) {
+    const std::string damaged = ModelTableDamage(model);
+    return damaged.empty() ? "" : damaged + where;
+  }
   return "The Auxiliary file\r\n   " + ModelCompanion(model, fvs ? filekind::kFvsTables : filekind::kAuxTables) +
          "\r\nof the Model " + model + "\r\n" + page + " cannot be read as a table file of the Model." + where;
 }
@@ -205,6 +208,12 @@ void SetDefaultUserOptions() {
 
 void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool ReadModel, bool ReadInputFiles,
                     bool ReadSimSettings, bool& DoTolmekRE) {
+  // In the window, a model a sim details file names that cannot be taken
+  // is said as a batch run says it, with the file's line; the rest loads.
+  const std::string refused =
+      ReadModel && !dravol::state.BatchMode && !rtl::SameText(rtl::ExtractFileName(FileName), "Dravolin.ini")
+          ? ModelCannotBeTaken(FileName)
+          : "";
   kxinifiles::CloseMemIniCache();
   auto file = std::make_shared<kxinifiles::TMemIniFileImp>(std::make_unique<kxinifiles::TMemIniFileEx>(FileName));
   if (!file->LoadResult().OK) return;
@@ -236,6 +245,10 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
     kxutil::ReadProgVersionInfoFromIniFile(ini, kEnvironmentSection, m.ModelProgVersionInfo);
     s.NotWinconsoleExeCheckBox = ReadFlag(ini, opt::kNotWinconsoleExe);
     runeng::UpdateUseBatForSim(m.ModelProgVersionInfo);
+    if (!refused.empty()) {
+      workarea::KXMsgDlg(refused, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7006);
+      m.ModelFileName.clear();
+    }
     if (!m.ModelFileName.empty() && !kxsysutils::FileExists(m.ModelFileName)) {
       if (!s.BatchMode)
         workarea::KXMsgDlg("Model Exe File\r\n  " + m.ModelFileName + "\r\n" + "does not exist.", wnd::mtError,

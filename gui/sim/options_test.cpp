@@ -229,7 +229,8 @@ TEST_F(OptionsTest, UnknownSolutionMethodsTakeTheDefault) {
 // gives way to the name of the model file.
 TEST_F(OptionsTest, ModelNameThatClimbsOutGivesWay) {
   const std::string m = path("model/vosk.exe");
-  for (const char* ext : {".exe", ".axt", ".min"}) app_test::WriteFile(path("model/vosk") + ext, "model\n");
+  // A whole model, its auxiliary files beside it (a .ds1 load says which is missing).
+  for (const char* ext : {".exe", ".axs", ".axt", ".min"}) app_test::WriteFile(path("model/vosk") + ext, "model\n");
   ::chmod(m.c_str(), 0755);
   for (const char* name : {"../../x", "vosk", "a\\b"}) {
     SCOPED_TRACE(name);

@@ -11,6 +11,7 @@
 #include "gui/state/waitwindow.h"
 #include "gui/support/commonfunc_wrappers.h"
 #include "gui/support/kxsysutils_paths.h"
+#include "gui/support/kxutil.h"
 #include "platform/process/process.h"
 #include "platform/rtl/sysutils.h"
 
@@ -289,6 +290,18 @@ void IfNoReportFile(const std::string& Program, const std::string& ReportName) {
   std::string captured;
   qmutil::TestRunExe(Program, state.TempFolder, captured);
   qmutil::NoRptFileProblem("Dravolin", ReportName, 0, Program, 7079);
+  // A batch run opens no editor and its temporary folder goes when it
+  // ends: the output is kept in the working folder, as the logs of its
+  // failed parts are, and only that copy is named.
+  if (state.BatchMode && !captured.empty() && kxsysutils::FileExists(captured)) {
+    const std::string& work = SimRec().SimDir;
+    const std::string kept = work.empty() ? "" : kxsysutils::MakeFullFileName(work, rtl::ExtractFileName(captured));
+    if (!kept.empty() && kept != captured) {
+      kxutil::KillFile(kept);
+      kxutil::FileCopy(captured, kept);
+    }
+    captured = !kept.empty() && kxsysutils::FileExists(kept) ? kept : "";
+  }
   if (!captured.empty() && kxsysutils::FileExists(captured)) {
     const int r = workarea::KXMsgDlg(
         "We have captured an output file from running the program\r\n    " + Program + "\r\n" +

@@ -1409,6 +1409,10 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
       EXPECT_THAT(out, HasSubstr("File to look at (batch mode opens no editor): " + (w / "testrunexe.out").string() +
                                  "\n"))
           << out;
+      // The batch jobs log names the part, not only that the run stopped.
+      EXPECT_THAT(log, HasSubstr("Error running job - no log file\r\n     An error occurred doing " + part + "\r\n"))
+          << log;
+      EXPECT_THAT(log, Not(HasSubstr("stopped without finishing its job"))) << log;
     }
     const std::string partLog = (w / "bs1b-2022sim.log").string();
     if (c.logged) {

@@ -494,6 +494,10 @@ bool BigJobPartEnded() {
                                " That will check which version of Kestran was used to create this model." + "\r\n" +
                                "[Click on the \"Help\" button for more information.]",
                            wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7006);
+      // A batch run ends here, naming the part, rather than waiting until
+      // it is found idle.
+      if (st.BatchMode)
+        dravol::Form().CloseInBatchMode(true, "Error running job - no log file\r\n     An error occurred doing " + D);
       InitialiseAfterJobFinished();
       return false;
     }

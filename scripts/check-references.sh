@@ -9,7 +9,8 @@
 # system's manual references in its messages ("[See section 7.5 of ...]")
 # carry one decimal and are not touched. Fixture files under testdata/ are
 # data, not text, and are left out.
-# It also follows every relative link of the project's pages (below).
+# It also follows every relative link of the project's pages and holds
+# them to their lengths (below).
 # Prints every offending line and exits non-zero when there is one.
 set -euo pipefail
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/..}" && pwd)
@@ -81,3 +82,21 @@ sys.exit(bad)
 PY
 fi
 echo "check-references: every link of the pages leads to its file and heading"
+
+# The pages stay readable: none of docs/ over 1,500 lines (the measurements
+# aside), and the map's page, which holds the map, what is built and the
+# recipes, within 600 (a decision goes to the page of its floor).
+long=0
+while IFS= read -r -d '' f; do
+  n=$(wc -l < "$f")
+  limit=1500
+  [ "$f" = docs/architecture.md ] && limit=600
+  if ((n > limit)); then
+    echo "$f: $n lines, more than the $limit a page may hold"; long=1
+  fi
+done < <(find docs -path docs/measurements -prune -o -name '*.md' -type f -print0 2>/dev/null)
+if ((long)); then
+  echo "check-references: pages too long (lines above): split them by floor or move what is not the page's" >&2
+  exit 1
+fi
+echo "check-references: every page within its length"

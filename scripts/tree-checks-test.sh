@@ -6,7 +6,8 @@
 # the map does not name, an orchestrator row naming a higher folder before
 # "up:" or a lower one after it, orchestrator files including each other in
 # a loop of more than three rooms, a comment citing a section number and a
-# page's link to a file or heading that is not there; and the
+# page's link to a file or heading that is not there, a page over its
+# length; and the
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
@@ -207,6 +208,21 @@ for planted in '[x](layers/gone.md)' '[x](layers/page.md#rules-x-2)' '[x](#no-su
     bash "$root/scripts/check-references.sh" "$scratch/text"
   sed -i '$d' "$scratch/text/docs/architecture.md"
 done
+
+# A page over its length is refused: the map's over 600 lines, another over
+# 1,500; the measurements are not held to it.
+rm -rf "$scratch/text"; mkdir -p "$scratch/text/docs/layers" "$scratch/text/docs/measurements"
+seq 601 > "$scratch/text/docs/architecture.md"
+expect_refusal "a map page over 600 lines" 'docs/architecture.md: 601 lines' bash "$root/scripts/check-references.sh" "$scratch/text"
+seq 600 > "$scratch/text/docs/architecture.md"
+seq 1501 > "$scratch/text/docs/layers/long.md"
+expect_refusal "a layer page over 1,500 lines" 'docs/layers/long.md: 1501 lines' bash "$root/scripts/check-references.sh" "$scratch/text"
+mv "$scratch/text/docs/layers/long.md" "$scratch/text/docs/measurements/"
+if ! out=$(bash "$root/scripts/check-references.sh" "$scratch/text" 2>&1); then
+  echo "FAIL pages within their lengths are refused:"; echo "$out"; failed=1
+else
+  echo "ok   pages within their lengths and long measurements pass"
+fi
 
 # A solver floor that is a library of its own compiles with its own folder
 # and the floors below it that its row names as its only roots of includes

@@ -5,7 +5,9 @@
 # where a row names only those), a map whose column is no order, a folder
 # the map does not name, an orchestrator row naming a higher folder before
 # "up:" or a lower one after it, orchestrator files including each other in
-# a loop of more than three rooms, and a comment citing a section number; and the
+# a loop of more than three rooms, a comment citing a section number and a
+# page's link to a file or heading that is not there, a page over its
+# length; and the
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
@@ -187,6 +189,39 @@ if ! out=$(bash "$root/scripts/check-references.sh" "$scratch/text" 2>&1); then
   echo "FAIL a manual reference or a number is refused:"; echo "$out"; failed=1
 else
   echo "ok   manual references and plain numbers pass"
+fi
+
+# A page's link to a file or a heading that is not there is refused; one
+# to a repeated heading, to a file of another folder and a link in code pass.
+rm -rf "$scratch/text"; mkdir -p "$scratch/text/docs/layers"
+printf '%s\n' '# Page' '## Rules (`x`)' '## Rules (`x`)' 'Up: [map](../architecture.md#the-map).' > "$scratch/text/docs/layers/page.md"
+printf '%s\n' '# Map' '## The map' 'See [a](layers/page.md#rules-x-1), [b](layers/page.md), `[c](nowhere.md)`.' > "$scratch/text/docs/architecture.md"
+if ! out=$(bash "$root/scripts/check-references.sh" "$scratch/text" 2>&1); then
+  echo "FAIL links that lead to their files and headings are refused:"; echo "$out"; failed=1
+else
+  echo "ok   links that lead to their files and headings pass"
+fi
+for planted in '[x](layers/gone.md)' '[x](layers/page.md#rules-x-2)' '[x](#no-such-heading)'; do
+  printf '%s\n' "A link: $planted" >> "$scratch/text/docs/architecture.md"
+  target=${planted#*(}
+  expect_refusal "a link that leads nowhere: $planted" "docs/architecture.md:4: ${target%)}: no such" \
+    bash "$root/scripts/check-references.sh" "$scratch/text"
+  sed -i '$d' "$scratch/text/docs/architecture.md"
+done
+
+# A page over its length is refused: the map's over 600 lines, another over
+# 1,500; the measurements are not held to it.
+rm -rf "$scratch/text"; mkdir -p "$scratch/text/docs/layers" "$scratch/text/docs/measurements"
+seq 601 > "$scratch/text/docs/architecture.md"
+expect_refusal "a map page over 600 lines" 'docs/architecture.md: 601 lines' bash "$root/scripts/check-references.sh" "$scratch/text"
+seq 600 > "$scratch/text/docs/architecture.md"
+seq 1501 > "$scratch/text/docs/layers/long.md"
+expect_refusal "a layer page over 1,500 lines" 'docs/layers/long.md: 1501 lines' bash "$root/scripts/check-references.sh" "$scratch/text"
+mv "$scratch/text/docs/layers/long.md" "$scratch/text/docs/measurements/"
+if ! out=$(bash "$root/scripts/check-references.sh" "$scratch/text" 2>&1); then
+  echo "FAIL pages within their lengths are refused:"; echo "$out"; failed=1
+else
+  echo "ok   pages within their lengths and long measurements pass"
 fi
 
 # A solver floor that is a library of its own compiles with its own folder

@@ -12,9 +12,9 @@
 // KEEP, the permuted matrix and, block by block, the factors as the solve
 // reads them), not the room around the factors; after the solve the
 // solution. A change of one pivot or one factor value fails; one in the
-// analysis's work space does not (docs/architecture.md). The dense part's
-// BLAS runs on one thread here: a blocked product split over threads may
-// add in another order.
+// analysis's work space does not (docs/layers/sparse-lu.md, "What the
+// analysis is held to"). The dense part's BLAS runs on one thread here: a
+// blocked product split over threads may add in another order.
 #include <cblas.h>
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 // factorisation the factors as the solve reads them), not the work space
 // it left (the analysis's reduced matrix, files and chains, the room around
 // the factors), so a change of one pivot or one factor value fails while
-// the analysis may keep its work space as it likes (docs/architecture.md);
+// the analysis may keep its work space as it likes (docs/layers/sparse-lu.md);
 // the solves fold the solution, the refined one its backward errors and
 // INFO too, and the changed pair's terminal text is folded as well. The
 // block analysis's own lines cover its outputs only (INFO, RINFO, NP, IP,

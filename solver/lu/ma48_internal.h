@@ -261,7 +261,7 @@ class Ma50aIndexRoom {
 
 // A compression of the by-blocks analysis that frees less than
 // 1 / fair_share of its file is followed by a request for more room (the
-// rule in docs/architecture.md, "Compressions that cannot thrash"); 0 turns
+// rule in docs/layers/sparse-lu.md, "Compressions that cannot thrash"); 0 turns
 // the rule off, as it was before (the benchmark and a test compare both).
 struct lu_compression_rule_t {
   int fair_share = 4;

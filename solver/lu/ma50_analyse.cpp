@@ -948,7 +948,7 @@ lu_request_kind short_kind(bool little) {
 
 // Whether a compression of the by-blocks analysis, which moved a file's end
 // from `before` to `after`, freed less than a fair share of the file (the
-// rule in docs/architecture.md): more room is then asked for although the
+// rule in docs/layers/sparse-lu.md): more room is then asked for although the
 // step can go on. The caller (ma48ag) says whether the rule applies;
 // ma50ag called on its own never meets it.
 bool Ma50a::freed_little(i32 before, i32 after) const {

@@ -49,7 +49,7 @@ bool debug_on(int k) { return ngdebg::debg.allocated() && k <= ngdebg::debg.size
 rt::ftext<3> setting_before_switch{"no "};
 
 // The storage policy's switch: compression on within the analysis, and on
-// record as the policy's (the rule of docs/architecture.md, "Compressions
+// record as the policy's (the rule of docs/layers/sparse-lu.md, "Compressions
 // that cannot thrash", applies only then).
 void switch_compression_on(kxbas1_variables::State& kv) {
   setting_before_switch = kv.compressma48a;

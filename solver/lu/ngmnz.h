@@ -91,7 +91,7 @@ void ngsvramnz_for_factors(std::string_view caller, std::string_view dowhich, bo
                            bool& reallocnotdone, rt::text_ref errmes);
 
 // The factorisation's least growth without a margin: a sixteenth of the
-// arrays (the rule in docs/architecture.md).
+// arrays (the rule in docs/layers/sparse-lu.md).
 inline constexpr std::int32_t kLeastGrowthShare = 16;
 
 // The least growth after a compression of the analysis that freed little:
@@ -100,11 +100,11 @@ inline constexpr std::int32_t kLeastGrowthShare = 16;
 // with the compressions its files went through, and a long run of them at
 // "slow" can end in a sequence that fills far more columns before the
 // switch to full processing and doubles the factorisation's time; fewer
-// compressions keep it nearer the other rates' (docs/architecture.md).
+// compressions keep it nearer the other rates' (docs/layers/sparse-lu.md).
 inline constexpr std::int32_t kGrowthShareAfterCompression = 10;
 
 // The growth after a compression of the analysis that freed less than a
-// fair share of its file (the rule in docs/architecture.md): all three
+// fair share of its file (the rule in docs/layers/sparse-lu.md): all three
 // arrays enlarged to at least `newminvalue` and at least by
 // 1/kGrowthShareAfterCompression of their length, at the rate's margin as
 // ngsvramnz("3") does ("slow" and `trymore` false: by the share alone),

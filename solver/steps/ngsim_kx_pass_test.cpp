@@ -846,7 +846,7 @@ double block_error(const std::vector<double>& x, const std::vector<long double>&
 
 // Where the corrections converge the backward error is held to 2^-24 in
 // place of 2^-40 (rows whose terms are far below the solution's scale end
-// above 2^-40 with fresh factors too, docs/architecture.md): a row that the
+// above 2^-40 with fresh factors too, docs/layers/linear-steps.md): a row that the
 // factors miss is still found there, however small its part of the
 // solution. The 2 x 2 whose second pivot is the entry left out, its rows
 // scaled by 1e-30 and its columns by 1e26: its residuals lie far below the

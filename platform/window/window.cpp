@@ -1139,6 +1139,23 @@ class FormWidget : public QDialog {
       e->ignore();
       return;
     }
+    // The frame's close button and the window manager's close key: a form
+    // that answers them itself closes only as its answer says, and the main
+    // window, which Escape may not close, closes as `Close` closes it.
+    // A request while the answer is still being given (a second click
+    // while the question is open) is not asked again.
+    if (!owner_->Modal() && (owner_->OnCloseRequest || MainForm() == owner_)) {
+      e->ignore();
+      if (answering_) return;
+      answering_ = true;
+      QPointer<QDialog> alive(this);
+      if (owner_->OnCloseRequest)
+        owner_->OnCloseRequest(*owner_);
+      else
+        owner_->Close();
+      if (alive) answering_ = false;
+      return;
+    }
     if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) {
       e->ignore();
       return;
@@ -1148,6 +1165,7 @@ class FormWidget : public QDialog {
 
  private:
   TForm* owner_;
+  bool answering_ = false;
 };
 }  // namespace
 
@@ -1398,6 +1416,14 @@ void SendTestEvent(TControl* c, TestEvent e) {
   QApplication::sendEvent(w, &ev);
 }
 
+bool CloseBox(HWND h) {
+  TForm* f = FormOf(h);
+  if (!f || !f->Native()->windowHandle()) return false;
+  // The window system's own close request, as a window manager sends it
+  // when its frame's close button is clicked.
+  f->Native()->windowHandle()->close();
+  return true;
+}
 bool SendKey(HWND h, int virtual_key, bool release) {
   TForm* f = FormOf(h);
   if (!f) return false;

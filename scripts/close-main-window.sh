@@ -121,7 +121,9 @@ closebutton() {
   xdotool mousemove $((fx + fw - 8)) $((fy + top / 2 - 1)) click 1
 }
 altf4() {
-  xdotool windowactivate --sync "$win" 2>/dev/null || true
+  # The key goes to the window that has the focus.
+  xdotool windowactivate "$win" 2>/dev/null || true
+  sleep 0.5
   say "Alt+F4"
   xdotool key alt+F4
 }
@@ -165,23 +167,39 @@ for way in closebutton altf4; do
   saved "idle, $way"
 done
 
-# During the job: No, then Yes.
-start
-click() { clickline find "$@"; }
-clickline find control RunAllPanel
-for _k in $(seq 1 $long); do
-  [ -s "$work/model.pids" ] && break
-  if [ -n "$(dialogs)" ]; then
-    say "before the start: $(dialogs | tail -n 1)"
-    if grep -qF "We recommend that you use SOL Files" "$map"; then clickline findtext control "&No"; else clickline findtext control OK; fi
-    sleep 0.5
+# Run All on the example, until its first part's model runs; the
+# questions before the start answered: No to the advice on Solution files
+# for shocks, OK to the rest.
+runjob() {
+  rm -f "$work/model.pids"
+  start
+  clickline find control RunAllPanel
+  for _k in $(seq 1 $long); do
+    [ -s "$work/model.pids" ] && break
+    if [ -n "$(dialogs)" ]; then
+      say "before the start: $(dialogs | tail -n 1)"
+      if grep -qF "We recommend that you use SOL Files" "$map"; then clickline findtext control "&No"; else clickline findtext control OK; fi
+      sleep 0.5
+    fi
+    sleep 0.2
+  done
+  [ -s "$work/model.pids" ] || fail "the model of the job never started"
+  model=$(head -n 1 "$work/model.pids")
+  parts=$(descendants "$dravolin")
+  say "the job runs: model $model; dravolin's processes: $(echo $parts)"
+}
+# After Yes: nothing that dravolin started is left.
+nothingleft() {
+  left=""
+  for p in $parts $(cat "$work/model.pids"); do
+    kill -0 "$p" 2>/dev/null && left="$left $p"
+  done
+  if [ -n "$left" ]; then
+    kill -9 $left 2>/dev/null || true
+    fail "$1: processes of the job left running:$left"
   fi
-  sleep 0.2
-done
-[ -s "$work/model.pids" ] || fail "the model of the job never started"
-model=$(head -n 1 "$work/model.pids")
-parts=$(descendants "$dravolin")
-say "the job runs: model $model; dravolin's processes: $(echo $parts)"
+  say "$1: closed, exit code 0, nothing of the job left running"
+}
 question="There are simulations running. Do you really want to close down Dravolin?"
 asked() {
   for _k in $(seq 1 $long); do
@@ -191,6 +209,8 @@ asked() {
   shot "$1-no-question"
   fail "$1: no question \"$question\""
 }
+# During the job: No keeps it, then Yes ends it.
+runjob
 closebutton
 asked "job, close button"
 clickline findtext control "&No"
@@ -204,41 +224,14 @@ altf4
 asked "job, Alt+F4"
 clickline findtext control "&Yes"
 ended "job, Alt+F4, Yes"
-left=""
-for p in $parts $(cat "$work/model.pids"); do
-  kill -0 "$p" 2>/dev/null && left="$left $p"
-done
-if [ -n "$left" ]; then
-  kill -9 $left 2>/dev/null || true
-  fail "job, Alt+F4, Yes: processes of the job left running:$left"
-fi
-say "job, Alt+F4, Yes: closed, exit code 0, nothing of the job left running"
-# And once more by the close button, Yes at once.
-rm -f "$work/model.pids"
-start
-clickline find control RunAllPanel
-for _k in $(seq 1 $long); do
-  [ -s "$work/model.pids" ] && break
-  if [ -n "$(dialogs)" ]; then
-    if grep -qF "We recommend that you use SOL Files" "$map"; then clickline findtext control "&No"; else clickline findtext control OK; fi
-    sleep 0.5
-  fi
-  sleep 0.2
-done
-[ -s "$work/model.pids" ] || fail "the model of the second job never started"
-model=$(head -n 1 "$work/model.pids")
-parts=$(descendants "$dravolin")
+nothingleft "job, Alt+F4, Yes"
+# And by the close button, Yes at once.
+runjob
 closebutton
 asked "job, close button"
 clickline findtext control "&Yes"
 ended "job, close button, Yes"
-for p in $parts $model; do
-  if kill -0 "$p" 2>/dev/null; then
-    kill -9 $parts $model 2>/dev/null || true
-    fail "job, close button, Yes: process $p of the job left running"
-  fi
-done
-say "job, close button, Yes: closed, exit code 0, nothing of the job left running"
+nothingleft "job, close button, Yes"
 say "done"
 EOF
 xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/close.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"

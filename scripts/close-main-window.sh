@@ -10,8 +10,9 @@
 #   - while the bundled example's job runs (its model a stand-in that notes
 #     its process id and sleeps): "There are simulations running. Do you
 #     really want to close down Dravolin?"; No keeps the window and the
-#     model running, Yes closes the window and ends the job: no process
-#     that dravolin started is left.
+#     model running, and so does closing the question by its own frame;
+#     Yes closes the window and ends the job: no process that dravolin
+#     started is left.
 # The program writes a map of its windows and controls (DRAVOLIN_CONTROL_MAP);
 # the script finds the close button from the frame's geometry.
 #
@@ -220,6 +221,17 @@ running || fail "No to the question closed dravolin"
 kill -0 "$model" 2>/dev/null || fail "No to the question ended the model"
 [ -n "$(find control CancelBigJobPanel)" ] || fail "No to the question: Cancel Job is no longer shown"
 say "job, close button, No: the window and the model go on"
+# The question closed by its own frame (Alt+F4 on the box) is no Yes either.
+closebutton
+asked "job, close button again"
+sleep 0.5
+xdotool key alt+F4
+for _k in $(seq 1 25); do { [ -z "$(dialogs)" ] || ! running; } && break; sleep 0.2; done
+sleep 1
+running || fail "the question closed by its frame closed dravolin"
+[ -z "$(dialogs)" ] || fail "Alt+F4 on the question did not close it"
+kill -0 "$model" 2>/dev/null || fail "the question closed by its frame ended the model"
+say "job, the question closed by Alt+F4: the window and the model go on"
 altf4
 asked "job, Alt+F4"
 clickline findtext control "&Yes"

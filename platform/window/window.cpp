@@ -1156,6 +1156,11 @@ class FormWidget : public QDialog {
       if (alive) answering_ = false;
       return;
     }
+    // A dialog closed by its frame gives its answer for that, which for a
+    // question is not the default's: closing "Do you really want to ...?"
+    // is no Yes.
+    if (owner_->Modal() && owner_->ModalResult == 0 && owner_->CloseBoxResult != 0)
+      owner_->ModalResult = owner_->CloseBoxResult;
     if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) {
       e->ignore();
       return;
@@ -1854,6 +1859,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType t
       f->DefaultResult = btn->ModalResult;
     }
     if (b == mbCancel) f->EscapeResult = btn->ModalResult;
+    if (b == mbCancel || (b == mbNo && !HasBtn(buttons, mbCancel))) f->CloseBoxResult = btn->ModalResult;
     row_w += w + (btns.empty() ? 0 : gap);
     btns.push_back(btn);
   }

@@ -551,6 +551,9 @@ class TForm : public TControl {
   // Modal result Escape gives; 0: DefaultResult. A message box with a
   // Cancel button takes Cancel, whatever its default.
   int EscapeResult = 0;
+  // Modal result the close button of the frame gives; 0: as Escape. A
+  // message box takes its Cancel button's, else its No button's.
+  int CloseBoxResult = 0;
   // For the dialog record: the kind of dialog and its main text.
   std::string DialogKind = "form";
   std::string DialogType;

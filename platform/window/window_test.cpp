@@ -440,6 +440,39 @@ TEST_F(WindowLayer, MessageBoxTakesEnterForItsDefaultAndEscapeForItsCancel) {
   }
 }
 
+// Closed by its frame, a message box answers Cancel when it has that
+// button, else No, whatever its default: closing a question is no Yes. A
+// box without either gives what Escape gives.
+TEST_F(WindowLayer, MessageBoxClosedByItsFrameAnswersCancelOrNo) {
+  struct Case {
+    wnd::TMsgDlgButtons buttons;
+    wnd::TMsgDlgBtn default_button;
+    int result;
+  };
+  const Case cases[] = {
+      {wnd::Btns(wnd::mbYes, wnd::mbNo), wnd::mbYes, wnd::mrNo},
+      {wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), wnd::mbYes, wnd::mrNo},
+      {wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbCancel), wnd::mbYes, wnd::mrCancel},
+      {wnd::Btns(wnd::mbOK, wnd::mbCancel), wnd::mbOK, wnd::mrCancel},
+      {wnd::Btns(wnd::mbOK), wnd::mbOK, wnd::mrOk},
+  };
+  for (const Case& c : cases) {
+    auto f = wnd::CreateMessageDialog("Go on?", wnd::mtConfirmation, c.buttons, c.default_button);
+    wnd::DialogSeam seam;
+    int gave = 0;
+    wnd::DialogAnswer a;
+    a.Inspect = [&](wnd::TForm& d) {
+      d.Show();
+      wnd::ProcessMessages();
+      EXPECT_TRUE(wnd::CloseBox(d.Handle()));
+      gave = d.ModalResult;
+    };
+    seam.Answer(a);
+    f->ShowModal();
+    EXPECT_EQ(gave, c.result) << "default button " << c.default_button;
+  }
+}
+
 // Ctrl+Tab and Ctrl+Shift+Tab move through a form's pages wherever the
 // focus is (here on a button beside the pages), wrapping around, and ask
 // before each change as a click on the tab does.

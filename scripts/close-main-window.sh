@@ -144,10 +144,11 @@ ended() {
 }
 # The close-down wrote the options with the window's place and the current
 # state.
+newer() { [ -n "$(command find "$1" -newer "$work/started" 2>/dev/null)" ]; }
 saved() {
-  [ "$keep/Dravolin.ini" -nt "$work/started" ] || fail "$1: Dravolin.ini was not written"
+  newer "$keep/Dravolin.ini" || fail "$1: Dravolin.ini was not written"
   grep -q '^\[xpos\]' "$keep/Dravolin.ini" || fail "$1: Dravolin.ini holds no window place"
-  [ "$keep/DrvlSim.txt" -nt "$work/started" ] || fail "$1: DrvlSim.txt was not written"
+  newer "$keep/DrvlSim.txt" || fail "$1: DrvlSim.txt was not written"
   say "$1: closed, exit code 0, options and current state written"
 }
 

@@ -89,6 +89,9 @@ const char* const kPageCaptions[6] = {"Introduction", "Model / Data", "Sim Overv
 TDravolinForm::TDravolinForm() {
   Name = "DravolinForm";
   OnCloseQuery = [this](wnd::TForm&) { return FormCloseQuery(); };
+  // The frame's close button (and the window manager's close key) is File
+  // > Exit: the same question while a job runs, the same close-down.
+  OnCloseRequest = [this](wnd::TForm&) { Exit1Click(); };
   // Ctrl and the wheel step the font size, as the up-down control does;
   // any other wheel belongs to the control under the pointer.
   OnMouseWheel = [this](wnd::TForm&, const TWheel& w) {

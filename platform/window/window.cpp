@@ -1139,6 +1139,28 @@ class FormWidget : public QDialog {
       e->ignore();
       return;
     }
+    // The frame's close button and the window manager's close key: a form
+    // that answers them itself closes only as its answer says, and the main
+    // window, which Escape may not close, closes as `Close` closes it.
+    // A request while the answer is still being given (a second click
+    // while the question is open) is not asked again.
+    if (!owner_->Modal() && (owner_->OnCloseRequest || MainForm() == owner_)) {
+      e->ignore();
+      if (answering_) return;
+      answering_ = true;
+      QPointer<QDialog> alive(this);
+      if (owner_->OnCloseRequest)
+        owner_->OnCloseRequest(*owner_);
+      else
+        owner_->Close();
+      if (alive) answering_ = false;
+      return;
+    }
+    // A dialog closed by its frame gives its answer for that, which for a
+    // question is not the default's: closing "Do you really want to ...?"
+    // is no Yes.
+    if (owner_->Modal() && owner_->ModalResult == 0 && owner_->CloseBoxResult != 0)
+      owner_->ModalResult = owner_->CloseBoxResult;
     if (!owner_->Modal() && owner_->OnCloseQuery && !owner_->OnCloseQuery(*owner_)) {
       e->ignore();
       return;
@@ -1148,6 +1170,7 @@ class FormWidget : public QDialog {
 
  private:
   TForm* owner_;
+  bool answering_ = false;
 };
 }  // namespace
 
@@ -1398,6 +1421,14 @@ void SendTestEvent(TControl* c, TestEvent e) {
   QApplication::sendEvent(w, &ev);
 }
 
+bool CloseBox(HWND h) {
+  TForm* f = FormOf(h);
+  if (!f || !f->Native()->windowHandle()) return false;
+  // The window system's own close request, as a window manager sends it
+  // when its frame's close button is clicked.
+  f->Native()->windowHandle()->close();
+  return true;
+}
 bool SendKey(HWND h, int virtual_key, bool release) {
   TForm* f = FormOf(h);
   if (!f) return false;
@@ -1828,6 +1859,7 @@ std::unique_ptr<TForm> CreateMessageDialog(const std::string& msg, TMsgDlgType t
       f->DefaultResult = btn->ModalResult;
     }
     if (b == mbCancel) f->EscapeResult = btn->ModalResult;
+    if (b == mbCancel || (b == mbNo && !HasBtn(buttons, mbCancel))) f->CloseBoxResult = btn->ModalResult;
     row_w += w + (btns.empty() ? 0 : gap);
     btns.push_back(btn);
   }

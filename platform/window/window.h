@@ -551,6 +551,9 @@ class TForm : public TControl {
   // Modal result Escape gives; 0: DefaultResult. A message box with a
   // Cancel button takes Cancel, whatever its default.
   int EscapeResult = 0;
+  // Modal result the close button of the frame gives; 0: as Escape. A
+  // message box takes its Cancel button's, else its No button's.
+  int CloseBoxResult = 0;
   // For the dialog record: the kind of dialog and its main text.
   std::string DialogKind = "form";
   std::string DialogType;
@@ -571,6 +574,12 @@ class TForm : public TControl {
   // Asked before a form that is not modal closes (its close box, `Close`);
   // false keeps it open.
   std::function<bool(TForm&)> OnCloseQuery;
+  // The window system asks a form that is not modal to close (the close
+  // button of its frame, the window manager's close key). Set, the form
+  // answers itself, by the command that closes it (the main window's
+  // Exit), and stays open unless that closes it; unset, the request is
+  // `Close`.
+  std::function<void(TForm&)> OnCloseRequest;
   // The mouse wheel turned over the form or any of its controls, before the
   // control under the pointer sees it: delta positive away from the user
   // (120 a notch), the modifier keys held; true takes the event from the
@@ -638,6 +647,9 @@ TRect ScreenRect(const TControl* c);
 // window has nothing to show. `kDesktopWnd` stands for the whole screen.
 inline constexpr HWND kDesktopWnd = 1;
 TBitmap GrabWindow(HWND h);
+// Asks a window of this program to close as the close button of its frame
+// does (the window system's close request); false for anything else.
+bool CloseBox(HWND h);
 // Posts or sends a key press and release, or a mouse click, to a window of
 // this program; false for anything else.
 bool SendKey(HWND h, int virtual_key, bool release);

@@ -359,6 +359,55 @@ TEST_F(WindowLayer, CloseQueryKeepsAFormOpenAndEscapeNeverClosesTheMainWindow) {
   EXPECT_EQ(wnd::WindowSystemName(), "offscreen");
 }
 
+// The window system's close request (the frame's close button): the main
+// window, which Escape may not close, closes as `Close` does; a form that
+// answers the request itself closes only by its answer, and a request that
+// comes while it answers is not asked again.
+TEST_F(WindowLayer, TheFramesCloseButtonClosesAsCloseOrAsTheFormAnswers) {
+  wnd::TForm f;
+  f.SetClientSize(200, 100);
+  f.Show();
+  wnd::SetMainForm(&f);
+  int asked = 0;
+  bool allow = false;
+  f.OnCloseQuery = [&](wnd::TForm&) {
+    ++asked;
+    return allow;
+  };
+  EXPECT_TRUE(wnd::CloseBox(f.Handle()));
+  wnd::ProcessMessages();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(f.Visible());
+  allow = true;
+  EXPECT_TRUE(wnd::CloseBox(f.Handle()));
+  wnd::ProcessMessages();
+  EXPECT_EQ(asked, 2);
+  EXPECT_FALSE(f.Visible());
+
+  f.Show();
+  int requests = 0;
+  bool closes = false;
+  f.OnCloseRequest = [&](wnd::TForm& g) {
+    ++requests;
+    // A second click while the first is answered.
+    wnd::CloseBox(g.Handle());
+    if (closes) g.Close();
+  };
+  EXPECT_TRUE(wnd::CloseBox(f.Handle()));
+  wnd::ProcessMessages();
+  EXPECT_EQ(requests, 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(f.Visible());
+  closes = true;
+  EXPECT_TRUE(wnd::CloseBox(f.Handle()));
+  wnd::ProcessMessages();
+  EXPECT_EQ(requests, 2);
+  EXPECT_EQ(asked, 3);
+  EXPECT_FALSE(f.Visible());
+  EXPECT_FALSE(wnd::CloseBox(wnd::kDesktopWnd));
+  wnd::SetMainForm(nullptr);
+}
+
 // Enter takes a message box's default button and Escape its Cancel
 // button when it has one (else the default), whatever the default is.
 TEST_F(WindowLayer, MessageBoxTakesEnterForItsDefaultAndEscapeForItsCancel) {
@@ -388,6 +437,39 @@ TEST_F(WindowLayer, MessageBoxTakesEnterForItsDefaultAndEscapeForItsCancel) {
     seam.Answer(a);
     f->ShowModal();
     EXPECT_EQ(gave, c.result) << "key " << c.key << ", default button " << c.default_button;
+  }
+}
+
+// Closed by its frame, a message box answers Cancel when it has that
+// button, else No, whatever its default: closing a question is no Yes. A
+// box without either gives what Escape gives.
+TEST_F(WindowLayer, MessageBoxClosedByItsFrameAnswersCancelOrNo) {
+  struct Case {
+    wnd::TMsgDlgButtons buttons;
+    wnd::TMsgDlgBtn default_button;
+    int result;
+  };
+  const Case cases[] = {
+      {wnd::Btns(wnd::mbYes, wnd::mbNo), wnd::mbYes, wnd::mrNo},
+      {wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), wnd::mbYes, wnd::mrNo},
+      {wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbCancel), wnd::mbYes, wnd::mrCancel},
+      {wnd::Btns(wnd::mbOK, wnd::mbCancel), wnd::mbOK, wnd::mrCancel},
+      {wnd::Btns(wnd::mbOK), wnd::mbOK, wnd::mrOk},
+  };
+  for (const Case& c : cases) {
+    auto f = wnd::CreateMessageDialog("Go on?", wnd::mtConfirmation, c.buttons, c.default_button);
+    wnd::DialogSeam seam;
+    int gave = 0;
+    wnd::DialogAnswer a;
+    a.Inspect = [&](wnd::TForm& d) {
+      d.Show();
+      wnd::ProcessMessages();
+      EXPECT_TRUE(wnd::CloseBox(d.Handle()));
+      gave = d.ModalResult;
+    };
+    seam.Answer(a);
+    f->ShowModal();
+    EXPECT_EQ(gave, c.result) << "default button " << c.default_button;
   }
 }
 

@@ -27,7 +27,10 @@
 # A file follows the row of the longest folder that holds it; a folder of
 # solver/, model/, gui/ or platform/, or runtime/, post/ or apps/, with no
 # row is refused. Relative includes count as the file they resolve to, and one
-# that climbs out of the tree is refused. Tests, fuzz targets, benchmarks
+# that climbs out of the tree is refused. The lists of the floors that are
+# libraries of their own, in their CMake files (kx_gui_floor's BELOW,
+# kx_solver_floor's FLOORS, FILES and `runtime` in DEPS), must name what
+# their rows name. Tests, fuzz targets, benchmarks
 # and their support files are held only to the rule on Qt.
 # Usage: check-layers.sh [ROOT] (the tree's root, by default this script's).
 # Prints every offending include and exits non-zero when there is one.
@@ -229,6 +232,55 @@ awk -F'\t' -v test_side="$test_side" '
 ' <(printf '%s\n' "$rows" | sed '/^$/d; s/^/row\t/'
     printf '%s\n' "$folders" | sed '/^$/d; s/^/folder\t/'
     printf '%s\n' "$listing" | sed '/^$/d; s/^/include\t/') && ok=1 || ok=0
+
+# The build's lists of what a floor that is a library of its own may
+# include (kx_gui_floor's BELOW, kx_solver_floor's FLOORS, FILES and, for
+# the floor under both programs, DEPS) are its row's names, written again
+# where the build reads them: each must name what the row names, no more
+# and no less, so that the build and this check allow the same includes.
+printf '%s\n' "$rows" | python3 -c '
+import glob, re, sys
+rows = {}
+for line in sys.stdin:
+    parts = line.rstrip("\n").split("\t")
+    if len(parts) >= 4: rows[parts[0]] = parts
+def words(text): return [w for w in text.split() if w]
+def args(text, call):
+    m = re.search(r"^\s*" + call + r"\(([^)]*)\)", text, re.M)
+    if not m: return None
+    lists, key = {"": []}, ""
+    for w in re.sub(r"#[^\n]*", "", m.group(1)).split():
+        if re.fullmatch(r"[A-Z]+", w): key = w; lists.setdefault(key, [])
+        else: lists[key].append(w)
+    return lists
+bad = []
+def compare(cmake, what, listed, row, named):
+    for w in sorted(set(listed) - set(named)):
+        bad.append("%s: %s lists \"%s\", which the row of %s does not name (docs/architecture.md)" % (cmake, what, w, row))
+    for w in sorted(set(named) - set(listed)):
+        bad.append("%s: %s does not list \"%s\", which the row of %s names (docs/architecture.md)" % (cmake, what, w, row))
+for cmake in sorted(glob.glob("gui/*/CMakeLists.txt") + glob.glob("solver/*/CMakeLists.txt")):
+    text = open(cmake).read()
+    folder = cmake[: -len("/CMakeLists.txt")]
+    gui = args(text, "kx_gui_floor")
+    if gui is not None:
+        if folder not in rows: continue  # the check of rows names it
+        names = words(rows[folder][2]) + words(rows[folder][3])
+        compare(cmake, "kx_gui_floor BELOW", gui.get("BELOW", []), folder, names)
+    solver = args(text, "kx_solver_floor")
+    if solver is not None:
+        row = "solver/" + solver[""][0]
+        if row not in rows: continue
+        below = words(rows[row][2]) + words(rows[row][4] if len(rows[row]) > 4 else "")
+        compare(cmake, "kx_solver_floor FLOORS", solver.get("FLOORS", []), row, [w for w in below if "/" not in w and w != "runtime"])
+        compare(cmake, "kx_solver_floor FILES", solver.get("FILES", []), row, [w for w in below if "/" in w])
+        compare(cmake, "kx_solver_floor DEPS (the floor under both programs)",
+                [w for w in solver.get("DEPS", []) if w == "runtime"], row, [w for w in below if w == "runtime"])
+        if words(rows[row][3]):
+            bad.append("%s: the row of %s calls higher floors (up: %s), which a library of its own cannot (docs/architecture.md)" % (cmake, row, rows[row][3]))
+for b in bad: print(b)
+sys.exit(1 if bad else 0)
+' || ok=0
 
 # The orchestrator's files may include each other in a loop of at most
 # three rooms (a room: a header and its source); a longer loop is refused

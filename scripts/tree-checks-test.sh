@@ -5,16 +5,19 @@
 # where a row names only those), a map whose column is no order, a folder
 # the map does not name, an orchestrator row naming a higher folder before
 # "up:" or a lower one after it, orchestrator files including each other in
-# a loop of more than three rooms, and a comment citing a section number; and the
+# a loop of more than three rooms, a split floor's lists in its CMake file
+# that disagree with its row, and a comment citing a section number; and the
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
 # (a solver floor, or an orchestrator floor: gui_state, gui_sim, gui_engine) fails to compile
 # with that library's flags, the floors' sources are
 # compiled from their roots of includes, every header of a floor is
-# compiled with them (a relative include out of the floor and an upward one
-# in a header no source includes are refused, planted in a scratch tree
-# whose roots are made as the build makes them), and an upward call fails
+# compiled with them (a header planted in each floor and compiled as the
+# build's file of every header is refuses an upward include; a relative
+# include out of the floor and an upward one in a header no source includes
+# are refused, planted in a scratch tree whose roots are made as the build
+# makes them), and an upward call fails
 # to link (the script builds the programs that link each such library
 # alone, with the Ninja or the Makefile generator's build). A part it
 # cannot run (no build folder given, a build of another generator) is
@@ -154,6 +157,31 @@ fresh
 sed -i 's/^\(| `solver\/model\/`.*; up: closure\)/\1, base/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a lower floor listed after up:" 'names "base" after "up:"' check_layers
 
+# The build's lists of a floor's roots are its row's names: a folder the
+# row does not name, or one it names left out, is refused in the floor's
+# CMake file; the lists as they are pass.
+floor_lists=(
+  "a folder of an orchestrator floor's build the row does not name|gui/state|s/^\\(  BELOW .*\\)$/\\1 runtime/|gui/state/CMakeLists.txt: kx_gui_floor BELOW lists \"runtime\", which the row of gui/state does not name"
+  "a folder an orchestrator floor's row names left out of its build|gui/engine|s/^\\(  BELOW .*\\) gui\\/forms /\\1 /|kx_gui_floor BELOW does not list \"gui/forms\", which the row of gui/engine names"
+  "a floor below a solver floor its row does not name|solver/runstate|s/^kx_solver_floor(runstate FLOORS base/& runctl/|kx_solver_floor FLOORS lists \"runctl\", which the row of solver/runstate does not name"
+  "the floor under both programs left out of a solver floor's build|solver/runctl|s/ DEPS runtime//|kx_solver_floor DEPS (the floor under both programs) does not list \"runtime\", which the row of solver/runctl names"
+)
+fresh
+for folder in gui/state gui/engine solver/runstate solver/runctl; do
+  mkdir -p "$scratch/tree/$folder"; cp "$root/$folder/CMakeLists.txt" "$scratch/tree/$folder/"
+done
+expect_pass "the floors' lists in their CMake files agree with their rows" "the floors' lists in their CMake files are refused"
+for row in "${floor_lists[@]}"; do
+  IFS='|' read -r name folder edit want <<<"$row"
+  fresh
+  mkdir -p "$scratch/tree/$folder"
+  sed "$edit" "$root/$folder/CMakeLists.txt" > "$scratch/tree/$folder/CMakeLists.txt"
+  if cmp -s "$root/$folder/CMakeLists.txt" "$scratch/tree/$folder/CMakeLists.txt"; then
+    echo "FAIL $name: the edit changed nothing in $folder/CMakeLists.txt"; failed=1; continue
+  fi
+  expect_refusal "$name" "$want" check_layers
+done
+
 # The orchestrator's rows are floors in order too: a folder of gui/ named
 # before "up:" is a row above, one named after it a row below.
 fresh
@@ -250,6 +278,7 @@ else
     "cmtext|solver/cmf/ngopcf.h"
     "gui_state|gui/sim/modelload.h"
     "gui_state|gui/engine/jobmodel.h"
+    "gui_state|runtime/clock.h"
     "gui_sim|gui/engine/bigjob.h"
     "gui_sim|gui/engine/runrec.h"
     "gui_sim|gui/ssa/ssa.h"
@@ -306,6 +335,38 @@ PY
     else
       echo "ok   the build compiles every header of $floor"
     fi
+  done
+
+  # Every header of a floor is compiled, in the program beside its library
+  # (<lib>_links), with the floor's roots alone: a header planted in each
+  # floor, compiled as that file of every header is, finds a header of its
+  # own floor and no header of a higher one, whether or not a source
+  # includes it.
+  compile_as_headers() {  # library, planted header's line
+    local command flags=()
+    command=$(grep -m1 "\"command\": .*/CMakeFiles/$1_links.dir/.*/$1_headers.cpp" "$build/compile_commands.json") || {
+      echo "no compile command of the headers of $1"; return 2; }
+    read -r -a flags <<<"$(grep -oE -- ' (-I|-isystem |-std=)[^ ]+' <<<"$command" | tr '\n' ' ')"
+    mkdir -p "$scratch/headers/$1"
+    printf '%s\n' "$2" > "$scratch/headers/$1/planted.h"
+    "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" -fsyntax-only -x c++ "$scratch/headers/$1/planted.h"
+  }
+  for every in "${everies[@]}"; do
+    lib=${every##*/}; lib=${lib%_headers.cpp}
+    case $lib in
+      gui_state) upward=gui/sim/modelload.h ;;
+      gui_sim) upward=gui/engine/bigjob.h ;;
+      gui_engine) upward=gui/ssa/ssa.h ;;
+      *) upward=solver/sim/ngcmsf.h ;;
+    esac
+    own=$(grep -m1 -oE '^#include "[^"]+"' "$every" | sed -E 's/^#include "(.*)"$/\1/')
+    if ! out=$(compile_as_headers "$lib" "#include \"$own\"" 2>&1); then
+      echo "FAIL a header of $lib does not compile its own floor's $own as its headers are compiled:"; echo "$out"; failed=1
+    else
+      echo "ok   a header of $lib compiles its own floor's $own"
+    fi
+    expect_refusal "an upward include in a header of $lib that no source includes" "$upward: No such file" \
+      compile_as_headers "$lib" "#include \"$upward\""
   done
 
   # The roots and the file of every header made as the build makes them

@@ -282,21 +282,39 @@ for b in bad: print(b)
 sys.exit(1 if bad else 0)
 ' || ok=0
 
-# The orchestrator's files may include each other in a loop of at most
-# three rooms (a room: a header and its source); a longer loop is refused
-# with its rooms named, so a tangle cannot grow back between the floors.
+# The files of each half of the tree, the solver and the orchestrator, may
+# include each other in a loop of at most three rooms (a room: a header and
+# its source); a longer loop is refused with its rooms named, so a tangle
+# cannot grow back between the floors or inside one. A loop that stays by
+# decision is a row of a table headed "Include loops that stay" on a layer
+# page (docs/layers/*.md): its rooms in backticks in the first column, the
+# reason in the second. It passes with exactly those rooms; grown, shrunk or
+# gone, its row is refused until it is written again.
 max_loop_rooms=3
 printf '%s\n' "$listing" | python3 -c '
-import os, re, sys
+import glob, os, re, sys
 limit = int(sys.argv[1]); test_side = re.compile(sys.argv[2])
 edges = {}
 for line in sys.stdin:
     parts = line.rstrip("\n").split("\t")
     if len(parts) < 3: continue
     f, t = parts[0], parts[2]
-    if not (f.startswith("gui/") and t.startswith("gui/")) or test_side.search(f) or test_side.search(t): continue
+    half = f.split("/")[0]
+    if half not in ("gui", "solver") or t.split("/")[0] != half or test_side.search(f) or test_side.search(t): continue
     a, b = os.path.splitext(f)[0], os.path.splitext(t)[0]
     if a != b: edges.setdefault(a, set()).add(b)
+# The loops that stay, by the page that names them.
+named = {}
+for page in sorted(glob.glob("docs/layers/*.md")):
+    heading = False
+    for line in open(page, encoding="utf-8"):
+        if line.startswith("#"):
+            heading = "include loops that stay" in line.lower()
+            continue
+        if not heading or not line.startswith("|") or re.match(r"^\|\s*(rooms|---)", line): continue
+        cells = line.strip().strip("|").split("|")
+        rooms = frozenset(re.findall(r"`([^`]+)`", cells[0]))
+        if rooms: named[rooms] = page
 sys.setrecursionlimit(100000)
 index, low, stack, on, loops, n = {}, {}, [], set(), [], [0]
 def visit(v):
@@ -312,9 +330,17 @@ def visit(v):
         if len(comp) > limit: loops.append(sorted(comp))
 for v in sorted(edges):
     if v not in index: visit(v)
+broken = False
 for comp in loops:
-    print("a loop of %d rooms includes each other (at most %d): %s" % (len(comp), limit, " ".join(comp)))
-sys.exit(1 if loops else 0)
+    if frozenset(comp) in named: continue
+    print("a loop of %d rooms includes each other (at most %d, or a row of \"Include loops that stay\" on a layer page): %s" % (len(comp), limit, " ".join(comp)))
+    broken = True
+found = {frozenset(c) for c in loops}
+for rooms, page in sorted(named.items(), key=lambda x: x[1]):
+    if rooms not in found:
+        print("%s: the include loop that stays of %s is no loop of these rooms now (write its row again, or take it out)" % (page, " ".join(sorted(rooms))))
+        broken = True
+sys.exit(1 if broken else 0)
 ' "$max_loop_rooms" "$test_side" || ok=0
 if ((!ok)); then
   echo "check-layers: include rules broken (see docs/architecture.md)" >&2

@@ -4,8 +4,10 @@
 # between the other layers' folders, relative ones resolved, single headers
 # where a row names only those), a map whose column is no order, a folder
 # the map does not name, an orchestrator row naming a higher folder before
-# "up:" or a lower one after it, orchestrator files including each other in
-# a loop of more than three rooms, a split floor's lists in its CMake file
+# "up:" or a lower one after it, files of the solver or the orchestrator
+# including each other in a loop of more than three rooms that no layer page
+# names as one that stays (and a named one that grew or is gone), a split
+# floor's lists in its CMake file
 # that disagree with its row, and a comment citing a section number; and the
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
@@ -138,7 +140,27 @@ plant gui/state/loopc.cpp '#include "gui/state/loopa.h"'
 expect_pass "a loop of three rooms passes" "a loop of three rooms is refused"
 plant gui/state/loopc.cpp '#include "gui/state/loopd.h"'
 plant gui/state/loopd.h '#include "gui/state/loopa.h"'
-expect_refusal "a loop of four rooms" "a loop of 4 rooms includes each other (at most 3): gui/state/loopa gui/state/loopb gui/state/loopc gui/state/loopd" check_layers
+expect_refusal "a loop of four rooms" "a loop of 4 rooms includes each other (at most 3, or a row of \"Include loops that stay\" on a layer page): gui/state/loopa gui/state/loopb gui/state/loopc gui/state/loopd" check_layers
+
+# The solver's files too, but a loop a layer page names as one that stays,
+# with exactly its rooms: grown, or gone, its row is refused.
+fresh
+plant solver/model/loopa.h '#include "solver/model/loopb.h"'
+plant solver/model/loopb.h '#include "solver/model/loopc.h"'
+plant solver/model/loopc.cpp '#include "solver/model/loopa.h"'
+expect_pass "a loop of three rooms in the solver passes" "a loop of three rooms in the solver is refused"
+plant solver/model/loopc.cpp '#include "solver/model/loopd.h"'
+plant solver/model/loopd.h '#include "solver/model/loopa.h"'
+expect_refusal "a loop of four rooms in the solver" "a loop of 4 rooms includes each other (at most 3, or a row of \"Include loops that stay\" on a layer page): solver/model/loopa solver/model/loopb solver/model/loopc solver/model/loopd" check_layers
+plant docs/layers/loops.md "$(printf '%s\n' '## Include loops that stay' '' '| rooms | why it stays |' '| --- | --- |' \
+  '| `solver/model/loopa` `solver/model/loopb` `solver/model/loopc` `solver/model/loopd` | the reason |')"
+expect_pass "a loop a layer page names as one that stays passes" "a loop a layer page names as one that stays is refused"
+plant solver/model/loopd.h '#include "solver/model/loope.h"'
+plant solver/model/loope.h '#include "solver/model/loopa.h"'
+expect_refusal "a loop that stays grown by a room" "a loop of 5 rooms includes each other" check_layers
+rm "$scratch/tree/solver/model/loope.h"
+plant solver/model/loopd.h '// no loop now'
+expect_refusal "a loop that stays that is gone" "docs/layers/loops.md: the include loop that stays of solver/model/loopa" check_layers
 
 # A row may name one header of a folder and nothing else of it.
 fresh

@@ -361,9 +361,9 @@ PY
 
   # Every header of a floor is compiled, in the program beside its library
   # (<lib>_links), with the floor's roots alone: a header planted in each
-  # floor, compiled as that file of every header is, finds a header of its
-  # own floor and no header of a higher one, whether or not a source
-  # includes it.
+  # floor, compiled as that file of every header is (which the build
+  # compiles, every header of the floor in it), finds no header of a higher
+  # floor, whether or not a source includes it.
   compile_as_headers() {  # library, planted header's line
     local command flags=()
     command=$(grep -m1 "\"command\": .*/CMakeFiles/$1_links.dir/.*/$1_headers.cpp" "$build/compile_commands.json") || {
@@ -381,12 +381,6 @@ PY
       gui_engine) upward=gui/ssa/ssa.h ;;
       *) upward=solver/sim/ngcmsf.h ;;
     esac
-    own=$(grep -m1 -oE '^#include "[^"]+"' "$every" | sed -E 's/^#include "(.*)"$/\1/')
-    if ! out=$(compile_as_headers "$lib" "#include \"$own\"" 2>&1); then
-      echo "FAIL a header of $lib does not compile its own floor's $own as its headers are compiled:"; echo "$out"; failed=1
-    else
-      echo "ok   a header of $lib compiles its own floor's $own"
-    fi
     expect_refusal "an upward include in a header of $lib that no source includes" "$upward: No such file" \
       compile_as_headers "$lib" "#include \"$upward\""
   done

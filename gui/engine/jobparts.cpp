@@ -38,11 +38,10 @@ bool NewLog(const std::string& File, const std::string& Line, std::string& ErrMs
 // BOT file of the period, as the BOT file names them also in a slot above
 // the first (the working folder's Solution file for policy shocks that come
 // from Solution files), so that the file left runs again by hand.
-TPartPrep JoinCommandFile(const TOneDosJob& Slot, std::string& ErrMsg) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const dravol::State& st = dravol::state;
-  const bool skip = st.DoNotRerunBaseWithPolClosures;
-  const int Y = Slot.YearNo, T = Slot.SimType;
+TPartPrep JoinCommandFile(const TPartRun& Run, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = *Run.Sim;
+  const bool skip = Run.NoBaseRerun;
+  const int Y = Run.YearNo, T = Run.SimType;
   // The top part is written as ".TOP"; its name here is found whatever the case.
   const std::string top = kxsysutils::ResolveNameCase(simdet::GetSimTopFileName(R, Y, T, skip));
   if (!kxsysutils::FileExists(top)) {
@@ -235,8 +234,8 @@ TPartFiles PartFiles(const TPartRun& Run) {
   return F;
 }
 
-std::string PartParameters(const std::string& StiFile, const std::string& LogWord) {
-  return " -sti " + kxutil::KXAddQuotes(StiFile) + (dravol::state.VisibleLogFiles ? " -log " : " -lon ") + LogWord;
+std::string PartParameters(const std::string& StiFile, const std::string& LogWord, bool VisibleLog) {
+  return " -sti " + kxutil::KXAddQuotes(StiFile) + (VisibleLog ? " -log " : " -lon ") + LogWord;
 }
 
 TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrMsg) {
@@ -267,7 +266,7 @@ TPartPrep SetUpJobPart(const TPartRun& Run, TOneDosJob& Slot, twtask::TCmdRec& C
   if (job == kSimJob) {
     if (part == kSimPart) {
       if (T != 1) {
-        const TPartPrep joined = JoinCommandFile(Slot, ErrMsg);
+        const TPartPrep joined = JoinCommandFile(Run, ErrMsg);
         if (joined != TPartPrep::Ok) return joined;
       }
       if (!NewLog(F.MainLog,
@@ -306,7 +305,7 @@ TPartPrep SetUpJobPart(const TPartRun& Run, TOneDosJob& Slot, twtask::TCmdRec& C
   Cmd.WorkDir = F.Folder;
   Cmd.Command = program;
   Cmd.Arguments = {"-sti", sti, Run.VisibleLogFiles ? "-log" : "-lon", logArg};
-  Cmd.Parameters = PartParameters(sti, knowsSti ? logArg : kxutil::KXAddQuotes(logArg));
+  Cmd.Parameters = PartParameters(sti, knowsSti ? logArg : kxutil::KXAddQuotes(logArg), Run.VisibleLogFiles);
   Cmd.ShowCmd = 7;
   Slot.RunningExeName = program;
 

@@ -85,8 +85,9 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
 bool WritePartInput(const TPartRun& Run, const TDataFileArgs& A, int Release, const TOneDosJob& Slot, bool Udc,
                     std::string& ErrMsg);
 
-// " -sti " + stored input (quoted when needed) + " -log " or " -lon " + the
-// log word, as logs and messages show a part's command line.
-std::string PartParameters(const std::string& StiFile, const std::string& LogWord);
+// " -sti " + stored input (quoted when needed) + " -log " (a log the user
+// sees) or " -lon " + the log word, as logs and messages show a part's
+// command line.
+std::string PartParameters(const std::string& StiFile, const std::string& LogWord, bool VisibleLog);
 
 }  // namespace runeng

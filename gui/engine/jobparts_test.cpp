@@ -142,6 +142,7 @@ TEST_F(JobPartTest, APartIsPreparedFromItsRecordAlone) {
     EXPECT_EQ(cmd.Command, *r.program ? dir + "/own-prog/" + r.program : dir + "/own-model/vosk") << name;
     ASSERT_EQ(cmd.Arguments.size(), 4u) << name;
     EXPECT_EQ(cmd.Arguments[2], "-log") << name;
+    EXPECT_NE(cmd.Parameters.find(" -log "), std::string::npos) << name;
     const TPartFiles f = PartFiles(run);
     EXPECT_EQ(cmd.Arguments[1], f.Sti) << name;
     EXPECT_EQ(rtl::ExtractFileDir(f.Sti), own) << name;

@@ -46,6 +46,69 @@ function(kx_include_root name var)
   set(${var} "${root}" PARENT_SCOPE)
 endfunction()
 
+# kx_include_closure(var folder...): the files outside the given folders
+# (by their paths from the project's folder) that the headers of those
+# folders include, and those that they include in turn, returned in var. A
+# floor's root holds them beside the folders its row names, so that it
+# compiles the headers it may include without gaining the folders those
+# headers reach: gui/state may include gui/support's headers, one of which
+# includes a header of runtime, and still may not include runtime itself.
+function(kx_include_closure var)
+  set(folders ${ARGN})
+  set(todo)
+  foreach(folder IN LISTS folders)
+    if(IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${folder}")
+      foreach(glob IN ITEMS *.h *.hpp *.inc)
+        file(GLOB_RECURSE found ${kx_configure_depends} RELATIVE "${PROJECT_SOURCE_DIR}"
+             "${PROJECT_SOURCE_DIR}/${folder}/${glob}")
+        list(APPEND todo ${found})
+      endforeach()
+    else()
+      list(APPEND todo "${folder}")
+    endif()
+  endforeach()
+  set(seen ${todo})
+  set(closure)
+  while(todo)
+    list(POP_FRONT todo file)
+    if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${file}" OR IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${file}")
+      continue()
+    endif()
+    file(STRINGS "${PROJECT_SOURCE_DIR}/${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    get_filename_component(dir "${file}" DIRECTORY)
+    foreach(line IN LISTS lines)
+      if(NOT line MATCHES "include[ \t]*\"([^\"]+)\"")
+        continue()
+      endif()
+      set(target "${CMAKE_MATCH_1}")
+      if(NOT target MATCHES "^(runtime|solver|model|gui|platform|post|apps)/")
+        # Relative to the including file, as the compiler looks first.
+        get_filename_component(path "${PROJECT_SOURCE_DIR}/${dir}/${target}" ABSOLUTE)
+        if(NOT EXISTS "${path}")
+          continue()
+        endif()
+        file(RELATIVE_PATH target "${PROJECT_SOURCE_DIR}" "${path}")
+      endif()
+      if(target IN_LIST seen OR target MATCHES "^\\.\\./")
+        continue()
+      endif()
+      list(APPEND seen "${target}")
+      set(inside FALSE)
+      foreach(folder IN LISTS folders)
+        string(FIND "${target}" "${folder}/" at)
+        if(at EQUAL 0 OR target STREQUAL folder)
+          set(inside TRUE)
+        endif()
+      endforeach()
+      if(NOT inside AND EXISTS "${PROJECT_SOURCE_DIR}/${target}")
+        list(APPEND closure "${target}")
+        list(APPEND todo "${target}")
+      endif()
+    endforeach()
+  endwhile()
+  set(${var} "${closure}" PARENT_SCOPE)
+endfunction()
+
 # kx_floor_headers(folder lib var): writes the file, returned in var, that
 # includes every header of the folder (by its path from the project's
 # folder, solver/<floor> or gui/<folder>) by its path from the root, so

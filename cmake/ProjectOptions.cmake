@@ -265,9 +265,12 @@ endfunction()
 # A folder of the orchestrator's middle that calls nothing above it is a
 # library of its own, as the solver's lower floors are:
 # kx_gui_floor(lib BELOW ... LIBS ... SOURCES ...), declared in its folder.
-# BELOW are the folders its row in the map names (those below it), LIBS the
-# libraries of those folders. Its only roots of includes are its own folder
-# and BELOW, so an include of a higher folder fails to compile; it links
+# BELOW are the folders its row in the map names (those below it, which
+# scripts/check-layers.sh holds to the row), LIBS the libraries of those
+# folders. Its only roots of includes are its own folder, BELOW and the
+# files outside them that BELOW's headers include (kx_include_closure), so
+# an include of a higher folder, or of a lower one its row does not name,
+# fails to compile; it links
 # LIBS for linking alone (their usage would bring the tree's root of
 # includes back), and a program beside it, `<lib>_links`, links the whole
 # library with LIBS alone, so a call of a higher folder fails to link.
@@ -276,7 +279,8 @@ function(kx_gui_floor lib)
   cmake_parse_arguments(KX "" "" "BELOW;LIBS;SOURCES" ${ARGN})
   file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   add_library(${lib} STATIC)
-  kx_include_root(${lib} root ${folder} ${KX_BELOW})
+  kx_include_closure(reached ${KX_BELOW})
+  kx_include_root(${lib} root ${folder} ${KX_BELOW} ${reached})
   target_include_directories(${lib} PRIVATE "${root}")
   set(links)
   foreach(below IN LISTS KX_LIBS)
@@ -289,9 +293,13 @@ function(kx_gui_floor lib)
     list(APPEND sources "${root}/${folder}/${source}")
   endforeach()
   target_sources(${lib} PRIVATE ${sources})
+  # The program beside it compiles every header of the folder with those
+  # roots alone, so a header no source includes is held to them too: it
+  # reaches LIBS through the library, for linking only (linked directly,
+  # their usage would bring the tree's root back to its compile).
   kx_floor_headers(${folder} ${lib} every)
   add_executable(${lib}_links ${PROJECT_SOURCE_DIR}/cmake/floor_links.cpp "${every}")
-  target_link_libraries(${lib}_links PRIVATE kx_flags "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>" ${KX_LIBS})
+  target_link_libraries(${lib}_links PRIVATE kx_flags "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   target_include_directories(${lib}_links PRIVATE "${root}")
   target_link_libraries(gui_app PUBLIC ${lib})
 endfunction()

@@ -27,7 +27,10 @@
 # A file follows the row of the longest folder that holds it; a folder of
 # solver/, model/, gui/ or platform/, or runtime/, post/ or apps/, with no
 # row is refused. Relative includes count as the file they resolve to, and one
-# that climbs out of the tree is refused. Tests, fuzz targets, benchmarks
+# that climbs out of the tree is refused. The lists of the floors that are
+# libraries of their own, in their CMake files (kx_gui_floor's BELOW,
+# kx_solver_floor's FLOORS, FILES and `runtime` in DEPS), must name what
+# their rows name. Tests, fuzz targets, benchmarks
 # and their support files are held only to the rule on Qt.
 # Usage: check-layers.sh [ROOT] (the tree's root, by default this script's).
 # Prints every offending include and exits non-zero when there is one.
@@ -230,21 +233,88 @@ awk -F'\t' -v test_side="$test_side" '
     printf '%s\n' "$folders" | sed '/^$/d; s/^/folder\t/'
     printf '%s\n' "$listing" | sed '/^$/d; s/^/include\t/') && ok=1 || ok=0
 
-# The orchestrator's files may include each other in a loop of at most
-# three rooms (a room: a header and its source); a longer loop is refused
-# with its rooms named, so a tangle cannot grow back between the floors.
+# The build's lists of what a floor that is a library of its own may
+# include (kx_gui_floor's BELOW, kx_solver_floor's FLOORS, FILES and, for
+# the floor under both programs, DEPS) are its row's names, written again
+# where the build reads them: each must name what the row names, no more
+# and no less, so that the build and this check allow the same includes.
+printf '%s\n' "$rows" | python3 -c '
+import glob, re, sys
+rows = {}
+for line in sys.stdin:
+    parts = line.rstrip("\n").split("\t")
+    if len(parts) >= 4: rows[parts[0]] = parts
+def words(text): return [w for w in text.split() if w]
+def args(text, call):
+    m = re.search(r"^\s*" + call + r"\(([^)]*)\)", text, re.M)
+    if not m: return None
+    lists, key = {"": []}, ""
+    for w in re.sub(r"#[^\n]*", "", m.group(1)).split():
+        if re.fullmatch(r"[A-Z]+", w): key = w; lists.setdefault(key, [])
+        else: lists[key].append(w)
+    return lists
+bad = []
+def compare(cmake, what, listed, row, named):
+    for w in sorted(set(listed) - set(named)):
+        bad.append("%s: %s lists \"%s\", which the row of %s does not name (docs/architecture.md)" % (cmake, what, w, row))
+    for w in sorted(set(named) - set(listed)):
+        bad.append("%s: %s does not list \"%s\", which the row of %s names (docs/architecture.md)" % (cmake, what, w, row))
+for cmake in sorted(glob.glob("gui/*/CMakeLists.txt") + glob.glob("solver/*/CMakeLists.txt")):
+    text = open(cmake).read()
+    folder = cmake[: -len("/CMakeLists.txt")]
+    gui = args(text, "kx_gui_floor")
+    if gui is not None:
+        if folder not in rows: continue  # the check of rows names it
+        names = words(rows[folder][2]) + words(rows[folder][3])
+        compare(cmake, "kx_gui_floor BELOW", gui.get("BELOW", []), folder, names)
+    solver = args(text, "kx_solver_floor")
+    if solver is not None:
+        row = "solver/" + solver[""][0]
+        if row not in rows: continue
+        below = words(rows[row][2]) + words(rows[row][4] if len(rows[row]) > 4 else "")
+        compare(cmake, "kx_solver_floor FLOORS", solver.get("FLOORS", []), row, [w for w in below if "/" not in w and w != "runtime"])
+        compare(cmake, "kx_solver_floor FILES", solver.get("FILES", []), row, [w for w in below if "/" in w])
+        compare(cmake, "kx_solver_floor DEPS (the floor under both programs)",
+                [w for w in solver.get("DEPS", []) if w == "runtime"], row, [w for w in below if w == "runtime"])
+        if words(rows[row][3]):
+            bad.append("%s: the row of %s calls higher floors (up: %s), which a library of its own cannot (docs/architecture.md)" % (cmake, row, rows[row][3]))
+for b in bad: print(b)
+sys.exit(1 if bad else 0)
+' || ok=0
+
+# The files of each half of the tree, the solver and the orchestrator, may
+# include each other in a loop of at most three rooms (a room: a header and
+# its source); a longer loop is refused with its rooms named, so a tangle
+# cannot grow back between the floors or inside one. A loop that stays by
+# decision is a row of a table headed "Include loops that stay" on a layer
+# page (docs/layers/*.md): its rooms in backticks in the first column, the
+# reason in the second. It passes with exactly those rooms; grown, shrunk or
+# gone, its row is refused until it is written again.
 max_loop_rooms=3
 printf '%s\n' "$listing" | python3 -c '
-import os, re, sys
+import glob, os, re, sys
 limit = int(sys.argv[1]); test_side = re.compile(sys.argv[2])
 edges = {}
 for line in sys.stdin:
     parts = line.rstrip("\n").split("\t")
     if len(parts) < 3: continue
     f, t = parts[0], parts[2]
-    if not (f.startswith("gui/") and t.startswith("gui/")) or test_side.search(f) or test_side.search(t): continue
+    half = f.split("/")[0]
+    if half not in ("gui", "solver") or t.split("/")[0] != half or test_side.search(f) or test_side.search(t): continue
     a, b = os.path.splitext(f)[0], os.path.splitext(t)[0]
     if a != b: edges.setdefault(a, set()).add(b)
+# The loops that stay, by the page that names them.
+named = {}
+for page in sorted(glob.glob("docs/layers/*.md")):
+    heading = False
+    for line in open(page, encoding="utf-8"):
+        if line.startswith("#"):
+            heading = "include loops that stay" in line.lower()
+            continue
+        if not heading or not line.startswith("|") or re.match(r"^\|\s*(rooms|---)", line): continue
+        cells = line.strip().strip("|").split("|")
+        rooms = frozenset(re.findall(r"`([^`]+)`", cells[0]))
+        if rooms: named[rooms] = page
 sys.setrecursionlimit(100000)
 index, low, stack, on, loops, n = {}, {}, [], set(), [], [0]
 def visit(v):
@@ -260,9 +330,17 @@ def visit(v):
         if len(comp) > limit: loops.append(sorted(comp))
 for v in sorted(edges):
     if v not in index: visit(v)
+broken = False
 for comp in loops:
-    print("a loop of %d rooms includes each other (at most %d): %s" % (len(comp), limit, " ".join(comp)))
-sys.exit(1 if loops else 0)
+    if frozenset(comp) in named: continue
+    print("a loop of %d rooms includes each other (at most %d, or a row of \"Include loops that stay\" on a layer page): %s" % (len(comp), limit, " ".join(comp)))
+    broken = True
+found = {frozenset(c) for c in loops}
+for rooms, page in sorted(named.items(), key=lambda x: x[1]):
+    if rooms not in found:
+        print("%s: the include loop that stays of %s is no loop of these rooms now (write its row again, or take it out)" % (page, " ".join(sorted(rooms))))
+        broken = True
+sys.exit(1 if broken else 0)
 ' "$max_loop_rooms" "$test_side" || ok=0
 if ((!ok)); then
   echo "check-layers: include rules broken (see docs/architecture.md)" >&2

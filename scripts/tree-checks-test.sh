@@ -4,19 +4,23 @@
 # between the other layers' folders, relative ones resolved, single headers
 # where a row names only those), a map whose column is no order, a folder
 # the map does not name, an orchestrator row naming a higher folder before
-# "up:" or a lower one after it, orchestrator files including each other in
-# a loop of more than three rooms, a comment citing a section number and a
-# page's link to a file or heading that is not there, a page over its
-# length; and the
+# "up:" or a lower one after it, files of the solver or the orchestrator
+# including each other in a loop of more than three rooms that no layer page
+# names as one that stays (and a named one that grew or is gone), a split
+# floor's lists in its CMake file that disagree with its row, a comment
+# citing a section number, a page's link to a file or heading that is not
+# there and a page over its length; and the
 # tree itself passes them. Each planted fault goes into a scratch copy of
 # just what the check reads. Given the build's folder (as the suite runs
 # it), an upward include planted into a floor that is a library of its own
 # (a solver floor, or an orchestrator floor: gui_state, gui_sim, gui_engine) fails to compile
 # with that library's flags, the floors' sources are
 # compiled from their roots of includes, every header of a floor is
-# compiled with them (a relative include out of the floor and an upward one
-# in a header no source includes are refused, planted in a scratch tree
-# whose roots are made as the build makes them), and an upward call fails
+# compiled with them (a header planted in each floor and compiled as the
+# build's file of every header is refuses an upward include; a relative
+# include out of the floor and an upward one in a header no source includes
+# are refused, planted in a scratch tree whose roots are made as the build
+# makes them), and an upward call fails
 # to link (the script builds the programs that link each such library
 # alone, with the Ninja or the Makefile generator's build). A part it
 # cannot run (no build folder given, a build of another generator) is
@@ -137,7 +141,27 @@ plant gui/state/loopc.cpp '#include "gui/state/loopa.h"'
 expect_pass "a loop of three rooms passes" "a loop of three rooms is refused"
 plant gui/state/loopc.cpp '#include "gui/state/loopd.h"'
 plant gui/state/loopd.h '#include "gui/state/loopa.h"'
-expect_refusal "a loop of four rooms" "a loop of 4 rooms includes each other (at most 3): gui/state/loopa gui/state/loopb gui/state/loopc gui/state/loopd" check_layers
+expect_refusal "a loop of four rooms" "a loop of 4 rooms includes each other (at most 3, or a row of \"Include loops that stay\" on a layer page): gui/state/loopa gui/state/loopb gui/state/loopc gui/state/loopd" check_layers
+
+# The solver's files too, but a loop a layer page names as one that stays,
+# with exactly its rooms: grown, or gone, its row is refused.
+fresh
+plant solver/model/loopa.h '#include "solver/model/loopb.h"'
+plant solver/model/loopb.h '#include "solver/model/loopc.h"'
+plant solver/model/loopc.cpp '#include "solver/model/loopa.h"'
+expect_pass "a loop of three rooms in the solver passes" "a loop of three rooms in the solver is refused"
+plant solver/model/loopc.cpp '#include "solver/model/loopd.h"'
+plant solver/model/loopd.h '#include "solver/model/loopa.h"'
+expect_refusal "a loop of four rooms in the solver" "a loop of 4 rooms includes each other (at most 3, or a row of \"Include loops that stay\" on a layer page): solver/model/loopa solver/model/loopb solver/model/loopc solver/model/loopd" check_layers
+plant docs/layers/loops.md "$(printf '%s\n' '## Include loops that stay' '' '| rooms | why it stays |' '| --- | --- |' \
+  '| `solver/model/loopa` `solver/model/loopb` `solver/model/loopc` `solver/model/loopd` | the reason |')"
+expect_pass "a loop a layer page names as one that stays passes" "a loop a layer page names as one that stays is refused"
+plant solver/model/loopd.h '#include "solver/model/loope.h"'
+plant solver/model/loope.h '#include "solver/model/loopa.h"'
+expect_refusal "a loop that stays grown by a room" "a loop of 5 rooms includes each other" check_layers
+rm "$scratch/tree/solver/model/loope.h"
+plant solver/model/loopd.h '// no loop now'
+expect_refusal "a loop that stays that is gone" "docs/layers/loops.md: the include loop that stays of solver/model/loopa" check_layers
 
 # A row may name one header of a folder and nothing else of it.
 fresh
@@ -155,6 +179,31 @@ expect_refusal "a higher floor listed as below" 'names "steps" as a floor below 
 fresh
 sed -i 's/^\(| `solver\/model\/`.*; up: closure\)/\1, base/' "$scratch/tree/docs/architecture.md"
 expect_refusal "a lower floor listed after up:" 'names "base" after "up:"' check_layers
+
+# The build's lists of a floor's roots are its row's names: a folder the
+# row does not name, or one it names left out, is refused in the floor's
+# CMake file; the lists as they are pass.
+floor_lists=(
+  "a folder of an orchestrator floor's build the row does not name|gui/state|s/^\\(  BELOW .*\\)$/\\1 runtime/|gui/state/CMakeLists.txt: kx_gui_floor BELOW lists \"runtime\", which the row of gui/state does not name"
+  "a folder an orchestrator floor's row names left out of its build|gui/engine|s/^\\(  BELOW .*\\) gui\\/forms /\\1 /|kx_gui_floor BELOW does not list \"gui/forms\", which the row of gui/engine names"
+  "a floor below a solver floor its row does not name|solver/runstate|s/^kx_solver_floor(runstate FLOORS base/& runctl/|kx_solver_floor FLOORS lists \"runctl\", which the row of solver/runstate does not name"
+  "the floor under both programs left out of a solver floor's build|solver/runctl|s/ DEPS runtime//|kx_solver_floor DEPS (the floor under both programs) does not list \"runtime\", which the row of solver/runctl names"
+)
+fresh
+for folder in gui/state gui/engine solver/runstate solver/runctl; do
+  mkdir -p "$scratch/tree/$folder"; cp "$root/$folder/CMakeLists.txt" "$scratch/tree/$folder/"
+done
+expect_pass "the floors' lists in their CMake files agree with their rows" "the floors' lists in their CMake files are refused"
+for row in "${floor_lists[@]}"; do
+  IFS='|' read -r name folder edit want <<<"$row"
+  fresh
+  mkdir -p "$scratch/tree/$folder"
+  sed "$edit" "$root/$folder/CMakeLists.txt" > "$scratch/tree/$folder/CMakeLists.txt"
+  if cmp -s "$root/$folder/CMakeLists.txt" "$scratch/tree/$folder/CMakeLists.txt"; then
+    echo "FAIL $name: the edit changed nothing in $folder/CMakeLists.txt"; failed=1; continue
+  fi
+  expect_refusal "$name" "$want" check_layers
+done
 
 # The orchestrator's rows are floors in order too: a folder of gui/ named
 # before "up:" is a row above, one named after it a row below.
@@ -285,6 +334,7 @@ else
     "cmtext|solver/cmf/ngopcf.h"
     "gui_state|gui/sim/modelload.h"
     "gui_state|gui/engine/jobmodel.h"
+    "gui_state|runtime/clock.h"
     "gui_sim|gui/engine/bigjob.h"
     "gui_sim|gui/engine/runrec.h"
     "gui_sim|gui/ssa/ssa.h"
@@ -341,6 +391,32 @@ PY
     else
       echo "ok   the build compiles every header of $floor"
     fi
+  done
+
+  # Every header of a floor is compiled, in the program beside its library
+  # (<lib>_links), with the floor's roots alone: a header planted in each
+  # floor, compiled as that file of every header is (which the build
+  # compiles, every header of the floor in it), finds no header of a higher
+  # floor, whether or not a source includes it.
+  compile_as_headers() {  # library, planted header's line
+    local command flags=()
+    command=$(grep -m1 "\"command\": .*/CMakeFiles/$1_links.dir/.*/$1_headers.cpp" "$build/compile_commands.json") || {
+      echo "no compile command of the headers of $1"; return 2; }
+    read -r -a flags <<<"$(grep -oE -- ' (-I|-isystem |-std=)[^ ]+' <<<"$command" | tr '\n' ' ')"
+    mkdir -p "$scratch/headers/$1"
+    printf '%s\n' "$2" > "$scratch/headers/$1/planted.h"
+    "$(sed -E 's/^ *"command": "([^ ]+) .*/\1/' <<<"$command")" "${flags[@]}" -fsyntax-only -x c++ "$scratch/headers/$1/planted.h"
+  }
+  for every in "${everies[@]}"; do
+    lib=${every##*/}; lib=${lib%_headers.cpp}
+    case $lib in
+      gui_state) upward=gui/sim/modelload.h ;;
+      gui_sim) upward=gui/engine/bigjob.h ;;
+      gui_engine) upward=gui/ssa/ssa.h ;;
+      *) upward=solver/sim/ngcmsf.h ;;
+    esac
+    expect_refusal "an upward include in a header of $lib that no source includes" "$upward: No such file" \
+      compile_as_headers "$lib" "#include \"$upward\""
   done
 
   # The roots and the file of every header made as the build makes them

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "gui/support/post_programs.h"
 #include "post/forms.h"
 #include "post/solution.h"
 #include "solver/runctl/process_test_support.h"
@@ -204,8 +205,10 @@ class ExampleDynamic : public ::testing::Test {
     fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
     fs::create_directories(dir / "prog");
-    for (const char* p : {"dravolin", "fusilora", "glimpexa", "morfexa", "spreona", "totvexa"})
-      fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p, dir / "prog" / p);
+    fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / "dravolin", dir / "prog" / "dravolin");
+    for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+      if (p.kind == postprograms::PostKind::Dynamic)
+        fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p.name, dir / "prog" / p.name);
     program = dir / "prog" / "dravolin";
     return true;
   }

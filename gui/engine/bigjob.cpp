@@ -785,35 +785,15 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
     const TTolmekREFileNames& f = tolmekre.TolmekREStartFiles;
     A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
   }
-  const std::string model = simdet::model.ModelFileName;
-  if (J == kSimJob && P == kSimPart &&
-      !MakeCMF(R, model, Y, T, true, A, release, slot.SimSLMethod, slot.SimAutoAccMethod, udc, ErrMsg))
-    return TStart::StartFailure;
-  if ((J == kBotJob || (J == kSimJob && P == kSimPart)) &&
-      !WriteRunBat(R, model, st.TempFolder, T, J, P, st.UseSolFilesForShocks, Y, A, ErrMsg))
-    return TStart::StartFailure;
-  if (J == kSimJob && P == kSolPart && !WriteSt7File(T, Y, ErrMsg)) return TStart::StartFailure;
-  if (IsSpreadsheetJob(J)) {
-    if ((J == kCsvJob && P == kCsvPart) || (J == kSssolJob && P == kSssolPart)) {
-      if (!WriteSt4File(J, T, d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T],
-                        ErrMsg))
-        return TStart::StartFailure;
-    } else if ((J == kTotvexJob && P == kYonyPart) || (J == kTotvexJob && P == kPyPart && !d.SSAnyToDo[T]) ||
-               (J == kCumsolJob && P == kCumPart) || (J == kCumsolJob && P == kPyPart && !d.SSAnyToDo[T])) {
-      if (!WriteSt5St6Files(J, T, d.SSAnyToDo[T], d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraAnyToDo[T],
-                            d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T], d.SSDoSpreon, ErrMsg))
-        return TStart::StartFailure;
-      if (J == kTotvexJob && d.SSStartYearNo[T] <= d.SSEndYearNo[T] &&
-          !WriteSEQFiles(T, d.SSStartYearNo[T], d.SSEndYearNo[T], ErrMsg))
-        return TStart::StartFailure;
-    }
-  }
+  // The part is prepared from its record alone: its row and the run's state.
+  const TPartRun part = PartRunOf(J, P, T, Y, slot.WorkingDir);
+  if (!WritePartInput(part, A, release, slot, udc, ErrMsg)) return TStart::StartFailure;
   slot.SimType = T;
   slot.YearNo = Y;
   slot.JobName = J;
   slot.JobPart = P;
   twtask::TCmdRec cmd;
-  const TPartPrep prep = SetUpJobPart(slot, cmd, ErrMsg);
+  const TPartPrep prep = SetUpJobPart(part, slot, cmd, ErrMsg);
   if (prep == TPartPrep::StopBigJob) return TStart::Stop;
   if (prep == TPartPrep::StartFailure) return TStart::StartFailure;
   OfferedDS1Name() = simdet::GetOfferDS1Name(simdet::model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, skip);

@@ -5,6 +5,7 @@
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/jobparts.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
@@ -59,6 +60,20 @@ void Head(TStiText& S, const std::string& FileName) {
 
 bool InSSA() { return ssa::state.SSARunning; }
 
+// The files of the part that reads what a writer writes, named as the
+// part's preparation names them (PartFiles), for the simulation, folder
+// and periods the writer is given.
+TPartFiles FilesOf(const char* Job, const char* Part, const simdet::TSimRecord& R, const std::string& TempFolder,
+                   int SimType, int YearNo, bool NoBaseRerun, int First = 0, int Last = 0) {
+  TPartRun run = PartRunOf(Job, Part, SimType, YearNo);
+  run.Sim = &R;
+  run.TempFolder = TempFolder;
+  run.NoBaseRerun = NoBaseRerun;
+  run.First = First;
+  run.Last = Last;
+  return PartFiles(run);
+}
+
 bool ProgramMissing(const char* Name) {
   std::string path;
   return dravol::IsNotAvailable(Name, path);
@@ -80,27 +95,29 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
   const bool inSSA = InSSA();
   const std::string& ssaDir = ssa::state.SSARunFolder;
   const std::string D = inSSA ? ssaDir : TempFolder;
-  const std::string root = simdet::OneSimFileRoot(R, YearNo, SimType);
   const std::string P = simdet::FilePattern(R, YearNo, SimType);
   const std::string envName = inSSA ? P : Join(TempFolder, P);
 
   {
     TStiText S;
-    const std::string sti = simdet::GetSimTempStiFileName(R, YearNo, SimType, A.NoBaseRerun, TempFolder);
+    const TPartFiles sim = FilesOf(kSimJob, kSimPart, R, TempFolder, SimType, YearNo, A.NoBaseRerun);
     S.Line("bat");
     S.Line("rpt");
-    S.Name(simdet::GetSimTempRptFileName(R, YearNo, SimType, A.NoBaseRerun, TempFolder));
+    S.Name(sim.Report);
     S.Line("cmf");
     S.Name(inSSA ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssaDir),
                                       filekind::kCommandFile)
                  : simdet::GetSimCMFFileName(R, YearNo, SimType, A.NoBaseRerun));
-    if (!S.Save(sti, tag, ErrMsg)) return false;
+    if (!S.Save(sim.Sti, tag, ErrMsg)) return false;
   }
   const int botType = A.NoBaseRerun ? 3 : 2;
   if (SimType != botType || JobName != kBotJob) return true;
+  const auto botSti = [&](const char* Part) {
+    return FilesOf(kBotJob, Part, R, TempFolder, SimType, YearNo, A.NoBaseRerun).Sti;
+  };
 
   if (JobPart == kEnvPart) {
-    const std::string E = Join(D, root + "env.sti");
+    const std::string E = botSti(kEnvPart);
     TStiText S;
     Head(S, E);
     S.Line("cmf");
@@ -147,7 +164,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
   }
   if (JobPart == kGlimpex1Part) {
     if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
-    const std::string file = Join(D, root + "st2.st2");
+    const std::string file = botSti(kGlimpex1Part);
     TStiText S;
     Head(S, file);
     S.Line(" ");
@@ -160,7 +177,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
   }
   if (JobPart == kMorfex1Part && !SolFileShocks) {
     if (ProgramMissing("morfex")) return ErrMsg = tag, false;
-    const std::string file = Join(D, root + "st3.st3");
+    const std::string file = botSti(kMorfex1Part);
     TStiText S;
     Head(S, file);
     S.Line("nlv");
@@ -177,7 +194,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
   }
   if (JobPart == kGlimpex2Part) {
     if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
-    const std::string file = Join(D, root + "st9.st9");
+    const std::string file = botSti(kGlimpex2Part);
     TStiText S;
     Head(S, file);
     S.Line(" ");
@@ -208,7 +225,8 @@ bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1
     return false;
   }
   const bool csv = JobName == kCsvJob;
-  const std::string file = Join(st.TempFolder, simdet::SimPattern(R, SimType) + JobName + ".st4");
+  const std::string file =
+      FilesOf(csv ? kCsvJob : kSssolJob, csv ? kCsvPart : kSssolPart, R, st.TempFolder, SimType, 0, NoRerun()).Sti;
   TStiText S;
   Head(S, file);
   for (std::size_t k = 0; k < periods.size(); ++k) {
@@ -246,28 +264,26 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
   const bool totvex = JobName == kTotvexJob, cumsol = JobName == kCumsolJob;
   const bool skip = NoRerun();
   const int pol = engine.PolStartYearNo;
-  // The stored input of an output name: in the temporary folder, "sol"
-  // added for the results files of "cumsol", with the given extension.
-  auto stiName = [&](const std::string& out, const char* ext) {
-    std::string n = rtl::ExtractFileName(out);
-    if (cumsol) n = NoExt(n) + "sol";
-    return Join(st.TempFolder, rtl::ChangeFileExt(n, ext));
+  // The stored input of the part that reads it.
+  auto stiOf = [&](const char* Job, const char* Part, int First, int Last) {
+    return FilesOf(Job, Part, R, st.TempFolder, SimType, 0, skip, First, Last).Sti;
   };
   struct Pass {
     bool wanted;
     const char* kind;
+    const char* part;  // the part of the job that reads it
     int first, last;
   };
   const Pass passes[] = {
-      {AnyToDo && !cumsol, kYonyPart, First1, Last1},
-      {AnyToDo && !(totvex && st.AbbreviatedSSJobs1), kCumPart, First1, Last1},
-      {ExtraAnyToDo, totvex ? kYonyPart : kCumPart, First2, Last2},
+      {AnyToDo && !cumsol, kYonyPart, kYonyPart, First1, Last1},
+      {AnyToDo && !(totvex && st.AbbreviatedSSJobs1), kCumPart, kCumPart, First1, Last1},
+      {ExtraAnyToDo, totvex ? kYonyPart : kCumPart, kPyPart, First2, Last2},
   };
   for (int i = 0; i < 3; ++i) {
     const Pass& p = passes[i];
     if (!p.wanted) continue;
     const std::string O = simdet::GetTotvexSpreonFileName(R, kTotvexJob, p.kind, skip, SimType, pol, p.first, p.last);
-    const std::string file = stiName(O, ".st5");
+    const std::string file = stiOf(totvex ? kTotvexJob : kCumsolJob, p.part, p.first, p.last);
     TStiText S;
     S.Line("bat");
     if (totvex && st.AccumulateSubtotalsResults1) S.Line("sub  ! accumulate subtotals");
@@ -297,7 +313,8 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     if (pass == 2 && !(totvex && st.MakeYonYDiffSS1)) continue;
     const char* kind = pass == 1 ? kCumPart : kYonyPart;
     const std::string V = simdet::GetTotvexSpreonFileName(R, kSpreonJob, kind, skip, 3, pol, First1, Last1);
-    const std::string file = stiName(V, ".st6");
+    // Read by the Policy's differences: spreon after totvex, devsol after cumsol.
+    const std::string file = stiOf(totvex ? kSpreonJob : kDevsolJob, kind, First1, Last1);
     TStiText S;
     Head(S, file);
     if (st.ArithmeticProblemsNotFatalforSpreadsheetJobs1) S.Line("anf  ! Arithmetic problems not fatal");
@@ -329,8 +346,7 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
 bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const bool inSSA = InSSA();
-  const std::string D = inSSA ? ssa::state.SSARunFolder : dravol::state.TempFolder;
-  const std::string file = Join(D, simdet::LongFilePattern(R, YearNo, SimType, R.DoNotRerunBase) + "-st7.st7");
+  const std::string file = FilesOf(kSimJob, kSolPart, R, dravol::state.TempFolder, SimType, YearNo, NoRerun()).Sti;
   const std::string sol = inSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssa::state.SSARunFolder)
                                 : simdet::GetSolutionFileName(R, YearNo, SimType, NoRerun());
   TStiText S;
@@ -350,8 +366,7 @@ bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg) {
 bool WriteSt8File(int YearNo, const std::string& FileName, const std::string& OutputName, std::string& ErrMsg) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const bool inSSA = InSSA();
-  const std::string D = inSSA ? ssa::state.SSARunFolder : dravol::state.TempFolder;
-  const std::string file = Join(D, FileName);
+  const std::string& file = FileName;
   const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
   TStiText S;
   Head(S, file);

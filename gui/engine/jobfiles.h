@@ -31,6 +31,7 @@ bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1
 bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int First1, int Last1,
                       bool ExtraAnyToDo, int First2, int Last2, bool DoSpreon, std::string& ErrMsg);
 bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg);
+// FileName is the stored input the "solpol" part names (PartFiles).
 bool WriteSt8File(int YearNo, const std::string& FileName, const std::string& OutputName, std::string& ErrMsg);
 bool WriteSEQFiles(int SimType, int First, int Last, std::string& ErrMsg);
 

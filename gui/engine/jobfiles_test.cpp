@@ -125,7 +125,7 @@ TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
   ASSERT_TRUE(WriteSt5St6Files("totvex", 3, true, 1, 4, true, 2, 3, true, e)) << e;
   ASSERT_TRUE(WriteSt5St6Files("cumsol", 3, true, 1, 4, false, 0, -1, true, e)) << e;
   ASSERT_TRUE(WriteSt7File(3, 2, e)) << e;
-  ASSERT_TRUE(WriteSt8File(2, "x-st8.st8", "/o/out.rsl", e)) << e;
+  ASSERT_TRUE(WriteSt8File(2, tmp + "/x-st8.st8", "/o/out.rsl", e)) << e;
   ASSERT_TRUE(WriteSEQFiles(3, 1, 4, e)) << e;
   struct Case {
     std::string file;
@@ -184,7 +184,7 @@ TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
   for (const Release& r : releases) {
     simdet::model.ModelProgVersionInfo.KXVerKnown = r.known;
     simdet::model.ModelProgVersionInfo.KXVer = r.release;
-    ASSERT_TRUE(WriteSt8File(2, "x-st8.st8", "/o/out.rsl", e)) << e;
+    ASSERT_TRUE(WriteSt8File(2, tmp + "/x-st8.st8", "/o/out.rsl", e)) << e;
     EXPECT_EQ(File(tmp + "/x-st8.st8")[4] == "-whs", r.whs) << r.release;
   }
   const std::vector<std::string> st8 = File(tmp + "/x-st8.st8");

@@ -38,11 +38,10 @@ bool NewLog(const std::string& File, const std::string& Line, std::string& ErrMs
 // BOT file of the period, as the BOT file names them also in a slot above
 // the first (the working folder's Solution file for policy shocks that come
 // from Solution files), so that the file left runs again by hand.
-TPartPrep JoinCommandFile(const TOneDosJob& Slot, std::string& ErrMsg) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const dravol::State& st = dravol::state;
-  const bool skip = st.DoNotRerunBaseWithPolClosures;
-  const int Y = Slot.YearNo, T = Slot.SimType;
+TPartPrep JoinCommandFile(const TPartRun& Run, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = *Run.Sim;
+  const bool skip = Run.NoBaseRerun;
+  const int Y = Run.YearNo, T = Run.SimType;
   // The top part is written as ".TOP"; its name here is found whatever the case.
   const std::string top = kxsysutils::ResolveNameCase(simdet::GetSimTopFileName(R, Y, T, skip));
   if (!kxsysutils::FileExists(top)) {
@@ -68,30 +67,59 @@ TPartPrep JoinCommandFile(const TOneDosJob& Slot, std::string& ErrMsg) {
   return TPartPrep::Ok;
 }
 
-// A spreadsheet part: its stored input (its row's suffix), log, report, success and
-// main-log files; the old per-period outputs of csv and sssol go first,
-// so that a stale file never passes for this run's.
-TPartPrep SpreadsheetPart(const JobPartRow& Row, TOneDosJob& Slot, std::string& Sti, std::string& ErrMsg) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const dravol::State& st = dravol::state;
-  const TBigJobDetails& b = engine.BigJobDetails;
-  const bool skip = st.DoNotRerunBaseWithPolClosures;
-  const int T = Slot.SimType, pol = engine.PolStartYearNo;
-  const std::string& job = Slot.JobName;
-  const std::string& part = Slot.JobPart;
-  const std::string& tmp = st.TempFolder;
-  const int k = b.SSAnyToDo[T] ? T : 3;
-  Slot.MainLogFile = simdet::GetSSJobMainLogFileName(R, skip, k, pol, b.SSStartYearNo[k], b.SSEndYearNo[k]);
-
-  std::string success, log;
+// A spreadsheet part's files: its stored input (its row's suffix), log,
+// report, success and main-log files.
+void SpreadsheetFiles(const TPartRun& Run, TPartFiles& F) {
+  const simdet::TSimRecord& R = *Run.Sim;
+  const TBigJobDetails& b = *Run.Details;
+  const bool skip = Run.NoBaseRerun;
+  const int T = Run.SimType, pol = Run.PolStartYearNo, k = Run.LogType;
+  const std::string job = Run.Row->job;
+  const std::string part = Run.Row->part;
+  const std::string& tmp = Run.TempFolder;
+  F.MainLog = simdet::GetSSJobMainLogFileName(R, skip, k, pol, b.SSStartYearNo[k], b.SSEndYearNo[k]);
+  F.Folder = Run.WorkingDir;
   if (job == kCsvJob || job == kSssolJob) {
     const std::string ext = job == kCsvJob ? ".csv" : filekind::kRsl;
     const int E = std::max(b.SSEndYearNo[T], b.SSExtraEndYearNo[T]);
-    success = Join(tmp, simdet::FilePattern(R, E, T) + ext);
-    log = Join(tmp, simdet::SimPattern(R, T) + job + filekind::kLog);
+    F.Success = Join(tmp, simdet::FilePattern(R, E, T) + ext);
+    F.Log = Join(tmp, simdet::SimPattern(R, T) + job + filekind::kLog);
+  } else {
+    // A "py" part names its output as the "yony" (or "cum") output over
+    // the extra range of periods.
+    const bool py = part == kPyPart;
+    const bool sol = job == kCumsolJob || job == kDevsolJob;
+    const std::string kind = py ? (job == kTotvexJob ? kYonyPart : kCumPart) : part;
+    std::string name = simdet::GetTotvexSpreonFileName(R, job, kind, skip, T, pol, Run.First, Run.Last);
+    if (sol) name = rtl::ChangeFileExt(name, filekind::kRsl);
+    F.Success = Join(R.SimDir, name);
+    F.Log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, filekind::kLog));
+  }
+  F.Report = rtl::ChangeFileExt(F.Log, filekind::kReport);
+  F.Sti = rtl::ChangeFileExt(F.Log, Run.Row->stiSuffix);
+
+  // The cumulative solution over the whole run completes the sim type's
+  // record of spreadsheet jobs.
+  const bool wholeRange = (T == 1 ? 1 : pol) == b.SSStartYearNo[T] && b.SSEndYearNo[T] == R.NumYear;
+  if (job == kCumsolJob && (T == 1 || T == 2))
+    F.CompletesYearOrBotJob = wholeRange && (part == kCumPart || (part == kYonyPart && Run.AbbreviatedSSJobs));
+  else if (job == kDevsolJob && T == 3)
+    F.CompletesYearOrBotJob = wholeRange && part == kCumPart;
+}
+
+// Before a spreadsheet part starts: the old per-period outputs of csv and
+// sssol go first, so that a stale file never passes for this run's, and
+// the csv job begins the sim type's main log.
+TPartPrep SpreadsheetPart(const TPartRun& Run, const TPartFiles& F, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = *Run.Sim;
+  const TBigJobDetails& b = *Run.Details;
+  const int T = Run.SimType;
+  const std::string job = Run.Row->job;
+  if (job == kCsvJob || job == kSssolJob) {
+    const std::string ext = job == kCsvJob ? ".csv" : filekind::kRsl;
     auto clear = [&](int First, int Last) {
       for (int i = First; i <= Last; ++i) {
-        const std::string old = Join(tmp, simdet::FilePattern(R, i, T) + ext);
+        const std::string old = Join(Run.TempFolder, simdet::FilePattern(R, i, T) + ext);
         if (!qmutil::DeleteFileAndCheck(old)) {
           ErrMsg = "Could not delete file " + old;
           return false;
@@ -101,131 +129,166 @@ TPartPrep SpreadsheetPart(const JobPartRow& Row, TOneDosJob& Slot, std::string& 
     };
     if (b.SSAnyToDo[T] && !clear(b.SSStartYearNo[T], b.SSEndYearNo[T])) return TPartPrep::StopBigJob;
     if (b.SSExtraAnyToDo[T] && !clear(b.SSExtraStartYearNo[T], b.SSExtraEndYearNo[T])) return TPartPrep::StopBigJob;
-  } else {
-    // A "py" part names its output as the "yony" (or "cum") output over
-    // the extra range of periods.
-    const bool py = part == kPyPart;
-    const bool sol = job == kCumsolJob || job == kDevsolJob;
-    const std::string kind = py ? (job == kTotvexJob ? kYonyPart : kCumPart) : part;
-    const int first = py ? b.SSExtraStartYearNo[T] : b.SSStartYearNo[k];
-    const int last = py ? b.SSExtraEndYearNo[T] : b.SSEndYearNo[k];
-    std::string name = simdet::GetTotvexSpreonFileName(R, job, kind, skip, T, pol, first, last);
-    if (sol) name = rtl::ChangeFileExt(name, filekind::kRsl);
-    success = Join(R.SimDir, name);
-    log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, filekind::kLog));
   }
-  Slot.PartSuccessFile = success;
-  Slot.PartLogFile = log;
-  Slot.PartReportFile = rtl::ChangeFileExt(log, filekind::kReport);
-  Sti = rtl::ChangeFileExt(log, Row.stiSuffix);
-
-  // The cumulative solution over the whole run completes the sim type's
-  // record of spreadsheet jobs.
-  const bool wholeRange = YearnoStartFn(T) == b.SSStartYearNo[T] && b.SSEndYearNo[T] == R.NumYear;
-  if (job == kCumsolJob && (T == 1 || T == 2))
-    Slot.PartCompletesYearOrBotJob = wholeRange && (part == kCumPart || (part == kYonyPart && st.AbbreviatedSSJobs1));
-  else if (job == kDevsolJob && T == 3)
-    Slot.PartCompletesYearOrBotJob = wholeRange && part == kCumPart;
-
-  if (job == kCsvJob && !NewLog(Slot.MainLogFile, "** Starting SS job for " + simdet::SimTypeName(T) + " **", ErrMsg))
+  if (job == kCsvJob && !NewLog(F.MainLog, "** Starting SS job for " + simdet::SimTypeName(T) + " **", ErrMsg))
     return TPartPrep::StopBigJob;
   return TPartPrep::Ok;
 }
 
 }  // namespace
 
-std::string PartParameters(const std::string& StiFile, const std::string& LogWord) {
-  return " -sti " + kxutil::KXAddQuotes(StiFile) + (dravol::state.VisibleLogFiles ? " -log " : " -lon ") + LogWord;
+TPartRun PartRunOf(const std::string& Job, const std::string& Part, int SimType, int YearNo,
+                   const std::string& WorkingDir) {
+  const dravol::State& st = dravol::state;
+  TPartRun r;
+  r.Row = FindJobPart(Job, Part);
+  r.SimType = SimType;
+  r.YearNo = YearNo;
+  r.WorkingDir = WorkingDir;
+  r.Sim = &dravol::SimRec();
+  r.Details = &engine.BigJobDetails;
+  r.TempFolder = st.TempFolder;
+  r.ProgramFolder = st.ProgramFolder;
+  r.InSSA = ssa::state.SSARunning;
+  r.SSARunFolder = ssa::state.SSARunFolder;
+  r.NoBaseRerun = st.DoNotRerunBaseWithPolClosures;
+  r.UseSolFilesForShocks = st.UseSolFilesForShocks;
+  r.AbbreviatedSSJobs = st.AbbreviatedSSJobs1;
+  r.VisibleLogFiles = st.VisibleLogFiles;
+  r.PolStartYearNo = engine.PolStartYearNo;
+  r.ModelFile = simdet::model.ModelFileName;
+  r.SimProgram = simdet::model.SimProgramName;
+  r.ModelVersion = simdet::model.ModelProgVersionInfo;
+  if (r.Row && r.Row->kind == JobKind::Spreadsheet && SimType >= 1 && SimType <= 3) {
+    const TBigJobDetails& b = *r.Details;
+    r.LogType = b.SSAnyToDo[SimType] ? SimType : 3;
+    const bool py = Part == kPyPart;
+    r.First = py ? b.SSExtraStartYearNo[SimType] : b.SSStartYearNo[r.LogType];
+    r.Last = py ? b.SSExtraEndYearNo[SimType] : b.SSEndYearNo[r.LogType];
+  }
+  return r;
+}
+
+TPartRun PartRunOf(const TOneDosJob& Slot) {
+  return PartRunOf(Slot.JobName, Slot.JobPart, Slot.SimType, Slot.YearNo, Slot.WorkingDir);
+}
+
+TPartFiles PartFiles(const TPartRun& Run) {
+  TPartFiles F;
+  if (!Run.Row) return F;
+  const simdet::TSimRecord& R = *Run.Sim;
+  const bool skip = Run.NoBaseRerun;
+  const std::string& tmp = Run.TempFolder;
+  const std::string stem = Run.InSSA ? Run.SSARunFolder : tmp;
+  const int Y = Run.YearNo, T = Run.SimType;
+  const std::string job = Run.Row->job;
+  const std::string part = Run.Row->part;
+  if (job == kSimJob) {
+    const std::string solution = Run.InSSA ? simdet::GetSolutionFileNameInSpecDir(R, Y, T, Run.SSARunFolder)
+                                           : simdet::GetSolutionFileName(R, Y, T, skip);
+    F.MainLog = simdet::GetLogFileName(R, Y, T, skip);
+    if (part == kSimPart) {
+      F.Folder = Run.WorkingDir;
+      F.Sti = simdet::GetSimTempStiFileName(R, Y, T, skip, tmp);
+      F.Log = simdet::GetSimTempLogFileName(R, Y, T, skip, tmp);
+      F.Report = simdet::GetSimTempRptFileName(R, Y, T, skip, tmp);
+      F.Success = solution;
+    } else if (part == kSolPart) {
+      F.Folder = tmp;
+      F.Sti = Join(stem, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st7.st7");
+      F.Log = rtl::ChangeFileExt(F.Sti, filekind::kLog);
+      F.Report = rtl::ChangeFileExt(F.Sti, filekind::kReport);
+      F.Success = rtl::ChangeFileExt(solution, filekind::kResultsForm);
+      F.CompletesYearOrBotJob = true;
+    }
+  } else if (job == kBotJob) {
+    const std::string root = simdet::OneSimFileRoot(R, Y, T);
+    const std::string pattern = simdet::FilePattern(R, Y, T);
+    std::string sti;
+    F.Folder = Run.WorkingDir;
+    F.MainLog = simdet::GetBotJobLogFileName(R, Y, skip);
+    if (part == kEnvPart) {
+      sti = root + "env.sti";
+      F.Success = Join(stem, pattern + filekind::kEnvironment);
+    } else if (part == kSolpolPart) {
+      sti = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st8.st8";
+      F.Success = simdet::GetSolFileForPolicyShocksName(R, Y, skip);
+    } else if (part == kGlimpex1Part) {
+      sti = root + "st2.st2";
+      F.Success = Join(stem, pattern + ".map");
+    } else if (part == kMorfex1Part) {
+      sti = root + "st3.st3";
+      F.Success = simdet::GetBotFileName(R, Y, skip);
+      F.CompletesYearOrBotJob = !Run.UseSolFilesForShocks;
+    } else if (part == kGlimpex2Part) {
+      sti = root + "st9.st9";
+      F.Success = simdet::GetBotFileName(R, Y, skip);
+      F.CompletesYearOrBotJob = Run.UseSolFilesForShocks;
+    }
+    F.Sti = Join(stem, sti);
+    F.Log = rtl::ChangeFileExt(F.Sti, filekind::kLog);
+    F.Report = rtl::ChangeFileExt(F.Log, filekind::kReport);
+  } else if (Run.Row->kind == JobKind::Spreadsheet) {
+    SpreadsheetFiles(Run, F);
+  }
+  return F;
+}
+
+std::string PartParameters(const std::string& StiFile, const std::string& LogWord, bool VisibleLog) {
+  return " -sti " + kxutil::KXAddQuotes(StiFile) + (VisibleLog ? " -log " : " -lon ") + LogWord;
 }
 
 TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrMsg) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const dravol::State& st = dravol::state;
-  const bool skip = st.DoNotRerunBaseWithPolClosures;
-  const bool inSSA = ssa::state.SSARunning;
-  const std::string& tmp = st.TempFolder;
-  const std::string stem = inSSA ? ssa::state.SSARunFolder : tmp;
-  const int Y = Slot.YearNo, T = Slot.SimType;
-  const std::string& job = Slot.JobName;
-  const std::string& part = Slot.JobPart;
+  return SetUpJobPart(PartRunOf(Slot), Slot, Cmd, ErrMsg);
+}
+
+TPartPrep SetUpJobPart(const TPartRun& Run, TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = *Run.Sim;
+  const int Y = Run.YearNo, T = Run.SimType;
   ErrMsg.clear();
 
   // The part's row names its program: the model's, or a post-processing
   // program of the program folder.
-  const JobPartRow* row = FindJobPart(job, part);
+  const JobPartRow* row = Run.Row;
   if (!row) {
-    ErrMsg = "Unknown job part " + job + "/" + part;
+    ErrMsg = "Unknown job part " + Slot.JobName + "/" + Slot.JobPart;
     return TPartPrep::StartFailure;
   }
-  const std::string program = *row->program ? Join(st.ProgramFolder, row->program) : simdet::model.SimProgramName;
-  std::string folder, sti;
-  Slot.PartCompletesYearOrBotJob = false;
+  const std::string job = row->job;
+  const std::string part = row->part;
+  const std::string program = *row->program ? Join(Run.ProgramFolder, row->program) : Run.SimProgram;
+  const TPartFiles F = PartFiles(Run);
+  Slot.PartCompletesYearOrBotJob = F.CompletesYearOrBotJob;
+  Slot.MainLogFile = F.MainLog;
+  Slot.PartLogFile = F.Log;
+  Slot.PartReportFile = F.Report;
+  Slot.PartSuccessFile = F.Success;
   if (job == kSimJob) {
-    const std::string solution = inSSA ? simdet::GetSolutionFileNameInSpecDir(R, Y, T, ssa::state.SSARunFolder)
-                                       : simdet::GetSolutionFileName(R, Y, T, skip);
-    Slot.MainLogFile = simdet::GetLogFileName(R, Y, T, skip);
     if (part == kSimPart) {
-      folder = Slot.WorkingDir;
-      sti = simdet::GetSimTempStiFileName(R, Y, T, skip, tmp);
-      Slot.PartLogFile = simdet::GetSimTempLogFileName(R, Y, T, skip, tmp);
-      Slot.PartReportFile = simdet::GetSimTempRptFileName(R, Y, T, skip, tmp);
-      Slot.PartSuccessFile = solution;
       if (T != 1) {
-        const TPartPrep joined = JoinCommandFile(Slot, ErrMsg);
+        const TPartPrep joined = JoinCommandFile(Run, ErrMsg);
         if (joined != TPartPrep::Ok) return joined;
       }
-      if (!NewLog(Slot.MainLogFile,
+      if (!NewLog(F.MainLog,
                   "** Starting sim for " + TimeUnitString(R) + " " + R.StringDescForPeriod[Y] + " of " +
                       simdet::SimTypeName(T) + " **",
                   ErrMsg))
         return TPartPrep::StopBigJob;
     } else if (part == kSolPart) {
-      folder = tmp;
-      sti = Join(stem, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st7.st7");
-      Slot.PartLogFile = rtl::ChangeFileExt(sti, filekind::kLog);
-      Slot.PartReportFile = rtl::ChangeFileExt(sti, filekind::kReport);
-      Slot.PartSuccessFile = rtl::ChangeFileExt(solution, filekind::kResultsForm);
-      Slot.PartCompletesYearOrBotJob = true;
-      if (!qmutil::DeleteFileAndCheck(rtl::ChangeFileExt(Slot.PartSuccessFile, filekind::kInformationForm))) {
-        ErrMsg = "Cannot delete " + rtl::ChangeFileExt(Slot.PartSuccessFile, filekind::kInformationForm);
+      if (!qmutil::DeleteFileAndCheck(rtl::ChangeFileExt(F.Success, filekind::kInformationForm))) {
+        ErrMsg = "Cannot delete " + rtl::ChangeFileExt(F.Success, filekind::kInformationForm);
         return TPartPrep::StopBigJob;
       }
     }
   } else if (job == kBotJob) {
-    const std::string root = simdet::OneSimFileRoot(R, Y, T);
-    const std::string pattern = simdet::FilePattern(R, Y, T);
-    folder = Slot.WorkingDir;
-    Slot.MainLogFile = simdet::GetBotJobLogFileName(R, Y, skip);
-    if (part == kEnvPart) {
-      sti = root + "env.sti";
-      Slot.PartSuccessFile = Join(stem, pattern + filekind::kEnvironment);
-    } else if (part == kSolpolPart) {
-      sti = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st8.st8";
-      Slot.PartSuccessFile = simdet::GetSolFileForPolicyShocksName(R, Y, skip);
-    } else if (part == kGlimpex1Part) {
-      sti = root + "st2.st2";
-      Slot.PartSuccessFile = Join(stem, pattern + ".map");
-    } else if (part == kMorfex1Part) {
-      sti = root + "st3.st3";
-      Slot.PartSuccessFile = simdet::GetBotFileName(R, Y, skip);
-      Slot.PartCompletesYearOrBotJob = !st.UseSolFilesForShocks;
-    } else if (part == kGlimpex2Part) {
-      sti = root + "st9.st9";
-      Slot.PartSuccessFile = simdet::GetBotFileName(R, Y, skip);
-      Slot.PartCompletesYearOrBotJob = st.UseSolFilesForShocks;
-    }
-    if (part == kSolpolPart && !WriteSt8File(Y, sti, Slot.PartSuccessFile, ErrMsg)) return TPartPrep::StartFailure;
-    sti = Join(stem, sti);
-    Slot.PartLogFile = rtl::ChangeFileExt(sti, filekind::kLog);
-    Slot.PartReportFile = rtl::ChangeFileExt(Slot.PartLogFile, filekind::kReport);
+    if (part == kSolpolPart && !WriteSt8File(Y, F.Sti, F.Success, ErrMsg))
+      return TPartPrep::StartFailure;
     if (part == kEnvPart &&
-        !NewLog(Slot.MainLogFile, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **",
-                ErrMsg))
+        !NewLog(F.MainLog, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **", ErrMsg))
       return TPartPrep::StopBigJob;
   } else if (row->kind == JobKind::Spreadsheet) {
-    const TPartPrep ss = SpreadsheetPart(*row, Slot, sti, ErrMsg);
+    const TPartPrep ss = SpreadsheetPart(Run, F, ErrMsg);
     if (ss != TPartPrep::Ok) return ss;
-    folder = Slot.WorkingDir;
   }
   if (program.empty()) {
     ErrMsg = "Unknown job part " + job + "/" + part;
@@ -234,14 +297,15 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
 
   // The program names its log after its stored input ("%sti"), except a
   // solver whose release does not know that word: it gets the log's name.
+  const std::string& sti = F.Sti;
   const bool solverPart = IsModelPart(job, part);
-  const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
+  const kestypes::TKXVersionInfo& v = Run.ModelVersion;
   const bool knowsSti = !solverPart || (v.KXVerKnown && v.KXVer >= 78300);
-  const std::string logArg = knowsSti ? "%sti" : Slot.PartLogFile;
-  Cmd.WorkDir = folder;
+  const std::string logArg = knowsSti ? "%sti" : F.Log;
+  Cmd.WorkDir = F.Folder;
   Cmd.Command = program;
-  Cmd.Arguments = {"-sti", sti, st.VisibleLogFiles ? "-log" : "-lon", logArg};
-  Cmd.Parameters = PartParameters(sti, knowsSti ? logArg : kxutil::KXAddQuotes(logArg));
+  Cmd.Arguments = {"-sti", sti, Run.VisibleLogFiles ? "-log" : "-lon", logArg};
+  Cmd.Parameters = PartParameters(sti, knowsSti ? logArg : kxutil::KXAddQuotes(logArg), Run.VisibleLogFiles);
   Cmd.ShowCmd = 7;
   Slot.RunningExeName = program;
 
@@ -250,7 +314,7 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
     if (engine.UseBatForSim) {
       const std::string bat = rtl::ChangeFileExt(sti, filekind::kBatch);
       std::string msg;
-      if (!qmutil::WriteBatRunSingleProgram(bat, folder, program, sti, Slot.PartLogFile, "", msg)) {
+      if (!qmutil::WriteBatRunSingleProgram(bat, F.Folder, program, sti, F.Log, "", msg)) {
         ErrMsg = "Unable to write BAT file to run model.\r\n" + msg;
         workarea::KXMsgDlg(ErrMsg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7118);
         return TPartPrep::StartFailure;
@@ -261,6 +325,43 @@ TPartPrep SetUpJobPart(TOneDosJob& Slot, twtask::TCmdRec& Cmd, std::string& ErrM
     }
   }
   return TPartPrep::Ok;
+}
+
+bool WritePartInput(const TPartRun& Run, const TDataFileArgs& A, int Release, const TOneDosJob& Slot, bool Udc,
+                    std::string& ErrMsg) {
+  if (!Run.Row) return true;
+  const simdet::TSimRecord& R = *Run.Sim;
+  const TBigJobDetails& d = *Run.Details;
+  const int T = Run.SimType, Y = Run.YearNo;
+  const std::string job = Run.Row->job;
+  switch (Run.Row->input) {
+    case PartInput::Command:
+      if (!MakeCMF(R, Run.ModelFile, Y, T, true, A, Release, Slot.SimSLMethod, Slot.SimAutoAccMethod, Udc, ErrMsg))
+        return false;
+      [[fallthrough]];
+    case PartInput::BotFiles:
+      return WriteRunBat(R, Run.ModelFile, Run.TempFolder, T, job, Run.Row->part, Run.UseSolFilesForShocks, Y, A,
+                         ErrMsg);
+    case PartInput::Sli:
+      return WriteSt7File(T, Y, ErrMsg);
+    case PartInput::Morfex:
+      return WriteSt4File(job, T, d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraStartYearNo[T],
+                          d.SSExtraEndYearNo[T], ErrMsg);
+    case PartInput::SumsWhenAlone:
+      if (d.SSAnyToDo[T]) return true;
+      [[fallthrough]];
+    case PartInput::Sums:
+      if (!WriteSt5St6Files(job, T, d.SSAnyToDo[T], d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraAnyToDo[T],
+                            d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T], d.SSDoSpreon, ErrMsg))
+        return false;
+      // The solution viewer's lists of a sim type's Solution files go with
+      // its year-on-year sums.
+      return job != kTotvexJob || d.SSStartYearNo[T] > d.SSEndYearNo[T] ||
+             WriteSEQFiles(T, d.SSStartYearNo[T], d.SSEndYearNo[T], ErrMsg);
+    case PartInput::None:
+      return true;
+  }
+  return true;
 }
 
 }  // namespace runeng

@@ -1,12 +1,18 @@
 #include "gui/engine/jobparts.h"
 
 #include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "gui/engine/jobfiles.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/modelload.h"
 #include "gui/state/dravol.h"
 #include "gui/state/jobtable.h"
+#include "gui/engine/makecmf.h"
+#include "gui/engine/enginelocal.h"
+#include "gui/support/post_programs.h"
 
 namespace {
 
@@ -108,6 +114,89 @@ TEST_F(JobPartTest, EveryPartOfTheTableIsPreparedFromItsRow) {
   twtask::TCmdRec cmd;
   EXPECT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::StartFailure);
   EXPECT_EQ(err, "Unknown job part sim/cum");
+}
+
+// A part is prepared from its record alone: a record whose folders,
+// programs and log switch differ from the program's state prepares every
+// part of the table with its own, and each file the part names lies in the
+// record's temporary folder (the stored input "solpol" writes as well).
+TEST_F(JobPartTest, APartIsPreparedFromItsRecordAlone) {
+  TBigJobDetails& b = engine.BigJobDetails;
+  engine.PolStartYearNo = 2;
+  for (int t = 1; t <= 3; ++t) b.SSStartYearNo[t] = 2, b.SSEndYearNo[t] = 4, b.SSAnyToDo[t] = true;
+  const std::string own = dir + "/own-temp";
+  std::filesystem::create_directories(own);
+  for (const JobPartRow& r : kJobParts) {
+    const std::string name = std::string(r.job) + "/" + r.part;
+    const int type = r.kind == JobKind::Sim ? 1 : r.kind == JobKind::Bot ? 2 : 3;
+    const int year = r.kind == JobKind::Spreadsheet ? R().NumYear + 1 : 2;
+    TPartRun run = PartRunOf(r.job, r.part, type, year, w);
+    ASSERT_EQ(run.Row, &r) << name;
+    run.TempFolder = own;
+    run.ProgramFolder = dir + "/own-prog";
+    run.SimProgram = dir + "/own-model/vosk";
+    run.VisibleLogFiles = true;
+    TOneDosJob& s = Slot(1, type, year, r.job, r.part);
+    twtask::TCmdRec cmd;
+    ASSERT_EQ(SetUpJobPart(run, s, cmd, err), TPartPrep::Ok) << name << ": " << err;
+    EXPECT_EQ(cmd.Command, *r.program ? dir + "/own-prog/" + r.program : dir + "/own-model/vosk") << name;
+    ASSERT_EQ(cmd.Arguments.size(), 4u) << name;
+    EXPECT_EQ(cmd.Arguments[2], "-log") << name;
+    EXPECT_NE(cmd.Parameters.find(" -log "), std::string::npos) << name;
+    const TPartFiles f = PartFiles(run);
+    EXPECT_EQ(cmd.Arguments[1], f.Sti) << name;
+    EXPECT_EQ(rtl::ExtractFileDir(f.Sti), own) << name;
+    EXPECT_EQ(s.PartLogFile, f.Log) << name;
+    EXPECT_EQ(rtl::ExtractFileDir(s.PartLogFile), own) << name;
+    EXPECT_EQ(s.PartReportFile, f.Report) << name;
+    EXPECT_EQ(s.PartSuccessFile, f.Success) << name;
+    EXPECT_EQ(s.MainLogFile, f.MainLog) << name;
+    EXPECT_EQ(cmd.WorkDir, f.Folder) << name;
+  }
+  EXPECT_TRUE(std::filesystem::exists(own + "/BS1B-BR1R-1999-st8.st8"));
+  EXPECT_FALSE(std::filesystem::exists(tmp + "/BS1B-BR1R-1999-st8.st8"));
+}
+
+// Every part reads the stored input its row's writer wrote: in the table's
+// order, as the scheduler starts them (the Policy with its differences),
+// each part's writer (WritePartInput) writes, and then the stored input the
+// part's command names is there. The sim's own, with its Command file, is
+// the Command file tests'.
+TEST_F(JobPartTest, EveryPartReadsTheStoredInputItsRowsWriterWrote) {
+  for (const postprograms::PostProgram& p : postprograms::kPostPrograms) {
+    const std::string f = dir + "/prog/" + p.name;
+    app_test::WriteFile(f, "#!/bin/sh\n");
+    ::chmod(f.c_str(), 0755);
+  }
+  TBigJobDetails& b = engine.BigJobDetails;
+  engine.PolStartYearNo = 2;
+  for (int t = 1; t <= 3; ++t) {
+    b.SSStartYearNo[t] = 2, b.SSEndYearNo[t] = 3, b.SSAnyToDo[t] = true;
+    b.SSExtraStartYearNo[t] = 4, b.SSExtraEndYearNo[t] = 4, b.SSExtraAnyToDo[t] = true;
+  }
+  b.SSDoSpreon = true;
+  dravol::state.MakeYonYDiffSS1 = true;
+  simdet::model.ModelFileName = simdet::model.SimProgramName;
+  app_test::WriteFile(w + "/DEVMCA.CLS", "swap a = b ;\r\n");
+  TDataFileArgs A;
+  A.NoBaseRerun = NoRerun();
+  A.FirstPeriodFilesList = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
+                            dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+  for (const JobPartRow& r : kJobParts) {
+    if (r.input == PartInput::Command) continue;
+    const std::string name = std::string(r.job) + "/" + r.part;
+    // A BOT job of the Rerun (the BOT sim type), the rest of the Policy.
+    const int type = r.kind == JobKind::Bot ? 2 : 3;
+    const int year = r.kind == JobKind::Spreadsheet ? R().NumYear + 1 : 2;
+    const TPartRun run = PartRunOf(r.job, r.part, type, year, w);
+    TOneDosJob& s = Slot(1, type, year, r.job, r.part);
+    ASSERT_TRUE(WritePartInput(run, A, 90020, s, false, err)) << name << ": " << err;
+    twtask::TCmdRec cmd;
+    ASSERT_EQ(SetUpJobPart(run, s, cmd, err), TPartPrep::Ok) << name << ": " << err;
+    ASSERT_EQ(cmd.Arguments.size(), 4u) << name;
+    EXPECT_TRUE(std::filesystem::exists(cmd.Arguments[1])) << name << " reads " << cmd.Arguments[1]
+                                                           << ", which its writer did not write";
+  }
 }
 
 TEST_F(JobPartTest, CommandLines) {

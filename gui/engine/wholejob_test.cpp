@@ -29,6 +29,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/ziphelp.h"
 #include "gui/sim/simnames.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/post_programs.h"
 #include "platform/power/power.h"
 #include "platform/process/process.h"
@@ -289,8 +290,18 @@ void WholeJobTest::ExpectTheWholeJob(const std::vector<TraceRun>& runs) {
   }
   for (const auto& c : count) EXPECT_EQ(c.second, 1) << c.first;
   // The release check, 3 Base sims, 2 Rerun and 2 Policy sims with their
-  // conversions, 2 BOT jobs of three parts, and the spreadsheet jobs.
-  EXPECT_EQ(runs.size(), 1u + 14u + 6u + 5u + 5u + 7u) << all;
+  // conversions, 2 BOT jobs of three parts, and the spreadsheet jobs: each
+  // spreadsheet row of the table once for each sim type, but the parts over
+  // an extra range of periods (none here) and the Policy's differences, which
+  // only the Policy makes (their year-on-year part only when asked for).
+  std::size_t sheets = 0;
+  for (const JobPartRow& r : kJobParts) {
+    const std::string job = r.job, part = r.part;
+    if (r.kind != JobKind::Spreadsheet || part == kPyPart) continue;
+    if (job == kSpreonJob && part == kYonyPart && !dravol::state.MakeYonYDiffSS1) continue;
+    sheets += job == kSpreonJob || job == kDevsolJob ? 1 : 3;
+  }
+  EXPECT_EQ(runs.size(), 1u + 14u + 6u + sheets) << all;
   EXPECT_LE(MostAtOnce(runs), 3) << all;
   EXPECT_GE(MostAtOnce(runs), 2) << all;
   // No part before its prerequisites.

@@ -276,10 +276,18 @@ TEST_F(DravolinFormTest, RationalExpectationsSpinEditsKeepTheirValuesAcrossARest
 // Every spin edit that shows an option of the options file allows exactly
 // the values the file keeps: 150 typed for the Base iterations stops at 99,
 // which the file gives back (see the test above), and no control takes a
-// value the reader would turn into the default.
+// value the reader would turn into the default. Every spin edit of the
+// window and of the analysis's form shows a row of the table, so none
+// escapes this.
 TEST_F(DravolinFormTest, EverySpinEditOfAnOptionAllowsWhatTheOptionsFileKeeps) {
   ssa::TSSAQuadF analysis;
-  int found = 0;
+  std::set<std::string> named;
+  for (const simdet::TOption* o : simdet::kOptionTable) named.insert(o->Control);
+  for (const wnd::TForm* f : std::initializer_list<const wnd::TForm*>{form.get(), &analysis})
+    for (const wnd::TControl* c : f->AllControls())
+      if (dynamic_cast<const wnd::TSpinEdit*>(c)) {
+        EXPECT_TRUE(named.count(c->Name)) << c->Name << " is a spin edit no row of the option table names";
+      }
   for (const simdet::TOption* o : simdet::kOptionTable) {
     if (o->Form != simdet::TOptionForm::Integer || *o->Control == '\0') continue;
     if (o->Range.Lo == simdet::kAnyInt.Lo && o->Range.Hi == simdet::kAnyInt.Hi) continue;  // set by its page's rules
@@ -287,7 +295,6 @@ TEST_F(DravolinFormTest, EverySpinEditOfAnOptionAllowsWhatTheOptionsFileKeeps) {
     if (!c) c = analysis.FindControl(o->Control);
     auto* e = dynamic_cast<wnd::TSpinEdit*>(c);
     ASSERT_NE(e, nullptr) << o->Control << " is not a spin edit of the window or the analysis's form";
-    ++found;
     EXPECT_EQ(e->MinValue(), o->Range.Lo) << o->Control;
     EXPECT_EQ(e->MaxValue(), o->Range.Hi) << o->Control;
     for (const int typed : {o->Range.Hi + 1, 150, 1000}) {
@@ -295,9 +302,26 @@ TEST_F(DravolinFormTest, EverySpinEditOfAnOptionAllowsWhatTheOptionsFileKeeps) {
       EXPECT_TRUE(o->Range.Holds(e->Value())) << o->Control << " took " << e->Value();
     }
   }
-  // The four of rational expectations, the length of a period and the
-  // analysis's concurrent solves.
-  EXPECT_EQ(found, 6);
+}
+
+// Every row of the option table that names a control names one of the
+// window (a control of its pages or an item of its menus) or of the
+// analysis's form: a control dropped from the window, or renamed, fails
+// here.
+TEST_F(DravolinFormTest, EveryOptionThatNamesAControlHasIt) {
+  ssa::TSSAQuadF analysis;
+  auto menuItem = [&](const std::string& name) {
+    try {
+      return form->MenuItem(name) != nullptr;
+    } catch (const std::exception&) {  // the menu has no item of the name
+      return false;
+    }
+  };
+  for (const simdet::TOption* o : simdet::kOptionTable) {
+    if (*o->Control == '\0') continue;
+    EXPECT_TRUE(form->FindControl(o->Control) || analysis.FindControl(o->Control) || menuItem(o->Control))
+        << "[" << o->Section << "] " << o->Key << " names " << o->Control << ", which the window does not have";
+  }
 }
 
 // Ctrl and the wheel step the font size; with Shift as well the wheel is

@@ -72,8 +72,12 @@ TEST_F(MainMenuRulesTest, EveryOnOffOptionShowsInItsMenuItemAsTheFileSetsIt) {
     body[o->Section] += std::string(o->Key) + "=" +
                         (o->Form == simdet::TOptionForm::YesNo ? (flipped ? "yes" : "no") : (flipped ? "1" : "0")) +
                         "\r\n";
-    // A check box of a page; every other control is a menu item.
-    if (!form->FindControl(o->Control)) shown.push_back(o);
+    // A check box of a page (its page's tests show it); every other
+    // control is a menu item.
+    if (wnd::TControl* c = form->FindControl(o->Control))
+      EXPECT_NE(dynamic_cast<wnd::TCheckBox*>(c), nullptr) << o->Control << " is neither a check box nor a menu item";
+    else
+      shown.push_back(o);
   }
   body[simdet::kEnvironmentSection] += "Sim Directory=" + path("work") + "\r\n";
   std::string text;
@@ -85,7 +89,6 @@ TEST_F(MainMenuRulesTest, EveryOnOffOptionShowsInItsMenuItemAsTheFileSetsIt) {
   ASSERT_TRUE(doRE);
   for (const char* menu : {"Options1", "RunPreferences1", "TolmekRE1"}) Open(menu);
   for (const simdet::TOption* o : shown) EXPECT_EQ(Shown(o->Control).Checked, !o->On) << o->Control;
-  EXPECT_GE(shown.size(), 20u);
 }
 
 TEST_F(MainMenuRulesTest, TasksFollowTheBaseRerunChoice) {

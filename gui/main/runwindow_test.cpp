@@ -21,6 +21,7 @@
 #include "gui/main/form_test_support.h"
 #include "gui/main/cmfpage.h"
 #include "gui/main/dravolform.h"
+#include "gui/support/post_programs.h"
 #include "platform/power/power.h"
 #include "platform/system/system.h"
 
@@ -54,7 +55,8 @@ class RunWindowTest : public app_test::AppTest {
     dravol::state.ResultsMapFile = w + "/results.map";
     dravol::state.FirstYearInputFilesListBox = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
                                                 dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
-    for (const char* p : {"glimpexa", "morfexa", "totvexa", "spreona", "fusilora"}) Program(path("prog/") + p);
+    for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+      if (p.kind == postprograms::PostKind::Dynamic) Program(path("prog/") + p.name);
     Program(path("model/vosk"));
     app_test::WriteFile(path("model/vosk.axs"), "aux statements\n");
     app_test::WriteFile(path("model/vosk.axt"), "aux tables\n");

@@ -208,16 +208,20 @@ void SetDefaultUserOptions() {
 
 void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool ReadModel, bool ReadInputFiles,
                     bool ReadSimSettings, bool& DoTolmekRE) {
+  kxinifiles::CloseMemIniCache();
+  auto file = std::make_shared<kxinifiles::TMemIniFileImp>(std::make_unique<kxinifiles::TMemIniFileEx>(FileName));
+  if (!file->LoadResult().OK) return;
+  ReadIniOptionsFrom(*file, FileName, ReadUserOptions, ReadModel, ReadInputFiles, ReadSimSettings, DoTolmekRE);
+}
+
+void ReadIniOptionsFrom(kxinifiles::IMemIniFile& ini, const std::string& FileName, bool ReadUserOptions,
+                        bool ReadModel, bool ReadInputFiles, bool ReadSimSettings, bool& DoTolmekRE) {
   // In the window, a model a sim details file names that cannot be taken
   // is said as a batch run says it, with the file's line; the rest loads.
   const std::string refused =
       ReadModel && !dravol::state.BatchMode && !rtl::SameText(rtl::ExtractFileName(FileName), "Dravolin.ini")
           ? ModelCannotBeTaken(FileName)
           : "";
-  kxinifiles::CloseMemIniCache();
-  auto file = std::make_shared<kxinifiles::TMemIniFileImp>(std::make_unique<kxinifiles::TMemIniFileEx>(FileName));
-  if (!file->LoadResult().OK) return;
-  kxinifiles::IMemIniFile& ini = *file;
   dravol::State& s = dravol::state;
   TSimRecord& R = dravol::SimRec();
   ModelState& m = model;

@@ -20,6 +20,10 @@ inline constexpr std::int32_t kDravolVersion = 382;
 
 void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool ReadModel, bool ReadInputFiles,
                     bool ReadSimSettings, bool& DoTolmekRE);
+// The same reading of the file FileName, already loaded as Ini (the test
+// of the option table reads through a file that notes the keys read).
+void ReadIniOptionsFrom(kxinifiles::IMemIniFile& Ini, const std::string& FileName, bool ReadUserOptions,
+                        bool ReadModel, bool ReadInputFiles, bool ReadSimSettings, bool& DoTolmekRE);
 bool WriteIniOptions(const std::string& FileName, std::string ErrorText);
 void SetDefaultUserOptions();
 void UpdateAlternativeSLMethodInUseValue();

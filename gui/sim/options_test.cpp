@@ -6,6 +6,8 @@
 #include <set>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
@@ -322,6 +324,75 @@ TEST_F(OptionsTest, TheWriterWritesTheOptionTableInItsOrder) {
       if (k.rfind("Simulation Program ", 0) != 0) {
         EXPECT_TRUE(rows.count({sec, k})) << "[" << sec << "] " << k << " is written but is not a row of the table";
       }
+}
+
+// An options file that notes each key read through it.
+class KeysRead : public kxinifiles::IMemIniFile {
+ public:
+  explicit KeysRead(kxinifiles::IMemIniFile& In) : in(In) {}
+  std::set<std::pair<std::string, std::string>> read;  // section, key
+  kxinifiles::TMemIniFileEx* Ini() override { return in.Ini(); }
+  kxinifiles::TResult<> LoadResult() override { return in.LoadResult(); }
+  kxinifiles::TResult<> UpdateFile(bool ARaise) override { return in.UpdateFile(ARaise); }
+  void EraseSection(const std::string& S) override { in.EraseSection(S); }
+  void DeleteKey(const std::string& S, const std::string& I) override { in.DeleteKey(S, I); }
+  void ReadSection(const std::string& S, rtl::TStringList& L) override { in.ReadSection(S, L); }
+  void ReadSectionValues(const std::string& S, rtl::TStringList& L) override { in.ReadSectionValues(S, L); }
+  std::string ReadString(const std::string& S, const std::string& I, const std::string& D) override {
+    read.insert({S, I});
+    return in.ReadString(S, I, D);
+  }
+  std::int32_t ReadInteger(const std::string& S, const std::string& I, std::int32_t D) override {
+    read.insert({S, I});
+    return in.ReadInteger(S, I, D);
+  }
+  bool ReadBool(const std::string& S, const std::string& I, bool D) override {
+    read.insert({S, I});
+    return in.ReadBool(S, I, D);
+  }
+  void WriteString(const std::string& S, const std::string& I, const std::string& V) override {
+    in.WriteString(S, I, V);
+  }
+  void WriteInteger(const std::string& S, const std::string& I, std::int32_t V) override { in.WriteInteger(S, I, V); }
+  void WriteBool(const std::string& S, const std::string& I, bool V) override { in.WriteBool(S, I, V); }
+
+ private:
+  kxinifiles::IMemIniFile& in;
+};
+
+// The reader reads every row of the table that is read back (its read-only
+// rows too) and no row that is written only: an options file that takes
+// each path the reader has (a model that loads, rational expectations on, a
+// version that reads the temporary folder, two periods) is read through a
+// file that notes the keys read, and each row's key is among them exactly
+// when the row is read back. A row whose read is dropped, or a new row with
+// no read, fails here.
+TEST_F(OptionsTest, TheReaderReadsEveryRowOfTheTableThatIsReadBack) {
+  const std::string m = path("model/vosk.exe");
+  for (const char* ext : {".exe", ".axs", ".axt", ".min"}) app_test::WriteFile(path("model/vosk") + ext, "model\n");
+  ::chmod(m.c_str(), 0755);
+  std::filesystem::create_directories(path("work"));
+  dravol::state.RationalExpectationsAvailable = true;
+  const std::string f = Ini("[Options]\r\nDravolVersion=382\r\n[Environment]\r\nModel=" + m +
+                            "\r\nSim Directory=" + path("work") + "\r\nDo Tolmek RE=1\r\n[Length Periods]\r\n"
+                            "Number periods=2\r\n1=1\r\n2=3\r\n");
+  kxinifiles::CloseMemIniCache();
+  kxinifiles::TMemIniFileImp file(std::make_unique<kxinifiles::TMemIniFileEx>(f));
+  ASSERT_TRUE(file.LoadResult().OK);
+  KeysRead keys(file);
+  bool re = false;
+  ReadIniOptionsFrom(keys, f, true, true, true, true, re);
+  ASSERT_EQ(model.ModelFileName, m);
+  ASSERT_TRUE(re);
+  for (const TOption* o : kOptionTable) {
+    // One key a period, its number: the first stands for them all.
+    const std::string key = *o->Key ? o->Key : "1";
+    const bool read = keys.read.count({o->Section, key}) > 0;
+    if (o->WrittenOnly)
+      EXPECT_FALSE(read) << "[" << o->Section << "] " << key << " is written only, and the reader reads it";
+    else
+      EXPECT_TRUE(read) << "[" << o->Section << "] " << key << " is a row of the table the reader does not read";
+  }
 }
 
 // Each integer option with a range keeps a value inside it and gives its

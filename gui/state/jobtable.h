@@ -50,6 +50,22 @@ enum class JobKind {
   Spreadsheet,  // a spreadsheet job, after the sims of its sim type
 };
 
+// What a part's program reads that the engine writes just before the part
+// starts (gui/engine/jobparts.cpp, WritePartInput, with the writers of
+// gui/engine/jobfiles.cpp).
+enum class PartInput {
+  None,         // nothing of its own: its job's first part writes it, or for the Policy's differences the sums they follow
+  Command,      // a sim's Command file and stored input
+  BotFiles,     // the sim's stored input, and a BOT part's files
+  Sli,          // the stored input of the SLI and SOL files of a period
+  Morfex,       // the stored input of a sim type's per-period outputs
+  Sums,         // the stored inputs of the job's sums over the periods (and of the Policy's differences), all its parts'
+  // The same, written by the part over the extra range of periods when the
+  // job has no periods of its main range to do (so its first part, which
+  // writes them otherwise, does not run).
+  SumsWhenAlone,
+};
+
 struct JobPartRow {
   const char* job;
   const char* part;
@@ -62,29 +78,30 @@ struct JobPartRow {
   // The run record's key ("Run" section) of the output a spreadsheet part
   // makes over the whole run of periods; empty when it records none.
   const char* recordKey;
+  PartInput input;
 };
 
 // In the order a sim type's parts run: a period's sim and BOT job, then the
 // spreadsheet jobs in the order the scheduler takes them (the Policy's
 // differences, spreon and devsol, after the Policy's cumsol).
 inline constexpr JobPartRow kJobParts[] = {
-    {kSimJob, kSimPart, "", JobKind::Sim, "", ""},
-    {kSimJob, kSolPart, "morfexa", JobKind::Sim, "", ""},
-    {kBotJob, kEnvPart, "", JobKind::Bot, "", ""},
-    {kBotJob, kSolpolPart, "morfexa", JobKind::Bot, "", ""},
-    {kBotJob, kGlimpex1Part, "glimpexa", JobKind::Bot, "", ""},
-    {kBotJob, kMorfex1Part, "morfexa", JobKind::Bot, "", ""},
-    {kBotJob, kGlimpex2Part, "glimpexa", JobKind::Bot, "", ""},
-    {kCsvJob, kCsvPart, "morfexa", JobKind::Spreadsheet, ".st4", ""},
-    {kSssolJob, kSssolPart, "morfexa", JobKind::Spreadsheet, ".st4", ""},
-    {kTotvexJob, kYonyPart, "totvexa", JobKind::Spreadsheet, ".st5", "Output ss YOnY"},
-    {kTotvexJob, kCumPart, "totvexa", JobKind::Spreadsheet, ".st5", "Output ss cum"},
-    {kTotvexJob, kPyPart, "totvexa", JobKind::Spreadsheet, ".st5", ""},
-    {kCumsolJob, kCumPart, "fusilora", JobKind::Spreadsheet, ".st5", "Output RSL cum"},
-    {kCumsolJob, kPyPart, "fusilora", JobKind::Spreadsheet, ".st5", ""},
-    {kSpreonJob, kYonyPart, "spreona", JobKind::Spreadsheet, ".st6", "Output diff YOnY"},
-    {kSpreonJob, kCumPart, "spreona", JobKind::Spreadsheet, ".st6", "Output diff cum"},
-    {kDevsolJob, kCumPart, "fusilora", JobKind::Spreadsheet, ".st6", "Output RSL dev"},
+    {kSimJob, kSimPart, "", JobKind::Sim, "", "", PartInput::Command},
+    {kSimJob, kSolPart, "morfexa", JobKind::Sim, "", "", PartInput::Sli},
+    {kBotJob, kEnvPart, "", JobKind::Bot, "", "", PartInput::BotFiles},
+    {kBotJob, kSolpolPart, "morfexa", JobKind::Bot, "", "", PartInput::BotFiles},
+    {kBotJob, kGlimpex1Part, "glimpexa", JobKind::Bot, "", "", PartInput::BotFiles},
+    {kBotJob, kMorfex1Part, "morfexa", JobKind::Bot, "", "", PartInput::BotFiles},
+    {kBotJob, kGlimpex2Part, "glimpexa", JobKind::Bot, "", "", PartInput::BotFiles},
+    {kCsvJob, kCsvPart, "morfexa", JobKind::Spreadsheet, ".st4", "", PartInput::Morfex},
+    {kSssolJob, kSssolPart, "morfexa", JobKind::Spreadsheet, ".st4", "", PartInput::Morfex},
+    {kTotvexJob, kYonyPart, "totvexa", JobKind::Spreadsheet, ".st5", "Output ss YOnY", PartInput::Sums},
+    {kTotvexJob, kCumPart, "totvexa", JobKind::Spreadsheet, ".st5", "Output ss cum", PartInput::None},
+    {kTotvexJob, kPyPart, "totvexa", JobKind::Spreadsheet, ".st5", "", PartInput::SumsWhenAlone},
+    {kCumsolJob, kCumPart, "fusilora", JobKind::Spreadsheet, ".st5", "Output RSL cum", PartInput::Sums},
+    {kCumsolJob, kPyPart, "fusilora", JobKind::Spreadsheet, ".st5", "", PartInput::SumsWhenAlone},
+    {kSpreonJob, kYonyPart, "spreona", JobKind::Spreadsheet, ".st6", "Output diff YOnY", PartInput::None},
+    {kSpreonJob, kCumPart, "spreona", JobKind::Spreadsheet, ".st6", "Output diff cum", PartInput::None},
+    {kDevsolJob, kCumPart, "fusilora", JobKind::Spreadsheet, ".st6", "Output RSL dev", PartInput::None},
 };
 
 // The row of a part; nullptr when the job has no such part.

@@ -356,9 +356,20 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
 
 
 namespace {
-// The stops close the run's files through these.
+// The stops close the run's files through these, and delete the converted
+// copies still open in the unit table.
 const termination::call_registration kxclose_calls([](termination::registered_calls& c) {
   c.close_unit = &clseq;
   c.close_file = &clfile;
+  c.delete_converted_copies = [] {
+    for (std::int32_t i = 1; i <= kxbas1_variables::kNumUnits; ++i) {
+      const auto& s = kxbas1_variables::units.slot(i);
+      rt::unit_info info;
+      if (s.istempcopyopen == 'y' && rt::inquire_unit(s.kxunitnumber, info).ok() && info.opened) {
+        rt::errmes_t cerr;
+        clseq(s.kxunitnumber, "delete", cerr);
+      }
+    }
+  };
 });
 }  // namespace

@@ -9,9 +9,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/error_return.h"
-#include "solver/base/registered_calls.h"
 #include "solver/base/run_control.h"
-#include "solver/runctl/kxclose.h"
 
 using kxbas1_variables::kNumUnits;
 using kxbas1_variables::units;
@@ -251,19 +249,3 @@ void getkxishafile(std::int32_t unitnumber, bool& ishafile, rt::text_ref errmes)
 }
 
 }  // namespace kxbas1_procedures
-
-namespace {
-// The stops delete the converted copies still open through this.
-const termination::call_registration kxunit_calls([](termination::registered_calls& c) {
-  c.delete_converted_copies = [] {
-    for (std::int32_t i = 1; i <= kxbas1_variables::kNumUnits; ++i) {
-      const auto& s = kxbas1_variables::units.slot(i);
-      rt::unit_info info;
-      if (s.istempcopyopen == 'y' && rt::inquire_unit(s.kxunitnumber, info).ok() && info.opened) {
-        rt::errmes_t cerr;
-        clseq(s.kxunitnumber, "delete", cerr);
-      }
-    }
-  };
-});
-}  // namespace

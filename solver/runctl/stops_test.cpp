@@ -12,6 +12,7 @@
 #include "solver/base/termination_types.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxunit.h"
 #include "solver/runctl/mslave.h"
 #include "solver/base/run_control.h"
 
@@ -146,6 +147,22 @@ TEST(OrderlyStop, ExitCodes) {
     EXPECT_EQ(exit_code_of([&] { termination::kxstop(errmes); }), c.code);
     EXPECT_THAT(run.report(), Contains(c.internal_line));
   }
+}
+
+// A converted copy still open when the run stops goes with the stop, as it
+// goes with its close; the file beside it stays.
+TEST(OrderlyStop, TheStopDeletesTheConvertedCopiesStillOpen) {
+  stop_run run;
+  rt::errmes_t errmes;
+  std::int32_t copy = stops_open_text("copy.txt");
+  const std::int32_t kept = stops_open_text("kept.txt");
+  kxuni2("tempcopy", copy, std::string_view(), errmes);
+  ASSERT_EQ(errmes, "");
+  errmes = "E-Planted";
+  EXPECT_EQ(exit_code_of([&] { termination::kxstop(errmes); }), 1);
+  EXPECT_FALSE(fs::exists("copy.txt"));
+  EXPECT_TRUE(fs::exists("kept.txt"));
+  (void)kept;
 }
 
 TEST(OrderlyStop, ArithmeticProblemsInWarningMode) {

@@ -13,7 +13,7 @@
 #include "solver/model/ngbas1.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
-#include "solver/sim/extrapolation.h"
+#include "solver/sim/extrapolation_rules.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
-#include "solver/sim/extrapolation.h"
+#include "solver/sim/extrapolation_rules.h"
 #include "solver/sim/multistep_results.h"
 
 // At the end of an attempt at subinterval `ksint`: when `accok`, the

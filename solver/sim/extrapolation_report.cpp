@@ -23,7 +23,7 @@
 #include "solver/model/solution_method.h"
 #include "solver/model/convergence_summary.h"
 #include "solver/base/named_settings.h"
-#include "solver/sim/extrapolation.h"
+#include "solver/sim/extrapolation_rules.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/text_array.h"
-#include "solver/sim/extrapolation.h"
+#include "solver/sim/extrapolation_rules.h"
 #include "solver/sim/multistep_results.h"
 
 // Figures (0 .. machf) to which `val1` and `val2` agree. An implied

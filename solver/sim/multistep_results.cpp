@@ -16,7 +16,7 @@
 #include "solver/base/ngdebg.h"
 #include "solver/model/ngmemwf.h"
 #include "solver/runctl/arith_problems.h"
-#include "solver/sim/extrapolation.h"
+#include "solver/sim/extrapolation_rules.h"
 
 multistep_results multistep_results_of_run() {
   using count = multistep_results::count;

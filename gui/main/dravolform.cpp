@@ -855,8 +855,9 @@ void TDravolinForm::PlaceAtStart(const std::string& OptionsFile) {
   const wnd::TRect area = workarea::WorkAreaRect(Handle());
   SetClientSize(area.Width() / 2, area.Height() / 2);
   SetSizes();
-  SetPosition(area.Left + std::max(0, (area.Width() - Width()) / 2),
-              area.Top + std::max(0, (area.Height() - Height()) / 2));
+  // Centred with its frame (the position is the frame's corner).
+  SetPosition(area.Left + std::max(0, (area.Width() - Width() - FrameWidth()) / 2),
+              area.Top + std::max(0, (area.Height() - Height() - FrameHeight()) / 2));
   if (OptionsFile.empty() || !kxsysutils::FileExists(OptionsFile)) return;
   windpos::LoadWindowPos(OptionsFile, *this);
   SetSizes();

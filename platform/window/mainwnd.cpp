@@ -548,7 +548,9 @@ bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& file
   if (const QScreen* s = parent ? parent->Native()->screen() : QGuiApplication::primaryScreen()) {
     const int fw = parent ? parent->FrameWidth() : 0, fh = parent ? parent->FrameHeight() : 0;
     const QSize room = s->availableGeometry().size() - QSize(fw, fh);
-    if (room.isValid()) dlg.resize(dlg.sizeHint().boundedTo(room));
+    const QSize hint = dlg.sizeHint();
+    if (room.isValid() && (hint.width() > room.width() || hint.height() > room.height()))
+      dlg.resize(hint.boundedTo(room));
   }
   for (;;) {
     if (dlg.exec() != QDialog::Accepted) return false;

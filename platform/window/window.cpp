@@ -1175,7 +1175,10 @@ class FormWidget : public QDialog {
     if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return;
+    // Only a window placed on this screen whose frame runs off it: one
+    // placed elsewhere on purpose (another monitor) stays there.
     const QRect a = s->availableGeometry(), f = frameGeometry();
+    if (!a.contains(geometry()) || a.contains(f)) return;
     const int left = std::max(a.left(), std::min(f.left(), a.left() + a.width() - f.width()));
     const int top = std::max(a.top(), std::min(f.top(), a.top() + a.height() - f.height()));
     if (left != f.left() || top != f.top()) move(left, top);

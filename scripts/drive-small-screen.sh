@@ -9,7 +9,8 @@
 #    Overview page's start year brings each whole into view;
 #  - on the Model / Data page a first-period file whose name holds a quote
 #    and a double quote, typed into the chooser's name field, is taken by
-#    Enter as one chosen from its list is.
+#    Enter as one chosen from its list is, and such a name typed into the
+#    Save Sim Details chooser is saved whole.
 # The program writes a map of every visible control's place on the screen
 # (DRAVOLIN_CONTROL_MAP); the script clicks from it and checks the places.
 #
@@ -249,6 +250,23 @@ xdotool key Return
 gone "$title" || fail "Enter did not take the typed name par'am \"q\".har (the chooser stays open)"
 waitfor "$work/sims/par'am \"q\".har" || fail "the typed name is not the first-period file"
 say "the typed name par'am \"q\".har taken by Enter"
+# The same in a Save chooser: the whole name, not the part between the
+# double quotes.
+click menu "&File"
+click menuitem "Save Simulation Details &As..."
+window "Save Sim Details"
+sleep 0.8
+xdotool type --delay 20 "$work/sims/s\"q\"x.ds1"
+sleep 0.5
+at=$(awk -F '\t' -v t="$work/sims/s\"q\"x.ds1" '$1 == "widget" && $2 == "QLineEdit" && $7 == t { printf "%d %d", $3 + $5 / 2, $4 + $6 / 2; exit }' "$map")
+[ -n "$at" ] || fail "the typed name is not in the Save chooser's name field"
+xdotool mousemove $at click 1
+sleep 0.3
+xdotool key Return
+gone "Save Sim Details" || fail "Enter did not take the typed name s\"q\"x.ds1 in the Save chooser"
+for _k in $(seq 1 50); do [ -f "$work/sims/s\"q\"x.ds1" ] && break; sleep 0.2; done
+[ -f "$work/sims/s\"q\"x.ds1" ] || fail "s\"q\"x.ds1 was not saved (the folder holds: $(ls "$work/sims" | tr '\n' ' '); $(dialogs | tail -n 1))"
+say "the typed name s\"q\"x.ds1 saved whole"
 shot done
 say "done"
 EOF

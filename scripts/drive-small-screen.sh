@@ -98,8 +98,14 @@ inside() { # x y w h X Y W H: the first inside the second
 eval "$(xdotool getdisplaygeometry --shell)"
 screen="0 0 $WIDTH $HEIGHT"
 # A window's frame, as the window manager framed it, on the screen.
+# (A loaded machine may take a while to lay the window out and to frame
+# it: the map is looked at for ten seconds.)
 onscreen() {
-  line=$(awk -F '\t' -v t="$1" '$1 == "window" && $7 ~ t { print; exit }' "$map")
+  for _k in $(seq 1 50); do
+    line=$(awk -F '\t' -v t="$1" '$1 == "window" && $7 ~ t { print; exit }' "$map")
+    [ -n "$line" ] && inside $(rect "$line") $screen && break
+    sleep 0.2
+  done
   [ -n "$line" ] || fail "no window \"$1\""
   inside $(rect "$line") $screen || fail "the window \"$1\" with its frame ($(rect "$line")) is not on the $screen screen"
   say "window \"$1\" with its frame at $(rect "$line"): on the screen"
@@ -160,8 +166,14 @@ for _i in $(seq 1 14); do
   sleep 0.4
 done
 # The layout follows 300 ms after the last change, the frame once the
-# window manager has told it.
-sleep 1.5
+# window manager has told it: the map is read until it holds still.
+was=""
+for _k in $(seq 1 20); do
+  sleep 0.6
+  now=$(awk -F '\t' '$1 == "window" || ($1 == "control" && ($2 == "IntroLabel3" || $2 == "BottomPanel" || $2 == "HelpBtnPanel1"))' "$map")
+  [ "$now" = "$was" ] && break
+  was=$now
+done
 say "font: the introduction's text $(find control IntroLabel3 | cut -f9) px high"
 
 # The window with its frame on the screen, the font size's control whole.

@@ -1,6 +1,7 @@
 # Shared by the scripts that drive the built dravolin on a virtual display
 # (drive-main-window.sh by the mouse, drive-main-window-keys.sh by the
-# keyboard); sourced, not run.
+# keyboard, drive-small-screen.sh on a small screen under a window
+# manager); sourced, not run.
 
 # example_layout WORK BUILD ROOT: the bundled example as
 # scripts/example-dynamic.sh lays it out in WORK/example: its files, the

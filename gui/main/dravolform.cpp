@@ -498,7 +498,7 @@ void TDravolinForm::SetSizesAtPlace() {
   // (A row placed by the width it is given may need more once given more.)
   for (int pass = 0; pass < 3; ++pass) {
     const int leastHeight = (re ? 43 : 38) * units_.U + menuHeight_;
-    const int tallest = screen.Height() - (Height() - ClientHeight());
+    const int tallest = screen.Height() - FrameHeight();
     const int h = leastHeight > tallest ? leastHeight - pageChromeH_ : 0;
     // (A page that scrolls down keeps its rows' width beside the bar.)
     const int w = h > 0 || NeededPageWidth() + kPageFrame > WidestClient(screen) ? NeededPageWidth() : 0;
@@ -579,7 +579,7 @@ int TDravolinForm::WantedWidth() const {
 
 int TDravolinForm::PageToClient(int right) const { return right + units_.U + kPageFrame; }
 
-int TDravolinForm::WidestClient(const wnd::TRect& area) const { return area.Width() - (Width() - ClientWidth()); }
+int TDravolinForm::WidestClient(const wnd::TRect& area) const { return area.Width() - FrameWidth(); }
 
 void TDravolinForm::FitTexts() {
   if (layingOut_ || !Visible() || units_.U == 0) return;
@@ -620,6 +620,8 @@ void TDravolinForm::LayOut() {
   BottomPanel->SetBounds(0, Hh - bh, W, bh);
   TabbedNotebook1->SetBounds(0, menuH, W, Hh - bh - menuH);
   const int pad = U;
+  wnd::TFont bf = f;
+  BottomPanel->SetFont(bf);
   CancelBigJobPanel->SetBounds(0, 0, Fit(CancelBigJobPanel, 6 * U, pad), bh);
   // The run buttons and Help at their widths (never narrower than their
   // captions); where the panel cannot hold them so (a large font on a
@@ -628,8 +630,18 @@ void TDravolinForm::LayOut() {
   const int least[5] = {5 * U, 6 * U, 5 * U, 5 * U, 5 * U};
   int widths[5], total = bh / 2;
   for (int i = 0; i < 5; ++i) total += widths[i] = Fit(row[i], least[i], pad);
-  if (total > W)
-    for (int i = 0; i < 5; ++i) widths[i] = Fit(row[i], 0, pad / 2);
+  // Where it cannot hold even their captions, the captions are drawn in a
+  // smaller font, so that no button lies under another or under the font
+  // size's control.
+  for (int px = U; total > W; --px) {
+    if (px < U) {
+      bf.Height = -px;
+      BottomPanel->SetFont(bf);
+    }
+    total = bh / 2;
+    for (int i = 0; i < 5; ++i) total += widths[i] = Fit(row[i], 0, std::max(4, px / 2));
+    if (px <= 6) break;
+  }
   for (int i = 0, left = 0; i < 4; left += widths[i++]) row[i]->SetBounds(left, 0, widths[i], bh);
   HelpBtnPanel1->SetBounds(W - widths[4] - bh / 2, 0, widths[4], bh);
   // The font size's up-down control at the right edge, half the panel's
@@ -846,8 +858,9 @@ void TDravolinForm::PlaceAtStart(const std::string& OptionsFile) {
   const wnd::TRect area = workarea::WorkAreaRect(Handle());
   SetClientSize(area.Width() / 2, area.Height() / 2);
   SetSizes();
-  SetPosition(area.Left + std::max(0, (area.Width() - Width()) / 2),
-              area.Top + std::max(0, (area.Height() - Height()) / 2));
+  // Centred with its frame (the position is the frame's corner).
+  SetPosition(area.Left + std::max(0, (area.Width() - Width() - FrameWidth()) / 2),
+              area.Top + std::max(0, (area.Height() - Height() - FrameHeight()) / 2));
   if (OptionsFile.empty() || !kxsysutils::FileExists(OptionsFile)) return;
   windpos::LoadWindowPos(OptionsFile, *this);
   SetSizes();

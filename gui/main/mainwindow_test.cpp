@@ -270,17 +270,21 @@ TEST_F(MainWindowHeadless, ClosingWhileAJobRunsAsks) {
 // A window whose font was stepped down since (a screen too small for the
 // window at its font) may keep the size it had: `exact` false. A window
 // grown to show long texts before (`grown`, its client size then) keeps
-// that size: a window does not shrink by itself.
+// that size: a window does not shrink by itself. With its frame it stays
+// within the work area.
 wnd::TRect StartClientSize(const dravol::TDravolinForm& form, wnd::TRect grown = {}) {
   const wnd::TRect area = workarea::WorkAreaRect(form.Handle());
-  return wnd::TRect{0, 0, std::max({area.Width() / 2, form.MinWidth, grown.Width()}),
-                    std::max({area.Height() / 2, form.MinHeight, grown.Height()})};
+  return wnd::TRect{0, 0,
+                    std::min(std::max({area.Width() / 2, form.MinWidth, grown.Width()}),
+                             area.Width() - form.FrameWidth()),
+                    std::min(std::max({area.Height() / 2, form.MinHeight, grown.Height()}),
+                             area.Height() - form.FrameHeight())};
 }
 void ExpectStartSize(const dravol::TDravolinForm& form, bool exact = true, wnd::TRect grown = {}) {
   const wnd::TRect area = workarea::WorkAreaRect(form.Handle());
   const auto u = form.Units();
   const wnd::TRect start = StartClientSize(form, grown);
-  EXPECT_GE(form.MinWidth, std::min(53 * u.U, area.Width()));
+  EXPECT_GE(form.MinWidth, std::min(53 * u.U, area.Width() - form.FrameWidth()));
   EXPECT_LE(form.MinWidth, area.Width());
   if (exact) {
     EXPECT_EQ(form.ClientWidth(), start.Width());
@@ -298,7 +302,7 @@ TEST_F(MainWindowHeadless, StartSizeAndKeptPlace) {
   // The fixture's working folder lies in the temporary folder, whose name
   // may be long enough for the window to have grown to show it whole: then
   // it is as wide as the paths want, within the work area.
-  const int frame = form->Width() - form->ClientWidth();
+  const int frame = form->FrameWidth();
   const int wanted = std::min(form->WantedWidth(), workarea::WorkAreaRect(form->Handle()).Width() - frame);
   const int startWidth = StartClientSize(*form).Width();
   if (form->ClientWidth() > startWidth) {
@@ -352,7 +356,7 @@ TEST_F(MainWindowShown, EveryPageMappedInsideItsFrameAndDrawn) {
   if (HasFatalFailure()) return;
   // The load's paths widened it to show them whole, as far as the work
   // area holds them (they do not raise its least width).
-  const int frame = form->Width() - form->ClientWidth();
+  const int frame = form->FrameWidth();
   grown.Right = std::max(grown.Right,
                          std::min(form->WantedWidth(), workarea::WorkAreaRect(form->Handle()).Width() - frame));
   // The rational-expectations part of the Sim Overview page shown, as the

@@ -106,8 +106,18 @@ TDs1Selector::TDs1Selector(const std::string& Caption, const std::string& OKCapt
   // the heading and a date fit; the grid shows all three without scrolling.
   const int selW = std::max(25, wnd::TextWidth(font, "Sel") + u);
   const int dateW = std::max(140, wnd::TextWidth(font, rtl::DateTimeToStr(rtl::Now())) + u);
-  const int nameW = std::max(373, 24 * u);
-  const int width = selW + dateW + nameW + 2 * u + u + 12, gridH = 16 * u;
+  int nameW = std::max(373, 24 * u), gridH = 16 * u;
+  // On a small screen the chooser keeps to the work area with its frame:
+  // the name column and the list give up the room (the list scrolls).
+  const wnd::TRect area = workarea::WorkAreaRect(wnd::MainForm() ? wnd::MainForm()->Handle() : 0);
+  if (area.Width() > 0 && area.Height() > 0) {
+    const int roomW = area.Width() - FrameWidth(), roomH = area.Height() - FrameHeight();
+    const int fixedW = selW + dateW + 2 * u + u + 12;
+    const int fixedH = (u / 2 + bh + u / 2) + bh + u / 2 + u / 2 + 4 * u + u / 2 + bh + u;
+    if (fixedW + nameW > roomW) nameW = std::max(8 * u, roomW - fixedW);
+    if (fixedH + gridH > roomH) gridH = std::max(4 * u, roomH - fixedH);
+  }
+  const int width = selW + dateW + nameW + 2 * u + u + 12;
   FilePage = new wnd::TPanel(this);
   DescPage = new wnd::TPanel(this);
   ChangeButton = new wnd::TButton(FilePage);

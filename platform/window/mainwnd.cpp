@@ -6,7 +6,14 @@
 #include <QActionGroup>
 #include <QEvent>
 #include <QDir>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -399,6 +406,81 @@ std::string WithDefaultExt(std::string name, const std::string& ext) {
   return name;
 }
 
+// A name typed with a double quote in it is one name, as one chosen from
+// the list is: the toolkit reads quotes in the name field as a list of
+// names ("a" "b"), so such a name greyed the Open button and Enter did
+// nothing (and a Save took the part between the quotes). A list still
+// begins with a quote.
+bool OneNameWithQuote(const QString& text) {
+  const QString t = text.trimmed();
+  return t.contains('"') && !t.startsWith('"');
+}
+
+class Chooser : public QFileDialog {
+ public:
+  Chooser(QWidget* parent, const QString& title, const QString& dir) : QFileDialog(parent, title, dir) {
+    setOption(QFileDialog::DontUseNativeDialog, true);
+  }
+  // Once the options are set: the name field's own rules are watched.
+  void WatchNameField() {
+    field_ = findChild<QLineEdit*>("fileNameEdit");
+    if (!field_) return;
+    // After the toolkit's own handlers of the change, which grey the button.
+    connect(field_, &QLineEdit::textChanged, this, [this] { QTimer::singleShot(0, this, [this] { Button(); }); });
+    field_->installEventFilter(this);
+  }
+  // The name typed whole, when it was one with a quote; else none (the
+  // toolkit's selection holds the names).
+  const QString& Typed() const { return typed_; }
+
+  void accept() override {
+    typed_.clear();
+    if (!field_ || !OneNameWithQuote(field_->text())) {
+      QFileDialog::accept();
+      return;
+    }
+    const QString name = field_->text();
+    const QString path = QDir(directory()).absoluteFilePath(name);
+    const QFileInfo info(path);
+    if (info.isDir()) {
+      setDirectory(path);
+      field_->clear();
+      return;
+    }
+    if ((fileMode() == ExistingFile || fileMode() == ExistingFiles) && !info.exists()) {
+      QMessageBox::warning(this, windowTitle(),
+                           name + "\nFile not found.\nPlease verify the correct file name was given.");
+      return;
+    }
+    typed_ = path;
+    QDialog::accept();
+  }
+
+ protected:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    // Enter takes such a name even where the toolkit greyed the button again.
+    if (o == field_ && e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OneNameWithQuote(field_->text())) {
+        accept();
+        return true;
+      }
+    }
+    return QFileDialog::eventFilter(o, e);
+  }
+
+ private:
+  void Button() {
+    if (!field_ || !OneNameWithQuote(field_->text())) return;
+    auto* box = findChild<QDialogButtonBox*>("buttonBox");
+    if (!box) return;
+    QPushButton* b = box->button(acceptMode() == AcceptSave ? QDialogButtonBox::Save : QDialogButtonBox::Open);
+    if (b) b->setEnabled(true);
+  }
+  QLineEdit* field_ = nullptr;
+  QString typed_;
+};
+
 }  // namespace
 
 bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& files) {
@@ -444,8 +526,7 @@ bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& file
     return false;
   }
   TForm* parent = ActiveForm() ? ActiveForm() : MainForm();
-  QFileDialog dlg(parent ? parent->Native() : nullptr, Q(o.Title), Q(o.InitialDir));
-  dlg.setOption(QFileDialog::DontUseNativeDialog, true);
+  Chooser dlg(parent ? parent->Native() : nullptr, Q(o.Title), Q(o.InitialDir));
   dlg.setOption(QFileDialog::DontConfirmOverwrite, true);  // asked below, as under the seam
   dlg.setAcceptMode(o.Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dlg.setFileMode(o.Save            ? QFileDialog::AnyFile
@@ -462,10 +543,21 @@ bool RunFileChooser(const TFileChooserOptions& o, std::vector<std::string>& file
   if (!o.DefaultExt.empty())
     dlg.setDefaultSuffix(Q(o.DefaultExt.front() == '.' ? o.DefaultExt.substr(1) : o.DefaultExt));
   ChooserHelp help(dlg, o.HelpContext);
+  dlg.WatchNameField();
+  // On the work area with its frame, however large its font.
+  if (const QScreen* s = parent ? parent->Native()->screen() : QGuiApplication::primaryScreen()) {
+    const int fw = parent ? parent->FrameWidth() : 0, fh = parent ? parent->FrameHeight() : 0;
+    const QSize room = s->availableGeometry().size() - QSize(fw, fh);
+    const QSize hint = dlg.sizeHint();
+    if (room.isValid() && (hint.width() > room.width() || hint.height() > room.height()))
+      dlg.resize(hint.boundedTo(room));
+  }
   for (;;) {
     if (dlg.exec() != QDialog::Accepted) return false;
     std::vector<std::string> names;
-    for (const QString& f : dlg.selectedFiles()) names.push_back(S(f));
+    if (!dlg.Typed().isEmpty()) names.push_back(S(dlg.Typed()));
+    else
+      for (const QString& f : dlg.selectedFiles()) names.push_back(S(f));
     if (acceptable(names)) {
       files = names;
       return true;

@@ -12,6 +12,10 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QResizeEvent>
+#include <QMargins>
+#include <QMoveEvent>
+#include <QShowEvent>
+#include <QFocusEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QClipboard>
@@ -108,6 +112,9 @@ struct LayerState {
   // toolkit. `pumping` counts the ProcessMessages calls under way.
   std::exception_ptr pending;
   int pumping = 0;
+  // The frame the window system last drew around a form, taken for a form
+  // not shown yet (their frames are alike).
+  QMargins frame;
 };
 LayerState& st() {
   static LayerState s;
@@ -928,6 +935,7 @@ TPanel* TPageControl::AddPage(const std::string& caption) {
   room->setWidgetResizable(true);
   room->viewport()->setAutoFillBackground(false);
   room->setWidget(page->Native());
+  room->setProperty("kxPageRoom", true);
   tabs->addTab(room, Q(caption));
   tabs->setProperty("kxPrev", tabs->currentIndex());
   return page;
@@ -1116,6 +1124,13 @@ class KeepActiveWindow {
   QPointer<QWidget> before_;
 };
 
+// The frame the window system draws around a top-level window, as it last
+// told it (none offscreen, none before the window is framed).
+QMargins FrameOf(const QWidget* w) {
+  const QRect f = w->frameGeometry(), g = w->geometry();
+  return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
 class FormWidget : public QDialog {
  public:
   explicit FormWidget(TForm* owner) : owner_(owner) {}
@@ -1133,6 +1148,40 @@ class FormWidget : public QDialog {
   void resizeEvent(QResizeEvent* e) override {
     QDialog::resizeEvent(e);
     if (owner_->OnResize) owner_->OnResize(*owner_);
+    CheckFrame();
+  }
+  void moveEvent(QMoveEvent* e) override {
+    QDialog::moveEvent(e);
+    CheckFrame();
+  }
+  void showEvent(QShowEvent* e) override {
+    QDialog::showEvent(e);
+    CheckFrame();
+    // A window manager tells the frame's size once it has framed the
+    // window, which may come after every event of the showing.
+    for (int ms : {100, 400, 1200}) QTimer::singleShot(ms, this, [this] { CheckFrame(); });
+  }
+  // Once the frame is known (or changes) the size limits hold for the
+  // window with its frame, and the frame is brought onto the work area:
+  // sized to the screen without it, the frame put the window's bottom
+  // edge off the screen.
+  void CheckFrame() {
+    if (!isVisible() || !isWindow()) return;
+    const QMargins m = FrameOf(this);
+    if (m == applied_) return;
+    applied_ = m;
+    if (!m.isNull()) st().frame = m;
+    owner_->ApplyConstraints();
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    // Only a window placed on this screen whose frame runs off it: one
+    // placed elsewhere on purpose (another monitor) stays there.
+    const QRect a = s->availableGeometry(), f = frameGeometry();
+    if (!a.contains(geometry()) || a.contains(f)) return;
+    const int left = std::max(a.left(), std::min(f.left(), a.left() + a.width() - f.width()));
+    const int top = std::max(a.top(), std::min(f.top(), a.top() + a.height() - f.height()));
+    if (left != f.left() || top != f.top()) move(left, top);
   }
   void closeEvent(QCloseEvent* e) override {
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) {
@@ -1171,6 +1220,7 @@ class FormWidget : public QDialog {
  private:
   TForm* owner_;
   bool answering_ = false;
+  QMargins applied_;
 };
 }  // namespace
 
@@ -1198,8 +1248,20 @@ void TForm::SetClientWidth(int w) { w_->resize(std::max(0, w), w_->height()); }
 void TForm::SetClientHeight(int h) { w_->resize(w_->width(), std::max(0, h)); }
 void TForm::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
 void TForm::ApplyConstraints() {
-  w_->setMinimumSize(MinWidth, MinHeight);
-  w_->setMaximumSize(MaxWidth > 0 ? MaxWidth : QWIDGETSIZE_MAX, MaxHeight > 0 ? MaxHeight : QWIDGETSIZE_MAX);
+  // The limits are the whole window's, its frame included; the frame's part
+  // is taken off the room left to the form itself.
+  const int maxW = MaxWidth > 0 ? std::max(1, MaxWidth - FrameWidth()) : QWIDGETSIZE_MAX;
+  const int maxH = MaxHeight > 0 ? std::max(1, MaxHeight - FrameHeight()) : QWIDGETSIZE_MAX;
+  w_->setMinimumSize(std::min(MinWidth, maxW), std::min(MinHeight, maxH));
+  w_->setMaximumSize(maxW, maxH);
+}
+int TForm::FrameWidth() const {
+  const QMargins m = w_->isVisible() ? FrameOf(w_) : st().frame;
+  return m.left() + m.right();
+}
+int TForm::FrameHeight() const {
+  const QMargins m = w_->isVisible() ? FrameOf(w_) : st().frame;
+  return m.top() + m.bottom();
 }
 std::vector<TControl*> TForm::AllControls() const {
   std::vector<TControl*> r;
@@ -1624,10 +1686,56 @@ class KeysAfterClose : public QObject {
   }
 };
 void InstallKeysAfterClose() { QApplication::instance()->installEventFilter(new KeysAfterClose); }
+
+// A control that takes the keys other than by the mouse (Tab, an Alt
+// letter, the program) inside a page that scrolls is scrolled whole into
+// view where it fits, else to its top-left corner. The toolkit's own rule
+// showed only an edit's caret or a list's current line, so a control could
+// take the keys half out of sight. A click leaves the page where it is: it
+// lands on what is under the pointer.
+class FocusIntoView : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::FocusIn) return false;
+    switch (static_cast<QFocusEvent*>(e)->reason()) {
+      case Qt::MouseFocusReason:
+      case Qt::ActiveWindowFocusReason:
+      case Qt::PopupFocusReason:
+      case Qt::MenuBarFocusReason:
+        return false;
+      default:
+        break;
+    }
+    if (auto* w = qobject_cast<QWidget*>(o)) ShowWhole(w);
+    return false;
+  }
+  static void ShowWhole(QWidget* w) {
+    // The parts of a spin edit or a combo box show with their control.
+    if (QWidget* p = w->parentWidget(); p && (qobject_cast<QAbstractSpinBox*>(p) || qobject_cast<QComboBox*>(p))) w = p;
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget()) {
+      auto* area = qobject_cast<QScrollArea*>(p);
+      if (!area || !area->property("kxPageRoom").toBool() || !area->widget() || !area->widget()->isAncestorOf(w))
+        continue;
+      const QRect r(w->mapTo(area->widget(), QPoint(0, 0)), w->size());
+      const QSize view = area->viewport()->size();
+      auto scroll = [](QScrollBar* bar, int from, int length, int room) {
+        const int at = bar->value();
+        if (length > room || from < at)
+          bar->setValue(from);
+        else if (from + length > at + room)
+          bar->setValue(from + length - room);
+      };
+      scroll(area->horizontalScrollBar(), r.left(), r.width(), view.width());
+      scroll(area->verticalScrollBar(), r.top(), r.height(), view.height());
+      return;
+    }
+  }
+};
 void InstallWheelRules() {
   if (wheel_rules) return;
   wheel_rules = new WheelRules;
   QApplication::instance()->installEventFilter(wheel_rules);
+  QApplication::instance()->installEventFilter(new FocusIntoView);
   InstallKeysAfterClose();
 }
 }  // namespace
@@ -2246,6 +2354,9 @@ std::vector<std::string> ControlMapLines() {
           lines.push_back(MapLine("tab", c->Name + ":" + std::to_string(i), Global(bar, bar->tabRect(i)),
                                   S(bar->tabText(i))) +
                           (i == bar->currentIndex() ? "\t*" : ""));
+        // The part of the page shown (less than the page where it scrolls).
+        if (auto* room = qobject_cast<QScrollArea*>(static_cast<QTabWidget*>(pc->Native())->currentWidget()))
+          lines.push_back(MapLine("pagearea", c->Name, Global(room->viewport(), room->viewport()->rect()), ""));
       }
     }
   }

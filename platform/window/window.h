@@ -536,9 +536,15 @@ class TForm : public TControl {
   void SetClientWidth(int w);
   void SetClientHeight(int h);
   void SetFont(const TFont& f) override;
-  // Size limits; 0 means none.
+  // Size limits; 0 means none. The largest size is the whole window's, its
+  // frame included (the work area's size keeps the frame on the screen).
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
   void ApplyConstraints();
+  // The frame's share of the window's width and height: the frame the window
+  // system draws around the shown form, or, before the form is shown, the
+  // last one it drew around a form (0 without a window manager).
+  int FrameWidth() const;
+  int FrameHeight() const;
   int HelpContext = 0;
   int ModalResult = 0;
   // Refuses to close while the modal result is 0 (only a button ends it).
@@ -797,6 +803,8 @@ bool SaveFileDialog(const std::string& title, const std::string& initial_dir, co
 //                                                      as <name>:<index>)
 //   tab      <page control>:<index> x y w h <caption> (each tab of a page control;
 //                                                      the shown page's ends "\t*")
+//   pagearea <page control> x y w h                   (the part of its shown page in
+//                                                      view, where the page scrolls)
 //   menu     <caption> x y w h                        (each title of a menu bar)
 //   menuitem <caption> x y w h                        (each entry of an open menu)
 //   widget   <class> x y w h <text>                   (buttons, fields and lists of

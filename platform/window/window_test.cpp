@@ -499,6 +499,59 @@ TEST_F(WindowLayer, CtrlTabMovesThroughTheFormsPagesFromAnywhere) {
   f.Hide();
 }
 
+// A control given the keys by Tab or by the program inside a page that
+// scrolls is brought whole into view (the toolkit's own rule showed only an
+// edit's caret); one larger than the view shows its top-left corner.
+TEST_F(WindowLayer, AControlGivenTheKeysInAPageThatScrollsComesWholeIntoView) {
+  wnd::TForm f;
+  f.SetClientSize(400, 300);
+  auto* pages = new wnd::TPageControl(&f);
+  pages->Name = "Pages";
+  pages->SetBounds(0, 0, 400, 300);
+  wnd::TPanel* page = pages->AddPage("One");
+  auto* first = new wnd::TEdit(page);
+  first->SetBounds(10, 10, 80, 25);
+  auto* right = new wnd::TEdit(page);
+  right->SetBounds(1000, 20, 150, 25);
+  auto* low = new wnd::TEdit(page);
+  low->SetBounds(20, 700, 200, 25);
+  auto* huge = new wnd::TMemo(page);
+  huge->SetBounds(300, 400, 900, 600);
+  pages->SetPageExtent(1300, 1100);
+  f.Show();
+  wnd::ProcessMessages();
+  auto view = [] {
+    for (const std::string& l : wnd::ControlMapLines()) {
+      int x = 0, y = 0, w = 0, h = 0;
+      char name[64];
+      if (std::sscanf(l.c_str(), "pagearea\t%63s\t%d\t%d\t%d\t%d", name, &x, &y, &w, &h) == 5)
+        return wnd::Bounds(x, y, w, h);
+    }
+    return wnd::TRect{};
+  };
+  auto whole = [&](const wnd::TControl* c) {
+    const wnd::TRect r = wnd::ScreenRect(c), v = view();
+    return r.Left >= v.Left && r.Top >= v.Top && r.Right <= v.Right && r.Bottom <= v.Bottom;
+  };
+  first->SetFocus();
+  ASSERT_TRUE(whole(first));
+  EXPECT_FALSE(whole(right));
+  const int kTab = 0x01000001, kBacktab = 0x01000002;  // the window system's codes
+  wnd::TypeKey(f, kTab, 0);
+  ASSERT_TRUE(right->Focused());
+  EXPECT_TRUE(whole(right)) << "Tab left the edit out of view";
+  wnd::TypeKey(f, kTab, 0);
+  ASSERT_TRUE(low->Focused());
+  EXPECT_TRUE(whole(low)) << "Tab left the edit below out of view";
+  wnd::TypeKey(f, kBacktab, 0);
+  EXPECT_TRUE(whole(right)) << "Shift+Tab left the edit out of view";
+  huge->SetFocus();
+  const wnd::TRect r = wnd::ScreenRect(huge), v = view();
+  EXPECT_EQ(r.Left, v.Left);
+  EXPECT_EQ(r.Top, v.Top);
+  f.Hide();
+}
+
 // Pictures are kept as PNG or as Windows bitmaps by the name's extension.
 TEST_F(WindowLayer, PicturesAreSavedByTheirExtension) {
   wnd::TBitmap b(4, 3);

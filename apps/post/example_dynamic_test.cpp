@@ -1349,6 +1349,39 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
   }
 }
 
+// With "Add to Jobs Log File=1", a jobs log that cannot be written (a
+// folder in its place, or made immutable where that can be done) loses the
+// run's lines: the run ends with exit code 1 naming the log and the
+// system's reason, in what it printed and in the batch jobs log, as a batch
+// jobs log that cannot be written does; the option stays as set.
+TEST_F(ExampleDynamic, AJobsLogThatCannotBeWrittenIsNamedAndFailsTheRun) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", jobs = keep / "bigjobs.log";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\n";
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, base), 0) << log;
+  ASSERT_THAT(slurp(jobs), HasSubstr("WHOLE JOB FINISHED OK at "));
+  struct Case {
+    std::string name, reason;
+  };
+  for (const Case& c : std::vector<Case>{{"immutable", "Operation not permitted"}, {"a folder", "Is a directory"}}) {
+    SCOPED_TRACE(c.name);
+    if (c.name == "immutable" && std::system(("chattr +i '" + jobs.string() + "' 2>/dev/null").c_str()) != 0) continue;
+    if (c.name == "a folder") {
+      fs::remove(jobs);
+      fs::create_directories(jobs);
+    }
+    const std::string lost = "Cannot add this job to the jobs log: Cannot open " + jobs.string() + ": " + c.reason;
+    EXPECT_EQ(run_batch(w, out, log, base), 1) << out;
+    EXPECT_THAT(out, HasSubstr("Job finished with error: " + lost + "\n")) << out;
+    EXPECT_THAT(log, HasSubstr("Job finished with error: " + lost + "\r\n")) << log;
+    EXPECT_THAT(slurp(keep / "Dravolin.ini"), HasSubstr("Add to Jobs Log File=1"));
+    (void)std::system(("chattr -i '" + jobs.string() + "' 2>/dev/null").c_str());
+  }
+}
+
 // The Base sim of 2022 fails: its model program is ended by SIGKILL (as
 // the system ends one that takes the memory it needs) after half a line of
 // its log, or it exits with 1; with one solve at a time and with three at

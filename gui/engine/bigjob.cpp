@@ -554,6 +554,9 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
   simdet::UpdateKeepRunInfoFiles();
   bigjob.JobStartTime = rtl::Now();
   engine.BigJobDetails.BeginDateTime = NowAsFileTime();
+  // A jobs log that could not be made when the options were read is tried
+  // again by this job's first lines.
+  dravol::state.JobsLogError.clear();
   if (st.AddtoJobsLogFile1) {
     std::vector<std::string> lines = {" ", "BEGINNING A JOB at " + rtl::DateTimeToStr(bigjob.JobStartTime)};
     if (engine.FirstSlot == 1 && engine.LastSlot == 2) lines.push_back("  [Allowing two concurrent jobs.]");
@@ -614,12 +617,15 @@ bool EndOfWholeJob() {
   if (st.BringToFrontWhenComplete) windowhelper::BringAppToFront();
   std::string errText;
   if (errors) errText = FormJobErrorMessage();
+  // The batch run's close names a jobs log that lost the job's lines.
   if (st.BatchMode) {
     if (errors)
       dravol::Form().CloseInBatchMode(true, "Job finished but there were error(s).\r\n" + errText);
     else
       dravol::Form().CloseInBatchMode(false, "Job finished successfully");
   }
+  const std::string lostLog = st.JobsLogError.empty() ? std::string() : "\r\n" + JobsLogLossText();
+  if (!errText.empty()) errText += lostLog;
   if (!errors) {
     SetLab(b.JobBottomLabel[0], "[Job finished] ", "black", true);
     SetLab(b.JobBottomLabel[1], "", "black", b.JobBottomLabel[1].Visible);
@@ -635,7 +641,7 @@ bool EndOfWholeJob() {
     ShowErrorsAndLogs(errText);
   } else {
     windowhelper::SetAppProgressState(8);
-    workarea::KXMsgDlg("Dravolin:\r\nWhole job is finished\r\n[" + b.ElapsedText + ".]", wnd::mtInformation,
+    workarea::KXMsgDlg("Dravolin:\r\nWhole job is finished\r\n[" + b.ElapsedText + ".]" + lostLog, wnd::mtInformation,
                        wnd::Btns(wnd::mbOK, wnd::mbHelp), 7084);
     dravol::Form().ListAllLogWarnings();
   }

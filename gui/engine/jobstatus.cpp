@@ -126,6 +126,8 @@ std::string DescribeCurrentJobAndPart(int n) {
 
 std::string JobsLogTime() { return rtl::TimeToStr(rtl::Now()); }
 
+std::string JobsLogLossText() { return "Cannot add this job to the jobs log: " + dravol::state.JobsLogError; }
+
 // ---- Bottom panel and overview ----------------------------------------------------------
 
 void SetLab(TJobLabel& Label, const std::string& Text, const std::string& Colour, bool Visible) {
@@ -254,10 +256,15 @@ void GiveSummaryCurrentBigSimJob() {
 bool AppendStringListToJobsLogFile(bool ToBatch, const std::vector<std::string>& Lines, int /*Slot*/) {
   const dravol::State& s = dravol::state;
   const std::string& target = ToBatch ? s.BatchJobsLogFile : s.JobsLogFile;
-  if (target.empty() || !kxsysutils::FileExists(target, false)) return false;
+  if (target.empty()) return false;
+  // The jobs log is kept while the option is on: one that is no longer
+  // there is made again, and one that cannot be written loses the job's
+  // lines, which the job's end names (the first failure, with its reason).
+  if (ToBatch && !kxsysutils::FileExists(target, false)) return false;
   std::string err;
   if (!AppendBytesToFile(target, LinesToText(Lines), err)) {
     dravol::state.LastErrorMessage = err;
+    if (!ToBatch && dravol::state.JobsLogError.empty()) dravol::state.JobsLogError = err;
     return false;
   }
   return true;

@@ -226,7 +226,7 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.AddtoJobsLogFile1 = s.AddToJobsLog = true;
   s.NeverUseBatJobforSims1 = false;
   if (s.AddToJobsLog) {
-    CreateJobsLogFileIfNecessary();
+    (void)CreateJobsLogFileIfNecessary();
     if (!Exists(s.JobsLogFile)) s.AddtoJobsLogFile1 = s.AddToJobsLog = false;
   }
   s.CurrentStateFile = s.KeepFolder.empty() ? "" : kxsysutils::MakeFullFileName(s.KeepFolder, "DrvlSim.txt");

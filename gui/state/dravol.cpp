@@ -164,21 +164,27 @@ void WhetherToDeleteTempDirFilesOnExit(bool DeleteThem, bool Silent) {
          7112);
 }
 
-void CreateJobsLogFileIfNecessary() {
-  if (state.JobsLogFile.empty() || kxsysutils::FileExists(state.JobsLogFile)) return;
-  (void)txtfile::TxtCreateEmpty(state.JobsLogFile);
+std::string CreateJobsLogFileIfNecessary() {
+  if (state.JobsLogFile.empty() || kxsysutils::FileExists(state.JobsLogFile)) return {};
+  const kxgenfunc::TResult<> r = txtfile::TxtCreateEmpty(state.JobsLogFile);
+  if (kxsysutils::FileExists(state.JobsLogFile)) return {};
+  return r.Msg.empty() ? "Cannot create file " + state.JobsLogFile : r.Msg;
 }
 
 void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent) {
   state.AddtoJobsLogFile1 = NewCheckedValue;
-  if (NewCheckedValue) {
-    CreateJobsLogFileIfNecessary();
-    if (!kxsysutils::FileExists(state.JobsLogFile)) state.AddtoJobsLogFile1 = false;
-  }
+  state.JobsLogError.clear();
+  std::string why;
+  if (NewCheckedValue) why = CreateJobsLogFileIfNecessary();
+  // The options say to keep the log: a log that cannot be made loses the
+  // job's lines, which is said at the job's end, and the option is not
+  // written back unticked.
+  if (!why.empty() && Silent) state.JobsLogError = why;
+  if (!why.empty() && !Silent) state.AddtoJobsLogFile1 = false;
   state.AddToJobsLog = state.AddtoJobsLogFile1;
   if (!Silent)
     Info(state.AddToJobsLog ? "Will add to Jobs Log File:\r\n" + state.JobsLogFile
-                            : std::string("Will not add to the Jobs Log File"),
+                            : "Will not add to the Jobs Log File" + (why.empty() ? std::string() : ":\r\n" + why),
          7110);
 }
 

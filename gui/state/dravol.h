@@ -80,6 +80,9 @@ struct State {
   double TimerElapsedSeconds = 0;
   std::string JobsLogFile, BatchJobsLogFile;
   bool AddToJobsLog = false;
+  // Why lines of this job could not be added to the jobs log (the first
+  // failure, with the system's reason): the job's end names it.
+  std::string JobsLogError;
   std::int32_t FirstJobSlot = 1;
   std::int32_t LastJobSlot = 1;
   std::string JobOrder = "pol-ASAP";
@@ -295,8 +298,12 @@ TRecordingForm& Recorder();
 
 void UpdateRerunBaseWithPolClosures(bool DoNotRerun);
 void WhetherToDeleteTempDirFilesOnExit(bool DeleteThem, bool Silent);
+// Ticked when the options are read (Silent), the option stays as set when
+// the jobs log cannot be made, and why is kept in JobsLogError for the job's
+// end to name; ticked in the menu, it is unticked, with the reason.
 void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent);
-void CreateJobsLogFileIfNecessary();
+// Empty when the jobs log is there or has been made, else why not.
+std::string CreateJobsLogFileIfNecessary();
 void SetDeveloperMode(bool On);
 // The menu command "Bring Dravolin To Front When Complete": inverts the option.
 void BringDravolinToFrontWhenComplete1Click();

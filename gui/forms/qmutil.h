@@ -99,7 +99,8 @@ std::string CheckTempDir(const std::string& Preferred, const std::string& Fallba
 // Why a folder cannot be the temporary folder (empty: it can): a symbolic
 // link on the way, another owner, writeable by others, the root, the system
 // temporary folder itself, a system folder, the home folder, the program or
-// keep folder, or a folder holding programs.
+// keep folder, a folder holding programs, or a name the job files cannot
+// carry (locdirs::TempFolderNameProblem).
 std::string TempDirRefusal(const std::string& Dir, const std::string& ProgDir, const std::string& KeepDir);
 std::string CheckTempDirName(const std::string& Dir);
 void ShowTempDirNameWarning(const std::string& Dir, const std::string& Title, const std::string& Chars, int HelpCtx,
@@ -116,7 +117,8 @@ bool StartTempDirCheck(const std::string& TempDir, const std::string& WorkDir, c
 void EndTempDirCheck(const std::string& RptName, const std::string& TempDir, int HelpCtx);
 void NoRptFileProblem(const std::string& Title, const std::string& RptFile, int AfterFewSeconds,
                       const std::string& ProgName, int HelpCtx);
-void ReportTempDirNotOk(const std::string& Title, int HelpCtx);
+// Refusals: the lines that name each candidate passed over and why.
+void ReportTempDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusals = "");
 // Refusal: why a keep folder found was not taken, naming it (a line of its own).
 void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal = "");
 

@@ -11,6 +11,7 @@
 #include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
+#include "gui/support/locdirs.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
@@ -60,6 +61,9 @@ std::string TempDirRefusal(const std::string& Dir, const std::string& ProgDir, c
   if (d.find("/../") != std::string::npos || d.ends_with("/..") || d.find("/./") != std::string::npos)
     return "not a plain folder name";
   if (d == "/") return "the root folder";
+  // Held to the rule every candidate of the search is held to: names the
+  // job files cannot carry are refused before anything is made.
+  if (std::string bad = locdirs::TempFolderNameProblem(d); !bad.empty()) return bad;
   for (const std::string& t : {std::string("/tmp"), std::string("/var/tmp"), NoSlash(plat::sys::temp_folder())})
     if (d == t) return "the system's temporary folder";
   std::string home = NoSlash(plat::sys::home_folder());
@@ -308,8 +312,11 @@ void ReportDirNotOk(const std::string& Title, int HelpCtx, const std::string& wh
 }
 }  // namespace
 
-void ReportTempDirNotOk(const std::string& Title, int HelpCtx) {
-  ReportDirNotOk(Title, HelpCtx, " cannot identify a suitable directory for temporary files.", "KXTEMP");
+void ReportTempDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusals) {
+  ReportDirNotOk(Title, HelpCtx,
+                 " cannot identify a suitable directory for temporary files." +
+                     (Refusals.empty() ? std::string() : "\r\n" + Refusals),
+                 "KXTEMP");
 }
 
 void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal) {

@@ -47,6 +47,7 @@ struct State {
   bool TempFolderOk = false;
   bool KeepFolderOk = false;
   std::string KeepFolderRefusal;  // why a keep folder found was not taken, naming it
+  std::string TempFolderRefusal;  // with no temporary folder found, why each candidate was not taken
   bool WarnAboutTempFolderName = true;
   std::string SaveZipArchiveFolder, SaveClosureShockZipFolder, LoadZipArchiveFolder, LoadClosureShockZipFolder;
   // The folder of the zip archives chosen at start (SetUpArchiveFolder);

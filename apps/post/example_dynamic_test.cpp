@@ -1922,6 +1922,98 @@ TEST_F(ExampleDynamic, AWorkingFolderWhoseNamesDoNotFitIsRefusedBeforeAnyPart) {
   }
 }
 
+// Every source of the temporary folder is held to one rule before any
+// program runs: KXTEMP (or the runtime folder) whose names the job files
+// cannot carry, too long or holding a character no job file carries, is
+// passed over at the start, naming it and why, and nothing is made in it or
+// beside it; a long runtime folder whose names fit is taken as KXTEMP would
+// be. The names a job's sim names add are checked before its first part.
+TEST_F(ExampleDynamic, ATemporaryFolderWhoseNamesDoNotFitIsPassedOverBeforeAnyProgram) {
+  const fs::path w = dir / "job", runtime = dir / "run" / "KXTEMP" / "Dravolintemp";
+  lay_out(w);
+  // A folder under dir of `length` characters, in parts of at most 60.
+  auto of_length = [&](const std::string& name, std::size_t length) {
+    fs::path p = dir / name;
+    while (p.string().size() < length) {
+      const std::size_t room = length - p.string().size() - 1;
+      p /= std::string(std::min<std::size_t>(room == 0 ? 1 : room, 60), 'd');
+    }
+    return p;
+  };
+  struct Case {
+    fs::path kxtemp;
+    std::string why;  // after "cannot be used (" ; "" when the folder is taken
+  };
+  const std::string too_long = " characters long: the names of the files in it would be longer than the 256 "
+                               "characters the model takes for a name), so " + runtime.string() + " is used.";
+  const std::vector<Case> cases = {
+      {of_length("long1", 230), "its name is 250" + too_long},
+      {of_length("long2", 260), "its name is 280" + too_long},
+      {of_length("long3", 400), "its name is 420" + too_long},
+      {dir / "t!z", "its name holds the character !, which cannot be written into a job file), so "},
+      {dir / "t\tz", "its name holds the character ^I, which cannot be written into a job file), so "},
+      {dir / "t\nz", "its name holds the character ^J, which cannot be written into a job file), so "},
+      {of_length("fits", 200), ""},
+  };
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kxtemp.string().size());
+    fs::remove_all(dir / "keep");  // no temporary folder saved by an earlier case
+    more_env = {"KXTEMP=" + c.kxtemp.string(), "TMP=", "TEMP="};
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, base, {}, false, true), 0) << out;
+    const fs::path used = c.kxtemp / "KXTEMP" / "Dravolintemp";
+    if (c.why.empty()) {
+      EXPECT_THAT(out, Not(HasSubstr("The temporary folder "))) << out;
+      EXPECT_TRUE(fs::is_directory(used));
+      continue;
+    }
+    std::string shown = used.string();
+    for (std::size_t at; (at = shown.find_first_of("\t\n")) != std::string::npos;)
+      shown.replace(at, 1, shown[at] == '\t' ? "^I" : "^J");
+    EXPECT_THAT(out, HasSubstr("The temporary folder " + shown + " cannot be used (" + c.why)) << out;
+    EXPECT_THAT(out, Not(HasSubstr("did not produce the expected Report File"))) << out;
+    EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+    // Nothing made where the refused folder would be, nor beside it (the
+    // model's check program once wrote its report as dir/t).
+    for (fs::path p = c.kxtemp; p != dir; p = p.parent_path()) EXPECT_FALSE(fs::exists(p)) << p;
+  }
+  // With none of KXTEMP, TMP and TEMP, a runtime folder of the user's whose
+  // name is longer than 50 characters is the temporary folder's source.
+  const fs::path xdg = of_length("xdg", 80);
+  fs::create_directories(xdg);
+  fs::permissions(xdg, fs::perms::owner_all);
+  fs::remove_all(dir / "keep");
+  more_env = {"KXTEMP=", "TMP=", "TEMP=", "XDG_RUNTIME_DIR=" + xdg.string()};
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log, base, {}, false, true), 0) << out;
+  EXPECT_THAT(out, Not(HasSubstr("cannot identify a suitable directory"))) << out;
+  EXPECT_TRUE(fs::is_directory(xdg / "KXTEMP" / "Dravolintemp"));
+  // A temporary folder taken, whose BOT jobs' environment files would have
+  // names longer than the model takes with a Rerun named at length: refused
+  // before any part runs, naming the name and the folder.
+  fs::remove_all(dir / "keep");
+  more_env = {"KXTEMP=" + of_length("bot", 195).string(), "TMP=", "TEMP="};
+  {
+    std::vector<std::string> l;
+    std::ifstream in(w / "minicge-dyn.ds2");
+    for (std::string line; std::getline(in, line);) l.push_back(line);
+    in.close();
+    ASSERT_GE(l.size(), 3u);
+    l[2] = "BR1" + std::string(40, 'x');
+    std::ofstream o(w / "minicge-dyn.ds2");
+    for (const std::string& line : l) o << line << "\n";
+  }
+  EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, false, true), 1) << out;
+  EXPECT_THAT(log, HasSubstr("The Command file of the BOT job for year 2022 cannot be written.\r\nThe file name "))
+      << log;
+  EXPECT_THAT(log, HasSubstr(" characters) is too long for the names the job writes into it:")) << log;
+  // The Base ran in the earlier cases, never the Rerun.
+  for (const auto& e : fs::directory_iterator(w))
+    EXPECT_EQ(e.path().filename().string().find("br1x"), std::string::npos) << e.path();
+  more_env.clear();
+}
+
 // The model itself takes a name of at most 256 characters in a statement
 // of one value: a longer one is refused with the statement shown, never cut
 // to another name whose files land elsewhere.

@@ -1008,6 +1008,70 @@ TEST_F(ExampleDynamic, AnOutputThatCannotBeReplacedIsRefusedWithItsReason) {
   (void)std::system(("chattr -i '" + csv.string() + "'").c_str());
 }
 
+// What stands in the way of the outputs is refused before the run, naming
+// it and why, and the last run's outputs stay (in Res when moved): a file
+// in place of Res, a folder in place of an output whatever is done with the
+// outputs. An output that cannot be replaced under "neither" ends the job at
+// its part, naming the file, the system's reason and the part; a folder in
+// place of the options file is named with the reason.
+TEST_F(ExampleDynamic, WhatStandsInTheWayOfTheOutputsIsNamedWithItsReason) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const std::string first = slurp(w / "bs1b-2021.sl4");
+  ASSERT_FALSE(first.empty());
+  auto outputs = [&](const std::string& how) {
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nOutputs Before Run=" << how << "\n";
+  };
+  outputs("move");
+  fs::remove_all(w / "Res");
+  std::ofstream(w / "Res") << "mine\n";
+  EXPECT_EQ(run_batch(w, out, log), 1) << out;
+  EXPECT_THAT(log, HasSubstr("Job finished with error: Base: sim for year 2021 (period number 1) [sim part of job "
+                             "sim] cannot start:\r\nThe Res folder " + (w / "Res").string() +
+                             " cannot be made, so the outputs of the last run in the working folder cannot be moved "
+                             "into it (it is a file, not a folder)."))
+      << log;
+  EXPECT_EQ(slurp(w / "Res"), "mine\n");
+  EXPECT_EQ(slurp(w / "bs1b-2021.sl4"), first);
+  fs::remove(w / "Res");
+  for (const std::string how : {"move", "delete", "neither"}) {
+    SCOPED_TRACE(how);
+    outputs(how);
+    fs::remove_all(w / "BS1B-ssc.csv");
+    fs::create_directories(w / "BS1B-ssc.csv");
+    EXPECT_EQ(run_batch(w, out, log), 1) << out;
+    EXPECT_THAT(log, HasSubstr(", for the reason beside each.\r\nBS1B-ssc.csv (a folder in place of the output)\r\n"))
+        << log;
+    EXPECT_THAT(log, Not(HasSubstr("stopped without finishing"))) << log;
+    if (how == "move") {
+      EXPECT_EQ(slurp(w / "Res" / "bs1b-2021.sl4"), first);
+    }
+  }
+  fs::remove_all(w / "BS1B-ssc.csv");
+  outputs("delete");
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  outputs("neither");
+  const fs::path csv = w / "BS1B-ssc.csv";
+  if (std::system(("chattr +i '" + csv.string() + "' 2>/dev/null").c_str()) == 0) {
+    EXPECT_EQ(run_batch(w, out, log), 1) << out;
+    (void)std::system(("chattr -i '" + csv.string() + "'").c_str());
+    EXPECT_THAT(log, HasSubstr("cannot start:\r\nCould not delete file " + csv.string() +
+                               " (Operation not permitted)\r\n"))
+        << log;
+    EXPECT_THAT(log, Not(HasSubstr("stopped without finishing"))) << log;
+  }
+  fs::remove(keep / "Dravolin.ini");
+  fs::create_directories(keep / "Dravolin.ini");
+  run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true);
+  EXPECT_THAT(out, HasSubstr("Cannot write the options file " + (keep / "Dravolin.ini").string() +
+                             " (Is a directory)"))
+      << out;
+  fs::remove(keep / "Dravolin.ini");
+}
+
 // A file that is no regular file, a pipe nothing writes to or a link to
 // /dev/zero, wherever the job reads one: a first-period data file of the
 // .ds1 is refused before the run, naming the file, what it is (a folder

@@ -73,7 +73,10 @@ void InitQmUtil();
 
 // ---- Copies and checks ----------------------------------------------------------------
 
-bool DeleteFileAndCheck(const std::string& FileName);
+// The message of a file that cannot be deleted names it and the system's
+// reason ("Could not delete file X (Operation not permitted)"); Why, when
+// given, gets that text.
+bool DeleteFileAndCheck(const std::string& FileName, std::string* Why = nullptr);
 bool FileCopyPossiblyIncId2(const std::string& Source, const std::string& Dest, bool IncludeId, std::string& ErrMsg);
 bool FileCopyIncId(const std::string& Source, const std::string& Dest);
 bool FileCopyToDirDeleteFirst(const std::string& Source, const std::string& DestDir, std::string& ErrMsg);

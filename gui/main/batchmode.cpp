@@ -606,6 +606,11 @@ void CloseBatchRun(bool HasBeenError, std::string ErrorMessage) {
     if (simdet::WriteDynamicSimInfo(name, false, 0, msg)) {
       batch.SavedBatchJobFile = name;
       lines.push_back("At end of job, saved sim details file: " + name);
+    } else if (!msg.empty()) {
+      // The run's record of what it ran is lost: the run has failed.
+      ErrorMessage = HasBeenError && !ErrorMessage.empty() ? ErrorMessage + "\r\n" + msg : msg;
+      HasBeenError = true;
+      state.BatchRunHadError = true;
     }
   }
   if (HasBeenError) {

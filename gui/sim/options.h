@@ -20,7 +20,8 @@ inline constexpr std::int32_t kDravolVersion = 382;
 
 void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool ReadModel, bool ReadInputFiles,
                     bool ReadSimSettings, bool& DoTolmekRE);
-bool WriteIniOptions(const std::string& FileName, std::string ErrorText);
+// Why, when given, gets the system's reason of a write that fails.
+bool WriteIniOptions(const std::string& FileName, std::string ErrorText, std::string* Why = nullptr);
 void SetDefaultUserOptions();
 void UpdateAlternativeSLMethodInUseValue();
 

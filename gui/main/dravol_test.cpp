@@ -180,9 +180,12 @@ TEST_F(DravolTest, SilentSettersAndTheRecordingWindow) {
   StartAddToJobsLogFile(true, true);
   EXPECT_TRUE(state.AddToJobsLog);
   EXPECT_TRUE(std::filesystem::exists(state.JobsLogFile));
+  // A log that cannot be made when the options are read keeps the option as
+  // set, and why is kept for the job's end to name.
   state.JobsLogFile = path("nofolder/bigjobs.log");
   StartAddToJobsLogFile(true, true);
-  EXPECT_FALSE(state.AddtoJobsLogFile1);
+  EXPECT_TRUE(state.AddtoJobsLogFile1);
+  EXPECT_NE(state.JobsLogError.find(path("nofolder/bigjobs.log")), std::string::npos) << state.JobsLogError;
   seam->Answer(wnd::mrOk);
   WhetherToDeleteTempDirFilesOnExit(false, false);
   EXPECT_EQ(seam->Shown().back().Text, "Will not delete all files in Temporary Directory when you exit from Dravolin.");

@@ -1446,6 +1446,32 @@ TEST_F(ExampleDynamic, AJobsLogThatCannotBeWrittenIsNamedAndFailsTheRun) {
   }
 }
 
+// The working folder full once the Policy's last sim has run (a small file
+// system, filled by the model's wrapper): the job ends with exit code 1, and
+// each write that failed is named with the system's reason; the end of the
+// run names what failed, never that the run stopped without finishing.
+TEST_F(ExampleDynamic, AFullWorkingFolderIsNamedWithTheSystemsReason) {
+  const fs::path w = dir / "job";
+  fs::create_directories(w);
+  if (::mount("tmpfs", w.c_str(), "tmpfs", 0, "size=64m") != 0) GTEST_SKIP() << "no file system can be mounted here";
+  mounts.push_back(w);
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+  fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\ncase \"$2\" in\n  */bs1b-br1r-pl1p-2023sim.sti)\n"
+                                         << "    \"${0%/*}/real/minicge\" \"$@\"; rc=$?\n"
+                                         << "    cat /dev/zero > \"" << (w / "fill").string() << "\" 2>/dev/null\n"
+                                         << "    exit $rc ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log), 1) << out;
+  EXPECT_THAT(log, HasSubstr("Job finished with error: ")) << log;
+  EXPECT_THAT(log, HasSubstr("(No space left on device)")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("probably not enough disk space"))) << log;
+  EXPECT_THAT(log, Not(HasSubstr("stopped without finishing"))) << log;
+}
+
 // The Base sim of 2022 fails: its model program is ended by SIGKILL (as
 // the system ends one that takes the memory it needs) after half a line of
 // its log, or it exits with 1; with one solve at a time and with three at

@@ -176,10 +176,10 @@ void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent) {
   state.JobsLogError.clear();
   std::string why;
   if (NewCheckedValue) why = CreateJobsLogFileIfNecessary();
-  // The options say to keep the log: a log that cannot be made loses the
-  // job's lines, which is said at the job's end, and the option is not
-  // written back unticked.
-  if (!why.empty() && Silent) state.JobsLogError = why;
+  // The options say to keep the log: the option is not written back
+  // unticked, and a job whose lines are then lost says so at its end (the
+  // append names the log and why); a run that writes no lines is not
+  // failed for it.
   if (!why.empty() && !Silent) state.AddtoJobsLogFile1 = false;
   state.AddToJobsLog = state.AddtoJobsLogFile1;
   if (!Silent)

@@ -300,8 +300,8 @@ TRecordingForm& Recorder();
 void UpdateRerunBaseWithPolClosures(bool DoNotRerun);
 void WhetherToDeleteTempDirFilesOnExit(bool DeleteThem, bool Silent);
 // Ticked when the options are read (Silent), the option stays as set when
-// the jobs log cannot be made, and why is kept in JobsLogError for the job's
-// end to name; ticked in the menu, it is unticked, with the reason.
+// the jobs log cannot be made (the job's appends then name it in
+// JobsLogError); ticked in the menu, it is unticked, with the reason.
 void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent);
 // Empty when the jobs log is there or has been made, else why not.
 std::string CreateJobsLogFileIfNecessary();

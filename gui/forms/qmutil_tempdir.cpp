@@ -176,7 +176,11 @@ void SpecifyTempDir(const std::string& Title, const std::string& ProgDir, const 
     std::string why = TempDirRefusal(candidate, ProgDir, KeepDir);
     bool programs = why == "holds programs";
     if (candidate.size() <= 3 || (!why.empty() && !programs)) {
-      Dlg("Sorry, the directory\r\n" + candidate + "\r\n" + "cannot be used as the temporary directory.",
+      // A name the job files cannot carry is said, for the user to choose
+      // another.
+      const std::string name = locdirs::TempFolderNameProblem(rtl::ExcludeTrailingPathDelimiter(candidate));
+      Dlg("Sorry, the directory\r\n" + locdirs::VisibleName(candidate) + "\r\n" +
+              "cannot be used as the temporary directory" + (name.empty() ? "." : ":\r\n" + name + "."),
           wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), H);
       return;
     }

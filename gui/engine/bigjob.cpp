@@ -585,8 +585,7 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
   simdet::UpdateKeepRunInfoFiles();
   bigjob.JobStartTime = rtl::Now();
   engine.BigJobDetails.BeginDateTime = NowAsFileTime();
-  // A jobs log that could not be made when the options were read is tried
-  // again by this job's first lines.
+  // Each job names the loss of its own lines only.
   dravol::state.JobsLogError.clear();
   if (st.AddtoJobsLogFile1) {
     std::vector<std::string> lines = {" ", "BEGINNING A JOB at " + rtl::DateTimeToStr(bigjob.JobStartTime)};

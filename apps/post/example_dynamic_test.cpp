@@ -1011,6 +1011,70 @@ TEST_F(ExampleDynamic, AnOutputThatCannotBeReplacedIsRefusedWithItsReason) {
   (void)std::system(("chattr -i '" + csv.string() + "'").c_str());
 }
 
+// What stands in the way of the outputs is refused before the run, naming
+// it and why, and the last run's outputs stay (in Res when moved): a file
+// in place of Res, a folder in place of an output whatever is done with the
+// outputs. An output that cannot be replaced under "neither" ends the job at
+// its part, naming the file, the system's reason and the part; a folder in
+// place of the options file is named with the reason.
+TEST_F(ExampleDynamic, WhatStandsInTheWayOfTheOutputsIsNamedWithItsReason) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const std::string first = slurp(w / "bs1b-2021.sl4");
+  ASSERT_FALSE(first.empty());
+  auto outputs = [&](const std::string& how) {
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nOutputs Before Run=" << how << "\n";
+  };
+  outputs("move");
+  fs::remove_all(w / "Res");
+  std::ofstream(w / "Res") << "mine\n";
+  EXPECT_EQ(run_batch(w, out, log), 1) << out;
+  EXPECT_THAT(log, HasSubstr("Job finished with error: Base: sim for year 2021 (period number 1) [sim part of job "
+                             "sim] cannot start:\r\nThe Res folder " + (w / "Res").string() +
+                             " cannot be made, so the outputs of the last run in the working folder cannot be moved "
+                             "into it (it is a file, not a folder)."))
+      << log;
+  EXPECT_EQ(slurp(w / "Res"), "mine\n");
+  EXPECT_EQ(slurp(w / "bs1b-2021.sl4"), first);
+  fs::remove(w / "Res");
+  for (const std::string how : {"move", "delete", "neither"}) {
+    SCOPED_TRACE(how);
+    outputs(how);
+    fs::remove_all(w / "BS1B-ssc.csv");
+    fs::create_directories(w / "BS1B-ssc.csv");
+    EXPECT_EQ(run_batch(w, out, log), 1) << out;
+    EXPECT_THAT(log, HasSubstr(", for the reason beside each.\r\nBS1B-ssc.csv (a folder in place of the output)\r\n"))
+        << log;
+    EXPECT_THAT(log, Not(HasSubstr("stopped without finishing"))) << log;
+    if (how == "move") {
+      EXPECT_EQ(slurp(w / "Res" / "bs1b-2021.sl4"), first);
+    }
+  }
+  fs::remove_all(w / "BS1B-ssc.csv");
+  outputs("delete");
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  outputs("neither");
+  const fs::path csv = w / "BS1B-ssc.csv";
+  if (std::system(("chattr +i '" + csv.string() + "' 2>/dev/null").c_str()) == 0) {
+    EXPECT_EQ(run_batch(w, out, log), 1) << out;
+    (void)std::system(("chattr -i '" + csv.string() + "'").c_str());
+    EXPECT_THAT(log, HasSubstr("cannot start:\r\nCould not delete file " + csv.string() +
+                               " (Operation not permitted)\r\n"))
+        << log;
+    EXPECT_THAT(log, Not(HasSubstr("stopped without finishing"))) << log;
+  }
+  fs::remove(keep / "Dravolin.ini");
+  fs::create_directories(keep / "Dravolin.ini");
+  run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true);
+  EXPECT_THAT(out, HasSubstr("Cannot write the options file " + (keep / "Dravolin.ini").string() +
+                             " (Is a directory)"))
+      << out;
+  fs::remove(keep / "Dravolin.ini");
+}
+
 // A file that is no regular file, a pipe nothing writes to or a link to
 // /dev/zero, wherever the job reads one: a first-period data file of the
 // .ds1 is refused before the run, naming the file, what it is (a folder
@@ -1350,6 +1414,65 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
     }
     fs::remove_all(keep / c.folder, ec);
   }
+}
+
+// With "Add to Jobs Log File=1", a jobs log that cannot be written (a
+// folder in its place, or made immutable where that can be done) loses the
+// run's lines: the run ends with exit code 1 naming the log and the
+// system's reason, in what it printed and in the batch jobs log, as a batch
+// jobs log that cannot be written does; the option stays as set.
+TEST_F(ExampleDynamic, AJobsLogThatCannotBeWrittenIsNamedAndFailsTheRun) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep", jobs = keep / "bigjobs.log";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\n";
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, base), 0) << log;
+  ASSERT_THAT(slurp(jobs), HasSubstr("WHOLE JOB FINISHED OK at "));
+  struct Case {
+    std::string name, reason;
+  };
+  for (const Case& c : std::vector<Case>{{"immutable", "Operation not permitted"}, {"a folder", "Is a directory"}}) {
+    SCOPED_TRACE(c.name);
+    if (c.name == "immutable" && std::system(("chattr +i '" + jobs.string() + "' 2>/dev/null").c_str()) != 0) continue;
+    if (c.name == "a folder") {
+      fs::remove(jobs);
+      fs::create_directories(jobs);
+    }
+    const std::string lost = "Cannot add this job to the jobs log: Cannot open " + jobs.string() + ": " + c.reason;
+    EXPECT_EQ(run_batch(w, out, log, base), 1) << out;
+    EXPECT_THAT(out, HasSubstr("Job finished with error: " + lost + "\n")) << out;
+    EXPECT_THAT(log, HasSubstr("Job finished with error: " + lost + "\r\n")) << log;
+    EXPECT_THAT(slurp(keep / "Dravolin.ini"), HasSubstr("Add to Jobs Log File=1"));
+    (void)std::system(("chattr -i '" + jobs.string() + "' 2>/dev/null").c_str());
+  }
+}
+
+// The working folder full once the Policy's last sim has run (a small file
+// system, filled by the model's wrapper): the job ends with exit code 1, and
+// each write that failed is named with the system's reason; the end of the
+// run names what failed, never that the run stopped without finishing.
+TEST_F(ExampleDynamic, AFullWorkingFolderIsNamedWithTheSystemsReason) {
+  const fs::path w = dir / "job";
+  fs::create_directories(w);
+  if (::mount("tmpfs", w.c_str(), "tmpfs", 0, "size=64m") != 0) GTEST_SKIP() << "no file system can be mounted here";
+  mounts.push_back(w);
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+  fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\ncase \"$2\" in\n  */bs1b-br1r-pl1p-2023sim.sti)\n"
+                                         << "    \"${0%/*}/real/minicge\" \"$@\"; rc=$?\n"
+                                         << "    cat /dev/zero > \"" << (w / "fill").string() << "\" 2>/dev/null\n"
+                                         << "    exit $rc ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log), 1) << out;
+  EXPECT_THAT(log, HasSubstr("Job finished with error: ")) << log;
+  EXPECT_THAT(log, HasSubstr("(No space left on device)")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("probably not enough disk space"))) << log;
+  EXPECT_THAT(log, Not(HasSubstr("stopped without finishing"))) << log;
 }
 
 // The Base sim of 2022 fails: its model program is ended by SIGKILL (as
@@ -1890,6 +2013,98 @@ TEST_F(ExampleDynamic, AWorkingFolderWhoseNamesDoNotFitIsRefusedBeforeAnyPart) {
     for (const auto& e : fs::directory_iterator(above)) after.push_back(e.path());
     EXPECT_EQ(after.size(), before.size());
   }
+}
+
+// Every source of the temporary folder is held to one rule before any
+// program runs: KXTEMP (or the runtime folder) whose names the job files
+// cannot carry, too long or holding a character no job file carries, is
+// passed over at the start, naming it and why, and nothing is made in it or
+// beside it; a long runtime folder whose names fit is taken as KXTEMP would
+// be. The names a job's sim names add are checked before its first part.
+TEST_F(ExampleDynamic, ATemporaryFolderWhoseNamesDoNotFitIsPassedOverBeforeAnyProgram) {
+  const fs::path w = dir / "job", runtime = dir / "run" / "KXTEMP" / "Dravolintemp";
+  lay_out(w);
+  // A folder under dir of `length` characters, in parts of at most 60.
+  auto of_length = [&](const std::string& name, std::size_t length) {
+    fs::path p = dir / name;
+    while (p.string().size() < length) {
+      const std::size_t room = length - p.string().size() - 1;
+      p /= std::string(std::min<std::size_t>(room == 0 ? 1 : room, 60), 'd');
+    }
+    return p;
+  };
+  struct Case {
+    fs::path kxtemp;
+    std::string why;  // after "cannot be used (" ; "" when the folder is taken
+  };
+  const std::string too_long = " characters long: the names of the files in it would be longer than the 256 "
+                               "characters the model takes for a name), so " + runtime.string() + " is used.";
+  const std::vector<Case> cases = {
+      {of_length("long1", 230), "its name is 250" + too_long},
+      {of_length("long2", 260), "its name is 280" + too_long},
+      {of_length("long3", 400), "its name is 420" + too_long},
+      {dir / "t!z", "its name holds the character !, which cannot be written into a job file), so "},
+      {dir / "t\tz", "its name holds the character ^I, which cannot be written into a job file), so "},
+      {dir / "t\nz", "its name holds the character ^J, which cannot be written into a job file), so "},
+      {of_length("fits", 200), ""},
+  };
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kxtemp.string().size());
+    fs::remove_all(dir / "keep");  // no temporary folder saved by an earlier case
+    more_env = {"KXTEMP=" + c.kxtemp.string(), "TMP=", "TEMP="};
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, base, {}, false, true), 0) << out;
+    const fs::path used = c.kxtemp / "KXTEMP" / "Dravolintemp";
+    if (c.why.empty()) {
+      EXPECT_THAT(out, Not(HasSubstr("The temporary folder "))) << out;
+      EXPECT_TRUE(fs::is_directory(used));
+      continue;
+    }
+    std::string shown = used.string();
+    for (std::size_t at; (at = shown.find_first_of("\t\n")) != std::string::npos;)
+      shown.replace(at, 1, shown[at] == '\t' ? "^I" : "^J");
+    EXPECT_THAT(out, HasSubstr("The temporary folder " + shown + " cannot be used (" + c.why)) << out;
+    EXPECT_THAT(out, Not(HasSubstr("did not produce the expected Report File"))) << out;
+    EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+    // Nothing made where the refused folder would be, nor beside it (the
+    // model's check program once wrote its report as dir/t).
+    for (fs::path p = c.kxtemp; p != dir; p = p.parent_path()) EXPECT_FALSE(fs::exists(p)) << p;
+  }
+  // With none of KXTEMP, TMP and TEMP, a runtime folder of the user's whose
+  // name is longer than 50 characters is the temporary folder's source.
+  const fs::path xdg = of_length("xdg", 80);
+  fs::create_directories(xdg);
+  fs::permissions(xdg, fs::perms::owner_all);
+  fs::remove_all(dir / "keep");
+  more_env = {"KXTEMP=", "TMP=", "TEMP=", "XDG_RUNTIME_DIR=" + xdg.string()};
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log, base, {}, false, true), 0) << out;
+  EXPECT_THAT(out, Not(HasSubstr("cannot identify a suitable directory"))) << out;
+  EXPECT_TRUE(fs::is_directory(xdg / "KXTEMP" / "Dravolintemp"));
+  // A temporary folder taken, whose BOT jobs' environment files would have
+  // names longer than the model takes with a Rerun named at length: refused
+  // before any part runs, naming the name and the folder.
+  fs::remove_all(dir / "keep");
+  more_env = {"KXTEMP=" + of_length("bot", 195).string(), "TMP=", "TEMP="};
+  {
+    std::vector<std::string> l;
+    std::ifstream in(w / "minicge-dyn.ds2");
+    for (std::string line; std::getline(in, line);) l.push_back(line);
+    in.close();
+    ASSERT_GE(l.size(), 3u);
+    l[2] = "BR1" + std::string(40, 'x');
+    std::ofstream o(w / "minicge-dyn.ds2");
+    for (const std::string& line : l) o << line << "\n";
+  }
+  EXPECT_EQ(run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, {}, false, true), 1) << out;
+  EXPECT_THAT(log, HasSubstr("The Command file of the BOT job for year 2022 cannot be written.\r\nThe file name "))
+      << log;
+  EXPECT_THAT(log, HasSubstr(" characters) is too long for the names the job writes into it:")) << log;
+  // The Base ran in the earlier cases, never the Rerun.
+  for (const auto& e : fs::directory_iterator(w))
+    EXPECT_EQ(e.path().filename().string().find("br1x"), std::string::npos) << e.path();
+  more_env.clear();
 }
 
 // The model itself takes a name of at most 256 characters in a statement

@@ -219,7 +219,7 @@ bool CommitBeside(THarStream& F, const std::string& Temp, const std::string& Tar
   std::string sys;
   if (!F.Close(sys)) {
     ::unlink(Temp.c_str());
-    Emes = "cannot write to disk (probably not enough disk space)";
+    Emes = "cannot write to disk (" + (sys.empty() ? std::string("probably not enough disk space") : sys) + ")";
     return false;
   }
   std::error_code ec;
@@ -239,10 +239,12 @@ bool WriteFileReplacing(const std::string& Target, const std::string& Content, s
     if (Emes.empty()) Emes = "Cannot create file " + Target;
     return false;
   }
+  errno = 0;
   if (!F.Write(Content.data(), static_cast<std::int64_t>(Content.size()))) {
+    const int error = errno;
     F.Abandon();
     ::unlink(tmp.c_str());
-    Emes = "cannot write to disk (probably not enough disk space)";
+    Emes = "cannot write to disk (" + std::string(error != 0 ? std::strerror(error) : "probably not enough disk space") + ")";
     return false;
   }
   return CommitBeside(F, tmp, Target, Emes);
@@ -252,10 +254,13 @@ bool WriteNewFile(const std::string& Target, const std::string& Content, std::st
   THarStream F;
   std::string sys;
   if (!F.CreateNew(Target, sys)) return Emes = "Cannot create file " + Target + ": " + sys, false;
-  if (!F.Write(Content.data(), static_cast<std::int64_t>(Content.size())) || !F.Close(sys)) {
+  errno = 0;
+  const bool written = F.Write(Content.data(), static_cast<std::int64_t>(Content.size()));
+  if (!written && errno != 0) sys = std::strerror(errno);
+  if (!written || !F.Close(sys)) {
     F.Abandon();
     ::unlink(Target.c_str());
-    Emes = "cannot write to disk (probably not enough disk space)";
+    Emes = "cannot write to disk (" + (sys.empty() ? std::string("probably not enough disk space") : sys) + ")";
     return false;
   }
   return true;

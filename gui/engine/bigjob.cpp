@@ -3,8 +3,11 @@
 // successor parts, and the beginning and end of the whole job.
 #include "gui/engine/bigjob.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -470,8 +473,8 @@ bool SuccessorPart(const TOneDosJob& F, std::string& J, std::string& P) {
 namespace {
 
 // Moves, deletes or keeps the outputs the job will make again; false when
-// the job must stop.
-bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart) {
+// the job must stop, with why in Why for a batch run's end.
+bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
   const dravol::State& st = dravol::state;
   const simdet::TSimRecord& R = dravol::SimRec();
   const TBigJobDetails& d = engine.BigJobDetails;
@@ -492,7 +495,22 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
     if (rt::is_link(res)) rt::remove_file(res);
     std::error_code ec;
     std::filesystem::create_directory(res, ec);
-    if (!kxsysutils::DirectoryExists(res, false)) move = false;
+    // Anything else in its place (a file, a pipe, ...) stays, and so do the
+    // outputs: the job does not start, rather than replace them unmoved.
+    if (!kxsysutils::DirectoryExists(res, false)) {
+      struct stat sb {};
+      const std::string what = ::lstat(res.c_str(), &sb) != 0 ? (ec ? ec.message() : std::strerror(errno))
+                               : S_ISREG(sb.st_mode)          ? "it is a file, not a folder"
+                               : S_ISFIFO(sb.st_mode)         ? "it is a pipe, not a folder"
+                               : S_ISSOCK(sb.st_mode)         ? "it is a socket, not a folder"
+                               : S_ISCHR(sb.st_mode) || S_ISBLK(sb.st_mode) ? "it is a device, not a folder"
+                                                                            : (ec ? ec.message() : "it is not a folder");
+      Why = "The Res folder " + res + " cannot be made, so the outputs of the last run in the working folder " +
+            "cannot be moved into it (" + what + ")." + "\r\n" +
+            "Remove or rename it, or choose another Outputs Before Run, and run the job again.";
+      workarea::KXMsgDlg(Why, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7117);
+      return false;
+    }
   }
   std::vector<std::string> locked;
   for (int i = 0; i < list.Count(); ++i) {
@@ -500,8 +518,16 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
     if (rtl::SameText(rtl::ExtractFileExt(name), filekind::kRsl) && FirstJob == kSimJob && FirstPart == kSimPart) continue;
     const std::string full = kxsysutils::MakeFullFileName(R.SimDir, name);
     // The entry itself: a link under the name, dangling or not, is moved
-    // or deleted as the file would be, never followed.
-    if (!kxsysutils::FileExists(full, false)) continue;
+    // or deleted as the file would be, never followed. A folder (or
+    // anything else that is no file) under an output's name is not the
+    // last run's output, and the job could not write its own there: it is
+    // listed whatever is done with the outputs.
+    struct stat sb {};
+    if (::lstat(full.c_str(), &sb) != 0) continue;
+    if (!S_ISREG(sb.st_mode) && !S_ISLNK(sb.st_mode)) {
+      locked.push_back(name + " (" + (S_ISDIR(sb.st_mode) ? "a folder" : "not a file") + " in place of the output)");
+      continue;
+    }
     // Linux keeps no locks on open files: "keep" leaves every output where
     // it is; a move that fails lists the file, with the system's reason,
     // and never deletes it.
@@ -521,9 +547,14 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
   // An open file is no lock here: what stopped the move or the delete is
   // the reason beside each name (a file made immutable, a folder that may
   // not be written, ...).
+  Why = "The following files in the Working Directory: " + R.SimDir + "\r\n" + " cannot be " +
+        std::string(keep ? "replaced" : move ? "moved to the Res folder" : "deleted") + ", for the reason beside each." +
+        "\r\n" + names;
+  Why.resize(Why.size() - 2);
   const int a = workarea::KXMsgDlg(
       "The following files in the Working Directory: " + R.SimDir + "\r\n" +
-          " cannot be " + std::string(move ? "moved to the Res folder" : "deleted") + ", for the reason beside each." + "\r\n" +
+          " cannot be " + std::string(keep ? "replaced" : move ? "moved to the Res folder" : "deleted") +
+          ", for the reason beside each." + "\r\n" +
           "This will probably cause an error running this job since" + "\r\n" +
           " new versions of these files cannot be created." + "\r\n" + names + "\r\n" +
           "We recommend that you cancel the job now in order" + "\r\n" + " to deal with these files." + "\r\n" +
@@ -532,7 +563,7 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart)
   return a == wnd::mrNo;
 }
 
-bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart) {
+bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
   const dravol::State& st = dravol::state;
   ClearWaitFormIfShowing();
   // A batch run asks no one.
@@ -554,6 +585,8 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
   simdet::UpdateKeepRunInfoFiles();
   bigjob.JobStartTime = rtl::Now();
   engine.BigJobDetails.BeginDateTime = NowAsFileTime();
+  // Each job names the loss of its own lines only.
+  dravol::state.JobsLogError.clear();
   if (st.AddtoJobsLogFile1) {
     std::vector<std::string> lines = {" ", "BEGINNING A JOB at " + rtl::DateTimeToStr(bigjob.JobStartTime)};
     if (engine.FirstSlot == 1 && engine.LastSlot == 2) lines.push_back("  [Allowing two concurrent jobs.]");
@@ -561,7 +594,7 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
     if (engine.FirstSlot == 2 && engine.LastSlot == 2) lines.push_back("  [Allowing just one job (job number 2).]");
     AppendStringListToJobsLogFile(false, lines, 0);
   }
-  if (!ssa::state.SSARunning && !HandleOldOutputs(FirstJob, FirstPart)) return false;
+  if (!ssa::state.SSARunning && !HandleOldOutputs(FirstJob, FirstPart, Why)) return false;
   return true;
 }
 
@@ -614,12 +647,15 @@ bool EndOfWholeJob() {
   if (st.BringToFrontWhenComplete) windowhelper::BringAppToFront();
   std::string errText;
   if (errors) errText = FormJobErrorMessage();
+  // The batch run's close names a jobs log that lost the job's lines.
   if (st.BatchMode) {
     if (errors)
       dravol::Form().CloseInBatchMode(true, "Job finished but there were error(s).\r\n" + errText);
     else
       dravol::Form().CloseInBatchMode(false, "Job finished successfully");
   }
+  const std::string lostLog = st.JobsLogError.empty() ? std::string() : "\r\n" + JobsLogLossText();
+  if (!errText.empty()) errText += lostLog;
   if (!errors) {
     SetLab(b.JobBottomLabel[0], "[Job finished] ", "black", true);
     SetLab(b.JobBottomLabel[1], "", "black", b.JobBottomLabel[1].Visible);
@@ -635,7 +671,7 @@ bool EndOfWholeJob() {
     ShowErrorsAndLogs(errText);
   } else {
     windowhelper::SetAppProgressState(8);
-    workarea::KXMsgDlg("Dravolin:\r\nWhole job is finished\r\n[" + b.ElapsedText + ".]", wnd::mtInformation,
+    workarea::KXMsgDlg("Dravolin:\r\nWhole job is finished\r\n[" + b.ElapsedText + ".]" + lostLog, wnd::mtInformation,
                        wnd::Btns(wnd::mbOK, wnd::mbHelp), 7084);
     dravol::Form().ListAllLogWarnings();
   }
@@ -801,10 +837,10 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   if (Finished <= 0) {
     bool anyRunning = false;
     for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s) anyRunning = anyRunning || d.CurrentDosJobsArray[s].Running;
-    if (!anyRunning && !FirstStartOfBigJob(J, P)) return TStart::Stop;
+    if (!anyRunning && !FirstStartOfBigJob(J, P, ErrMsg)) return TStart::Stop;
   }
   for (const std::string& f : {slot.PartLogFile, slot.PartReportFile, slot.PartSuccessFile})
-    if (!f.empty() && !qmutil::DeleteFileAndCheck(f)) return TStart::Stop;
+    if (!f.empty() && !qmutil::DeleteFileAndCheck(f, &ErrMsg)) return TStart::Stop;
   if (!qmutil::KXShellExecute("", 0, cmd.Command, cmd.Arguments, cmd.WorkDir, 7, slot.Handle, true)) {
     StopBigSimJob();
     workarea::KXMsgDlg("Could not launch solution process !", wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7065);
@@ -981,6 +1017,21 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
     if (!found) break;
     std::string err;
     const TStart r = PrepareAndStart(S, J, P, T, Y, Finished, err);
+    // A batch run that stops here ends naming the part and what stopped it
+    // (a file that cannot be deleted, with the system's reason), rather
+    // than as a run found idle.
+    if (r == TStart::Stop && dravol::state.BatchMode && !err.empty()) {
+      TOneDosJob at;
+      at.Running = true;
+      at.SimType = T;
+      at.YearNo = Y;
+      at.JobName = J;
+      at.JobPart = P;
+      const std::string part = DescribeCurrentJobAndPart2(at) + " cannot start:\r\n" + err;
+      stop();
+      dravol::Form().CloseInBatchMode(true, part);
+      return false;
+    }
     if (r == TStart::Stop) return stop();
     if (r == TStart::StartFailure) return startFailure(err);
     if (r == TStart::Quiet) {

@@ -157,6 +157,8 @@ void JobStartEnd(const std::string& Years, const simdet::TSimRecord& R, int Kind
                  int& Last, bool& ToTheEnd);
 // The time of day as the jobs log shows it.
 std::string JobsLogTime();
+// The line that names the jobs log's loss (dravol::state.JobsLogError).
+std::string JobsLogLossText();
 
 // ---- Keep-awake -----------------------------------------------------------------------
 

@@ -83,6 +83,18 @@ bool ProgramMissing(const char* Name) {
 
 // ---- The sim and the BOT job --------------------------------------------------------------
 
+std::string EnvironmentFileNameProblem(const simdet::TSimRecord& R, const std::string& TempFolder, int YearNo,
+                                       bool NoBaseRerun) {
+  const int botType = NoBaseRerun ? 3 : 2;
+  const std::string env = Join(TempFolder, simdet::FilePattern(R, YearNo, botType));
+  std::string q, e;
+  if (!CmfFileName(env, q, e) || q.size() <= kCmfValueLimit) return "";
+  const std::string cmf =
+      rtl::ChangeFileExt(Join(TempFolder, simdet::OneSimFileRoot(R, YearNo, botType) + "env.sti"), filekind::kCommandFile);
+  return "The file name " + env + " is " + std::to_string(q.size()) + " characters long, more than the " +
+         std::to_string(kCmfValueLimit) + " the model takes for it in the Command file " + cmf + ".";
+}
+
 bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, const std::string& TempFolder,
                  int SimType, const std::string& JobName, const std::string& JobPart, bool SolFileShocks, int YearNo,
                  const TDataFileArgs& A, std::string& ErrMsg) {
@@ -136,6 +148,11 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
     if (!CmfFileName(inSSA ? rtl::ExtractFileName(model) : model, q, ErrMsg)) return fail();
     F.Line("auxiliary files = " + q + ";");
     if (!CmfFileName(envName, q, ErrMsg)) return fail();
+    // The model would refuse a longer value only when it runs.
+    if (q.size() > kCmfValueLimit) {
+      ErrMsg = EnvironmentFileNameProblem(R, TempFolder, YearNo, A.NoBaseRerun);
+      return fail();
+    }
     F.Line("save environment file " + q + " ;");
     F.Line("nds = yes ;");
     F.Line("nwr = yes ;");

@@ -23,6 +23,13 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
                  int SimType, const std::string& JobName, const std::string& JobPart, bool SolFileShocks, int YearNo,
                  const TDataFileArgs& A, std::string& ErrMsg);
 
+// Why the environment file of the BOT job of period YearNo cannot be named
+// in its Command file ("save environment file", a value of at most
+// kCmfValueLimit characters): the name, its length and the Command file;
+// empty when it can. The name is that of WriteRunBat, in TempFolder.
+std::string EnvironmentFileNameProblem(const simdet::TSimRecord& R, const std::string& TempFolder, int YearNo,
+                                       bool NoBaseRerun);
+
 // The writers of the post-processing programs' files. They read the loaded
 // simulation, the temporary folder, the first policy period, the menu items
 // and the results map file of the main window.

@@ -120,10 +120,7 @@ TPartPrep SpreadsheetPart(const TPartRun& Run, const TPartFiles& F, std::string&
     auto clear = [&](int First, int Last) {
       for (int i = First; i <= Last; ++i) {
         const std::string old = Join(Run.TempFolder, simdet::FilePattern(R, i, T) + ext);
-        if (!qmutil::DeleteFileAndCheck(old)) {
-          ErrMsg = "Could not delete file " + old;
-          return false;
-        }
+        if (!qmutil::DeleteFileAndCheck(old, &ErrMsg)) return false;
       }
       return true;
     };

@@ -2,6 +2,7 @@
 // jobs log, the error text and logs of failed parts, the clean-up after a
 // job; keep-awake; single jobs and the wait window.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,6 +126,8 @@ std::string DescribeCurrentJobAndPart(int n) {
 }
 
 std::string JobsLogTime() { return rtl::TimeToStr(rtl::Now()); }
+
+std::string JobsLogLossText() { return "Cannot add this job to the jobs log: " + dravol::state.JobsLogError; }
 
 // ---- Bottom panel and overview ----------------------------------------------------------
 
@@ -254,10 +257,20 @@ void GiveSummaryCurrentBigSimJob() {
 bool AppendStringListToJobsLogFile(bool ToBatch, const std::vector<std::string>& Lines, int /*Slot*/) {
   const dravol::State& s = dravol::state;
   const std::string& target = ToBatch ? s.BatchJobsLogFile : s.JobsLogFile;
-  if (target.empty() || !kxsysutils::FileExists(target, false)) return false;
+  if (target.empty()) return false;
+  // A jobs log that cannot be written (something else in its place, a file
+  // that may not be written) loses the job's lines, which the job's end
+  // names: the first failure, with its reason.
   std::string err;
+  if (!kxsysutils::FileExists(target, false)) {
+    struct stat sb {};
+    if (!ToBatch && ::lstat(target.c_str(), &sb) == 0 && dravol::state.JobsLogError.empty())
+      dravol::state.JobsLogError = "Cannot open " + target + ": " + (S_ISDIR(sb.st_mode) ? "Is a directory" : "not a file");
+    return false;
+  }
   if (!AppendBytesToFile(target, LinesToText(Lines), err)) {
     dravol::state.LastErrorMessage = err;
+    if (!ToBatch && dravol::state.JobsLogError.empty()) dravol::state.JobsLogError = err;
     return false;
   }
   return true;

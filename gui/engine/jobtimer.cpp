@@ -427,7 +427,12 @@ bool BigJobPartEnded() {
     if (!UpdateBigJobDetailsSuccess(K)) return false;
     if (!inSSA && s.PartCompletesYearOrBotJob) {
       std::string err;
-      simdet::WriteDynamicSimInfo(OfferedSimDetailsName(), true, T, err);
+      // The sim details as the job ran them go beside its results: a batch
+      // job whose copy cannot be written ends naming the file and why.
+      if (!simdet::WriteDynamicSimInfo(OfferedSimDetailsName(), true, T, err) && st.BatchMode && !err.empty()) {
+        EndBatchJobWithError(K, DescribeCurrentJobAndPart(K) + " ended, but " + err);
+        return false;
+      }
     }
     StartNextDosJobs(K, false);
     // The analysis's last sim done: the main loop concludes it, so the

@@ -10,6 +10,7 @@
 #include "gui/sim/cmfread.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
+#include "gui/engine/jobfiles.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/modelsets.h"
 #include "gui/sim/solvername.h"
@@ -26,6 +27,7 @@
 #include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
+#include "gui/support/locdirs.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
@@ -70,18 +72,7 @@ bool IsControl(char c) { return static_cast<unsigned char>(c) < 32 || c == 127; 
 bool HoldsControlCharacter(const std::string& Name) { return std::any_of(Name.begin(), Name.end(), IsControl); }
 
 // A name with its control characters written as "^M" (carriage return).
-std::string Visible(const std::string& Name) {
-  std::string r;
-  for (char c : Name) {
-    if (!IsControl(c)) {
-      r += c;
-      continue;
-    }
-    r += '^';
-    r += c == 127 ? '?' : static_cast<char>(c + 64);
-  }
-  return r;
-}
+std::string Visible(const std::string& Name) { return locdirs::VisibleName(Name); }
 
 // The first folder on the way to Full that is missing (or is not a
 // folder), on a line of its own; empty when Full's folder is there. Named
@@ -159,33 +150,18 @@ std::string UnknownMapVariable(const std::string& Map) {
   return "";
 }
 
-// The first character of a folder's name that no job file can carry: a
-// double quote (it would end the quoted name), "!" (the model takes it for
-// the start of a comment even inside quotes), ";" (the job's own lists of
-// file statements end a name there) or a control character; 0 when none.
-char UnwritableCharacter(const std::string& Folder) {
-  for (char c : Folder)
-    if (c == '"' || c == '!' || c == ';' || IsControl(c)) return c;
-  return 0;
-}
-
 // The refusal of a working or temporary folder whose name holds such a
 // character; empty when it holds none.
 std::string FolderCharacterProblem(const std::string& What, const std::string& Folder) {
-  const char c = UnwritableCharacter(Folder);
+  const char c = locdirs::JobFileUnwritableCharacter(Folder);
   if (c != 0)
     return "The " + What + " " + Visible(Folder) + nl + "holds the character " + Visible(std::string(1, c)) +
            ", which cannot be written into a job file." + nl +
            "Choose a folder whose name has no \", !, ; or control character.";
   // The model replaces its markers wherever they stand, inside quotes too:
-  // "<cmf>" (in any case) by the Command file's name, "<p0>" to "<p9>" by
-  // the values of the command line (nothing when none is given).
-  const std::string lower = rtl::LowerCase(Folder);
-  std::string marker;
-  if (const std::size_t at = lower.find("<cmf>"); at != std::string::npos) marker = Folder.substr(at, 5);
-  for (std::size_t at = Folder.find("<p"); marker.empty() && at != std::string::npos; at = Folder.find("<p", at + 1))
-    if (at + 3 < Folder.size() && Folder[at + 2] >= '0' && Folder[at + 2] <= '9' && Folder[at + 3] == '>')
-      marker = Folder.substr(at, 4);
+  // "<cmf>" by the Command file's name, "<p0>" to "<p9>" by the values of
+  // the command line (nothing when none is given).
+  const std::string marker = locdirs::JobFileMarker(Folder);
   if (marker.empty()) return "";
   return "The " + What + " " + Visible(Folder) + nl + "holds " + marker +
          ", which the model replaces in every name of a job file." + nl +
@@ -441,6 +417,23 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                            nl + "This makes it IMPOSSIBLE to run the " + JobDesc(type, y, false) + ".",
                        7134, kSimOverviewPage);
     }
+  }
+  // The BOT jobs name their environment files in the temporary folder: a
+  // name longer than the model takes would stop the job only at the first
+  // of them, after the Base's periods.
+  const int botType = BotJobIniSimTypeFn();
+  const std::string& temp = dravol::state.TempFolder;
+  for (int y = 1; y <= N; ++y) {
+    if (!IsThisJobToBeRun(botType, y, true, J)) continue;
+    const std::string e = EnvironmentFileNameProblem(R, temp, y, NoRerun());
+    if (e.empty()) continue;
+    Fatal = true;
+    return Essential("The Command file of the " + JobDesc(botType, y, true) + " cannot be written." + nl + e + nl +
+                         "The temporary folder " + temp + " (" + std::to_string(temp.size()) +
+                         " characters) is too long for the names the job writes into it:" + nl +
+                         "choose a folder with a shorter name (KXTEMP, or Options > Specify Temporary Directory)." +
+                         nl + "This makes it IMPOSSIBLE to run the " + JobDesc(botType, y, true) + ".",
+                     7134, kSimOverviewPage);
   }
   if (J.SSAnyToDo[1] || J.SSAnyToDo[2] || J.SSAnyToDo[3]) {
     const std::string& map = dravol::state.ResultsMapFile;

@@ -73,7 +73,10 @@ void InitQmUtil();
 
 // ---- Copies and checks ----------------------------------------------------------------
 
-bool DeleteFileAndCheck(const std::string& FileName);
+// The message of a file that cannot be deleted names it and the system's
+// reason ("Could not delete file X (Operation not permitted)"); Why, when
+// given, gets that text.
+bool DeleteFileAndCheck(const std::string& FileName, std::string* Why = nullptr);
 bool FileCopyPossiblyIncId2(const std::string& Source, const std::string& Dest, bool IncludeId, std::string& ErrMsg);
 bool FileCopyIncId(const std::string& Source, const std::string& Dest);
 bool FileCopyToDirDeleteFirst(const std::string& Source, const std::string& DestDir, std::string& ErrMsg);
@@ -99,7 +102,8 @@ std::string CheckTempDir(const std::string& Preferred, const std::string& Fallba
 // Why a folder cannot be the temporary folder (empty: it can): a symbolic
 // link on the way, another owner, writeable by others, the root, the system
 // temporary folder itself, a system folder, the home folder, the program or
-// keep folder, or a folder holding programs.
+// keep folder, a folder holding programs, or a name the job files cannot
+// carry (locdirs::TempFolderNameProblem).
 std::string TempDirRefusal(const std::string& Dir, const std::string& ProgDir, const std::string& KeepDir);
 std::string CheckTempDirName(const std::string& Dir);
 void ShowTempDirNameWarning(const std::string& Dir, const std::string& Title, const std::string& Chars, int HelpCtx,
@@ -116,7 +120,8 @@ bool StartTempDirCheck(const std::string& TempDir, const std::string& WorkDir, c
 void EndTempDirCheck(const std::string& RptName, const std::string& TempDir, int HelpCtx);
 void NoRptFileProblem(const std::string& Title, const std::string& RptFile, int AfterFewSeconds,
                       const std::string& ProgName, int HelpCtx);
-void ReportTempDirNotOk(const std::string& Title, int HelpCtx);
+// Refusals: the lines that name each candidate passed over and why.
+void ReportTempDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusals = "");
 // Refusal: why a keep folder found was not taken, naming it (a line of its own).
 void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal = "");
 

@@ -112,11 +112,21 @@ bool CopyWithTime(const std::string& src, const std::string& dst, std::string& w
 
 }  // namespace
 
-bool DeleteFileAndCheck(const std::string& FileName) {
+bool DeleteFileAndCheck(const std::string& FileName, std::string* Why) {
   if (!EntryExists(FileName)) return true;
-  for (int i = 0; i < 99 && EntryExists(FileName); ++i) kxutil::KillFile(FileName);
+  int error = 0;
+  // Only a busy name may go a moment later; a refusal (an immutable file,
+  // a folder that may not be written, a folder in the file's place) stays,
+  // and is reported at once rather than after a minute of retries.
+  for (int i = 0; i < 99 && EntryExists(FileName); ++i) {
+    if (kxutil::KillFile(FileName)) continue;
+    error = errno;
+    if (error != EBUSY && error != EINTR) break;
+  }
   if (!EntryExists(FileName)) return true;
-  workarea::KXMsgDlg("Could not delete file " + FileName, wnd::mtError, wnd::Btns(wnd::mbOK), 0);
+  const std::string text = "Could not delete file " + FileName + (error != 0 ? " (" + std::string(std::strerror(error)) + ")" : "");
+  if (Why) *Why = text;
+  workarea::KXMsgDlg(text, wnd::mtError, wnd::Btns(wnd::mbOK), 0);
   return false;
 }
 

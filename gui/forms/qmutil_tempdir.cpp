@@ -11,6 +11,7 @@
 #include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
+#include "gui/support/locdirs.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
@@ -60,6 +61,9 @@ std::string TempDirRefusal(const std::string& Dir, const std::string& ProgDir, c
   if (d.find("/../") != std::string::npos || d.ends_with("/..") || d.find("/./") != std::string::npos)
     return "not a plain folder name";
   if (d == "/") return "the root folder";
+  // Held to the rule every candidate of the search is held to: names the
+  // job files cannot carry are refused before anything is made.
+  if (std::string bad = locdirs::TempFolderNameProblem(d); !bad.empty()) return bad;
   for (const std::string& t : {std::string("/tmp"), std::string("/var/tmp"), NoSlash(plat::sys::temp_folder())})
     if (d == t) return "the system's temporary folder";
   std::string home = NoSlash(plat::sys::home_folder());
@@ -172,7 +176,11 @@ void SpecifyTempDir(const std::string& Title, const std::string& ProgDir, const 
     std::string why = TempDirRefusal(candidate, ProgDir, KeepDir);
     bool programs = why == "holds programs";
     if (candidate.size() <= 3 || (!why.empty() && !programs)) {
-      Dlg("Sorry, the directory\r\n" + candidate + "\r\n" + "cannot be used as the temporary directory.",
+      // A name the job files cannot carry is said, for the user to choose
+      // another.
+      const std::string name = locdirs::TempFolderNameProblem(rtl::ExcludeTrailingPathDelimiter(candidate));
+      Dlg("Sorry, the directory\r\n" + locdirs::VisibleName(candidate) + "\r\n" +
+              "cannot be used as the temporary directory" + (name.empty() ? "." : ":\r\n" + name + "."),
           wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), H);
       return;
     }
@@ -308,8 +316,11 @@ void ReportDirNotOk(const std::string& Title, int HelpCtx, const std::string& wh
 }
 }  // namespace
 
-void ReportTempDirNotOk(const std::string& Title, int HelpCtx) {
-  ReportDirNotOk(Title, HelpCtx, " cannot identify a suitable directory for temporary files.", "KXTEMP");
+void ReportTempDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusals) {
+  ReportDirNotOk(Title, HelpCtx,
+                 " cannot identify a suitable directory for temporary files." +
+                     (Refusals.empty() ? std::string() : "\r\n" + Refusals),
+                 "KXTEMP");
 }
 
 void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal) {

@@ -121,6 +121,16 @@ TEST_F(TempFolder, SpecifyTempDirFlows) {
   seam->Answer(wnd::mrOk);
   SpecifyTempDir("Dravolin", prog, t.str("keep"), cur, nd, false, "", 9);
   EXPECT_EQ(seam->Shown().back().Text, "Sorry, the directory\r\n" + prog + "\r\ncannot be used as the temporary directory.");
+  // A name the job files cannot carry, with why.
+  std::string bang = Dir("a!b");
+  seam->Answer(wnd::mrYes);
+  seam->AnswerText(bang);
+  seam->Answer(wnd::mrOk);
+  SpecifyTempDir("Dravolin", prog, t.str("keep"), cur, nd, false, "", 9);
+  EXPECT_EQ(nd, cur);
+  EXPECT_EQ(seam->Shown().back().Text, "Sorry, the directory\r\n" + bang +
+                                           "\r\ncannot be used as the temporary directory:\r\nits name holds the "
+                                           "character !, which cannot be written into a job file.");
   // A folder with files needs a Yes.
   std::string full = Dir("full");
   kit_test::WriteFile(full + "/note.txt", "x");

@@ -580,7 +580,7 @@ void RunForm(const std::vector<std::string>& a) {
 
 }  // namespace
 
-void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
+void CloseBatchRun(bool HasBeenError, std::string ErrorMessage) {
   if (batch.Closing) return;
   batch.Closing = true;
   WritePendingStartBlock();
@@ -589,6 +589,13 @@ void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
   state.SaveSimRequested = state.LoadSimRequested = false;
   if (HasBeenError && !ErrorMessage.empty())
     kxdebuginfo::WriteDebugInfo("Error in batch mode:\r\n" + ErrorMessage, "", "", kxdebuginfo::dmtError);
+  // The jobs log that lost this run's lines fails the run, as the batch
+  // jobs log does.
+  if (!state.JobsLogError.empty()) {
+    const std::string lost = runeng::JobsLogLossText();
+    ErrorMessage = HasBeenError && !ErrorMessage.empty() ? ErrorMessage + "\r\n" + lost : lost;
+    HasBeenError = true;
+  }
   state.BatchRunHadError = HasBeenError;
   std::vector<std::string> lines{"At end of job, default Sim Details File Name is: " + DefaultDS1Stem() +
                                  " [indicates model and sim names]"};
@@ -599,6 +606,11 @@ void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage) {
     if (simdet::WriteDynamicSimInfo(name, false, 0, msg)) {
       batch.SavedBatchJobFile = name;
       lines.push_back("At end of job, saved sim details file: " + name);
+    } else if (!msg.empty()) {
+      // The run's record of what it ran is lost: the run has failed.
+      ErrorMessage = HasBeenError && !ErrorMessage.empty() ? ErrorMessage + "\r\n" + msg : msg;
+      HasBeenError = true;
+      state.BatchRunHadError = true;
     }
   }
   if (HasBeenError) {

@@ -46,7 +46,7 @@ void StartBatchRun();
 
 // The body of CloseInBatchMode: the end block of the batch jobs log, the
 // sim details saved as the first free "batchjob<N>.ds1", then Exit1Click.
-void CloseBatchRun(bool HasBeenError, const std::string& ErrorMessage);
+void CloseBatchRun(bool HasBeenError, std::string ErrorMessage);
 
 // "batchjob" + N + ".ds1" in Dir for the smallest N of 1 to 5000 that is
 // free; empty when none is.

@@ -180,9 +180,12 @@ TEST_F(DravolTest, SilentSettersAndTheRecordingWindow) {
   StartAddToJobsLogFile(true, true);
   EXPECT_TRUE(state.AddToJobsLog);
   EXPECT_TRUE(std::filesystem::exists(state.JobsLogFile));
+  // A log that cannot be made when the options are read keeps the option as
+  // set: it is not written back unticked (a job's appends name the loss).
   state.JobsLogFile = path("nofolder/bigjobs.log");
   StartAddToJobsLogFile(true, true);
-  EXPECT_FALSE(state.AddtoJobsLogFile1);
+  EXPECT_TRUE(state.AddtoJobsLogFile1);
+  EXPECT_FALSE(std::filesystem::exists(state.JobsLogFile));
   seam->Answer(wnd::mrOk);
   WhetherToDeleteTempDirFilesOnExit(false, false);
   EXPECT_EQ(seam->Shown().back().Text, "Will not delete all files in Temporary Directory when you exit from Dravolin.");

@@ -187,6 +187,7 @@ void FormCreate(const std::vector<std::string>& Params) {
       locdirs::GetKXTempDir(std::string(kProgramName) + "temp", kProbe, folder, report, defined, &tempPassedOver);
   s.FoundTempFolder = folder;
   s.TempFolder = s.TempFolderOk ? folder : "";
+  s.TempFolderRefusal = s.TempFolderOk ? std::string() : tempPassedOver;
   s.TempFolderForNextRun = s.TempFolder;
   s.WarnAboutTempFolderName = true;
   if (s.TempFolderOk) plat::sys::add_owned_folder(s.TempFolder);
@@ -226,7 +227,7 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.AddtoJobsLogFile1 = s.AddToJobsLog = true;
   s.NeverUseBatJobforSims1 = false;
   if (s.AddToJobsLog) {
-    CreateJobsLogFileIfNecessary();
+    (void)CreateJobsLogFileIfNecessary();
     if (!Exists(s.JobsLogFile)) s.AddtoJobsLogFile1 = s.AddToJobsLog = false;
   }
   s.CurrentStateFile = s.KeepFolder.empty() ? "" : kxsysutils::MakeFullFileName(s.KeepFolder, "DrvlSim.txt");
@@ -262,7 +263,7 @@ void FormCreate(const std::vector<std::string>& Params) {
     simdet::SetDefaultUserOptions();
   }
   if (s.OptionsFolder != s.KeepFolder) s.TempFolder = s.TempFolderForNextRun = s.TempFolderOk ? s.FoundTempFolder : "";
-  if (s.TempFolder == s.FoundTempFolder && !tempPassedOver.empty())
+  if (s.TempFolderOk && s.TempFolder == s.FoundTempFolder && !tempPassedOver.empty())
     workarea::KXMsgDlg(tempPassedOver, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
   TakeOwnTempFolder();
   const std::string current = kxsysutils::MakeFullFileName(s.OptionsFolder, "DrvlSim.txt");
@@ -288,7 +289,7 @@ void FirstTimerTick() {
   // Without its temporary or keep folder the program shuts down; a batch
   // run that shuts down so has failed, and says so in its exit code.
   if (s.TempFolder.empty() || !plat::sys::folder_writeable(s.TempFolder)) {
-    qmutil::ReportTempDirNotOk(kProgramName, 7121);
+    qmutil::ReportTempDirNotOk(kProgramName, 7121, s.TempFolder.empty() ? s.TempFolderRefusal : std::string());
     s.TempFolder = "??";
     if (s.BatchMode) s.BatchRunHadError = true;
     Form().Exit1Click();

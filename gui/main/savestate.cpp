@@ -14,8 +14,9 @@ bool SaveCurrentState(const wnd::TForm* Window, std::string& OptionsErr, std::st
   StateErr.clear();
   if (!s.KeepFolderOk || s.KeepFolder == "??") return true;
   const std::string ini = kxsysutils::MakeFullFileName(s.KeepFolder, "Dravolin.ini");
-  if (!simdet::WriteIniOptions(ini, ""))
-    OptionsErr = "Cannot write the options file " + ini;
+  std::string why;
+  if (!simdet::WriteIniOptions(ini, "", &why))
+    OptionsErr = "Cannot write the options file " + ini + (why.empty() ? std::string() : " (" + why + ")");
   else if (Window)
     windpos::SaveWindowPos(ini, *Window);
   if (!s.CurrentStateFile.empty() &&

@@ -480,7 +480,7 @@ void ReadIniOptionsFrom(kxinifiles::IMemIniFile& ini, const std::string& FileNam
   dravol::Form().UpdateLengthPeriodsStuff();
 }
 
-bool WriteIniOptions(const std::string& FileName, std::string /*ErrorText*/) {
+bool WriteIniOptions(const std::string& FileName, std::string /*ErrorText*/, std::string* Why) {
   try {
     kxinifiles::CloseMemIniCache();
     auto ex = std::make_unique<kxinifiles::TMemIniFileEx>(FileName);
@@ -584,8 +584,15 @@ bool WriteIniOptions(const std::string& FileName, std::string /*ErrorText*/) {
     WriteNumber(ini, opt::kNumberPeriods, R.NumYear);
     for (int i = 1; i <= R.NumYear; ++i) ini.WriteInteger(kLengthPeriodsSection, std::to_string(i), R.LengthPeriods[i]);
 
-    return kxinifiles::UpdateMemIniFile(raw, false).OK;
-  } catch (const std::exception&) {
+    const kxgenfunc::TResult<> r = kxinifiles::UpdateMemIniFile(raw, false);
+    // The system's reason ends the message of the failed write.
+    if (!r.OK && Why) {
+      const std::size_t dot = r.Msg.rfind("\". ");
+      *Why = dot == std::string::npos ? r.Msg : r.Msg.substr(dot + 3);
+    }
+    return r.OK;
+  } catch (const std::exception& e) {
+    if (Why) *Why = e.what();
     return false;
   }
 }

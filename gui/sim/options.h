@@ -24,7 +24,8 @@ void ReadIniOptions(const std::string& FileName, bool ReadUserOptions, bool Read
 // of the option table reads through a file that notes the keys read).
 void ReadIniOptionsFrom(kxinifiles::IMemIniFile& Ini, const std::string& FileName, bool ReadUserOptions,
                         bool ReadModel, bool ReadInputFiles, bool ReadSimSettings, bool& DoTolmekRE);
-bool WriteIniOptions(const std::string& FileName, std::string ErrorText);
+// Why, when given, gets the system's reason of a write that fails.
+bool WriteIniOptions(const std::string& FileName, std::string ErrorText, std::string* Why = nullptr);
 void SetDefaultUserOptions();
 void UpdateAlternativeSLMethodInUseValue();
 

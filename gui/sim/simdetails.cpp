@@ -225,9 +225,10 @@ void UpdateKeepRunInfoFiles() {
 
 bool WriteDynamicSimInfo(const std::string& DS1Name, bool CopyRunRecords, int SimType, std::string& ErrMsg) {
   ErrMsg.clear();
-  bool ok = WriteIniOptions(DS1Name, "");
+  std::string why;
+  bool ok = WriteIniOptions(DS1Name, "", &why);
   if (!ok) {
-    ErrMsg = "Cannot write " + DS1Name + "[WriteDynamicSimInfo]";
+    ErrMsg = "Cannot write " + DS1Name + (why.empty() ? std::string() : " (" + why + ")") + "[WriteDynamicSimInfo]";
     Error(ErrMsg);
     return false;
   }

@@ -164,21 +164,27 @@ void WhetherToDeleteTempDirFilesOnExit(bool DeleteThem, bool Silent) {
          7112);
 }
 
-void CreateJobsLogFileIfNecessary() {
-  if (state.JobsLogFile.empty() || kxsysutils::FileExists(state.JobsLogFile)) return;
-  (void)txtfile::TxtCreateEmpty(state.JobsLogFile);
+std::string CreateJobsLogFileIfNecessary() {
+  if (state.JobsLogFile.empty() || kxsysutils::FileExists(state.JobsLogFile)) return {};
+  const kxgenfunc::TResult<> r = txtfile::TxtCreateEmpty(state.JobsLogFile);
+  if (kxsysutils::FileExists(state.JobsLogFile)) return {};
+  return r.Msg.empty() ? "Cannot create file " + state.JobsLogFile : r.Msg;
 }
 
 void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent) {
   state.AddtoJobsLogFile1 = NewCheckedValue;
-  if (NewCheckedValue) {
-    CreateJobsLogFileIfNecessary();
-    if (!kxsysutils::FileExists(state.JobsLogFile)) state.AddtoJobsLogFile1 = false;
-  }
+  state.JobsLogError.clear();
+  std::string why;
+  if (NewCheckedValue) why = CreateJobsLogFileIfNecessary();
+  // The options say to keep the log: the option is not written back
+  // unticked, and a job whose lines are then lost says so at its end (the
+  // append names the log and why); a run that writes no lines is not
+  // failed for it.
+  if (!why.empty() && !Silent) state.AddtoJobsLogFile1 = false;
   state.AddToJobsLog = state.AddtoJobsLogFile1;
   if (!Silent)
     Info(state.AddToJobsLog ? "Will add to Jobs Log File:\r\n" + state.JobsLogFile
-                            : std::string("Will not add to the Jobs Log File"),
+                            : "Will not add to the Jobs Log File" + (why.empty() ? std::string() : ":\r\n" + why),
          7110);
 }
 

@@ -47,6 +47,7 @@ struct State {
   bool TempFolderOk = false;
   bool KeepFolderOk = false;
   std::string KeepFolderRefusal;  // why a keep folder found was not taken, naming it
+  std::string TempFolderRefusal;  // with no temporary folder found, why each candidate was not taken
   bool WarnAboutTempFolderName = true;
   std::string SaveZipArchiveFolder, SaveClosureShockZipFolder, LoadZipArchiveFolder, LoadClosureShockZipFolder;
   // The folder of the zip archives chosen at start (SetUpArchiveFolder);
@@ -80,6 +81,9 @@ struct State {
   double TimerElapsedSeconds = 0;
   std::string JobsLogFile, BatchJobsLogFile;
   bool AddToJobsLog = false;
+  // Why lines of this job could not be added to the jobs log (the first
+  // failure, with the system's reason): the job's end names it.
+  std::string JobsLogError;
   std::int32_t FirstJobSlot = 1;
   std::int32_t LastJobSlot = 1;
   std::string JobOrder = "pol-ASAP";
@@ -295,8 +299,12 @@ TRecordingForm& Recorder();
 
 void UpdateRerunBaseWithPolClosures(bool DoNotRerun);
 void WhetherToDeleteTempDirFilesOnExit(bool DeleteThem, bool Silent);
+// Ticked when the options are read (Silent), the option stays as set when
+// the jobs log cannot be made (the job's appends then name it in
+// JobsLogError); ticked in the menu, it is unticked, with the reason.
 void StartAddToJobsLogFile(bool NewCheckedValue, bool Silent);
-void CreateJobsLogFileIfNecessary();
+// Empty when the jobs log is there or has been made, else why not.
+std::string CreateJobsLogFileIfNecessary();
 void SetDeveloperMode(bool On);
 // The menu command "Bring Dravolin To Front When Complete": inverts the option.
 void BringDravolinToFrontWhenComplete1Click();

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -224,6 +225,16 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
     std::string dir = kxsysutils::IncludeTrailingPathDelimiter(f) + sub;
     std::string line = "   Subdirectory " + dir;
     std::string why;
+    // A temporary folder whose names the job files cannot carry is passed
+    // over before anything is made in it or beside it.
+    if (Private) {
+      if (std::string bad = TempFolderNameProblem(dir); !bad.empty()) {
+        AddLine(Report, line + ": " + bad);
+        AddLine(Report, "   Refused: " + bad);
+        if (Passed) Passed->push_back({dir, bad});
+        continue;
+      }
+    }
     if (kxsysutils::DirectoryExists(dir)) {
       AddLine(Report, line + " exists");
       if (Private && plat::sys::make_private_folders(f, parts, why).empty()) {
@@ -256,7 +267,7 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
             return false;
           }
         }
-        if (Passed && (refused || Rule == FolderRule::Own))
+        if (Passed && (refused || Rule == FolderRule::Own || Private))
           Passed->push_back({dir, why.empty() ? "it cannot be created" : why});
         continue;
       }
@@ -269,18 +280,19 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
       return true;
     }
     AddLine(Report, "   Could not create file " + ProbeFile + " in subdirectory " + dir);
-    if (Passed && Rule == FolderRule::Own)
+    if (Passed && Rule != FolderRule::Plain)
       Passed->push_back({dir, "cannot create a file in " + dir + ": " + std::strerror(error)});
   }
   return false;
 }
 
-// One line for each candidate passed over before FOLDER was taken.
+// One line for each candidate passed over before FOLDER was taken (none
+// taken, FOLDER empty: each named with why).
 std::string passed_over_lines(const char* What, const std::vector<passed_over>& Passed, const std::string& Folder) {
   std::string lines;
   for (const passed_over& p : Passed)
-    AddLine(lines, std::string("The ") + What + " " + p.folder + " cannot be used (" + p.why + "), so " + Folder +
-                       " is used.");
+    AddLine(lines, std::string("The ") + What + " " + VisibleName(p.folder) + " cannot be used (" + p.why + ")" +
+                       (Folder.empty() ? std::string(".") : ", so " + Folder + " is used."));
   return lines;
 }
 
@@ -309,9 +321,11 @@ bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::
   KXTEMPDefined = !GetFolderString(kKXTempFolder, "").empty();
   std::string sub = SubDir.empty() ? std::string("KXTEMP") : "KXTEMP/" + SubDir;
   std::vector<passed_over> passed;
+  // One rule for every candidate: its names must fit the job files
+  // (TempFolderNameProblem), whatever variable gives it.
   const bool ok = find_location({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub,
-                                ProbeFile, true, true, 50, FolderRule::Private, Folder, Report, nullptr, &passed);
-  if (PassedOver) *PassedOver = ok ? passed_over_lines("temporary folder", passed, Folder) : std::string();
+                                ProbeFile, false, false, 0, FolderRule::Private, Folder, Report, nullptr, &passed);
+  if (PassedOver) *PassedOver = passed_over_lines("temporary folder", passed, Folder);
   return ok;
 }
 
@@ -324,6 +338,47 @@ TResult<> GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile) 
   r.Code = 0;
   r.Msg = ok ? folder : report;
   return r;
+}
+
+char JobFileUnwritableCharacter(const std::string& Name) {
+  for (char c : Name)
+    if (c == '"' || c == '!' || c == ';' || static_cast<unsigned char>(c) < 32 || c == 127) return c;
+  return 0;
+}
+
+std::string JobFileMarker(const std::string& Name) {
+  std::string lower = Name;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (const std::size_t at = lower.find("<cmf>"); at != std::string::npos) return Name.substr(at, 5);
+  for (std::size_t at = Name.find("<p"); at != std::string::npos; at = Name.find("<p", at + 1))
+    if (at + 3 < Name.size() && Name[at + 2] >= '0' && Name[at + 2] <= '9' && Name[at + 3] == '>')
+      return Name.substr(at, 4);
+  return {};
+}
+
+std::string VisibleName(const std::string& Name) {
+  std::string r;
+  for (char c : Name) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    if (u >= 32 && u != 127) {
+      r += c;
+      continue;
+    }
+    r += '^';
+    r += u == 127 ? '?' : static_cast<char>(u + 64);
+  }
+  return r;
+}
+
+std::string TempFolderNameProblem(const std::string& Folder) {
+  if (const char c = JobFileUnwritableCharacter(Folder); c != 0)
+    return "its name holds the character " + VisibleName(std::string(1, c)) + ", which cannot be written into a job file";
+  if (const std::string m = JobFileMarker(Folder); !m.empty())
+    return "its name holds " + m + ", which the model replaces in every name of a job file";
+  if (Folder.size() + kTempFolderNameRoom > kModelNameLimit)
+    return "its name is " + std::to_string(Folder.size()) + " characters long: the names of the files in it would be " +
+           "longer than the " + std::to_string(kModelNameLimit) + " characters the model takes for a name";
+  return {};
 }
 
 bool IsWriteableDirectory(const std::string& Dir) {

@@ -58,13 +58,43 @@ bool FindFirstLocation(const std::vector<int>& Kinds, const std::string& Name, c
 // naming it, why and the folder taken, for the user to be told.
 bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
                   bool& KXKEEPDefined, std::string* Refusal = nullptr, std::string* PassedOver = nullptr);
-// The temporary folder; PassedOver holds one line for each candidate refused
-// (as not the user's own) before the one taken.
+// The temporary folder: every candidate (KXTEMP, TMP, TEMP, the runtime
+// folder, /tmp) is held to the same rule. One that is not the user's own,
+// cannot be made or written, or whose name the job files cannot carry
+// (TempFolderNameProblem) is passed over, and PassedOver holds one line for
+// each, naming it and why, and the folder taken ("... cannot be used (...),
+// so ... is used."); with none taken, the lines name each and why.
 bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::string& Folder, std::string& Report,
                   bool& KXTEMPDefined, std::string* PassedOver = nullptr);
 // OK with the folder in Msg, or not OK with the report in Msg; Code 0.
 TResult<> GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile = "");
 bool IsWriteableDirectory(const std::string& Dir);
+
+// The model takes a name of at most this many characters (the value of a
+// Command file statement, such as "save environment file").
+inline constexpr std::size_t kModelNameLimit = 256;
+// What a temporary folder's name must leave of that for the names put in it:
+// the folder of a running copy ("/run-" with a process id of up to 7
+// digits and "-XXXXXX") and the first file a program is given there, the
+// report of the model check ("/chkmodel.rpt").
+inline constexpr std::size_t kTempFolderNameRoom = 19 + 13;
+// The first character of a name that no job file can carry: a double quote
+// (it would end the quoted name), "!" (the model takes it for the start of
+// a comment even inside quotes), ";" (the job's own lists of file
+// statements end a name there) or a control character; 0 when none.
+char JobFileUnwritableCharacter(const std::string& Name);
+// A marker the model replaces wherever it stands, inside quotes too:
+// "<cmf>" (in any case) and "<p0>" to "<p9>", as it stands in Name; empty
+// when Name holds none.
+std::string JobFileMarker(const std::string& Name);
+// Name with its control characters written as "^M" (carriage return) and
+// "^?" (delete), for a message.
+std::string VisibleName(const std::string& Name);
+// Why the job files cannot carry the names of the temporary folder Folder
+// (the folder the running copies' folders are made in), naming it: a
+// character or a marker as above, or a name so long that the names of the
+// files in it would pass the model's limit; empty when they can.
+std::string TempFolderNameProblem(const std::string& Folder);
 std::string MakeSpecialFoldersList();
 std::string GetMyDocFolder();
 std::string GetAppData();

@@ -60,35 +60,65 @@ TEST_F(LocdirsTest, FolderStringsAreNormalised) {
   EXPECT_EQ(shown, "program error: unexpected case of sdt|2");
 }
 
-TEST_F(LocdirsTest, TemporaryFolderSkipsNamesWithBlanksAndReportsEveryStep) {
+// Every source of the temporary folder is held to one rule: a name the job
+// files cannot carry is passed over, named with why, before anything is made
+// in it; a blank is no reason, whichever variable gives the folder.
+TEST_F(LocdirsTest, TemporaryFolderHoldsEverySourceToOneRuleAndReportsEveryStep) {
   EnvGuard a("KXTEMP", nullptr);
-  EnvGuard b("TMP", (d + "/with blank").c_str());
+  EnvGuard b("TMP", (d + "/with!bang").c_str());
   EnvGuard c("TEMP", d.c_str());
-  std::string folder, report;
+  std::string folder, report, passed;
   bool defined = true;
-  ASSERT_TRUE(GetKXTempDir("job", "testfil.$$$", folder, report, defined));
+  ASSERT_TRUE(GetKXTempDir("job", "testfil.$$$", folder, report, defined, &passed));
   EXPECT_FALSE(defined);
   EXPECT_EQ(folder, d + "/KXTEMP/job");
+  const std::string why = "its name holds the character !, which cannot be written into a job file";
   EXPECT_EQ(report, "KXTEMP Folder is not defined\r\n"
-                    "TMP Folder is set to " + d + "/with blank (exists)\r\n"
-                    "Problem: directory name contained one or more spaces\r\n"
+                    "TMP Folder is set to " + d + "/with!bang (does not exist)\r\n"
+                    "   Subdirectory " + d + "/with!bang/KXTEMP/job: " + why + "\r\n"
+                    "   Refused: " + why + "\r\n"
                     "TEMP Folder is set to " + d + " (exists)\r\n"
                     "   Subdirectory " + d + "/KXTEMP/job does not exist\r\n"
                     "   Created subdirectory " + d + "/KXTEMP/job\r\n"
                     "   Successfully created file testfil.$$$ in subdirectory " + d + "/KXTEMP/job");
+  EXPECT_EQ(passed, "The temporary folder " + d + "/with!bang/KXTEMP/job cannot be used (" + why + "), so " + d +
+                        "/KXTEMP/job is used.");
+  EXPECT_FALSE(fs::exists(dir / "with!bang"));
   EXPECT_FALSE(fs::exists(dir / "KXTEMP" / "job" / "testfil.$$$"));
   EXPECT_TRUE(plat::sys::inside_owned_folder(folder + "/x.bat"));
 
-  // The product's own variable is taken even with a blank in it.
+  // A blank in TMP is taken as one in KXTEMP is.
+  EnvGuard t("TMP", (d + "/with blank").c_str());
+  ASSERT_TRUE(GetKXTempDir("", "p.$$$", folder, report, defined));
+  EXPECT_EQ(folder, d + "/with blank/KXTEMP");
   EnvGuard k("KXTEMP", (d + "/with blank").c_str());
   ASSERT_TRUE(GetKXTempDir("", "p.$$$", folder, report, defined));
   EXPECT_TRUE(defined);
   EXPECT_EQ(folder, d + "/with blank/KXTEMP");
-  EXPECT_NE(report.find("   Subdirectory " + d + "/with blank/KXTEMP does not exist"), std::string::npos);
+  EXPECT_NE(report.find("   Subdirectory " + d + "/with blank/KXTEMP exists"), std::string::npos);
 
   kxgenfunc::TResult<> r = GetKXTempDir("");
   EXPECT_TRUE(r.OK);
   EXPECT_EQ(r.Msg, d + "/with blank/KXTEMP");
+}
+
+// The names a temporary folder must leave room for, and the characters and
+// markers of the job files: the bound is the model's 256 for a name less
+// the run's folder and the model check's report.
+TEST(LocdirsNames, TemporaryFolderNameProblems) {
+  const std::size_t most = kModelNameLimit - kTempFolderNameRoom;
+  EXPECT_EQ(TempFolderNameProblem("/" + std::string(most - 1, 'a')), "");
+  EXPECT_EQ(TempFolderNameProblem("/" + std::string(most, 'a')),
+            "its name is " + std::to_string(most + 1) +
+                " characters long: the names of the files in it would be longer than the 256 characters the model "
+                "takes for a name");
+  EXPECT_EQ(TempFolderNameProblem("/a b/c-d_e.f~g"), "");
+  EXPECT_EQ(TempFolderNameProblem("/a;b"), "its name holds the character ;, which cannot be written into a job file");
+  EXPECT_EQ(TempFolderNameProblem("/a\"b"), "its name holds the character \", which cannot be written into a job file");
+  EXPECT_EQ(TempFolderNameProblem("/a\x7f"), "its name holds the character ^?, which cannot be written into a job file");
+  EXPECT_EQ(TempFolderNameProblem("/a<CMF>b"), "its name holds <CMF>, which the model replaces in every name of a job file");
+  EXPECT_EQ(TempFolderNameProblem("/a<p7>b"), "its name holds <p7>, which the model replaces in every name of a job file");
+  EXPECT_EQ(TempFolderNameProblem("/a<px>b<p>"), "");
 }
 
 // Folders another local user could plant in a shared temporary folder.

@@ -1828,6 +1828,58 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
   }
 }
 
+// An analysis solves again the job last run with the keep folder. Before
+// any job it says there is none, naming no file of the program's defaults;
+// started in a folder that is not that job's it refuses, naming both
+// folders, and writes nothing in either; in the job's folder it names the
+// job and its folder at the start, and finds a details file given by a
+// relative or a full name as the user's shell finds it.
+TEST_F(ExampleDynamic, AnAnalysisTakesTheJobLastRunAndNamesIt) {
+  const fs::path a = dir / "a", b = dir / "b";
+  const std::string keep = (dir / "keep" / "KXKEEP" / "Dravolinkeep").string();
+  lay_out(a);
+  lay_out(b);
+  const std::vector<std::string> ssa = {"-dossa-par-s", "xeff.ssd", "x2"};
+  for (const fs::path& w : {a, b}) std::ofstream(w / "xeff.ssd") << "XEFF(\"lab\") = 20;PI UD\nXEFF(\"cap\") = 30;PI UD\n";
+  std::string out, log;
+  EXPECT_EQ(run_batch(a, out, log, ssa), 1) << log;
+  EXPECT_THAT(out, HasSubstr("Job finished with error: No job has been run with the keep folder " + keep +
+                             ", and an analysis solves again the job last run.\n"))
+      << out;
+  EXPECT_THAT(out, Not(HasSubstr("bs1b-"))) << out;
+
+  ASSERT_EQ(run_batch(b, out, log), 0) << log;
+  auto listing = [](const fs::path& w) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(w))
+      if (e.path().filename() != "terminal.out") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> inA = listing(a), inB = listing(b);
+  EXPECT_EQ(run_batch(a, out, log, ssa), 1) << log;
+  EXPECT_THAT(out, HasSubstr("Job finished with error: The analysis was started in the folder\n   " + a.string() +
+                             "\nbut the job last run with the keep folder " + keep + " is that of the folder\n   " +
+                             b.string() + "\n"))
+      << out;
+  EXPECT_EQ(listing(a), inA);
+  EXPECT_EQ(listing(b), inB);
+
+  fs::create_directories(b / "ssa");
+  std::ofstream(b / "ssa" / "lab.ssd") << "XEFF(\"lab\") = 20;PI UD\n";
+  std::ofstream(dir / "cap.ssd") << "XEFF(\"cap\") = 30;PI UD\n";
+  for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
+           {"ssa/lab.ssd", "la"}, {(dir / "cap.ssd").string(), "ca"}}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(run_batch(b, out, log, {"-dossa-par-s", file, name}), 0) << log;
+    const std::string job = "The analysis is of the job last run with the keep folder " + keep +
+                            ": sim names BS1, BR1, PL1 of the model minicge, in the folder " + b.string() + ".";
+    EXPECT_EQ(out.rfind(job + "\n", 0), 0u) << out;
+    EXPECT_THAT(log, HasSubstr("\r\n" + job + "\r\n")) << log;
+    EXPECT_TRUE(fs::exists(b / ("PL1-2023-ymn-" + name + ".sl4")));
+  }
+}
+
 // The batch commands docs/dynamic-job.md gives, as it says they behave: a
 // Dravolin.ini written by hand in the keep folder before the first run is
 // read (the temporary files are kept); after the whole job

@@ -1880,6 +1880,27 @@ TEST_F(ExampleDynamic, AnAnalysisTakesTheJobLastRunAndNamesIt) {
   }
 }
 
+// Making the Policy the base after the job: the new sim details' description
+// file begins as every description does, the heading and the new sim
+// names on the line below it, and then names the sim names it started from.
+TEST_F(ExampleDynamic, APolicyMadeTheBaseIsDescribedAsEverySimulation) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  ASSERT_EQ(run_batch(w, out, log, {"-poltobase"}), 0) << log << out;
+  const std::string desc = slurp(w / "minicge-PL1B-BR1R-PL1P.ds0");
+  EXPECT_EQ(desc.rfind("Simulation Description for Sim Names:\r\n   Base: PL1   Rerun: BR1   Policy: PL1\r\n"
+                       "This Simulation Description file was begun on ",
+                       0),
+            0u)
+      << desc;
+  EXPECT_THAT(desc, HasSubstr(" when the Working Directory was:\r\n   " + w.string() + "\r\n \r\n"
+                              "This was produced using \"Make Policy the Base\" under the File menu.\r\n"
+                              "The starting simulation had Sim Names:\r\nBase: BS1   Rerun: BR1   Policy: PL1\r\n \r\n"))
+      << desc;
+}
+
 // The batch commands docs/dynamic-job.md gives, as it says they behave: a
 // Dravolin.ini written by hand in the keep folder before the first run is
 // read (the temporary files are kept); after the whole job

@@ -479,6 +479,20 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   std::string damaged = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axt");
   ASSERT_NE(damaged.find("FLFM"), std::string::npos);
   ++damaged[damaged.find("FLFM") + 4];
+  // The table file cut before a header (its name's record: length 4, the
+  // name, length 4), and the statement file cut inside a record.
+  const std::string tables = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axt");
+  auto cut_before = [&](const std::string& head) {
+    const std::size_t at = tables.find(std::string("\4\0\0\0", 4) + head + std::string("\4\0\0\0", 4));
+    return at == std::string::npos ? std::string() : tables.substr(0, at);
+  };
+  ASSERT_FALSE(cut_before("ENIN").empty());
+  ASSERT_FALSE(cut_before("RDFN").empty());
+  const std::string statements = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axs");
+  ASSERT_GT(statements.size(), 100u);
+  const std::string damagedModel = "The Auxiliary file\r\n   @/model/minicge.ax";
+  const std::string againOrAnother = ".\r\nPlease make the Model again, or choose another Model.\r\nThe Model is named on "
+                                     "line 6 of @/minicge-dyn.ds1.\r\n";
   const std::vector<Case> cases = {
       {"missing file of a statement",
        {{"policy.psh", "! more labour\nashock x(\"lab\") = file \"nolab.txt\" ;\n"}},
@@ -549,6 +563,14 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "which has 2 components.\r\nIt is line 4 of @/results.map.\r\nThe set FAC (2 elements) of variable x is "
         "read from the data file with logical name BASEDATA, @/basedata.har, named on line 70 of "
         "@/minicge-dyn.ds1.\r\n"}},
+      {"a component of the results map too large for any count",
+       {{"results.map", "p\nq\nw\nx 9223372036854775808\ny\n"}}, "", "", {},
+       {"names component 9223372036854775808 of the variable x, which has 2 components.\r\nIt is line 4 of "
+        "@/results.map.\r\n"}},
+      {"a component of the results map past two to the 64th",
+       {{"results.map", "p\nq\nw\nx 1\nx 18446744073709551618\n"}}, "", "", {},
+       {"names component 18446744073709551618 of the variable x, which has 2 components.\r\nIt is line 5 of "
+        "@/results.map.\r\n"}},
       {"a model program that does not exist", {}, "", "", {},
        {"The Model program\r\n   @/model/minicgx\r\n(see the Model part of the Model/Data page) does not exist."
         "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"},
@@ -562,6 +584,17 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {"The Auxiliary file\r\n   @/model/minicge.axt\r\nof the Model @/model/minicge\r\nis damaged: routine "
         "ReadFileInfoFromAXTFVTFile cannot read it.\r\nBad RecLenCheck value ",
         " header FLFM ", "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"}},
+      {"the model's table file cut before a header of its equations", {{"model/minicge.axt", cut_before("ENIN")}}, "",
+       "", {},
+       {damagedModel + "t\r\nof the Model @/model/minicge\r\nis damaged: it has no header ENIN, which the Model reads "
+                       "after header EQST (the file may have been cut short)" + againOrAnother}},
+      {"the model's table file cut after its logical files", {{"model/minicge.axt", cut_before("RDFN")}}, "", "", {},
+       {damagedModel + "t\r\nof the Model @/model/minicge\r\nis damaged: it ends with header FLUS and has no header "
+                       "CPIN, which the Model reads last (the file may have been cut short)" + againOrAnother}},
+      {"the model's statement file empty", {{"model/minicge.axs", ""}}, "", "", {},
+       {damagedModel + "s\r\nof the Model @/model/minicge\r\nis damaged: it is empty" + againOrAnother}},
+      {"the model's statement file cut inside a record", {{"model/minicge.axs", statements.substr(0, 100)}}, "", "",
+       {}, {damagedModel + "s\r\nof the Model @/model/minicge\r\nis damaged: it stops inside its record "}},
       {"the model's auxiliary statement file moved away", {}, "", "", {},
        {"The Auxiliary file\r\n   @/model/minicge.axs\r\nof the Model @/model/minicge\r\n(see the Model part of "
         "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
@@ -572,6 +605,16 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "Data part of the Model/Data page).\r\n     Line 70 of @/minicge-dyn.ds1 names a data file for the logical "
         "name BASEDAT, which the model does not have.\r\n"},
        {"0=File BASEDATA = basedata.har ;", "0=File BASEDAT = basedata.har ;"}},
+      {"a data file whose name holds a \"!\"", {{"a!b.har", "x"}}, "", "", {},
+       {"The original data file with logical name BASEDATA\r\n   @/a!b.har\r\n(see the Data part of the Model/Data "
+        "page) holds the character !, which cannot be written into a job file.\r\nIt is named on line 70 of "
+        "@/minicge-dyn.ds1.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = \"a!b.har\" ;"}},
+      {"a data file whose name holds a tab", {{"a\tb.har", "x"}}, "", "", {},
+       {"The original data file with logical name BASEDATA\r\n   @/a^Ib.har\r\n(see the Data part of the Model/Data "
+        "page) holds the character ^I, which cannot be written into a job file.\r\nIt is named on line 70 of "
+        "@/minicge-dyn.ds1.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = \"a\tb.har\" ;"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -606,7 +649,13 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     // for want of what is refused.
     EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
     EXPECT_THAT(out, Not(HasSubstr("internal programming error"))) << out;
+    EXPECT_THAT(log, Not(HasSubstr("[Emes is"))) << log;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+    // A damaged file of the model is said once.
+    if (c.want.front().find("is damaged") != std::string::npos) {
+      EXPECT_EQ(log.find("is damaged"), log.rfind("is damaged")) << log;
+      EXPECT_THAT(log, Not(HasSubstr("The model says"))) << log;
+    }
   }
 
   // A cell's file the user may not read. Root reads every file: as root the

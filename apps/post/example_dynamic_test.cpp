@@ -1813,6 +1813,27 @@ TEST_F(ExampleDynamic, ADamagedShockDataFileIsNamedWithTheModelsReason) {
   }
 }
 
+// The job run again after its first data file was cut short: the model's
+// reason is given in the user's words (no routine or line of the model's
+// reader, which reads as a line of the data file) and the file is named by
+// the line of the sim details that names it.
+TEST_F(ExampleDynamic, ADataFileCutShortIsNamedByTheSimDetailsLine) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const std::string data = slurp(w / "basedata.har");
+  std::ofstream(w / "basedata.har", std::ios::binary) << data.substr(0, 300);
+  EXPECT_EQ(run_batch(w, out, log), 1) << log;
+  const std::string want = "       The file ends inside a header: it may have been cut short.\r\n     It is the original "
+                           "data file with logical name BASEDATA, named on line 70 of " +
+                           (w / "minicge-dyn.ds1").string() + ".\r\n";
+  EXPECT_THAT(log, HasSubstr("     The model says: %%Error-Encountered error while reading file \"" +
+                             (w / "basedata.har").string() + "\" at header \"FAC\"\r\n" + want))
+      << log;
+  EXPECT_THAT(log, Not(HasSubstr("This happened in routine"))) << log;
+}
+
 // The sensitivity analysis of a job whose Policy shocks file lies in a
 // sub-folder and names a data file in another, by a name with a blank, and
 // then one beside the working folder, by a name with "..": the job, three

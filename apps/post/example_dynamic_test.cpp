@@ -1057,6 +1057,45 @@ TEST_F(ExampleDynamic, AnOutputThatCannotBeReplacedIsRefusedWithItsReason) {
   (void)std::system(("chattr -i '" + csv.string() + "'").c_str());
 }
 
+// A working folder the user may no longer write, after a first run: the
+// job stops before it starts,
+// listing each output with the system's reason, and no name of the
+// program's own (a hidden file beside an output, a routine) is shown. Root
+// writes every folder: as root the job runs as the user nobody.
+TEST_F(ExampleDynamic, AWorkingFolderThatMayNotBeWrittenListsTheOutputs) {
+  if (!become_nobody()) GTEST_SKIP() << "no other user to run as";
+  const fs::path w = dir / "job";
+  lay_out(w);
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, base), 0) << log << out;
+  fs::permissions(w, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(run_batch(w, out, log, base), 1) << out;
+  EXPECT_THAT(out, HasSubstr("The following files in the Working Directory: " + w.string() +
+                             "\n cannot be deleted, for the reason beside each.\n"))
+      << out;
+  for (const char* name : {"bs1b-2021.sl4", "bas-bs1b-2021.har", "bs1b-2021.log"})
+    EXPECT_THAT(out, HasSubstr(std::string("\n") + name + " (Permission denied)\n")) << out;
+  EXPECT_THAT(out, Not(HasSubstr(".tmp"))) << out;
+  EXPECT_THAT(out, Not(HasSubstr("[MakeCMF]"))) << out;
+  // Before any run, with no output there yet: the folder is named.
+  fs::permissions(w, fs::perms::owner_write, fs::perm_options::add);
+  for (const auto& e : fs::directory_iterator(w))
+    if (e.path().filename().string().rfind("bs1b-", 0) == 0 || e.path().filename().string().find("-bs1b-") != std::string::npos)
+      fs::remove(e.path());
+  fs::permissions(w, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(run_batch(w, out, log, base), 1) << out;
+  fs::permissions(w, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_THAT(out, HasSubstr("The Working Directory: " + w.string() +
+                             "\n may not be written (Permission denied): the job cannot create its files there.\n"))
+      << out;
+  EXPECT_THAT(out, Not(HasSubstr(".tmp"))) << out;
+  back_from_nobody();
+}
+
 // A file that is no regular file, a pipe nothing writes to or a link to
 // /dev/zero, wherever the job reads one: a first-period data file of the
 // .ds1 is refused before the run, naming the file, what it is (a folder

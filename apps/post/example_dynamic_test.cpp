@@ -1069,6 +1069,8 @@ TEST_F(ExampleDynamic, AWorkingFolderThatMayNotBeWrittenListsTheOutputs) {
   const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
   hand_to_nobody();
   if (HasFatalFailure()) return;
+  // The model's scratch files go to a folder that user may write.
+  more_env = {"TMPDIR=" + (dir / "temp").string()};
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log, base), 0) << log << out;
   fs::permissions(w, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,

@@ -604,14 +604,13 @@ TEST_F(DravolinBatchRun, AWorkingFolderThatTakesNoFilesSaysWhyTheJobCouldNotStar
   std::string log;
   for (const auto& e : fs::recursive_directory_iterator(top + "/keep"))
     if (e.path().filename() == "BatchJobs.log") log = app_test::ReadFile(e.path().string());
-  const std::string why = "Job finished with error: The job could not be started.\r\nSorry, problem starting new "
-                          "job.\r\n  [Emes is \"Cannot create file " + work + "/";
-  const std::size_t at = log.find(why);
-  EXPECT_NE(at, std::string::npos) << log;
-  if (at != std::string::npos) {
-    EXPECT_NE(log.substr(at, log.find("\r\n", at + why.size()) - at).find("(Permission denied)"), std::string::npos)
-        << log;
-  }
+  // The folder with the system's reason, before any file of the job is
+  // tried (no hidden name of a file beside an output, no routine).
+  EXPECT_NE(log.find("Job finished with error: The job could not be started.\r\nThe Working Directory: " + work +
+                     "\r\n may not be written (Permission denied): the job cannot create its files there.\r\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("[Emes is"), std::string::npos) << log;
   ::chmod(work.c_str(), 0755);
   if (root) {
     std::error_code ec;

@@ -482,6 +482,20 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   std::string damaged = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axt");
   ASSERT_NE(damaged.find("FLFM"), std::string::npos);
   ++damaged[damaged.find("FLFM") + 4];
+  // The table file cut before a header (its name's record: length 4, the
+  // name, length 4), and the statement file cut inside a record.
+  const std::string tables = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axt");
+  auto cut_before = [&](const std::string& head) {
+    const std::size_t at = tables.find(std::string("\4\0\0\0", 4) + head + std::string("\4\0\0\0", 4));
+    return at == std::string::npos ? std::string() : tables.substr(0, at);
+  };
+  ASSERT_FALSE(cut_before("ENIN").empty());
+  ASSERT_FALSE(cut_before("RDFN").empty());
+  const std::string statements = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axs");
+  ASSERT_GT(statements.size(), 100u);
+  const std::string damagedModel = "The Auxiliary file\r\n   @/model/minicge.ax";
+  const std::string againOrAnother = ".\r\nPlease make the Model again, or choose another Model.\r\nThe Model is named on "
+                                     "line 6 of @/minicge-dyn.ds1.\r\n";
   const std::vector<Case> cases = {
       {"missing file of a statement",
        {{"policy.psh", "! more labour\nashock x(\"lab\") = file \"nolab.txt\" ;\n"}},
@@ -552,6 +566,14 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "which has 2 components.\r\nIt is line 4 of @/results.map.\r\nThe set FAC (2 elements) of variable x is "
         "read from the data file with logical name BASEDATA, @/basedata.har, named on line 70 of "
         "@/minicge-dyn.ds1.\r\n"}},
+      {"a component of the results map too large for any count",
+       {{"results.map", "p\nq\nw\nx 9223372036854775808\ny\n"}}, "", "", {},
+       {"names component 9223372036854775808 of the variable x, which has 2 components.\r\nIt is line 4 of "
+        "@/results.map.\r\n"}},
+      {"a component of the results map past two to the 64th",
+       {{"results.map", "p\nq\nw\nx 1\nx 18446744073709551618\n"}}, "", "", {},
+       {"names component 18446744073709551618 of the variable x, which has 2 components.\r\nIt is line 5 of "
+        "@/results.map.\r\n"}},
       {"a model program that does not exist", {}, "", "", {},
        {"The Model program\r\n   @/model/minicgx\r\n(see the Model part of the Model/Data page) does not exist."
         "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"},
@@ -565,6 +587,17 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {"The Auxiliary file\r\n   @/model/minicge.axt\r\nof the Model @/model/minicge\r\nis damaged: routine "
         "ReadFileInfoFromAXTFVTFile cannot read it.\r\nBad RecLenCheck value ",
         " header FLFM ", "\r\nThe Model is named on line 6 of @/minicge-dyn.ds1.\r\n"}},
+      {"the model's table file cut before a header of its equations", {{"model/minicge.axt", cut_before("ENIN")}}, "",
+       "", {},
+       {damagedModel + "t\r\nof the Model @/model/minicge\r\nis damaged: it has no header ENIN, which the Model reads "
+                       "after header EQST (the file may have been cut short)" + againOrAnother}},
+      {"the model's table file cut after its logical files", {{"model/minicge.axt", cut_before("RDFN")}}, "", "", {},
+       {damagedModel + "t\r\nof the Model @/model/minicge\r\nis damaged: it ends with header FLUS and has no header "
+                       "CPIN, which the Model reads last (the file may have been cut short)" + againOrAnother}},
+      {"the model's statement file empty", {{"model/minicge.axs", ""}}, "", "", {},
+       {damagedModel + "s\r\nof the Model @/model/minicge\r\nis damaged: it is empty" + againOrAnother}},
+      {"the model's statement file cut inside a record", {{"model/minicge.axs", statements.substr(0, 100)}}, "", "",
+       {}, {damagedModel + "s\r\nof the Model @/model/minicge\r\nis damaged: it stops inside its record "}},
       {"the model's auxiliary statement file moved away", {}, "", "", {},
        {"The Auxiliary file\r\n   @/model/minicge.axs\r\nof the Model @/model/minicge\r\n(see the Model part of "
         "the Model/Data page) does not exist: the Model's auxiliary files must lie beside it.\r\nThe Model is named "
@@ -575,6 +608,16 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "Data part of the Model/Data page).\r\n     Line 70 of @/minicge-dyn.ds1 names a data file for the logical "
         "name BASEDAT, which the model does not have.\r\n"},
        {"0=File BASEDATA = basedata.har ;", "0=File BASEDAT = basedata.har ;"}},
+      {"a data file whose name holds a \"!\"", {{"a!b.har", "x"}}, "", "", {},
+       {"The original data file with logical name BASEDATA\r\n   @/a!b.har\r\n(see the Data part of the Model/Data "
+        "page) holds the character !, which cannot be written into a job file.\r\nIt is named on line 70 of "
+        "@/minicge-dyn.ds1.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = \"a!b.har\" ;"}},
+      {"a data file whose name holds a tab", {{"a\tb.har", "x"}}, "", "", {},
+       {"The original data file with logical name BASEDATA\r\n   @/a^Ib.har\r\n(see the Data part of the Model/Data "
+        "page) holds the character ^I, which cannot be written into a job file.\r\nIt is named on line 70 of "
+        "@/minicge-dyn.ds1.\r\n"},
+       {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = \"a\tb.har\" ;"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -609,7 +652,13 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
     // for want of what is refused.
     EXPECT_THAT(log, Not(HasSubstr("There are no policy shocks"))) << log;
     EXPECT_THAT(out, Not(HasSubstr("internal programming error"))) << out;
+    EXPECT_THAT(log, Not(HasSubstr("[Emes is"))) << log;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+    // A damaged file of the model is said once.
+    if (c.want.front().find("is damaged") != std::string::npos) {
+      EXPECT_EQ(log.find("is damaged"), log.rfind("is damaged")) << log;
+      EXPECT_THAT(log, Not(HasSubstr("The model says"))) << log;
+    }
   }
 
   // A cell's file the user may not read. Root reads every file: as root the
@@ -1073,6 +1122,47 @@ TEST_F(ExampleDynamic, WhatStandsInTheWayOfTheOutputsIsNamedWithItsReason) {
                              " (Is a directory)"))
       << out;
   fs::remove(keep / "Dravolin.ini");
+}
+
+// A working folder the user may no longer write, after a first run: the
+// job stops before it starts,
+// listing each output with the system's reason, and no name of the
+// program's own (a hidden file beside an output, a routine) is shown. Root
+// writes every folder: as root the job runs as the user nobody.
+TEST_F(ExampleDynamic, AWorkingFolderThatMayNotBeWrittenListsTheOutputs) {
+  if (!become_nobody()) GTEST_SKIP() << "no other user to run as";
+  const fs::path w = dir / "job";
+  lay_out(w);
+  const std::vector<std::string> base = {"base", "2021-2021", "minicge-dyn.ds1"};
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
+  // The model's scratch files go to a folder that user may write.
+  more_env = {"TMPDIR=" + (dir / "temp").string()};
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, base), 0) << log << out;
+  fs::permissions(w, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_EQ(run_batch(w, out, log, base), 1) << out;
+  EXPECT_THAT(out, HasSubstr("The following files in the Working Directory: " + w.string() +
+                             "\n cannot be deleted, for the reason beside each.\n"))
+      << out;
+  for (const char* name : {"bs1b-2021.sl4", "bas-bs1b-2021.har", "bs1b-2021.log"})
+    EXPECT_THAT(out, HasSubstr(std::string("\n") + name + " (Permission denied)\n")) << out;
+  EXPECT_THAT(out, Not(HasSubstr(".tmp"))) << out;
+  EXPECT_THAT(out, Not(HasSubstr("[MakeCMF]"))) << out;
+  // Before any run, with no output there yet: the folder is named.
+  fs::permissions(w, fs::perms::owner_write, fs::perm_options::add);
+  for (const auto& e : fs::directory_iterator(w))
+    if (e.path().filename().string().rfind("bs1b-", 0) == 0 || e.path().filename().string().find("-bs1b-") != std::string::npos)
+      fs::remove(e.path());
+  fs::permissions(w, fs::perms::owner_write, fs::perm_options::remove);
+  EXPECT_EQ(run_batch(w, out, log, base), 1) << out;
+  fs::permissions(w, fs::perms::owner_write, fs::perm_options::add);
+  EXPECT_THAT(out, HasSubstr("The Working Directory: " + w.string() +
+                             "\n may not be written (Permission denied): the job cannot create its files there.\n"))
+      << out;
+  EXPECT_THAT(out, Not(HasSubstr(".tmp"))) << out;
+  back_from_nobody();
 }
 
 // A file that is no regular file, a pipe nothing writes to or a link to
@@ -1890,6 +1980,27 @@ TEST_F(ExampleDynamic, ADamagedShockDataFileIsNamedWithTheModelsReason) {
   }
 }
 
+// The job run again after its first data file was cut short: the model's
+// reason is given in the user's words (no routine or line of the model's
+// reader, which reads as a line of the data file) and the file is named by
+// the line of the sim details that names it.
+TEST_F(ExampleDynamic, ADataFileCutShortIsNamedByTheSimDetailsLine) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const std::string data = slurp(w / "basedata.har");
+  std::ofstream(w / "basedata.har", std::ios::binary) << data.substr(0, 300);
+  EXPECT_EQ(run_batch(w, out, log), 1) << log;
+  const std::string want = "       The file ends inside a header: it may have been cut short.\r\n     It is the original "
+                           "data file with logical name BASEDATA, named on line 70 of " +
+                           (w / "minicge-dyn.ds1").string() + ".\r\n";
+  EXPECT_THAT(log, HasSubstr("     The model says: %%Error-Encountered error while reading file \"" +
+                             (w / "basedata.har").string() + "\" at header \"FAC\"\r\n" + want))
+      << log;
+  EXPECT_THAT(log, Not(HasSubstr("This happened in routine"))) << log;
+}
+
 // The sensitivity analysis of a job whose Policy shocks file lies in a
 // sub-folder and names a data file in another, by a name with a blank, and
 // then one beside the working folder, by a name with "..": the job, three
@@ -1952,6 +2063,79 @@ TEST_F(ExampleDynamic, AnAnalysisOfAJobWhoseShocksNameASubFolder) {
     EXPECT_THAT(log, HasSubstr("Problems with the lines of the SSA Details file " + (w / "bad.ssd").string())) << log;
     EXPECT_THAT(log, HasSubstr(r.line + "\r\n" + r.reason + "\r\n")) << log;
   }
+}
+
+// An analysis solves again the job last run with the keep folder. Before
+// any job it says there is none, naming no file of the program's defaults;
+// started in a folder that is not that job's it refuses, naming both
+// folders, and writes nothing in either; in the job's folder it names the
+// job and its folder at the start, and finds a details file given by a
+// relative or a full name as the user's shell finds it.
+TEST_F(ExampleDynamic, AnAnalysisTakesTheJobLastRunAndNamesIt) {
+  const fs::path a = dir / "a", b = dir / "b";
+  const std::string keep = (dir / "keep" / "KXKEEP" / "Dravolinkeep").string();
+  lay_out(a);
+  lay_out(b);
+  const std::vector<std::string> ssa = {"-dossa-par-s", "xeff.ssd", "x2"};
+  for (const fs::path& w : {a, b}) std::ofstream(w / "xeff.ssd") << "XEFF(\"lab\") = 20;PI UD\nXEFF(\"cap\") = 30;PI UD\n";
+  std::string out, log;
+  EXPECT_EQ(run_batch(a, out, log, ssa), 1) << log;
+  EXPECT_THAT(out, HasSubstr("Job finished with error: No job has been run with the keep folder " + keep +
+                             ", and an analysis solves again the job last run.\n"))
+      << out;
+  EXPECT_THAT(out, Not(HasSubstr("bs1b-"))) << out;
+
+  ASSERT_EQ(run_batch(b, out, log), 0) << log;
+  auto listing = [](const fs::path& w) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(w))
+      if (e.path().filename() != "terminal.out") names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> inA = listing(a), inB = listing(b);
+  EXPECT_EQ(run_batch(a, out, log, ssa), 1) << log;
+  EXPECT_THAT(out, HasSubstr("Job finished with error: The analysis was started in the folder\n   " + a.string() +
+                             "\nbut the job last run with the keep folder " + keep + " is that of the folder\n   " +
+                             b.string() + "\n"))
+      << out;
+  EXPECT_EQ(listing(a), inA);
+  EXPECT_EQ(listing(b), inB);
+
+  fs::create_directories(b / "ssa");
+  std::ofstream(b / "ssa" / "lab.ssd") << "XEFF(\"lab\") = 20;PI UD\n";
+  std::ofstream(dir / "cap.ssd") << "XEFF(\"cap\") = 30;PI UD\n";
+  for (const auto& [file, name] : std::vector<std::pair<std::string, std::string>>{
+           {"ssa/lab.ssd", "la"}, {(dir / "cap.ssd").string(), "ca"}}) {
+    SCOPED_TRACE(file);
+    ASSERT_EQ(run_batch(b, out, log, {"-dossa-par-s", file, name}), 0) << log;
+    const std::string job = "The analysis is of the job last run with the keep folder " + keep +
+                            ": sim names BS1, BR1, PL1 of the model minicge, in the folder " + b.string() + ".";
+    EXPECT_EQ(out.rfind(job + "\n", 0), 0u) << out;
+    EXPECT_THAT(log, HasSubstr("\r\n" + job + "\r\n")) << log;
+    EXPECT_TRUE(fs::exists(b / ("PL1-2023-ymn-" + name + ".sl4")));
+  }
+}
+
+// Making the Policy the base after the job: the new sim details' description
+// file begins as every description does, the heading and the new sim
+// names on the line below it, and then names the sim names it started from.
+TEST_F(ExampleDynamic, APolicyMadeTheBaseIsDescribedAsEverySimulation) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  ASSERT_EQ(run_batch(w, out, log, {"-poltobase"}), 0) << log << out;
+  const std::string desc = slurp(w / "minicge-PL1B-BR1R-PL1P.ds0");
+  EXPECT_EQ(desc.rfind("Simulation Description for Sim Names:\r\n   Base: PL1   Rerun: BR1   Policy: PL1\r\n"
+                       "This Simulation Description file was begun on ",
+                       0),
+            0u)
+      << desc;
+  EXPECT_THAT(desc, HasSubstr(" when the Working Directory was:\r\n   " + w.string() + "\r\n \r\n"
+                              "This was produced using \"Make Policy the Base\" under the File menu.\r\n"
+                              "The starting simulation had Sim Names:\r\nBase: BS1   Rerun: BR1   Policy: PL1\r\n \r\n"))
+      << desc;
 }
 
 // The batch commands docs/dynamic-job.md gives, as it says they behave: a

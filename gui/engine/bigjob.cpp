@@ -4,6 +4,7 @@
 #include "gui/engine/bigjob.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -472,11 +473,8 @@ bool SuccessorPart(const TOneDosJob& F, std::string& J, std::string& P) {
 
 namespace {
 
-// Moves, deletes or keeps the outputs the job will make again; false when
-// the job must stop, with why in Why for a batch run's end.
-bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
-  const dravol::State& st = dravol::state;
-  const simdet::TSimRecord& R = dravol::SimRec();
+// The outputs the job will make again, by name in the working folder.
+bool OldOutputs(const std::string& FirstJob, const std::string& FirstPart, rtl::TStringList& List) {
   const TBigJobDetails& d = engine.BigJobDetails;
   rtl::TStringList list;
   list.SetSorted(false);
@@ -485,6 +483,43 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart,
   kinds.cmf = kinds.seq = false;
   if (!AddNonSSOutputsRelevantYearsToList(d.SimStartYearNo, d.SimEndYearNo, kinds, true, list)) return false;
   AddSSOutputFilesToList(d.SSAnyToDo, d.SSStartYearNo, d.SSEndYearNo, true, d.SSDoSpreon, true, d.SSDoSpreon, list);
+  List.SetSorted(false);
+  for (int i = 0; i < list.Count(); ++i) {
+    // A Results file is the first sim's to make again, not an old output.
+    if (rtl::SameText(rtl::ExtractFileExt(list[i]), filekind::kRsl) && FirstJob == kSimJob && FirstPart == kSimPart)
+      continue;
+    List.Add(list[i]);
+  }
+  return true;
+}
+
+// The outputs that cannot be dealt with, each with the system's reason
+// beside it (an open file is no lock here: a file made immutable, a folder
+// that may not be written, ...); whether the user goes on all the same.
+// Why gets the list for a batch run's end.
+bool GoOnDespite(const std::vector<std::string>& Names, const std::string& Verb, std::string& Why) {
+  std::string names;
+  for (const std::string& n : Names) names += n + "\r\n";
+  const std::string head = "The following files in the Working Directory: " + dravol::SimRec().SimDir + "\r\n" +
+                           " cannot be " + Verb + ", for the reason beside each." + "\r\n";
+  Why = head + names;
+  Why.resize(Why.size() - 2);
+  const int a = workarea::KXMsgDlg(
+      head + "This will probably cause an error running this job since" + "\r\n" +
+          " new versions of these files cannot be created." + "\r\n" + names + "\r\n" +
+          "We recommend that you cancel the job now in order" + "\r\n" + " to deal with these files." + "\r\n" +
+          "Is this what you wish to do?",
+      wnd::mtError, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7117);
+  return a == wnd::mrNo;
+}
+
+// Moves, deletes or keeps the outputs the job will make again; false when
+// the job must stop, with why in Why for a batch run's end.
+bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
+  const dravol::State& st = dravol::state;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  rtl::TStringList list;
+  if (!OldOutputs(FirstJob, FirstPart, list)) return false;
   bool move = st.OutputsBeforeRunMovetoSubdirectory1;
   const bool keep = st.OutputsBeforeRunDoNotMoveOrDelete1;
   const std::string res = kxsysutils::MakeFullFileName(R.SimDir, "Res");
@@ -515,7 +550,6 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart,
   std::vector<std::string> locked;
   for (int i = 0; i < list.Count(); ++i) {
     const std::string name = list[i];
-    if (rtl::SameText(rtl::ExtractFileExt(name), filekind::kRsl) && FirstJob == kSimJob && FirstPart == kSimPart) continue;
     const std::string full = kxsysutils::MakeFullFileName(R.SimDir, name);
     // The entry itself: a link under the name, dangling or not, is moved
     // or deleted as the file would be, never followed. A folder (or
@@ -541,26 +575,37 @@ bool HandleOldOutputs(const std::string& FirstJob, const std::string& FirstPart,
     if (kxsysutils::FileExists(full, false))
       locked.push_back(name + (ec ? " (" + ec.message() + ")" : std::string()));
   }
-  if (locked.empty()) return true;
-  std::string names;
-  for (const std::string& n : locked) names += n + "\r\n";
-  // An open file is no lock here: what stopped the move or the delete is
-  // the reason beside each name (a file made immutable, a folder that may
-  // not be written, ...).
-  Why = "The following files in the Working Directory: " + R.SimDir + "\r\n" + " cannot be " +
-        std::string(keep ? "replaced" : move ? "moved to the Res folder" : "deleted") + ", for the reason beside each." +
-        "\r\n" + names;
-  Why.resize(Why.size() - 2);
-  const int a = workarea::KXMsgDlg(
-      "The following files in the Working Directory: " + R.SimDir + "\r\n" +
-          " cannot be " + std::string(keep ? "replaced" : move ? "moved to the Res folder" : "deleted") +
-          ", for the reason beside each." + "\r\n" +
-          "This will probably cause an error running this job since" + "\r\n" +
-          " new versions of these files cannot be created." + "\r\n" + names + "\r\n" +
-          "We recommend that you cancel the job now in order" + "\r\n" + " to deal with these files." + "\r\n" +
-          "Is this what you wish to do?",
-      wnd::mtError, wnd::Btns(wnd::mbYes, wnd::mbNo, wnd::mbHelp), 7117);
-  return a == wnd::mrNo;
+  return locked.empty() ||
+         GoOnDespite(locked, keep ? "replaced" : move ? "moved to the Res folder" : "deleted", Why);
+}
+
+// Before the first job file is written (the Command file is written before
+// the outputs are dealt with): a working folder that may not be written
+// takes no file of the job, and replaces, deletes or moves none of its
+// outputs. The outputs there are listed with the system's reason; with
+// none there yet, the folder is named with it. False when the job must
+// stop.
+bool WorkingFolderTakesTheJob(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
+  const dravol::State& st = dravol::state;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  if (::access(R.SimDir.c_str(), W_OK | X_OK) == 0) return true;
+  const std::string why = std::strerror(errno);
+  rtl::TStringList list;
+  if (!OldOutputs(FirstJob, FirstPart, list)) return false;
+  std::vector<std::string> there;
+  for (int i = 0; i < list.Count(); ++i)
+    if (kxsysutils::FileExists(kxsysutils::MakeFullFileName(R.SimDir, list[i]), false))
+      there.push_back(list[i] + " (" + why + ")");
+  if (!there.empty())
+    return GoOnDespite(there,
+                       st.OutputsBeforeRunDoNotMoveOrDelete1    ? "replaced"
+                       : st.OutputsBeforeRunMovetoSubdirectory1 ? "moved to the Res folder"
+                                                                : "deleted",
+                       Why);
+  Why = "The Working Directory: " + R.SimDir + "\r\n may not be written (" + why +
+        "): the job cannot create its files there.";
+  workarea::KXMsgDlg(Why, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7117);
+  return false;
 }
 
 bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
@@ -821,6 +866,14 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
     const TTolmekREFileNames& f = tolmekre.TolmekREStartFiles;
     A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
   }
+  // Before the first file of the job is written: a working folder that
+  // takes none stops the job, naming what is there and why.
+  if (Finished <= 0 && !inSSA && [&] {
+        for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s)
+          if (d.CurrentDosJobsArray[s].Running) return false;
+        return true;
+      }() && !WorkingFolderTakesTheJob(J, P, ErrMsg))
+    return TStart::Stop;
   // The part is prepared from its record alone: its row and the run's state.
   const TPartRun part = PartRunOf(J, P, T, Y, slot.WorkingDir);
   if (!WritePartInput(part, A, release, slot, udc, ErrMsg)) return TStart::StartFailure;

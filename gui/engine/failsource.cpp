@@ -22,6 +22,7 @@
 #include "gui/engine/modelsets.h"
 #include "gui/sim/solvername.h"
 #include "gui/sim/modelload.h"
+#include "gui/sim/options.h"
 #include "gui/state/dravol.h"
 #include "gui/state/simrec.h"
 #include "platform/rtl/sysutils.h"
@@ -808,6 +809,57 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
   return where(*found);
 }
 
+namespace {
+
+// The model's reader names the routine and the line of its own code that met
+// a data file it could not read: words of the program, which read as a line
+// of the data file. What it met is said in their place, from the stop that
+// follows "(ERROR RETURN FROM ROUTINE".
+std::string ReaderStopInWords(const std::vector<std::string>& Log) {
+  for (std::size_t i = Log.size(); i-- > 0;) {
+    if (!StartsWith(rtl::Trim(Log[i]), "(ERROR RETURN FROM ROUTINE")) continue;
+    std::string e = i + 1 < Log.size() ? rtl::Trim(Log[i + 1]) : std::string();
+    if (!StartsWith(e, "(E-") || e.back() != ')') return "";
+    e = rtl::Trim(e.substr(3, e.size() - 4));
+    static const std::pair<const char*, const char*> words[] = {
+        {"End of file during read", "The file ends inside a header: it may have been cut short."},
+        {"Record length mismatch", "A record of the file does not end as it begins: the file is damaged."},
+        {"Nonblank at start of record", "A record of the file does not begin as a header's does: the file is damaged."},
+        {"Error in read", "The file could not be read."}};
+    for (const auto& [stop, said] : words)
+      if (e == stop) return said;
+    return e + ".";
+  }
+  return "";
+}
+
+// The first-period data file the model says it could not read ("while
+// reading file \"NAME\""), as the sim details name it: "It is the original
+// data file with logical name L, named on line N of FILE."; empty for any
+// other file.
+std::string UnreadDataFileSource(const std::string& Line) {
+  const std::string key = "while reading file \"";
+  const std::size_t at = Line.find(key);
+  if (at == std::string::npos) return "";
+  const std::size_t end = Line.find('"', at + key.size());
+  if (end == std::string::npos) return "";
+  const std::string file = Line.substr(at + key.size(), end - at - key.size());
+  namespace fs = std::filesystem;
+  for (const simdet::TFirstPeriodFile& f : dravol::state.FirstYearInputFilesListBox) {
+    if (f.FileName.empty() || rtl::ExtractFileName(f.FileName) == "??") continue;
+    std::error_code ec;
+    const fs::path full = fs::path(dravol::SimRec().SimDir) / f.FileName;
+    if (full.lexically_normal() != fs::path(file).lexically_normal() && !fs::equivalent(full, file, ec)) continue;
+    const simdet::TInputFileOrigin origin = simdet::FirstYearInputFileOrigin(f.LogicalName);
+    return "It is the original data file with logical name " + f.LogicalName +
+           (origin.Line > 0 ? ", named on line " + std::to_string(origin.Line) + " of " + origin.File + "."
+                            : std::string(" (see the Data part of the Model/Data page)."));
+  }
+  return "";
+}
+
+}  // namespace
+
 std::vector<std::string> FailureExplanation(const std::string& LogFile, const std::string& Program) {
   bool ok = false;
   const std::vector<std::string> log = ReadLines(LogFile, ok);
@@ -819,7 +871,17 @@ std::vector<std::string> FailureExplanation(const std::string& LogFile, const st
   const std::string says = Program.empty() || Program == model || Program == simdet::model.ModelFileName
                                ? "The model says: "
                                : "The program " + rtl::ExtractFileName(Program) + " says: ";
-  for (std::size_t i = 0; i < reason.size(); ++i) out.push_back(i ? "  " + reason[i] : says + reason[i]);
+  std::string dataFile;
+  for (std::size_t i = 0; i < reason.size(); ++i) {
+    if (dataFile.empty()) dataFile = UnreadDataFileSource(reason[i]);
+    std::string line = reason[i];
+    if (StartsWith(line, "This happened in routine ")) {
+      line = ReaderStopInWords(log);
+      if (line.empty()) continue;
+    }
+    out.push_back(out.empty() ? says + line : "  " + line);
+  }
+  if (!dataFile.empty()) out.push_back(dataFile);
   for (const std::string& l : FailedStatementSource(log)) out.push_back(l);
   // The variable's size comes from the data the sets were read from: those
   // files are named too, for a change of data shows as a statement of the

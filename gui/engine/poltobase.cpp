@@ -13,6 +13,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simlocal.h"
 #include "gui/sim/simnames.h"
+#include "gui/sim/workdir.h"
 #include "gui/state/dravol.h"
 #include "gui/state/jobrec.h"
 #include "gui/state/jobtable.h"
@@ -379,10 +380,7 @@ void PolicyToBaseProcedure() {
     std::string msg;
     const std::string ds1 = GetOfferDS1Name(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
     if (!WriteDynamicSimInfo(ds1, false, 0, msg)) throw TPolToBaseFailure{msg};
-    std::string desc = std::string("Simulation Description for Sim Names:") + SimNamesLine(R, noRerun, "   ", "   ") +
-                       kCrLf + "This Simulation Description file was begun on " + rtl::DateTimeToStr(rtl::Now()) +
-                       kCrLf + " when the Working Directory was:" + kCrLf + "   " + R.SimDir + kCrLf + " " + kCrLf +
-                       "This was produced using \"Make Policy the Base\" under the File menu." + kCrLf +
+    std::string desc = SimDescriptionHeading(R, noRerun) + "This was produced using \"Make Policy the Base\" under the File menu." + kCrLf +
                        "The starting simulation had Sim Names:" + kCrLf;
     TSimRecord oldNamesRec;
     InitialiseSimRec(oldNamesRec);

@@ -155,7 +155,7 @@ TEST_F(PolToBaseProcedureTest, PolicyBecomesTheBase) {
   EXPECT_TRUE(std::filesystem::exists(ds1)) << ds1;
   const std::string desc =
       ReadFile(GetSimDescriptionFileName("vosk", R().SimName, R().DravolinFileNames, w, false));
-  EXPECT_EQ(desc.rfind("Simulation Description for Sim Names:   Base: PL1   Rerun: BR1   Policy: PL1\r\n", 0), 0u)
+  EXPECT_EQ(desc.rfind("Simulation Description for Sim Names:\r\n   Base: PL1   Rerun: BR1   Policy: PL1\r\n", 0), 0u)
       << desc;
   EXPECT_NE(desc.find("The starting simulation had Sim Names:\r\nBase: BS1   Rerun: BR1   Policy: PL1\r\n \r\n"),
             std::string::npos)

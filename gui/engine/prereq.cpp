@@ -140,7 +140,9 @@ std::string UnknownMapVariable(const std::string& Map) {
       std::int64_t c = 0;
       const std::string& w = words[k];
       const auto r = std::from_chars(w.data(), w.data() + w.size(), c);
-      if (r.ec != std::errc() || r.ptr != w.data() + w.size() || (c >= 1 && c <= size)) continue;
+      // A number too large for any count is beyond every variable's size.
+      const bool huge = r.ec == std::errc::result_out_of_range;
+      if ((r.ec != std::errc() && !huge) || r.ptr != w.data() + w.size() || (!huge && c >= 1 && c <= size)) continue;
       std::string sources;
       for (const std::string& l : VariableSizeSources(first)) sources += nl + l;
       return "names component " + w + " of the variable " + first + ", which has " + std::to_string(size) +
@@ -261,9 +263,21 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       if (rtl::ExtractFileName(f) == "??") f = origin.Given;
       if (f.empty() || rtl::ExtractFileName(f) == "??") continue;
       const std::string full = kxsysutils::MakeFullPathName(R.SimDir, f);
+      const std::string where = origin.Line > 0 && origin.Given == f ? nl + NamedInLine(origin) : std::string();
+      // The job files name it: a character they cannot carry (the model
+      // takes "!" for a comment even inside quotes) ends the run here,
+      // not when the first job file is written.
+      if (const auto bad = std::find_if(f.begin(), f.end(), [](char c) { return c == '"' || c == '!' || IsControl(c); });
+          bad != f.end()) {
+        Fatal = true;
+        return Essential("The original data file with logical name " + l + nl + "   " + Visible(full) + nl +
+                             "(see the Data part of the Model/Data page) holds the character " +
+                             Visible(std::string(1, *bad)) + ", which cannot be written into a job file." + where +
+                             nl + "Choose a name with no \", ! or control character." + impossible,
+                         7134, kModelDataPage);
+      }
       const std::string what = rt::not_a_file_kind(full);
       if (what.empty()) continue;
-      const std::string where = origin.Line > 0 && origin.Given == f ? nl + NamedInLine(origin) : std::string();
       Fatal = true;
       return Essential("The original data file with logical name " + l + nl + "   " + full + nl +
                            "(see the Data part of the Model/Data page) is " + what + ", not a regular file." + where +

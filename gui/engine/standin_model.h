@@ -80,6 +80,9 @@ inline bool WriteModelTable(const std::string& f, bool analysis, std::string& e)
       ok = false;
     }
   }
+  // The components, which every model's table file ends with.
+  ints("CPIN", {0});
+  strs("CPCH", {""}, 63);
   if (!ok) return false;
   std::string lost;
   return hd->WriteHarFile(f, "translator", "now", lost, e);

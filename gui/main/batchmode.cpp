@@ -122,6 +122,43 @@ std::string KeepFolderRecordsLine() {
   return "The run records are read from the keep folder " + state.KeepFolder + ".";
 }
 
+// An analysis solves again the job last run with this keep folder: the
+// sim details kept from that run and its run records. Without them there
+// is no job to take, whatever the program's defaults would name.
+bool AJobHasRun() {
+  std::error_code ec;
+  return !state.CurrentStateReadError && !state.CurrentStateFile.empty() && fs::exists(state.CurrentStateFile, ec) &&
+         fs::exists(RunIniFileName(state.KeepRunInfo, 1), ec);
+}
+
+std::string AnalysedJobLine() {
+  const auto& R = SimRec();
+  std::string names;
+  for (int t = 1; t <= 3; ++t) {
+    if (R.SimName[t].empty() || (t == 2 && state.DoNotRerunBaseWithPolClosures)) continue;
+    names += (names.empty() ? "" : ", ") + R.SimName[t];
+  }
+  return "The analysis is of the job last run with the keep folder " + state.KeepFolder + ": sim names " + names +
+         " of the model " + simdet::model.ModelName + ", in the folder " + WorkDir() + ".";
+}
+
+// The job of another folder is not taken for the one the user is in: its
+// results would be written there, and the user's own job left as it was.
+std::string AnalysisRefusal() {
+  if (!AJobHasRun())
+    return "No job has been run with the keep folder " + state.KeepFolder +
+           ", and an analysis solves again the job last run.\r\n"
+           "Run the job first (dravolin all all <sim details file> in its folder), then the analysis in that folder.";
+  std::error_code ec;
+  if (!fs::equivalent(state.StartUpFolder, WorkDir(), ec))
+    return "The analysis was started in the folder\r\n   " + state.StartUpFolder +
+           "\r\nbut the job last run with the keep folder " + state.KeepFolder + " is that of the folder\r\n   " +
+           WorkDir() +
+           "\r\nAn analysis solves again the job last run: start it in that folder, or run the job of this folder "
+           "first.";
+  return "";
+}
+
 void WritePendingStartBlock() {
   if (!batch.PendingStartBlock) return;
   const auto lines = batch.PendingStartBlock();
@@ -383,6 +420,10 @@ void StartBatchRun() {
     state.LoadClShZipFromCommandLinePartsToLoad = parts;
   } else {  // the sensitivity analysis
     p.Begin = " " + P1 + " " + P2 + " " + P3;
+    if (AJobHasRun()) {
+      p.Extra.push_back(AnalysedJobLine());
+      std::cout << p.Extra.back() << std::endl;
+    }
   }
 
   WriteOptionStartBlock(p);
@@ -469,7 +510,11 @@ void StartBatchRun() {
     if (!batch.Closing) EndWithError("Could not make the Policy the Base.");
   } else if (p1.compare(0, 10, "-dossa-par") == 0) {
     // The analysis ends the run itself: after its conclusion, or at a failure.
-    ssa::RunBatchSSA(P1, P2, P3);
+    // A refused analysis has nothing of its own to save, in the other
+    // job's folder least of all.
+    const std::string refusal = AnalysisRefusal();
+    if (!refusal.empty()) batch.LoadFailed = true;
+    ssa::RunBatchSSA(P1, P2, P3, refusal);
   } else {
     // Every option word the classification lets through has its branch
     // above; a word that still gets here is one the program does not know.

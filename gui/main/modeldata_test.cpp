@@ -168,6 +168,25 @@ TEST_F(ModelDataTest, AModelWithADamagedTableIsRefusedOnceNamingTheFile) {
   EXPECT_EQ(simdet::model.ModelFileName, good);
 }
 
+// A model whose statement file is empty (a copy that failed) is refused the
+// same way, naming that file, not the version the model would blame.
+TEST_F(ModelDataTest, AModelWithAnEmptyStatementFileIsRefusedOnceNamingTheFile) {
+  const std::string good = path("model/vosk"), bad = path("prog/empty");
+  app_test::CopyProgram(good, bad);
+  fs::copy_file(good + ".axt", bad + ".axt");
+  app_test::WriteFile(bad + ".axs", "");
+  const std::size_t before = seam->Shown().size();
+  Pick(bad);
+  seam->Answer(wnd::mrOk);
+  form->ChangeModelButton->Click();
+  form->TabbedNotebook1->ClickTab(dravol::TDravolinForm::kSimOverviewPage);
+  form->TabbedNotebook1->ClickTab(dravol::TDravolinForm::kModelDataPage);
+  ASSERT_EQ(seam->Shown().size(), before + 2);  // the chooser, then the one message
+  EXPECT_EQ(Last().Text, "The Auxiliary file\r\n   " + bad + ".axs\r\nof the Model " + bad +
+                             "\r\nis damaged: it is empty.\r\nPlease make the Model again, or choose another Model.");
+  EXPECT_EQ(simdet::model.ModelFileName, good);
+}
+
 // Right after a model is chosen the Closure / Shock page names the working
 // folder its files must be in, as after a load.
 TEST_F(ModelDataTest, ChoosingAModelNamesTheWorkingFolderOnTheClosureShockPage) {

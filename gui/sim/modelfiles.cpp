@@ -118,6 +118,10 @@ bool FindModelFiles(const std::string& ModelFile, bool Silent) {
   if (!auxinfo::CheckModelAXTFVTForOpaleonDravolin(aux, c, emes))
     return Refuse(Silent, DamagedModelTableText(ModelFile, aux, "CheckModelAXTFVTForOpaleonDravolin", emes),
                   wnd::mtError, false, 0);
+  // A statement or table file cut short (a copy that failed) is refused as
+  // the model's damaged file, as a run of it would be.
+  if (const std::string damaged = ModelTableDamage(ModelFile); !damaged.empty())
+    return Refuse(Silent, damaged, wnd::mtError, false, 0);
   if (c.ReadsFromTerminal) return Refuse(Silent, kReadsTerminal, wnd::mtInformation, true, 6803);
   if (!c.UpdatesData) return Refuse(Silent, kNothingUpdated, wnd::mtInformation, true, 6803);
   if (c.HasFixedFileName)

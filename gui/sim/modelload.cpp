@@ -239,8 +239,81 @@ std::string DamagedModelTableText(const std::string& Model, const std::string& T
          " cannot read it.\r\n" + Why + "\r\nPlease make the Model again, or choose another Model.";
 }
 
+std::string DamagedModelFileText(const std::string& Model, const std::string& File, const std::string& What) {
+  return "The Auxiliary file\r\n   " + File + "\r\nof the Model " + Model + "\r\nis damaged: " + What +
+         ".\r\nPlease make the Model again, or choose another Model.";
+}
+
+namespace {
+
+// The statement file is a run of records, each its length, its bytes and its
+// length again, the first the name of its version record: a copy that failed
+// is empty or stops inside a record, and the model would blame its version.
+// A file that does not begin so is left to the model, which names it.
+std::string StatementFileDamage(const std::string& File) {
+  std::ifstream in(File, std::ios::binary);
+  if (!in) return "";
+  in.seekg(0, std::ios::end);
+  const std::int64_t size = in.tellg();
+  in.seekg(0);
+  if (size == 0) return "it is empty";
+  std::int64_t at = 0;
+  for (int n = 1; at < size; ++n) {
+    std::uint32_t lead = 0, trail = 0;
+    if (n == 1) {
+      char first[8] = {};
+      if (!in.read(first, 8) || std::string(first, 8) != std::string("\4\0\0\0XSVN", 8)) return "";
+      in.seekg(0);
+    }
+    if (size - at < 8 || !in.read(reinterpret_cast<char*>(&lead), 4) || lead > static_cast<std::uint64_t>(size - at - 8))
+      return "it stops inside its record " + std::to_string(n);
+    std::string head(std::min<std::uint32_t>(lead, 4), '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    in.seekg(at + 4 + lead);
+    if (!in.read(reinterpret_cast<char*>(&trail), 4) || trail != lead)
+      return "its record " + std::to_string(n) + " does not end as it begins";
+    at += 8 + lead;
+  }
+  return "";
+}
+
+// The model reads its variables, and its equations, as one run of headers
+// each, and every table file ends with the components, read last: a file
+// that holds the first header of a run and not the rest, or the logical
+// files (every model's) and not the components, was cut short or lost
+// headers. The answer names the first header missing, in the order the
+// model reads them, and the one it would follow.
+std::string MissingTableHeader(const std::vector<std::string>& Heads) {
+  static const std::vector<std::string> variables = {"VCNM", "VCST", "VNIN", "VSTN", "VCPG", "VCLB",
+                                                     "NCSV", "CSMV", "VCLV", "VCLC", "VCVT", "VCBE",
+                                                     "VCTP", "VCHO", "CVTP", "BVTP"},
+                                          equations = {"EQNM", "EQLB", "EQST", "ENIN", "ESTN",
+                                                       "EQPG", "ENSB", "EOIN", "VOIN", "VOSI"},
+                                          components = {"CPIN", "CPCH"};
+  auto holds = [&](const std::string& h) {
+    return std::any_of(Heads.begin(), Heads.end(), [&](const std::string& x) { return rtl::TrimRight(x) == h; });
+  };
+  const bool some = holds("FLUS") || holds(variables.front()) || holds(equations.front());
+  for (const auto* run : {&variables, &equations, &components}) {
+    if (run == &components ? !some : !holds(run->front())) continue;
+    for (std::size_t k = 0; k < run->size(); ++k) {
+      if (holds((*run)[k])) continue;
+      if (k == 0)
+        return "it ends with header " + rtl::TrimRight(Heads.back()) + " and has no header " + (*run)[k] +
+               ", which the Model reads last (the file may have been cut short)";
+      return "it has no header " + (*run)[k] + ", which the Model reads after header " + (*run)[k - 1] +
+             " (the file may have been cut short)";
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
 std::string ModelTableDamage(const std::string& Model) {
   if (IsFvsModel(Model)) return "";
+  const std::string axs = ModelCompanion(Model, filekind::kAuxStatements);
+  if (const std::string why = StatementFileDamage(axs); !why.empty()) return DamagedModelFileText(Model, axs, why);
   const std::string aux = ModelCompanion(Model, filekind::kAuxTables);
   // A table file that does not open as one leaves the list to the .MIN file.
   kxhar::THarStream f;
@@ -253,6 +326,10 @@ std::string ModelTableDamage(const std::string& Model) {
   std::int32_t kxver = 0, prver = 0;
   if (!auxinfo::GetKXverPrverFromHAFile(aux, kxver, prver, e))
     return DamagedModelTableText(Model, aux, "GetKXverPrverFromHAFile", e);
+  std::vector<std::string> heads;
+  if (!kxhar::ListHeads(aux, heads, e)) return DamagedModelTableText(Model, aux, "ListHeads", e);
+  if (const std::string missing = MissingTableHeader(heads); !missing.empty())
+    return DamagedModelFileText(Model, aux, missing);
   return "";
 }
 

@@ -38,8 +38,13 @@ void ProcessModel(bool CheckRelease, bool NoDummyDIN);
 // named cannot read, and the reason it gave.
 std::string DamagedModelTableText(const std::string& Model, const std::string& Table, const std::string& Routine,
                                   const std::string& Why);
-// That report for the table file of the model, read as a load reads it;
-// empty when it reads (or the model's list of files is in its .MIN file).
+// The report of an auxiliary file of the model that is damaged: WHAT says how.
+std::string DamagedModelFileText(const std::string& Model, const std::string& File, const std::string& What);
+// That report for the statement and table files of the model: a statement
+// file that is empty or not one, a table file read as a load reads it, or
+// cut short (a run of headers the model reads together that stops part
+// way); empty when they read (or the model's list of files is in its .MIN
+// file).
 std::string ModelTableDamage(const std::string& Model);
 void ClearModel();
 void UpdateDINStatus(bool NoDummy);

@@ -189,6 +189,18 @@ int DeleteScenarios(const std::string& Folder, const std::vector<std::string>& C
 
 // ---------------------------------------------------------------- description
 
+std::string SimDescriptionHeading(const TSimRecord& R, bool DoNotRerun) {
+  static const char* const kTypeNames[] = {"Base", "Rerun", "Policy"};
+  std::string names;
+  for (int i = 1; i <= 3; ++i) {
+    if (R.SimName[i].empty() || (i == 2 && DoNotRerun)) continue;
+    names += std::string("   ") + kTypeNames[i - 1] + ": " + R.SimName[i];
+  }
+  return std::string("Simulation Description for Sim Names:") + kCrLf + names + kCrLf +
+         "This Simulation Description file was begun on " + rtl::DateTimeToStr(rtl::Now()) + kCrLf +
+         " when the Working Directory was:" + kCrLf + "   " + R.SimDir + kCrLf + " " + kCrLf;
+}
+
 std::string EditSimDescriptionProcedure(bool Silent) {
   const TSimRecord& r = dravol::SimRec();
   const bool norerun = dravol::state.DoNotRerunBaseWithPolClosures;
@@ -199,15 +211,7 @@ std::string EditSimDescriptionProcedure(bool Silent) {
     msg = "The current Simulation Description for these Simulation Details\r\n is in the file\r\n   " + name + kCrLf +
           "You may edit this file and then save the changes.";
   } else {
-    static const char* const kTypeNames[] = {"Base", "Rerun", "Policy"};
-    std::string names;
-    for (int i = 1; i <= 3; ++i) {
-      if (r.SimName[i].empty() || (i == 2 && norerun)) continue;
-      names += std::string("   ") + kTypeNames[i - 1] + ": " + r.SimName[i];
-    }
-    const std::string text = std::string("Simulation Description for Sim Names:") + kCrLf + names + kCrLf +
-                             "This Simulation Description file was begun on " + rtl::DateTimeToStr(rtl::Now()) + kCrLf +
-                             " when the Working Directory was:" + kCrLf + "   " + r.SimDir + kCrLf + " " + kCrLf;
+    const std::string text = SimDescriptionHeading(r, norerun);
     std::string err;
     if (!kxhar::WriteFileReplacing(name, text, err)) {
       // Silent or not, a description that could not be made is said so: the

@@ -47,6 +47,11 @@ int DeleteScenarios(const std::string& Folder, const std::vector<std::string>& C
 // says where it is and opens it in the editor. Answers the file's name;
 // empty, after an error message, when the file could not be written.
 std::string EditSimDescriptionProcedure(bool Silent);
+// The lines every Simulation Description file begins with: the heading, the
+// sim names on the line below it (the Rerun left out when DoNotRerun), when
+// the file was begun and in which working folder, and a line of one blank;
+// each line ends in CR LF.
+std::string SimDescriptionHeading(const TSimRecord& R, bool DoNotRerun);
 
 // ---- omitting periods at the start
 

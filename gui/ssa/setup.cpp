@@ -206,7 +206,8 @@ void SSABatchFailed(const std::string& Text) {
   if (dravol::state.SSABatchRequested) dravol::Form().CloseInBatchMode(true, Text);
 }
 
-bool RunBatchSSA(const std::string& Option, const std::string& DetailsFile, const std::string& Name) {
+bool RunBatchSSA(const std::string& Option, const std::string& DetailsFile, const std::string& Name,
+                 const std::string& Refusal) {
   dravol::State& st = dravol::state;
   const std::string quad = Option.size() > 10 ? Option.substr(10) : std::string();
   const std::string expected = "Expect \"-dossa-par-s <ssd-file> <ssa-name>\" or \"-dossa-par-l <ssd-file> <ssa-name>\"";
@@ -221,8 +222,15 @@ bool RunBatchSSA(const std::string& Option, const std::string& DetailsFile, cons
     SSABatchFailed(expected + "\r\n" + kBadSSANameMsg);
     return false;
   }
+  if (!Refusal.empty()) {
+    SSABatchFailed(Refusal);
+    return false;
+  }
   st.SSABatchQuadrature = quad.substr(1);
-  st.SSABatchDetailsFile = kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, DetailsFile);
+  // The user names the file as a shell in their folder finds it.
+  st.SSABatchDetailsFile = DetailsFile.front() == '/'
+                               ? DetailsFile
+                               : kxsysutils::MakeFullFileName(st.StartUpFolder, DetailsFile);
   st.SSAName = Name;
   std::string msg;
   return StartSSAForDravolin(msg);

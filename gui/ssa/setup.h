@@ -26,9 +26,14 @@ bool ShowDetailsForm(std::string& Msg);
 void ShowQuadForm(int LiuSolves);
 
 // "-dossa-par-s FILE NAME" / "-dossa-par-l FILE NAME" of a batch run: the
-// option's words after the program name. False (the run has been ended
-// with an error) when the option is refused or the analysis cannot start.
-bool RunBatchSSA(const std::string& Option, const std::string& DetailsFile, const std::string& Name);
+// option's words after the program name; a relative details file is the
+// one in the folder the program was started in. REFUSAL, when not empty,
+// is why the job the analysis would solve again cannot be taken: it ends
+// the run once the option's words are found right. False (the run has been
+// ended with an error) when the option is refused or the analysis cannot
+// start.
+bool RunBatchSSA(const std::string& Option, const std::string& DetailsFile, const std::string& Name,
+                 const std::string& Refusal = "");
 // Ends a batch-requested analysis with an error.
 void SSABatchFailed(const std::string& Text);
 

@@ -893,6 +893,28 @@ std::vector<i32> column_starts(const i32* jcn, i32 ne, i32 n) {
   return start;
 }
 
+// The column indices of a kept pattern: a pattern by columns keeps only
+// its column starts (its column indices follow from them), any other its
+// own copy.
+bool same_columns(const kept_analysis& kept, const i32* jcn) {
+  if (!kept.by_columns) return std::equal(kept.jcn.begin(), kept.jcn.end(), jcn);
+  const std::vector<i32>& start = kept.starts;
+  for (std::size_t j = 1; j < start.size(); ++j) {
+    const i32 col = static_cast<i32>(j);
+    for (i32 k = start[j - 1]; k < start[j]; ++k)
+      if (jcn[k] != col) return false;
+  }
+  return true;
+}
+
+// The column indices of a pattern by columns, from its column starts.
+std::vector<i32> columns_from_starts(const std::vector<i32>& start) {
+  std::vector<i32> jcn(start.empty() ? 0 : static_cast<std::size_t>(start.back()));
+  for (std::size_t j = 1; j < start.size(); ++j)
+    std::fill(jcn.begin() + start[j - 1], jcn.begin() + start[j], static_cast<i32>(j));
+  return jcn;
+}
+
 }  // namespace
 
 namespace ma48mod {
@@ -921,7 +943,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   reuse_filter filter;
   const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
                             m == n && std::equal(kept.irn.begin(), kept.irn.end(), &irn(1)) &&
-                            std::equal(kept.jcn.begin(), kept.jcn.end(), &jcn(1));
+                            same_columns(kept, &jcn(1));
   const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
   kept.last_reuse = {};
   if (reuse) {
@@ -991,20 +1013,38 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     }
     if (any) ic[7] = 1;
   }
-  std::vector<i32> in_irn, in_jcn;
+  // The pattern handed in, kept beside the analysis (which leaves other
+  // entries in the arrays): a pattern by columns keeps its rows and its
+  // column starts alone, its column indices following from them, so that
+  // no copy as large as the entries stays beside the analysis's work space.
+  std::vector<i32> in_irn, in_jcn, in_starts;
+  bool in_by_columns = false;
   if (same_pattern) {
     in_irn.swap(kept.irn);
-    in_jcn.swap(kept.jcn);
+    in_by_columns = kept.by_columns;
+    if (in_by_columns)
+      in_starts.swap(kept.starts);
+    else
+      in_jcn.swap(kept.jcn);
     kept.valid = false;
   } else {
     try {
       in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
-      in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
+      in_by_columns = m == n && by_columns(&irn(1), &jcn(1), ne, n);
+      if (in_by_columns)
+        in_starts = column_starts(&jcn(1), ne, n);
+      else
+        in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
     } catch (const std::bad_alloc&) {
       allocation_failed();
       return;
     }
   }
+  // The column indices handed in, for the reports of a failed analysis.
+  const auto input_columns = [&]() -> const std::vector<i32>& {
+    if (in_by_columns && in_jcn.empty()) in_jcn = columns_from_starts(in_starts);
+    return in_jcn;
+  };
 
   if (changed) {
     rt::errmes_t errmes;
@@ -1034,9 +1074,9 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kept.n = n;
     kept.ne = ne;
     kept.irn.swap(in_irn);
+    kept.by_columns = in_by_columns;
+    kept.starts.swap(in_starts);
     kept.jcn.swap(in_jcn);
-    kept.by_columns = m == n && by_columns(kept.irn.data(), kept.jcn.data(), ne, n);
-    kept.starts = kept.by_columns ? column_starts(kept.jcn.data(), ne, n) : std::vector<i32>{};
     kept.blocks.swap(filter.now);
     if (!reuse) kept.lfact.clear();
     const ma48_keep_offsets o(m, n);
@@ -1063,7 +1103,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     // The singular part for the report: rows that no column can be matched
     // with, and the columns left without a row.
     std::vector<i32> rows, cols;
-    unmatched(n, in_irn, in_jcn, rows, cols);
+    unmatched(n, in_irn, input_columns(), rows, cols);
     for (std::size_t k = 0; k < rows.size() && k < cols.size(); ++k) {
       keep(static_cast<std::int64_t>(k) + 1) = rows[k];
       keep(static_cast<std::int64_t>(n) + static_cast<std::int64_t>(k) + 1) = cols[k];
@@ -1071,7 +1111,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     return;
   }
   if (rank_deficient && m == n) {
-    std::vector<i32> set = dependent_set(n, ne, changed ? &ngmnz::eqcoef(1) : &a(1), in_irn, in_jcn);
+    std::vector<i32> set = dependent_set(n, ne, changed ? &ngmnz::eqcoef(1) : &a(1), in_irn, input_columns());
     if (!set.empty()) {
       lindepj.allocate(static_cast<std::int64_t>(set.size()));
       for (std::size_t k = 0; k < set.size(); ++k) lindepj(static_cast<std::int64_t>(k) + 1) = set[k];

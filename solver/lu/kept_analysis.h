@@ -138,9 +138,13 @@ struct kept_analysis {
   bool valid = false;
   bool changed = false;
   std::int32_t m = 0, n = 0, ne = 0;
-  std::vector<std::int32_t> irn, jcn;  // the pattern as handed in
+  std::vector<std::int32_t> irn, jcn;  // the pattern as handed in (jcn empty when by columns)
+  // irn is empty where the rows follow from the final pattern: entry K's
+  // row I is the one whose place out_keep(I) is the row out_irn holds at
+  // the place out_jcn(K) puts it (`rows_by_map`).
+  bool rows_by_map = false;
   bool by_columns = false;    // that pattern by columns, rows rising in each
-  std::vector<std::int32_t> starts;    // and then where each column starts in it
+  std::vector<std::int32_t> starts;    // and then where each column starts in it (its column indices)
   std::vector<std::int32_t> match;     // a row matched with each column of it (found when first wanted)
   std::map<std::int32_t, block_choice> blocks;
   std::vector<std::int32_t> out_irn, out_jcn, out_keep;

@@ -248,6 +248,48 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // analysed afresh on the union, and the next pass within the union tries
 // its pivots. Each pass solves its own matrix (here with the factors
 // alone: the entry left out is below their rounding).
+// A pattern by columns whose map puts every entry on a place of its own
+// keeps no copy of its entries' rows and columns beside the final pattern
+// (the rows follow from the final pattern and the row permutation, the
+// columns from the column starts), and its passes are still told apart
+// from it entry by entry: a row moved in one column is no longer the
+// kept pattern, and a pass on the kept pattern reuses the pivots. Entries
+// in another order keep the copy of their columns.
+TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
+  EXPECT_TRUE(kept.by_columns);
+  EXPECT_TRUE(kept.rows_by_map);
+  EXPECT_TRUE(kept.irn.empty());
+  EXPECT_TRUE(kept.jcn.empty());
+  EXPECT_EQ(kept.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
+  const auto reused = [&](const std::vector<entry>& entries) {
+    run.clear();
+    lu_fixture::step_factors s(of(entries));
+    s.analyse_and_factorise(kept);
+    EXPECT_EQ(s.info[0], 0);
+    bool said = false;
+    for (const std::string& l : run.out_lines()) said = said || l.find("ReUse of pivots successful") != std::string::npos;
+    return said;
+  };
+  EXPECT_TRUE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
+  // Row 3 in place of row 4 in the first column: analysed afresh, and kept
+  // in its turn.
+  EXPECT_FALSE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
+  EXPECT_TRUE(kept.rows_by_map);
+  EXPECT_TRUE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
+  EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
+  // Entries not by columns (rows falling in the first): the columns keep
+  // their copy, the rows still follow from the final pattern, and a pass
+  // is told apart from them as before.
+  const std::vector<entry> unsorted{{4, 1, 2}, {1, 1, 3}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}};
+  EXPECT_FALSE(reused(unsorted));
+  EXPECT_FALSE(kept.by_columns);
+  EXPECT_TRUE(kept.rows_by_map);
+  EXPECT_TRUE(kept.irn.empty());
+  EXPECT_EQ(kept.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
+  EXPECT_TRUE(reused(unsorted));
+  EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
+}
+
 TEST_F(KeptPattern, PassesWhosePatternMovesTryTheKeptPivots) {
   const std::vector<double> b{1, -2, 3, -4};
   const auto pass = [&](const std::vector<entry>& entries, bool leave_out, ma48mod::alignment how, bool reused) {

@@ -143,10 +143,17 @@ void transversal_in_place(i32 N, const i32* ICN, const i32* IP, const i32* LENR,
 //     of their columns leading to such rows.
 // The storage is the thread's and is kept from call to call without being
 // cleared (every word of it is written before it is read), so an analysis
-// repeated on a matrix of the same size asks for no fresh pages.
+// repeated on a matrix of the same size asks for no fresh pages; the
+// analysis by blocks gives it back once its strong components are found
+// (`release_transversal_rows`).
+namespace {
+thread_local std::unique_ptr<i32[]> transversal_storage;
+thread_local std::int64_t transversal_capacity = 0;
+}  // namespace
+
 std::int32_t* transversal_rows(std::int64_t size) {
-  thread_local std::unique_ptr<i32[]> rows;
-  thread_local std::int64_t capacity = 0;
+  std::unique_ptr<i32[]>& rows = transversal_storage;
+  std::int64_t& capacity = transversal_capacity;
   if (size < 1 || size >= std::numeric_limits<i32>::max()) return nullptr;
   if (size > capacity) {
     rows.reset();
@@ -157,6 +164,11 @@ std::int32_t* transversal_rows(std::int64_t size) {
     capacity = want;
   }
   return rows.get();
+}
+
+void release_transversal_rows() {
+  transversal_storage.reset();
+  transversal_capacity = 0;
 }
 
 namespace {

@@ -23,6 +23,11 @@ void transversal_in_place(std::int32_t N, const std::int32_t* ICN, const std::in
 // the pattern afterwards lays it out again.
 constexpr std::int32_t kTransversalHead = 3;
 std::int32_t* transversal_rows(std::int64_t size);
+// Gives the thread's storage back: the analysis by blocks does once its
+// strong components are found, as the block analyses that follow make the
+// analysis's peak and the next analysis afresh may be passes away (a
+// system's entries and more, kept idle).
+void release_transversal_rows();
 bool transversal_search(std::int32_t N, std::int32_t* W, std::int64_t entries, std::int32_t* IPERM,
                         std::int32_t& NUMNZ);
 

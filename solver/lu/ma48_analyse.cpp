@@ -520,6 +520,10 @@ void Ma48aWork::run() {
         KEEP[M + j] = iperm[r];
       }
     }
+    // The search's rows (a system's entries and more) are not read again:
+    // given back before the block analyses, whose work space and dense
+    // store make the analysis's peak.
+    release_transversal_rows();
   }
   if (!btf) {
     NB = 1;

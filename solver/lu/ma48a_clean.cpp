@@ -464,6 +464,79 @@ bool fits(const block_choice& c, const block_trial& t) {
   return t.how != block_trial::kind::repaired || (t.position.size() == c.ip.size() && c.ip.size() == c.iq.size());
 }
 
+// The rows of a kept pattern follow from its final pattern where the map
+// puts every entry on a place of its own: entry K (0-based) sits at place
+// MAP(K) of the permuted structure, whose row there is the place the row
+// permutation KEEP(1:M) gives the entry's row. Such a pattern keeps no copy
+// of its rows (as large as the entries) beside the final pattern.
+bool rows_follow_from_map(const kept_analysis& kept, const i32* irn) {
+  const i32 ne = kept.ne, m = kept.m;
+  if (kept.map_fills != 1 || ne < 1 || static_cast<std::int64_t>(kept.out_keep.size()) < m) return false;
+  const i32 nzperm = static_cast<i32>(kept.out_irn.size());
+  const i32* keep = kept.out_keep.data();
+  const i32* map = kept.out_jcn.data();
+  const i32* prow = kept.out_irn.data();
+  // The row permutation must be one, so that equal places mean equal rows.
+  std::vector<char> taken(static_cast<std::size_t>(m) + 1, 0);
+  for (i32 i = 0; i < m; ++i) {
+    const i32 q = keep[i];
+    if (q < 1 || q > m || taken[static_cast<std::size_t>(q)]) return false;
+    taken[static_cast<std::size_t>(q)] = 1;
+  }
+  for (i32 k = 0; k < ne; ++k) {
+    const i32 i = irn[k], p = map[k];
+    if (i < 1 || i > m || p < 1 || p > nzperm || keep[i - 1] != prow[p - 1]) return false;
+  }
+  return true;
+}
+
+// Whether entries FROM to TO (0-based, exclusive) of the kept pattern have
+// the rows IRN(0:TO-FROM).
+bool same_kept_rows(const kept_analysis& kept, i32 from, i32 to, const i32* irn) {
+  if (!kept.rows_by_map) return std::equal(kept.irn.begin() + from, kept.irn.begin() + to, irn);
+  const i32 m = kept.m;
+  const i32* keep = kept.out_keep.data();
+  const i32* map = kept.out_jcn.data();
+  const i32* prow = kept.out_irn.data();
+  for (i32 k = from; k < to; ++k) {
+    const i32 i = irn[k - from];
+    if (i < 1 || i > m || keep[i - 1] != prow[map[k] - 1]) return false;
+  }
+  return true;
+}
+
+// The rows of the kept pattern entry by entry (0-based), read from its
+// final pattern where it keeps no copy of them.
+struct kept_row_reader {
+  const i32* irn = nullptr;  // the copy, where it is kept
+  const i32* prow = nullptr;
+  const i32* map = nullptr;
+  std::vector<i32> row_at;  // the row whose place is P
+  explicit kept_row_reader(const kept_analysis& kept) {
+    if (!kept.rows_by_map) {
+      irn = kept.irn.data();
+      return;
+    }
+    prow = kept.out_irn.data();
+    map = kept.out_jcn.data();
+    row_at.assign(static_cast<std::size_t>(kept.m) + 1, 0);
+    for (i32 i = 1; i <= kept.m; ++i)
+      row_at[static_cast<std::size_t>(kept.out_keep[static_cast<std::size_t>(i - 1)])] = i;
+  }
+  i32 operator[](i32 k) const {
+    return irn != nullptr ? irn[k] : row_at[static_cast<std::size_t>(prow[map[k] - 1])];
+  }
+};
+
+// The rows of the kept pattern as a copy.
+std::vector<i32> kept_rows(const kept_analysis& kept) {
+  if (!kept.rows_by_map) return kept.irn;
+  const kept_row_reader read(kept);
+  std::vector<i32> rows(static_cast<std::size_t>(kept.ne));
+  for (i32 k = 0; k < kept.ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
+  return rows;
+}
+
 // Puts the rows the trials took into the kept analysis itself, for a call in
 // which no block needs a new search: the block triangular form, the map and
 // the column order stay, only the rows of repaired blocks are renumbered
@@ -504,8 +577,16 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
     for (i32 p = 1; p <= nr; ++p)
       to[static_cast<std::size_t>(k0 + p)] = k0 + t->second.position[static_cast<std::size_t>(p - 1)];
   }
+  // The rows handed in are made from the final pattern before it is
+  // renumbered, and left to it again after where they still follow.
+  if (k.rows_by_map) {
+    k.irn = kept_rows(k);
+    k.rows_by_map = false;
+  }
   for (i32& r : k.out_irn) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
   for (i32 i = 1; i <= k.m; ++i) keep[i] = to[static_cast<std::size_t>(keep[i])];
+  k.rows_by_map = rows_follow_from_map(k, k.irn.data());
+  if (k.rows_by_map) std::vector<i32>().swap(k.irn);
   // The room each analysed block reports, and the least room the
   // factorisation by blocks is then said to need.
   long long s = ne, best = ne;
@@ -785,7 +866,8 @@ std::vector<i32> dependent_set(i32 n, i32 ne, const float* a, const std::vector<
 // column met for a free row first through a pointer per column that only
 // moves on, as rows once matched stay so); true when every column has a
 // row in the end.
-bool complete_matching(i32 n, const std::vector<i32>& start, const i32* irn, std::vector<i32>& colmate) {
+template <class Rows>
+bool complete_matching(i32 n, const std::vector<i32>& start, const Rows& irn, std::vector<i32>& colmate) {
   const auto N = static_cast<std::size_t>(n);
   std::vector<i32> rowmate(N + 1, 0), seen(N + 1, 0), look(start.begin(), start.end() - 1);
   look.insert(look.begin(), 0);  // look[j]: column j's next entry to try for a free row
@@ -842,7 +924,8 @@ bool complete_matching(i32 n, const std::vector<i32>& start, const i32* irn, std
 
 // A maximum matching: each column first takes a row no column has, the rest
 // by augmenting paths.
-std::vector<i32> column_matching(i32 n, const std::vector<i32>& start, const i32* irn) {
+template <class Rows>
+std::vector<i32> column_matching(i32 n, const std::vector<i32>& start, const Rows& irn) {
   const auto N = static_cast<std::size_t>(n);
   std::vector<i32> colmate(N + 1, 0);
   std::vector<char> taken(N + 1, 0);
@@ -893,6 +976,28 @@ std::vector<i32> column_starts(const i32* jcn, i32 ne, i32 n) {
   return start;
 }
 
+// The column indices of a kept pattern: a pattern by columns keeps only
+// its column starts (its column indices follow from them), any other its
+// own copy.
+bool same_columns(const kept_analysis& kept, const i32* jcn) {
+  if (!kept.by_columns) return std::equal(kept.jcn.begin(), kept.jcn.end(), jcn);
+  const std::vector<i32>& start = kept.starts;
+  for (std::size_t j = 1; j < start.size(); ++j) {
+    const i32 col = static_cast<i32>(j);
+    for (i32 k = start[j - 1]; k < start[j]; ++k)
+      if (jcn[k] != col) return false;
+  }
+  return true;
+}
+
+// The column indices of a pattern by columns, from its column starts.
+std::vector<i32> columns_from_starts(const std::vector<i32>& start) {
+  std::vector<i32> jcn(start.empty() ? 0 : static_cast<std::size_t>(start.back()));
+  for (std::size_t j = 1; j < start.size(); ++j)
+    std::fill(jcn.begin() + start[j - 1], jcn.begin() + start[j], static_cast<i32>(j));
+  return jcn;
+}
+
 }  // namespace
 
 namespace ma48mod {
@@ -900,7 +1005,8 @@ namespace ma48mod {
 void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
                  std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
                  rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
-                 const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj) {
+                 const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj,
+                 bool in_kept_pattern) {
   const bool changed = arrays == analysis_arrays::step;
   if (lindepj.allocated()) lindepj.deallocate();
   const auto allocation_failed = [] {
@@ -920,8 +1026,10 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   kept.handed.clear();
   reuse_filter filter;
   const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
-                            m == n && std::equal(kept.irn.begin(), kept.irn.end(), &irn(1)) &&
-                            std::equal(kept.jcn.begin(), kept.jcn.end(), &jcn(1));
+                            m == n &&
+                            ((in_kept_pattern && kept.rows_by_map && kept.by_columns) ||
+                             same_kept_rows(kept, 0, ne, &irn(1))) &&
+                            same_columns(kept, &jcn(1));
   const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
   kept.last_reuse = {};
   if (reuse) {
@@ -991,20 +1099,47 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     }
     if (any) ic[7] = 1;
   }
-  std::vector<i32> in_irn, in_jcn;
+  // The pattern handed in, kept beside the analysis (which leaves other
+  // entries in the arrays): a pattern by columns keeps its rows and its
+  // column starts alone, its column indices following from them, so that
+  // no copy as large as the entries stays beside the analysis's work space.
+  std::vector<i32> in_irn, in_jcn, in_starts;
+  bool in_by_columns = false;
   if (same_pattern) {
-    in_irn.swap(kept.irn);
-    in_jcn.swap(kept.jcn);
+    // The rows handed in are the kept ones.
+    try {
+      if (kept.rows_by_map)
+        in_irn.assign(&irn(1), &irn(1) + ne);
+      else
+        in_irn.swap(kept.irn);
+    } catch (const std::bad_alloc&) {
+      allocation_failed();
+      return;
+    }
+    in_by_columns = kept.by_columns;
+    if (in_by_columns)
+      in_starts.swap(kept.starts);
+    else
+      in_jcn.swap(kept.jcn);
     kept.valid = false;
   } else {
     try {
       in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
-      in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
+      in_by_columns = m == n && by_columns(&irn(1), &jcn(1), ne, n);
+      if (in_by_columns)
+        in_starts = column_starts(&jcn(1), ne, n);
+      else
+        in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
     } catch (const std::bad_alloc&) {
       allocation_failed();
       return;
     }
   }
+  // The column indices handed in, for the reports of a failed analysis.
+  const auto input_columns = [&]() -> const std::vector<i32>& {
+    if (in_by_columns && in_jcn.empty()) in_jcn = columns_from_starts(in_starts);
+    return in_jcn;
+  };
 
   if (changed) {
     rt::errmes_t errmes;
@@ -1034,9 +1169,9 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kept.n = n;
     kept.ne = ne;
     kept.irn.swap(in_irn);
+    kept.by_columns = in_by_columns;
+    kept.starts.swap(in_starts);
     kept.jcn.swap(in_jcn);
-    kept.by_columns = m == n && by_columns(kept.irn.data(), kept.jcn.data(), ne, n);
-    kept.starts = kept.by_columns ? column_starts(kept.jcn.data(), ne, n) : std::vector<i32>{};
     kept.blocks.swap(filter.now);
     if (!reuse) kept.lfact.clear();
     const ma48_keep_offsets o(m, n);
@@ -1054,6 +1189,8 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     // Learnt here, with the map, rather than in the first trial that puts
     // the values in by it.
     kept.map_fills = m == n && map_fills_once(kept.out_jcn.data(), ne, nzperm) ? 1 : 0;
+    kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
+    if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
     kept.attempt_reuse = true;
     guard.kept_now = true;
     return;
@@ -1063,7 +1200,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     // The singular part for the report: rows that no column can be matched
     // with, and the columns left without a row.
     std::vector<i32> rows, cols;
-    unmatched(n, in_irn, in_jcn, rows, cols);
+    unmatched(n, in_irn, input_columns(), rows, cols);
     for (std::size_t k = 0; k < rows.size() && k < cols.size(); ++k) {
       keep(static_cast<std::int64_t>(k) + 1) = rows[k];
       keep(static_cast<std::int64_t>(n) + static_cast<std::int64_t>(k) + 1) = cols[k];
@@ -1071,7 +1208,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     return;
   }
   if (rank_deficient && m == n) {
-    std::vector<i32> set = dependent_set(n, ne, changed ? &ngmnz::eqcoef(1) : &a(1), in_irn, in_jcn);
+    std::vector<i32> set = dependent_set(n, ne, changed ? &ngmnz::eqcoef(1) : &a(1), in_irn, input_columns());
     if (!set.empty()) {
       lindepj.allocate(static_cast<std::int64_t>(set.size()));
       for (std::size_t k = 0; k < set.size(); ++k) lindepj(static_cast<std::int64_t>(k) + 1) = set[k];
@@ -1092,7 +1229,9 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
   const std::vector<i32> start = starts_if_by_columns(vi.data(), vj.data(), ne, n);  // 0-based: entry k + 1 at k
   if (start.empty()) return out;
   const std::vector<i32>& kstart = kept.starts;
-  const i32* ki = kept.irn.data();
+  // The kept rows, read from the final pattern where it keeps no copy (the
+  // columns that match are compared without them).
+  const kept_row_reader ki(kept);
   const auto n1 = static_cast<std::size_t>(n);
   // Whether each column differs from the kept one, and the count written.
   std::vector<char> differs(n1 + 1, 0);
@@ -1101,7 +1240,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
   std::vector<i32> lost;  // columns whose entry of the kept matching the pass lacks
   for (std::size_t j = 1; j <= n1; ++j) {
     const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
-    if (pe - ps == re - rs && std::equal(vi.ptr(ps + 1), vi.ptr(pe + 1), ki + rs)) {
+    if (pe - ps == re - rs && same_kept_rows(kept, rs, re, vi.ptr(ps + 1))) {
       count += pe - ps;
       continue;
     }

@@ -40,11 +40,15 @@ enum class analysis_arrays { own, step };
 // fails keeps its columns and takes the next kept row that passes, or is
 // analysed afresh when that fails or fills too much. After a numerical
 // singularity `lindepj` comes back allocated with the columns of one
-// linearly dependent set.
+// linearly dependent set. `in_kept_pattern`: the caller has just written
+// the entries in the kept pattern (`align_with_kept` answered `same` or
+// `within`, and nothing has touched them since), so their rows need not be
+// compared with the kept ones again.
 void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
                  std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
                  rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
-                 const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj);
+                 const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj,
+                 bool in_kept_pattern = false);
 
 // Entries that are zero at one point of a simulation's path are not at
 // another, so from pass to pass a left-hand side's pattern moves by a few

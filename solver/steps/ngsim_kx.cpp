@@ -381,7 +381,8 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
           kxaprw("before call to KXLU analysis", " ", errmes);
           ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, fvinc1::totrow, fvinc1::totrow, lhsnz, job,
                                ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl.data(),
-                               icntl.data(), info.data(), rinfo, lindepj);
+                               icntl.data(), info.data(), rinfo, lindepj,
+                               aligned.how == ma48mod::alignment::same || aligned.how == ma48mod::alignment::within);
           kxaprw("during call to KXLU analysis", " ", errmes);
           // The BLAS workers a factorisation or solve of an earlier step
           // started spin until they are let go, and the process's CPU time

@@ -26,7 +26,12 @@
 // With --before PROGRAM a copy of an earlier build's voskuv7-dv runs the
 // same simulation first (its own Command file, every file it writes named
 // "before-..."), and the two pass tables follow side by side with a check
-// that both builds give the same results and updated data bit for bit.
+// that both builds give the same results and updated data bit for bit;
+// each run's peak resident memory and CPU are printed, and their ratios
+// to the earlier build's; then each build runs the simulation once more
+// under the same names in the same folder and every file it writes is
+// compared byte for byte with the other's, time stamps masked (a file that
+// differs fails the check, unless --tolerance allows other results).
 // With --data DIR the files of each size are made once in DIR/SIZE and
 // used again by later runs (SIZE with "-" for "/"). With --runs N the
 // timed simulation runs N times (by turns with the earlier build's: the
@@ -433,16 +438,18 @@ void print_side_by_side(const std::vector<pass_figures>& before, const std::vect
 // passes.
 struct pooled_figures {
   int turns = 0, kept = 0;
-  double run_cpu = 0, first = 0, kept_lu = 0, kept_outside = 0;
+  double run_cpu = 0, first = 0, kept_lu = 0, kept_outside = 0, peak_mb = 0;
   double mean_run() const { return turns > 0 ? run_cpu / turns : 0.0; }
+  double mean_peak() const { return turns > 0 ? peak_mb / turns : 0.0; }
   double mean_first() const { return turns > 0 ? first / turns : 0.0; }
   double mean_kept_lu() const { return kept > 0 ? kept_lu / kept : 0.0; }
   double mean_kept_outside() const { return kept > 0 ? kept_outside / kept : 0.0; }
 };
 
-void pool(pooled_figures& f, const std::vector<pass_figures>& passes, double run_cpu) {
+void pool(pooled_figures& f, const std::vector<pass_figures>& passes, double run_cpu, double peak_mb) {
   ++f.turns;
   f.run_cpu += run_cpu;
+  f.peak_mb += peak_mb;
   if (!passes.empty() && passes.front().factorisation.seen()) f.first += passes.front().factorisation.cpu;
   for (std::size_t k = 1; k < passes.size(); ++k) {
     const pass_figures& p = passes[k];
@@ -454,11 +461,24 @@ void pool(pooled_figures& f, const std::vector<pass_figures>& passes, double run
 }
 
 void print_pooled(const char* which, const pooled_figures& f) {
-  std::printf("  pooled over %d turn(s), %s: whole run %.2f s CPU; first factorisation %.3f s; a kept pass "
+  std::printf("  pooled over %d turn(s), %s: whole run %.2f s CPU, peak resident memory %.0f MB; first "
+              "factorisation %.3f s; a kept pass "
               "(%d) %.3f s of analysis and factorisation, %.2f of the first factorisation; its step outside the LU "
               "%.3f s\n",
-              f.turns, which, f.mean_run(), f.mean_first(), f.kept, f.mean_kept_lu(),
+              f.turns, which, f.mean_run(), f.mean_peak(), f.mean_first(), f.kept, f.mean_kept_lu(),
               f.mean_first() > 0 ? f.mean_kept_lu() / f.mean_first() : 0.0, f.mean_kept_outside());
+}
+
+// The run's peak resident memory and CPU over the earlier build's, each a
+// mean over the turns (goals: at most 0.65 of its memory, at most 1.10 of
+// its CPU).
+void print_memory_goal(const pooled_figures& before, const pooled_figures& after) {
+  const double peak = before.mean_peak() > 0 ? after.mean_peak() / before.mean_peak() : 0.0;
+  const double run = before.mean_run() > 0 ? after.mean_run() / before.mean_run() : 0.0;
+  std::printf("  this build over the earlier one: peak resident memory %.0f MB against %.0f MB, %.3f (goal 0.65: "
+              "%s); whole run's CPU %.3f (at most 1.10: %s)\n",
+              after.mean_peak(), before.mean_peak(), peak, peak <= 0.65 ? "met" : "not met", run,
+              run <= 1.10 ? "met" : "not met");
 }
 
 // This build against the earlier one by the goal's figures: the whole
@@ -733,6 +753,74 @@ void check_same_results(checker& c, const fs::path& dir, const std::string& befo
   }
 }
 
+// Every file the two builds write, byte for byte: each build runs the
+// Command file once more as "voskuv7-dv" in the same folder (`same-files`,
+// its inputs copied in), so that the names and folders the files record
+// are the same, and the files each run writes are kept apart. The run's
+// time stamps ("at 06:12:41 on 02-JAN-2027") are the one thing allowed to
+// differ; a file that differs otherwise, or that one build wrote and the
+// other did not, fails the check where `exact`.
+std::string masked_time_stamps(std::string bytes) {
+  static const std::regex stamp(R"(at \d\d:\d\d:\d\d on \d\d-[A-Z]{3}-\d{4})");
+  return std::regex_replace(bytes, stamp, "at 00:00:00 on 00-XXX-0000");
+}
+
+void compare_written_files(checker& c, const fs::path& dir, const std::string& cmf, const fs::path& before,
+                           bool exact) {
+  const fs::path work = dir / "same-files";
+  std::map<std::string, std::map<std::string, std::string>> written;  // build -> file -> bytes
+  for (const auto& [build, program] : {std::pair<std::string, fs::path>{"earlier", before},
+                                       std::pair<std::string, fs::path>{"this", fs::path(KX_VOSKUV7_DV)}}) {
+    fs::remove_all(work);
+    fs::create_directories(work);
+    for (const std::string& name : {std::string("voskuv7-dv.axs"), std::string("voskuv7-dv.axt"),
+                                   std::string("basedata.har"), cmf})
+      if (fs::exists(dir / name)) fs::copy_file(dir / name, work / name);
+    fs::copy_file(program, work / "voskuv7-dv");
+    std::set<std::string> inputs;
+    for (const auto& e : fs::directory_iterator(work)) inputs.insert(e.path().filename().string());
+    const run_result r = run(work, cmf);
+    std::printf("  %s build once more in %s: exit %d, Status %s\n", build.c_str(), work.c_str(), r.exit_code,
+                r.status.c_str());
+    const std::string stem = sy::runs::stem_of(cmf);
+    for (const auto& e : fs::directory_iterator(work)) {
+      const std::string name = e.path().filename().string();
+      // The run's own files that are not its output: its control file, log
+      // and report (which hold CPU and elapsed times).
+      if (inputs.count(name) != 0 || name == stem + ".sti" || name == stem + ".log" || name == stem + ".rpt" ||
+          !e.is_regular_file())
+        continue;
+      written[build][name] = slurp(e.path());
+    }
+  }
+  fs::remove_all(work);
+  std::set<std::string> names;
+  for (const auto& [build, files] : written)
+    for (const auto& [name, bytes] : files) names.insert(name);
+  std::size_t differ = 0;
+  std::printf("  every file written, the earlier build's against this one's (time stamps masked):\n");
+  for (const std::string& name : names) {
+    const auto b = written["earlier"].find(name), a = written["this"].find(name);
+    std::string verdict;
+    if (b == written["earlier"].end() || a == written["this"].end()) {
+      verdict = b == written["earlier"].end() ? "written by this build only" : "written by the earlier build only";
+    } else if (b->second == a->second) {
+      verdict = "the same bytes (" + std::to_string(a->second.size()) + ")";
+    } else if (masked_time_stamps(b->second) == masked_time_stamps(a->second)) {
+      verdict = "the same bytes but for the time stamps (" + std::to_string(a->second.size()) + ")";
+    } else {
+      verdict = "DIFFERENT (" + std::to_string(b->second.size()) + " and " + std::to_string(a->second.size()) +
+                " bytes)";
+    }
+    const bool same = verdict.rfind("the same", 0) == 0;
+    differ += !same;
+    std::printf("    %-28s %s\n", name.c_str(), verdict.c_str());
+  }
+  if (exact)
+    c.report(differ == 0 && !names.empty(), "every file written the same as the earlier build's",
+             std::to_string(names.size()) + " files, " + std::to_string(differ) + " differ");
+}
+
 void run_lu_benchmark(const fs::path& dir, const fs::path& mtx) {
 #ifdef KX_LU_BENCHMARK
   std::vector<std::string> args;
@@ -871,17 +959,18 @@ int main(int argc, char** argv) {
       std::vector<pass_figures> earlier;
       if (!before.empty()) {
         const run_result b = run(dir, before_cmf, "voskuv7-dv-before");
-        std::printf("  %s (earlier build): exit %d, Status %s, %.1f s in all, %.2f s CPU\n", before_cmf.c_str(),
-                    b.exit_code, b.status.c_str(), b.wall, b.cpu);
+        std::printf("  %s (earlier build): exit %d, Status %s, %.1f s in all, %.2f s CPU, peak resident memory %.0f "
+                    "MB\n",
+                    before_cmf.c_str(), b.exit_code, b.status.c_str(), b.wall, b.cpu, b.peak_mb);
         earlier = read_passes(lines_of(b.log));
-        pool(pooled_before, earlier, b.cpu);
+        pool(pooled_before, earlier, b.cpu, b.peak_mb);
       }
       const run_result g = run(dir, cmf);
       std::printf("  %s: exit %d, Status %s, %.1f s in all, %.2f s CPU, peak resident memory %.0f MB\n", cmf.c_str(),
                   g.exit_code, g.status.c_str(), g.wall, g.cpu, g.peak_mb);
       if (checks) ran_ok(c, "gragg.cmf (Gragg 2-4-6)", g);
       passes = read_passes(lines_of(g.log));
-      pool(pooled_after, passes, g.cpu);
+      pool(pooled_after, passes, g.cpu, g.peak_mb);
       if (turn == 1) {
         std::printf("  %s: %s\n", cmf.c_str(), result_sizes(dir, cmf).c_str());
         for (const std::string& line : lines_of(g.log)) {
@@ -924,7 +1013,11 @@ int main(int argc, char** argv) {
     }
     if (!before.empty()) print_pooled("the earlier build", pooled_before);
     print_pooled("this build", pooled_after);
-    if (!before.empty()) print_goal(pooled_before, pooled_after);
+    if (!before.empty()) {
+      print_goal(pooled_before, pooled_after);
+      print_memory_goal(pooled_before, pooled_after);
+      compare_written_files(c, dir, cmf, before, tolerance == 0);
+    }
     // The first pass factorises afresh; a later pass of the same
     // multi-step calculation refactorises with the pivots kept.
     const pass_figures* first = passes.empty() ? nullptr : &passes.front();

@@ -604,12 +604,15 @@ TEST_F(DravolinBatchRun, AWorkingFolderThatTakesNoFilesSaysWhyTheJobCouldNotStar
   std::string log;
   for (const auto& e : fs::recursive_directory_iterator(top + "/keep"))
     if (e.path().filename() == "BatchJobs.log") log = app_test::ReadFile(e.path().string());
-  // The folder with the system's reason, before any file of the job is
-  // tried (no hidden name of a file beside an output, no routine).
-  EXPECT_NE(log.find("Job finished with error: The job could not be started.\r\nThe Working Directory: " + work +
+  // The part that could not start and the folder with the system's
+  // reason, before any file of the job is tried (no hidden name of a file
+  // beside an output, no routine).
+  EXPECT_NE(log.find("Job finished with error: Base: sim for year 1998 (period number 1) [sim part of job sim] cannot "
+                     "start:\r\nThe Working Directory: " + work +
                      "\r\n may not be written (Permission denied): the job cannot create its files there.\r\n"),
             std::string::npos)
       << log;
+  EXPECT_EQ(log.find(".tmp"), std::string::npos) << log;
   EXPECT_EQ(log.find("[Emes is"), std::string::npos) << log;
   ::chmod(work.c_str(), 0755);
   if (root) {

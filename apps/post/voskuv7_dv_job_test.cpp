@@ -1,5 +1,5 @@
 // A dynamic job of the large model voskuv7-dv as a user of the installed
-// system runs it (docs/dynamic-job.md, "A dynamic job of voskuv7-dv"): the
+// system runs it (docs/voskuv7-dv-job.md): the
 // installed generator's synthetic files at 10/3/10, where the variables
 // exogenous on some of their components (tinc, qes) make shock statements
 // of more than 500 characters; the closure from the generator's exogenous

@@ -84,7 +84,8 @@ TEST_F(HelpPages, EveryContextHasAShippedPageAndEveryPageIsReached) {
     for (std::sregex_iterator m(text.begin(), text.end(), link), end; m != end; ++m) {
       const std::string target = (*m)[1];
       linked.insert(target);
-      const bool beside = fs::is_regular_file(shipped / target) || target == "dynamic-job.md" || target == "example.md";
+      const bool beside = fs::is_regular_file(shipped / target) || target == "dynamic-job.md" || target == "voskuv7-dv-job.md" ||
+                          target == "example.md";
       EXPECT_TRUE(beside) << e.path().filename() << " links to " << target;
     }
   }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <system_error>
 
 #include "platform/rtl/encoding.h"
 #include "runtime/file_make.h"
@@ -209,7 +210,10 @@ std::string CreateBeside(const std::string& Target, bool Fuji, THarStream& F, st
     char suffix[20];
     std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(gen() & 0xFFFFFFFFu));
     std::string name = (dir / ("." + t.filename().string() + suffix)).string();
-    if (CreateLaheyFile(F, name, Fuji, Emes)) return name;
+    if (CreateLaheyFile(F, name, Fuji, Emes)) {
+      rt::note_in_flight(name);
+      return name;
+    }
     if (errno != EEXIST) return {};
   }
   return {};
@@ -218,15 +222,13 @@ std::string CreateBeside(const std::string& Target, bool Fuji, THarStream& F, st
 bool CommitBeside(THarStream& F, const std::string& Temp, const std::string& Target, std::string& Emes) {
   std::string sys;
   if (!F.Close(sys)) {
-    ::unlink(Temp.c_str());
+    rt::discard_temp(Temp);
     Emes = "cannot write to disk (probably not enough disk space)";
     return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(Temp, Target, ec);
-  if (ec) {
-    ::unlink(Temp.c_str());
-    Emes = "Cannot replace file " + Target + " (" + ec.message() + ")";
+  if (const int e = rt::commit_temp(Temp, Target); e != 0) {
+    rt::discard_temp(Temp);
+    Emes = "Cannot replace file " + Target + " (" + std::generic_category().message(e) + ")";
     return false;
   }
   return true;
@@ -241,7 +243,7 @@ bool WriteFileReplacing(const std::string& Target, const std::string& Content, s
   }
   if (!F.Write(Content.data(), static_cast<std::int64_t>(Content.size()))) {
     F.Abandon();
-    ::unlink(tmp.c_str());
+    rt::discard_temp(tmp);
     Emes = "cannot write to disk (probably not enough disk space)";
     return false;
   }

@@ -100,6 +100,8 @@ bool IsOkToStartNewJob() {
 }
 
 void InitialiseAfterJobFinished() {
+  // The job's block of the jobs log has ended (a stop says so before).
+  NoteJobsLogBlock(false);
   dravol::state.StartedJob = 0;
   SetJobTimer(false);
   engine.BigJobDetails.Running = false;
@@ -559,7 +561,7 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
     if (engine.FirstSlot == 1 && engine.LastSlot == 2) lines.push_back("  [Allowing two concurrent jobs.]");
     if (engine.FirstSlot == 1 && engine.LastSlot == 1) lines.push_back("  [Allowing just one job (job number 1).]");
     if (engine.FirstSlot == 2 && engine.LastSlot == 2) lines.push_back("  [Allowing just one job (job number 2).]");
-    AppendStringListToJobsLogFile(false, lines, 0);
+    if (AppendStringListToJobsLogFile(false, lines, 0)) NoteJobsLogBlock(true);
   }
   if (!ssa::state.SSARunning && !HandleOldOutputs(FirstJob, FirstPart)) return false;
   return true;

@@ -47,7 +47,13 @@ void ShowOtherAppInstance();
 // is released first). False when another running copy holds it; true also
 // when no lock can be made there (a warning in the audit log), as the
 // single-instance check goes on without one.
-bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "");
+// The parts the program starts hold the lock with it, so that it stays
+// held while a part runs after the program was killed. A lock held only by
+// such parts is waited for (about ten seconds, the system ends them with
+// their program); when they still run, false with what they are ("process
+// 123 (minicge -cmf ...)") in PartsRunning.
+bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "",
+                        std::string* PartsRunning = nullptr);
 // Stops answering and releases the locks (the unit's end).
 void FinishAppInstance();
 

@@ -52,10 +52,6 @@ int LockFile(const std::string& file) {
   return -1;
 }
 
-// How long a new run waits for the parts of an ended run to end: they are
-// ended by the system when their run ends, within a grace of seconds.
-constexpr auto kPartsGrace = std::chrono::seconds(10);
-
 // The processes of this user that have FILE open: pid and command line.
 std::vector<std::pair<pid_t, std::string>> Holders(const std::string& file) {
   std::vector<std::pair<pid_t, std::string>> found;
@@ -233,7 +229,8 @@ void ShowOtherAppInstance() {
   if (answered) throw rt::ProcessExit(0);
 }
 
-bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std::string* PartsRunning) {
+bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std::string* PartsRunning,
+                        std::chrono::milliseconds Grace) {
   if (PartsRunning) PartsRunning->clear();
   if (keep_fd >= 0 && keep_folder == Folder) return true;
   if (keep_fd >= 0) {
@@ -253,7 +250,9 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std:
     bool copyRuns = taker <= 0;
     for (const auto& h : Holders(file))
       if (h.first == taker) copyRuns = true;
-    const auto until = std::chrono::steady_clock::now() + kPartsGrace;
+    // Those parts are ended by the system when their run ends, within a
+    // grace of seconds.
+    const auto until = std::chrono::steady_clock::now() + Grace;
     while (fd >= 0 && !copyRuns && keep_fd < 0) {
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         keep_fd = fd;

@@ -4,6 +4,7 @@
 // finds the lock taken and can ask the first copy to raise its window.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -53,7 +54,8 @@ void ShowOtherAppInstance();
 // their program); when they still run, false with what they are ("process
 // 123 (minicge -cmf ...)") in PartsRunning.
 bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "",
-                        std::string* PartsRunning = nullptr);
+                        std::string* PartsRunning = nullptr,
+                        std::chrono::milliseconds Grace = std::chrono::seconds(10));
 // Stops answering and releases the locks (the unit's end).
 void FinishAppInstance();
 

@@ -1,5 +1,6 @@
 #include "gui/forms/appinstance.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <thread>
@@ -82,6 +83,41 @@ TEST_F(SingleInstance, NamesAndTheSameProcessAsSecondCopy) {
   appinstance::TAppInstanceRec d = appinstance::CheckInstance(name);
   EXPECT_TRUE(d.IsFirst);
   appinstance::CloseInstance(d);
+}
+
+// A keep folder's lock taken by a copy that has ended while a part it
+// started still runs: the part holds the lock, a new copy waits for it and
+// names it when it still runs after the wait; a copy that runs is not
+// waited for.
+TEST_F(SingleInstance, AKeepLockHeldOnlyByAnEndedCopysPartIsWaitedForAndNamed) {
+  const std::string keep = t.str() + "/keep";
+  ASSERT_EQ(::mkdir(keep.c_str(), 0700), 0);
+  plat::proc::spawn_request r;
+  r.program = KX_INSTANCE_PROBE;
+  r.args = {"keep", name, keep, "1.5"};
+  plat::proc::spawn_result s = plat::proc::spawn(r);
+  ASSERT_EQ(s.error, 0);
+  while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) {}
+  std::uint32_t code = 99;
+  plat::proc::exit_code(s.handle, code);
+  plat::proc::close_handle(s.handle);
+  ASSERT_EQ(code, 0u);
+  std::string parts;
+  EXPECT_FALSE(appinstance::TakeKeepFolderLock(keep, name, &parts, std::chrono::milliseconds(100)));
+  EXPECT_NE(parts.find("process "), std::string::npos) << parts;
+  EXPECT_NE(parts.find("(/bin/sh -c trap '' TERM; sleep 1.5)"), std::string::npos) << parts;
+  EXPECT_TRUE(appinstance::TakeKeepFolderLock(keep, name, &parts, std::chrono::seconds(10)));
+  EXPECT_EQ(parts, "");
+  // Now this process holds it: another copy is refused at once, with no
+  // part named.
+  r.args = {"keep", name, keep, "0"};
+  s = plat::proc::spawn(r);
+  ASSERT_EQ(s.error, 0);
+  while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) {}
+  plat::proc::exit_code(s.handle, code);
+  plat::proc::close_handle(s.handle);
+  EXPECT_EQ(code, 1u);
+  appinstance::TakeKeepFolderLock("");
 }
 
 TEST(KitStartStop, StartsAndStopsInOrder) {

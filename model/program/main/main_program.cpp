@@ -1,7 +1,6 @@
 #include "model/program/main/main_program.h"
 #include "solver/base/program_args.h"
 #include "solver/base/unit_io.h"
-#include "runtime/file_make.h"
 
 #include <array>
 #include <string>
@@ -267,7 +266,7 @@ void main_program::run() {
 
 int run_model_program(const model_description& model, int argc, char** argv) {
   // A stop leaves none of the files it was making beside their names.
-  rt::remove_files_in_flight_on_stop_signals();
+  rt::stop_signals_remove_files_in_flight();
   rt::set_program_args(argc, argv);
   main_program program(model);
   const int code = rt::run_main([&] { program.run(); });

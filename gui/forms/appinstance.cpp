@@ -38,6 +38,7 @@ std::string server_path;
 std::string current_name;
 int keep_fd = -1;
 std::string keep_folder;
+int work_fd = -1;
 
 // Opens and locks FILE (exclusive, not waiting): the descriptor, -1 with
 // errno EWOULDBLOCK when another process holds it, -1 with the reason
@@ -283,6 +284,37 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std:
   return true;
 }
 
+bool TakeWorkingFolderLock(const std::string& Folder, std::string& Holding, std::chrono::milliseconds Grace) {
+  Holding.clear();
+  if (work_fd >= 0) {
+    plat::proc::stop_keeping_open(work_fd);
+    ::close(work_fd);
+    work_fd = -1;
+  }
+  if (Folder.empty()) return true;
+  const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const auto until = std::chrono::steady_clock::now() + Grace;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      ::close(fd);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      for (const auto& h : Holders(Folder))
+        Holding += (Holding.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" +
+                   h.second + ")";
+      if (Holding.empty()) Holding = "another process";
+      ::close(fd);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  work_fd = fd;
+  plat::proc::keep_open_in_parts(fd);
+  return true;
+}
+
 void FinishAppInstance() {
   if (server_fd >= 0) {
     ::close(server_fd);
@@ -296,6 +328,8 @@ void FinishAppInstance() {
   }
   keep_fd = -1;
   keep_folder.clear();
+  std::string ignored;
+  (void)TakeWorkingFolderLock("", ignored);
 }
 
 }  // namespace appinstance

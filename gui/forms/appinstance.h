@@ -56,6 +56,15 @@ void ShowOtherAppInstance();
 bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "",
                         std::string* PartsRunning = nullptr,
                         std::chrono::milliseconds Grace = std::chrono::seconds(10));
+// The lock of a working folder while a job runs in it: `flock` on the
+// folder itself (nothing is written into it), held by the job's parts with
+// the program. Taken, or waited for (at most GRACE) while another process
+// holds it, as the parts of a killed job do until they end; false with
+// what holds it ("process 123 (...)") in Holding when it is still held
+// after the wait. True when the folder cannot be opened (nothing to run
+// beside). "" releases it.
+bool TakeWorkingFolderLock(const std::string& Folder, std::string& Holding,
+                           std::chrono::milliseconds Grace = std::chrono::seconds(10));
 // Stops answering and releases the locks (the unit's end).
 void FinishAppInstance();
 

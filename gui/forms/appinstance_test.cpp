@@ -1,6 +1,9 @@
 #include "gui/forms/appinstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
@@ -118,6 +121,50 @@ TEST_F(SingleInstance, AKeepLockHeldOnlyByAnEndedCopysPartIsWaitedForAndNamed) {
   plat::proc::close_handle(s.handle);
   EXPECT_EQ(code, 1u);
   appinstance::TakeKeepFolderLock("");
+}
+
+// A working folder whose lock another process holds (a part of a killed
+// job): waited for, then named when still held; taken once it ends, and
+// held with this process by the parts it starts.
+TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
+  const std::string work = t.str() + "/work";
+  ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
+    const char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    ::usleep(700000);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(c, 'y');
+  std::string holding;
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::milliseconds(100)));
+  EXPECT_NE(holding.find("process " + std::to_string(holder) + " ("), std::string::npos) << holding;
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::seconds(10)));
+  EXPECT_EQ(holding, "");
+  int st = 0;
+  ::waitpid(holder, &st, 0);
+  // A part started now holds it after this process lets it go.
+  plat::proc::spawn_request r;
+  r.program = "/bin/sleep";
+  r.args = {"0.5"};
+  plat::proc::spawn_result s = plat::proc::spawn(r);
+  ASSERT_EQ(s.error, 0);
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", holding));
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::milliseconds(100)));
+  EXPECT_NE(holding.find("(/bin/sleep 0.5)"), std::string::npos) << holding;
+  while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) {}
+  plat::proc::close_handle(s.handle);
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::seconds(10)));
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", holding));
 }
 
 TEST(KitStartStop, StartsAndStopsInOrder) {

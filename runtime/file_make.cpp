@@ -136,11 +136,24 @@ bool is_link(const std::string& name) {
   return !name.empty() && ::lstat(name.c_str(), &sb) == 0 && S_ISLNK(sb.st_mode);
 }
 
+stops_held::stops_held() {
+  static_assert(sizeof old_ >= sizeof(sigset_t));
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
+  pthread_sigmask(SIG_BLOCK, &stops, reinterpret_cast<sigset_t*>(old_));
+}
+
+stops_held::~stops_held() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(old_), nullptr); }
+
 int make_temp_beside(const std::string& target, std::string& tmp) {
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string tmpl = dir + "." + base + ".XXXXXX";
+  // A stop between the file's making and its slot would miss it: the
+  // signal waits (and comes) once the name is in flight.
+  const stops_held held;
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
   if (fd >= 0) {
     tmp = tmpl;
@@ -151,6 +164,7 @@ int make_temp_beside(const std::string& target, std::string& tmp) {
 
 void note_in_flight(const std::string& name) {
   if (name.empty() || name.size() >= kFlightName) return;
+  const stops_held held;
   for (auto& s : flight) {
     int free = 0;
     if (!s.state.compare_exchange_strong(free, 1)) continue;
@@ -161,6 +175,8 @@ void note_in_flight(const std::string& name) {
 }
 
 void done_in_flight(const std::string& name) {
+  // A slot looked at here is out of the handler's sight for a moment.
+  const stops_held held;
   for (auto& s : flight) {
     int held = 2;
     if (!s.state.compare_exchange_strong(held, 1)) continue;

@@ -71,6 +71,19 @@ void discard_temp(const std::string& tmp);
 // than by make_temp_beside.
 void note_in_flight(const std::string& name);
 void done_in_flight(const std::string& name);
+// Holds SIGTERM, SIGINT and SIGHUP back in the calling thread while it
+// lives: a temporary made otherwise than by make_temp_beside is made and
+// put in flight under one, so that no stop comes between the two.
+class stops_held {
+ public:
+  stops_held();
+  ~stops_held();
+  stops_held(const stops_held&) = delete;
+  stops_held& operator=(const stops_held&) = delete;
+
+ private:
+  unsigned long long old_[16];
+};
 // Removes every file in flight. Safe in a signal handler: it only unlinks
 // names kept in fixed slots.
 void remove_files_in_flight();

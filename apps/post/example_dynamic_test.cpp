@@ -1972,7 +1972,20 @@ TEST_F(ExampleDynamic, StopsAtAPartsStartLeaveNoHalfMadeFileAndSayHowTheJobStopp
   std::srand(seed);
   const int signals[] = {SIGTERM, SIGINT, SIGHUP};
   const char* names[] = {"SIGTERM", "SIGINT", "SIGHUP"};
-  int stopped = 0;
+  // dravolin keeps a signal ignored that its caller ignores (a test run in
+  // the background ignores SIGINT): the three reach it at their defaults.
+  struct Defaults {
+    struct sigaction was[3];
+    Defaults() {
+      struct sigaction d {};
+      d.sa_handler = SIG_DFL;
+      for (int k = 0; k < 3; ++k) ::sigaction(k == 0 ? SIGTERM : k == 1 ? SIGINT : SIGHUP, &d, &was[k]);
+    }
+    ~Defaults() {
+      for (int k = 0; k < 3; ++k) ::sigaction(k == 0 ? SIGTERM : k == 1 ? SIGINT : SIGHUP, &was[k], nullptr);
+    }
+  } defaults;
+  int stopped[3] = {0, 0, 0};
   for (int i = 0; i < 10; ++i) {
     const int k = i % 3;
     const std::size_t target = starts() + 1 + static_cast<std::size_t>(std::rand() % 12);
@@ -1997,7 +2010,7 @@ TEST_F(ExampleDynamic, StopsAtAPartsStartLeaveNoHalfMadeFileAndSayHowTheJobStopp
         EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
     if (!WIFSIGNALED(status)) continue;  // the job had ended before the stop
     ASSERT_EQ(WTERMSIG(status), signals[k]);
-    ++stopped;
+    ++stopped[k];
     const std::string how = "by signal " + std::to_string(signals[k]) + " (" + names[k] + ")";
     const std::string batch = slurp(keep / "BatchJobs.log"), jobs = slurp(keep / "bigjobs.log");
     EXPECT_EQ(lastLine(batch, 1).rfind("Job stopped " + how + " ", 0), 0u) << batch;
@@ -2008,7 +2021,7 @@ TEST_F(ExampleDynamic, StopsAtAPartsStartLeaveNoHalfMadeFileAndSayHowTheJobStopp
               0u)
         << jobs;
   }
-  EXPECT_GE(stopped, 5) << "most stops came after the job's end";
+  for (int k = 0; k < 3; ++k) EXPECT_GT(stopped[k], 0) << names[k] << ": every stop came after the job's end";
 }
 
 // dravolin killed (SIGKILL, as the system's out-of-memory killer or a crash

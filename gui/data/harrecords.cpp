@@ -210,6 +210,8 @@ std::string CreateBeside(const std::string& Target, bool Fuji, THarStream& F, st
     char suffix[20];
     std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(gen() & 0xFFFFFFFFu));
     std::string name = (dir / ("." + t.filename().string() + suffix)).string();
+    // Made and in flight under one hold of the stop signals.
+    const rt::stops_held held;
     if (CreateLaheyFile(F, name, Fuji, Emes)) {
       rt::note_in_flight(name);
       return name;

@@ -218,7 +218,8 @@ void outputs::har(const std::string& target, kxhar::THarData& data, const std::s
 void outputs::commit() {
   for (std::size_t i = 0; i < staged_.size(); ++i) {
     const auto& [tmp, target] = staged_[i];
-    if (::rename(tmp.c_str(), target.c_str()) != 0) {
+    if (const int e = rt::commit_temp(tmp, target); e != 0) {
+      errno = e;
       const std::string why = errno_text();
       // What was renamed already is taken back, so no run leaves a part.
       for (std::size_t k = 0; k < i; ++k) ::unlink(staged_[k].second.c_str());
@@ -230,7 +231,7 @@ void outputs::commit() {
 }
 
 void outputs::discard() {
-  for (const auto& s : staged_) ::unlink(s.first.c_str());
+  for (const auto& s : staged_) rt::discard_temp(s.first);
   staged_.clear();
 }
 
@@ -287,6 +288,8 @@ bool write_report(const std::string& report, const std::string& log, const std::
 
 int run_program(const std::string& program, int argc, char** argv, const std::function<void(context&)>& body) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  // A stop leaves none of the outputs half made beside their names.
+  rt::remove_files_in_flight_on_stop_signals();
   command_line cmd;
   try {
     cmd = parse_command_line(program, args);

@@ -1,11 +1,14 @@
 #include "runtime/file_make.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace rt {
@@ -13,6 +16,16 @@ namespace rt {
 namespace {
 
 constexpr int kCreate = O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+
+// The names in flight, in slots a signal handler can read without a lock:
+// a slot is free (0), being filled or emptied (1), or holds a name (2).
+constexpr std::size_t kFlightSlots = 128;
+constexpr std::size_t kFlightName = 4096;
+struct flight_slot {
+  std::atomic<int> state{0};
+  char name[kFlightName];
+};
+flight_slot flight[kFlightSlots];
 
 bool is_device(mode_t m) { return S_ISCHR(m) || S_ISBLK(m); }
 
@@ -52,13 +65,10 @@ bool take_own_copy(const std::string& name, const struct stat& sb) {
   ok = ::fchmod(out, sb.st_mode & 07777) == 0 && ok;
   ok = ::fsync(out) == 0 && ok;
   if (::close(out) != 0 && ok) ok = false, e = errno;
-  if (!ok || ::rename(tmp.c_str(), name.c_str()) != 0) {
-    if (ok) e = errno;
-    ::unlink(tmp.c_str());
-    errno = e;
-    return false;
-  }
-  return true;
+  if (ok && (e = commit_temp(tmp, name)) == 0) return true;
+  discard_temp(tmp);
+  errno = e;
+  return false;
 }
 
 }  // namespace
@@ -126,14 +136,100 @@ bool is_link(const std::string& name) {
   return !name.empty() && ::lstat(name.c_str(), &sb) == 0 && S_ISLNK(sb.st_mode);
 }
 
+stops_held::stops_held() {
+  static_assert(sizeof old_ >= sizeof(sigset_t));
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
+  pthread_sigmask(SIG_BLOCK, &stops, reinterpret_cast<sigset_t*>(old_));
+}
+
+stops_held::~stops_held() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(old_), nullptr); }
+
 int make_temp_beside(const std::string& target, std::string& tmp) {
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
   std::string tmpl = dir + "." + base + ".XXXXXX";
+  // A stop between the file's making and its slot would miss it: the
+  // signal waits (and comes) once the name is in flight.
+  const stops_held held;
   const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-  if (fd >= 0) tmp = tmpl;
+  if (fd >= 0) {
+    tmp = tmpl;
+    note_in_flight(tmp);
+  }
   return fd;
+}
+
+void note_in_flight(const std::string& name) {
+  if (name.empty() || name.size() >= kFlightName) return;
+  const stops_held held;
+  for (auto& s : flight) {
+    int free = 0;
+    if (!s.state.compare_exchange_strong(free, 1)) continue;
+    std::memcpy(s.name, name.c_str(), name.size() + 1);
+    s.state.store(2);
+    return;
+  }
+}
+
+void done_in_flight(const std::string& name) {
+  // A slot looked at here is out of the handler's sight for a moment.
+  const stops_held held;
+  for (auto& s : flight) {
+    int held = 2;
+    if (!s.state.compare_exchange_strong(held, 1)) continue;
+    if (std::strcmp(s.name, name.c_str()) == 0) {
+      s.state.store(0);
+      return;
+    }
+    s.state.store(2);
+  }
+}
+
+int commit_temp(const std::string& tmp, const std::string& target) {
+  if (::rename(tmp.c_str(), target.c_str()) != 0) return errno;
+  // Out of flight only after the rename: a stop in between finds the name
+  // gone and removes nothing.
+  done_in_flight(tmp);
+  return 0;
+}
+
+void discard_temp(const std::string& tmp) {
+  const int e = errno;
+  ::unlink(tmp.c_str());
+  done_in_flight(tmp);
+  errno = e;
+}
+
+void remove_files_in_flight() {
+  const int e = errno;
+  for (auto& s : flight)
+    if (s.state.load() == 2) ::unlink(s.name);
+  errno = e;
+}
+
+namespace {
+
+void remove_and_stop(int sig) {
+  remove_files_in_flight();
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
+
+}  // namespace
+
+void remove_files_in_flight_on_stop_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = remove_and_stop;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&sa.sa_mask, sig);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    struct sigaction old {};
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &sa, nullptr);
+  }
 }
 
 }  // namespace rt

@@ -53,7 +53,43 @@ bool is_link(const std::string& name);
 
 // An exclusive temporary file beside TARGET ("." + its name + ".XXXXXX"
 // in its folder, mode 0600), open for writing; its name in TMP. -1 with
-// errno on failure.
+// errno on failure. The file is in flight (below) until it is renamed over
+// its name or removed through `commit_temp` or `discard_temp`.
 int make_temp_beside(const std::string& target, std::string& tmp);
+
+// Files in flight: the temporaries a program is writing beside the names
+// they will replace. A program stopped by a signal removes them on its way
+// out (`remove_files_in_flight`), so that a stop leaves no half-made file
+// behind, only the files as they were and those it had finished.
+//
+// Renames TMP over TARGET and takes TMP out of flight: 0, or the errno of a
+// failed rename (TMP then stays, in flight, for the caller to discard).
+int commit_temp(const std::string& tmp, const std::string& target);
+// Removes TMP and takes it out of flight.
+void discard_temp(const std::string& tmp);
+// Puts NAME in flight, and takes it out: for a temporary made otherwise
+// than by make_temp_beside.
+void note_in_flight(const std::string& name);
+void done_in_flight(const std::string& name);
+// Holds SIGTERM, SIGINT and SIGHUP back in the calling thread while it
+// lives: a temporary made otherwise than by make_temp_beside is made and
+// put in flight under one, so that no stop comes between the two.
+class stops_held {
+ public:
+  stops_held();
+  ~stops_held();
+  stops_held(const stops_held&) = delete;
+  stops_held& operator=(const stops_held&) = delete;
+
+ private:
+  unsigned long long old_[16];
+};
+// Removes every file in flight. Safe in a signal handler: it only unlinks
+// names kept in fixed slots.
+void remove_files_in_flight();
+// Makes SIGTERM, SIGINT and SIGHUP (those not ignored) remove the files in
+// flight before the program ends by the signal: for a program that starts
+// none of its own (a model, a post-processing program).
+void remove_files_in_flight_on_stop_signals();
 
 }  // namespace rt

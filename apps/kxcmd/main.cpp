@@ -11,5 +11,8 @@ int main(int argc, char** argv) {
   // A batch file stopped by a signal takes the program it runs with it,
   // also when the signal reaches this processor alone.
   plat::proc::end_children_on_stop_signals();
+  // The locks its caller keeps open for the run's parts stay held by the
+  // programs the batch file runs.
+  plat::proc::keep_inherited_open_in_parts();
   return plat::cmdproc::command_main(args, std::cout, std::cerr);
 }

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -2345,6 +2346,178 @@ TEST_F(ExampleDynamic, TheBatchCommandsOfThePageDoWhatItSays) {
   const post::solution base = post::read_solution((w / "bs1b-2023.sl4").string());
   EXPECT_NEAR(result(base, "x", 1), 2.5, 1E-5);
   EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 0) << log;
+}
+
+// Stops at a part's start, repeated: SIGTERM, SIGINT or SIGHUP to dravolin
+// 0-40 ms after a START line of the jobs log (a line drawn at random): no
+// stop leaves a half-made file beside the names of the working or the keep
+// folder, and each stop ends the job's block of both logs with the line
+// that names the signal.
+TEST_F(ExampleDynamic, StopsAtAPartsStartLeaveNoHalfMadeFileAndSayHowTheJobStopped) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\n";
+  auto starts = [&] {
+    const std::string jobs = slurp(keep / "bigjobs.log");
+    std::size_t n = 0;
+    for (std::size_t at = jobs.find("\nSTART "); at != std::string::npos; at = jobs.find("\nSTART ", at + 1)) ++n;
+    return n;
+  };
+  auto lastLine = [](const std::string& text, int back) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find('\r')));
+    return static_cast<int>(lines.size()) > back ? lines[lines.size() - 1 - static_cast<std::size_t>(back)] : "";
+  };
+  const unsigned seed = static_cast<unsigned>(::getpid());
+  std::srand(seed);
+  const int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  const char* names[] = {"SIGTERM", "SIGINT", "SIGHUP"};
+  // dravolin keeps a signal ignored that its caller ignores (a test run in
+  // the background ignores SIGINT): the three reach it at their defaults.
+  struct Defaults {
+    struct sigaction was[3];
+    Defaults() {
+      struct sigaction d {};
+      d.sa_handler = SIG_DFL;
+      for (int k = 0; k < 3; ++k) ::sigaction(k == 0 ? SIGTERM : k == 1 ? SIGINT : SIGHUP, &d, &was[k]);
+    }
+    ~Defaults() {
+      for (int k = 0; k < 3; ++k) ::sigaction(k == 0 ? SIGTERM : k == 1 ? SIGINT : SIGHUP, &was[k], nullptr);
+    }
+  } defaults;
+  int stopped[3] = {0, 0, 0};
+  for (int i = 0; i < 10; ++i) {
+    const int k = i % 3;
+    const std::size_t target = starts() + 1 + static_cast<std::size_t>(std::rand() % 12);
+    const int delay_ms = std::rand() % 41;
+    SCOPED_TRACE("stop " + std::to_string(i) + " by " + names[k] + " " + std::to_string(delay_ms) +
+                 " ms after START line " + std::to_string(target) + " (seed " + std::to_string(seed) + ")");
+    const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"all", "all", "minicge-dyn.ds1"}), w);
+    ASSERT_GT(job, 0);
+    int status = 0;
+    bool ended = false;
+    for (int t = 0; t < 20000 && !ended && starts() < target; ++t) {
+      ended = ::waitpid(job, &status, WNOHANG) == job;
+      if (!ended) ::usleep(500);
+    }
+    if (!ended) {
+      ::usleep(static_cast<useconds_t>(delay_ms) * 1000);
+      ::kill(job, signals[k]);
+      ::waitpid(job, &status, 0);
+    }
+    for (const fs::path& d : {w, keep})
+      for (const auto& e : fs::directory_iterator(d))
+        EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+    if (!WIFSIGNALED(status)) continue;  // the job had ended before the stop
+    ASSERT_EQ(WTERMSIG(status), signals[k]);
+    ++stopped[k];
+    const std::string how = "by signal " + std::to_string(signals[k]) + " (" + names[k] + ")";
+    const std::string batch = slurp(keep / "BatchJobs.log"), jobs = slurp(keep / "bigjobs.log");
+    EXPECT_EQ(lastLine(batch, 1).rfind("Job stopped " + how + " ", 0), 0u) << batch;
+    EXPECT_EQ(lastLine(batch, 0), std::string(37, '+')) << batch;
+    EXPECT_EQ(lastLine(jobs, 0).rfind("WHOLE JOB STOPPED BY SIGNAL " + std::to_string(signals[k]) + " (" + names[k] +
+                                          ") at ",
+                                      0),
+              0u)
+        << jobs;
+  }
+  for (int k = 0; k < 3; ++k) EXPECT_GT(stopped[k], 0) << names[k] << ": every stop came after the job's end";
+}
+
+// dravolin killed (SIGKILL, as the system's out-of-memory killer or a crash
+// ends it) while the model solves (a solution method of many steps keeps it
+// at work for a long time): the model does not outlive it.
+TEST_F(ExampleDynamic, AKilledJobsModelEndsWithIt) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string ds1 = slurp(w / "minicge-dyn.ds1");
+  for (const char* n : {"1=2\n", "2=4\n", "3=6\n"})
+    for (std::size_t at = ds1.find(std::string("Steps") + n); at != std::string::npos;
+         at = ds1.find(std::string("Steps") + n, at + 1))
+      ds1.replace(at + 7, 1, std::string(1, n[2]) + "00000");
+  std::ofstream(w / "minicge-dyn.ds1", std::ios::binary) << ds1;
+  const std::string model = fs::canonical(w / "model" / "minicge").string();
+  // The living processes of the model program (a zombie has ended).
+  auto models = [&] {
+    std::vector<pid_t> found;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const std::string name = e.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      std::error_code ec;
+      if (fs::read_symlink(e.path() / "exe", ec).string() != model) continue;
+      const std::string stat = slurp(e.path() / "stat");
+      const std::size_t close = stat.rfind(')');
+      if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z')
+        found.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return found;
+  };
+  const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"all", "all", "minicge-dyn.ds1"}), w);
+  ASSERT_GT(job, 0);
+  std::vector<pid_t> running;
+  int status = 0;
+  for (int i = 0; i < 1200 && running.empty(); ++i) {
+    running = models();
+    if (running.empty() && ::waitpid(job, &status, WNOHANG) == job) break;
+    if (running.empty()) ::usleep(50000);
+  }
+  ASSERT_FALSE(running.empty()) << "the model never ran: " << slurp(w / "terminal.out");
+  ::usleep(200000);  // well inside its solve
+  ::kill(job, SIGKILL);
+  ::waitpid(job, &status, 0);
+  std::vector<pid_t> left = models();
+  for (int i = 0; i < 30 && !left.empty(); ++i) {
+    ::usleep(100000);
+    left = models();
+  }
+  EXPECT_TRUE(left.empty()) << "the model " << left.front() << " outlived its killed orchestrator";
+  for (pid_t p : left) ::kill(p, SIGKILL);
+}
+
+// dravolin killed while a part runs that takes two seconds to end once its
+// orchestrator has gone (a stand-in model that ignores SIGTERM): the run
+// started at once in the same folders waits for that part (or refuses,
+// naming it), and never starts a part beside it; here it then runs the
+// whole job as an uninterrupted run does.
+TEST_F(ExampleDynamic, TheRunStartedAtOnceAfterAKillNeverRunsBesideItsParts) {
+  const fs::path w = dir / "job", trace = dir / "trace.txt", slow = dir / "slow";
+  lay_out(w);
+  fs::create_directories(w / "model" / "real");
+  for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+  fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+  std::ofstream(w / "model" / "minicge") << "#!/bin/sh\necho start >> " << trace.string() << "\nif [ -e "
+                                         << slow.string() << " ]; then\n  trap '' TERM\n  sleep 2\n  echo end >> "
+                                         << trace.string() << "\n  exit 1\nfi\nexec \"$(dirname \"$0\")/real/minicge\" \"$@\"\n";
+  fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+  std::ofstream(slow) << "\n";
+  const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"all", "all", "minicge-dyn.ds1"}), w);
+  ASSERT_GT(job, 0);
+  int status = 0;
+  bool started = false;
+  for (int i = 0; i < 1200 && !started; ++i) {
+    started = slurp(trace).find("start") != std::string::npos;
+    if (!started && ::waitpid(job, &status, WNOHANG) == job) break;
+    if (!started) ::usleep(20000);
+  }
+  ASSERT_TRUE(started) << "the model never ran: " << slurp(w / "terminal.out");
+  ::kill(job, SIGKILL);
+  ::waitpid(job, &status, 0);
+  fs::remove(slow);
+  std::string out, log;
+  const int code = run_batch(w, out, log);
+  const std::string t = slurp(trace);
+  // The killed run's part ended before any part of the new run started.
+  ASSERT_NE(t.find("end"), std::string::npos) << t;
+  EXPECT_EQ(t.find("start", t.find("start") + 1), t.find("end") + 4) << t;
+  if (code != 0) {
+    EXPECT_THAT(out, HasSubstr("is still running: process ")) << out;
+    return;
+  }
+  EXPECT_THAT(log, HasSubstr("Job ended successfully")) << log << out;
+  for (const char* f : {"bs1b-2021.sl4", "bs1b-2023.sl4", "bs1b-br1r-pl1p-2023.sl4", "BS1B-BR1R-PL1P-devc.csv"})
+    EXPECT_TRUE(fs::exists(w / f)) << f;
 }
 
 }  // namespace

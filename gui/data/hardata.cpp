@@ -11,6 +11,7 @@
 
 #include "gui/support/kxsysutils_callbacks.h"
 #include "gui/support/memstat.h"
+#include "runtime/file_make.h"
 
 namespace kxhar {
 
@@ -742,7 +743,7 @@ bool THarData::WriteHarFile(const std::string& fName, const std::string& ProgNam
   }
   auto fail = [&]() {
     F.Abandon();
-    ::unlink(tmp.c_str());
+    rt::discard_temp(tmp);
     Emes += tail;
     return false;
   };

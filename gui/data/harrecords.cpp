@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <limits>
 #include <random>
+#include <system_error>
 
 #include "platform/rtl/encoding.h"
 #include "runtime/file_make.h"
@@ -209,7 +210,12 @@ std::string CreateBeside(const std::string& Target, bool Fuji, THarStream& F, st
     char suffix[20];
     std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(gen() & 0xFFFFFFFFu));
     std::string name = (dir / ("." + t.filename().string() + suffix)).string();
-    if (CreateLaheyFile(F, name, Fuji, Emes)) return name;
+    // Made and in flight under one hold of the stop signals.
+    const rt::stops_held held;
+    if (CreateLaheyFile(F, name, Fuji, Emes)) {
+      rt::note_in_flight(name);
+      return name;
+    }
     if (errno != EEXIST) return {};
   }
   return {};
@@ -218,15 +224,13 @@ std::string CreateBeside(const std::string& Target, bool Fuji, THarStream& F, st
 bool CommitBeside(THarStream& F, const std::string& Temp, const std::string& Target, std::string& Emes) {
   std::string sys;
   if (!F.Close(sys)) {
-    ::unlink(Temp.c_str());
+    rt::discard_temp(Temp);
     Emes = "cannot write to disk (" + (sys.empty() ? std::string("probably not enough disk space") : sys) + ")";
     return false;
   }
-  std::error_code ec;
-  std::filesystem::rename(Temp, Target, ec);
-  if (ec) {
-    ::unlink(Temp.c_str());
-    Emes = "Cannot replace file " + Target + " (" + ec.message() + ")";
+  if (const int e = rt::commit_temp(Temp, Target); e != 0) {
+    rt::discard_temp(Temp);
+    Emes = "Cannot replace file " + Target + " (" + std::generic_category().message(e) + ")";
     return false;
   }
   return true;
@@ -243,7 +247,7 @@ bool WriteFileReplacing(const std::string& Target, const std::string& Content, s
   if (!F.Write(Content.data(), static_cast<std::int64_t>(Content.size()))) {
     const int error = errno;
     F.Abandon();
-    ::unlink(tmp.c_str());
+    rt::discard_temp(tmp);
     Emes = "cannot write to disk (" + std::string(error != 0 ? std::strerror(error) : "probably not enough disk space") + ")";
     return false;
   }

@@ -25,6 +25,7 @@
 #include "gui/engine/ssafiles.h"
 #include "gui/sim/solmdlg.h"
 #include "gui/engine/tolmekre.h"
+#include "gui/forms/appinstance.h"
 #include "gui/forms/qmutil.h"
 #include "gui/forms/waitform.h"
 #include "gui/forms/windowhelper.h"
@@ -104,6 +105,12 @@ bool IsOkToStartNewJob() {
 }
 
 void InitialiseAfterJobFinished() {
+  // The job's block of the jobs log has ended (a stop says so before).
+  NoteJobsLogBlock(false);
+  // The working folder's lock is let go; parts still ending hold it
+  // until they have ended.
+  std::string ignored;
+  (void)appinstance::TakeWorkingFolderLock("", ignored);
   dravol::state.StartedJob = 0;
   SetJobTimer(false);
   engine.BigJobDetails.Running = false;
@@ -611,6 +618,16 @@ bool WorkingFolderTakesTheJob(const std::string& FirstJob, const std::string& Fi
 bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
   const dravol::State& st = dravol::state;
   ClearWaitFormIfShowing();
+  // No job runs beside a part of an earlier one in its working folder (of
+  // a copy that was killed, or of another copy): it waits for it, or stops
+  // naming it.
+  std::string holding;
+  if (!appinstance::TakeWorkingFolderLock(dravol::SimRec().SimDir, holding)) {
+    workarea::KXMsgDlg("Cannot start the job since a part of an earlier job in the working folder " +
+                           dravol::SimRec().SimDir + " is still running: " + holding + ".",
+                       wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
   // A batch run asks no one.
   if (!st.FewerMessages && !st.BatchMode) {
     // OK is the box's default: Enter starts the job, as a click on OK does
@@ -637,7 +654,7 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
     if (engine.FirstSlot == 1 && engine.LastSlot == 2) lines.push_back("  [Allowing two concurrent jobs.]");
     if (engine.FirstSlot == 1 && engine.LastSlot == 1) lines.push_back("  [Allowing just one job (job number 1).]");
     if (engine.FirstSlot == 2 && engine.LastSlot == 2) lines.push_back("  [Allowing just one job (job number 2).]");
-    AppendStringListToJobsLogFile(false, lines, 0);
+    if (AppendStringListToJobsLogFile(false, lines, 0)) NoteJobsLogBlock(true);
   }
   if (!ssa::state.SSARunning && !HandleOldOutputs(FirstJob, FirstPart, Why)) return false;
   return true;

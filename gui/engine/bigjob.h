@@ -160,6 +160,25 @@ std::string JobsLogTime();
 // The line that names the jobs log's loss (dravol::state.JobsLogError).
 std::string JobsLogLossText();
 
+// ---- The line of a stop ---------------------------------------------------------------
+//
+// A job stopped before its end (a stop signal, Cancel Job, the window
+// closed) ends its blocks of the logs with one line that says how:
+//   bigjobs.log:   "WHOLE JOB STOPPED BY SIGNAL 15 (SIGTERM) at 2027-01-02 05:47:53"
+//                  "WHOLE JOB STOPPED BY CANCEL JOB at ..."
+//                  "WHOLE JOB STOPPED BY CLOSING THE WINDOW at ..."
+//   BatchJobs.log: "Job stopped by signal 15 (SIGTERM) 02/01/2027 05:47:53" and the
+//                  block's closing line of "+", as a finished block ends.
+// A block is open from its first line to its own end; only an open block
+// gets the line, once.
+enum class TJobStop { CancelJob, WindowClosed };
+void NoteJobsLogBlock(bool Open);
+void NoteBatchJobsLogBlock(bool Open, const std::string& EndLine = "");
+void NoteJobStopped(TJobStop How);
+// Makes the stop signals write their line (from the signal's handler, after
+// the parts have ended).
+void NoteStopSignalsInLogs();
+
 // ---- Keep-awake -----------------------------------------------------------------------
 
 // Keeps the system awake while parts run (through platform/power).

@@ -5,8 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <cstring>
 #include <cmath>
 #include <fstream>
@@ -31,9 +33,171 @@
 #include "platform/power/power.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/process/process.h"
 #include "runtime/file_make.h"
 
 namespace runeng {
+
+// ---- The line of a stop ---------------------------------------------------------------------
+//
+// The line is written from a signal handler too: the logs' names, the
+// closing line and the local time's offset are kept in fixed buffers while
+// a block is open, and the line is made and written with calls that are
+// safe in a handler (no allocation, no locale, no time zone look-up).
+
+namespace {
+
+constexpr std::size_t kNoteName = 4096;
+struct TStopLog {
+  char Name[kNoteName] = {};
+  char EndLine[128] = {};
+  std::atomic<bool> Open{false};
+};
+TStopLog StopJobsLog, StopBatchLog;
+std::atomic<long> StopUtcOffset{0};
+
+// Appends TEXT to the buffer at POS (within CAP, the last byte kept for 0).
+void Put(char* Buf, std::size_t Cap, std::size_t& Pos, const char* Text) {
+  while (*Text && Pos + 1 < Cap) Buf[Pos++] = *Text++;
+  Buf[Pos] = 0;
+}
+void PutNumber(char* Buf, std::size_t Cap, std::size_t& Pos, long N, int Width) {
+  char d[24];
+  int k = 0;
+  do {
+    d[k++] = static_cast<char>('0' + N % 10);
+    N /= 10;
+  } while (N > 0 && k < 23);
+  while (k < Width && k < 23) d[k++] = '0';
+  char out[24];
+  for (int i = 0; i < k; ++i) out[i] = d[k - 1 - i];
+  out[k] = 0;
+  Put(Buf, Cap, Pos, out);
+}
+
+// The local time now as each log writes its times: "dd/mm/yyyy hh:mm:ss"
+// (the batch jobs log), else "yyyy-mm-dd hh:mm:ss".
+void PutNow(char* Buf, std::size_t Cap, std::size_t& Pos, bool Batch) {
+  timespec ts{};
+  clock_gettime(CLOCK_REALTIME, &ts);
+  const long long t = static_cast<long long>(ts.tv_sec) + StopUtcOffset.load();
+  long long days = t >= 0 ? t / 86400 : (t - 86399) / 86400;
+  const long secs = static_cast<long>(t - days * 86400);
+  // The civil date of a count of days since 1970-01-01.
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long doe = static_cast<long>(days - era * 146097);
+  const long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const long mp = (5 * doy + 2) / 153;
+  const long day = doy - (153 * mp + 2) / 5 + 1;
+  const long month = mp < 10 ? mp + 3 : mp - 9;
+  const long year = static_cast<long>(yoe + era * 400) + (month <= 2 ? 1 : 0);
+  if (Batch) {
+    PutNumber(Buf, Cap, Pos, day, 2);
+    Put(Buf, Cap, Pos, "/");
+    PutNumber(Buf, Cap, Pos, month, 2);
+    Put(Buf, Cap, Pos, "/");
+    PutNumber(Buf, Cap, Pos, year, 4);
+  } else {
+    PutNumber(Buf, Cap, Pos, year, 4);
+    Put(Buf, Cap, Pos, "-");
+    PutNumber(Buf, Cap, Pos, month, 2);
+    Put(Buf, Cap, Pos, "-");
+    PutNumber(Buf, Cap, Pos, day, 2);
+  }
+  Put(Buf, Cap, Pos, " ");
+  PutNumber(Buf, Cap, Pos, secs / 3600, 2);
+  Put(Buf, Cap, Pos, ":");
+  PutNumber(Buf, Cap, Pos, secs / 60 % 60, 2);
+  Put(Buf, Cap, Pos, ":");
+  PutNumber(Buf, Cap, Pos, secs % 60, 2);
+}
+
+void RememberUtcOffset() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  if (localtime_r(&t, &tm)) StopUtcOffset.store(tm.tm_gmtoff);
+}
+
+// How the job stopped, in the words of each log: SIG > 0 a signal, else
+// HOW.
+void PutHow(char* Buf, std::size_t Cap, std::size_t& Pos, bool Batch, int Sig, TJobStop How) {
+  if (Sig > 0) {
+    Put(Buf, Cap, Pos, Batch ? "signal " : "SIGNAL ");
+    PutNumber(Buf, Cap, Pos, Sig, 1);
+    if (const char* abbrev = sigabbrev_np(Sig)) {
+      Put(Buf, Cap, Pos, " (SIG");
+      Put(Buf, Cap, Pos, abbrev);
+      Put(Buf, Cap, Pos, ")");
+    }
+    return;
+  }
+  if (How == TJobStop::CancelJob) Put(Buf, Cap, Pos, Batch ? "Cancel Job" : "CANCEL JOB");
+  else Put(Buf, Cap, Pos, Batch ? "closing the window" : "CLOSING THE WINDOW");
+}
+
+void AppendStopLine(TStopLog& Log, bool Batch, int Sig, TJobStop How) {
+  bool open = true;
+  if (!Log.Open.compare_exchange_strong(open, false)) return;
+  char line[512];
+  std::size_t pos = 0;
+  Put(line, sizeof line, pos, Batch ? "Job stopped by " : "WHOLE JOB STOPPED BY ");
+  PutHow(line, sizeof line, pos, Batch, Sig, How);
+  Put(line, sizeof line, pos, Batch ? " " : " at ");
+  PutNow(line, sizeof line, pos, Batch);
+  Put(line, sizeof line, pos, "\r\n");
+  if (Log.EndLine[0]) {
+    Put(line, sizeof line, pos, Log.EndLine);
+    Put(line, sizeof line, pos, "\r\n");
+  }
+  // The log exists (its block was begun): it is appended to, never made
+  // anew and never through a link.
+  const int fd = ::open(Log.Name, O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  for (std::size_t done = 0; done < pos;) {
+    const ssize_t w = ::write(fd, line + done, pos - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  ::close(fd);
+}
+
+void OpenStopLog(TStopLog& Log, const std::string& Name, const std::string& EndLine) {
+  Log.Open.store(false);
+  if (Name.empty() || Name.size() >= kNoteName || EndLine.size() >= sizeof Log.EndLine) return;
+  std::memcpy(Log.Name, Name.c_str(), Name.size() + 1);
+  std::memcpy(Log.EndLine, EndLine.c_str(), EndLine.size() + 1);
+  RememberUtcOffset();
+  Log.Open.store(true);
+}
+
+void StopSignalNote(int Sig) {
+  const int saved = errno;
+  AppendStopLine(StopBatchLog, true, Sig, TJobStop::CancelJob);
+  AppendStopLine(StopJobsLog, false, Sig, TJobStop::CancelJob);
+  errno = saved;
+}
+
+}  // namespace
+
+void NoteJobsLogBlock(bool Open) {
+  if (Open) OpenStopLog(StopJobsLog, dravol::state.JobsLogFile, "");
+  else StopJobsLog.Open.store(false);
+}
+
+void NoteBatchJobsLogBlock(bool Open, const std::string& EndLine) {
+  if (Open) OpenStopLog(StopBatchLog, dravol::state.BatchJobsLogFile, EndLine);
+  else StopBatchLog.Open.store(false);
+}
+
+void NoteJobStopped(TJobStop How) {
+  AppendStopLine(StopBatchLog, true, 0, How);
+  AppendStopLine(StopJobsLog, false, 0, How);
+}
+
+void NoteStopSignalsInLogs() { plat::proc::note_stop_signals(StopSignalNote); }
 
 namespace {
 

@@ -176,6 +176,7 @@ void StopBigSimJob() {
 
 void EndBigJobAtCloseDown() {
   if (engine.BigJobDetails.Running) {
+    if (!dravol::state.BatchMode) NoteJobStopped(TJobStop::WindowClosed);
     StopBigSimJob();
     CleanUpAfterBigSimJob(false);
   } else {
@@ -707,6 +708,7 @@ void JobTimerRoutine() {
   if (!big) ClearWaitFormIfShowing();
   if (b.AbortSolve) {
     if (big) {
+      NoteJobStopped(TJobStop::CancelJob);
       StopBigSimJob();
       CleanUpAfterBigSimJob(false);
     } else if (b.SingleJobHandle.hProcess != 0) {

@@ -8,14 +8,21 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 
 #include "gui/forms/windowhelper.h"
 #include "gui/support/kxauditlog.h"
 #include "gui/support/kxsysutils_strings.h"
 #include "gui/support/locdirs.h"
+#include "platform/process/process.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 #include "runtime/process_exit.h"
@@ -31,6 +38,7 @@ std::string server_path;
 std::string current_name;
 int keep_fd = -1;
 std::string keep_folder;
+int work_fd = -1;
 
 // Opens and locks FILE (exclusive, not waiting): the descriptor, -1 with
 // errno EWOULDBLOCK when another process holds it, -1 with the reason
@@ -43,6 +51,52 @@ int LockFile(const std::string& file) {
   ::close(fd);
   errno = e;
   return -1;
+}
+
+// The processes of this user that have FILE open: pid and command line.
+std::vector<std::pair<pid_t, std::string>> Holders(const std::string& file) {
+  std::vector<std::pair<pid_t, std::string>> found;
+  struct stat want {};
+  if (::stat(file.c_str(), &want) != 0) return found;
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    if (name == std::to_string(::getpid())) continue;
+    std::error_code fe;
+    bool holds = false;
+    for (fs::directory_iterator f(it->path() / "fd", fe), fend; !fe && f != fend; f.increment(fe)) {
+      struct stat st {};
+      if (::stat(f->path().c_str(), &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino) {
+        holds = true;
+        break;
+      }
+    }
+    if (!holds) continue;
+    std::ifstream in(it->path() / "cmdline", std::ios::binary);
+    std::string cmd((std::istreambuf_iterator<char>(in)), {});
+    while (!cmd.empty() && cmd.back() == '\0') cmd.pop_back();
+    for (char& c : cmd)
+      if (c == '\0') c = ' ';
+    found.emplace_back(static_cast<pid_t>(std::stol(name)), cmd);
+  }
+  return found;
+}
+
+// The process that took the lock of FD (its number is the file's text), 0
+// when the file names none.
+pid_t LockTaker(int fd) {
+  char buf[32] = {};
+  const ssize_t n = ::pread(fd, buf, sizeof buf - 1, 0);
+  return n > 0 ? static_cast<pid_t>(std::atol(buf)) : 0;
+}
+
+// The lock of FD is this process's: the file names it, and the parts it
+// starts hold the lock with it.
+void OwnKeepLock(int fd) {
+  const std::string me = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, me.data(), me.size(), 0);
+  plat::proc::keep_open_in_parts(fd);
 }
 
 bool SameUser(int fd) {
@@ -176,21 +230,88 @@ void ShowOtherAppInstance() {
   if (answered) throw rt::ProcessExit(0);
 }
 
-bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name) {
+bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std::string* PartsRunning,
+                        std::chrono::milliseconds Grace) {
+  if (PartsRunning) PartsRunning->clear();
   if (keep_fd >= 0 && keep_folder == Folder) return true;
-  if (keep_fd >= 0) ::close(keep_fd);
+  if (keep_fd >= 0) {
+    plat::proc::stop_keeping_open(keep_fd);
+    ::close(keep_fd);
+  }
   keep_fd = -1;
   keep_folder.clear();
   if (Folder.empty()) return true;
   const std::string file = Folder + "/" + InstanceName(Name) + "-keep.lock";
   keep_fd = LockFile(file);
+  if (keep_fd < 0 && errno == EWOULDBLOCK) {
+    // Held by a running copy, or only by the parts of a copy that has
+    // ended (killed, crashed): those end with it, and are waited for.
+    const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const pid_t taker = fd >= 0 ? LockTaker(fd) : 0;
+    bool copyRuns = taker <= 0;
+    for (const auto& h : Holders(file))
+      if (h.first == taker) copyRuns = true;
+    // Those parts are ended by the system when their run ends, within a
+    // grace of seconds.
+    const auto until = std::chrono::steady_clock::now() + Grace;
+    while (fd >= 0 && !copyRuns && keep_fd < 0) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        keep_fd = fd;
+        break;
+      }
+      if (std::chrono::steady_clock::now() >= until) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (keep_fd < 0) {
+      if (fd >= 0) ::close(fd);
+      if (!copyRuns && PartsRunning) {
+        for (const auto& h : Holders(file))
+          *PartsRunning += (PartsRunning->empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) +
+                           " (" + h.second + ")";
+        if (PartsRunning->empty()) *PartsRunning = "a process of an earlier run";
+      }
+      errno = EWOULDBLOCK;
+    }
+  }
   if (keep_fd >= 0) {
+    OwnKeepLock(keep_fd);
     keep_folder = Folder;
     return true;
   }
   if (errno == EWOULDBLOCK) return false;
   kxauditlog::WriteAuditLog("Keep folder lock " + file + " cannot be taken: " + std::strerror(errno),
                             kxauditlog::atWarning);
+  return true;
+}
+
+bool TakeWorkingFolderLock(const std::string& Folder, std::string& Holding, std::chrono::milliseconds Grace) {
+  Holding.clear();
+  if (work_fd >= 0) {
+    plat::proc::stop_keeping_open(work_fd);
+    ::close(work_fd);
+    work_fd = -1;
+  }
+  if (Folder.empty()) return true;
+  const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return true;
+  const auto until = std::chrono::steady_clock::now() + Grace;
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno != EWOULDBLOCK) {
+      ::close(fd);
+      return true;
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      for (const auto& h : Holders(Folder))
+        Holding += (Holding.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" +
+                   h.second + ")";
+      if (Holding.empty()) Holding = "another process";
+      ::close(fd);
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  work_fd = fd;
+  plat::proc::keep_open_in_parts(fd);
   return true;
 }
 
@@ -201,9 +322,14 @@ void FinishAppInstance() {
     server_fd = -1;
   }
   CloseInstance(CurrentAppInstance);
-  if (keep_fd >= 0) ::close(keep_fd);
+  if (keep_fd >= 0) {
+    plat::proc::stop_keeping_open(keep_fd);
+    ::close(keep_fd);
+  }
   keep_fd = -1;
   keep_folder.clear();
+  std::string ignored;
+  (void)TakeWorkingFolderLock("", ignored);
 }
 
 }  // namespace appinstance

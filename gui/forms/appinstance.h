@@ -4,6 +4,7 @@
 // finds the lock taken and can ask the first copy to raise its window.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -47,7 +48,23 @@ void ShowOtherAppInstance();
 // is released first). False when another running copy holds it; true also
 // when no lock can be made there (a warning in the audit log), as the
 // single-instance check goes on without one.
-bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "");
+// The parts the program starts hold the lock with it, so that it stays
+// held while a part runs after the program was killed. A lock held only by
+// such parts is waited for (about ten seconds, the system ends them with
+// their program); when they still run, false with what they are ("process
+// 123 (minicge -cmf ...)") in PartsRunning.
+bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "",
+                        std::string* PartsRunning = nullptr,
+                        std::chrono::milliseconds Grace = std::chrono::seconds(10));
+// The lock of a working folder while a job runs in it: `flock` on the
+// folder itself (nothing is written into it), held by the job's parts with
+// the program. Taken, or waited for (at most GRACE) while another process
+// holds it, as the parts of a killed job do until they end; false with
+// what holds it ("process 123 (...)") in Holding when it is still held
+// after the wait. True when the folder cannot be opened (nothing to run
+// beside). "" releases it.
+bool TakeWorkingFolderLock(const std::string& Folder, std::string& Holding,
+                           std::chrono::milliseconds Grace = std::chrono::seconds(10));
 // Stops answering and releases the locks (the unit's end).
 void FinishAppInstance();
 

@@ -1,5 +1,9 @@
 #include "gui/forms/appinstance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <thread>
@@ -82,6 +86,85 @@ TEST_F(SingleInstance, NamesAndTheSameProcessAsSecondCopy) {
   appinstance::TAppInstanceRec d = appinstance::CheckInstance(name);
   EXPECT_TRUE(d.IsFirst);
   appinstance::CloseInstance(d);
+}
+
+// A keep folder's lock taken by a copy that has ended while a part it
+// started still runs: the part holds the lock, a new copy waits for it and
+// names it when it still runs after the wait; a copy that runs is not
+// waited for.
+TEST_F(SingleInstance, AKeepLockHeldOnlyByAnEndedCopysPartIsWaitedForAndNamed) {
+  const std::string keep = t.str() + "/keep";
+  ASSERT_EQ(::mkdir(keep.c_str(), 0700), 0);
+  plat::proc::spawn_request r;
+  r.program = KX_INSTANCE_PROBE;
+  r.args = {"keep", name, keep, "1.5"};
+  plat::proc::spawn_result s = plat::proc::spawn(r);
+  ASSERT_EQ(s.error, 0);
+  while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) {}
+  std::uint32_t code = 99;
+  plat::proc::exit_code(s.handle, code);
+  plat::proc::close_handle(s.handle);
+  ASSERT_EQ(code, 0u);
+  std::string parts;
+  EXPECT_FALSE(appinstance::TakeKeepFolderLock(keep, name, &parts, std::chrono::milliseconds(100)));
+  EXPECT_NE(parts.find("process "), std::string::npos) << parts;
+  EXPECT_NE(parts.find("(/bin/sh -c trap '' TERM; sleep 1.5)"), std::string::npos) << parts;
+  EXPECT_TRUE(appinstance::TakeKeepFolderLock(keep, name, &parts, std::chrono::seconds(10)));
+  EXPECT_EQ(parts, "");
+  // Now this process holds it: another copy is refused at once, with no
+  // part named.
+  r.args = {"keep", name, keep, "0"};
+  s = plat::proc::spawn(r);
+  ASSERT_EQ(s.error, 0);
+  while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) {}
+  plat::proc::exit_code(s.handle, code);
+  plat::proc::close_handle(s.handle);
+  EXPECT_EQ(code, 1u);
+  appinstance::TakeKeepFolderLock("");
+}
+
+// A working folder whose lock another process holds (a part of a killed
+// job): waited for, then named when still held; taken once it ends, and
+// held with this process by the parts it starts.
+TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
+  const std::string work = t.str() + "/work";
+  ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    const int fd = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
+    const char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    ::usleep(700000);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(c, 'y');
+  std::string holding;
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::milliseconds(100)));
+  EXPECT_NE(holding.find("process " + std::to_string(holder) + " ("), std::string::npos) << holding;
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::seconds(10)));
+  EXPECT_EQ(holding, "");
+  int st = 0;
+  ::waitpid(holder, &st, 0);
+  // A part started now holds it after this process lets it go.
+  plat::proc::spawn_request r;
+  r.program = "/bin/sleep";
+  r.args = {"0.5"};
+  plat::proc::spawn_result s = plat::proc::spawn(r);
+  ASSERT_EQ(s.error, 0);
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", holding));
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::milliseconds(100)));
+  EXPECT_NE(holding.find("(/bin/sleep 0.5)"), std::string::npos) << holding;
+  while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) {}
+  plat::proc::close_handle(s.handle);
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::seconds(10)));
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", holding));
 }
 
 TEST(KitStartStop, StartsAndStopsInOrder) {

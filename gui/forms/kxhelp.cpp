@@ -22,6 +22,7 @@ void OpenDocument(const std::string& target) {
   plat::proc::spawn_request r;
   r.program = "xdg-open";
   r.args = {target};
+  r.end_with_caller = false;  // the page stays open when the window closes
   plat::proc::spawn_result s = plat::proc::spawn(r);
   if (s.error == 0) plat::proc::close_handle(s.handle);
 }

@@ -125,12 +125,13 @@ void WriteProgInfoOnTextFile(rtl::TextFile& F, const std::string& ProgName, bool
 
 bool KXShellExecute(const std::string& /*Title*/, wnd::HWND Parent, const std::string& Program,
                     const std::vector<std::string>& Arguments, const std::string& Folder, int /*ShowCmd*/,
-                    winext::TProcessInformation& pi, bool OwnProcessGroup) {
+                    winext::TProcessInformation& pi, bool OwnProcessGroup, bool EndsWithCaller) {
   plat::proc::spawn_request r;
   r.program = Program;
   r.args = Arguments;
   r.working_dir = Folder;
   r.new_process_group = OwnProcessGroup;
+  r.end_with_caller = EndsWithCaller;
   plat::proc::spawn_result s = plat::proc::spawn(r);
   if (s.error != 0) {
     // An empty name is the command processor's when none was found (the
@@ -187,7 +188,7 @@ void ShellToDOS(const std::string& TargetDir, const std::string& ProgDir, const 
     return;
   }
   winext::TProcessInformation pi;
-  if (!KXShellExecute("", Parent, Launcher, {"/c", bat}, ProgDir, 1, pi)) {
+  if (!KXShellExecute("", Parent, Launcher, {"/c", bat}, ProgDir, 1, pi, false, false)) {
     kxutil::DeleteFile(bat);
     workarea::KXMsgDlg("Unable to run " + Launcher, wnd::mtError, wnd::Btns(wnd::mbOK), 0, Parent);
     return;
@@ -240,7 +241,7 @@ void RunTessary2(const std::string& ConfiguredProgram, const std::string& ProgDi
   }
   std::string start = fs::is_directory(WorkDir, ec) ? WorkDir : std::string("/");
   winext::TProcessInformation pi;
-  if (!KXShellExecute("", 0, program, args, start, 1, pi)) {
+  if (!KXShellExecute("", 0, program, args, start, 1, pi, false, false)) {
     workarea::KXMsgDlg("Could not run \r\n" + program, wnd::mtError, wnd::Btns(wnd::mbOK), 0);
     return;
   }

@@ -207,7 +207,12 @@ bool AppendToBatchJobsLog(const std::vector<std::string>& Lines) {
   std::string text;
   for (const auto& l : Lines) text += l + "\r\n";
   std::string err;
-  if (runeng::AppendBytesToFile(state.BatchJobsLogFile, text, err)) return true;
+  // A block that ends here is no longer one a stop would end.
+  if (!Lines.empty() && Lines.back() == kEndPlus) runeng::NoteBatchJobsLogBlock(false);
+  if (runeng::AppendBytesToFile(state.BatchJobsLogFile, text, err)) {
+    if (!Lines.empty() && Lines.front() == kStartPlus) runeng::NoteBatchJobsLogBlock(true, kEndPlus);
+    return true;
+  }
   // The first failure is the one the end of the run names.
   if (batch.LogWriteError.empty()) batch.LogWriteError = err;
   return false;

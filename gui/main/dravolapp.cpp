@@ -200,9 +200,19 @@ void FormCreate(const std::vector<std::string>& Params) {
   // The keep folder's run records and logs are one copy's, whatever the
   // runtime folder of the single-instance lock: a batch run beside a copy
   // that keeps them is refused before it reads or writes any of them.
-  if (s.KeepFolderOk && !appinstance::TakeKeepFolderLock(s.KeepFolder, "dravolin") && s.BatchMode) {
-    RefuseSecondCopyInBatch();
-    throw rt::ProcessExit(1);
+  std::string partsRunning;
+  if (s.KeepFolderOk && !appinstance::TakeKeepFolderLock(s.KeepFolder, "dravolin", &partsRunning)) {
+    // A run beside a part of an earlier run would work on the files that
+    // part is writing: refused in both modes, naming it.
+    if (!partsRunning.empty()) {
+      ErrorBox("Cannot run since a part of an earlier run of Dravolin in the keep folder " + s.KeepFolder +
+               " is still running: " + partsRunning + ".");
+      throw rt::ProcessExit(1);
+    }
+    if (s.BatchMode) {
+      RefuseSecondCopyInBatch();
+      throw rt::ProcessExit(1);
+    }
   }
   runeng::SetUpKeepRunInfo(s.KeepFolder, s.KeepRunInfo);
   s.EditorProgram.clear();
@@ -225,6 +235,8 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.JobsLogFile = s.KeepFolder.empty() ? "" : kxsysutils::MakeFullFileName(s.KeepFolder, "bigjobs.log");
   s.BatchJobsLogFile = s.KeepFolder.empty() ? "" : kxsysutils::MakeFullFileName(s.KeepFolder, "BatchJobs.log");
   s.AddtoJobsLogFile1 = s.AddToJobsLog = true;
+  // A job stopped by a signal ends its blocks of both logs saying so.
+  runeng::NoteStopSignalsInLogs();
   s.NeverUseBatJobforSims1 = false;
   if (s.AddToJobsLog) {
     (void)CreateJobsLogFileIfNecessary();

@@ -88,6 +88,12 @@ class RunWindowTest : public app_test::AppTest {
   }
   // Runs the event loop until the job ends (within two minutes), calling
   // `each` after every round; false when it did not end.
+  // The text's last line (CR LF ended) begins with START, and is the only
+  // line that does.
+  static bool LastLineBegins(const std::string& Text, const std::string& Start) {
+    const std::size_t at = Text.rfind("\r\n" + Start);
+    return at != std::string::npos && Text.find(Start) == at + 2 && Text.find("\r\n", at + 2) == Text.size() - 2;
+  }
   static bool UntilTheJobEnds(const std::function<void()>& each) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
@@ -201,9 +207,45 @@ TEST_F(RunWindowTest, ClosingDownDuringAJobEndsItsPrograms) {
   const std::string jobs = app_test::ReadFile(path("keep/bigjobs.log"));
   EXPECT_NE(jobs.find("START Base: sim for year"), std::string::npos) << jobs;
   EXPECT_EQ(jobs.find("END "), std::string::npos) << jobs;
+  // The job's block ends saying how the job stopped, once.
+  EXPECT_TRUE(LastLineBegins(jobs, "WHOLE JOB STOPPED BY CLOSING THE WINDOW at ")) << jobs;
   for (const auto& e : std::filesystem::directory_iterator(R().SimDir))
     EXPECT_NE(e.path().extension(), ".sl4") << e.path();
   EXPECT_FALSE(std::filesystem::exists(runeng::RunIniFileName(dravol::state.KeepRunInfo, 1)));
+}
+
+// Cancel Job while the Base of the first period solves, Yes to killing it:
+// the job's block of the jobs log ends with the line that says so, and a
+// later stop signal (the job is over) adds nothing.
+TEST_F(RunWindowTest, CancelJobEndsTheJobsBlockSayingSo) {
+  const std::string trace = path("trace.txt");
+  ::setenv("KX_STANDIN_TRACE", trace.c_str(), 1);
+  ::setenv("KX_STANDIN_HANG", "bs1b-1998sim", 1);
+  dravol::state.AddtoJobsLogFile1 = true;
+  dravol::state.JobsLogFile = path("keep/bigjobs.log");
+  app_test::WriteFile(dravol::state.JobsLogFile, "");
+  seam->Answer(wnd::mrNo);   // no Solution files for shocks
+  seam->Answer(wnd::mrYes);  // "Do you really want to kill this job?"
+  seam->Answer(wnd::mrOk);   // "Solve job aborted via Cancel button"
+  form->RunAllPanel->Click();
+  ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
+  bool cancelled = false;
+  const bool ended = UntilTheJobEnds([&] {
+    if (!cancelled && app_test::ReadFile(trace).find("start vosk bs1b-1998sim.sti") != std::string::npos) {
+      cancelled = true;
+      form->CancelBigJobPanel->Click();
+    }
+  });
+  ::unsetenv("KX_STANDIN_HANG");
+  ::unsetenv("KX_STANDIN_TRACE");
+  ASSERT_TRUE(ended) << "the job did not end";
+  ASSERT_TRUE(cancelled) << "the model never started";
+  EXPECT_EQ(Dialog(seam->Shown().size() - 1).Text, "Solve job aborted via Cancel button");
+  const std::string jobs = app_test::ReadFile(path("keep/bigjobs.log"));
+  EXPECT_NE(jobs.find("BEGINNING A JOB at "), std::string::npos) << jobs;
+  EXPECT_TRUE(LastLineBegins(jobs, "WHOLE JOB STOPPED BY CANCEL JOB at ")) << jobs;
+  runeng::NoteJobStopped(runeng::TJobStop::WindowClosed);
+  EXPECT_EQ(app_test::ReadFile(path("keep/bigjobs.log")), jobs);
 }
 
 // While the job runs the bottom panel holds only what stops it: the run

@@ -29,7 +29,9 @@ bool Start(const std::string& Program, const std::vector<std::string>& Args) {
   const std::string folder = SimRec().SimDir;
   if (ProgramStarter) return ProgramStarter(Program, Args, folder);
   winext::TProcessInformation pi;
-  if (!qmutil::KXShellExecute("", wnd::MainForm() ? wnd::MainForm()->Handle() : 0, Program, Args, folder, 1, pi))
+  // The user's editor or viewer stays open when the window closes.
+  if (!qmutil::KXShellExecute("", wnd::MainForm() ? wnd::MainForm()->Handle() : 0, Program, Args, folder, 1, pi,
+                              false, false))
     return false;
   plat::proc::close_handle(pi.hProcess);
   return true;

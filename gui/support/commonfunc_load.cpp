@@ -154,13 +154,13 @@ TResult<> replace_file(const std::string& name, const std::string& S, rtl::TEnco
       if (::fsync(file.Handle()) != 0) throw rtl::EWriteError("Cannot overwrite file.");
       file.Close();
     }
-    if (::rename(tmpl.c_str(), name.c_str()) != 0) {
-      ::unlink(tmpl.c_str());
+    if (rt::commit_temp(tmpl, name) != 0) {
+      rt::discard_temp(tmpl);
       return r.SetResult(false, 1, "Cannot overwrite file.");
     }
     plat::sys::sync_folder_of(name);
   } catch (const rtl::Exception& e) {
-    ::unlink(tmpl.c_str());
+    rt::discard_temp(tmpl);
     return r.SetResult(false, 1, e.Message);
   }
   r.OK = true;

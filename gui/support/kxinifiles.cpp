@@ -301,9 +301,10 @@ void TMemIniFile::WriteFile() {
   // On the disk before it replaces the old file, and the rename after it.
   ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
-  if (!ok || std::rename(name.c_str(), FFileName.c_str()) != 0) {
-    int err = errno;
-    unlink(name.c_str());
+  int err = 0;
+  if (!ok || (err = rt::commit_temp(name, FFileName)) != 0) {
+    if (!ok) err = errno;
+    rt::discard_temp(name);
     throw rtl::EFCreateError("Cannot create file \"" + FFileName + "\". " + rtl::InOutErrorText(err));
   }
   plat::sys::sync_folder_of(FFileName);

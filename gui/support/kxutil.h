@@ -24,12 +24,13 @@ using kxgenfunc::TResult;
 // The arguments reach the program one for one, whatever characters they hold.
 TResult<> KXShellExecuteBaseEx(const std::string& title, std::uint64_t parent_window, const std::string& program,
                                const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
-                               winext::TProcessInformation& pi, bool elevated);
+                               winext::TProcessInformation& pi, bool elevated, bool ends_with_caller = true);
 // The same, never elevated: returns OK and the message (empty on success).
 bool KXShellExecuteBase(const std::string& title, std::uint64_t parent_window, const std::string& program,
                         const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
                         winext::TProcessInformation& pi, std::string& error_message);
-// Starts a program that nobody follows: its handles are closed at once.
+// Starts a program that nobody follows: its handles are closed at once, and
+// it goes on when this program ends (a viewer the user opened).
 TResult<> KXShellExecuteNoWait(const std::string& title, std::uint64_t parent_window, const std::string& program,
                                const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
                                bool elevated);

@@ -6,10 +6,10 @@ namespace kxutil {
 
 TResult<> KXShellExecuteBaseEx(const std::string& title, std::uint64_t parent_window, const std::string& program,
                                const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
-                               winext::TProcessInformation& pi, bool elevated) {
+                               winext::TProcessInformation& pi, bool elevated, bool ends_with_caller) {
   TResult<> r;
   general::TSysResult s = winext::SysShellExecuteEx(title, parent_window, program, args, working_folder, show_cmd,
-                                                    pi, elevated, "", -1, -1, -1);
+                                                    pi, elevated, "", -1, -1, -1, ends_with_caller);
   commonfunc::SetResult(r, s.OK, s.Code, s.Msg);
   return r;
 }
@@ -26,7 +26,8 @@ TResult<> KXShellExecuteNoWait(const std::string& title, std::uint64_t parent_wi
                                const std::vector<std::string>& args, const std::string& working_folder, int show_cmd,
                                bool elevated) {
   winext::TProcessInformation pi;
-  TResult<> r = KXShellExecuteBaseEx(title, parent_window, program, args, working_folder, show_cmd, pi, elevated);
+  TResult<> r =
+      KXShellExecuteBaseEx(title, parent_window, program, args, working_folder, show_cmd, pi, elevated, false);
   winext::SysTaskCloseHandles(pi);
   return r;
 }

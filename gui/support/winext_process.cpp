@@ -19,7 +19,7 @@ std::string SysBuildCommandLine(const std::string& program, const std::string& p
 general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t, const std::string& program,
                                       const std::vector<std::string>& args, const std::string& working_folder, int,
                                       TProcessInformation& pi, bool elevated, const std::string&, int std_in,
-                                      int std_out, int std_err) {
+                                      int std_out, int std_err, bool ends_with_caller) {
   general::TSysResult res;
   res.Clear(false);
   (void)title;
@@ -36,6 +36,7 @@ general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t, c
   r.stdin_fd = std_in;
   r.stdout_fd = std_out;
   r.stderr_fd = std_err;
+  r.end_with_caller = ends_with_caller;
   plat::proc::spawn_result s = plat::proc::spawn(r);
   if (s.error != 0) return res.SetResult(false, s.error, s.message);
   pi.hProcess = s.handle;

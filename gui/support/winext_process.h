@@ -44,7 +44,7 @@ general::TSysResult SysShellExecuteEx(const std::string& title, std::uint64_t pa
                                       const std::string& program, const std::vector<std::string>& args,
                                       const std::string& working_folder, int show_cmd, TProcessInformation& pi,
                                       bool elevated, const std::string& desktop, int std_in, int std_out,
-                                      int std_err);
+                                      int std_err, bool ends_with_caller = true);
 
 // The path trimmed, and enclosed in double quotes when it holds a blank or
 // one of & < > ( ) @ ^ | , unless it is enclosed already.

@@ -3,7 +3,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -14,11 +15,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "runtime/clock.h"
+#include "runtime/file_make.h"
 
 extern char** environ;
 
@@ -115,6 +119,9 @@ class start_guard {
 // program, and takes it as soon as that program has its slot.
 std::atomic<pid_t> main_thread{0};
 
+// What the program notes of the stop once its programs have ended.
+std::atomic<void (*)(int)> stop_note{nullptr};
+
 void end_children_and_stop(int sig) {
   const int saved = errno;
   const pid_t to = main_thread.load();
@@ -149,9 +156,116 @@ void end_children_and_stop(int sig) {
   }
   for (auto& s : live_slots)
     if (const std::int64_t v = s.load(); v != 0) kill(target_of(v), SIGKILL);
+  // What this program was writing beside its names goes: a stop leaves the
+  // files as they were or finished, never a half-made one.
+  rt::remove_files_in_flight();
+  if (void (*note)(int) = stop_note.load()) note(sig);
   errno = saved;
   signal(sig, SIG_DFL);
   raise(sig);
+}
+
+// The descriptors every part gets open under the same number (the locks
+// that say a run is still at work), -1 for a free slot.
+constexpr std::size_t kKeptSlots = 16;
+std::atomic<int> kept_slots[kKeptSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+
+// What the child of a start does between its fork and its exec, prepared
+// before the fork.
+struct child_plan {
+  const char* exe = nullptr;
+  char* const* argv = nullptr;
+  char* const* envp = nullptr;
+  const char* folder = nullptr;
+  int fds[3] = {-1, -1, -1};
+  bool new_group = false;
+  bool end_with_caller = true;
+  pid_t caller = 0;
+  int kept[kKeptSlots] = {};
+  std::size_t kept_count = 0;
+  int report_fd = -1;
+};
+
+[[noreturn]] void child_failed(const child_plan& p, int error) {
+  ssize_t w;
+  do {
+    w = write(p.report_fd, &error, sizeof error);
+  } while (w < 0 && errno == EINTR);
+  _exit(127);
+}
+
+// Closes the descriptors from FROM up to TO (inclusive).
+void close_span(unsigned from, unsigned to) {
+  if (from > to) return;
+  if (close_range(from, to, 0) == 0) return;
+  rlimit lim{};
+  unsigned last = getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < 65536 ? static_cast<unsigned>(lim.rlim_cur) : 65536;
+  if (to < last) last = to + 1;
+  for (unsigned fd = from; fd < last; ++fd) close(static_cast<int>(fd));
+}
+
+// Only calls that are safe in the copy of a process with threads.
+[[noreturn]] void run_child(child_plan& p) {
+  // This program's handlers are not the child's: a signal that came
+  // before the exec would run them on the caller's tables.
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    struct sigaction sa {};
+    if (sigaction(sig, nullptr, &sa) != 0) continue;
+    const bool handled = (sa.sa_flags & SA_SIGINFO) || (sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN);
+    // The child takes these at their defaults even where the caller
+    // ignores them; SIGXFSZ: the caller takes a file too large as a write
+    // error, a started program keeps its own way of meeting the limit.
+    const bool own = sig == SIGPIPE || sig == SIGCHLD || sig == SIGINT || sig == SIGTERM || sig == SIGXFSZ;
+    if (!handled && !own) continue;
+    struct sigaction d {};
+    d.sa_handler = SIG_DFL;
+    sigemptyset(&d.sa_mask);
+    sigaction(sig, &d, nullptr);
+  }
+  if (p.new_group && setpgid(0, 0) != 0) child_failed(p, errno);
+  if (p.end_with_caller) {
+    // The system ends the part when its caller ends, however the caller
+    // ends. A caller that ended before the request took hold is seen
+    // here: the child then has another parent, and goes at once.
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) child_failed(p, errno);
+    if (getppid() != p.caller) _exit(128 + SIGTERM);
+  }
+  for (int i = 0; i < 3; ++i) {
+    const int fd = p.fds[i];
+    if (fd < 0) continue;
+    if (fd == i) {
+      const int fl = fcntl(i, F_GETFD);
+      if (fl >= 0) fcntl(i, F_SETFD, fl & ~FD_CLOEXEC);
+    } else if (dup2(fd, i) < 0) {
+      child_failed(p, errno);
+    }
+  }
+  if (p.folder && chdir(p.folder) != 0) child_failed(p, errno);
+  // Only the three standard streams reach the program, and the kept
+  // descriptors reach a part; the report pipe closes by the exec.
+  int open_ones[kKeptSlots + 1];
+  std::size_t n = 0;
+  open_ones[n++] = p.report_fd;
+  if (p.end_with_caller)
+    for (std::size_t k = 0; k < p.kept_count; ++k) open_ones[n++] = p.kept[k];
+  for (std::size_t a = 1; a < n; ++a)
+    for (std::size_t b = a; b > 0 && open_ones[b - 1] > open_ones[b]; --b) std::swap(open_ones[b - 1], open_ones[b]);
+  unsigned from = 3;
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned fd = static_cast<unsigned>(open_ones[k]);
+    if (fd < from) continue;
+    close_span(from, fd - 1);
+    from = fd + 1;
+  }
+  close_span(from, ~0u);
+  if (p.end_with_caller)
+    for (std::size_t k = 0; k < p.kept_count; ++k) fcntl(p.kept[k], F_SETFD, 0);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execve(p.exe, p.argv, p.envp);
+  child_failed(p, errno);
 }
 
 std::uint32_t decode_status(int status) {
@@ -298,53 +412,68 @@ spawn_result spawn(const spawn_request& request) {
   for (auto& a : argv_store) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t fa;
-  posix_spawnattr_t attr;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawnattr_init(&attr);
-  if (request.stdin_fd >= 0) posix_spawn_file_actions_adddup2(&fa, request.stdin_fd, 0);
-  if (request.stdout_fd >= 0) posix_spawn_file_actions_adddup2(&fa, request.stdout_fd, 1);
-  if (request.stderr_fd >= 0) posix_spawn_file_actions_adddup2(&fa, request.stderr_fd, 2);
-  // Only the three standard streams reach the child.
-  posix_spawn_file_actions_addclosefrom_np(&fa, 3);
-  if (!request.working_dir.empty()) posix_spawn_file_actions_addchdir_np(&fa, request.working_dir.c_str());
-  sigset_t none, def;
-  sigemptyset(&none);
-  sigemptyset(&def);
-  sigaddset(&def, SIGPIPE);
-  sigaddset(&def, SIGCHLD);
-  sigaddset(&def, SIGINT);
-  sigaddset(&def, SIGTERM);
-  // A caller that takes a file too large as a write error ignores SIGXFSZ;
-  // the programs it starts keep their own way of meeting the limit.
-  sigaddset(&def, SIGXFSZ);
-  posix_spawnattr_setsigmask(&attr, &none);
-  posix_spawnattr_setsigdefault(&attr, &def);
-  short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
-  if (request.new_process_group) {
-    posix_spawnattr_setpgroup(&attr, 0);
-    flags |= POSIX_SPAWN_SETPGROUP;
-  }
-  posix_spawnattr_setflags(&attr, flags);
-
   std::vector<char*> envp;
   std::vector<std::string> env_store = request.environment;
   for (auto& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);
+  char* const* env = request.environment.empty() ? environ : envp.data();
+
+  // Everything the child does between fork and exec is prepared here: it
+  // may only make calls that are safe in a copy of a process with threads.
+  child_plan plan;
+  plan.exe = exe.c_str();
+  plan.argv = argv.data();
+  plan.envp = env;
+  plan.folder = request.working_dir.empty() ? nullptr : request.working_dir.c_str();
+  plan.fds[0] = request.stdin_fd;
+  plan.fds[1] = request.stdout_fd;
+  plan.fds[2] = request.stderr_fd;
+  plan.new_group = request.new_process_group;
+  plan.end_with_caller = request.end_with_caller;
+  plan.caller = getpid();
+  plan.kept_count = 0;
+  for (auto& k : kept_slots)
+    if (const int fd = k.load(); fd >= 0 && plan.kept_count < kKeptSlots) plan.kept[plan.kept_count++] = fd;
+
+  int report[2];
+  if (pipe2(report, O_CLOEXEC) != 0) return fail(errno);
+  plan.report_fd = report[1];
   pid_t pid = 0;
   // The stop signals wait until the program has its slot; the program itself
-  // starts with none held back (the mask given above).
+  // starts with none held back.
   start_guard held;
   if (stopping.load()) {
-    posix_spawn_file_actions_destroy(&fa);
-    posix_spawnattr_destroy(&attr);
+    close(report[0]);
+    close(report[1]);
     return fail(ECANCELED);
   }
-  int rc = posix_spawn(&pid, exe.c_str(), &fa, &attr, argv.data(),
-                       request.environment.empty() ? environ : envp.data());
-  posix_spawn_file_actions_destroy(&fa);
-  posix_spawnattr_destroy(&attr);
-  if (rc != 0) return fail(rc);
+  // No handler of this program may run in the child before its exec: every
+  // signal is held back across the fork, and the child gives each handled
+  // signal its default before it lets them through.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+  pid = fork();
+  if (pid == 0) run_child(plan);
+  const int fork_error = pid < 0 ? errno : 0;
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  close(report[1]);
+  if (pid < 0) {
+    close(report[0]);
+    return fail(fork_error);
+  }
+  // The child reports why its exec failed, or closes the pipe by its exec.
+  int child_error = 0;
+  ssize_t got;
+  do {
+    got = read(report[0], &child_error, sizeof child_error);
+  } while (got < 0 && errno == EINTR);
+  close(report[0]);
+  if (got == static_cast<ssize_t>(sizeof child_error)) {
+    int st = 0;
+    (void)wait_for(pid, st);
+    return fail(child_error);
+  }
   remember_live(pid, request.new_process_group);
 
   table& t = tab();
@@ -526,6 +655,46 @@ bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int g
     if (!kill_and_reap(it->second, code)) ok = false;
   }
   return ok;
+}
+
+void note_stop_signals(void (*note)(int sig)) { stop_note.store(note); }
+
+void keep_open_in_parts(int fd) {
+  if (fd < 3) return;
+  for (auto& k : kept_slots)
+    if (k.load() == fd) return;
+  for (auto& k : kept_slots) {
+    int none = -1;
+    if (k.compare_exchange_strong(none, fd)) return;
+  }
+}
+
+void stop_keeping_open(int fd) {
+  for (auto& k : kept_slots) {
+    int was = fd;
+    k.compare_exchange_strong(was, -1);
+  }
+}
+
+void keep_inherited_open_in_parts() {
+  DIR* d = opendir("/proc/self/fd");
+  if (!d) return;
+  const int own = dirfd(d);
+  std::vector<int> found;
+  while (const dirent* e = readdir(d)) {
+    char* end = nullptr;
+    const long fd = std::strtol(e->d_name, &end, 10);
+    if (end == e->d_name || *end != '\0' || fd < 3 || fd == own) continue;
+    // Only what came open through the start: a descriptor of our own
+    // closes at an exec.
+    const int fl = fcntl(static_cast<int>(fd), F_GETFD);
+    if (fl >= 0 && !(fl & FD_CLOEXEC)) found.push_back(static_cast<int>(fd));
+  }
+  closedir(d);
+  for (int fd : found) {
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+    keep_open_in_parts(fd);
+  }
 }
 
 void close_handle(handle_t h) {

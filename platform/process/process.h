@@ -1,6 +1,6 @@
 // Starting programs and following them, without a shell.
 //
-// A program is started with posix_spawn and an argument vector; its standard
+// A program is started with fork and exec and an argument vector; its standard
 // streams may be sent to files that the caller opened. The started program is
 // known by a process handle: a small number that stays valid after the
 // program ended (its exit code is kept) until the owner closes it. Closing
@@ -44,6 +44,13 @@ struct spawn_request {
   // Start the program as the leader of a new process group, so that it and
   // everything it starts can be ended together (terminate_group).
   bool new_process_group = false;
+  // A part of the caller's work: the system ends it (SIGTERM) when the
+  // caller ends, however the caller ends (killed, crashed), and it holds the
+  // descriptors kept open for parts (keep_open_in_parts). False for a
+  // program the user goes on with on their own (a viewer, an editor).
+  // The system ties the child to the thread that starts it: parts are
+  // started from a thread that lives as long as the program (its main one).
+  bool end_with_caller = true;
 };
 
 struct [[nodiscard]] spawn_result {
@@ -111,7 +118,25 @@ bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int g
 // stopped leaves no program of its own behind, also one that was starting
 // as the signal came. Called first thing from the main thread, which then
 // does that work whichever thread the signal reached.
+// The files it was writing beside their names (runtime/file_make.h) are
+// removed then too.
 void end_children_on_stop_signals();
+// NOTE runs in the stop signal's handler once the programs have ended and
+// before the program ends by the signal SIG: it may only make calls that
+// are safe in a signal handler. nullptr: nothing is noted.
+void note_stop_signals(void (*note)(int sig));
+
+// FD (a lock that says the caller's run is at work) is open, under the
+// same number, in every part started from now on, so that the lock stays
+// held until the last part of the run has ended, also when the caller ended
+// before. The caller's own descriptor stays close-on-exec.
+void keep_open_in_parts(int fd);
+// Parts started from now on no longer get FD.
+void stop_keeping_open(int fd);
+// For a program that relays a start (the batch files' command processor):
+// every descriptor it was started with beyond the standard streams is kept
+// open in the parts it starts, and closed on its own exec otherwise.
+void keep_inherited_open_in_parts();
 
 // Forgets the handle. A program that still runs goes on and is reaped later.
 void close_handle(handle_t h);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <chrono>
 #include <thread>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -279,6 +281,52 @@ TEST_F(ProcessTest, GroupsEndTogetherUnderOneLimit) {
     EXPECT_EQ(code, 7u);
     EXPECT_EQ(kill(-pids[k], 0), -1);
     close_handle(hs[k]);
+  }
+}
+
+// A caller killed (no handler of its own runs): the part it started ends
+// with it and held the kept descriptor until then; a program that is not a
+// part goes on, without the kept descriptor.
+TEST_F(ProcessTest, APartEndsWithItsKilledCallerAndHoldsTheKeptDescriptorUntilThen) {
+  for (const bool part : {true, false}) {
+    SCOPED_TRACE(part ? "a part" : "not a part");
+    int kept[2], told[2];
+    ASSERT_EQ(pipe2(kept, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(told, O_CLOEXEC), 0);
+    keep_open_in_parts(kept[1]);
+    const pid_t caller = fork();
+    ASSERT_GE(caller, 0);
+    if (caller == 0) {
+      spawn_request r;
+      r.program = KX_TEST_CHILD;
+      r.args = {"--sleep", "30000"};
+      r.end_with_caller = part;
+      spawn_result s = spawn(r);
+      const pid_t pid = s.error == 0 ? s.pid : 0;
+      (void)!write(told[1], &pid, sizeof pid);
+      raise(SIGKILL);
+    }
+    stop_keeping_open(kept[1]);
+    close(kept[1]);
+    close(told[1]);
+    pid_t started = 0;
+    ASSERT_EQ(read(told[0], &started, sizeof started), static_cast<ssize_t>(sizeof started));
+    close(told[0]);
+    ASSERT_GT(started, 0);
+    int st = 0;
+    waitpid(caller, &st, 0);
+    // The read end sees its end once no process holds the write end.
+    pollfd p{kept[0], POLLIN, 0};
+    const bool eof = poll(&p, 1, 5000) == 1;
+    close(kept[0]);
+    EXPECT_TRUE(eof) << "the kept descriptor stayed open";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The orphan is reaped by the system's reaper: gone, or a zombie.
+    const std::string stat = slurp("/proc/" + std::to_string(started) + "/stat");
+    const std::size_t close_paren = stat.rfind(')');
+    const bool living = close_paren != std::string::npos && close_paren + 2 < stat.size() && stat[close_paren + 2] != 'Z';
+    EXPECT_EQ(living, !part) << stat;
+    if (living) kill(started, SIGKILL);
   }
 }
 

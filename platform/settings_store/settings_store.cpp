@@ -190,8 +190,8 @@ bool save(const std::string& file, const store& s) {
   bool ok = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   ok = fsync(fd) == 0 && ok;
   ok = close(fd) == 0 && ok;
-  if (ok) ok = std::rename(name.c_str(), file.c_str()) == 0;  // atomic: the old store stays until now
-  if (!ok) unlink(name.c_str());
+  if (ok) ok = rt::commit_temp(name, file) == 0;  // atomic: the old store stays until now
+  if (!ok) rt::discard_temp(name);
   if (ok) plat::sys::sync_folder_of(file);
   return ok;
 }

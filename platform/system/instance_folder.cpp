@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/process/process.h"
 #include "platform/system/system.h"
 
 namespace fs = std::filesystem;
@@ -116,6 +117,10 @@ std::string take_instance_folder(const std::string& parent, const std::string& p
       return {};
     }
     h = Held{p, prefix, folder, lock, fd};
+    // The parts this process starts hold the lock too: the folder holds
+    // their stored input and logs, and stays while one of them runs, also
+    // when this process has ended before them.
+    plat::proc::keep_open_in_parts(fd);
     return folder;
   }
   why = "cannot make a folder of its own in " + p;
@@ -132,6 +137,7 @@ void release_instance_folder(bool remove) {
   // The lock file goes last: a folder without one is never taken for a
   // running process's, and one without its folder is harmless.
   ::unlink(was.lock.c_str());
+  plat::proc::stop_keeping_open(was.fd);
   ::close(was.fd);
   h = Held{};
   if (remove) remove_unowned_instance_folders(was.parent, was.prefix);

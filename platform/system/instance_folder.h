@@ -13,7 +13,9 @@
 //     ended keeping its files.
 // Only the last two are ever removed, and only by a process that takes the
 // lock itself first, so two processes tidying at once never remove a folder
-// in use. The lock's descriptor is not passed to programs started meanwhile.
+// in use. The lock's descriptor is held by the parts the process starts
+// (plat::proc::keep_open_in_parts), so a folder stays owned until the last
+// of them has ended, also when the process was killed before them.
 #pragma once
 
 #include <string>

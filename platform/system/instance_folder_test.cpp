@@ -13,6 +13,7 @@
 #include <string>
 
 #include "cmake/test_scratch_folder.h"
+#include "platform/process/process.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +170,47 @@ TEST_F(InstanceFolderTest, AKilledProcesssFolderIsRemovedALiveOnesIsNot) {
   int status = 0;
   ::waitpid(child, &status, 0);
   EXPECT_EQ(plat::sys::remove_unowned_instance_folders(parent, "run-"), 1);
+  EXPECT_TRUE(Names().empty());
+}
+
+// Killed while a part it started still runs (one that takes a second to
+// end after its SIGTERM): the part holds the folder's lock, so the folder,
+// which holds the part's stored input and logs, stays until the part ends.
+TEST_F(InstanceFolderTest, AKilledProcesssFolderStaysWhileAPartOfItRuns) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string why;
+    const std::string f = plat::sys::take_instance_folder(parent, "run-", why);
+    plat::proc::spawn_request r;
+    r.program = "/bin/sh";
+    r.args = {"-c", "trap '' TERM; sleep 1"};
+    const bool started = !f.empty() && plat::proc::spawn(r).error == 0;
+    ::usleep(300000);  // the part's trap is taken up
+    const char c = started ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    ::alarm(60);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(c, 'y');
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_EQ(plat::sys::remove_unowned_instance_folders(parent, "run-"), 0);
+  EXPECT_EQ(Names().size(), 2u);
+  int removed = 0;
+  for (int i = 0; i < 50 && removed == 0; ++i) {
+    ::usleep(100000);
+    removed = plat::sys::remove_unowned_instance_folders(parent, "run-");
+  }
+  EXPECT_EQ(removed, 1);
   EXPECT_TRUE(Names().empty());
 }
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +21,7 @@
 #include "solver/base/farray_ref.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/process_exit.h"
+#include "runtime/file_make.h"
 #include "runtime/regular_file.h"
 
 namespace {
@@ -236,6 +241,48 @@ TEST(RegularFile, AReadStopsOneBytePastItsBound) {
     ::close(fd);
   }
   ::unlink(name);
+}
+
+
+// A program stopped by a signal while it writes files beside their names
+// removes those it has not renamed yet, and keeps those it has: a stop
+// leaves no half-made file and takes back none that was finished.
+TEST(FilesInFlight, AStopRemovesTheTemporariesNotYetRenamed) {
+  char folder[] = "/tmp/kx_in_flight_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      rt::remove_files_in_flight_on_stop_signals();
+      std::string done, open, abandoned;
+      const int a = rt::make_temp_beside(dir + "/done.sol", done);
+      const int b = rt::make_temp_beside(dir + "/open.sol", open);
+      const int c = rt::make_temp_beside(dir + "/abandoned.sol", abandoned);
+      if (a < 0 || b < 0 || c < 0 || ::write(b, "half", 4) != 4) ::_exit(2);
+      if (rt::commit_temp(done, dir + "/done.sol") != 0) ::_exit(3);
+      rt::discard_temp(abandoned);
+      ::raise(sig);
+      ::_exit(4);
+    }
+    int st = 0;
+    ASSERT_EQ(::waitpid(child, &st, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
+    std::vector<std::string> names;
+    for (DIR* d = ::opendir(folder); d != nullptr;) {
+      const dirent* e = ::readdir(d);
+      if (e == nullptr) {
+        ::closedir(d);
+        break;
+      }
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"done.sol"});
+    ::unlink((dir + "/done.sol").c_str());
+  }
+  ::rmdir(folder);
 }
 
 }  // namespace

@@ -113,6 +113,10 @@ io_status close_unit(std::int32_t unit, close_status status = close_status::keep
 
 // Closes every connected unit, keeping the files (end of a test or a run).
 void close_all_units() noexcept;
+// Makes SIGTERM, SIGINT and SIGHUP remove the files the program is writing
+// beside their names before it ends by the signal (runtime/file_make.h):
+// a model stopped by its orchestrator leaves no half-made file there.
+void stop_signals_remove_files_in_flight();
 
 // Positioning. rewind: sequential and stream units go to their start.
 // backspace: a sequential unit goes back over one record (after an end of

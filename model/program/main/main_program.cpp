@@ -265,6 +265,8 @@ void main_program::run() {
 }
 
 int run_model_program(const model_description& model, int argc, char** argv) {
+  // A stop leaves none of the files it was making beside their names.
+  rt::stop_signals_remove_files_in_flight();
   rt::set_program_args(argc, argv);
   main_program program(model);
   const int code = rt::run_main([&] { program.run(); });

@@ -61,20 +61,6 @@ long=300
 keep="$work/keep/KXKEEP/Dravolinkeep"
 export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config"
 export DRAVOLIN_CONTROL_MAP="$map"
-find() { awk -F '\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print; exit }' "$map"; }
-findtext() { awk -F '\t' -v k="$1" -v t="$2" '$1 == k && $7 == t { print; exit }' "$map"; }
-clickline() {
-  for _k in $(seq 1 $long); do
-    line=$($1 "$2" "$3")
-    [ -n "$line" ] && break
-    sleep 0.2
-  done
-  [ -n "$line" ] || fail "no $2 $3 on the screen"
-  set -- $(echo "$line" | awk -F '\t' '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2 }')
-  xdotool mousemove "$1" "$2" click 1
-  sleep 0.3
-}
-dialogs() { awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { print $7 }' "$map"; }
 running() { kill -0 "$dravolin" 2>/dev/null; }
 # Every process below dravolin, its children's children too.
 descendants() {

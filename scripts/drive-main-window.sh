@@ -77,43 +77,8 @@ n=0
 # minutes: copying a scenario into its archive took more than 30 s beside
 # the whole suite on a loaded machine, and longer in the sanitizer build.
 long=600
-# The map's line of a thing: kind and name (or, for widgets, text).
-find() { awk -F '\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print; exit }' "$map"; }
-findtext() { awk -F '\t' -v k="$1" -v t="$2" '$1 == k && $7 == t { print; exit }' "$map"; }
-centre() { echo "$1" | awk -F '\t' '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2 }'; }
-# Waits until the map has the line, then clicks its middle.
-clickline() {
-  for _k in $(seq 1 $long); do
-    line=$($1 "$2" "$3")
-    [ -n "$line" ] && break
-    sleep 0.2
-  done
-  [ -n "$line" ] || fail "no $2 $3 on the screen"
-  set -- $(centre "$line") "$@"
-  xdotool mousemove "$1" "$2" click ${BUTTON:-1}
-  sleep 0.5
-}
-click() { clickline find "$1" "$2"; }
-clicktext() { clickline findtext "$1" "$2"; }
-# A top-level window of that title is on the screen.
-hastitle() { awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map"; }
-# Waits until it is.
-window() {
-  for _k in $(seq 1 $long); do
-    hastitle "$1" && return 0
-    sleep 0.2
-  done
-  fail "no window \"$1\""
-}
-# Waits until no window of that title is on the screen; false if one
-# still is after ten seconds.
-gone() {
-  for _k in $(seq 1 50); do
-    hastitle "$1" || return 0
-    sleep 0.2
-  done
-  return 1
-}
+# The map's helpers (find, click, window, gone, dialogs, waitfor, ...) are
+# the library's.
 # Only the main window on the screen (a dialog that closed is gone).
 nodialog() {
   for _k in $(seq 1 $long); do
@@ -156,7 +121,6 @@ menu() {
   [ -z "${3:-}" ] || window "$3"
 }
 # Any window besides the main one.
-dialogs() { awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { print $7 }' "$map"; }
 # Waits for a box besides the main window that says the text (given
 # whole, or a part of it), keeps a picture and clicks its button.
 answer() {
@@ -204,14 +168,6 @@ choose() {
   sleep 0.5
   clicktext widget "$1"
   clicktext widget "$2"
-}
-# Waits until the map holds the text.
-waitfor() {
-  for _k in $(seq 1 $long); do
-    grep -qF "$1" "$map" && return 0
-    sleep 0.2
-  done
-  return 1
 }
 shown() { awk -F '\t' '$1 == "tab" && $8 == "*" { print $2 }' "$map"; }
 caption() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $7; exit }' "$map"; }

@@ -51,45 +51,6 @@ map="$work/map.txt"
 log="$out/steps.log"
 n=0
 long=300
-find() { awk -F '\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print; exit }' "$map"; }
-findtext() { awk -F '\t' -v k="$1" -v t="$2" '$1 == k && $7 == t { print; exit }' "$map"; }
-centre() { echo "$1" | awk -F '\t' '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2 }'; }
-clickline() {
-  for _k in $(seq 1 $long); do
-    line=$($1 "$2" "$3")
-    [ -n "$line" ] && break
-    sleep 0.2
-  done
-  [ -n "$line" ] || fail "no $2 $3 on the screen"
-  set -- $(centre "$line") "$@"
-  xdotool mousemove "$1" "$2" click ${BUTTON:-1}
-  sleep 0.5
-}
-click() { clickline find "$1" "$2"; }
-clicktext() { clickline findtext "$1" "$2"; }
-hastitle() { awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map"; }
-window() {
-  for _k in $(seq 1 $long); do
-    hastitle "$1" && return 0
-    sleep 0.2
-  done
-  fail "no window \"$1\""
-}
-gone() {
-  for _k in $(seq 1 25); do
-    hastitle "$1" || return 0
-    sleep 0.2
-  done
-  return 1
-}
-dialogs() { awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { print $7 }' "$map"; }
-waitfor() {
-  for _k in $(seq 1 $long); do
-    grep -qF -- "$1" "$map" && return 0
-    sleep 0.2
-  done
-  return 1
-}
 # The rectangle (x y w h) of a line, and whether one lies inside another.
 rect() { echo "$1" | cut -f3-6 | tr '\t' ' '; }
 inside() { # x y w h X Y W H: the first inside the second

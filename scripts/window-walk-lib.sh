@@ -26,3 +26,54 @@ shot() {
   done
 }
 fail() { say "FAILED: $*"; echo "FAILED: $*" >&2; shot failure; cp "$map" "$out/map-at-failure.txt" 2>/dev/null || true; exit 1; }
+
+# In a driver, with map and long (how often a wait looks, 0.2 s apart) set:
+# the map's line of a thing by kind and name (or, for widgets, text), a
+# click in the middle of one once the map has it, top-level windows by
+# title and the texts the map holds.
+find() { awk -F '\t' -v k="$1" -v n="$2" '$1 == k && $2 == n { print; exit }' "$map"; }
+findtext() { awk -F '\t' -v k="$1" -v t="$2" '$1 == k && $7 == t { print; exit }' "$map"; }
+centre() { echo "$1" | awk -F '\t' '{ printf "%d %d\n", $3 + $5 / 2, $4 + $6 / 2 }'; }
+# Waits until the map has the line, then clicks its middle.
+clickline() {
+  for _k in $(seq 1 $long); do
+    line=$($1 "$2" "$3")
+    [ -n "$line" ] && break
+    sleep 0.2
+  done
+  [ -n "$line" ] || fail "no $2 $3 on the screen"
+  set -- $(centre "$line") "$@"
+  xdotool mousemove "$1" "$2" click ${BUTTON:-1}
+  sleep 0.5
+}
+click() { clickline find "$1" "$2"; }
+clicktext() { clickline findtext "$1" "$2"; }
+# A top-level window of that title is on the screen.
+hastitle() { awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { f = 1 } END { exit !f }' "$map"; }
+# Waits until it is.
+window() {
+  for _k in $(seq 1 $long); do
+    hastitle "$1" && return 0
+    sleep 0.2
+  done
+  fail "no window \"$1\""
+}
+# Waits until no window of that title is on the screen; false if one
+# still is after ten seconds.
+gone() {
+  for _k in $(seq 1 50); do
+    hastitle "$1" || return 0
+    sleep 0.2
+  done
+  return 1
+}
+# The titles of the boxes and dialogs on the screen.
+dialogs() { awk -F '\t' '$1 == "window" && $7 !~ /^Dravolin/ && $7 !~ /^Please Wait/ { print $7 }' "$map"; }
+# Waits until the map holds the text.
+waitfor() {
+  for _k in $(seq 1 $long); do
+    grep -qF -- "$1" "$map" && return 0
+    sleep 0.2
+  done
+  return 1
+}

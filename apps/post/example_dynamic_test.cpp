@@ -259,6 +259,15 @@ class ExampleDynamic : public ::testing::Test {
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     return code;
   }
+  // A folder under dir of `length` characters, in parts of at most 60.
+  fs::path of_length(const std::string& name, std::size_t length) const {
+    fs::path p = dir / name;
+    while (p.string().size() < length) {
+      const std::size_t room = length - p.string().size() - 1;
+      p /= std::string(std::min<std::size_t>(room == 0 ? 1 : room, 60), 'd');
+    }
+    return p;
+  }
   fs::path dir;
   // The job's program when not the build's, and the words that run it as
   // another user.
@@ -2153,15 +2162,6 @@ TEST_F(ExampleDynamic, APolicyMadeTheBaseIsDescribedAsEverySimulation) {
 // folder and the character or the limit; nothing is written in it or above
 // it.
 TEST_F(ExampleDynamic, AWorkingFolderWhoseNamesDoNotFitIsRefusedBeforeAnyPart) {
-  // A folder under dir of `length` characters, in parts of at most 60.
-  auto of_length = [&](const std::string& name, std::size_t length) {
-    fs::path p = dir / name;
-    while (p.string().size() < length) {
-      const std::size_t room = length - p.string().size() - 1;
-      p /= std::string(std::min<std::size_t>(room == 0 ? 1 : room, 60), 'd');
-    }
-    return p;
-  };
   struct Case {
     fs::path w;
     std::vector<std::string> want;  // "@" for the working folder
@@ -2209,15 +2209,6 @@ TEST_F(ExampleDynamic, AWorkingFolderWhoseNamesDoNotFitIsRefusedBeforeAnyPart) {
 TEST_F(ExampleDynamic, ATemporaryFolderWhoseNamesDoNotFitIsPassedOverBeforeAnyProgram) {
   const fs::path w = dir / "job", runtime = dir / "run" / "KXTEMP" / "Dravolintemp";
   lay_out(w);
-  // A folder under dir of `length` characters, in parts of at most 60.
-  auto of_length = [&](const std::string& name, std::size_t length) {
-    fs::path p = dir / name;
-    while (p.string().size() < length) {
-      const std::size_t room = length - p.string().size() - 1;
-      p /= std::string(std::min<std::size_t>(room == 0 ? 1 : room, 60), 'd');
-    }
-    return p;
-  };
   struct Case {
     fs::path kxtemp;
     std::string why;  // after "cannot be used (" ; "" when the folder is taken

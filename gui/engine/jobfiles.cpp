@@ -106,6 +106,8 @@ bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& Er
   const bool SolFileShocks = Run.UseSolFilesForShocks;
   TDataFileArgs A = Args;
   A.NoBaseRerun = Run.NoBaseRerun;
+  A.InSSA = Run.InSSA;
+  A.SSARunFolder = Run.SSARunFolder;
   const bool inSSA = Run.InSSA;
   const std::string& ssaDir = Run.SSARunFolder;
   const std::string D = inSSA ? ssaDir : TempFolder;

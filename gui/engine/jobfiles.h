@@ -27,7 +27,8 @@ struct TPartRun;
 // The sim's stored input, and for a BOT part of the BOT sim type the files
 // of that part (the record's row). False with ErrMsg (ending
 // "[WriteRunBat]") otherwise; a blank model name shows its message and
-// leaves ErrMsg empty. A's NoBaseRerun is the record's.
+// leaves ErrMsg empty. A's NoBaseRerun, InSSA and SSARunFolder are the
+// record's.
 bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& A, std::string& ErrMsg);
 
 // Why the environment file of the BOT job of period YearNo cannot be named

@@ -335,9 +335,12 @@ bool WritePartInput(const TPartRun& Run, const TDataFileArgs& Args, int Release,
   const TBigJobDetails& d = *Run.Details;
   const int T = Run.SimType, Y = Run.YearNo;
   const std::string job = Run.Row->job;
-  // The Command file names its files as the record says the run skips the Base or not.
+  // The Command file names its files as the record says: whether the run
+  // skips the Base, whether it is a sensitivity analysis's, and its folder.
   TDataFileArgs A = Args;
   A.NoBaseRerun = Run.NoBaseRerun;
+  A.InSSA = Run.InSSA;
+  A.SSARunFolder = Run.SSARunFolder;
   switch (Run.Row->input) {
     case PartInput::Command:
       if (!MakeCMF(R, Run.ModelFile, Y, T, true, A, Release, Slot.SimSLMethod, Slot.SimAutoAccMethod, Udc, ErrMsg))

@@ -4,6 +4,8 @@
 # scripts/tree-checks-test.sh, on a scratch tree, to show what they refuse
 # (PROJECT_SOURCE_DIR and PROJECT_BINARY_DIR given on its command line).
 if(CMAKE_SCRIPT_MODE_FILE)
+  # As the build's: if(... IN_LIST ...).
+  cmake_policy(SET CMP0057 NEW)
   set(kx_configure_depends)
 else()
   # A file added to or taken from a floor's folder configures again.
@@ -138,6 +140,9 @@ endfunction()
 # As a script: FLOOR and FOLDERS (the floor's roots, separated by ";") give
 # the floor's root and its every-header file, as the build makes them.
 if(CMAKE_SCRIPT_MODE_FILE AND FLOOR)
-  kx_include_root(solver_${FLOOR} root ${FOLDERS})
+  set(below ${FOLDERS})
+  list(REMOVE_ITEM below solver/${FLOOR})
+  kx_include_closure(reached ${below})
+  kx_include_root(solver_${FLOOR} root ${FOLDERS} ${reached})
   kx_floor_headers(solver/${FLOOR} solver_${FLOOR} every)
 endif()

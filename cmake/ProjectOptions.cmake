@@ -75,9 +75,15 @@ include(FloorRoots)
 # with kx_solver_floor(floor FLOORS ... FILES ... DEPS ...): FLOORS are the
 # floors below it that its row names, the only ones it links; FILES single
 # files of another floor that its row names (`model/x.h`), and DEPS
-# outside libraries. Its only roots of includes are its own folder, those
-# of the floors it links and its FILES, so an include of a higher floor
-# fails to compile, as the map refuses it. A program beside it,
+# outside libraries and the floors outside the solver its row names
+# (`runtime`). Its only roots of includes are its own folder, those of the
+# floors it links, its FILES and the files outside them that the headers of
+# those floors and FILES include (kx_include_closure), so an include of a higher floor fails to
+# compile, as the map refuses it. A floor of the tree among DEPS gives its
+# headers to this floor's own compile alone and is linked for linking only
+# above it (kx_floor_deps), so a floor above whose row does not name it
+# reaches only the files of it that the headers it may include include
+# (`runtime/clock.h` through `solver/base/clock.h`). A program beside it,
 # `solver_<floor>_links`, links the whole library with those floors alone,
 # so a call of a higher floor, even through a declaration of its own,
 # fails to link. The floors that still call each other by decision
@@ -93,6 +99,24 @@ kx_std_pch(solver_upper)
 add_library(solver INTERFACE)
 target_link_libraries(solver INTERFACE solver_upper)
 
+# kx_floor_deps(lib dep...): links lib with the libraries it needs; those
+# of the tree's floors (a folder of the project's own, `runtime`) privately,
+# so that their roots of includes stay with lib's own compile (and that of
+# the program beside it, which compiles lib's headers) while the link still
+# reaches the programs above it.
+function(kx_floor_deps lib)
+  foreach(dep IN LISTS ARGN)
+    if(TARGET ${dep} AND dep MATCHES "^[a-z_]+$" AND IS_DIRECTORY "${PROJECT_SOURCE_DIR}/${dep}")
+      target_link_libraries(${lib} PRIVATE ${dep})
+      if(TARGET ${lib}_links)
+        target_link_libraries(${lib}_links PRIVATE ${dep})
+      endif()
+    else()
+      target_link_libraries(${lib} PUBLIC ${dep})
+    endif()
+  endforeach()
+endfunction()
+
 function(kx_solver_floor floor)
   cmake_parse_arguments(KX "" "" "FLOORS;FILES;DEPS" ${ARGN})
   set(lib solver_${floor})
@@ -104,10 +128,15 @@ function(kx_solver_floor floor)
   foreach(file IN LISTS KX_FILES)
     list(APPEND folders solver/${file})
   endforeach()
-  kx_include_root(${lib} root ${folders})
+  # What the headers it may include reach: those of the floors below and
+  # its FILES, never its own (whose includes are what is held).
+  set(below_folders ${folders})
+  list(REMOVE_ITEM below_folders solver/${floor})
+  kx_include_closure(reached ${below_folders})
+  kx_include_root(${lib} root ${folders} ${reached})
   target_include_directories(${lib} PUBLIC "${root}")
   set_property(DIRECTORY PROPERTY KX_SOLVER_ROOT "${root}")
-  target_link_libraries(${lib} PUBLIC kx_flags ${KX_DEPS})
+  target_link_libraries(${lib} PUBLIC kx_flags)
   foreach(below IN LISTS KX_FLOORS)
     target_link_libraries(${lib} PUBLIC solver_${below})
   endforeach()
@@ -119,6 +148,7 @@ function(kx_solver_floor floor)
   add_executable(${lib}_links ${PROJECT_SOURCE_DIR}/cmake/floor_links.cpp "${every}")
   target_link_libraries(${lib}_links PRIVATE kx_flags "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
   target_include_directories(${lib}_links PRIVATE "${root}")
+  kx_floor_deps(${lib} ${KX_DEPS})
   target_link_libraries(solver_upper PUBLIC ${lib})
   target_link_libraries(solver INTERFACE ${lib})
   set_property(DIRECTORY PROPERTY KX_SOLVER_LIBRARY ${lib})
@@ -147,7 +177,7 @@ function(kx_solver_sources)
   endif()
   target_sources(${lib} PRIVATE ${KX_SOURCES})
   if(KX_DEPS)
-    target_link_libraries(${lib} PUBLIC ${KX_DEPS})
+    kx_floor_deps(${lib} ${KX_DEPS})
   endif()
 endfunction()
 

@@ -306,6 +306,9 @@ else
     "lu|#include \"solver/lu/ngmnz.h\""
     "cmtext|#include \"solver/manref/kxmanref.h\""
     "base|#include \"runtime/clock.h\""
+    "base|#include \"runtime/file_make.h\""
+    "runctl|#include \"runtime/regular_file.h\""
+    "har|#include \"solver/base/clock.h\""
     "gui_state|#include \"gui/forms/workarea.h\""
     "gui_state|#include \"gui/state/simrec.h\""
     "gui_sim|#include \"gui/state/jobrec.h\""
@@ -346,6 +349,23 @@ else
     IFS='|' read -r floor header <<<"$row"
     expect_refusal "the library of $floor compiling $header" "$header: No such file" \
       compile_in_floor "$floor" "#include \"$header\""
+  done
+  # The floor under both programs, runtime, is reached only by the solver
+  # floors whose row names it (base, runctl); the others reach only the
+  # files of it that the headers they may include include (runtime/clock.h
+  # through solver/base/clock.h), in a source and in a header alike.
+  runtime_unnamed=(
+    "runstate|runtime/file_make.h"
+    "manref|runtime/regular_file.h"
+    "har|runtime/file_make.h"
+    "print|runtime/regular_file.h"
+    "lu|runtime/file_make.h"
+    "cmtext|runtime/regular_file.h"
+  )
+  for row in "${runtime_unnamed[@]}"; do
+    IFS='|' read -r floor header <<<"$row"
+    expect_refusal "the library of $floor, whose row does not name runtime, compiling $header" \
+      "$header: No such file" compile_in_floor "$floor" "#include \"$header\""
   done
 
   # The floors' sources are compiled from their roots of includes, whose
@@ -418,6 +438,8 @@ PY
     expect_refusal "an upward include in a header of $lib that no source includes" "$upward: No such file" \
       compile_as_headers "$lib" "#include \"$upward\""
   done
+  expect_refusal "runtime in a header of solver_har, whose row does not name it" "runtime/file_make.h: No such file" \
+    compile_as_headers solver_har '#include "runtime/file_make.h"'
 
   # The roots and the file of every header made as the build makes them
   # (cmake/FloorRoots.cmake), on a scratch tree with a runctl and a model

@@ -10,6 +10,7 @@
 
 #include "gui/sim/cmfread.h"
 #include "gui/engine/jobfiles.h"
+#include "gui/engine/jobparts.h"
 #include "gui/engine/makecmf.h"
 #include "gui/sim/solmdlg.h"
 #include "gui/sim/solvername.h"
@@ -63,9 +64,9 @@ TEST_F(CmfCrosscheck, TheSolverReadsEveryCommandFileWritten) {
   ASSERT_TRUE(MakeCMF(R(), dir + "/prog/my=model;1.exe", 1, 1, true, A, 0, m, acc, true, err)) << err;
   solmdlg::SetJohansen(m);
   ASSERT_TRUE(MakeCMF(R(), dir + "/prog/my=model;1.exe", 1, 3, true, A, 78200, m, acc, false, err)) << err;
-  ASSERT_TRUE(WriteRunBat(R(), dir + "/prog/my=model;1.exe", dravol::state.TempFolder, 2, "bot", "env", false, 1, A,
-                          err))
-      << err;
+  TPartRun env = PartRunOf("bot", "env", 2, 1);
+  env.ModelFile = dir + "/prog/my=model;1.exe";
+  ASSERT_TRUE(WriteRunBat(env, A, err)) << err;
   for (const std::string& f : {CMFNameOfSim(R(), 1, 1, false), CMFNameOfSim(R(), 1, 3, false),
                                dravol::state.TempFolder + "/BR198env.cmf"}) {
     const std::vector<std::string> lines = LinesOf(app_test::ReadFile(f));

@@ -11,7 +11,6 @@
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
 #include "gui/state/jobtable.h"
-#include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -58,17 +57,13 @@ void Head(TStiText& S, const std::string& FileName) {
   S.Name(rtl::ChangeFileExt(FileName, filekind::kReport));
 }
 
-bool InSSA() { return ssa::state.SSARunning; }
-
 // The files of the part that reads what a writer writes, named as the
-// part's preparation names them (PartFiles), for the simulation, folder
-// and periods the writer is given.
-TPartFiles FilesOf(const char* Job, const char* Part, const simdet::TSimRecord& R, const std::string& TempFolder,
-                   int SimType, int YearNo, bool NoBaseRerun, int First = 0, int Last = 0) {
-  TPartRun run = PartRunOf(Job, Part, SimType, YearNo);
-  run.Sim = &R;
-  run.TempFolder = TempFolder;
-  run.NoBaseRerun = NoBaseRerun;
+// part's preparation names them (PartFiles): the part Job/Part of the
+// writer's run, in period YearNo (periods First to Last for the sums).
+TPartFiles FilesOf(const TPartRun& Run, const char* Job, const char* Part, int YearNo, int First = 0, int Last = 0) {
+  TPartRun run = Run;
+  run.Row = FindJobPart(Job, Part);
+  run.YearNo = YearNo;
   run.First = First;
   run.Last = Last;
   return PartFiles(run);
@@ -95,24 +90,33 @@ std::string EnvironmentFileNameProblem(const simdet::TSimRecord& R, const std::s
          std::to_string(kCmfValueLimit) + " the model takes for it in the Command file " + cmf + ".";
 }
 
-bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, const std::string& TempFolder,
-                 int SimType, const std::string& JobName, const std::string& JobPart, bool SolFileShocks, int YearNo,
-                 const TDataFileArgs& A, std::string& ErrMsg) {
+bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& ErrMsg) {
   const std::string tag = "[WriteRunBat]";
   ErrMsg.clear();
-  if (ModelFile.empty()) {
+  if (Run.ModelFile.empty()) {
     workarea::KXMsgDlg("Model or program name blank in writing Bat file.", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
     return false;
   }
-  const bool inSSA = InSSA();
-  const std::string& ssaDir = ssa::state.SSARunFolder;
+  if (!Run.Row) return ErrMsg = "No job part" + tag, false;
+  const simdet::TSimRecord& R = *Run.Sim;
+  const std::string& ModelFile = Run.ModelFile;
+  const std::string& TempFolder = Run.TempFolder;
+  const int SimType = Run.SimType, YearNo = Run.YearNo;
+  const std::string JobName = Run.Row->job, JobPart = Run.Row->part;
+  const bool SolFileShocks = Run.UseSolFilesForShocks;
+  TDataFileArgs A = Args;
+  A.NoBaseRerun = Run.NoBaseRerun;
+  A.InSSA = Run.InSSA;
+  A.SSARunFolder = Run.SSARunFolder;
+  const bool inSSA = Run.InSSA;
+  const std::string& ssaDir = Run.SSARunFolder;
   const std::string D = inSSA ? ssaDir : TempFolder;
   const std::string P = simdet::FilePattern(R, YearNo, SimType);
   const std::string envName = inSSA ? P : Join(TempFolder, P);
 
   {
     TStiText S;
-    const TPartFiles sim = FilesOf(kSimJob, kSimPart, R, TempFolder, SimType, YearNo, A.NoBaseRerun);
+    const TPartFiles sim = FilesOf(Run, kSimJob, kSimPart, YearNo);
     S.Line("bat");
     S.Line("rpt");
     S.Name(sim.Report);
@@ -125,7 +129,7 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
   const int botType = A.NoBaseRerun ? 3 : 2;
   if (SimType != botType || JobName != kBotJob) return true;
   const auto botSti = [&](const char* Part) {
-    return FilesOf(kBotJob, Part, R, TempFolder, SimType, YearNo, A.NoBaseRerun).Sti;
+    return FilesOf(Run, kBotJob, Part, YearNo).Sti;
   };
 
   if (JobPart == kEnvPart) {
@@ -228,11 +232,13 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
 
 // ---- The post-processing programs ---------------------------------------------------------
 
-bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1, int First2, int Last2,
-                  std::string& ErrMsg) {
+bool WriteSt4File(const TPartRun& Run, int First1, int Last1, int First2, int Last2, std::string& ErrMsg) {
   const std::string tag = "[WriteSt4File]";
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const dravol::State& st = dravol::state;
+  if (!Run.Row) return ErrMsg = "No job part" + tag, false;
+  const simdet::TSimRecord& R = *Run.Sim;
+  const std::string JobName = Run.Row->job;
+  const int SimType = Run.SimType;
+  const bool skip = Run.NoBaseRerun;
   if (ProgramMissing("morfex")) return ErrMsg = tag, false;
   std::vector<int> periods;
   for (int j = 1; j <= R.NumYear; ++j)
@@ -243,7 +249,7 @@ bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1
   }
   const bool csv = JobName == kCsvJob;
   const std::string file =
-      FilesOf(csv ? kCsvJob : kSssolJob, csv ? kCsvPart : kSssolPart, R, st.TempFolder, SimType, 0, NoRerun()).Sti;
+FilesOf(Run, csv ? kCsvJob : kSssolJob, csv ? kCsvPart : kSssolPart, 0).Sti;
   TStiText S;
   Head(S, file);
   for (std::size_t k = 0; k < periods.size(); ++k) {
@@ -255,35 +261,36 @@ bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1
       S.Line(" ");
     }
     S.Line(" ");
-    S.Name(NoExt(simdet::GetSolutionFileName(R, j, SimType, NoRerun())), "    ! Sl4 file");
+    S.Name(NoExt(simdet::GetSolutionFileName(R, j, SimType, skip)), "    ! Sl4 file");
     const std::string pattern = simdet::FilePattern(R, j, SimType);
     if (csv) {
-      S.Line(st.AccumulateSubtotalsResults1 ? "   ! subtotals if available, otherwise cum col"
-                                            : "c  ! just the cum column");
+      S.Line(Run.AccumulateSubtotals ? "   ! subtotals if available, otherwise cum col" : "c  ! just the cum column");
       S.Line("y  ! use SS mapping file");
-      S.Name(st.ResultsMapFile, "    ! SS Map file");
-      S.Name(Join(st.TempFolder, pattern + ".csv"), "    ! Output CSV file");
+      S.Name(Run.ResultsMapFile, "    ! SS Map file");
+      S.Name(Join(Run.TempFolder, pattern + ".csv"), "    ! Output CSV file");
     } else {
       S.Line("c  ! just the cum column");
       S.Line("n  ! do not use HAR mapping file");
       S.Name(pattern + ".xx", "    ! HAR mapping file created");
-      S.Name(Join(st.TempFolder, pattern + filekind::kRsl), "    ! Output SOL file");
+      S.Name(Join(Run.TempFolder, pattern + filekind::kRsl), "    ! Output SOL file");
     }
   }
   return S.Save(file, tag, ErrMsg);
 }
 
-bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int First1, int Last1,
-                      bool ExtraAnyToDo, int First2, int Last2, bool DoSpreon, std::string& ErrMsg) {
+bool WriteSt5St6Files(const TPartRun& Run, bool AnyToDo, int First1, int Last1, bool ExtraAnyToDo, int First2,
+                      int Last2, bool DoSpreon, std::string& ErrMsg) {
   const std::string tag = "[WriteSt5St6Files]";
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const dravol::State& st = dravol::state;
+  if (!Run.Row) return ErrMsg = "No job part" + tag, false;
+  const simdet::TSimRecord& R = *Run.Sim;
+  const std::string JobName = Run.Row->job;
+  const int SimType = Run.SimType;
   const bool totvex = JobName == kTotvexJob, cumsol = JobName == kCumsolJob;
-  const bool skip = NoRerun();
-  const int pol = engine.PolStartYearNo;
+  const bool skip = Run.NoBaseRerun;
+  const int pol = Run.PolStartYearNo;
   // The stored input of the part that reads it.
   auto stiOf = [&](const char* Job, const char* Part, int First, int Last) {
-    return FilesOf(Job, Part, R, st.TempFolder, SimType, 0, skip, First, Last).Sti;
+    return FilesOf(Run, Job, Part, 0, First, Last).Sti;
   };
   struct Pass {
     bool wanted;
@@ -293,7 +300,7 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
   };
   const Pass passes[] = {
       {AnyToDo && !cumsol, kYonyPart, kYonyPart, First1, Last1},
-      {AnyToDo && !(totvex && st.AbbreviatedSSJobs1), kCumPart, kCumPart, First1, Last1},
+      {AnyToDo && !(totvex && Run.AbbreviatedSSJobs), kCumPart, kCumPart, First1, Last1},
       {ExtraAnyToDo, totvex ? kYonyPart : kCumPart, kPyPart, First2, Last2},
   };
   for (int i = 0; i < 3; ++i) {
@@ -303,8 +310,8 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     const std::string file = stiOf(totvex ? kTotvexJob : kCumsolJob, p.part, p.first, p.last);
     TStiText S;
     S.Line("bat");
-    if (totvex && st.AccumulateSubtotalsResults1) S.Line("sub  ! accumulate subtotals");
-    if (st.ArithmeticProblemsNotFatalforSpreadsheetJobs1) S.Line("anf  ! Arithmetic problems not fatal");
+    if (totvex && Run.AccumulateSubtotals) S.Line("sub  ! accumulate subtotals");
+    if (Run.ArithmeticNotFatal) S.Line("anf  ! Arithmetic problems not fatal");
     S.Line("rpt");
     S.Name(rtl::ChangeFileExt(file, filekind::kReport));
     if (totvex && i == 1) S.Line("acc");
@@ -315,7 +322,7 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
     S.Name(NoExt(simdet::GetSolutionFileName(R, p.first, SimType, skip)), "    ! relevant SL4 file");
     if (cumsol) S.Line(n + "   ! no files");
     for (int j = p.first; j <= p.last; ++j)
-      S.Name(Join(st.TempFolder, simdet::FilePattern(R, j, SimType) + (totvex ? ".csv" : filekind::kRsl)),
+      S.Name(Join(Run.TempFolder, simdet::FilePattern(R, j, SimType) + (totvex ? ".csv" : filekind::kRsl)),
              "    ! Input CSV file");
     if (totvex)
       S.Name(Join(R.SimDir, O), "   ! Output file");
@@ -327,14 +334,14 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
   if (!DoSpreon || SimType != 3) return true;
   const char* baseKind = totvex ? kYonyPart : kCumPart;
   for (int pass = 1; pass <= 2; ++pass) {
-    if (pass == 2 && !(totvex && st.MakeYonYDiffSS1)) continue;
+    if (pass == 2 && !(totvex && Run.MakeYonYDiff)) continue;
     const char* kind = pass == 1 ? kCumPart : kYonyPart;
     const std::string V = simdet::GetTotvexSpreonFileName(R, kSpreonJob, kind, skip, 3, pol, First1, Last1);
     // Read by the Policy's differences: spreon after totvex, devsol after cumsol.
     const std::string file = stiOf(totvex ? kSpreonJob : kDevsolJob, kind, First1, Last1);
     TStiText S;
     Head(S, file);
-    if (st.ArithmeticProblemsNotFatalforSpreadsheetJobs1) S.Line("anf  ! Arithmetic problems not fatal");
+    if (Run.ArithmeticNotFatal) S.Line("anf  ! Arithmetic problems not fatal");
     if (totvex) {
       if (pass == 2) S.Line("nac");
       S.Line("sol");
@@ -360,12 +367,12 @@ bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int
   return true;
 }
 
-bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const bool inSSA = InSSA();
-  const std::string file = FilesOf(kSimJob, kSolPart, R, dravol::state.TempFolder, SimType, YearNo, NoRerun()).Sti;
-  const std::string sol = inSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssa::state.SSARunFolder)
-                                : simdet::GetSolutionFileName(R, YearNo, SimType, NoRerun());
+bool WriteSt7File(const TPartRun& Run, std::string& ErrMsg) {
+  const simdet::TSimRecord& R = *Run.Sim;
+  const int SimType = Run.SimType, YearNo = Run.YearNo;
+  const std::string file = FilesOf(Run, kSimJob, kSolPart, YearNo).Sti;
+  const std::string sol = Run.InSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, Run.SSARunFolder)
+                                    : simdet::GetSolutionFileName(R, YearNo, SimType, Run.NoBaseRerun);
   TStiText S;
   Head(S, file);
   S.Line("wsi");
@@ -380,18 +387,19 @@ bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg) {
   return S.Save(file, "[WriteSt7File]", ErrMsg);
 }
 
-bool WriteSt8File(int YearNo, const std::string& FileName, const std::string& OutputName, std::string& ErrMsg) {
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const bool inSSA = InSSA();
+bool WriteSt8File(const TPartRun& Run, const std::string& FileName, const std::string& OutputName,
+                  std::string& ErrMsg) {
+  const simdet::TSimRecord& R = *Run.Sim;
+  const int YearNo = Run.YearNo;
   const std::string& file = FileName;
-  const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
+  const kestypes::TKXVersionInfo& v = Run.ModelVersion;
   TStiText S;
   Head(S, file);
   S.Line("nlv  ! No levels results");
   if (!v.KXVerKnown || v.KXVer < 90020) S.Line("-whs");
   S.Line(" ");
-  S.Name(NoExt(inSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, 1, ssa::state.SSARunFolder)
-                     : simdet::GetSolutionFileName(R, YearNo, 1, NoRerun())),
+  S.Name(NoExt(Run.InSSA ? simdet::GetSolutionFileNameInSpecDir(R, YearNo, 1, Run.SSARunFolder)
+                         : simdet::GetSolutionFileName(R, YearNo, 1, Run.NoBaseRerun)),
          "    ! Sl4 file");
   S.Line("c  ! the cum column");
   S.Line("n  ! do not use HA mapping file");
@@ -402,11 +410,12 @@ bool WriteSt8File(int YearNo, const std::string& FileName, const std::string& Ou
 
 // ---- SEQ files ----------------------------------------------------------------------------
 
-bool WriteSEQFiles(int SimType, int First, int Last, std::string& ErrMsg) {
+bool WriteSEQFiles(const TPartRun& Run, int First, int Last, std::string& ErrMsg) {
   const std::string tag = "[WriteSEQFiles]";
-  const simdet::TSimRecord& R = dravol::SimRec();
-  const bool skip = NoRerun();
-  const int pol = engine.PolStartYearNo;
+  const simdet::TSimRecord& R = *Run.Sim;
+  const int SimType = Run.SimType;
+  const bool skip = Run.NoBaseRerun;
+  const int pol = Run.PolStartYearNo;
   const std::string n = std::to_string(Last - First + 1);
   auto names = [&](TStiText& S, int type) {
     for (int j = First; j <= Last; ++j) S.Name(rtl::ExtractFileName(simdet::GetSolutionFileName(R, j, type, skip)));

@@ -16,12 +16,20 @@
 
 namespace runeng {
 
+struct TPartRun;
+
+// Every writer takes the part's record (TPartRun, gui/engine/jobparts.h):
+// the simulation, the folders, the model and the switches it writes from,
+// and its file's name, made from the record as the part's preparation
+// makes it (PartFiles). The ranges of periods are WritePartInput's, from
+// the record's big job.
+
 // The sim's stored input, and for a BOT part of the BOT sim type the files
-// of that part. False with ErrMsg (ending "[WriteRunBat]") otherwise; a
-// blank model name shows its message and leaves ErrMsg empty.
-bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, const std::string& TempFolder,
-                 int SimType, const std::string& JobName, const std::string& JobPart, bool SolFileShocks, int YearNo,
-                 const TDataFileArgs& A, std::string& ErrMsg);
+// of that part (the record's row). False with ErrMsg (ending
+// "[WriteRunBat]") otherwise; a blank model name shows its message and
+// leaves ErrMsg empty. A's NoBaseRerun, InSSA and SSARunFolder are the
+// record's.
+bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& A, std::string& ErrMsg);
 
 // Why the environment file of the BOT job of period YearNo cannot be named
 // in its Command file ("save environment file", a value of at most
@@ -30,16 +38,16 @@ bool WriteRunBat(const simdet::TSimRecord& R, const std::string& ModelFile, cons
 std::string EnvironmentFileNameProblem(const simdet::TSimRecord& R, const std::string& TempFolder, int YearNo,
                                        bool NoBaseRerun);
 
-// The writers of the post-processing programs' files. They read the loaded
-// simulation, the temporary folder, the first policy period, the menu items
-// and the results map file of the main window.
-bool WriteSt4File(const std::string& JobName, int SimType, int First1, int Last1, int First2, int Last2,
-                  std::string& ErrMsg);
-bool WriteSt5St6Files(const std::string& JobName, int SimType, bool AnyToDo, int First1, int Last1,
-                      bool ExtraAnyToDo, int First2, int Last2, bool DoSpreon, std::string& ErrMsg);
-bool WriteSt7File(int SimType, int YearNo, std::string& ErrMsg);
-// FileName is the stored input the "solpol" part names (PartFiles).
-bool WriteSt8File(int YearNo, const std::string& FileName, const std::string& OutputName, std::string& ErrMsg);
-bool WriteSEQFiles(int SimType, int First, int Last, std::string& ErrMsg);
+// The writers of the post-processing programs' files, for the record's job
+// and sim type (st7: its period; st8: its period, FileName the stored input
+// the "solpol" part names and OutputName what it makes).
+bool WriteSt4File(const TPartRun& Run, int First1, int Last1, int First2, int Last2, std::string& ErrMsg);
+bool WriteSt5St6Files(const TPartRun& Run, bool AnyToDo, int First1, int Last1, bool ExtraAnyToDo, int First2,
+                      int Last2, bool DoSpreon, std::string& ErrMsg);
+bool WriteSt7File(const TPartRun& Run, std::string& ErrMsg);
+bool WriteSt8File(const TPartRun& Run, const std::string& FileName, const std::string& OutputName, std::string& ErrMsg);
+// The lists of the record's sim type's Solution files over periods First
+// to Last (and for the Policy those of its differences).
+bool WriteSEQFiles(const TPartRun& Run, int First, int Last, std::string& ErrMsg);
 
 }  // namespace runeng

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/jobparts.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simnames.h"
@@ -45,6 +46,23 @@ class JobFilesTest : public app_test::AppTest {
     return r;
   }
   std::vector<std::string> File(const std::string& f) { return Lines(app_test::ReadFile(f)); }
+  // The record of a part as the run stands, with the model file, the
+  // temporary folder, the policy shocks' source and A's Base rerun.
+  TPartRun Bat(const std::string& Model, int SimType, const char* Job, const char* Part, bool SolFileShocks,
+               int YearNo) {
+    TPartRun r = PartRunOf(Job, Part, SimType, YearNo);
+    r.ModelFile = Model;
+    r.TempFolder = tmp;
+    r.UseSolFilesForShocks = SolFileShocks;
+    r.NoBaseRerun = A.NoBaseRerun;
+    return r;
+  }
+  // The record of a spreadsheet job's part (the first of the job), as the run stands.
+  static TPartRun Sheet(const char* Job, int SimType) {
+    const std::string job = Job;
+    const char* part = job == "totvex" ? "yony" : job == "cumsol" ? "cum" : Job;
+    return PartRunOf(Job, part, SimType, 0);
+  }
 
   TDataFileArgs A;
   std::string tmp, err;
@@ -52,7 +70,7 @@ class JobFilesTest : public app_test::AppTest {
 
 TEST_F(JobFilesTest, BotPartsOfTheRerun) {
   for (const char* part : {"env", "glimpex1", "morfex1", "glimpex2"})
-    ASSERT_TRUE(WriteRunBat(R(), dir + "/prog/model.exe", tmp, 2, "bot", part, false, 2, A, err)) << err;
+    ASSERT_TRUE(WriteRunBat(Bat(dir + "/prog/model.exe", 2, "bot", part, false, 2), A, err)) << err;
   const std::string w = R().SimDir;
   struct Case {
     std::string file;
@@ -89,26 +107,26 @@ TEST_F(JobFilesTest, WhichFilesAPartWritesAndItsFailures) {
   };
   // With policy shocks from Solution files "morfex1" has nothing to write
   // but the sim's own file; without a rerun the BOT job belongs to Policy.
-  ASSERT_TRUE(WriteRunBat(R(), dir + "/prog/model.exe", tmp, 2, "bot", "morfex1", true, 2, A, err));
+  ASSERT_TRUE(WriteRunBat(Bat(dir + "/prog/model.exe", 2, "bot", "morfex1", true, 2), A, err));
   EXPECT_EQ(count(), 1u);
   A.NoBaseRerun = true;
-  ASSERT_TRUE(WriteRunBat(R(), dir + "/prog/model.exe", tmp, 2, "bot", "glimpex1", false, 2, A, err));
+  ASSERT_TRUE(WriteRunBat(Bat(dir + "/prog/model.exe", 2, "bot", "glimpex1", false, 2), A, err));
   EXPECT_EQ(count(), 2u);
-  ASSERT_TRUE(WriteRunBat(R(), dir + "/prog/model.exe", tmp, 3, "bot", "glimpex1", false, 2, A, err));
+  ASSERT_TRUE(WriteRunBat(Bat(dir + "/prog/model.exe", 3, "bot", "glimpex1", false, 2), A, err));
   EXPECT_TRUE(std::filesystem::exists(tmp + "/PL199st2.st2"));
 
   std::filesystem::remove(dir + "/prog/glimpexa");
   seam->Answer(wnd::mrOk);
-  EXPECT_FALSE(WriteRunBat(R(), dir + "/prog/model.exe", tmp, 3, "bot", "glimpex2", false, 2, A, err));
+  EXPECT_FALSE(WriteRunBat(Bat(dir + "/prog/model.exe", 3, "bot", "glimpex2", false, 2), A, err));
   EXPECT_EQ(err, "[WriteRunBat]");
   EXPECT_EQ(Dialog(0).Text.rfind("The program GLIMPEX is not available.\r\n", 0), 0u) << Dialog(0).Text;
   seam->Answer(wnd::mrOk);
-  EXPECT_FALSE(WriteRunBat(R(), "", tmp, 1, "sim", "sim", false, 1, A, err));
+  EXPECT_FALSE(WriteRunBat(Bat("", 1, "sim", "sim", false, 1), A, err));
   EXPECT_EQ(err, "");
   EXPECT_EQ(Dialog(1).Text, "Model or program name blank in writing Bat file.");
   // A name with a line break would become two answers.
   A.FirstPeriodFilesList[0] = dravol::FirstYearInputFilesListBoxLine("FID", "fid\r\n98.har", R());
-  EXPECT_FALSE(WriteRunBat(R(), dir + "/prog/model.exe", tmp, 3, "bot", "env", false, 1, A, err));
+  EXPECT_FALSE(WriteRunBat(Bat(dir + "/prog/model.exe", 3, "bot", "env", false, 1), A, err));
   EXPECT_EQ(err.substr(err.size() - 13), "[WriteRunBat]");
   EXPECT_FALSE(std::filesystem::exists(tmp + "/PL198env.cmf"));
 }
@@ -116,17 +134,17 @@ TEST_F(JobFilesTest, WhichFilesAPartWritesAndItsFailures) {
 TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
   const std::string w = R().SimDir;
   std::string e;
-  ASSERT_TRUE(WriteSt4File("csv", 1, 1, 3, 0, -1, e)) << e;
+  ASSERT_TRUE(WriteSt4File(Sheet("csv", 1), 1, 3, 0, -1, e)) << e;
   const std::vector<std::string> csv = File(tmp + "/BS1Bcsv.st4");
   EXPECT_EQ(std::count(csv.begin(), csv.end(), "mor"), 2);
   EXPECT_EQ(csv[3], "mor");
   EXPECT_EQ(csv.back(), tmp + "/BS1B2000.csv    ! Output CSV file");
-  ASSERT_TRUE(WriteSt4File("sssol", 3, 2, 2, 0, -1, e)) << e;
-  ASSERT_TRUE(WriteSt5St6Files("totvex", 3, true, 1, 4, true, 2, 3, true, e)) << e;
-  ASSERT_TRUE(WriteSt5St6Files("cumsol", 3, true, 1, 4, false, 0, -1, true, e)) << e;
-  ASSERT_TRUE(WriteSt7File(3, 2, e)) << e;
-  ASSERT_TRUE(WriteSt8File(2, tmp + "/x-st8.st8", "/o/out.rsl", e)) << e;
-  ASSERT_TRUE(WriteSEQFiles(3, 1, 4, e)) << e;
+  ASSERT_TRUE(WriteSt4File(Sheet("sssol", 3), 2, 2, 0, -1, e)) << e;
+  ASSERT_TRUE(WriteSt5St6Files(Sheet("totvex", 3), true, 1, 4, true, 2, 3, true, e)) << e;
+  ASSERT_TRUE(WriteSt5St6Files(Sheet("cumsol", 3), true, 1, 4, false, 0, -1, true, e)) << e;
+  ASSERT_TRUE(WriteSt7File(PartRunOf("sim", "sol", 3, 2), e)) << e;
+  ASSERT_TRUE(WriteSt8File(PartRunOf("bot", "solpol", 2, 2), tmp + "/x-st8.st8", "/o/out.rsl", e)) << e;
+  ASSERT_TRUE(WriteSEQFiles(Sheet("totvex", 3), 1, 4, e)) << e;
   struct Case {
     std::string file;
     std::vector<std::string> lines;
@@ -172,7 +190,7 @@ TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
   dravol::state.MakeYonYDiffSS1 = true;
   dravol::state.AbbreviatedSSJobs1 = true;
   std::filesystem::remove(tmp + "/BS1B-BR1R-PL1P-ssc.st5");
-  ASSERT_TRUE(WriteSt5St6Files("totvex", 3, true, 1, 4, false, 0, -1, true, e)) << e;
+  ASSERT_TRUE(WriteSt5St6Files(Sheet("totvex", 3), true, 1, 4, false, 0, -1, true, e)) << e;
   EXPECT_FALSE(std::filesystem::exists(tmp + "/BS1B-BR1R-PL1P-ssc.st5"));
   EXPECT_EQ(File(tmp + "/BS1B-BR1R-PL1P-devy.st6")[3], "nac");
   // The "-whs" switch goes with releases before 90020 (and unknown ones).
@@ -184,7 +202,7 @@ TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
   for (const Release& r : releases) {
     simdet::model.ModelProgVersionInfo.KXVerKnown = r.known;
     simdet::model.ModelProgVersionInfo.KXVer = r.release;
-    ASSERT_TRUE(WriteSt8File(2, tmp + "/x-st8.st8", "/o/out.rsl", e)) << e;
+    ASSERT_TRUE(WriteSt8File(PartRunOf("bot", "solpol", 2, 2), tmp + "/x-st8.st8", "/o/out.rsl", e)) << e;
     EXPECT_EQ(File(tmp + "/x-st8.st8")[4] == "-whs", r.whs) << r.release;
   }
   const std::vector<std::string> st8 = File(tmp + "/x-st8.st8");
@@ -192,9 +210,9 @@ TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
             (std::vector<std::string>{"c  ! the cum column", "n  ! do not use HA mapping file", tmp + "/x-st8.map",
                                       "/o/out.rsl    ! Output .RSL (SOL) file"}));
   // No period in either range.
-  EXPECT_FALSE(WriteSt4File("csv", 2, 7, 9, 0, -1, e));
+  EXPECT_FALSE(WriteSt4File(Sheet("csv", 2), 7, 9, 0, -1, e));
   EXPECT_EQ(e, "No years found for Rerun csv MORFEX job.[WriteSt4File]");
-  ASSERT_TRUE(WriteSEQFiles(1, 1, 4, e));
+  ASSERT_TRUE(WriteSEQFiles(Sheet("totvex", 1), 1, 4, e));
   EXPECT_TRUE(std::filesystem::exists(w + "/bs1b.seq"));
   EXPECT_FALSE(std::filesystem::exists(w + "/bs1b-dev.seq"));
 }

@@ -153,6 +153,10 @@ TPartRun PartRunOf(const std::string& Job, const std::string& Part, int SimType,
   r.AbbreviatedSSJobs = st.AbbreviatedSSJobs1;
   r.VisibleLogFiles = st.VisibleLogFiles;
   r.PolStartYearNo = engine.PolStartYearNo;
+  r.AccumulateSubtotals = st.AccumulateSubtotalsResults1;
+  r.ArithmeticNotFatal = st.ArithmeticProblemsNotFatalforSpreadsheetJobs1;
+  r.MakeYonYDiff = st.MakeYonYDiffSS1;
+  r.ResultsMapFile = st.ResultsMapFile;
   r.ModelFile = simdet::model.ModelFileName;
   r.SimProgram = simdet::model.SimProgramName;
   r.ModelVersion = simdet::model.ModelProgVersionInfo;
@@ -278,7 +282,7 @@ TPartPrep SetUpJobPart(const TPartRun& Run, TOneDosJob& Slot, twtask::TCmdRec& C
       }
     }
   } else if (job == kBotJob) {
-    if (part == kSolpolPart && !WriteSt8File(Y, F.Sti, F.Success, ErrMsg))
+    if (part == kSolpolPart && !WriteSt8File(Run, F.Sti, F.Success, ErrMsg))
       return TPartPrep::StartFailure;
     if (part == kEnvPart &&
         !NewLog(F.MainLog, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **", ErrMsg))
@@ -324,37 +328,42 @@ TPartPrep SetUpJobPart(const TPartRun& Run, TOneDosJob& Slot, twtask::TCmdRec& C
   return TPartPrep::Ok;
 }
 
-bool WritePartInput(const TPartRun& Run, const TDataFileArgs& A, int Release, const TOneDosJob& Slot, bool Udc,
+bool WritePartInput(const TPartRun& Run, const TDataFileArgs& Args, int Release, const TOneDosJob& Slot, bool Udc,
                     std::string& ErrMsg) {
   if (!Run.Row) return true;
   const simdet::TSimRecord& R = *Run.Sim;
   const TBigJobDetails& d = *Run.Details;
   const int T = Run.SimType, Y = Run.YearNo;
   const std::string job = Run.Row->job;
+  // The Command file names its files as the record says: whether the run
+  // skips the Base, whether it is a sensitivity analysis's, and its folder.
+  TDataFileArgs A = Args;
+  A.NoBaseRerun = Run.NoBaseRerun;
+  A.InSSA = Run.InSSA;
+  A.SSARunFolder = Run.SSARunFolder;
   switch (Run.Row->input) {
     case PartInput::Command:
       if (!MakeCMF(R, Run.ModelFile, Y, T, true, A, Release, Slot.SimSLMethod, Slot.SimAutoAccMethod, Udc, ErrMsg))
         return false;
       [[fallthrough]];
     case PartInput::BotFiles:
-      return WriteRunBat(R, Run.ModelFile, Run.TempFolder, T, job, Run.Row->part, Run.UseSolFilesForShocks, Y, A,
-                         ErrMsg);
+      return WriteRunBat(Run, A, ErrMsg);
     case PartInput::Sli:
-      return WriteSt7File(T, Y, ErrMsg);
+      return WriteSt7File(Run, ErrMsg);
     case PartInput::Morfex:
-      return WriteSt4File(job, T, d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraStartYearNo[T],
-                          d.SSExtraEndYearNo[T], ErrMsg);
+      return WriteSt4File(Run, d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T],
+                          ErrMsg);
     case PartInput::SumsWhenAlone:
       if (d.SSAnyToDo[T]) return true;
       [[fallthrough]];
     case PartInput::Sums:
-      if (!WriteSt5St6Files(job, T, d.SSAnyToDo[T], d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraAnyToDo[T],
+      if (!WriteSt5St6Files(Run, d.SSAnyToDo[T], d.SSStartYearNo[T], d.SSEndYearNo[T], d.SSExtraAnyToDo[T],
                             d.SSExtraStartYearNo[T], d.SSExtraEndYearNo[T], d.SSDoSpreon, ErrMsg))
         return false;
       // The solution viewer's lists of a sim type's Solution files go with
       // its year-on-year sums.
       return job != kTotvexJob || d.SSStartYearNo[T] > d.SSEndYearNo[T] ||
-             WriteSEQFiles(T, d.SSStartYearNo[T], d.SSEndYearNo[T], ErrMsg);
+             WriteSEQFiles(Run, d.SSStartYearNo[T], d.SSEndYearNo[T], ErrMsg);
     case PartInput::None:
       return true;
   }

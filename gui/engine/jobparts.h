@@ -43,6 +43,10 @@ struct TPartRun {
   bool AbbreviatedSSJobs = false;
   bool VisibleLogFiles = false;
   int PolStartYearNo = 1;
+  // What the spreadsheet jobs' stored inputs ask of their programs, and the
+  // results map the csv job reads.
+  bool AccumulateSubtotals = false, ArithmeticNotFatal = false, MakeYonYDiff = false;
+  std::string ResultsMapFile;
   // The model's file, the program that runs it and its release.
   std::string ModelFile, SimProgram;
   kestypes::TKXVersionInfo ModelVersion;

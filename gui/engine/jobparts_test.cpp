@@ -199,6 +199,71 @@ TEST_F(JobPartTest, EveryPartReadsTheStoredInputItsRowsWriterWrote) {
   }
 }
 
+// A part's input is written from its record alone: with the program's
+// temporary folder gone and its switches, results map and model release
+// other than the record's, every row's writer writes the stored input its
+// part reads into the record's folder, with the record's answers.
+TEST_F(JobPartTest, APartsInputIsWrittenFromItsRecordAlone) {
+  for (const postprograms::PostProgram& p : postprograms::kPostPrograms) {
+    const std::string f = dir + "/prog/" + p.name;
+    app_test::WriteFile(f, "#!/bin/sh\n");
+    ::chmod(f.c_str(), 0755);
+  }
+  TBigJobDetails& b = engine.BigJobDetails;
+  engine.PolStartYearNo = 2;
+  for (int t = 1; t <= 3; ++t) {
+    b.SSStartYearNo[t] = 2, b.SSEndYearNo[t] = 3, b.SSAnyToDo[t] = true;
+    b.SSExtraStartYearNo[t] = 4, b.SSExtraEndYearNo[t] = 4, b.SSExtraAnyToDo[t] = true;
+  }
+  b.SSDoSpreon = true;
+  simdet::model.ModelFileName = simdet::model.SimProgramName;
+  app_test::WriteFile(w + "/DEVMCA.CLS", "swap a = b ;\r\n");
+  TDataFileArgs A;
+  A.NoBaseRerun = NoRerun();
+  A.FirstPeriodFilesList = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
+                            dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+  const std::string own = dir + "/own-temp";
+  std::filesystem::create_directories(own);
+  std::vector<TPartRun> runs;
+  for (const JobPartRow& r : kJobParts) {
+    if (r.input == PartInput::Command) continue;
+    const int type = r.kind == JobKind::Bot ? 2 : 3;
+    const int year = r.kind == JobKind::Spreadsheet ? R().NumYear + 1 : 2;
+    TPartRun run = PartRunOf(r.job, r.part, type, year, w);
+    run.TempFolder = own;
+    run.AccumulateSubtotals = run.ArithmeticNotFatal = run.MakeYonYDiff = true;
+    run.ResultsMapFile = dir + "/own.map";
+    run.ModelVersion.KXVer = 90019;
+    runs.push_back(run);
+  }
+  dravol::state.TempFolder = dir + "/gone";
+  dravol::state.AccumulateSubtotalsResults1 = dravol::state.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = false;
+  dravol::state.MakeYonYDiffSS1 = false;
+  dravol::state.ResultsMapFile = dir + "/state.map";
+  simdet::model.ModelProgVersionInfo.KXVer = 90020;
+  for (const TPartRun& run : runs) {
+    const std::string name = std::string(run.Row->job) + "/" + run.Row->part;
+    TOneDosJob& s = Slot(1, run.SimType, run.YearNo, run.Row->job, run.Row->part);
+    ASSERT_TRUE(WritePartInput(run, A, 90020, s, false, err)) << name << ": " << err;
+    twtask::TCmdRec cmd;
+    ASSERT_EQ(SetUpJobPart(run, s, cmd, err), TPartPrep::Ok) << name << ": " << err;
+    ASSERT_EQ(cmd.Arguments.size(), 4u) << name;
+    EXPECT_EQ(rtl::ExtractFileDir(cmd.Arguments[1]), own) << name;
+    EXPECT_TRUE(std::filesystem::exists(cmd.Arguments[1])) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/gone"));
+  const auto has = [&](const std::string& File, const std::string& Line) {
+    return ("\r\n" + app_test::ReadFile(own + "/" + File)).find("\r\n" + Line + "\r\n") != std::string::npos;
+  };
+  EXPECT_TRUE(has("PL1Pcsv.st4", dir + "/own.map    ! SS Map file"));
+  EXPECT_TRUE(has("PL1Pcsv.st4", "   ! subtotals if available, otherwise cum col"));
+  EXPECT_TRUE(has("PL1Pcsv.st4", own + "/PL1P1999.csv    ! Output CSV file"));
+  EXPECT_TRUE(has("BS1B-BR1R-PL1P-ssy-1999-2000.st5", "sub  ! accumulate subtotals"));
+  EXPECT_TRUE(has("BS1B-BR1R-PL1P-ssy-1999-2000.st5", "anf  ! Arithmetic problems not fatal"));
+  EXPECT_TRUE(has("BS1B-BR1R-PL1P-devy-1999-2000.st6", "nac"));
+  EXPECT_TRUE(has("BS1B-BR1R-1999-st8.st8", "-whs"));
+}
+
 TEST_F(JobPartTest, CommandLines) {
   struct Case {
     bool visible, known;
@@ -273,7 +338,9 @@ TEST_F(JobPartTest, ASimThroughItsBatchFileRunsUnderTheCommandProcessor) {
   simdet::model.SimProgramName = KX_TEST_CHILD;
   simdet::model.ModelProgVersionInfo = {true, true, true, 60000, 1, "f77l3"};  // a solver that needs the batch file
   TDataFileArgs A;
-  ASSERT_TRUE(WriteRunBat(R(), dir + "/model/vosk.exe", tmp, 1, "sim", "sim", false, 1, A, err)) << err;
+  TPartRun run = PartRunOf("sim", "sim", 1, 1);
+  run.ModelFile = dir + "/model/vosk.exe";
+  ASSERT_TRUE(WriteRunBat(run, A, err)) << err;
   TOneDosJob& s = Slot(1, 1, 1, "sim", "sim");
   twtask::TCmdRec cmd;
   ASSERT_EQ(SetUpJobPart(s, cmd, err), TPartPrep::Ok) << err;

@@ -414,7 +414,7 @@ bool AddClosureShocksToCMF(const simdet::TSimRecord& R, int YearNo, int SimType,
 
 bool AddInputOutputDataFilesToCMFFile(TTextOut& F, const simdet::TSimRecord& R, int YearNo, int SimType,
                                       const TDataFileArgs& A, std::string& ErrMsg) {
-  const bool inSSA = ssa::state.SSARunning;
+  const bool inSSA = A.InSSA;
   const bool atStart = A.DoTolmekRE && ((SimType == 1 && YearNo == 1) || (SimType != 1 && YearNo == A.PolStartYearNo));
   for (int i = 1; i <= R.NumUserFiles; ++i) {
     const simdet::TUserFileRec& u = R.UserFileDetails[i];
@@ -462,12 +462,11 @@ bool AddInputOutputDataFilesToCMFFile(TTextOut& F, const simdet::TSimRecord& R, 
 
 // ---- The whole file -----------------------------------------------------------------------
 
-std::string CMFNameOfSim(const simdet::TSimRecord& R, int YearNo, int SimType, bool NoBaseRerun) {
-  std::string c =
-      ssa::state.SSARunning
-          ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, ssa::state.SSARunFolder),
-                               filekind::kCommandFile)
-          : simdet::GetSimCMFFileName(R, YearNo, SimType, NoBaseRerun);
+std::string CMFNameOfSim(const simdet::TSimRecord& R, int YearNo, int SimType, bool NoBaseRerun, bool InSSA,
+                         const std::string& SSARunFolder) {
+  std::string c = InSSA ? rtl::ChangeFileExt(simdet::GetSolutionFileNameInSpecDir(R, YearNo, SimType, SSARunFolder),
+                                             filekind::kCommandFile)
+                        : simdet::GetSimCMFFileName(R, YearNo, SimType, NoBaseRerun);
   if (SimType != 1) c = rtl::ChangeFileExt(c, ".TOP");
   return c;
 }
@@ -476,8 +475,8 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
              bool WithPolicyShocks, const TDataFileArgs& A, int ReleaseNumber, const kestypes::TSLMethod& SLMethod,
              const kestypes::TAutoAccMethod& AutoAccMethod, bool WriteUDC, std::string& ErrMsg,
              TCmfComposed* Composed) {
-  const bool inSSA = ssa::state.SSARunning;
-  const std::string C = CMFNameOfSim(R, YearNo, SimType, A.NoBaseRerun);
+  const bool inSSA = A.InSSA;
+  const std::string C = CMFNameOfSim(R, YearNo, SimType, A.NoBaseRerun, A.InSSA, A.SSARunFolder);
   ErrMsg.clear();
   TTextOut own;
   TTextOut& F = Composed ? Composed->Text : own;
@@ -531,7 +530,7 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
   }
   const std::string model = rtl::ChangeFileExt(ModelFile, "");
   std::string q;
-  if (!value(inSSA ? Join(ssa::state.SSARunFolder, rtl::ExtractFileName(model)) : model, q)) return failed();
+  if (!value(inSSA ? Join(A.SSARunFolder, rtl::ExtractFileName(model)) : model, q)) return failed();
   F.Line("auxiliary files = " + q + ";");
   if (SimType != 1 && ReleaseNumber >= 78200) F.Line("auto_shocks = no ;");
   if (!value(rtl::ChangeFileExt(C, ""), q)) return failed();

@@ -69,6 +69,9 @@ struct TDataFileArgs {
   simdet::TFirstPeriodFiles FirstPeriodFilesList;
   int PolStartYearNo = 1;
   bool NoBaseRerun = false;
+  // The sensitivity analysis the sim runs in, and its run folder.
+  bool InSSA = false;
+  std::string SSARunFolder;
   bool SlotAboveOne = false;
   bool DoTolmekRE = false;
   bool FirstREIteration = false;
@@ -92,8 +95,9 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
              bool WithPolicyShocks, const TDataFileArgs& A, int ReleaseNumber, const kestypes::TSLMethod& SLMethod,
              const kestypes::TAutoAccMethod& AutoAccMethod, bool WriteUDC, std::string& ErrMsg,
              TCmfComposed* Composed = nullptr);
-// The name MakeCMF writes.
-std::string CMFNameOfSim(const simdet::TSimRecord& R, int YearNo, int SimType, bool NoBaseRerun);
+// The name MakeCMF writes (in a sensitivity analysis, in its run folder).
+std::string CMFNameOfSim(const simdet::TSimRecord& R, int YearNo, int SimType, bool NoBaseRerun, bool InSSA = false,
+                         const std::string& SSARunFolder = "");
 
 bool AddInputOutputDataFilesToCMFFile(TTextOut& F, const simdet::TSimRecord& R, int YearNo, int SimType,
                                       const TDataFileArgs& A, std::string& ErrMsg);

@@ -298,6 +298,8 @@ TEST_F(CommandFileTest, SensitivityAndRationalExpectationsChooseOtherFiles) {
   ssa::SSAState.NumVaryParamFiles = 1;
   ssa::SSAState.VaryParamFiles[1] = {"par ams", "h", dir + "/par.har"};
   A.SSASimNo = 7;
+  A.InSSA = true;
+  A.SSARunFolder = dir + "/ssa";
   F = {};
   ASSERT_TRUE(AddInputOutputDataFilesToCMFFile(F, R(), 1, 1, A, err));
   EXPECT_EQ(Lines(F.Text), (std::vector<std::string>{"File FID = fid98.har ; ! updated input",

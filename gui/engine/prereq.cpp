@@ -23,6 +23,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/state/dravol.h"
+#include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxinifiles.h"
@@ -413,6 +414,8 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       A.FirstPeriodFilesList = dravol::state.FirstYearInputFilesListBox;
       A.PolStartYearNo = engine.PolStartYearNo;
       A.NoBaseRerun = NoRerun();
+      A.InSSA = ssa::state.SSARunning;
+      A.SSARunFolder = ssa::state.SSARunFolder;
       // A file it reads that an earlier job makes is not there yet: only
       // the model's limits are checked here.
       TCmfComposed composed;

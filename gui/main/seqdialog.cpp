@@ -3,6 +3,7 @@
 
 #include "gui/engine/jobfiles.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/jobparts.h"
 #include "gui/forms/kxhelp.h"
 #include "gui/forms/workarea.h"
 #include "gui/main/formsaver.h"
@@ -53,7 +54,9 @@ void WriteSEQFileFromChoice(const TChSEQ& C) {
   bool diff = false;
   const int t = C.SimType(diff);
   std::string err;
-  const bool ok = runeng::WriteSEQFiles(t, first, last, err);
+  // The lists the year-on-year sums of the sim type write with them.
+  const bool ok =
+      runeng::WriteSEQFiles(runeng::PartRunOf(runeng::kTotvexJob, runeng::kYonyPart, t, 0), first, last, err);
   if (!ok) {
     workarea::KXMsgDlg("Sorry, there was an error writing SEQ file", wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp),
                        7181);

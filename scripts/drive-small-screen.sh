@@ -103,8 +103,13 @@ cd "$work/sims"
 openbox --sm-disable >/dev/null 2>&1 &
 wm=$!
 for _k in $(seq 1 100); do xdotool get_desktop >/dev/null 2>&1 && break; sleep 0.1; done
-export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" DRAVOLIN_CONTROL_MAP="$map"
-env -u QT_QPA_PLATFORM "$work/prog/dravolin" &
+# The temporary folder from a runtime folder of the user's with a long
+# name, as the only source (no KXTEMP, TMP or TEMP): taken as any other.
+xdg="$work/run/a-runtime-folder-with-a-name-of-more-than-fifty-characters"
+mkdir -p "$xdg"
+chmod 700 "$xdg"
+export KXKEEP="$work/keep" XDG_RUNTIME_DIR="$xdg" DRAVOLIN_CONTROL_MAP="$map"
+env -u QT_QPA_PLATFORM -u KXTEMP -u TMP -u TEMP "$work/prog/dravolin" &
 dravolin=$!
 trap 'kill $dravolin 2>/dev/null || true; kill $wm 2>/dev/null || true' EXIT
 for _k in $(seq 1 $long); do [ -f "$map" ] && break; sleep 0.2; done
@@ -118,6 +123,9 @@ for _k in $(seq 1 20); do
   sleep 1
 done
 shot start
+kill -0 "$dravolin" 2>/dev/null || fail "dravolin ended at its start"
+ls -d "$xdg"/KXTEMP/Dravolintemp/run-* >/dev/null 2>&1 || fail "no temporary folder of the run in the runtime folder $xdg"
+say "the temporary folder is in the runtime folder of ${#xdg} characters"
 # The largest font: the font size's up button clicked until it is reached
 # (one click at a time at the control's place of the moment: the bottom
 # panel is laid out again after each).

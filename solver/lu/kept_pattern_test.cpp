@@ -939,10 +939,6 @@ TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
         factorise_by_blocks(s, &kept, wf, iwf);
         ASSERT_EQ(s.info[0], 0);
         x = s.solve(b);
-        // A trial off the factorisation's places (the tiny pivots' passes)
-        // works behind the entries in the step's arrays, which have room,
-        // and holds no room of its own beside them.
-        EXPECT_TRUE(kept.trial_fact.empty() && kept.trial_irnf.empty());
       }
       EXPECT_EQ(kept.map_fills, 0);
       // The kept pivots taken again; where the summed ones are tiny, and in

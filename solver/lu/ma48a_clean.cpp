@@ -395,25 +395,12 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     }
     for (int attempt = 0; attempt < 3 && !decided; ++attempt) {
       const i32 size = std::max(lfact, limit);
-      // Off the factorisation's places, the trial's own arrays are the
-      // step's, behind the entries and the permuted structure, where it has
-      // room: the factorisation that follows writes its factors there before
-      // anything reads them, and its pages are resident already, while room
-      // of the trial's own would add its whole size to the pass's peak.
-      float* fact = nullptr;
-      i32* irnf = nullptr;
-      const std::int64_t behind = std::max<std::int64_t>(ne, nzperm);
-      if (target.a && static_cast<std::int64_t>(target.la) - behind >= size) {
-        fact = target.a.ptr(behind + 1);
-        irnf = target.irn.ptr(behind + 1);
-      } else {
-        if (k.trial_fact.size() < static_cast<std::size_t>(size)) {
-          k.trial_fact.resize(static_cast<std::size_t>(size));
-          k.trial_irnf.resize(static_cast<std::size_t>(size));
-        }
-        fact = k.trial_fact.data();
-        irnf = k.trial_irnf.data();
+      if (k.trial_fact.size() < static_cast<std::size_t>(size)) {
+        k.trial_fact.resize(static_cast<std::size_t>(size));
+        k.trial_irnf.resize(static_cast<std::size_t>(size));
       }
+      float* fact = k.trial_fact.data();
+      i32* irnf = k.trial_irnf.data();
       trial_watch watch;
       factorise(fact, irnf, size, watch);
       if (watch.too_dear) break;  // the rows taken cost too much: a new search

@@ -199,6 +199,18 @@ struct kept_analysis {
     last_reuse = c;
     repair_limits = r;
   }
+  // Keeps only what an analysis that replays the kept blocks' choices reads
+  // of it (the choices and the room of each block's last trial), beside
+  // what forget() keeps.
+  void keep_choices_only() {
+    std::map<std::int32_t, block_choice> b;
+    std::map<std::int32_t, std::int32_t> l;
+    b.swap(blocks);
+    l.swap(lfact);
+    forget();
+    blocks.swap(b);
+    lfact.swap(l);
+  }
 };
 
 }  // namespace ma48mod

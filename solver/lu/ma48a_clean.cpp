@@ -1135,6 +1135,17 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       return;
     }
   }
+  // This analysis reads no more of the last one than the blocks' choices it
+  // replays (none when it tries no reuse), and on every way out replaces or
+  // forgets the rest (its pattern, map, trial values and factors' rows):
+  // given back now, they are not held beside the dense store and indexes of
+  // this analysis, whose peak they would raise by their whole size (a pass
+  // that keeps only part of the pivots, or a step whose pattern gained
+  // entries, as the second step of a run that leaves zeros out of its first).
+  if (reuse)
+    kept.keep_choices_only();
+  else
+    kept.forget();
   // The column indices handed in, for the reports of a failed analysis.
   const auto input_columns = [&]() -> const std::vector<i32>& {
     if (in_by_columns && in_jcn.empty()) in_jcn = columns_from_starts(in_starts);

@@ -43,14 +43,10 @@ rm -f "$out"/*.xwd "$out"/steps.log "$out"/map-at-failure.txt
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 for d in keep temp run prog sims model; do mkdir -p "$work/$d"; chmod 700 "$work/$d"; done
-cp "$prog" "$work/prog/dravolin"
-# Its help pages beside it, as installed.
-cp -r "$build/apps/dravolin/help" "$work/prog/help"
-for p in $("$(dirname "$0")/post-programs.sh" Dynamic); do cp "$standin" "$work/prog/$p"; done
-# The model: the solver's stand-in with its table of files.
-cp "$standin" "$work/model/vosk"
-"$standin" --write-model-table "$work/model/vosk.axt"
-echo "aux statements" > "$work/model/vosk.axs"
+root=$(cd "$(dirname "$0")/.." && pwd)
+lib="$root/scripts/window-walk-lib.sh"
+. "$lib"
+standin_layout "$work" "$build" "$prog" "$standin" "$root"
 # The working folder: closure, shock and data files of three yearly periods.
 for c in run98.cls run99.cls run00.cls; do printf 'exogenous all ;\r\n' > "$work/sims/$c"; done
 for s in RUN98.BSH RUN99.BSH RUN00.BSH; do printf 'shock x = 1 ;\r\n' > "$work/sims/$s"; done
@@ -59,9 +55,6 @@ echo "params" > "$work/sims/par.har"
 echo "map" > "$work/sims/results.map"
 # The bundled example as scripts/example-dynamic.sh lays it out: its files,
 # the first period's data and, in model/, the model program.
-root=$(cd "$(dirname "$0")/.." && pwd)
-lib="$root/scripts/window-walk-lib.sh"
-. "$lib"
 example_layout "$work" "$build" "$root"
 
 cat > "$work/drive.sh" <<'EOF'

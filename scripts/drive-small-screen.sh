@@ -33,15 +33,11 @@ rm -f "$out"/*.xwd "$out"/steps.log "$out"/map-at-failure.txt
 work=$(mktemp -d)
 trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 for d in keep temp run prog sims model; do mkdir -p "$work/$d"; chmod 700 "$work/$d"; done
-cp "$prog" "$work/prog/dravolin"
-cp -r "$build/apps/dravolin/help" "$work/prog/help"
-for p in $("$(dirname "$0")/post-programs.sh" Dynamic); do cp "$standin" "$work/prog/$p"; done
-cp "$standin" "$work/model/vosk"
-"$standin" --write-model-table "$work/model/vosk.axt"
-echo "aux statements" > "$work/model/vosk.axs"
-echo "params" > "$work/sims/par'am \"q\".har"
 root=$(cd "$(dirname "$0")/.." && pwd)
 lib="$root/scripts/window-walk-lib.sh"
+. "$lib"
+standin_layout "$work" "$build" "$prog" "$standin" "$root"
+echo "params" > "$work/sims/par'am \"q\".har"
 
 cat > "$work/drive.sh" <<'EOF'
 set -eu

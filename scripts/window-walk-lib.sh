@@ -13,6 +13,19 @@ example_layout() {
   cp "$2/apps/minicge/minicge" "$2/apps/minicge/minicge.axs" "$2/apps/minicge/minicge.axt" "$1/example/model/"
 }
 
+# standin_layout WORK BUILD PROG STANDIN ROOT: in WORK, the program PROG
+# with its help pages beside it, as installed, every dynamic post-processing
+# program as the solver's stand-in STANDIN, and the model in model/: the
+# stand-in with its table of files.
+standin_layout() {
+  cp "$3" "$1/prog/dravolin"
+  cp -r "$2/apps/dravolin/help" "$1/prog/help"
+  for p in $("$5/scripts/post-programs.sh" Dynamic); do cp "$4" "$1/prog/$p"; done
+  cp "$4" "$1/model/vosk"
+  "$4" --write-model-table "$1/model/vosk.axt"
+  echo "aux statements" > "$1/model/vosk.axs"
+}
+
 # In a driver, with map (the program's control map), out (the picture
 # folder), log and n (the picture count) set: a line of the steps log, a
 # picture of each top-level window by its id (xwd -id: in a picture of the

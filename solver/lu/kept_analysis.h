@@ -166,6 +166,18 @@ struct kept_analysis {
   };
   std::unique_ptr<float[], free_room> trial_value;
   std::size_t trial_places = 0;
+  // Whether the factorisation that follows every analysis is handed this
+  // kept analysis (`ma48bg`'s TAKE_TRIAL), as the step solver's is: the
+  // trial may then put the values into the permuted structure in the step's
+  // arrays themselves, A(1:NZPERM) where that factorisation puts them, in
+  // place of the buffer above (NE floats fewer beside the step's arrays).
+  bool factorisation_takes_over = false;
+  // Whether A(1:NE) of the step's arrays holds the trial's permuted values
+  // (a trial on the step's arrays that kept every block in place, with a
+  // map that fills the permuted structure once) rather than the entries:
+  // the factorisation handed this analysis takes them over or puts the
+  // entries back from them through the map (`put_entries_back`).
+  bool entries_permuted = false;
   trial_handover handed;
   // The factors the last factorisation by blocks left, and whether the
   // trial since refactorised every block on them (their row indices then
@@ -188,16 +200,18 @@ struct kept_analysis {
   saved_pivots older;
 
   // Forgets what an analysis left, so that the next one is made afresh (the
-  // count of the last reuse, the repair bounds and the older kernels'
-  // pivots stay).
+  // count of the last reuse, the repair bounds, whether the factorisation
+  // takes over and the older kernels' pivots stay).
   void forget() {
     const saved_pivots o = older;
     const reuse_count c = last_reuse;
     const repair_bounds r = repair_limits;
+    const bool t = factorisation_takes_over;
     *this = kept_analysis{};
     older = o;
     last_reuse = c;
     repair_limits = r;
+    factorisation_takes_over = t;
   }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside

@@ -489,12 +489,24 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       {"arrays without room for the factors", moved, 1000, false},
   };
   const triplets first = three_blocks([](i32, i32, float v) { return v; });
+  // The factorisation without the trial's factors; taking them over, with
+  // the trial's values in a buffer of its own or put in place in the
+  // arrays (the factorisation then handed the kept analysis); and with them
+  // in place but the take-over refused (a trace of the block
+  // factorisations asked for), so that the factorisation puts the entries
+  // back first.
+  struct run_case {
+    bool take, in_place, refused;
+  };
+  const std::vector<run_case> runs{{false, false, false}, {true, false, false}, {true, true, false}, {true, true, true}};
   for (const pass_case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::vector<std::uint8_t>> states;
     std::vector<std::vector<double>> solutions;
-    for (const bool take : {false, true}) {
+    for (const run_case& r : runs) {
+      SCOPED_TRACE(std::string(r.in_place ? "values in place" : "values in a buffer") + (r.refused ? ", refused" : ""));
       ma48mod::kept_analysis kept;  // each run from a fresh one
+      kept.factorisation_takes_over = r.in_place;
       ngmnz::reset();
       {
         lu_fixture::step_factors s(first, false, nullptr, nullptr, c.room);
@@ -506,15 +518,25 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       ma48i(s.cntl, s.icntl);
       s.analyse(kept);
       ASSERT_GE(s.info[0], 0);
+      // Values in place where the trial left its factors for the take-over,
+      // and then no buffer of their own.
+      EXPECT_EQ(kept.entries_permuted, r.in_place && c.taken);
+      if (r.in_place && c.taken) {
+        EXPECT_EQ(kept.trial_value, nullptr);
+      }
       std::vector<float> w;
       std::vector<i32> iw;
-      factorise_by_blocks(s, take ? &kept : nullptr, w, iw);
-      EXPECT_EQ(kept.last_reuse.taken > 0, take && c.taken);
+      ngdebg::debg(20) = r.refused ? 1 : 0;
+      factorise_by_blocks(s, r.take ? &kept : nullptr, w, iw);
+      ngdebg::debg(20) = 0;
+      EXPECT_EQ(kept.last_reuse.taken > 0, r.take && c.taken && !r.refused);
+      EXPECT_FALSE(kept.entries_permuted);
       states.push_back(factorised_state(s, w, iw));
       if (s.info[0] == 0) solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
     }
-    EXPECT_TRUE(states[0] == states[1]);
-    EXPECT_EQ(solutions.size() == 2 ? solutions[0] == solutions[1] : true, true);
+    for (std::size_t k = 1; k < states.size(); ++k) EXPECT_TRUE(states[0] == states[k]) << "run " << k;
+    for (std::size_t k = 1; k < solutions.size(); ++k) EXPECT_TRUE(solutions[0] == solutions[k]) << "run " << k;
+    EXPECT_TRUE(solutions.empty() || solutions.size() == runs.size());
   }
 }
 
@@ -743,8 +765,12 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
     std::vector<std::vector<std::uint8_t>> states;
     std::vector<std::vector<double>> solutions;
     const triplets pass = three_blocks(c.pass);
-    for (const bool record : {false, true}) {
+    // Without the record, with it, and with it and the trial's values put
+    // in place in the arrays.
+    for (const int run_kind : {0, 1, 2}) {
+      const bool record = run_kind >= 1;
       ma48mod::kept_analysis kept;
+      kept.factorisation_takes_over = run_kind == 2;
       ngmnz::reset();
       std::vector<float> w;
       std::vector<i32> iw;
@@ -775,7 +801,9 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
     }
     EXPECT_TRUE(states[0] == states[1]);
+    EXPECT_TRUE(states[0] == states[2]);
     EXPECT_TRUE(solutions[0] == solutions[1]);
+    EXPECT_TRUE(solutions[0] == solutions[2]);
     const std::vector<double> exact = dense_solve(pass, std::vector<double>(60, 1.0));
     double err = 0, size = 0;
     for (std::size_t i = 0; i < exact.size(); ++i) {

@@ -179,29 +179,49 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   const bool sum = map[1] < 0;
   const auto places = static_cast<std::size_t>(std::max(nzperm, 0)) + 1;
   if (k.map_fills < 0) k.map_fills = map_fills_once(k.out_jcn.data(), ne, nzperm) ? 1 : 0;
-  if (!k.trial_value || k.trial_places != places) {
+  // Where the factorisation that follows takes the trial's factors over and
+  // the map puts the entries on every place once, the values go into the
+  // permuted structure in the step's arrays themselves, where that
+  // factorisation puts them: from the copy behind the entries that it makes
+  // there first, which its factors then write over. A trial that does not
+  // leave its factors for it puts the entries back from them before it
+  // returns (`put_entries_back`).
+  const bool permute_in_place = target.a && !sum && k.map_fills == 1 && nzperm == ne &&
+                                k.factorisation_takes_over && target.la >= 2LL * ne;
+  rt::one_based<float> value;
+  const float* from = a;  // the entries' values the trial puts in
+  if (permute_in_place) {
     k.trial_value.reset();
     k.trial_places = 0;
-    k.trial_value.reset(static_cast<float*>(std::calloc(places, sizeof(float))));  // zeros
-    if (!k.trial_value) throw std::bad_alloc();
-    k.trial_places = places;
-  } else if (k.map_fills != 1) {
-    std::fill_n(k.trial_value.get(), places, 0.0f);
+    std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
+    from = target.a.ptr(ne + 1);
+    value = target.a;
   } else {
-    k.trial_value[0] = 0.0f;  // every other place is written below
+    if (!k.trial_value || k.trial_places != places) {
+      k.trial_value.reset();
+      k.trial_places = 0;
+      k.trial_value.reset(static_cast<float*>(std::calloc(places, sizeof(float))));  // zeros
+      if (!k.trial_value) throw std::bad_alloc();
+      k.trial_places = places;
+    } else if (k.map_fills != 1) {
+      std::fill_n(k.trial_value.get(), places, 0.0f);
+    } else {
+      k.trial_value[0] = 0.0f;  // every other place is written below
+    }
+    value = rt::one_based<float>(k.trial_value.get() + 1);
   }
-  float* const value = k.trial_value.get();
   // The values' digest, for the factorisation that takes the trial's
-  // factors over, is taken in the same pass over them.
+  // factors over, is taken in the same pass over them (of the permuted
+  // values, once they are in, where they stay in place).
   digest_lanes digest;
   const auto* bytes = reinterpret_cast<const unsigned char*>(a);
   const auto put = [&](i32 e) {
     const i32 p = e == 1 ? std::abs(map[1]) : map[e];
     if (p < 1 || p > nzperm) return;  // an entry out of range
     if (sum && e > 1) {
-      value[static_cast<std::size_t>(p)] += a[e - 1];
+      value[p] += from[e - 1];
     } else {
-      value[static_cast<std::size_t>(p)] = a[e - 1];
+      value[p] = from[e - 1];
     }
   };
   i32 e = 1;
@@ -210,22 +230,23 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     // structure): the places of the entries 64 ahead are fetched for writing
     // meanwhile, so that the stores do not wait for their lines one by one.
     for (; e + 71 <= ne; e += 8) {
-      digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
+      if (!permute_in_place) digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
       for (i32 q = e; q < e + 8; ++q) {
         const i32 ahead = map[q + 64];
-        if (ahead >= 1 && ahead <= nzperm) __builtin_prefetch(&value[static_cast<std::size_t>(ahead)], 1);
+        if (ahead >= 1 && ahead <= nzperm) __builtin_prefetch(&value[ahead], 1);
         put(q);
       }
     }
   }
   for (; e + 7 <= ne; e += 8) {
-    digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
+    if (!permute_in_place) digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
     for (i32 q = e; q < e + 8; ++q) put(q);
   }
   for (; e <= ne; ++e) {
-    digest.one(bytes + 4 * static_cast<std::int64_t>(e - 1));
+    if (!permute_in_place) digest.one(bytes + 4 * static_cast<std::int64_t>(e - 1));
     put(e);
   }
+  const std::uint64_t values = permute_in_place ? values_digest(target.a.ptr(1), ne) : digest.done(ne);
   // The block factorisations' controls.
   const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
   const std::vector<i32> ic{icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
@@ -249,7 +270,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // The copy is what a factorisation afresh leaves behind its factors; a
   // trial on the record writes every place of the factors it reads, and no
   // call reads the places behind them, so it makes none.
-  if (in_place && !on_record)
+  if (in_place && !on_record && !permute_in_place)
     std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   // A triangular block with a diagonal entry at most CNTL(4) is factorised
   // as a general block by the factorisation, at a place the trial does not
@@ -434,6 +455,10 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   }
   if (!in_place) {
     h.clear();
+    if (permute_in_place) {
+      k.entries_permuted = true;
+      ma48mod::put_entries_back(k, target.a);
+    }
     return verdict;
   }
   k.factored_read = on_record && rb == rec.blocks.size();
@@ -445,7 +470,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   h.cntl3 = c[2];
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
-  h.values = digest.done(ne);
+  h.values = values;
+  k.entries_permuted = permute_in_place;
   return verdict;
 }
 
@@ -1024,6 +1050,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
 
   kept.handed.clear();
+  kept.entries_permuted = false;  // the arrays hold this call's entries
   reuse_filter filter;
   const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
                             m == n &&
@@ -1468,9 +1495,32 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
   return values_digest(a, ne) == h.values;
 }
 
-void put_trial_values(const kept_analysis& kept, rt::one_based<float> a) {
+void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
+  if (kept.entries_permuted) {
+    kept.entries_permuted = false;  // they are in place
+    return;
+  }
   if (kept.trial_value && kept.trial_places > 1)
     std::memcpy(a.data(), kept.trial_value.get() + 1, (kept.trial_places - 1) * sizeof(float));
+}
+
+void put_entries_back(kept_analysis& kept, rt::one_based<float> a) {
+  if (!kept.entries_permuted) return;
+  kept.entries_permuted = false;
+  // The trial put entry K's value at place MAP(K) of the permuted structure,
+  // every place once: from a copy behind them, each entry takes its value
+  // back (the trial's copy and its factors there are not read again).
+  const i32 ne = kept.ne;
+  const i32* map = kept.out_jcn.data();
+  std::memcpy(a.ptr(ne + 1), a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
+  const float* from = a.ptr(ne);  // from[p] is place p's value
+  float* to = a.ptr(1);
+  i32 k = 0;
+  for (; k + 64 < ne; ++k) {
+    __builtin_prefetch(&from[map[k + 64]]);
+    to[k] = from[map[k]];
+  }
+  for (; k < ne; ++k) to[k] = from[map[k]];
 }
 
 bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
@@ -1494,7 +1544,10 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
   return true;
 }
 
-void forget_trial_factors(kept_analysis& kept) { kept.handed.clear(); }
+void forget_trial_factors(kept_analysis& kept) {
+  kept.handed.clear();
+  kept.entries_permuted = false;
+}
 
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
                          const float* cntl, bool taken) {

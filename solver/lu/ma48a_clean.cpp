@@ -170,7 +170,6 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
                                                float u, kept_analysis& k, const trial_target& target) {
   std::map<i32, block_trial> verdict;
   rt::one_based<const i32> keep(k.out_keep.data());
-  rt::one_based<const i32> irn(k.out_irn.data());
   rt::one_based<const i32> map(k.out_jcn.data());
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
@@ -289,8 +288,27 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     }
     const i32 first = keep[o.iptrd + k0 + 1];
     const i32 nzb = keep[o.iptrd + k0 + nr + 1] - first;
-    std::vector<i32> rows(static_cast<std::size_t>(std::max(nzb, 1))), start(static_cast<std::size_t>(nr));
-    for (i32 q = 0; q < nzb; ++q) rows[static_cast<std::size_t>(q)] = irn[first + q] - k0;
+    // The block's rows numbered within it: the kept pattern's own, shifted
+    // in place while the block is tried and shifted back after (a copy would
+    // be as large as the block's entries, nearly all of them in one block).
+    struct block_rows {
+      i32* at;
+      i32 count, shift;
+      block_rows(i32* a, i32 c, i32 s) : at(a), count(c), shift(s) {
+        if (shift != 0)
+          for (i32 q = 0; q < count; ++q) at[q] -= shift;
+      }
+      ~block_rows() {
+        if (shift != 0)
+          for (i32 q = 0; q < count; ++q) at[q] += shift;
+      }
+      block_rows(const block_rows&) = delete;
+      block_rows& operator=(const block_rows&) = delete;
+    };
+    i32 spare_row = 0;  // the rows of a block without entries, as a copy of none had them
+    const block_rows rows_within(nzb > 0 ? k.out_irn.data() + (first - 1) : &spare_row, std::max(nzb, 0), k0);
+    const i32* const rows = rows_within.at;
+    std::vector<i32> start(static_cast<std::size_t>(nr));
     for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
     std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
         iptrl(static_cast<std::size_t>(nr)), iptru(static_cast<std::size_t>(nr));
@@ -318,7 +336,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
       std::fill(info.begin(), info.end(), 0);
       rinfo = 0.0f;
       watch.work_limit = k.repair_limits.work * ops;
-      Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(),
+      Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows, start.data(),
                    c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(), iptru.data(),
                    w.data(), iw.data(), info.data(), rinfo);
       fw.hooks = &watch;
@@ -356,7 +374,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
           for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
           std::fill(info.begin(), info.end(), 0);
           rinfo = 0.0f;
-          Ma50bWork fw(nr, nr, std::max(nzb, 1), 2, &value[static_cast<std::size_t>(first)], rows.data(),
+          Ma50bWork fw(nr, nr, std::max(nzb, 1), 2, &value[static_cast<std::size_t>(first)], rows,
                        start.data(), c.data(), ic.data(), ip.data(), iq1.data(), np, static_cast<i32>(given), fact,
                        irnf, iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), rinfo);
           fw.kept_pivots = true;

@@ -148,6 +148,19 @@ struct kept_analysis {
   std::vector<std::int32_t> match;     // a row matched with each column of it (found when first wanted)
   std::map<std::int32_t, block_choice> blocks;
   std::vector<std::int32_t> out_irn, out_jcn, out_keep;
+  // out_irn and out_jcn are empty where they follow from the pattern handed
+  // in (kept by columns, with its rows in irn) and the keep array: the
+  // analysis sorts each column's entries from its last to its first, those
+  // of the diagonal block to consecutive places from the column's first
+  // (a triangular block's diagonal to the place before them) and the others
+  // to consecutive places from its first outside (`map_by_columns`); each
+  // entry's side (2 bits: 0 outside, 1 in the diagonal block, 2 the
+  // diagonal placed first) and each column's two first places are kept, and
+  // a pass that tries the kept pivots makes the final pattern and map in the
+  // step's arrays (`make_final_pattern`).
+  bool map_by_columns = false;
+  std::vector<std::uint8_t> side;
+  std::vector<std::int32_t> diag_at, off_at;
   std::int32_t info[12] = {};
   float rinfo = 0.0f;
   ngma48a1_t st1;

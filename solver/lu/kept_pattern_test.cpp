@@ -249,16 +249,20 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // its pivots. Each pass solves its own matrix (here with the factors
 // alone: the entry left out is below their rounding).
 // A pattern by columns whose map puts every entry on a place of its own
-// keeps no copy of its entries' rows and columns beside the final pattern
-// (the rows follow from the final pattern and the row permutation, the
-// columns from the column starts), and its passes are still told apart
-// from it entry by entry: a row moved in one column is no longer the
-// kept pattern, and a pass on the kept pattern reuses the pivots. Entries
-// in another order keep the copy of their columns.
+// keeps one copy of the pattern beside the keep array: on the step's arrays
+// its rows (the final pattern and map follow from them, the row permutation
+// and the columns' first places), its columns from the column starts. Its
+// passes are still told apart from it entry by entry: a row moved in one
+// column is no longer the kept pattern, and a pass on the kept pattern
+// reuses the pivots. Entries in another order keep the copy of their
+// columns, and the final pattern and map, from which their rows follow.
 TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   EXPECT_TRUE(kept.by_columns);
-  EXPECT_TRUE(kept.rows_by_map);
-  EXPECT_TRUE(kept.irn.empty());
+  EXPECT_TRUE(kept.map_by_columns);
+  EXPECT_FALSE(kept.rows_by_map);
+  EXPECT_EQ(kept.irn.size(), 8U);
+  EXPECT_TRUE(kept.out_irn.empty());
+  EXPECT_TRUE(kept.out_jcn.empty());
   EXPECT_TRUE(kept.jcn.empty());
   EXPECT_EQ(kept.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
   const auto reused = [&](const std::vector<entry>& entries) {
@@ -274,7 +278,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // Row 3 in place of row 4 in the first column: analysed afresh, and kept
   // in its turn.
   EXPECT_FALSE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
-  EXPECT_TRUE(kept.rows_by_map);
+  EXPECT_TRUE(kept.map_by_columns);
   EXPECT_TRUE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   // Entries not by columns (rows falling in the first): the columns keep
@@ -283,6 +287,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   const std::vector<entry> unsorted{{4, 1, 2}, {1, 1, 3}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}};
   EXPECT_FALSE(reused(unsorted));
   EXPECT_FALSE(kept.by_columns);
+  EXPECT_FALSE(kept.map_by_columns);
   EXPECT_TRUE(kept.rows_by_map);
   EXPECT_TRUE(kept.irn.empty());
   EXPECT_EQ(kept.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
@@ -811,6 +816,48 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       size = std::max(size, std::fabs(exact[i]));
     }
     EXPECT_LE(err, 1e-4 * size);
+  }
+}
+
+// Where the map of a pattern by columns on the step's arrays follows from
+// its rows, the keep array and each column's first places, the analysis
+// keeps neither the final pattern nor the map, and a kept pass makes both in
+// the arrays place for place as the analysis that kept them left them:
+// three blocks (one upper triangular), a 4 by 4 cycle and a lower
+// bidiagonal matrix (triangular blocks whose diagonals take the first place
+// of their columns before the entries sorted ahead of them).
+TEST(TrialFactors, AKeptPassMakesTheFinalPatternAndMapTheAnalysisLeft) {
+  kx_testing::fresh_run run;
+  triplets lower;
+  lower.n = 6;
+  for (i32 j = 1; j <= 6; ++j) {
+    lower.add(j, j, 2.0F + static_cast<float>(j));
+    if (j < 6) lower.add(j + 1, j, 1.0F);
+  }
+  for (const triplets& t : {three_blocks([](i32, i32, float v) { return v; }), kept_matrix(), lower}) {
+    SCOPED_TRACE(t.n);
+    ma48mod::kept_analysis kept;
+    ngmnz::reset();
+    lu_fixture::step_factors s(t);
+    s.analyse(kept);
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_TRUE(kept.map_by_columns);
+    EXPECT_TRUE(kept.out_irn.empty());
+    EXPECT_TRUE(kept.out_jcn.empty());
+    const auto final_pattern = [&] {
+      std::vector<i32> f(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + s.ne);
+      f.insert(f.end(), &ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);
+      return f;
+    };
+    const std::vector<i32> analysed = final_pattern();
+    s.factorise();
+    ASSERT_EQ(s.info[0], 0);
+    put_in_step_arrays(t);
+    run.clear();
+    s.analyse(kept);
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_NE(run.out().find("ReUse of pivots successful"), std::string::npos);
+    EXPECT_EQ(final_pattern(), analysed);
   }
 }
 

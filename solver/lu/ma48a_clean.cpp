@@ -151,8 +151,10 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 // as taken) when every packed column found a pivot and the factors stay
 // within the fill limit; otherwise it is analysed afresh. Either way every
 // packed pivot of a kept or repaired block passes the same threshold test
-// as a fresh analysis applies. Expects the kept pattern, map and keep array
-// restored and the new values in a(1..ne).
+// as a fresh analysis applies. Expects the new values in a(1..ne) and reads
+// the final pattern PROW (whose rows it shifts into each block's numbering
+// and back) and the map FINAL_MAP, the kept ones or those made in the
+// step's arrays.
 //
 // With a target each block is first factorised where the factorisation by
 // blocks will put its factors, with the room it will give them, after the
@@ -167,17 +169,18 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 // and the rooms kept for the next pass, are those of the trial in its own
 // arrays alone.
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
-                                               float u, kept_analysis& k, const trial_target& target) {
+                                               float u, kept_analysis& k, const trial_target& target, i32* prow,
+                                               const i32* final_map) {
   std::map<i32, block_trial> verdict;
   rt::one_based<const i32> keep(k.out_keep.data());
-  rt::one_based<const i32> map(k.out_jcn.data());
+  rt::one_based<const i32> map(final_map);
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
   // The values as the factorisation by blocks puts them into the permuted
   // structure (a sum starts from the first entry's value, as there).
   const bool sum = map[1] < 0;
   const auto places = static_cast<std::size_t>(std::max(nzperm, 0)) + 1;
-  if (k.map_fills < 0) k.map_fills = map_fills_once(k.out_jcn.data(), ne, nzperm) ? 1 : 0;
+  if (k.map_fills < 0) k.map_fills = map_fills_once(final_map, ne, nzperm) ? 1 : 0;
   // Where the factorisation that follows takes the trial's factors over and
   // the map puts the entries on every place once, the values go into the
   // permuted structure in the step's arrays themselves, where that
@@ -306,7 +309,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
       block_rows& operator=(const block_rows&) = delete;
     };
     i32 spare_row = 0;  // the rows of a block without entries, as a copy of none had them
-    const block_rows rows_within(nzb > 0 ? k.out_irn.data() + (first - 1) : &spare_row, std::max(nzb, 0), k0);
+    const block_rows rows_within(nzb > 0 ? prow + (first - 1) : &spare_row, std::max(nzb, 0), k0);
     const i32* const rows = rows_within.at;
     std::vector<i32> start(static_cast<std::size_t>(nr));
     for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
@@ -475,7 +478,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     h.clear();
     if (permute_in_place) {
       k.entries_permuted = true;
-      ma48mod::put_entries_back(k, target.a);
+      ma48mod::put_entries_back(k, target.a, final_map);
     }
     return verdict;
   }
@@ -579,6 +582,113 @@ std::vector<i32> kept_rows(const kept_analysis& kept) {
   std::vector<i32> rows(static_cast<std::size_t>(kept.ne));
   for (i32 k = 0; k < kept.ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
   return rows;
+}
+
+// The side of entry K (0-based) of a map kept by columns.
+unsigned side_of(const std::vector<std::uint8_t>& side, i32 k) {
+  return (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
+}
+
+// Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
+// analysis left follow from the pattern handed in (its rows ROWS, by columns
+// from kept.starts) and the keep array kept.out_keep as `map_by_columns`
+// describes, every place once and the final pattern holding at each
+// entry's place its row's place; where they do, what they follow from is
+// kept in `kept` (each entry's side, each column's first places).
+bool encode_map_by_columns(kept_analysis& kept, const i32* rows, const i32* prow, const i32* map) {
+  const i32 n = kept.n, ne = kept.ne;
+  if (!kept.by_columns || kept.map_fills != 1 || kept.m != n || ne < 1 ||
+      kept.starts.size() != static_cast<std::size_t>(n) + 1)
+    return false;
+  const ma48_keep_offsets o(n, n);
+  if (static_cast<std::int64_t>(kept.out_keep.size()) < o.iptro + n + 1) return false;
+  rt::one_based<const i32> keep(kept.out_keep.data());
+  const i32 nzd = keep[o.iptrd + n + 1] - 1;  // the places of the diagonal blocks come first
+  if (keep[o.iptro + n + 1] - 1 != ne || nzd < 0 || nzd > ne) return false;
+  std::vector<std::uint8_t> side((static_cast<std::size_t>(ne) + 3) / 4, 0);
+  std::vector<i32> diag_at(static_cast<std::size_t>(n), 0), off_at(static_cast<std::size_t>(n), 0);
+  const std::vector<i32>& start = kept.starts;
+  for (i32 j = 1; j <= n; ++j) {
+    const i32 from = start[static_cast<std::size_t>(j - 1)], to = start[static_cast<std::size_t>(j)];
+    i32 dmin = std::numeric_limits<i32>::max(), omin = dmin;
+    for (i32 k = from; k < to; ++k) {
+      const i32 p = map[k], i = rows[k];
+      if (p < 1 || p > ne || i < 1 || i > n || prow[p - 1] != keep[i]) return false;
+      if (p <= nzd)
+        dmin = std::min(dmin, p);
+      else
+        omin = std::min(omin, p);
+    }
+    // From the column's last entry to its first: the diagonal block's in
+    // consecutive places, or all but the one in the first place.
+    const auto follows = [&](bool one_first) {
+      i32 next = one_first ? dmin + 1 : dmin;
+      for (i32 k = to - 1; k >= from; --k) {
+        const i32 p = map[k];
+        if (p > nzd || (one_first && p == dmin)) continue;
+        if (p != next++) return false;
+      }
+      return true;
+    };
+    const bool plain = follows(false);
+    if (!plain && !follows(true)) return false;
+    i32 next = omin;
+    for (i32 k = to - 1; k >= from; --k)
+      if (map[k] > nzd && map[k] != next++) return false;
+    diag_at[static_cast<std::size_t>(j - 1)] = plain ? dmin : dmin + 1;
+    off_at[static_cast<std::size_t>(j - 1)] = omin;
+    for (i32 k = from; k < to; ++k) {
+      const unsigned v = map[k] > nzd ? 0U : (!plain && map[k] == dmin ? 2U : 1U);
+      side[static_cast<std::size_t>(k) >> 2] =
+          static_cast<std::uint8_t>(side[static_cast<std::size_t>(k) >> 2] | (v << (2U * (static_cast<unsigned>(k) & 3U))));
+    }
+  }
+  kept.side.swap(side);
+  kept.diag_at.swap(diag_at);
+  kept.off_at.swap(off_at);
+  return true;
+}
+
+// The final pattern PROW(1:NE) and the map MAP(1:NE) of a kept analysis
+// whose map is kept by columns (`encode_map_by_columns`).
+void make_final_pattern(const kept_analysis& kept, i32* prow, i32* map) {
+  rt::one_based<const i32> keep(kept.out_keep.data());
+  const i32* rows = kept.irn.data();
+  const std::vector<i32>& start = kept.starts;
+  for (i32 j = 1; j <= kept.n; ++j) {
+    i32 d = kept.diag_at[static_cast<std::size_t>(j - 1)], o = kept.off_at[static_cast<std::size_t>(j - 1)];
+    const i32 first = d - 1;
+    for (i32 k = start[static_cast<std::size_t>(j)] - 1; k >= start[static_cast<std::size_t>(j - 1)]; --k) {
+      // Without a branch: the side is data (about a fifth of the entries lie
+      // in the diagonal blocks).
+      const unsigned v = side_of(kept.side, k);
+      const i32 out = v == 0U ? 1 : 0, in = v == 1U ? 1 : 0;
+      const i32 p = out * o + in * d + (1 - out - in) * first;
+      o += out;
+      d += in;
+      map[k] = p;
+      prow[p - 1] = keep[rows[k]];
+    }
+  }
+}
+
+// Leaves the map kept by columns: the final pattern and map kept as copies
+// of what the arrays hold (where COPY), and the pattern handed in, which is
+// the kept one, put back in the arrays' first NE places.
+void unmake_final_pattern(kept_analysis& kept, i32* irn, i32* jcn, bool copy) {
+  const i32 ne = kept.ne;
+  if (copy) {
+    kept.out_irn.assign(irn, irn + ne);
+    kept.out_jcn.assign(jcn, jcn + ne);
+  }
+  kept.map_by_columns = false;
+  std::vector<std::uint8_t>().swap(kept.side);
+  std::vector<i32>().swap(kept.diag_at);
+  std::vector<i32>().swap(kept.off_at);
+  std::copy(kept.irn.begin(), kept.irn.end(), irn);
+  const std::vector<i32>& start = kept.starts;
+  for (std::size_t j = 1; j < start.size(); ++j)
+    std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
 }
 
 // Puts the rows the trials took into the kept analysis itself, for a call in
@@ -1072,7 +1182,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   reuse_filter filter;
   const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
                             m == n &&
-                            ((in_kept_pattern && kept.rows_by_map && kept.by_columns) ||
+                            ((in_kept_pattern && (kept.rows_by_map || kept.map_by_columns) && kept.by_columns) ||
                              same_kept_rows(kept, 0, ne, &irn(1))) &&
                             same_columns(kept, &jcn(1));
   const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
@@ -1087,16 +1197,32 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       target.irn = rt::one_based<i32>(&ngmnz::eqrow(1));
       target.la = factor_length();
     }
-    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept, target);
+    // A map kept by columns: the final pattern and map are made where the
+    // analysis leaves them, over the pass's pattern (the kept one).
+    const bool made = kept.map_by_columns;
+    if (made) make_final_pattern(kept, &irn(1), &jcn(1));
+    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept, target, made ? &irn(1) : kept.out_irn.data(),
+                                         made ? &jcn(1) : kept.out_jcn.data());
     const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
                                  [](const auto& v) { return v.second.how == block_trial::kind::kept; });
     if (!all) kept.handed.clear();
+    bool can_renumber = true;
+    if (made && !all) {
+      // The pass's pattern back for an analysis, and the final pattern and
+      // map as copies where the repaired blocks may be renumbered in them.
+      can_renumber = std::none_of(filter.verdict.begin(), filter.verdict.end(),
+                                  [](const auto& v) { return v.second.how == block_trial::kind::fresh; });
+      unmake_final_pattern(kept, &irn(1), &jcn(1), can_renumber);
+    }
     i32 repaired = 0;
-    if (all || renumber_repaired(kept, filter.verdict, repaired)) {
+    if (all || (can_renumber && renumber_repaired(kept, filter.verdict, repaired))) {
       // Every block keeps its columns, and its pivots or the rows its trial
-      // took: the analysis is the kept one.
-      std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
-      std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
+      // took: the analysis is the kept one (made in the arrays where its map
+      // is kept by columns).
+      if (!kept.map_by_columns) {
+        std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
+        std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
+      }
       std::copy(kept.out_keep.begin(), kept.out_keep.end(), &keep(1));
       std::copy(kept.info, kept.info + 12, info);
       rinfo = kept.rinfo;
@@ -1234,8 +1360,6 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     const i32 nb = keep(o.kblock + 3);
     const i32 nzperm = keep(o.iptro + n + 1) - 1;
     const std::int64_t keeplen = std::min<std::int64_t>(keep.extent(1), o.kblock + 4LL * nb);
-    kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
-    kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
     kept.out_keep.assign(&keep(1), &keep(1) + keeplen);
     std::copy(info, info + 12, kept.info);
     kept.rinfo = rinfo;
@@ -1244,9 +1368,19 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kept.match.clear();
     // Learnt here, with the map, rather than in the first trial that puts
     // the values in by it.
-    kept.map_fills = m == n && map_fills_once(kept.out_jcn.data(), ne, nzperm) ? 1 : 0;
-    kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
-    if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
+    kept.map_fills = m == n && map_fills_once(&jcn(1), ne, nzperm) ? 1 : 0;
+    // On the step's arrays a pattern by columns whose map follows from it
+    // keeps its rows alone, the final pattern and map made again by each
+    // pass that tries the kept pivots; any other keeps them, and its rows
+    // where they do not follow from them.
+    kept.map_by_columns = changed && m == n && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
+    kept.rows_by_map = false;
+    if (!kept.map_by_columns) {
+      kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
+      kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
+      kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
+      if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
+    }
     kept.attempt_reuse = true;
     guard.kept_now = true;
     return;
@@ -1522,14 +1656,13 @@ void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
     std::memcpy(a.data(), kept.trial_value.get() + 1, (kept.trial_places - 1) * sizeof(float));
 }
 
-void put_entries_back(kept_analysis& kept, rt::one_based<float> a) {
+void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map) {
   if (!kept.entries_permuted) return;
   kept.entries_permuted = false;
   // The trial put entry K's value at place MAP(K) of the permuted structure,
   // every place once: from a copy behind them, each entry takes its value
   // back (the trial's copy and its factors there are not read again).
   const i32 ne = kept.ne;
-  const i32* map = kept.out_jcn.data();
   std::memcpy(a.ptr(ne + 1), a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   const float* from = a.ptr(ne);  // from[p] is place p's value
   float* to = a.ptr(1);

@@ -584,11 +584,6 @@ std::vector<i32> kept_rows(const kept_analysis& kept) {
   return rows;
 }
 
-// The side of entry K (0-based) of a map kept by columns.
-unsigned side_of(const std::vector<std::uint8_t>& side, i32 k) {
-  return (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
-}
-
 // Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
 // analysis left follow from the pattern handed in (its rows ROWS, by columns
 // from kept.starts) and the keep array kept.out_keep as `map_by_columns`
@@ -605,6 +600,16 @@ bool encode_map_by_columns(kept_analysis& kept, const i32* rows, const i32* prow
   rt::one_based<const i32> keep(kept.out_keep.data());
   const i32 nzd = keep[o.iptrd + n + 1] - 1;  // the places of the diagonal blocks come first
   if (keep[o.iptro + n + 1] - 1 != ne || nzd < 0 || nzd > ne) return false;
+  // The final pattern is made in the columns' order KEEP(M+1:M+N), which
+  // must take each column once.
+  {
+    std::vector<char> taken(static_cast<std::size_t>(n) + 1, 0);
+    for (i32 q = 1; q <= n; ++q) {
+      const i32 j = keep[n + q];
+      if (j < 1 || j > n || taken[static_cast<std::size_t>(j)] != 0) return false;
+      taken[static_cast<std::size_t>(j)] = 1;
+    }
+  }
   std::vector<std::uint8_t> side((static_cast<std::size_t>(ne) + 3) / 4, 0);
   std::vector<i32> diag_at(static_cast<std::size_t>(n), 0), off_at(static_cast<std::size_t>(n), 0);
   const std::vector<i32>& start = kept.starts;
@@ -651,23 +656,32 @@ bool encode_map_by_columns(kept_analysis& kept, const i32* rows, const i32* prow
 
 // The final pattern PROW(1:NE) and the map MAP(1:NE) of a kept analysis
 // whose map is kept by columns (`encode_map_by_columns`).
-void make_final_pattern(const kept_analysis& kept, i32* prow, i32* map) {
-  rt::one_based<const i32> keep(kept.out_keep.data());
-  const i32* rows = kept.irn.data();
-  const std::vector<i32>& start = kept.starts;
-  for (i32 j = 1; j <= kept.n; ++j) {
-    i32 d = kept.diag_at[static_cast<std::size_t>(j - 1)], o = kept.off_at[static_cast<std::size_t>(j - 1)];
+void make_final_pattern(const kept_analysis& kept, i32* __restrict prow, i32* __restrict map) {
+  const i32* __restrict const place = kept.out_keep.data();  // place[i - 1]: row i's place
+  const i32* __restrict const rows = kept.irn.data();
+  const std::uint8_t* __restrict const side = kept.side.data();
+  const i32* __restrict const start = kept.starts.data();
+  const i32* __restrict const diag_at = kept.diag_at.data();
+  const i32* __restrict const off_at = kept.off_at.data();
+  const i32 n = kept.n;
+  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
+  // its places are written one after the other.
+  const i32* __restrict const order = kept.out_keep.data() + n;
+  for (i32 q = 0; q < n; ++q) {
+    const i32 j = order[q] - 1;
+    i32 d = diag_at[j], o = off_at[j];
     const i32 first = d - 1;
-    for (i32 k = start[static_cast<std::size_t>(j)] - 1; k >= start[static_cast<std::size_t>(j - 1)]; --k) {
+    const i32 from = start[j];
+    for (i32 k = start[j + 1] - 1; k >= from; --k) {
       // Without a branch: the side is data (about a fifth of the entries lie
       // in the diagonal blocks).
-      const unsigned v = side_of(kept.side, k);
+      const unsigned v = (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
       const i32 out = v == 0U ? 1 : 0, in = v == 1U ? 1 : 0;
       const i32 p = out * o + in * d + (1 - out - in) * first;
       o += out;
       d += in;
       map[k] = p;
-      prow[p - 1] = keep[rows[k]];
+      prow[p - 1] = place[rows[k] - 1];
     }
   }
 }

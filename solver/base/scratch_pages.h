@@ -24,6 +24,11 @@ namespace scratch {
 
 inline constexpr std::size_t kHugePage = std::size_t{2} << 20;
 
+// What the room asks of the kernel: huge pages, or plain ones, for room of
+// which only part is ever touched (a huge page is resident whole once any
+// of its bytes is).
+enum class page_advice { huge, plain };
+
 template <class T>
 class pages {
   static_assert(std::is_trivially_copyable_v<T>, "scratch pages hold plain values");
@@ -36,7 +41,7 @@ class pages {
   pages& operator=(const pages&) = delete;
   ~pages() { release(); }
 
-  void reset(std::size_t n) {
+  void reset(std::size_t n, page_advice advice = page_advice::huge) {
     release();
     if (n == 0) return;
     if (n > (SIZE_MAX - 2 * kHugePage) / sizeof(T)) throw std::bad_alloc();
@@ -59,8 +64,9 @@ class pages {
     map_ = static_cast<char*>(m);
     const auto at = reinterpret_cast<std::uintptr_t>(map_);
     char* start = map_ + ((kHugePage - at % kHugePage) % kHugePage);
-#ifdef MADV_HUGEPAGE
-    (void)madvise(start, bytes, MADV_HUGEPAGE);  // only advice: plain pages serve as well
+#if defined(MADV_HUGEPAGE) && defined(MADV_NOHUGEPAGE)
+    // Only advice: plain pages serve as well.
+    (void)madvise(start, bytes, advice == page_advice::huge ? MADV_HUGEPAGE : MADV_NOHUGEPAGE);
 #endif
     data_ = reinterpret_cast<T*>(start);
     size_ = n;

@@ -74,14 +74,15 @@ struct digest_lanes {
   }
 };
 
-std::uint64_t values_digest(const float* a, std::int64_t n) {
-  const auto* p = reinterpret_cast<const unsigned char*>(a);
+std::uint64_t words_digest(const void* words, std::int64_t n) {
+  const auto* p = static_cast<const unsigned char*>(words);
   digest_lanes d;
   std::int64_t k = 0;
   for (; k + 8 <= n; k += 8) d.eight(p + 4 * k);
   for (; k < n; ++k) d.one(p + 4 * k);
   return d.done(n);
 }
+std::uint64_t values_digest(const float* a, std::int64_t n) { return words_digest(a, n); }
 
 // What the trial factorisation of a kept block found.
 struct block_trial {
@@ -536,6 +537,66 @@ bool rows_follow_from_map(const kept_analysis& kept, const i32* irn) {
   }
   return true;
 }
+
+// The rows of the NE entries handed to an analysis as its output gives them
+// back: entry K (0-based) sits at place MAP(K) of the final pattern PROW(1:
+// NZPERM), and the row there is the place KEEP(1:M) gave the entry's row.
+// Where an analysis of a pattern by columns keeps no copy of the rows handed
+// in, these are checked against the digest (`words_digest`) taken of them
+// before it, and written out only for the report of a rank-deficient matrix.
+// `matches` (and `rows`, which writes them out) is false where KEEP(1:M) is
+// no permutation, a place or a row is out of range, or the digest differs.
+struct rows_from_output {
+  i32 m = 0, ne = 0, nzperm = 0;
+  const i32* prow = nullptr;
+  const i32* map = nullptr;
+  std::vector<i32> row_at;  // the row whose place is Q; empty: KEEP(1:M) is no permutation
+  rows_from_output(i32 m_, i32 ne_, i32 nzperm_, const i32* keep, const i32* prow_, const i32* map_)
+      : m(m_), ne(ne_), nzperm(nzperm_), prow(prow_), map(map_) {
+    std::vector<i32> at(static_cast<std::size_t>(std::max(m, 0)) + 1, 0);
+    for (i32 i = 1; i <= m; ++i) {
+      const i32 q = keep[i - 1];
+      if (q < 1 || q > m || at[static_cast<std::size_t>(q)] != 0) return;
+      at[static_cast<std::size_t>(q)] = i;
+    }
+    row_at.swap(at);
+  }
+  // Entry K's row, 0 where its place or the row there is out of range.
+  i32 operator[](i32 k) const {
+    const i32 p = map[k];
+    if (p < 1 || p > nzperm) return 0;
+    const i32 q = prow[p - 1];
+    return q >= 1 && q <= m ? row_at[static_cast<std::size_t>(q)] : 0;
+  }
+  bool matches(std::uint64_t digest) const { return walk(digest, nullptr); }
+  bool rows(std::uint64_t digest, std::vector<i32>& out) const {
+    out.resize(static_cast<std::size_t>(ne));
+    if (walk(digest, out.data())) return true;
+    std::vector<i32>().swap(out);
+    return false;
+  }
+
+ private:
+  bool walk(std::uint64_t digest, i32* out) const {
+    if (row_at.empty() || ne < 1) return false;
+    digest_lanes d;
+    i32 eight[8];
+    i32 k = 0;
+    for (; k + 8 <= ne; k += 8) {
+      for (i32 l = 0; l < 8; ++l)
+        if ((eight[l] = (*this)[k + l]) == 0) return false;
+      if (out != nullptr) std::copy_n(eight, 8, out + k);
+      d.eight(reinterpret_cast<const unsigned char*>(eight));
+    }
+    for (; k < ne; ++k) {
+      const i32 i = (*this)[k];
+      if (i == 0) return false;
+      if (out != nullptr) out[k] = i;
+      d.one(reinterpret_cast<const unsigned char*>(&i));
+    }
+    return d.done(ne) == digest;
+  }
+};
 
 // Whether entries FROM to TO (0-based, exclusive) of the kept pattern have
 // the rows IRN(0:TO-FROM).
@@ -1201,6 +1262,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
                             same_columns(kept, &jcn(1));
   const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
   kept.last_reuse = {};
+  bool rows_in_arrays = false;  // the kept rows put back in the arrays by a pass that made the final pattern there
   if (reuse) {
     kx_output::kx_to_out_1('t', 0, " Reusing strong connect permutations");
     const float u = m_ma50flo::lu_reuse_u >= 0.0f ? m_ma50flo::lu_reuse_u : cntl[1];
@@ -1222,6 +1284,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     if (!all) kept.handed.clear();
     bool can_renumber = true;
     if (made && !all) {
+      rows_in_arrays = true;
       // The pass's pattern back for an analysis, and the final pattern and
       // map as copies where the repaired blocks may be renumbered in them.
       can_renumber = std::none_of(filter.verdict.begin(), filter.verdict.end(),
@@ -1285,23 +1348,37 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     if (any) ic[7] = 1;
   }
   // The pattern handed in, kept beside the analysis (which leaves other
-  // entries in the arrays): a pattern by columns keeps its rows and its
-  // column starts alone, its column indices following from them, so that
-  // no copy as large as the entries stays beside the analysis's work space.
+  // entries in the arrays): a pattern by columns keeps its column starts
+  // alone, its column indices following from them, and no copy of its rows
+  // either, only their digest: the analysis's output gives them back, and
+  // they are checked against it once the analysis is done (`rows_from_
+  // output`). So no copy as large as the entries stays beside the
+  // analysis's work space, its dense store and indexes. Any other pattern
+  // keeps a copy of its rows and columns.
   std::vector<i32> in_irn, in_jcn, in_starts;
   bool in_by_columns = false;
+  bool rows_by_digest = false;
+  std::uint64_t rows_digest = 0;
   if (same_pattern) {
     // The rows handed in are the kept ones.
+    in_by_columns = kept.by_columns;
     try {
-      if (kept.rows_by_map)
-        in_irn.assign(&irn(1), &irn(1) + ne);
-      else
+      if (rows_in_arrays && in_by_columns) {
+        // A pass whose map was kept by columns has put its rows back in the
+        // arrays: they need no copy either.
+        rows_by_digest = true;
+        std::vector<i32>().swap(kept.irn);
+      } else if (!kept.rows_by_map) {
         in_irn.swap(kept.irn);
+      } else if (in_by_columns) {
+        rows_by_digest = true;
+      } else {
+        in_irn.assign(&irn(1), &irn(1) + ne);
+      }
     } catch (const std::bad_alloc&) {
       allocation_failed();
       return;
     }
-    in_by_columns = kept.by_columns;
     if (in_by_columns)
       in_starts.swap(kept.starts);
     else
@@ -1309,17 +1386,20 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kept.valid = false;
   } else {
     try {
-      in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
       in_by_columns = m == n && by_columns(&irn(1), &jcn(1), ne, n);
-      if (in_by_columns)
+      if (in_by_columns) {
+        rows_by_digest = true;
         in_starts = column_starts(&jcn(1), ne, n);
-      else
+      } else {
+        in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
         in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
+      }
     } catch (const std::bad_alloc&) {
       allocation_failed();
       return;
     }
   }
+  if (rows_by_digest) rows_digest = words_digest(&irn(1), ne);
   // This analysis reads no more of the last one than the blocks' choices it
   // replays (none when it tries no reuse), and on every way out replaces or
   // forgets the rest (its pattern, map, trial values and factors' rows):
@@ -1383,17 +1463,40 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     // Learnt here, with the map, rather than in the first trial that puts
     // the values in by it.
     kept.map_fills = m == n && map_fills_once(&jcn(1), ne, nzperm) ? 1 : 0;
-    // On the step's arrays a pattern by columns whose map follows from it
-    // keeps its rows alone, the final pattern and map made again by each
-    // pass that tries the kept pivots; any other keeps them, and its rows
-    // where they do not follow from them.
-    kept.map_by_columns = changed && m == n && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
-    kept.rows_by_map = false;
-    if (!kept.map_by_columns) {
-      kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
-      kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
-      kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
-      if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
+    // On the step's arrays a pattern by columns whose map follows from its
+    // rows keeps those rows alone (`map_by_columns`), the final pattern and
+    // map made again by each pass that tries the kept pivots; any other
+    // keeps them, and its rows where they do not follow from them.
+    if (rows_by_digest) {
+      // The rows handed in follow from the output. A map that does not put
+      // every entry on a place of its own (none does for a pattern by
+      // columns: no duplicates, and every triangular block's diagonal is
+      // the transversal's) or rows that do not follow from it leave nothing
+      // kept: the next analysis starts afresh. The analysis's dense store
+      // and indexes are given back: the rows are made from the output where
+      // they may be kept in place of it.
+      const rows_from_output out(m, ne, nzperm, kept.out_keep.data(), &irn(1), &jcn(1));
+      const bool follow = kept.map_fills == 1 && (changed ? out.rows(rows_digest, kept.irn) : out.matches(rows_digest));
+      if (!follow) {
+        kept.forget();
+        return;
+      }
+      kept.map_by_columns = changed && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
+      kept.rows_by_map = !kept.map_by_columns;
+      if (kept.rows_by_map) {
+        std::vector<i32>().swap(kept.irn);
+        kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
+        kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
+      }
+    } else {
+      kept.map_by_columns = changed && m == n && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
+      kept.rows_by_map = false;
+      if (!kept.map_by_columns) {
+        kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
+        kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
+        kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
+        if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
+      }
     }
     kept.attempt_reuse = true;
     guard.kept_now = true;
@@ -1404,6 +1507,12 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     // The singular part for the report: rows that no column can be matched
     // with, and the columns left without a row.
     std::vector<i32> rows, cols;
+    // Without a copy the rows handed in are still in the arrays: the
+    // analysis stops before its sort moves them.
+    if (rows_by_digest) {
+      if (words_digest(&irn(1), ne) != rows_digest) return;
+      in_irn.assign(&irn(1), &irn(1) + ne);
+    }
     unmatched(n, in_irn, input_columns(), rows, cols);
     for (std::size_t k = 0; k < rows.size() && k < cols.size(); ++k) {
       keep(static_cast<std::int64_t>(k) + 1) = rows[k];
@@ -1412,6 +1521,13 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     return;
   }
   if (rank_deficient && m == n) {
+    if (rows_by_digest) {
+      // Without a copy, the rows handed in as the output gives them back.
+      const ma48_keep_offsets o(m, n);
+      const i32 nzperm = keep(o.iptro + n + 1) - 1;
+      const rows_from_output out(m, ne, nzperm, &keep(1), &irn(1), &jcn(1));
+      if (!out.rows(rows_digest, in_irn)) return;
+    }
     std::vector<i32> set = dependent_set(n, ne, changed ? &ngmnz::eqcoef(1) : &a(1), in_irn, input_columns());
     if (!set.empty()) {
       lindepj.allocate(static_cast<std::int64_t>(set.size()));

@@ -322,10 +322,13 @@ struct Ma50a {
   // Not taken with drops (CNTL(3) > 0), which look at every updated value.
   bool DENSE = false;
   i32 DLD = 0, DWORDS = 0;
-  // Mapped with huge pages where the kernel gives them: the store of up to
-  // 256 MB is read at scattered cells. Its room is the caller's where the
-  // caller keeps the indexes (so that a storage request keeps it for the
-  // resumed analysis), else the object's own.
+  // The cells are mapped with plain pages: only those of the files'
+  // pattern are ever set, and a huge page is resident whole once one of
+  // its cells is (at 40/50/50 the store of 256 MB took 266 MB so, about
+  // 200 MB in plain pages, the analysis no slower; the pattern bits keep
+  // huge pages). Its room is the caller's where the caller keeps the
+  // indexes (so that a storage request keeps it for the resumed
+  // analysis), else the object's own.
   scratch::pages<float> own_values;
   scratch::pages<std::uint64_t> own_bits;
   scratch::pages<float>& values_room() { return kept ? kept->store_values : own_values; }
@@ -1608,7 +1611,7 @@ void Ma50a::enter_dense() {
     const std::size_t nbits = static_cast<std::size_t>(DWORDS) * static_cast<std::size_t>(cols);
     scratch::pages<float>& vroom = values_room();
     scratch::pages<std::uint64_t>& broom = bits_room();
-    if (vroom.size() < nvalues) vroom.reset(nvalues);
+    if (vroom.size() < nvalues) vroom.reset(nvalues, scratch::page_advice::plain);
     if (broom.size() < nbits) {
       broom.reset(nbits);
     } else {

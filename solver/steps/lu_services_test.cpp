@@ -140,24 +140,32 @@ TEST_F(AnalysisWithReuse, NoReuseWhenForbiddenOrThePatternChanged) {
 
 TEST_F(AnalysisWithReuse, StructurallySingularMatrixNamesItsSingularPart) {
   // Columns 2 and 3 have entries in row 2 only: structural rank 3 of 4.
-  triplets t;
-  t.n = 4;
-  t.add(1, 1, 1.0f);
-  t.add(2, 2, 1.0f);
-  t.add(2, 3, 1.0f);
-  t.add(3, 4, 1.0f);
-  t.add(4, 4, 1.0f);
-  t.add(4, 1, 1.0f);
-  lu_fixture::step_factors s(t);
-  s.analyse(kept);
-  EXPECT_EQ(s.info[0], -4);
-  EXPECT_EQ(s.info[9], 3);
-  EXPECT_FALSE(kept.attempt_reuse);
-  // Row 3 or row 4 is left out (both have entries only in columns 1 and 4),
-  // and column 2 or 3.
-  EXPECT_TRUE(s.keep(1) == 3 || s.keep(1) == 4) << s.keep(1);
-  EXPECT_TRUE(s.keep(4 + 1) == 2 || s.keep(4 + 1) == 3) << s.keep(5);
-  EXPECT_FALSE(s.lindepj.allocated());
+  // In any order, and by columns with rising rows, whose rows the analysis
+  // keeps no copy of (the report reads them in the arrays).
+  struct entry {
+    i32 i, j;
+  };
+  const std::vector<std::vector<entry>> orders{
+      {{1, 1}, {2, 2}, {2, 3}, {3, 4}, {4, 4}, {4, 1}},
+      {{1, 1}, {4, 1}, {2, 2}, {2, 3}, {3, 4}, {4, 4}},
+  };
+  for (const auto& order : orders) {
+    SCOPED_TRACE(order.front().j == order[1].j ? "by columns" : "any order");
+    ma48mod::kept_analysis fresh;
+    triplets t;
+    t.n = 4;
+    for (const entry& e : order) t.add(e.i, e.j, 1.0f);
+    lu_fixture::step_factors s(t);
+    s.analyse(fresh);
+    EXPECT_EQ(s.info[0], -4);
+    EXPECT_EQ(s.info[9], 3);
+    EXPECT_FALSE(fresh.attempt_reuse);
+    // Row 3 or row 4 is left out (both have entries only in columns 1 and
+    // 4), and column 2 or 3.
+    EXPECT_TRUE(s.keep(1) == 3 || s.keep(1) == 4) << s.keep(1);
+    EXPECT_TRUE(s.keep(4 + 1) == 2 || s.keep(4 + 1) == 3) << s.keep(5);
+    EXPECT_FALSE(s.lindepj.allocated());
+  }
 }
 
 TEST_F(AnalysisWithReuse, NumericallySingularMatrixGivesADependentSet) {

@@ -173,7 +173,8 @@ struct kept_analysis {
   // The values as the factorisation by blocks puts them into the permuted
   // structure (places 0 to trial_places - 1, place 0 unused), kept from pass
   // to pass in room that starts as zeros the kernel gives page by page
-  // (calloc), so that the first trial of a run does not clear it first.
+  // (calloc), so that the first trial of a run does not clear it first;
+  // none where the trial puts them in the step's arrays themselves (below).
   struct free_room {
     void operator()(float* p) const { std::free(p); }
   };

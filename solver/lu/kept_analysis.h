@@ -148,6 +148,19 @@ struct kept_analysis {
   std::vector<std::int32_t> match;     // a row matched with each column of it (found when first wanted)
   std::map<std::int32_t, block_choice> blocks;
   std::vector<std::int32_t> out_irn, out_jcn, out_keep;
+  // out_irn and out_jcn are empty where they follow from the pattern handed
+  // in (kept by columns, with its rows in irn) and the keep array: the
+  // analysis sorts each column's entries from its last to its first, those
+  // of the diagonal block to consecutive places from the column's first
+  // (a triangular block's diagonal to the place before them) and the others
+  // to consecutive places from its first outside (`map_by_columns`); each
+  // entry's side (2 bits: 0 outside, 1 in the diagonal block, 2 the
+  // diagonal placed first) and each column's two first places are kept, and
+  // a pass that tries the kept pivots makes the final pattern and map in the
+  // step's arrays (`make_final_pattern`).
+  bool map_by_columns = false;
+  std::vector<std::uint8_t> side;
+  std::vector<std::int32_t> diag_at, off_at;
   std::int32_t info[12] = {};
   float rinfo = 0.0f;
   ngma48a1_t st1;
@@ -160,12 +173,25 @@ struct kept_analysis {
   // The values as the factorisation by blocks puts them into the permuted
   // structure (places 0 to trial_places - 1, place 0 unused), kept from pass
   // to pass in room that starts as zeros the kernel gives page by page
-  // (calloc), so that the first trial of a run does not clear it first.
+  // (calloc), so that the first trial of a run does not clear it first;
+  // none where the trial puts them in the step's arrays themselves (below).
   struct free_room {
     void operator()(float* p) const { std::free(p); }
   };
   std::unique_ptr<float[], free_room> trial_value;
   std::size_t trial_places = 0;
+  // Whether the factorisation that follows every analysis is handed this
+  // kept analysis (`ma48bg`'s TAKE_TRIAL), as the step solver's is: the
+  // trial may then put the values into the permuted structure in the step's
+  // arrays themselves, A(1:NZPERM) where that factorisation puts them, in
+  // place of the buffer above (NE floats fewer beside the step's arrays).
+  bool factorisation_takes_over = false;
+  // Whether A(1:NE) of the step's arrays holds the trial's permuted values
+  // (a trial on the step's arrays that kept every block in place, with a
+  // map that fills the permuted structure once) rather than the entries:
+  // the factorisation handed this analysis takes them over or puts the
+  // entries back from them through the map (`put_entries_back`).
+  bool entries_permuted = false;
   trial_handover handed;
   // The factors the last factorisation by blocks left, and whether the
   // trial since refactorised every block on them (their row indices then
@@ -188,16 +214,18 @@ struct kept_analysis {
   saved_pivots older;
 
   // Forgets what an analysis left, so that the next one is made afresh (the
-  // count of the last reuse, the repair bounds and the older kernels'
-  // pivots stay).
+  // count of the last reuse, the repair bounds, whether the factorisation
+  // takes over and the older kernels' pivots stay).
   void forget() {
     const saved_pivots o = older;
     const reuse_count c = last_reuse;
     const repair_bounds r = repair_limits;
+    const bool t = factorisation_takes_over;
     *this = kept_analysis{};
     older = o;
     last_reuse = c;
     repair_limits = r;
+    factorisation_takes_over = t;
   }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside

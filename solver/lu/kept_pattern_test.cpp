@@ -249,16 +249,20 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // its pivots. Each pass solves its own matrix (here with the factors
 // alone: the entry left out is below their rounding).
 // A pattern by columns whose map puts every entry on a place of its own
-// keeps no copy of its entries' rows and columns beside the final pattern
-// (the rows follow from the final pattern and the row permutation, the
-// columns from the column starts), and its passes are still told apart
-// from it entry by entry: a row moved in one column is no longer the
-// kept pattern, and a pass on the kept pattern reuses the pivots. Entries
-// in another order keep the copy of their columns.
+// keeps one copy of the pattern beside the keep array: on the step's arrays
+// its rows (the final pattern and map follow from them, the row permutation
+// and the columns' first places), its columns from the column starts. Its
+// passes are still told apart from it entry by entry: a row moved in one
+// column is no longer the kept pattern, and a pass on the kept pattern
+// reuses the pivots. Entries in another order keep the copy of their
+// columns, and the final pattern and map, from which their rows follow.
 TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   EXPECT_TRUE(kept.by_columns);
-  EXPECT_TRUE(kept.rows_by_map);
-  EXPECT_TRUE(kept.irn.empty());
+  EXPECT_TRUE(kept.map_by_columns);
+  EXPECT_FALSE(kept.rows_by_map);
+  EXPECT_EQ(kept.irn.size(), 8U);
+  EXPECT_TRUE(kept.out_irn.empty());
+  EXPECT_TRUE(kept.out_jcn.empty());
   EXPECT_TRUE(kept.jcn.empty());
   EXPECT_EQ(kept.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
   const auto reused = [&](const std::vector<entry>& entries) {
@@ -274,7 +278,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // Row 3 in place of row 4 in the first column: analysed afresh, and kept
   // in its turn.
   EXPECT_FALSE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
-  EXPECT_TRUE(kept.rows_by_map);
+  EXPECT_TRUE(kept.map_by_columns);
   EXPECT_TRUE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   // Entries not by columns (rows falling in the first): the columns keep
@@ -283,6 +287,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   const std::vector<entry> unsorted{{4, 1, 2}, {1, 1, 3}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}};
   EXPECT_FALSE(reused(unsorted));
   EXPECT_FALSE(kept.by_columns);
+  EXPECT_FALSE(kept.map_by_columns);
   EXPECT_TRUE(kept.rows_by_map);
   EXPECT_TRUE(kept.irn.empty());
   EXPECT_EQ(kept.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
@@ -489,12 +494,24 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       {"arrays without room for the factors", moved, 1000, false},
   };
   const triplets first = three_blocks([](i32, i32, float v) { return v; });
+  // The factorisation without the trial's factors; taking them over, with
+  // the trial's values in a buffer of its own or put in place in the
+  // arrays (the factorisation then handed the kept analysis); and with them
+  // in place but the take-over refused (a trace of the block
+  // factorisations asked for), so that the factorisation puts the entries
+  // back first.
+  struct run_case {
+    bool take, in_place, refused;
+  };
+  const std::vector<run_case> runs{{false, false, false}, {true, false, false}, {true, true, false}, {true, true, true}};
   for (const pass_case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<std::vector<std::uint8_t>> states;
     std::vector<std::vector<double>> solutions;
-    for (const bool take : {false, true}) {
+    for (const run_case& r : runs) {
+      SCOPED_TRACE(std::string(r.in_place ? "values in place" : "values in a buffer") + (r.refused ? ", refused" : ""));
       ma48mod::kept_analysis kept;  // each run from a fresh one
+      kept.factorisation_takes_over = r.in_place;
       ngmnz::reset();
       {
         lu_fixture::step_factors s(first, false, nullptr, nullptr, c.room);
@@ -506,15 +523,25 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       ma48i(s.cntl, s.icntl);
       s.analyse(kept);
       ASSERT_GE(s.info[0], 0);
+      // Values in place where the trial left its factors for the take-over,
+      // and then no buffer of their own.
+      EXPECT_EQ(kept.entries_permuted, r.in_place && c.taken);
+      if (r.in_place && c.taken) {
+        EXPECT_EQ(kept.trial_value, nullptr);
+      }
       std::vector<float> w;
       std::vector<i32> iw;
-      factorise_by_blocks(s, take ? &kept : nullptr, w, iw);
-      EXPECT_EQ(kept.last_reuse.taken > 0, take && c.taken);
+      ngdebg::debg(20) = r.refused ? 1 : 0;
+      factorise_by_blocks(s, r.take ? &kept : nullptr, w, iw);
+      ngdebg::debg(20) = 0;
+      EXPECT_EQ(kept.last_reuse.taken > 0, r.take && c.taken && !r.refused);
+      EXPECT_FALSE(kept.entries_permuted);
       states.push_back(factorised_state(s, w, iw));
       if (s.info[0] == 0) solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
     }
-    EXPECT_TRUE(states[0] == states[1]);
-    EXPECT_EQ(solutions.size() == 2 ? solutions[0] == solutions[1] : true, true);
+    for (std::size_t k = 1; k < states.size(); ++k) EXPECT_TRUE(states[0] == states[k]) << "run " << k;
+    for (std::size_t k = 1; k < solutions.size(); ++k) EXPECT_TRUE(solutions[0] == solutions[k]) << "run " << k;
+    EXPECT_TRUE(solutions.empty() || solutions.size() == runs.size());
   }
 }
 
@@ -743,8 +770,12 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
     std::vector<std::vector<std::uint8_t>> states;
     std::vector<std::vector<double>> solutions;
     const triplets pass = three_blocks(c.pass);
-    for (const bool record : {false, true}) {
+    // Without the record, with it, and with it and the trial's values put
+    // in place in the arrays.
+    for (const int run_kind : {0, 1, 2}) {
+      const bool record = run_kind >= 1;
       ma48mod::kept_analysis kept;
+      kept.factorisation_takes_over = run_kind == 2;
       ngmnz::reset();
       std::vector<float> w;
       std::vector<i32> iw;
@@ -775,7 +806,9 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
     }
     EXPECT_TRUE(states[0] == states[1]);
+    EXPECT_TRUE(states[0] == states[2]);
     EXPECT_TRUE(solutions[0] == solutions[1]);
+    EXPECT_TRUE(solutions[0] == solutions[2]);
     const std::vector<double> exact = dense_solve(pass, std::vector<double>(60, 1.0));
     double err = 0, size = 0;
     for (std::size_t i = 0; i < exact.size(); ++i) {
@@ -783,6 +816,48 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       size = std::max(size, std::fabs(exact[i]));
     }
     EXPECT_LE(err, 1e-4 * size);
+  }
+}
+
+// Where the map of a pattern by columns on the step's arrays follows from
+// its rows, the keep array and each column's first places, the analysis
+// keeps neither the final pattern nor the map, and a kept pass makes both in
+// the arrays place for place as the analysis that kept them left them:
+// three blocks (one upper triangular), a 4 by 4 cycle and a lower
+// bidiagonal matrix (triangular blocks whose diagonals take the first place
+// of their columns before the entries sorted ahead of them).
+TEST(TrialFactors, AKeptPassMakesTheFinalPatternAndMapTheAnalysisLeft) {
+  kx_testing::fresh_run run;
+  triplets lower;
+  lower.n = 6;
+  for (i32 j = 1; j <= 6; ++j) {
+    lower.add(j, j, 2.0F + static_cast<float>(j));
+    if (j < 6) lower.add(j + 1, j, 1.0F);
+  }
+  for (const triplets& t : {three_blocks([](i32, i32, float v) { return v; }), kept_matrix(), lower}) {
+    SCOPED_TRACE(t.n);
+    ma48mod::kept_analysis kept;
+    ngmnz::reset();
+    lu_fixture::step_factors s(t);
+    s.analyse(kept);
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_TRUE(kept.map_by_columns);
+    EXPECT_TRUE(kept.out_irn.empty());
+    EXPECT_TRUE(kept.out_jcn.empty());
+    const auto final_pattern = [&] {
+      std::vector<i32> f(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + s.ne);
+      f.insert(f.end(), &ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);
+      return f;
+    };
+    const std::vector<i32> analysed = final_pattern();
+    s.factorise();
+    ASSERT_EQ(s.info[0], 0);
+    put_in_step_arrays(t);
+    run.clear();
+    s.analyse(kept);
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_NE(run.out().find("ReUse of pivots successful"), std::string::npos);
+    EXPECT_EQ(final_pattern(), analysed);
   }
 }
 

@@ -152,8 +152,10 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 // as taken) when every packed column found a pivot and the factors stay
 // within the fill limit; otherwise it is analysed afresh. Either way every
 // packed pivot of a kept or repaired block passes the same threshold test
-// as a fresh analysis applies. Expects the kept pattern, map and keep array
-// restored and the new values in a(1..ne).
+// as a fresh analysis applies. Expects the new values in a(1..ne) and reads
+// the final pattern PROW (whose rows it shifts into each block's numbering
+// and back) and the map FINAL_MAP, the kept ones or those made in the
+// step's arrays.
 //
 // With a target each block is first factorised where the factorisation by
 // blocks will put its factors, with the room it will give them, after the
@@ -168,41 +170,61 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 // and the rooms kept for the next pass, are those of the trial in its own
 // arrays alone.
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
-                                               float u, kept_analysis& k, const trial_target& target) {
+                                               float u, kept_analysis& k, const trial_target& target, i32* prow,
+                                               const i32* final_map) {
   std::map<i32, block_trial> verdict;
   rt::one_based<const i32> keep(k.out_keep.data());
-  rt::one_based<const i32> irn(k.out_irn.data());
-  rt::one_based<const i32> map(k.out_jcn.data());
+  rt::one_based<const i32> map(final_map);
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
   // The values as the factorisation by blocks puts them into the permuted
   // structure (a sum starts from the first entry's value, as there).
   const bool sum = map[1] < 0;
   const auto places = static_cast<std::size_t>(std::max(nzperm, 0)) + 1;
-  if (k.map_fills < 0) k.map_fills = map_fills_once(k.out_jcn.data(), ne, nzperm) ? 1 : 0;
-  if (!k.trial_value || k.trial_places != places) {
+  if (k.map_fills < 0) k.map_fills = map_fills_once(final_map, ne, nzperm) ? 1 : 0;
+  // Where the factorisation that follows takes the trial's factors over and
+  // the map puts the entries on every place once, the values go into the
+  // permuted structure in the step's arrays themselves, where that
+  // factorisation puts them: from the copy behind the entries that it makes
+  // there first, which its factors then write over. A trial that does not
+  // leave its factors for it puts the entries back from them before it
+  // returns (`put_entries_back`).
+  const bool permute_in_place = target.a && !sum && k.map_fills == 1 && nzperm == ne &&
+                                k.factorisation_takes_over && target.la >= 2LL * ne;
+  rt::one_based<float> value;
+  const float* from = a;  // the entries' values the trial puts in
+  if (permute_in_place) {
     k.trial_value.reset();
     k.trial_places = 0;
-    k.trial_value.reset(static_cast<float*>(std::calloc(places, sizeof(float))));  // zeros
-    if (!k.trial_value) throw std::bad_alloc();
-    k.trial_places = places;
-  } else if (k.map_fills != 1) {
-    std::fill_n(k.trial_value.get(), places, 0.0f);
+    std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
+    from = target.a.ptr(ne + 1);
+    value = target.a;
   } else {
-    k.trial_value[0] = 0.0f;  // every other place is written below
+    if (!k.trial_value || k.trial_places != places) {
+      k.trial_value.reset();
+      k.trial_places = 0;
+      k.trial_value.reset(static_cast<float*>(std::calloc(places, sizeof(float))));  // zeros
+      if (!k.trial_value) throw std::bad_alloc();
+      k.trial_places = places;
+    } else if (k.map_fills != 1) {
+      std::fill_n(k.trial_value.get(), places, 0.0f);
+    } else {
+      k.trial_value[0] = 0.0f;  // every other place is written below
+    }
+    value = rt::one_based<float>(k.trial_value.get() + 1);
   }
-  float* const value = k.trial_value.get();
   // The values' digest, for the factorisation that takes the trial's
-  // factors over, is taken in the same pass over them.
+  // factors over, is taken in the same pass over them (of the permuted
+  // values, once they are in, where they stay in place).
   digest_lanes digest;
   const auto* bytes = reinterpret_cast<const unsigned char*>(a);
   const auto put = [&](i32 e) {
     const i32 p = e == 1 ? std::abs(map[1]) : map[e];
     if (p < 1 || p > nzperm) return;  // an entry out of range
     if (sum && e > 1) {
-      value[static_cast<std::size_t>(p)] += a[e - 1];
+      value[p] += from[e - 1];
     } else {
-      value[static_cast<std::size_t>(p)] = a[e - 1];
+      value[p] = from[e - 1];
     }
   };
   i32 e = 1;
@@ -211,22 +233,23 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     // structure): the places of the entries 64 ahead are fetched for writing
     // meanwhile, so that the stores do not wait for their lines one by one.
     for (; e + 71 <= ne; e += 8) {
-      digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
+      if (!permute_in_place) digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
       for (i32 q = e; q < e + 8; ++q) {
         const i32 ahead = map[q + 64];
-        if (ahead >= 1 && ahead <= nzperm) __builtin_prefetch(&value[static_cast<std::size_t>(ahead)], 1);
+        if (ahead >= 1 && ahead <= nzperm) __builtin_prefetch(&value[ahead], 1);
         put(q);
       }
     }
   }
   for (; e + 7 <= ne; e += 8) {
-    digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
+    if (!permute_in_place) digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
     for (i32 q = e; q < e + 8; ++q) put(q);
   }
   for (; e <= ne; ++e) {
-    digest.one(bytes + 4 * static_cast<std::int64_t>(e - 1));
+    if (!permute_in_place) digest.one(bytes + 4 * static_cast<std::int64_t>(e - 1));
     put(e);
   }
+  const std::uint64_t values = permute_in_place ? values_digest(target.a.ptr(1), ne) : digest.done(ne);
   // The block factorisations' controls.
   const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
   const std::vector<i32> ic{icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
@@ -250,7 +273,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // The copy is what a factorisation afresh leaves behind its factors; a
   // trial on the record writes every place of the factors it reads, and no
   // call reads the places behind them, so it makes none.
-  if (in_place && !on_record)
+  if (in_place && !on_record && !permute_in_place)
     std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   // A triangular block with a diagonal entry at most CNTL(4) is factorised
   // as a general block by the factorisation, at a place the trial does not
@@ -269,8 +292,27 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     }
     const i32 first = keep[o.iptrd + k0 + 1];
     const i32 nzb = keep[o.iptrd + k0 + nr + 1] - first;
-    std::vector<i32> rows(static_cast<std::size_t>(std::max(nzb, 1))), start(static_cast<std::size_t>(nr));
-    for (i32 q = 0; q < nzb; ++q) rows[static_cast<std::size_t>(q)] = irn[first + q] - k0;
+    // The block's rows numbered within it: the kept pattern's own, shifted
+    // in place while the block is tried and shifted back after (a copy would
+    // be as large as the block's entries, nearly all of them in one block).
+    struct block_rows {
+      i32* at;
+      i32 count, shift;
+      block_rows(i32* a, i32 c, i32 s) : at(a), count(c), shift(s) {
+        if (shift != 0)
+          for (i32 q = 0; q < count; ++q) at[q] -= shift;
+      }
+      ~block_rows() {
+        if (shift != 0)
+          for (i32 q = 0; q < count; ++q) at[q] += shift;
+      }
+      block_rows(const block_rows&) = delete;
+      block_rows& operator=(const block_rows&) = delete;
+    };
+    i32 spare_row = 0;  // the rows of a block without entries, as a copy of none had them
+    const block_rows rows_within(nzb > 0 ? prow + (first - 1) : &spare_row, std::max(nzb, 0), k0);
+    const i32* const rows = rows_within.at;
+    std::vector<i32> start(static_cast<std::size_t>(nr));
     for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
     std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
         iptrl(static_cast<std::size_t>(nr)), iptru(static_cast<std::size_t>(nr));
@@ -298,7 +340,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
       std::fill(info.begin(), info.end(), 0);
       rinfo = 0.0f;
       watch.work_limit = k.repair_limits.work * ops;
-      Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows.data(), start.data(),
+      Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows, start.data(),
                    c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(), iptru.data(),
                    w.data(), iw.data(), info.data(), rinfo);
       fw.hooks = &watch;
@@ -336,7 +378,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
           for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
           std::fill(info.begin(), info.end(), 0);
           rinfo = 0.0f;
-          Ma50bWork fw(nr, nr, std::max(nzb, 1), 2, &value[static_cast<std::size_t>(first)], rows.data(),
+          Ma50bWork fw(nr, nr, std::max(nzb, 1), 2, &value[static_cast<std::size_t>(first)], rows,
                        start.data(), c.data(), ic.data(), ip.data(), iq1.data(), np, static_cast<i32>(given), fact,
                        irnf, iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), rinfo);
           fw.kept_pivots = true;
@@ -435,6 +477,10 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   }
   if (!in_place) {
     h.clear();
+    if (permute_in_place) {
+      k.entries_permuted = true;
+      ma48mod::put_entries_back(k, target.a, final_map);
+    }
     return verdict;
   }
   k.factored_read = on_record && rb == rec.blocks.size();
@@ -446,7 +492,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   h.cntl3 = c[2];
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
-  h.values = digest.done(ne);
+  h.values = values;
+  k.entries_permuted = permute_in_place;
   return verdict;
 }
 
@@ -596,6 +643,127 @@ std::vector<i32> kept_rows(const kept_analysis& kept) {
   std::vector<i32> rows(static_cast<std::size_t>(kept.ne));
   for (i32 k = 0; k < kept.ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
   return rows;
+}
+
+// Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
+// analysis left follow from the pattern handed in (its rows ROWS, by columns
+// from kept.starts) and the keep array kept.out_keep as `map_by_columns`
+// describes, every place once and the final pattern holding at each
+// entry's place its row's place; where they do, what they follow from is
+// kept in `kept` (each entry's side, each column's first places).
+bool encode_map_by_columns(kept_analysis& kept, const i32* rows, const i32* prow, const i32* map) {
+  const i32 n = kept.n, ne = kept.ne;
+  if (!kept.by_columns || kept.map_fills != 1 || kept.m != n || ne < 1 ||
+      kept.starts.size() != static_cast<std::size_t>(n) + 1)
+    return false;
+  const ma48_keep_offsets o(n, n);
+  if (static_cast<std::int64_t>(kept.out_keep.size()) < o.iptro + n + 1) return false;
+  rt::one_based<const i32> keep(kept.out_keep.data());
+  const i32 nzd = keep[o.iptrd + n + 1] - 1;  // the places of the diagonal blocks come first
+  if (keep[o.iptro + n + 1] - 1 != ne || nzd < 0 || nzd > ne) return false;
+  // The final pattern is made in the columns' order KEEP(M+1:M+N), which
+  // must take each column once.
+  {
+    std::vector<char> taken(static_cast<std::size_t>(n) + 1, 0);
+    for (i32 q = 1; q <= n; ++q) {
+      const i32 j = keep[n + q];
+      if (j < 1 || j > n || taken[static_cast<std::size_t>(j)] != 0) return false;
+      taken[static_cast<std::size_t>(j)] = 1;
+    }
+  }
+  std::vector<std::uint8_t> side((static_cast<std::size_t>(ne) + 3) / 4, 0);
+  std::vector<i32> diag_at(static_cast<std::size_t>(n), 0), off_at(static_cast<std::size_t>(n), 0);
+  const std::vector<i32>& start = kept.starts;
+  for (i32 j = 1; j <= n; ++j) {
+    const i32 from = start[static_cast<std::size_t>(j - 1)], to = start[static_cast<std::size_t>(j)];
+    i32 dmin = std::numeric_limits<i32>::max(), omin = dmin;
+    for (i32 k = from; k < to; ++k) {
+      const i32 p = map[k], i = rows[k];
+      if (p < 1 || p > ne || i < 1 || i > n || prow[p - 1] != keep[i]) return false;
+      if (p <= nzd)
+        dmin = std::min(dmin, p);
+      else
+        omin = std::min(omin, p);
+    }
+    // From the column's last entry to its first: the diagonal block's in
+    // consecutive places, or all but the one in the first place.
+    const auto follows = [&](bool one_first) {
+      i32 next = one_first ? dmin + 1 : dmin;
+      for (i32 k = to - 1; k >= from; --k) {
+        const i32 p = map[k];
+        if (p > nzd || (one_first && p == dmin)) continue;
+        if (p != next++) return false;
+      }
+      return true;
+    };
+    const bool plain = follows(false);
+    if (!plain && !follows(true)) return false;
+    i32 next = omin;
+    for (i32 k = to - 1; k >= from; --k)
+      if (map[k] > nzd && map[k] != next++) return false;
+    diag_at[static_cast<std::size_t>(j - 1)] = plain ? dmin : dmin + 1;
+    off_at[static_cast<std::size_t>(j - 1)] = omin;
+    for (i32 k = from; k < to; ++k) {
+      const unsigned v = map[k] > nzd ? 0U : (!plain && map[k] == dmin ? 2U : 1U);
+      side[static_cast<std::size_t>(k) >> 2] =
+          static_cast<std::uint8_t>(side[static_cast<std::size_t>(k) >> 2] | (v << (2U * (static_cast<unsigned>(k) & 3U))));
+    }
+  }
+  kept.side.swap(side);
+  kept.diag_at.swap(diag_at);
+  kept.off_at.swap(off_at);
+  return true;
+}
+
+// The final pattern PROW(1:NE) and the map MAP(1:NE) of a kept analysis
+// whose map is kept by columns (`encode_map_by_columns`).
+void make_final_pattern(const kept_analysis& kept, i32* __restrict prow, i32* __restrict map) {
+  const i32* __restrict const place = kept.out_keep.data();  // place[i - 1]: row i's place
+  const i32* __restrict const rows = kept.irn.data();
+  const std::uint8_t* __restrict const side = kept.side.data();
+  const i32* __restrict const start = kept.starts.data();
+  const i32* __restrict const diag_at = kept.diag_at.data();
+  const i32* __restrict const off_at = kept.off_at.data();
+  const i32 n = kept.n;
+  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
+  // its places are written one after the other.
+  const i32* __restrict const order = kept.out_keep.data() + n;
+  for (i32 q = 0; q < n; ++q) {
+    const i32 j = order[q] - 1;
+    i32 d = diag_at[j], o = off_at[j];
+    const i32 first = d - 1;
+    const i32 from = start[j];
+    for (i32 k = start[j + 1] - 1; k >= from; --k) {
+      // Without a branch: the side is data (about a fifth of the entries lie
+      // in the diagonal blocks).
+      const unsigned v = (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
+      const i32 out = v == 0U ? 1 : 0, in = v == 1U ? 1 : 0;
+      const i32 p = out * o + in * d + (1 - out - in) * first;
+      o += out;
+      d += in;
+      map[k] = p;
+      prow[p - 1] = place[rows[k] - 1];
+    }
+  }
+}
+
+// Leaves the map kept by columns: the final pattern and map kept as copies
+// of what the arrays hold (where COPY), and the pattern handed in, which is
+// the kept one, put back in the arrays' first NE places.
+void unmake_final_pattern(kept_analysis& kept, i32* irn, i32* jcn, bool copy) {
+  const i32 ne = kept.ne;
+  if (copy) {
+    kept.out_irn.assign(irn, irn + ne);
+    kept.out_jcn.assign(jcn, jcn + ne);
+  }
+  kept.map_by_columns = false;
+  std::vector<std::uint8_t>().swap(kept.side);
+  std::vector<i32>().swap(kept.diag_at);
+  std::vector<i32>().swap(kept.off_at);
+  std::copy(kept.irn.begin(), kept.irn.end(), irn);
+  const std::vector<i32>& start = kept.starts;
+  for (std::size_t j = 1; j < start.size(); ++j)
+    std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
 }
 
 // Puts the rows the trials took into the kept analysis itself, for a call in
@@ -1085,14 +1253,16 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
 
   kept.handed.clear();
+  kept.entries_permuted = false;  // the arrays hold this call's entries
   reuse_filter filter;
   const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
                             m == n &&
-                            ((in_kept_pattern && kept.rows_by_map && kept.by_columns) ||
+                            ((in_kept_pattern && (kept.rows_by_map || kept.map_by_columns) && kept.by_columns) ||
                              same_kept_rows(kept, 0, ne, &irn(1))) &&
                             same_columns(kept, &jcn(1));
   const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
   kept.last_reuse = {};
+  bool rows_in_arrays = false;  // the kept rows put back in the arrays by a pass that made the final pattern there
   if (reuse) {
     kx_output::kx_to_out_1('t', 0, " Reusing strong connect permutations");
     const float u = m_ma50flo::lu_reuse_u >= 0.0f ? m_ma50flo::lu_reuse_u : cntl[1];
@@ -1103,16 +1273,33 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       target.irn = rt::one_based<i32>(&ngmnz::eqrow(1));
       target.la = factor_length();
     }
-    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept, target);
+    // A map kept by columns: the final pattern and map are made where the
+    // analysis leaves them, over the pass's pattern (the kept one).
+    const bool made = kept.map_by_columns;
+    if (made) make_final_pattern(kept, &irn(1), &jcn(1));
+    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept, target, made ? &irn(1) : kept.out_irn.data(),
+                                         made ? &jcn(1) : kept.out_jcn.data());
     const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
                                  [](const auto& v) { return v.second.how == block_trial::kind::kept; });
     if (!all) kept.handed.clear();
+    bool can_renumber = true;
+    if (made && !all) {
+      rows_in_arrays = true;
+      // The pass's pattern back for an analysis, and the final pattern and
+      // map as copies where the repaired blocks may be renumbered in them.
+      can_renumber = std::none_of(filter.verdict.begin(), filter.verdict.end(),
+                                  [](const auto& v) { return v.second.how == block_trial::kind::fresh; });
+      unmake_final_pattern(kept, &irn(1), &jcn(1), can_renumber);
+    }
     i32 repaired = 0;
-    if (all || renumber_repaired(kept, filter.verdict, repaired)) {
+    if (all || (can_renumber && renumber_repaired(kept, filter.verdict, repaired))) {
       // Every block keeps its columns, and its pivots or the rows its trial
-      // took: the analysis is the kept one.
-      std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
-      std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
+      // took: the analysis is the kept one (made in the arrays where its map
+      // is kept by columns).
+      if (!kept.map_by_columns) {
+        std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
+        std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
+      }
       std::copy(kept.out_keep.begin(), kept.out_keep.end(), &keep(1));
       std::copy(kept.info, kept.info + 12, info);
       rinfo = kept.rinfo;
@@ -1176,12 +1363,18 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     // The rows handed in are the kept ones.
     in_by_columns = kept.by_columns;
     try {
-      if (!kept.rows_by_map)
-        in_irn.swap(kept.irn);
-      else if (in_by_columns)
+      if (rows_in_arrays && in_by_columns) {
+        // A pass whose map was kept by columns has put its rows back in the
+        // arrays: they need no copy either.
         rows_by_digest = true;
-      else
+        std::vector<i32>().swap(kept.irn);
+      } else if (!kept.rows_by_map) {
+        in_irn.swap(kept.irn);
+      } else if (in_by_columns) {
+        rows_by_digest = true;
+      } else {
         in_irn.assign(&irn(1), &irn(1) + ne);
+      }
     } catch (const std::bad_alloc&) {
       allocation_failed();
       return;
@@ -1261,8 +1454,6 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     const i32 nb = keep(o.kblock + 3);
     const i32 nzperm = keep(o.iptro + n + 1) - 1;
     const std::int64_t keeplen = std::min<std::int64_t>(keep.extent(1), o.kblock + 4LL * nb);
-    kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
-    kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
     kept.out_keep.assign(&keep(1), &keep(1) + keeplen);
     std::copy(info, info + 12, kept.info);
     kept.rinfo = rinfo;
@@ -1271,22 +1462,41 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kept.match.clear();
     // Learnt here, with the map, rather than in the first trial that puts
     // the values in by it.
-    kept.map_fills = m == n && map_fills_once(kept.out_jcn.data(), ne, nzperm) ? 1 : 0;
+    kept.map_fills = m == n && map_fills_once(&jcn(1), ne, nzperm) ? 1 : 0;
+    // On the step's arrays a pattern by columns whose map follows from its
+    // rows keeps those rows alone (`map_by_columns`), the final pattern and
+    // map made again by each pass that tries the kept pivots; any other
+    // keeps them, and its rows where they do not follow from them.
     if (rows_by_digest) {
       // The rows handed in follow from the output. A map that does not put
       // every entry on a place of its own (none does for a pattern by
       // columns: no duplicates, and every triangular block's diagonal is
       // the transversal's) or rows that do not follow from it leave nothing
-      // kept: the next analysis starts afresh.
-      const rows_from_output out(m, ne, nzperm, kept.out_keep.data(), kept.out_irn.data(), kept.out_jcn.data());
-      kept.rows_by_map = kept.map_fills == 1 && out.matches(rows_digest);
-      if (!kept.rows_by_map) {
+      // kept: the next analysis starts afresh. The analysis's dense store
+      // and indexes are given back: the rows are made from the output where
+      // they may be kept in place of it.
+      const rows_from_output out(m, ne, nzperm, kept.out_keep.data(), &irn(1), &jcn(1));
+      const bool follow = kept.map_fills == 1 && (changed ? out.rows(rows_digest, kept.irn) : out.matches(rows_digest));
+      if (!follow) {
         kept.forget();
         return;
       }
+      kept.map_by_columns = changed && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
+      kept.rows_by_map = !kept.map_by_columns;
+      if (kept.rows_by_map) {
+        std::vector<i32>().swap(kept.irn);
+        kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
+        kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
+      }
     } else {
-      kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
-      if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
+      kept.map_by_columns = changed && m == n && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
+      kept.rows_by_map = false;
+      if (!kept.map_by_columns) {
+        kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
+        kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
+        kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
+        if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
+      }
     }
     kept.attempt_reuse = true;
     guard.kept_now = true;
@@ -1567,9 +1777,31 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
   return values_digest(a, ne) == h.values;
 }
 
-void put_trial_values(const kept_analysis& kept, rt::one_based<float> a) {
+void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
+  if (kept.entries_permuted) {
+    kept.entries_permuted = false;  // they are in place
+    return;
+  }
   if (kept.trial_value && kept.trial_places > 1)
     std::memcpy(a.data(), kept.trial_value.get() + 1, (kept.trial_places - 1) * sizeof(float));
+}
+
+void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map) {
+  if (!kept.entries_permuted) return;
+  kept.entries_permuted = false;
+  // The trial put entry K's value at place MAP(K) of the permuted structure,
+  // every place once: from a copy behind them, each entry takes its value
+  // back (the trial's copy and its factors there are not read again).
+  const i32 ne = kept.ne;
+  std::memcpy(a.ptr(ne + 1), a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
+  const float* from = a.ptr(ne);  // from[p] is place p's value
+  float* to = a.ptr(1);
+  i32 k = 0;
+  for (; k + 64 < ne; ++k) {
+    __builtin_prefetch(&from[map[k + 64]]);
+    to[k] = from[map[k]];
+  }
+  for (; k < ne; ++k) to[k] = from[map[k]];
 }
 
 bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
@@ -1593,7 +1825,10 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
   return true;
 }
 
-void forget_trial_factors(kept_analysis& kept) { kept.handed.clear(); }
+void forget_trial_factors(kept_analysis& kept) {
+  kept.handed.clear();
+  kept.entries_permuted = false;
+}
 
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
                          const float* cntl, bool taken) {

@@ -211,6 +211,10 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
                     !h.on(127) &&
                     ma48mod::trial_factors_fit(*TAKE_TRIAL, M, N, NE, w.LA, KEEP, CNTL, ICNTL, ngmnz::eqcoef.data());
   h.take_trial = take ? TAKE_TRIAL : nullptr;
+  // A trial that left the permuted values in place of the entries: a
+  // factorisation of its own starts from the entries.
+  if (TAKE_TRIAL != nullptr && !take)
+    ma48mod::put_entries_back(*TAKE_TRIAL, rt::one_based<float>(&ngmnz::eqcoef(1)), JCN);
   // The factors of a kept analysis are recorded for the next pass's trial;
   // another job leaves factors of other pivots.
   if (TAKE_TRIAL != nullptr && (JOB != 1 || h.reusejob1)) TAKE_TRIAL->factored.clear();

@@ -126,8 +126,14 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 // kept analysis, forgets it.
 bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a);
-// A(1..NZPERM), the permuted structure's values (A 1-based).
-void put_trial_values(const kept_analysis& kept, rt::one_based<float> a);
+// A(1..NZPERM), the permuted structure's values (A 1-based); nothing to do
+// where the trial left them there (`kept_analysis::entries_permuted`).
+void put_trial_values(kept_analysis& kept, rt::one_based<float> a);
+// Where the trial left the permuted values in A(1..NE) in place of the
+// entries, puts the entries back from them through the analysis's map
+// MAP(1:NE) (using A(NE+1..2NE) for a copy of them), for a factorisation
+// that does not take the trial's factors over.
+void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map);
 // Block JB (first column J1, order NR, factors KK places behind the permuted
 // structure): IPTRL/IPTRU (at J1), IP, the integer work space IW (3 NR),
 // W(1..NR) cleared, INFO5(1:7) and RINFO5 (all 1-based but RINFO5). False

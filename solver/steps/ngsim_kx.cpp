@@ -379,6 +379,9 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
           s0.take(errmes);
           say(R"(\\n (Calculating the LU decomposition.))");
           kxaprw("before call to KXLU analysis", " ", errmes);
+          // The factorisation below is handed the kept analysis, so the
+          // trial may leave its permuted values in the arrays for it.
+          kept.factorisation_takes_over = true;
           ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, fvinc1::totrow, fvinc1::totrow, lhsnz, job,
                                ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl.data(),
                                icntl.data(), info.data(), rinfo, lindepj,

@@ -6,6 +6,7 @@
 // left behind. The result is the row order IP, the column order IQ and the
 // number NP of columns to treat in packed form.
 #include <cblas.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <bit>
@@ -37,6 +38,47 @@ using i32 = std::int32_t;
 
 namespace {
 
+
+// Gives back to the kernel the pages of a file that hold nothing the
+// analysis reads again: its free places (index 0) below its end `disp` and
+// its places from `disp` to LA, in `ind` and in `vals` (the values beside
+// the column file), where they fill whole huge pages (2 MB: the arrays are
+// offered huge pages, and giving back part of one would split it). A free
+// place is written before it is read again (its index marks it free, and a
+// value is set with its index), and a page given back reads as zeros, free
+// places as before. With `poison` (tests) every such place, in runs of any
+// length, is set instead to index 0 and a NaN value, so that a read of one
+// shows in the outputs.
+void give_back_free_places(rt::one_based<i32> ind, rt::one_based<float> vals, i32 disp, i32 la, bool poison) {
+  constexpr auto kPage = static_cast<std::uintptr_t>(scratch::kHugePage);
+  constexpr i32 kRun = static_cast<i32>(scratch::kHugePage / sizeof(i32));
+  const auto give_back = [&](i32 from, i32 to) {
+    if (poison) {
+      std::fill(ind.ptr(from), ind.ptr(to), 0);
+      if (vals) std::fill(vals.ptr(from), vals.ptr(to), std::numeric_limits<float>::quiet_NaN());
+      return;
+    }
+    if (to - from < kRun) return;
+    const auto pages = [](const void* b, const void* e) {
+      const std::uintptr_t a = (reinterpret_cast<std::uintptr_t>(b) + kPage - 1) & ~(kPage - 1);
+      const std::uintptr_t z = reinterpret_cast<std::uintptr_t>(e) & ~(kPage - 1);
+      if (z > a) (void)madvise(reinterpret_cast<void*>(a), z - a, MADV_DONTNEED);
+    };
+    pages(ind.ptr(from), ind.ptr(to));
+    if (vals) pages(vals.ptr(from), vals.ptr(to));
+  };
+  i32 k = 1;
+  while (k < disp) {
+    if (ind[k] != 0) {
+      ++k;
+      continue;
+    }
+    const i32 first = k;
+    while (k < disp && ind[k] == 0) ++k;
+    give_back(first, k);
+  }
+  if (disp <= la) give_back(disp, la + 1);
+}
 
 // Compresses a file of N lists (ma50d). With `lens` given, lists of length 0
 // are kept out of the compression and restart at the new end of the file: an
@@ -1593,6 +1635,12 @@ void Ma50a::weigh_store(std::int64_t scanned, std::int64_t row_entries) {
 
 // The store taken from the files as they stand.
 void Ma50a::enter_dense() {
+  // The files' room the analysis has left (at 40/50/50 some 200 MB
+  // resident behind the files' ends, left by earlier blocks and the sorts'
+  // copies) is given back before the store is mapped, whose taking makes
+  // the analysis's peak.
+  give_back_free_places(IRN, A, DISPC, LA, lu_dense_store.poison_cells);
+  give_back_free_places(JCN, {}, DISPR, LA, lu_dense_store.poison_cells);
   try {
     drow.assign(static_cast<std::size_t>(M) + 1, 0);
     dcol.assign(static_cast<std::size_t>(N) + 1, -1);

@@ -106,7 +106,10 @@ struct lu_dense_store_t {
   // Tests: every cell of the store's room set to a NaN when the store is
   // taken, so that a cell read before the analysis has set it (from the
   // files, or from -0.0 for a fill-in) shows in the outputs instead of
-  // reading the zero of a fresh page or what an earlier store left there.
+  // reading the zero of a fresh page or what an earlier store left there;
+  // and every place of the files that the store's taking gives back to the
+  // kernel (their free places and those past their ends, in runs of any
+  // length) set to index 0 and a NaN value, so that a read of one shows.
   bool poison_cells = false;
 };
 inline lu_dense_store_t lu_dense_store;

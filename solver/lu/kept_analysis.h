@@ -166,10 +166,6 @@ struct kept_analysis {
   ngma48a1_t st1;
   ngma48a2_t st2;
   std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
-  // The trials' factor arrays, kept from pass to pass so that a pass does not
-  // clear them again (the factorisation writes before it reads).
-  std::vector<float> trial_fact;
-  std::vector<std::int32_t> trial_irnf;
   // The values as the factorisation by blocks puts them into the permuted
   // structure (places 0 to trial_places - 1, place 0 unused), kept from pass
   // to pass in room that starts as zeros the kernel gives page by page

@@ -173,6 +173,13 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
                                                float u, kept_analysis& k, const trial_target& target, i32* prow,
                                                const i32* final_map) {
   std::map<i32, block_trial> verdict;
+  // The trial's own arrays, for the blocks not tried where the
+  // factorisation by blocks puts them: this pass's alone, given back when
+  // it returns, so that no kept pass holds them beside the step's arrays
+  // (the factorisation writes before it reads, so fresh room serves as
+  // well as a kept one).
+  std::vector<float> own_fact;
+  std::vector<i32> own_irnf;
   rt::one_based<const i32> keep(k.out_keep.data());
   rt::one_based<const i32> map(final_map);
   const ma48_keep_offsets o(n, n);
@@ -438,12 +445,12 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     }
     for (int attempt = 0; attempt < 3 && !decided; ++attempt) {
       const i32 size = std::max(lfact, limit);
-      if (k.trial_fact.size() < static_cast<std::size_t>(size)) {
-        k.trial_fact.resize(static_cast<std::size_t>(size));
-        k.trial_irnf.resize(static_cast<std::size_t>(size));
+      if (own_fact.size() < static_cast<std::size_t>(size)) {
+        own_fact.resize(static_cast<std::size_t>(size));
+        own_irnf.resize(static_cast<std::size_t>(size));
       }
-      float* fact = k.trial_fact.data();
-      i32* irnf = k.trial_irnf.data();
+      float* fact = own_fact.data();
+      i32* irnf = own_irnf.data();
       trial_watch watch;
       factorise(fact, irnf, size, watch);
       if (watch.too_dear) break;  // the rows taken cost too much: a new search
@@ -744,6 +751,56 @@ void make_final_pattern(const kept_analysis& kept, i32* __restrict prow, i32* __
       map[k] = p;
       prow[p - 1] = place[rows[k] - 1];
     }
+  }
+}
+
+// After a kept pass that left the final pattern PROW(1:NE) and the map
+// MAP(1:NE) in the arrays and as copies in `k` (a pass whose repaired blocks
+// were renumbered in them), keeps them by columns again where they follow
+// from the kept rows as `map_by_columns` describes: the copies are given
+// back, so that later passes hold the rows alone, as after the analysis.
+// Where the rows follow from the final pattern they are read from the
+// arrays into the room of its copy; where the map does not follow, the
+// copies stay as they were.
+void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map) {
+  const i32 ne = k.ne;
+  if (k.map_by_columns || !k.changed || !k.by_columns || k.map_fills != 1 || k.m != k.n || ne < 1 ||
+      k.out_irn.size() != static_cast<std::size_t>(ne) || k.out_jcn.size() != static_cast<std::size_t>(ne))
+    return;
+  const bool by_map = k.rows_by_map;
+  std::vector<i32> rows;
+  if (by_map) {
+    std::vector<i32> row_at(static_cast<std::size_t>(k.m) + 1, 0);  // the row whose place is P
+    for (i32 i = 1; i <= k.m; ++i) {
+      const i32 p = k.out_keep[static_cast<std::size_t>(i - 1)];
+      if (p < 1 || p > k.m) return;
+      row_at[static_cast<std::size_t>(p)] = i;
+    }
+    rows.swap(k.out_irn);
+    for (i32 e = 0; e < ne; ++e) {
+      const i32 p = map[e];
+      const i32 place = p >= 1 && p <= ne ? prow[p - 1] : 0;
+      rows[static_cast<std::size_t>(e)] = place >= 1 && place <= k.m ? row_at[static_cast<std::size_t>(place)] : 0;
+    }
+  } else {
+    rows.swap(k.irn);
+  }
+  bool follows = false;
+  try {
+    follows = encode_map_by_columns(k, rows.data(), prow, map);
+  } catch (const std::bad_alloc&) {
+    follows = false;  // the copies stay
+  }
+  if (follows) {
+    k.irn.swap(rows);
+    std::vector<i32>().swap(k.out_jcn);
+    k.map_by_columns = true;
+    k.rows_by_map = false;
+  } else if (by_map) {
+    std::copy(prow, prow + ne, rows.begin());
+    k.out_irn.swap(rows);
+  } else {
+    k.irn.swap(rows);
   }
 }
 
@@ -1299,6 +1356,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       if (!kept.map_by_columns) {
         std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
         std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
+        if (made) keep_map_by_columns_again(kept, &irn(1), &jcn(1));
       }
       std::copy(kept.out_keep.begin(), kept.out_keep.end(), &keep(1));
       std::copy(kept.info, kept.info + 12, info);

@@ -110,8 +110,21 @@ triplets cycle_with_full_last_row(i32 n) {
   return t;
 }
 
+// The entries of t by columns, rows rising in each, as the step forms them.
+triplets by_columns(const triplets& t) {
+  std::vector<std::size_t> order(t.val.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return t.col[a] != t.col[b] ? t.col[a] < t.col[b] : t.row[a] < t.row[b];
+  });
+  triplets s;
+  s.n = t.n;
+  for (const std::size_t k : order) s.add(t.row[k], t.col[k], t.val[k]);
+  return s;
+}
+
 TEST_F(PivotRepair, KeptPivotFailingPartwayIsReplacedByTheNextRowThatPasses) {
-  triplets t = cycle_with_full_last_row(6);
+  triplets t = by_columns(cycle_with_full_last_row(6));
   lu_fixture::step_factors first(t);
   first.analyse_and_factorise(kept);
   ASSERT_EQ(first.info[0], 0);
@@ -126,6 +139,18 @@ TEST_F(PivotRepair, KeptPivotFailingPartwayIsReplacedByTheNextRowThatPasses) {
   EXPECT_EQ(kept.last_reuse.redone, 0);
   EXPECT_THAT(reuse_lines(run.out_lines()),
               ElementsAre("  Reusing strong connect permutations", "  Only part of previous pivots have been reused"));
+  // The repaired rows renumbered in the final pattern, which then follows
+  // from the kept rows again: the kept analysis holds no copy of it or of
+  // the map, and the next pass makes both as this one left them.
+  const auto final_pattern = [&] {
+    std::vector<i32> f(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + t.ne());
+    f.insert(f.end(), &ngmnz::eqcol(1), &ngmnz::eqcol(1) + t.ne());
+    return f;
+  };
+  const std::vector<i32> left = final_pattern();
+  EXPECT_TRUE(kept.map_by_columns);
+  EXPECT_TRUE(kept.out_irn.empty());
+  EXPECT_TRUE(kept.out_jcn.empty());
   // The rows taken pass the threshold: factorising with it chooses exactly
   // the pivots the step solver's factorisation (threshold 0) takes.
   const factor_image with_threshold = factorise_with_threshold(t, again, again.cntl[1]);
@@ -138,7 +163,10 @@ TEST_F(PivotRepair, KeptPivotFailingPartwayIsReplacedByTheNextRowThatPasses) {
   // The next pass with the same values finds the rows taken kept.
   run.clear();
   lu_fixture::step_factors next(t);
-  next.analyse_and_factorise(kept);
+  next.analyse(kept);
+  ASSERT_EQ(next.info[0], 0);
+  EXPECT_EQ(final_pattern(), left);
+  next.factorise();
   ASSERT_EQ(next.info[0], 0);
   EXPECT_EQ(kept.last_reuse.kept, 1);
   EXPECT_THAT(reuse_lines(run.out_lines()),

@@ -39,6 +39,30 @@ class JobPartTest : public app_test::AppTest {
     s.WorkingDir = n == 1 ? w : tmp + "/simdir" + std::to_string(n);
     return s;
   }
+  // Every part of the table to do: stand-ins of the post programs, the
+  // spreadsheet jobs of every sim type over periods 2-3 with the extra
+  // period 4, a swap file of the Policy, and the data files' arguments.
+  TDataFileArgs EveryPartToDo() {
+    for (const postprograms::PostProgram& p : postprograms::kPostPrograms) {
+      const std::string f = dir + "/prog/" + p.name;
+      app_test::WriteFile(f, "#!/bin/sh\n");
+      ::chmod(f.c_str(), 0755);
+    }
+    TBigJobDetails& b = engine.BigJobDetails;
+    engine.PolStartYearNo = 2;
+    for (int t = 1; t <= 3; ++t) {
+      b.SSStartYearNo[t] = 2, b.SSEndYearNo[t] = 3, b.SSAnyToDo[t] = true;
+      b.SSExtraStartYearNo[t] = 4, b.SSExtraEndYearNo[t] = 4, b.SSExtraAnyToDo[t] = true;
+    }
+    b.SSDoSpreon = true;
+    simdet::model.ModelFileName = simdet::model.SimProgramName;
+    app_test::WriteFile(w + "/DEVMCA.CLS", "swap a = b ;\r\n");
+    TDataFileArgs A;
+    A.NoBaseRerun = NoRerun();
+    A.FirstPeriodFilesList = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
+                              dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+    return A;
+  }
   std::string tmp, w, err;
 };
 
@@ -163,25 +187,8 @@ TEST_F(JobPartTest, APartIsPreparedFromItsRecordAlone) {
 // part's command names is there. The sim's own, with its Command file, is
 // the Command file tests'.
 TEST_F(JobPartTest, EveryPartReadsTheStoredInputItsRowsWriterWrote) {
-  for (const postprograms::PostProgram& p : postprograms::kPostPrograms) {
-    const std::string f = dir + "/prog/" + p.name;
-    app_test::WriteFile(f, "#!/bin/sh\n");
-    ::chmod(f.c_str(), 0755);
-  }
-  TBigJobDetails& b = engine.BigJobDetails;
-  engine.PolStartYearNo = 2;
-  for (int t = 1; t <= 3; ++t) {
-    b.SSStartYearNo[t] = 2, b.SSEndYearNo[t] = 3, b.SSAnyToDo[t] = true;
-    b.SSExtraStartYearNo[t] = 4, b.SSExtraEndYearNo[t] = 4, b.SSExtraAnyToDo[t] = true;
-  }
-  b.SSDoSpreon = true;
   dravol::state.MakeYonYDiffSS1 = true;
-  simdet::model.ModelFileName = simdet::model.SimProgramName;
-  app_test::WriteFile(w + "/DEVMCA.CLS", "swap a = b ;\r\n");
-  TDataFileArgs A;
-  A.NoBaseRerun = NoRerun();
-  A.FirstPeriodFilesList = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
-                            dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+  const TDataFileArgs A = EveryPartToDo();
   for (const JobPartRow& r : kJobParts) {
     if (r.input == PartInput::Command) continue;
     const std::string name = std::string(r.job) + "/" + r.part;
@@ -204,24 +211,7 @@ TEST_F(JobPartTest, EveryPartReadsTheStoredInputItsRowsWriterWrote) {
 // other than the record's, every row's writer writes the stored input its
 // part reads into the record's folder, with the record's answers.
 TEST_F(JobPartTest, APartsInputIsWrittenFromItsRecordAlone) {
-  for (const postprograms::PostProgram& p : postprograms::kPostPrograms) {
-    const std::string f = dir + "/prog/" + p.name;
-    app_test::WriteFile(f, "#!/bin/sh\n");
-    ::chmod(f.c_str(), 0755);
-  }
-  TBigJobDetails& b = engine.BigJobDetails;
-  engine.PolStartYearNo = 2;
-  for (int t = 1; t <= 3; ++t) {
-    b.SSStartYearNo[t] = 2, b.SSEndYearNo[t] = 3, b.SSAnyToDo[t] = true;
-    b.SSExtraStartYearNo[t] = 4, b.SSExtraEndYearNo[t] = 4, b.SSExtraAnyToDo[t] = true;
-  }
-  b.SSDoSpreon = true;
-  simdet::model.ModelFileName = simdet::model.SimProgramName;
-  app_test::WriteFile(w + "/DEVMCA.CLS", "swap a = b ;\r\n");
-  TDataFileArgs A;
-  A.NoBaseRerun = NoRerun();
-  A.FirstPeriodFilesList = {dravol::FirstYearInputFilesListBoxLine("FID", "fid98.har", R()),
-                            dravol::FirstYearInputFilesListBoxLine("PARAMS", "par.har", R())};
+  const TDataFileArgs A = EveryPartToDo();
   const std::string own = dir + "/own-temp";
   std::filesystem::create_directories(own);
   std::vector<TPartRun> runs;

@@ -770,18 +770,10 @@ void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map
   const bool by_map = k.rows_by_map;
   std::vector<i32> rows;
   if (by_map) {
-    std::vector<i32> row_at(static_cast<std::size_t>(k.m) + 1, 0);  // the row whose place is P
-    for (i32 i = 1; i <= k.m; ++i) {
-      const i32 p = k.out_keep[static_cast<std::size_t>(i - 1)];
-      if (p < 1 || p > k.m) return;
-      row_at[static_cast<std::size_t>(p)] = i;
-    }
+    const rows_from_output out(k.m, ne, ne, k.out_keep.data(), prow, map);
+    if (out.row_at.empty()) return;
     rows.swap(k.out_irn);
-    for (i32 e = 0; e < ne; ++e) {
-      const i32 p = map[e];
-      const i32 place = p >= 1 && p <= ne ? prow[p - 1] : 0;
-      rows[static_cast<std::size_t>(e)] = place >= 1 && place <= k.m ? row_at[static_cast<std::size_t>(place)] : 0;
-    }
+    for (i32 e = 0; e < ne; ++e) rows[static_cast<std::size_t>(e)] = out[e];
   } else {
     rows.swap(k.irn);
   }

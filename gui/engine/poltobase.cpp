@@ -22,6 +22,7 @@
 #include "gui/state/solmethod.h"
 #include "gui/state/waitwindow.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -430,7 +431,11 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
   try {
     if (!BatchRefusal.empty()) throw TPolToBaseRefused{BatchRefusal};
     // 2. Preparation.
-    dravol::SetupPolStartYearNo2(3, true);
+    // Without a first Policy period no period of the Policy has run (and
+    // the walk of the records would ask about it).
+    if (!dravol::SetupPolStartYearNo2(3, true))
+      throw TPolToBaseRefused{"Cannot make the Policy the Base: the Policy has no period of its own (no model is "
+                              "loaded, or the Closure/Shocks page gives it no Policy shocks)."};
     const std::string refusal = Refusal(R, runeng::engine.PolStartYearNo);
     if (!refusal.empty()) throw TPolToBaseRefused{refusal};
     dravol::SetupPolStartYearNo2(3, true);  // the walk of the records made its own start current
@@ -479,6 +484,7 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
     std::string msg;
     const std::string ds1 = GetOfferDS1Name(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
     made.Before(ds1);
+    made.Before(rtl::ChangeFileExt(ds1, filekind::kSimRecord));
     if (!WriteDynamicSimInfo(ds1, false, 0, msg)) throw TPolToBaseFailure{msg};
     std::string desc = SimDescriptionHeading(R, noRerun) + "This was produced using \"Make Policy the Base\" under the File menu." + kCrLf +
                        "The starting simulation had Sim Names:" + kCrLf;

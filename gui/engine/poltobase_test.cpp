@@ -255,6 +255,14 @@ TEST_F(PolToBaseProcedureTest, ARefusalChangesAndLeavesNothing) {
       << outcome;
   unchanged("a Solution file not the record's");
 
+  // Without Policy shocks the Policy has no period of its own.
+  const auto cells = R().CMFbits;
+  for (int k = 1; k <= 3; ++k) R().CMFbits[k][4] = "";
+  EXPECT_FALSE(PolicyToBaseProcedure("", outcome));
+  EXPECT_EQ(outcome.rfind("Cannot make the Policy the Base: the Policy has no period of its own", 0), 0u) << outcome;
+  R().CMFbits = cells;
+  unchanged("no Policy shocks");
+
   // The Policy failed in period 3, or never ran.
   for (const int failed : {3, 2}) {
     SCOPED_TRACE(failed);

@@ -2148,6 +2148,133 @@ TEST_F(ExampleDynamic, APolicyMadeTheBaseIsDescribedAsEverySimulation) {
       << desc;
 }
 
+// Only a Policy that finished every period is made the Base, and only in
+// the folder of the job last run with the keep folder: a Policy that never
+// ran, one started in another folder and one that failed in its last period
+// are refused, exit 1, with the period (or both folders) named, and nothing
+// is written, neither in the working folder nor the Base's run record. Once
+// the failed period has run, the Policy is made the Base and the new sim
+// details are named on standard output; a second conversion straight after
+// (its Policy never ran) is refused and leaves nothing behind.
+TEST_F(ExampleDynamic, OnlyAPolicyThatFinishedEveryPeriodIsMadeTheBase) {
+  const fs::path v = dir / "never", w = dir / "failed", a = dir / "elsewhere";
+  const fs::path keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  auto listing = [](const fs::path& d) {
+    std::vector<std::string> l;
+    for (const auto& e : fs::directory_iterator(d))
+      if (e.path().filename() != "terminal.out") l.push_back(e.path().filename().string());
+    std::sort(l.begin(), l.end());
+    return l;
+  };
+  const std::string tail =
+      "Making the Policy the Base takes a Policy that has finished every period: run the job to its end first.\n";
+  std::string out, log;
+  // Never ran: the Base and the Rerun alone.
+  lay_out(v);
+  ASSERT_EQ(run_batch(v, out, log, {"base+rerun", "all", "minicge-dyn.ds1"}), 0) << log;
+  std::vector<std::string> before = listing(v);
+  std::string baseRecord = slurp(keep / "base.ini");
+  EXPECT_EQ(run_batch(v, out, log, {"-poltobase"}), 1) << log;
+  EXPECT_THAT(out, HasSubstr("Job finished with error: Cannot make the Policy the Base: the simulation for year 2022 "
+                             "(period number 2) of the Policy has not finished.\nNone of Policy has been run after "
+                             "Base with Sim Name BS1 and Rerun with Sim Name BR1.\n" + tail))
+      << out;
+  EXPECT_EQ(listing(v), before);
+  EXPECT_TRUE(slurp(keep / "base.ini") == baseRecord) << "the Base's record changed";
+
+  // Started in another folder: the job is that of the folder it ran in.
+  fs::create_directories(a);
+  EXPECT_EQ(run_batch(a, out, log, {"-poltobase"}), 1) << log;
+  EXPECT_THAT(out, HasSubstr("Job finished with error: Making the Policy the Base was started in the folder\n   " +
+                             a.string() + "\nbut the job last run with the keep folder " + keep.string() +
+                             " is that of the folder\n   " + v.string() +
+                             "\nMaking the Policy the Base converts the job last run: start it in that folder, or "
+                             "run the job of this folder first.\n"))
+      << out;
+  EXPECT_EQ(listing(a), std::vector<std::string>{});
+  EXPECT_EQ(listing(v), before);
+
+  // Failed in its last period: a shock of a variable the model lacks.
+  lay_out(w);
+  set_cells(w, {{3, 4, "last"}});
+  std::ofstream(w / "last.psh") << "shock qq = 1 ;\n";
+  ASSERT_EQ(run_batch(w, out, log), 1) << log;
+  before = listing(w);
+  baseRecord = slurp(keep / "base.ini");
+  EXPECT_EQ(run_batch(w, out, log, {"-poltobase"}), 1) << log;
+  EXPECT_THAT(out, HasSubstr("Job finished with error: Cannot make the Policy the Base: the simulation for year 2023 "
+                             "(period number 3) of the Policy has not finished.\nSimulation for year 2023 (period "
+                             "number 3) of the Policy has not been completed.\n" + tail))
+      << out;
+  EXPECT_EQ(listing(w), before);
+  EXPECT_TRUE(slurp(keep / "base.ini") == baseRecord) << "the Base's record changed";
+
+  // The period run again with the Policy's own shocks: made the Base.
+  fs::copy_file(w / "policy.psh", w / "last.psh", fs::copy_options::overwrite_existing);
+  ASSERT_EQ(run_batch(w, out, log, {"policy", "2023-2023", "minicge-dyn.ds1"}), 0) << log;
+  ASSERT_EQ(run_batch(w, out, log, {"-poltobase"}), 0) << log << out;
+  const std::string made =
+      "Made the Policy the Base: the new sim details are " + (w / "minicge-PL1B-BR1R-PL1P.ds1").string() + ".";
+  EXPECT_EQ(out, made + "\n");
+  EXPECT_THAT(log, HasSubstr("\r\n" + made + "\r\n")) << log;
+  EXPECT_TRUE(fs::exists(w / "PL1ZB2023.BSH"));
+  before = listing(w);
+  baseRecord = slurp(keep / "base.ini");
+  EXPECT_EQ(run_batch(w, out, log, {"-poltobase"}), 1) << log;
+  EXPECT_THAT(out, HasSubstr("Job finished with error: Cannot make the Policy the Base: the simulation for year 2022 "
+                             "(period number 2) of the Policy has not finished.\n"))
+      << out;
+  EXPECT_EQ(listing(w), before);
+  EXPECT_TRUE(slurp(keep / "base.ini") == baseRecord) << "the Base's record changed";
+}
+
+// After the whole job, one sim type run alone for the last period, then
+// the check's answers followed type by type (the first sim type it names,
+// from the period it names, as docs/dynamic-job.md says): the check comes
+// to nothing left within a few runs, and every run of one sim type leaves
+// the other types' run records as they were. (A Rerun run alone once took
+// the BOT file as its own old output and removed it: the next Policy ran
+// the BOT job again, which left the Rerun to run again, for ever.)
+TEST_F(ExampleDynamic, FollowingTheCheckTypeByTypeEnds) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const char* const types[] = {"", "base", "rerun", "policy"};
+  const char* const records[] = {"", "base.ini", "rbase.ini", "pol.ini"};
+  for (const int first : {2, 3, 1}) {
+    std::string steps = types[first];
+    SCOPED_TRACE(steps);
+    int type = first, from = 3;
+    bool ended = false;
+    for (int run = 0; run < 6 && !ended; ++run) {
+      std::string others[4];
+      for (int t = 1; t <= 3; ++t)
+        if (t != type) others[t] = slurp(keep / records[t]);
+      const std::string range = std::to_string(2020 + from) + "-2023";
+      ASSERT_EQ(run_batch(w, out, log, {types[type], range, "minicge-dyn.ds1"}), 0) << steps << "\n" << log;
+      for (int t = 1; t <= 3; ++t)
+        if (t != type) {
+          EXPECT_TRUE(slurp(keep / records[t]) == others[t]) << steps << ": " << records[t] << " changed";
+        }
+      ended = run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}) == 0;
+      if (ended) break;
+      const std::size_t at = out.find("but found ");
+      ASSERT_NE(at, std::string::npos) << out;
+      int found[4] = {0, 0, 0, 0};
+      std::istringstream(out.substr(at + 10)) >> found[1] >> found[2] >> found[3];
+      type = 0;
+      for (int t = 3; t >= 1; --t)
+        if (found[t] <= 4) type = t;
+      ASSERT_NE(type, 0) << out;
+      from = std::min(found[type], 3);
+      steps += std::string(", then ") + types[type] + " from " + std::to_string(2020 + from) + " (found " +
+               std::to_string(found[1]) + " " + std::to_string(found[2]) + " " + std::to_string(found[3]) + ")";
+    }
+    EXPECT_TRUE(ended) << steps;
+  }
+}
+
 // The batch commands docs/dynamic-job.md gives, as it says they behave: a
 // Dravolin.ini written by hand in the keep folder before the first run is
 // read (the temporary files are kept); after the whole job

@@ -488,7 +488,34 @@ bool OldOutputs(const std::string& FirstJob, const std::string& FirstPart, rtl::
   simdet::TOutputTypes kinds;
   simdet::AllOutputsWanted(kinds);
   kinds.cmf = kinds.seq = false;
+  // The BOT file (and the Solution file for the Policy shocks) is the
+  // period's BOT job's output, though the list names it with the sims of
+  // the sim type whose record holds that job: it is an old output only for
+  // a period whose BOT job this job runs. A Rerun run alone while its BOT
+  // job is still good keeps it: removed, the next Policy would find that
+  // BOT job to run again, and the BOT job, ending after the Rerun, would
+  // leave the Rerun to run again in its turn, for ever. A BOT job that
+  // runs removes its own output as its part starts.
+  kinds.bot = kinds.rsl = false;
   if (!AddNonSSOutputsRelevantYearsToList(d.SimStartYearNo, d.SimEndYearNo, kinds, true, list)) return false;
+  TJobRanges J;
+  J.SimsAnyToDo = d.SimsAnyToDo;
+  J.SimStart = d.SimStartYearNo;
+  J.SimEnd = d.SimEndYearNo;
+  simdet::TOutputTypes botKinds;
+  botKinds.bot = botKinds.rsl = true;
+  const int botType = BotJobIniSimTypeFn();
+  for (int y = std::max(1, engine.PolStartYearNo); y <= dravol::SimRec().NumYear; ++y) {
+    bool runs = false, rerun = false, policy = false;
+    WillThisBotJobBeRun(y, J, runs, rerun, policy);
+    if (!runs) continue;
+    TSimYearArray first, last;
+    for (int t = 1; t <= 3; ++t) {
+      first[t] = t == botType ? y : 1;
+      last[t] = t == botType ? y : 0;
+    }
+    if (!AddNonSSOutputsRelevantYearsToList(first, last, botKinds, true, list)) return false;
+  }
   AddSSOutputFilesToList(d.SSAnyToDo, d.SSStartYearNo, d.SSEndYearNo, true, d.SSDoSpreon, true, d.SSDoSpreon, list);
   List.SetSorted(false);
   for (int i = 0; i < list.Count(); ++i) {

@@ -5,6 +5,8 @@
 
 #include "gui/data/auxinfo.h"
 #include "gui/data/harrecords.h"
+#include "gui/engine/bigjob.h"
+#include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/sim/runsettings.h"
 #include "gui/forms/workarea.h"
@@ -20,6 +22,7 @@
 #include "gui/state/solmethod.h"
 #include "gui/state/waitwindow.h"
 #include "gui/support/caseresolve.h"
+#include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
@@ -117,8 +120,35 @@ struct TPolToBaseFailure {
   std::string Text;
 };
 
+// The files the procedure made that were not there before it: a failure
+// removes them, so that a refused or failed conversion leaves the folder as
+// it found it. A file it wrote over is not among them (it stays, written).
+struct TMadeFiles {
+  std::vector<std::string> Names;
+  // Called before Name is written.
+  void Before(const std::string& Name) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(Name, ec))) Names.push_back(Name);
+  }
+  void RemoveAll() {
+    for (const std::string& n : Names) {
+      std::error_code ec;
+      fs::remove(n, ec);
+    }
+    Names.clear();
+  }
+};
+TMadeFiles made;
+
 // Ends the procedure without a further message (the user cancelled).
 struct TPolToBaseCancelled {};
+
+// The procedure refused before it wrote anything: the reason is all the
+// user is told (no advice to load the old sim details again: nothing of
+// them changed).
+struct TPolToBaseRefused {
+  std::string Text;
+};
 
 // A name in the working folder (names with a folder stay as they are).
 std::string InDir(const TSimRecord& R, const std::string& Name) {
@@ -154,7 +184,9 @@ std::string Merge(const TSimRecord& R, const std::string& Stem, int k, const std
                   const std::vector<TMergePiece>& Pieces) {
   const std::string cell = Stem + std::to_string(R.DataYearForPeriod[k]);
   std::string err;
-  if (!WriteMergedPeriodFile(kxsysutils::MakeFullFileName(R.SimDir, cell + Suffix), Pieces, err))
+  const std::string target = kxsysutils::MakeFullFileName(R.SimDir, cell + Suffix);
+  made.Before(target);
+  if (!WriteMergedPeriodFile(target, Pieces, err))
     throw TPolToBaseFailure{err};
   return cell;
 }
@@ -245,6 +277,7 @@ void NewBaseShocks(const TSimRecord& R, TSimRecord& N, int P) {
           Help7155("WARNING. About to overwrite Common Base Shocks file \r\n    " + to + "\r\n" + "SORRY!!",
                    wnd::mtWarning);
         // Mended: the new Base must not silently lack its common shocks.
+        made.Before(to);
         if (kxutil::FileCopy(from, to) != 0) throw TPolToBaseFailure{"Cannot copy " + from + " to " + to};
       }
     }
@@ -292,9 +325,65 @@ void NewBaseCMFStart(const TSimRecord& R, TSimRecord& N) {
   }
   text += std::string("auto_shocks = no ;") + kCrLf;
   std::string err;
-  if (!kxhar::WriteFileReplacing(kxsysutils::MakeFullFileName(R.SimDir, name + N.CMFStartSuffixes[1]), text, err))
-    throw TPolToBaseFailure{err};
+  const std::string target = kxsysutils::MakeFullFileName(R.SimDir, name + N.CMFStartSuffixes[1]);
+  made.Before(target);
+  if (!kxhar::WriteFileReplacing(target, text, err)) throw TPolToBaseFailure{err};
   N.CMFbits[-1][1] = name;
+}
+
+std::string WithoutTrailingBreaks(std::string s) {
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
+// Why the loaded simulation's Policy cannot become a Base; empty when it
+// can. The new Base is the old Base before the Policy's first period P and
+// the Policy from P on, and its record will count every period as run: so
+// each of those periods must have finished in sequence (the walk of the
+// check of where to start, over the run records) with the Solution file its
+// run record holds, else the new Base would claim results that are not
+// there. Then every file the new shocks are made of must be there, so that
+// the conversion never stops half-way for a file it could have asked for
+// first.
+std::string Refusal(const TSimRecord& R, int P) {
+  const bool skip = dravol::state.DoNotRerunBaseWithPolClosures;
+  const std::string head = "Cannot make the Policy the Base: ";
+  const std::string tail = std::string(kCrLf) +
+                           "Making the Policy the Base takes a Policy that has finished every period: run the job to "
+                           "its end first.";
+  kxinifiles::CloseMemIniCache();
+  runeng::TSimYearArray S;
+  TRange<std::string, 1, 3> reason;
+  runeng::WhereRunInSequence(S, reason);
+  for (int k = 1; k <= R.NumYear; ++k) {
+    const int t = k < P ? 1 : 3;
+    const std::string what = runeng::SimForYearDesc(R, t, k, false, true);
+    if (S[t] <= k)
+      return head + "the " + what + " has not finished." + kCrLf + WithoutTrailingBreaks(reason[t]) + tail;
+    const std::string record = dravol::RunIniFileName(dravol::state.KeepRunInfo, t);
+    std::shared_ptr<kxinifiles::IMemIniFile> ini;
+    const std::string recorded =
+        kxutil::openmemini(record, ini) ? ini->ReadString(R.StringDescForPeriod[k], "Solution file", "") : "";
+    const std::string sol = GetSolutionFileName(R, k, t, skip);
+    std::string msg;
+    if (!runeng::CheckNameAndFileId(std::string(), t, true, true, sol, recorded, "created", msg)) {
+      kxinifiles::CloseMemIniCache();
+      return head + "the Solution file of the " + what + kCrLf + "   " + sol + kCrLf +
+             (kxsysutils::FileExists(sol) ? "is not the one that simulation made (the run record " + record +
+                                                " holds another)."
+                                          : std::string("does not exist.")) +
+             tail;
+    }
+  }
+  kxinifiles::CloseMemIniCache();
+  for (int k = P; k <= R.NumYear; ++k) {
+    const std::string bot = Full(R, GetBotFileName(R, k, skip));
+    if (!kxsysutils::FileExists(bot)) return "BOT file \r\n" + bot + "\r\n" + "does not exist.";
+    const std::string extra = ExtraShockFile(R, k, false);
+    if (!extra.empty() && !kxsysutils::FileExists(Full(R, extra)))
+      return "PSH file \r\n" + Full(R, extra) + "\r\n" + "does not exist.";
+  }
+  return "";
 }
 
 std::string SimNamesLine(const TSimRecord& R, bool DoNotRerun, const std::string& Lead, const std::string& Sep) {
@@ -308,7 +397,8 @@ std::string SimNamesLine(const TSimRecord& R, bool DoNotRerun, const std::string
 
 }  // namespace
 
-void PolicyToBaseProcedure() {
+bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome) {
+  Outcome.clear();
   dravol::State& st = dravol::state;
   TSimRecord& R = dravol::SimRec();
   const bool noRerun = st.DoNotRerunBaseWithPolClosures;
@@ -326,16 +416,29 @@ void PolicyToBaseProcedure() {
                     "are listed below:") +
         list + kCrLf + "This behaviour is specified in the DIN file.";
     if (st.BatchMode)
-      dravol::Form().CloseInBatchMode(true, text);
+      Outcome = text;
     else
       workarea::KXMsgDlg(text + "\r\n\r\n" + "Please click Help, and read the paragraph headed \"Not always possible\".",
                          wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7155);
-    return;
+    return false;
   }
 
+  made.Names.clear();
+  auto old = std::make_unique<TSimRecord>();
+  InitialiseSimRec(*old);
+  CopySimRecord(R, *old);
+  bool replaced = false;
   try {
+    if (!BatchRefusal.empty()) throw TPolToBaseRefused{BatchRefusal};
     // 2. Preparation.
-    dravol::SetupPolStartYearNo2(3, true);
+    // Without a first Policy period no period of the Policy has run (and
+    // the walk of the records would ask about it).
+    if (!dravol::SetupPolStartYearNo2(3, true))
+      throw TPolToBaseRefused{"Cannot make the Policy the Base: the Policy has no period of its own (no model is "
+                              "loaded, or the Closure/Shocks page gives it no Policy shocks)."};
+    const std::string refusal = Refusal(R, runeng::engine.PolStartYearNo);
+    if (!refusal.empty()) throw TPolToBaseRefused{refusal};
+    dravol::SetupPolStartYearNo2(3, true);  // the walk of the records made its own start current
     const int P = runeng::engine.PolStartYearNo;
     UpdateCMFBitsFileNames(R);
     auto N = std::make_unique<TSimRecord>();
@@ -367,7 +470,7 @@ void PolicyToBaseProcedure() {
                                sm.AltAutoAccMethod, method, acc);
       const int type = k < P ? 1 : 3;
       const char* job = k <= R.NumYear ? runeng::kSimJob : runeng::kCumsolJob;
-      if (!runeng::StoreOneYearRunIni(type, k, job, method, acc, true, N.get(), ini))
+      if (!runeng::StoreOneYearRunIni(type, k, job, method, acc, true, N.get(), ini, nullptr, &made.Names))
         throw TPolToBaseFailure{"Could not record " +
                                 (k <= R.NumYear ? "the year " + std::to_string(R.DataYearForPeriod[k])
                                                 : std::string("the spreadsheet job")) +
@@ -377,8 +480,11 @@ void PolicyToBaseProcedure() {
 
     const TRange<std::string, 1, 3> oldNames = R.SimName;
     CopySimRecord(*N, R);
+    replaced = true;
     std::string msg;
     const std::string ds1 = GetOfferDS1Name(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
+    made.Before(ds1);
+    made.Before(rtl::ChangeFileExt(ds1, filekind::kSimRecord));
     if (!WriteDynamicSimInfo(ds1, false, 0, msg)) throw TPolToBaseFailure{msg};
     std::string desc = SimDescriptionHeading(R, noRerun) + "This was produced using \"Make Policy the Base\" under the File menu." + kCrLf +
                        "The starting simulation had Sim Names:" + kCrLf;
@@ -387,18 +493,18 @@ void PolicyToBaseProcedure() {
     oldNamesRec.SimName = oldNames;
     desc += SimNamesLine(oldNamesRec, noRerun, "", "   ") + kCrLf + " " + kCrLf;
     std::string err;
-    if (!kxhar::WriteFileReplacing(
-            GetSimDescriptionFileName(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun), desc, err))
-      throw TPolToBaseFailure{err};
+    const std::string ds0 =
+        GetSimDescriptionFileName(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
+    made.Before(ds0);
+    if (!kxhar::WriteFileReplacing(ds0, desc, err)) throw TPolToBaseFailure{err};
     const std::string baseRecord = dravol::RunIniFileName(st.KeepRunInfo, 1);
     kxinifiles::CloseMemIniCache();
     if (!kxutil::APIFileCopy(ini, baseRecord, 3, msg)) throw TPolToBaseFailure{msg};
+    made.Names.clear();  // the Base's record is the new one: what was made stays
     kxutil::FileCopy(baseRecord, GetRunRecordDynamicSimFileName(model.ModelName, R, 1, noRerun));
 
-    if (st.BatchMode) {
-      dravol::Form().CloseInBatchMode(false, "");
-      return;
-    }
+    Outcome = ds1;
+    if (st.BatchMode) return true;
     dravol::Form().SetUpCMFtableChangeYears();
     Help7155("Please note the new Closure/Shocks page.", wnd::mtInformation);
     dravol::Form().SetupSimOverviewPage();
@@ -410,19 +516,38 @@ void PolicyToBaseProcedure() {
                "  in order to get the UDC file for that year of the Base.\r\nThen you will be ready to run new "
                "Policies from this new Base",
                wnd::mtInformation);
+    return true;
   } catch (const TPolToBaseCancelled&) {
     dravol::ClearWaitFormIfShowing();
+    made.RemoveAll();
+  } catch (const TPolToBaseRefused& f) {
+    dravol::ClearWaitFormIfShowing();
+    Outcome = f.Text;
+    if (!st.BatchMode)
+      workarea::KXMsgDlg(f.Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7155);
   } catch (const TPolToBaseFailure& f) {
     dravol::ClearWaitFormIfShowing();
-    if (st.BatchMode) {
-      dravol::Form().CloseInBatchMode(true, f.Text);
-      return;
-    }
+    // What the conversion made goes, and the loaded record is the old one
+    // again: a failed conversion leaves no half of a new Base behind.
+    made.RemoveAll();
+    if (replaced) CopySimRecord(*old, R);
+    Outcome = f.Text;
+    if (st.BatchMode) return false;
     workarea::KXMsgDlg("Sorry, problem converting Policy to Base.\r\n" + f.Text + "\r\n" +
                            "We STRONGLY suggest you re-load old simulation details before proceeding.",
                        wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7155);
     if (kxsysutils::FileExists(oldDS1)) LoadDynamicSimInfo(oldDS1, "all");
   }
+  return false;
+}
+
+}  // namespace simdet
+
+namespace simdet {
+
+bool PolicyToBaseProcedure() {
+  std::string outcome;
+  return PolicyToBaseProcedure("", outcome);
 }
 
 }  // namespace simdet

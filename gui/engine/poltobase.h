@@ -49,9 +49,19 @@ bool WriteMergedPeriodFile(const std::string& Target, const std::vector<TMergePi
 // simulation. The new closures and shocks (merged period files where a
 // common file was used, the BOT files of the Policy periods), a CMF start
 // file switching automatic shocks off, a Base run record that counts every
-// period as run, the new sim details and their description. The loaded
-// record changes only when every file was written. In batch mode the batch
-// run ends with its outcome; otherwise it reports through dialogs.
-void PolicyToBaseProcedure();
+// period as run, the new sim details and their description. Refused before
+// anything is written when BatchRefusal is not empty (the batch run's own
+// reason: the job is another folder's), when the Policy reads data the Base
+// or the Rerun updates, and when a period of the new Base (the Base's
+// before the Policy starts, the Policy's from then on) has not finished in
+// sequence with the Solution file its run record holds, or a file the new
+// shocks are made of is missing. A failure while writing removes what the
+// procedure made. The loaded record changes only when every file was
+// written. True when the Policy was made the Base; Outcome then holds the
+// new sim details file, else the reason. Outside batch mode it also reports
+// through dialogs; in batch mode the caller ends the run.
+bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome);
+// The window's command: no batch refusal, the outcome shown in dialogs.
+bool PolicyToBaseProcedure();
 
 }  // namespace simdet

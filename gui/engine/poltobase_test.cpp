@@ -2,11 +2,14 @@
 
 #include <filesystem>
 
+#include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/sim/solmdlg.h"
+#include "gui/state/jobtable.h"
 
 namespace fs = std::filesystem;
 
@@ -15,6 +18,38 @@ namespace {
 using namespace simdet;
 using app_test::ReadFile;
 using app_test::WriteFile;
+
+// The run records and Solution files of a finished job, in the order a job
+// makes them: the Base of each period, then from the Policy's first period
+// P on the BOT job and the Policy of the period. A Policy that never
+// finished stops at its period Failed.
+void RecordFinishedJob(int P, int Failed = 0) {
+  simdet::TSimRecord& R = dravol::SimRec();
+  kestypes::TSLMethod method;
+  kestypes::TAutoAccMethod acc;
+  solmdlg::SetGragg(solmdlg::state.MainSLMethod);
+  solmdlg::SetJohansen(method);
+  auto sim = [&](int t, int k) {
+    WriteFile(GetSolutionFileName(R, k, t, false), "solution");
+    ASSERT_TRUE(runeng::StoreOneYearRunIni(t, k, runeng::kSimJob, method, acc, false, nullptr, ""));
+  };
+  for (int k = 1; k <= R.NumYear; ++k) {
+    sim(1, k);
+    if (k < P) continue;
+    ASSERT_TRUE(runeng::StoreOneYearRunIni(runeng::BotJobIniSimTypeFn(), k, runeng::kBotJob, method, acc, false,
+                                           nullptr, ""));
+    if (k == Failed) break;
+    sim(3, k);
+  }
+}
+
+// The names in the working folder.
+std::vector<std::string> Listing(const std::string& Dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(Dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 class PolToBaseTest : public app_test::AppTest {
  protected:
@@ -109,6 +144,7 @@ class PolToBaseProcedureTest : public PolToBaseTest {
       const std::string sol = InWork(GetSolFileForPolicyShocksName(R(), k, false));
       WriteFile(InWork(GetBotFileName(R(), k, false)), "shock y = 3;\r\n\"" + sol + "\"\r\n");
     }
+    RecordFinishedJob(2);
   }
   std::string InWork(const std::string& name) const { return name[0] == '/' ? name : w + "/" + name; }
   std::string LastCall() const {
@@ -120,8 +156,8 @@ class PolToBaseProcedureTest : public PolToBaseTest {
 
 TEST_F(PolToBaseProcedureTest, PolicyBecomesTheBase) {
   const std::string sol2 = std::filesystem::path(GetSolFileForPolicyShocksName(R(), 2, false)).filename().string();
-  PolicyToBaseProcedure();
-  EXPECT_EQ(LastCall(), "CloseInBatchMode(false,)");
+  std::string outcome;
+  ASSERT_TRUE(PolicyToBaseProcedure("", outcome)) << outcome;
   EXPECT_EQ(R().SimName[1], "PL1");
   const auto& c = R().CMFbits;
   // Closures: the period before the policy merged with the common file, the
@@ -153,6 +189,7 @@ TEST_F(PolToBaseProcedureTest, PolicyBecomesTheBase) {
   // The new sim details, their description and the Base run record.
   const std::string ds1 = GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, w, false);
   EXPECT_TRUE(std::filesystem::exists(ds1)) << ds1;
+  EXPECT_EQ(outcome, ds1);
   const std::string desc =
       ReadFile(GetSimDescriptionFileName("vosk", R().SimName, R().DravolinFileNames, w, false));
   EXPECT_EQ(desc.rfind("Simulation Description for Sim Names:\r\n   Base: PL1   Rerun: BR1   Policy: PL1\r\n", 0), 0u)
@@ -165,21 +202,85 @@ TEST_F(PolToBaseProcedureTest, PolicyBecomesTheBase) {
   EXPECT_NE(base.find("ss job finished ok="), std::string::npos);
 }
 
-TEST_F(PolToBaseProcedureTest, MissingBotFileOrUpdatedPolicyInputChangeNothing) {
+// Every refusal comes before anything is written: a missing BOT file of a
+// later period, a Policy that reads data the Base updates, a Policy that
+// failed in a later period or never ran, a Solution file that is not the
+// one its record holds, and the batch run's own reason.
+TEST_F(PolToBaseProcedureTest, ARefusalChangesAndLeavesNothing) {
   const std::string bot3 = InWork(GetBotFileName(R(), 3, false));
   const std::string shocks2 = R().CMFbits[2][2];
+  const std::string base = ReadFile(dir + "/keep/base.ini");
+  const std::vector<std::string> before = Listing(w);
+  auto unchanged = [&](const std::string& Case) {
+    EXPECT_EQ(R().SimName[1], "BS1") << Case;
+    EXPECT_EQ(R().CMFbits[2][2], shocks2) << Case;
+    EXPECT_EQ(Listing(w), before) << Case;
+    EXPECT_EQ(ReadFile(dir + "/keep/base.ini"), base) << Case;
+  };
+  std::string outcome;
+  const std::string bot3text = ReadFile(bot3);
   std::filesystem::remove(bot3);
-  PolicyToBaseProcedure();
-  EXPECT_EQ(LastCall(), "CloseInBatchMode(true,BOT file \r\n" + bot3 + "\r\ndoes not exist.)");
-  EXPECT_EQ(R().SimName[1], "BS1");
-  EXPECT_EQ(R().CMFbits[2][2], shocks2);
-  // A Policy that reads data the Base updates is refused before any file is written.
-  std::filesystem::remove(w + "/PL1ZB2001.CLS");
+  const std::vector<std::string> noBot = Listing(w);
+  EXPECT_FALSE(PolicyToBaseProcedure("", outcome));
+  EXPECT_EQ(outcome, "BOT file \r\n" + bot3 + "\r\ndoes not exist.");
+  EXPECT_EQ(Listing(w), noBot) << "the merged closure of period 1 is not left behind";
+  WriteFile(bot3, bot3text);
+  unchanged("a missing BOT file");
+
   R().UserFileDetails[1].InputUsage[3] = 1;
-  PolicyToBaseProcedure();
-  EXPECT_EQ(LastCall().rfind("CloseInBatchMode(true,Sorry, cannot make policy the base because", 0), 0u);
-  EXPECT_NE(LastCall().find("\r\n" + R().UserFileDetails[1].LogicalName + " "), std::string::npos);
-  EXPECT_FALSE(std::filesystem::exists(w + "/PL1ZB2001.CLS"));
+  EXPECT_FALSE(PolicyToBaseProcedure("", outcome));
+  EXPECT_EQ(outcome.rfind("Sorry, cannot make policy the base because", 0), 0u) << outcome;
+  EXPECT_NE(outcome.find("\r\n" + R().UserFileDetails[1].LogicalName + " "), std::string::npos);
+  R().UserFileDetails[1].InputUsage[3] = 3;
+  unchanged("updated data read");
+
+  EXPECT_FALSE(PolicyToBaseProcedure("The job is another folder's.", outcome));
+  EXPECT_EQ(outcome, "The job is another folder's.");
+  unchanged("the batch run's reason");
+
+  const std::string sol3 = GetSolutionFileName(R(), 3, 3, false);
+  const std::string tail =
+      "\r\nMaking the Policy the Base takes a Policy that has finished every period: run the job to its end first.";
+  std::filesystem::remove(sol3);
+  const std::vector<std::string> noSol = Listing(w);
+  EXPECT_FALSE(PolicyToBaseProcedure("", outcome));
+  EXPECT_EQ(outcome, "Cannot make the Policy the Base: the Solution file of the simulation for year 2003 (period "
+                     "number 3) of the Policy\r\n   " + sol3 + "\r\ndoes not exist." + tail);
+  EXPECT_EQ(Listing(w), noSol);
+  WriteFile(sol3, "another solution");
+  EXPECT_FALSE(PolicyToBaseProcedure("", outcome));
+  EXPECT_NE(outcome.find(sol3 + "\r\nis not the one that simulation made (the run record " +
+                         RunIniFileName(dravol::state.KeepRunInfo, 3) + " holds another)."),
+            std::string::npos)
+      << outcome;
+  unchanged("a Solution file not the record's");
+
+  // Without Policy shocks the Policy has no period of its own.
+  const auto cells = R().CMFbits;
+  for (int k = 1; k <= 3; ++k) R().CMFbits[k][4] = "";
+  EXPECT_FALSE(PolicyToBaseProcedure("", outcome));
+  EXPECT_EQ(outcome.rfind("Cannot make the Policy the Base: the Policy has no period of its own", 0), 0u) << outcome;
+  R().CMFbits = cells;
+  unchanged("no Policy shocks");
+
+  // The Policy failed in period 3, or never ran.
+  for (const int failed : {3, 2}) {
+    SCOPED_TRACE(failed);
+    for (const char* f : {"/keep/base.ini", "/keep/rbase.ini", "/keep/pol.ini"}) std::filesystem::remove(dir + f);
+    RecordFinishedJob(2, failed);
+    const std::vector<std::string> now = Listing(w);
+    const std::string record = ReadFile(dir + "/keep/base.ini");
+    EXPECT_FALSE(PolicyToBaseProcedure("", outcome));
+    const std::string year = std::to_string(2000 + failed);
+    EXPECT_EQ(outcome.rfind("Cannot make the Policy the Base: the simulation for year " + year + " (period number " +
+                                std::to_string(failed) + ") of the Policy has not finished.\r\n",
+                            0),
+              0u)
+        << outcome;
+    EXPECT_EQ(Listing(w), now);
+    EXPECT_EQ(ReadFile(dir + "/keep/base.ini"), record);
+    EXPECT_EQ(R().SimName[1], "BS1");
+  }
 }
 
 }  // namespace
@@ -235,13 +336,16 @@ TEST_F(PolicyToBaseTest, PolicyFromThePeriodOneTakesTheCommonFilesAndChecksTheCo
   UpdateCMFBitsFileNames(R());
   WriteFile(Work("PSH1.PSH"), "! PSH1\r\n");
   WriteFile(Work(fs::path(GetBotFileName(R(), 1, false)).filename().string()), "bot 1\r\n");
+  RecordFinishedJob(1);
   // The copy of the common policy shocks cannot be made (a folder stands
   // in the way): the procedure fails.
   fs::create_directories(Work("CPS.BSH"));
+  const std::vector<std::string> before = Listing(R().SimDir);
   seam->Answer(wnd::mrOk);  // the failure
   PolicyToBaseProcedure();
   EXPECT_EQ(Dialog(0).Text.rfind("Sorry, problem converting Policy to Base.\r\nCannot copy " + Work("CPS.PSH"), 0), 0u);
   EXPECT_EQ(R().SimName[1], "BS1");
+  EXPECT_EQ(Listing(R().SimDir), before) << "what the failed conversion made is gone";
 
   fs::remove(Work("CPS.BSH"));
   for (int i = 0; i < 3; ++i) seam->Answer(wnd::mrOk);

@@ -234,6 +234,7 @@ struct TRecordWriter {
   const simdet::TSimRecord* CopyFromR = nullptr;  // other record: the main simulation
   int CopyFromS = 0;
   std::string& LastPart;
+  std::vector<std::string>* Made = nullptr;  // the copies made that were not there before
 
   bool Skip() const { return dravol::state.DoNotRerunBaseWithPolClosures; }
   std::string Full(const std::string& Name) const { return kxsysutils::MakeFullFileName(R.SimDir, Name); }
@@ -243,7 +244,10 @@ struct TRecordWriter {
     const std::string mine = Name(R, S);
     if (CopyFromR) {
       const std::string from = Name(*CopyFromR, CopyFromS);
-      if (kxsysutils::FileExists(from)) qmutil::FileCopyIfExists(from, mine, true);
+      if (kxsysutils::FileExists(from)) {
+        if (Made && !kxsysutils::FileExists(mine)) Made->push_back(mine);
+        qmutil::FileCopyIfExists(from, mine, true);
+      }
     }
     return FileIdOnIni(mine);
   }
@@ -483,7 +487,7 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
 bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
                         const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
                         const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName,
-                        std::string* Why) {
+                        std::string* Why, std::vector<std::string>* Made) {
   simdet::TSimRecord& R = dravol::SimRec();
   std::string last = "none";
   bool result = false;
@@ -522,7 +526,7 @@ bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, con
     if (PolToBase) {
       kxinifiles::IMemIniFilePtr other = kxinifiles::GetNewMemIniFile(OtherIniName);
       std::string otherLast;
-      TRecordWriter w{*other, *OtherSimRec, 1, &R, SimType, otherLast};
+      TRecordWriter w{*other, *OtherSimRec, 1, &R, SimType, otherLast, Made};
       WriteJobEntries(w, YearNo, JobName, SLMethod, AutoAccMethod, true, true);
       other->WriteString("Run", "ss job finished ok", Now());
       const kxgenfunc::TResult<> otherSaved = other->UpdateFile(false);

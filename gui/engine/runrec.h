@@ -77,11 +77,13 @@ bool CheckNameAndFileId(const std::string& What, int SimType, bool CheckName, bo
 // record OtherIniName too, computed from OtherSimRec as Base, with the
 // job's outputs copied to their Base names. A record that cannot be
 // written is reported; WHY, when given, receives the report (the file and
-// the system's reason) so that a batch job can end with it.
+// the system's reason) so that a batch job can end with it. MADE, when
+// given, receives the names of the policy-to-base copies that were not
+// there before, so that a conversion that fails can take them away.
 bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
                         const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
                         const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName,
-                        std::string* Why = nullptr);
+                        std::string* Why = nullptr, std::vector<std::string>* Made = nullptr);
 
 // Whether the sim of the period and sim type starts with tuned nonzero
 // capacities, and which; learnt from the earlier sim's run record.

@@ -1110,6 +1110,7 @@ TEST_F(WholeJobTest, FinishedJobArchivedRestoredAndMadeTheBase) {
   // ingredients' folder with the records rewritten for the working folder.
   const std::string sol =
       fs::path(simdet::GetSolutionFileName(R(), 1, 1, R().DoNotRerunBase)).filename().string();
+  const auto solTime = fs::last_write_time(w + "/" + sol);
   setTime(w + "/" + sol, 1100000300);
   const std::size_t before = seam->Shown().size();
   seam->AnswerText(dir + "/arc/res.zip");
@@ -1134,13 +1135,20 @@ TEST_F(WholeJobTest, FinishedJobArchivedRestoredAndMadeTheBase) {
   const std::string rec = app_test::ReadFile(target + "/" + ds3);
   EXPECT_NE(rec.find("Sim Directory=" + w + "\r\n"), std::string::npos) << rec;
   EXPECT_NE(rec.find("Sim name=" + R().SimName[1] + "\r\n"), std::string::npos) << rec;
-  // The Policy becomes the Base: its stem is the Policy's name + "ZB".
+  // The Policy becomes the Base: its stem is the Policy's name + "ZB". The
+  // Base's Solution file first gets its time back: with another, it is not
+  // the file its run made, and the conversion is refused.
+  dravol::state.BatchMode = true;
+  std::string refused;
+  EXPECT_FALSE(simdet::PolicyToBaseProcedure("", refused));
+  EXPECT_NE(refused.find("Cannot make the Policy the Base: the Solution file of the simulation for year "), std::string::npos)
+      << refused;
+  fs::last_write_time(w + "/" + sol, solTime);
   const std::string pol = R().SimName[3];
   dravol::state.BatchMode = true;
-  dravol::Recorder().Calls.clear();
-  simdet::PolicyToBaseProcedure();
-  ASSERT_FALSE(dravol::Recorder().Calls.empty());
-  EXPECT_EQ(dravol::Recorder().Calls.back(), "CloseInBatchMode(false,)") << ShownTexts();
+  std::string outcome;
+  ASSERT_TRUE(simdet::PolicyToBaseProcedure("", outcome)) << outcome << ShownTexts();
+  EXPECT_EQ(outcome, simdet::GetOfferDS1Name("vosk", R().SimName, R().DravolinFileNames, w, false));
   EXPECT_EQ(R().SimName[1], pol);
   const std::string shocks2 = R().CMFbits[2][2];
   EXPECT_EQ(shocks2, pol + "ZB" + std::to_string(R().DataYearForPeriod[2]));

@@ -144,19 +144,26 @@ std::string AnalysedJobLine() {
 
 // The job of another folder is not taken for the one the user is in: its
 // results would be written there, and the user's own job left as it was.
-std::string AnalysisRefusal() {
+// What (capital first) and Does (what it does with the job last run) name
+// the command: an analysis solves it again, making the Policy the Base
+// converts it.
+std::string LastJobRefusal(const std::string& What, const std::string& Does, const std::string& Then) {
   if (!AJobHasRun())
-    return "No job has been run with the keep folder " + state.KeepFolder +
-           ", and an analysis solves again the job last run.\r\n"
-           "Run the job first (dravolin all all <sim details file> in its folder), then the analysis in that folder.";
+    return "No job has been run with the keep folder " + state.KeepFolder + ", and " + Lower(What.substr(0, 1)) +
+           What.substr(1) + " " + Does + " the job last run.\r\n"
+           "Run the job first (dravolin all all <sim details file> in its folder), then " + Then + " in that folder.";
   std::error_code ec;
   if (!fs::equivalent(state.StartUpFolder, WorkDir(), ec))
-    return "The analysis was started in the folder\r\n   " + state.StartUpFolder +
+    return What + " was started in the folder\r\n   " + state.StartUpFolder +
            "\r\nbut the job last run with the keep folder " + state.KeepFolder + " is that of the folder\r\n   " +
-           WorkDir() +
-           "\r\nAn analysis solves again the job last run: start it in that folder, or run the job of this folder "
-           "first.";
+           WorkDir() + "\r\n" + What + " " + Does +
+           " the job last run: start it in that folder, or run the job of this folder first.";
   return "";
+}
+std::string AnalysisRefusal() {
+  const std::string r = LastJobRefusal("An analysis", "solves again", "the analysis");
+  // The analysis's own words start with "The analysis was started".
+  return r.rfind("An analysis was started", 0) == 0 ? "The" + r.substr(2) : r;
 }
 
 void WritePendingStartBlock() {
@@ -509,10 +516,25 @@ void StartBatchRun() {
     state.LoadClShZipRequested = true;
     RestoreClosureShocksFromZipInBatch();
   } else if (p1 == "-poltobase") {
-    // The procedure ends the run with its outcome.
+    // The job converted is the one last run with the keep folder, and only
+    // in its own folder. A refused or failed conversion has nothing of its
+    // own to save; a finished one names its new sim details where the user
+    // sees them as well as in the log.
     state.PolToBaseRequested = true;
-    simdet::PolicyToBaseProcedure();
-    if (!batch.Closing) EndWithError("Could not make the Policy the Base.");
+    batch.LoadFailed = true;
+    std::string outcome;
+    const bool made = simdet::PolicyToBaseProcedure(
+        LastJobRefusal("Making the Policy the Base", "converts", "dravolin -poltobase"), outcome);
+    if (batch.Closing) {
+    } else if (made) {
+      batch.LoadFailed = false;
+      const std::string line = "Made the Policy the Base: the new sim details are " + outcome + ".";
+      std::cout << line << std::endl;
+      AppendToBatchJobsLog({line});
+      Form().CloseInBatchMode(false, "");
+    } else {
+      EndWithError(outcome.empty() ? "Could not make the Policy the Base." : outcome);
+    }
   } else if (p1.compare(0, 10, "-dossa-par") == 0) {
     // The analysis ends the run itself: after its conclusion, or at a failure.
     // A refused analysis has nothing of its own to save, in the other

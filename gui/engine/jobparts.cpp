@@ -199,8 +199,8 @@ TPartFiles PartFiles(const TPartRun& Run) {
       F.Report = rtl::ChangeFileExt(F.Log, filekind::kReport);
       F.Success = solution;
     } else {
-      // A part after the sim reads its Solution file from the temporary
-      // folder, its names the period's long pattern there.
+      // A part after the sim runs in the temporary folder; its files are
+      // named by the period's long pattern in the record's folder.
       F.Folder = tmp;
       F.Sti = Join(folder, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + suffix);
       F.Log = rtl::ChangeFileExt(F.Sti, filekind::kLog);
@@ -212,8 +212,8 @@ TPartFiles PartFiles(const TPartRun& Run) {
   } else if (job == kBotJob) {
     const std::string root = simdet::OneSimFileRoot(R, Y, T);
     const std::string pattern = simdet::FilePattern(R, Y, T);
-    // The period's short root names the BOT parts' stored inputs, but
-    // solpol's, which names the period's long pattern as a part after the sim does.
+    // The period's short root begins the BOT parts' stored inputs, but
+    // solpol's, which begins with the period's long pattern as sol's does.
     std::string stem = root;
     F.Folder = Run.WorkingDir;
     F.MainLog = simdet::GetBotJobLogFileName(R, Y, skip, analysis);

@@ -74,11 +74,11 @@ struct JobPartRow {
   const char* program;
   JobKind kind;
   // The end of the part's stored input's name, after the stem its kind
-  // gives it (gui/engine/jobparts.cpp, PartFiles): a sim's and a
-  // spreadsheet part's log without its extension; for a part after the sim
-  // and a BOT part the period's pattern (the long one, or the short root)
-  // in the temporary folder, or the analysis's run folder, where its log
-  // and report take the stored input's name.
+  // gives it (gui/engine/jobparts.cpp, PartFiles): for a sim and a
+  // spreadsheet part its log's name without the extension; for a part
+  // after the sim and a BOT part the period's pattern (the long one, or the
+  // short root) in the temporary folder, or the analysis's run folder, and
+  // its log and report are then named after the stored input.
   const char* stiSuffix;
   // The run record's key ("Run" section) of the output a spreadsheet part
   // makes over the whole run of periods; empty when it records none.

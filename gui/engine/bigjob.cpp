@@ -115,7 +115,6 @@ void InitialiseAfterJobFinished() {
   SetJobTimer(false);
   engine.BigJobDetails.Running = false;
   ssa::state.SSARunning = false;
-  ssa::state.SSARunInForce = false;
 }
 
 void FatalError(const std::string& Text) {

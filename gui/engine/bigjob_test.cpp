@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "gui/engine/jobcheck.h"
+#include "gui/engine/jobparts.h"
 #include "gui/engine/runrec.h"
 #include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
@@ -274,6 +275,21 @@ TEST_F(SchedulerTest, SuccessorParts) {
     EXPECT_EQ(SuccessorPart(f, j, p), !c.nextPart.empty()) << c.job << "/" << c.part;
     EXPECT_EQ(j, c.nextJob) << c.job << "/" << c.part;
     EXPECT_EQ(p, c.nextPart) << c.job << "/" << c.part;
+  }
+}
+
+// For the scheduler a period's sim is done when the part that completes it
+// ends, as the part's record says (the sim job's last row of the table),
+// whichever parts the table gives the sim job.
+TEST_F(SchedulerTest, APeriodIsDoneWithTheLastPartOfItsSimJob) {
+  for (const JobPartRow& r : kJobParts) {
+    if (r.kind != JobKind::Sim) continue;
+    Fresh();
+    Running(1, 3, 2, r.job, r.part);
+    TOneDosJob& s = engine.BigJobDetails.CurrentDosJobsArray[1];
+    s.PartCompletesYearOrBotJob = PartFiles(PartRunOf(s)).CompletesYearOrBotJob;
+    ASSERT_TRUE(UpdateBigJobDetailsSuccess(1)) << r.part;
+    EXPECT_EQ(engine.BigJobDetails.SimLastYearNoDone[3], IsLastPartOfJob(r.job, r.part) ? 2 : 0) << r.part;
   }
 }
 

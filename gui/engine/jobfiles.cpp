@@ -69,23 +69,35 @@ TPartFiles FilesOf(const TPartRun& Run, const char* Job, const char* Part, int Y
   return PartFiles(run);
 }
 
-bool ProgramMissing(const char* Name) {
+// Whether the program of the record's part is missing from the record's
+// program folder (the message says so).
+bool ProgramMissing(const TPartRun& Run) {
   std::string path;
-  return dravol::IsNotAvailable(Name, path);
+  const std::string program = Run.Row->program;
+  return dravol::PostProgramIsNotAvailable(
+      Run.ProgramFolder, std::string(postprograms::ShortName({program.c_str(), postprograms::PostKind::Dynamic})), path);
 }
 
 }  // namespace
 
 // ---- The sim and the BOT job --------------------------------------------------------------
 
-std::string EnvironmentFileNameProblem(const simdet::TSimRecord& R, const std::string& TempFolder, int YearNo,
-                                       bool NoBaseRerun) {
-  const int botType = NoBaseRerun ? 3 : 2;
-  const std::string env = Join(TempFolder, simdet::FilePattern(R, YearNo, botType));
+namespace {
+// The environment file of the record's BOT job, as its Command file names
+// it: in the temporary folder, or in an analysis the slot's own folder.
+std::string EnvironmentFileName(const TPartRun& Run) {
+  const std::string P = simdet::FilePattern(*Run.Sim, Run.YearNo, Run.NoBaseRerun ? 3 : 2);
+  return Run.InSSA ? P : Join(Run.TempFolder, P);
+}
+}  // namespace
+
+std::string EnvironmentFileNameProblem(const TPartRun& Run) {
+  const std::string env = EnvironmentFileName(Run);
   std::string q, e;
   if (!CmfFileName(env, q, e) || q.size() <= kCmfValueLimit) return "";
-  const std::string cmf =
-      rtl::ChangeFileExt(Join(TempFolder, simdet::OneSimFileRoot(R, YearNo, botType) + "env.sti"), filekind::kCommandFile);
+  TPartRun bot = Run;
+  bot.SimType = Run.NoBaseRerun ? 3 : 2;
+  const std::string cmf = rtl::ChangeFileExt(FilesOf(bot, kBotJob, kEnvPart, Run.YearNo).Sti, filekind::kCommandFile);
   return "The file name " + env + " is " + std::to_string(q.size()) + " characters long, more than the " +
          std::to_string(kCmfValueLimit) + " the model takes for it in the Command file " + cmf + ".";
 }
@@ -112,7 +124,7 @@ bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& Er
   const std::string& ssaDir = Run.SSARunFolder;
   const std::string D = inSSA ? ssaDir : TempFolder;
   const std::string P = simdet::FilePattern(R, YearNo, SimType);
-  const std::string envName = inSSA ? P : Join(TempFolder, P);
+  const std::string envName = EnvironmentFileName(Run);
 
   {
     TStiText S;
@@ -131,6 +143,9 @@ bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& Er
   const auto botSti = [&](const char* Part) {
     return FilesOf(Run, kBotJob, Part, YearNo).Sti;
   };
+  // What the BOT parts make, as each part names it.
+  const std::string botFile = FilesOf(Run, kBotJob, SolFileShocks ? kGlimpex2Part : kMorfex1Part, YearNo).Success;
+  const std::string shocksSol = FilesOf(Run, kBotJob, kSolpolPart, YearNo).Success;
 
   if (JobPart == kEnvPart) {
     const std::string E = botSti(kEnvPart);
@@ -154,7 +169,7 @@ bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& Er
     if (!CmfFileName(envName, q, ErrMsg)) return fail();
     // The model would refuse a longer value only when it runs.
     if (q.size() > kCmfValueLimit) {
-      ErrMsg = EnvironmentFileNameProblem(R, TempFolder, YearNo, A.NoBaseRerun);
+      ErrMsg = EnvironmentFileNameProblem(Run);
       return fail();
     }
     F.Line("save environment file " + q + " ;");
@@ -183,8 +198,9 @@ bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& Er
     }
     return SaveTextOut(F, rtl::ChangeFileExt(E, filekind::kCommandFile), ErrMsg) || fail();
   }
+  if (JobPart == kSolpolPart) return WriteSt8File(Run, ErrMsg);
   if (JobPart == kGlimpex1Part) {
-    if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
+    if (ProgramMissing(Run)) return ErrMsg = tag, false;
     const std::string file = botSti(kGlimpex1Part);
     TStiText S;
     Head(S, file);
@@ -197,7 +213,7 @@ bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& Er
     return S.Save(file, tag, ErrMsg);
   }
   if (JobPart == kMorfex1Part && !SolFileShocks) {
-    if (ProgramMissing("morfex")) return ErrMsg = tag, false;
+    if (ProgramMissing(Run)) return ErrMsg = tag, false;
     const std::string file = botSti(kMorfex1Part);
     TStiText S;
     Head(S, file);
@@ -210,11 +226,11 @@ bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& Er
     S.Line("c  ! the cum column");
     S.Line("y  ! use SS mapping file");
     S.Name(envName + ".map", "    ! SS Map file");
-    S.Name(simdet::GetBotFileName(R, YearNo, A.NoBaseRerun), "    ! Output BOT file");
+    S.Name(botFile, "    ! Output BOT file");
     return S.Save(file, tag, ErrMsg);
   }
   if (JobPart == kGlimpex2Part) {
-    if (ProgramMissing("glimpex")) return ErrMsg = tag, false;
+    if (ProgramMissing(Run)) return ErrMsg = tag, false;
     const std::string file = botSti(kGlimpex2Part);
     TStiText S;
     Head(S, file);
@@ -222,8 +238,8 @@ bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& Args, std::string& Er
     S.Line("e    ! environment file");
     S.Name(rtl::IncludeTrailingPathDelimiter(D) + P, "    ! EN4 file name");
     S.Line("b    ! write bot file");
-    S.Name(NoExt(simdet::GetBotFileName(R, YearNo, A.NoBaseRerun)), "    ! Output BOT file");
-    S.Name(simdet::GetSolFileForPolicyShocksName(R, YearNo, A.NoBaseRerun), "    ! Sol file to use");
+    S.Name(NoExt(botFile), "    ! Output BOT file");
+    S.Name(shocksSol, "    ! Sol file to use");
     S.Line("x  ! just exogenous variables");
     return S.Save(file, tag, ErrMsg);
   }
@@ -239,7 +255,7 @@ bool WriteSt4File(const TPartRun& Run, int First1, int Last1, int First2, int La
   const std::string JobName = Run.Row->job;
   const int SimType = Run.SimType;
   const bool skip = Run.NoBaseRerun;
-  if (ProgramMissing("morfex")) return ErrMsg = tag, false;
+  if (ProgramMissing(Run)) return ErrMsg = tag, false;
   std::vector<int> periods;
   for (int j = 1; j <= R.NumYear; ++j)
     if ((First1 <= j && j <= Last1) || (First2 <= j && j <= Last2)) periods.push_back(j);
@@ -387,11 +403,12 @@ bool WriteSt7File(const TPartRun& Run, std::string& ErrMsg) {
   return S.Save(file, "[WriteSt7File]", ErrMsg);
 }
 
-bool WriteSt8File(const TPartRun& Run, const std::string& FileName, const std::string& OutputName,
-                  std::string& ErrMsg) {
+bool WriteSt8File(const TPartRun& Run, std::string& ErrMsg) {
   const simdet::TSimRecord& R = *Run.Sim;
   const int YearNo = Run.YearNo;
-  const std::string& file = FileName;
+  const TPartFiles solpol = FilesOf(Run, kBotJob, kSolpolPart, YearNo);
+  const std::string& file = solpol.Sti;
+  const std::string& OutputName = solpol.Success;
   const kestypes::TKXVersionInfo& v = Run.ModelVersion;
   TStiText S;
   Head(S, file);

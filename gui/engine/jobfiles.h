@@ -25,27 +25,29 @@ struct TPartRun;
 // the record's big job.
 
 // The sim's stored input, and for a BOT part of the BOT sim type the files
-// of that part (the record's row). False with ErrMsg (ending
+// of that part (the record's row; solpol's through WriteSt8File). A
+// post-processing program missing from the record's program folder fails
+// it with the message that says so. False with ErrMsg (ending
 // "[WriteRunBat]") otherwise; a blank model name shows its message and
 // leaves ErrMsg empty. A's NoBaseRerun, InSSA and SSARunFolder are the
 // record's.
 bool WriteRunBat(const TPartRun& Run, const TDataFileArgs& A, std::string& ErrMsg);
 
-// Why the environment file of the BOT job of period YearNo cannot be named
-// in its Command file ("save environment file", a value of at most
-// kCmfValueLimit characters): the name, its length and the Command file;
-// empty when it can. The name is that of WriteRunBat, in TempFolder.
-std::string EnvironmentFileNameProblem(const simdet::TSimRecord& R, const std::string& TempFolder, int YearNo,
-                                       bool NoBaseRerun);
+// Why the environment file of the record's BOT job (its period, the BOT sim
+// type of its Base rerun) cannot be named in its Command file ("save
+// environment file", a value of at most kCmfValueLimit characters): the
+// name, its length and the Command file; empty when it can. The names are
+// those WriteRunBat writes, from the record.
+std::string EnvironmentFileNameProblem(const TPartRun& Run);
 
 // The writers of the post-processing programs' files, for the record's job
-// and sim type (st7: its period; st8: its period, FileName the stored input
-// the "solpol" part names and OutputName what it makes).
+// and sim type (st7 and st8: its period; st8 is the "solpol" part's, which
+// WriteRunBat writes as the BOT part's files).
 bool WriteSt4File(const TPartRun& Run, int First1, int Last1, int First2, int Last2, std::string& ErrMsg);
 bool WriteSt5St6Files(const TPartRun& Run, bool AnyToDo, int First1, int Last1, bool ExtraAnyToDo, int First2,
                       int Last2, bool DoSpreon, std::string& ErrMsg);
 bool WriteSt7File(const TPartRun& Run, std::string& ErrMsg);
-bool WriteSt8File(const TPartRun& Run, const std::string& FileName, const std::string& OutputName, std::string& ErrMsg);
+bool WriteSt8File(const TPartRun& Run, std::string& ErrMsg);
 // The lists of the record's sim type's Solution files over periods First
 // to Last (and for the Policy those of its differences).
 bool WriteSEQFiles(const TPartRun& Run, int First, int Last, std::string& ErrMsg);

@@ -143,7 +143,7 @@ TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
   ASSERT_TRUE(WriteSt5St6Files(Sheet("totvex", 3), true, 1, 4, true, 2, 3, true, e)) << e;
   ASSERT_TRUE(WriteSt5St6Files(Sheet("cumsol", 3), true, 1, 4, false, 0, -1, true, e)) << e;
   ASSERT_TRUE(WriteSt7File(PartRunOf("sim", "sol", 3, 2), e)) << e;
-  ASSERT_TRUE(WriteSt8File(PartRunOf("bot", "solpol", 2, 2), tmp + "/x-st8.st8", "/o/out.rsl", e)) << e;
+  ASSERT_TRUE(WriteSt8File(PartRunOf("bot", "solpol", 2, 2), e)) << e;
   ASSERT_TRUE(WriteSEQFiles(Sheet("totvex", 3), 1, 4, e)) << e;
   struct Case {
     std::string file;
@@ -202,13 +202,14 @@ TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
   for (const Release& r : releases) {
     simdet::model.ModelProgVersionInfo.KXVerKnown = r.known;
     simdet::model.ModelProgVersionInfo.KXVer = r.release;
-    ASSERT_TRUE(WriteSt8File(PartRunOf("bot", "solpol", 2, 2), tmp + "/x-st8.st8", "/o/out.rsl", e)) << e;
-    EXPECT_EQ(File(tmp + "/x-st8.st8")[4] == "-whs", r.whs) << r.release;
+    ASSERT_TRUE(WriteSt8File(PartRunOf("bot", "solpol", 2, 2), e)) << e;
+    EXPECT_EQ(File(tmp + "/BS1B-BR1R-1999-st8.st8")[4] == "-whs", r.whs) << r.release;
   }
-  const std::vector<std::string> st8 = File(tmp + "/x-st8.st8");
+  const std::vector<std::string> st8 = File(tmp + "/BS1B-BR1R-1999-st8.st8");
   EXPECT_EQ(std::vector<std::string>(st8.end() - 4, st8.end()),
-            (std::vector<std::string>{"c  ! the cum column", "n  ! do not use HA mapping file", tmp + "/x-st8.map",
-                                      "/o/out.rsl    ! Output .RSL (SOL) file"}));
+            (std::vector<std::string>{"c  ! the cum column", "n  ! do not use HA mapping file",
+                                      tmp + "/BS1B-BR1R-1999-st8.map",
+                                      w + "/bs1b-br1r-1999.rsl    ! Output .RSL (SOL) file"}));
   // No period in either range.
   EXPECT_FALSE(WriteSt4File(Sheet("csv", 2), 7, 9, 0, -1, e));
   EXPECT_EQ(e, "No years found for Rerun csv MORFEX job.[WriteSt4File]");

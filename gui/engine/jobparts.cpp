@@ -43,13 +43,13 @@ TPartPrep JoinCommandFile(const TPartRun& Run, std::string& ErrMsg) {
   const bool skip = Run.NoBaseRerun;
   const int Y = Run.YearNo, T = Run.SimType;
   // The top part is written as ".TOP"; its name here is found whatever the case.
-  const std::string top = kxsysutils::ResolveNameCase(simdet::GetSimTopFileName(R, Y, T, skip));
+  const std::string top = kxsysutils::ResolveNameCase(simdet::GetSimTopFileName(R, Y, T, skip, Run.AnalysisFolder()));
   if (!kxsysutils::FileExists(top)) {
     ErrMsg = "File " + top + " does not exist.";
     workarea::KXMsgDlg(ErrMsg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
     return TPartPrep::StopBigJob;
   }
-  const std::string bot = simdet::GetBotFileName(R, Y, skip);
+  const std::string bot = simdet::GetBotFileName(R, Y, skip, Run.AnalysisFolder());
   if (!kxsysutils::FileExists(bot)) {
     ErrMsg = "The BOT file: " + bot + " does not exist.";
     qmutil::InternalErrorMessage(ErrMsg, 7114);
@@ -96,7 +96,7 @@ void SpreadsheetFiles(const TPartRun& Run, TPartFiles& F) {
     F.Log = Join(tmp, sol ? NoExtension(name) + "sol.log" : rtl::ChangeFileExt(name, filekind::kLog));
   }
   F.Report = rtl::ChangeFileExt(F.Log, filekind::kReport);
-  F.Sti = rtl::ChangeFileExt(F.Log, Run.Row->stiSuffix);
+  F.Sti = NoExtension(F.Log) + Run.Row->stiSuffix;
 
   // The cumulative solution over the whole run completes the sim type's
   // record of spreadsheet jobs.
@@ -180,53 +180,58 @@ TPartFiles PartFiles(const TPartRun& Run) {
   const simdet::TSimRecord& R = *Run.Sim;
   const bool skip = Run.NoBaseRerun;
   const std::string& tmp = Run.TempFolder;
-  const std::string stem = Run.InSSA ? Run.SSARunFolder : tmp;
+  // The part's names lie in the record's folder: the analysis's run folder
+  // in a sensitivity analysis, else the temporary folder.
+  const std::string analysis = Run.AnalysisFolder();
+  const std::string folder = Run.InSSA ? Run.SSARunFolder : tmp;
   const int Y = Run.YearNo, T = Run.SimType;
   const std::string job = Run.Row->job;
   const std::string part = Run.Row->part;
+  const std::string suffix = Run.Row->stiSuffix;
   if (job == kSimJob) {
     const std::string solution = Run.InSSA ? simdet::GetSolutionFileNameInSpecDir(R, Y, T, Run.SSARunFolder)
                                            : simdet::GetSolutionFileName(R, Y, T, skip);
-    F.MainLog = simdet::GetLogFileName(R, Y, T, skip);
+    F.MainLog = simdet::GetLogFileName(R, Y, T, skip, analysis);
     if (part == kSimPart) {
       F.Folder = Run.WorkingDir;
-      F.Sti = simdet::GetSimTempStiFileName(R, Y, T, skip, tmp);
-      F.Log = simdet::GetSimTempLogFileName(R, Y, T, skip, tmp);
-      F.Report = simdet::GetSimTempRptFileName(R, Y, T, skip, tmp);
+      F.Log = simdet::GetSimTempLogFileName(R, Y, T, skip, tmp, analysis);
+      F.Sti = NoExtension(F.Log) + suffix;
+      F.Report = rtl::ChangeFileExt(F.Log, filekind::kReport);
       F.Success = solution;
-    } else if (part == kSolPart) {
+    } else {
+      // A part after the sim runs in the temporary folder; its files are
+      // named by the period's long pattern in the record's folder.
       F.Folder = tmp;
-      F.Sti = Join(stem, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st7.st7");
+      F.Sti = Join(folder, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + suffix);
       F.Log = rtl::ChangeFileExt(F.Sti, filekind::kLog);
       F.Report = rtl::ChangeFileExt(F.Sti, filekind::kReport);
-      F.Success = rtl::ChangeFileExt(solution, filekind::kResultsForm);
-      F.CompletesYearOrBotJob = true;
+      if (part == kSolPart) F.Success = rtl::ChangeFileExt(solution, filekind::kResultsForm);
     }
+    // The period's sim is done when the last part of its job is.
+    F.CompletesYearOrBotJob = IsLastPartOfJob(job, part);
   } else if (job == kBotJob) {
     const std::string root = simdet::OneSimFileRoot(R, Y, T);
     const std::string pattern = simdet::FilePattern(R, Y, T);
-    std::string sti;
+    // The period's short root begins the BOT parts' stored inputs, but
+    // solpol's, which begins with the period's long pattern as sol's does.
+    std::string stem = root;
     F.Folder = Run.WorkingDir;
-    F.MainLog = simdet::GetBotJobLogFileName(R, Y, skip);
+    F.MainLog = simdet::GetBotJobLogFileName(R, Y, skip, analysis);
     if (part == kEnvPart) {
-      sti = root + "env.sti";
-      F.Success = Join(stem, pattern + filekind::kEnvironment);
+      F.Success = Join(folder, pattern + filekind::kEnvironment);
     } else if (part == kSolpolPart) {
-      sti = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + "-st8.st8";
-      F.Success = simdet::GetSolFileForPolicyShocksName(R, Y, skip);
+      stem = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase);
+      F.Success = simdet::GetSolFileForPolicyShocksName(R, Y, skip, analysis);
     } else if (part == kGlimpex1Part) {
-      sti = root + "st2.st2";
-      F.Success = Join(stem, pattern + ".map");
+      F.Success = Join(folder, pattern + ".map");
     } else if (part == kMorfex1Part) {
-      sti = root + "st3.st3";
-      F.Success = simdet::GetBotFileName(R, Y, skip);
+      F.Success = simdet::GetBotFileName(R, Y, skip, analysis);
       F.CompletesYearOrBotJob = !Run.UseSolFilesForShocks;
     } else if (part == kGlimpex2Part) {
-      sti = root + "st9.st9";
-      F.Success = simdet::GetBotFileName(R, Y, skip);
+      F.Success = simdet::GetBotFileName(R, Y, skip, analysis);
       F.CompletesYearOrBotJob = Run.UseSolFilesForShocks;
     }
-    F.Sti = Join(stem, sti);
+    F.Sti = Join(folder, stem + suffix);
     F.Log = rtl::ChangeFileExt(F.Sti, filekind::kLog);
     F.Report = rtl::ChangeFileExt(F.Log, filekind::kReport);
   } else if (Run.Row->kind == JobKind::Spreadsheet) {
@@ -282,8 +287,6 @@ TPartPrep SetUpJobPart(const TPartRun& Run, TOneDosJob& Slot, twtask::TCmdRec& C
       }
     }
   } else if (job == kBotJob) {
-    if (part == kSolpolPart && !WriteSt8File(Run, F.Sti, F.Success, ErrMsg))
-      return TPartPrep::StartFailure;
     if (part == kEnvPart &&
         !NewLog(F.MainLog, "** Starting BOT job for year " + std::to_string(R.DataYearForPeriod[Y]) + " **", ErrMsg))
       return TPartPrep::StopBigJob;

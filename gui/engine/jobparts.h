@@ -38,6 +38,10 @@ struct TPartRun {
   // In a sensitivity analysis its sims' files go in its run folder.
   bool InSSA = false;
   std::string SSARunFolder;
+  // The folder the name helpers (gui/sim/simnames.h) put the sim's log,
+  // top part, BOT, policy-shocks and job files in: the run folder in an
+  // analysis, else none (the working folder).
+  std::string AnalysisFolder() const { return InSSA ? SSARunFolder : std::string(); }
   bool NoBaseRerun = false;  // the Base is not rerun with the policy closures
   bool UseSolFilesForShocks = false;
   bool AbbreviatedSSJobs = false;

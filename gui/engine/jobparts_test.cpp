@@ -10,6 +10,7 @@
 #include "gui/sim/modelload.h"
 #include "gui/state/dravol.h"
 #include "gui/state/jobtable.h"
+#include "gui/state/ssastate.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/enginelocal.h"
 #include "gui/support/post_programs.h"
@@ -101,10 +102,11 @@ TEST_F(JobPartTest, FilesAndProgramOfEachPart) {
     EXPECT_EQ(s.MainLogFile, c.mainLog) << c.part;
     EXPECT_EQ(s.PartCompletesYearOrBotJob, c.completes) << c.part;
   }
-  // The main logs begin anew with their header; "solpol" wrote its stored input.
+  // The main logs begin anew with their header; "solpol"'s stored input is
+  // its row's writer's (WritePartInput), not the preparation's.
   EXPECT_EQ(app_test::ReadFile(w + "/bs1b-1998.log"), "** Starting sim for year 1998 of Base **\r\n");
   EXPECT_EQ(app_test::ReadFile(w + "/bs1b-br1r-1999-bot.log"), "** Starting BOT job for year 1999 **\r\n");
-  EXPECT_TRUE(std::filesystem::exists(tmp + "/BS1B-BR1R-1999-st8.st8"));
+  EXPECT_FALSE(std::filesystem::exists(tmp + "/BS1B-BR1R-1999-st8.st8"));
 }
 
 // Every part of the table is prepared from its row: its program (the
@@ -130,9 +132,7 @@ TEST_F(JobPartTest, EveryPartOfTheTableIsPreparedFromItsRow) {
     EXPECT_FALSE(cmd.Arguments[1].empty()) << name;
     for (const std::string* f : {&s.PartLogFile, &s.PartReportFile, &s.PartSuccessFile, &s.MainLogFile})
       EXPECT_FALSE(f->empty()) << name;
-    if (r.kind == JobKind::Spreadsheet) {
-      EXPECT_EQ(rtl::ExtractFileExt(cmd.Arguments[1]), r.stiSuffix) << name;
-    }
+    EXPECT_TRUE(cmd.Arguments[1].ends_with(r.stiSuffix)) << name << ": " << cmd.Arguments[1];
   }
   TOneDosJob& s = Slot(1, 1, 1, kSimJob, kCumPart);
   twtask::TCmdRec cmd;
@@ -143,7 +143,9 @@ TEST_F(JobPartTest, EveryPartOfTheTableIsPreparedFromItsRow) {
 // A part is prepared from its record alone: a record whose folders,
 // programs and log switch differ from the program's state prepares every
 // part of the table with its own, and each file the part names lies in the
-// record's temporary folder (the stored input "solpol" writes as well).
+// record's temporary folder; a record of a sensitivity analysis's part
+// names every file of a sim and a BOT job in its run folder, though the
+// program's state says no analysis runs.
 TEST_F(JobPartTest, APartIsPreparedFromItsRecordAlone) {
   TBigJobDetails& b = engine.BigJobDetails;
   engine.PolStartYearNo = 2;
@@ -177,8 +179,26 @@ TEST_F(JobPartTest, APartIsPreparedFromItsRecordAlone) {
     EXPECT_EQ(s.MainLogFile, f.MainLog) << name;
     EXPECT_EQ(cmd.WorkDir, f.Folder) << name;
   }
-  EXPECT_TRUE(std::filesystem::exists(own + "/BS1B-BR1R-1999-st8.st8"));
-  EXPECT_FALSE(std::filesystem::exists(tmp + "/BS1B-BR1R-1999-st8.st8"));
+  const std::string analysis = dir + "/own-ssa";
+  std::filesystem::create_directories(analysis);
+  ssa::state.SSARunFolder = dir + "/state-ssa";
+  for (const JobPartRow& r : kJobParts) {
+    if (r.kind == JobKind::Spreadsheet) continue;  // an analysis has none
+    const std::string name = std::string(r.job) + "/" + r.part + " in an analysis";
+    const int type = r.kind == JobKind::Sim ? 1 : 2;
+    TPartRun run = PartRunOf(r.job, r.part, type, 2, analysis);
+    ASSERT_FALSE(run.InSSA) << name;
+    run.InSSA = true;
+    run.SSARunFolder = analysis;
+    TOneDosJob& s = Slot(1, type, 2, r.job, r.part);
+    twtask::TCmdRec cmd;
+    ASSERT_EQ(SetUpJobPart(run, s, cmd, err), TPartPrep::Ok) << name << ": " << err;
+    EXPECT_EQ(cmd.Arguments[1], PartFiles(run).Sti) << name;
+    for (const std::string* f : {&cmd.Arguments[1], &s.PartLogFile, &s.PartReportFile, &s.PartSuccessFile,
+                                 &s.MainLogFile})
+      EXPECT_EQ(rtl::ExtractFileDir(*f), analysis) << name << ": " << *f;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir + "/state-ssa"));
 }
 
 // Every part reads the stored input its row's writer wrote: in the table's
@@ -198,6 +218,9 @@ TEST_F(JobPartTest, EveryPartReadsTheStoredInputItsRowsWriterWrote) {
     const TPartRun run = PartRunOf(r.job, r.part, type, year, w);
     TOneDosJob& s = Slot(1, type, year, r.job, r.part);
     ASSERT_TRUE(WritePartInput(run, A, 90020, s, false, err)) << name << ": " << err;
+    // Written by the writer, before the part is prepared.
+    EXPECT_TRUE(std::filesystem::exists(PartFiles(run).Sti)) << name << ": its writer did not write "
+                                                             << PartFiles(run).Sti;
     twtask::TCmdRec cmd;
     ASSERT_EQ(SetUpJobPart(run, s, cmd, err), TPartPrep::Ok) << name << ": " << err;
     ASSERT_EQ(cmd.Arguments.size(), 4u) << name;
@@ -207,8 +230,9 @@ TEST_F(JobPartTest, EveryPartReadsTheStoredInputItsRowsWriterWrote) {
 }
 
 // A part's input is written from its record alone: with the program's
-// temporary folder gone and its switches, results map and model release
-// other than the record's, every row's writer writes the stored input its
+// temporary and program folders gone and its switches, results map and
+// model release other than the record's, every row's writer finds its
+// program in the record's program folder and writes the stored input its
 // part reads into the record's folder, with the record's answers.
 TEST_F(JobPartTest, APartsInputIsWrittenFromItsRecordAlone) {
   const TDataFileArgs A = EveryPartToDo();
@@ -227,6 +251,7 @@ TEST_F(JobPartTest, APartsInputIsWrittenFromItsRecordAlone) {
     runs.push_back(run);
   }
   dravol::state.TempFolder = dir + "/gone";
+  dravol::state.ProgramFolder = dir + "/gone-prog";
   dravol::state.AccumulateSubtotalsResults1 = dravol::state.ArithmeticProblemsNotFatalforSpreadsheetJobs1 = false;
   dravol::state.MakeYonYDiffSS1 = false;
   dravol::state.ResultsMapFile = dir + "/state.map";
@@ -242,6 +267,7 @@ TEST_F(JobPartTest, APartsInputIsWrittenFromItsRecordAlone) {
     EXPECT_TRUE(std::filesystem::exists(cmd.Arguments[1])) << name;
   }
   EXPECT_FALSE(std::filesystem::exists(dir + "/gone"));
+  EXPECT_TRUE(seam->Shown().empty()) << seam->Shown().front().Text;
   const auto has = [&](const std::string& File, const std::string& Line) {
     return ("\r\n" + app_test::ReadFile(own + "/" + File)).find("\r\n" + Line + "\r\n") != std::string::npos;
   };

@@ -210,7 +210,9 @@ bool UpdateBigJobDetailsSuccess(int K) {
     return false;
   };
   if (J == kSimJob) {
-    if (P == kSolPart) {
+    // The period's sim is done with the part that completes it, as its
+    // record says (the sim job's last row, PartFiles).
+    if (s.PartCompletesYearOrBotJob) {
       d.SimLastYearNoDone[T] = Y;
       if (engine.REJobOn && st.CreateREHARFiles1 && engine.REIterationNo[T] == engine.REFirstIterationNo[T] &&
           Y == YearnoStartFn(T)) {

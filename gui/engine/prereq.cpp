@@ -11,6 +11,7 @@
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobfiles.h"
+#include "gui/engine/jobparts.h"
 #include "gui/engine/makecmf.h"
 #include "gui/engine/modelsets.h"
 #include "gui/sim/solvername.h"
@@ -442,7 +443,7 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
   const std::string& temp = dravol::state.TempFolder;
   for (int y = 1; y <= N; ++y) {
     if (!IsThisJobToBeRun(botType, y, true, J)) continue;
-    const std::string e = EnvironmentFileNameProblem(R, temp, y, NoRerun());
+    const std::string e = EnvironmentFileNameProblem(PartRunOf(kBotJob, kEnvPart, botType, y));
     if (e.empty()) continue;
     Fatal = true;
     return Essential("The Command file of the " + JobDesc(botType, y, true) + " cannot be written." + nl + e + nl +

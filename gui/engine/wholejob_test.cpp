@@ -289,19 +289,26 @@ void WholeJobTest::ExpectTheWholeJob(const std::vector<TraceRun>& runs) {
     ++count[r.sti];
   }
   for (const auto& c : count) EXPECT_EQ(c.second, 1) << c.first;
-  // The release check, 3 Base sims, 2 Rerun and 2 Policy sims with their
-  // conversions, 2 BOT jobs of three parts, and the spreadsheet jobs: each
+  // The release check, 3 Base sims, 2 Rerun and 2 Policy sims, each with
+  // every sim row of the table, 2 BOT jobs with the BOT rows of the
+  // policy shocks' source (listed values here: morfex1, not the solpol and
+  // glimpex2 that Solution files take), and the spreadsheet jobs: each
   // spreadsheet row of the table once for each sim type, but the parts over
   // an extra range of periods (none here) and the Policy's differences, which
   // only the Policy makes (their year-on-year part only when asked for).
-  std::size_t sheets = 0;
+  const std::size_t sims = 3 + 2 + 2, botJobs = 2;
+  const bool solShocks = dravol::state.UseSolFilesForShocks;
+  std::size_t simParts = 0, botParts = 0, sheets = 0;
   for (const JobPartRow& r : kJobParts) {
     const std::string job = r.job, part = r.part;
+    if (r.kind == JobKind::Sim) ++simParts;
+    if (r.kind == JobKind::Bot)
+      botParts += part == kSolpolPart || part == kGlimpex2Part ? solShocks : part == kMorfex1Part ? !solShocks : 1;
     if (r.kind != JobKind::Spreadsheet || part == kPyPart) continue;
     if (job == kSpreonJob && part == kYonyPart && !dravol::state.MakeYonYDiffSS1) continue;
     sheets += job == kSpreonJob || job == kDevsolJob ? 1 : 3;
   }
-  EXPECT_EQ(runs.size(), 1u + 14u + 6u + sheets) << all;
+  EXPECT_EQ(runs.size(), 1u + sims * simParts + botJobs * botParts + sheets) << all;
   EXPECT_LE(MostAtOnce(runs), 3) << all;
   EXPECT_GE(MostAtOnce(runs), 2) << all;
   // No part before its prerequisites.

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <set>
+
 #include "gui/engine/bigjob.h"
 #include "gui/engine/tasks.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/batchmode.h"
 #include "gui/main/dravolapp.h"
+#include "gui/state/jobtable.h"
 #include "gui/support/post_programs.h"
 #include "platform/rtl/sysutils.h"
 #include "runtime/process_exit.h"
@@ -384,7 +387,11 @@ TEST_F(StartQuestionsTest, EveryMissingPostProgramIsNamedInTheTablesOrder) {
     expected.push_back("The program " + rtl::UpperCase(std::string(postprograms::ShortName(p))) +
                        " is not available.\r\n");
   }
-  ASSERT_EQ(expected.size(), 5u);
+  // Each is a program some part of a job runs, and each such program is one.
+  std::set<std::string> partPrograms;
+  for (const runeng::JobPartRow& r : runeng::kJobParts)
+    if (*r.program) partPrograms.insert(r.program);
+  ASSERT_EQ(expected.size(), partPrograms.size());
   EXPECT_EQ(expected.front(), "The program TOTVEX is not available.\r\n");
   dravol::state.BatchMode = true;
   for (int i = 0; i < 8; ++i) seam->Answer(wnd::mrOk);

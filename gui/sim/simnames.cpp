@@ -5,7 +5,6 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/modelload.h"
 #include "gui/state/jobtable.h"
-#include "gui/state/ssastate.h"
 #include "gui/support/filekinds.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/sysutils.h"
@@ -27,6 +26,11 @@ std::string LastTwo(int Year) {
 }
 
 std::string NoExt(const std::string& s) { return rtl::ChangeFileExt(s, ""); }
+
+// The analysis's run folder when one is given, else the working folder.
+const std::string& OrSimDir(const std::string& AnalysisFolder, const TSimRecord& R) {
+  return AnalysisFolder.empty() ? R.SimDir : AnalysisFolder;
+}
 
 // The range part of a spreadsheet job's name: empty when the range covers
 // all periods of the sim type.
@@ -89,10 +93,10 @@ std::string GetSolutionFileNameInSpecDir(const TSimRecord& R, int Period, int Si
   return InDirLowered(Dir, rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, R.DoNotRerunBase)));
 }
 
-std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
-  if (ssa::state.SSARunInForce)
-    return rtl::ChangeFileExt(GetSolutionFileNameInSpecDir(R, Period, SimType, ssa::state.SSARunFolder),
-                              filekind::kLog);
+std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip,
+                           const std::string& AnalysisFolder) {
+  if (!AnalysisFolder.empty())
+    return rtl::ChangeFileExt(GetSolutionFileNameInSpecDir(R, Period, SimType, AnalysisFolder), filekind::kLog);
   return rtl::ChangeFileExt(GetSolutionFileName(R, Period, SimType, Skip), filekind::kLog);
 }
 
@@ -100,43 +104,44 @@ std::string GetSimCMFFileName(const TSimRecord& R, int Period, int SimType, bool
   return rtl::ChangeFileExt(GetSolutionFileName(R, Period, SimType, Skip), filekind::kCommandFile);
 }
 
-std::string GetSimTopFileName(const TSimRecord& R, int Period, int SimType, bool Skip) {
+std::string GetSimTopFileName(const TSimRecord& R, int Period, int SimType, bool Skip,
+                              const std::string& AnalysisFolder) {
   const std::string name = rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, Skip));
-  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), rtl::ChangeFileExt(name, ".top"));
+  return InDirLowered(OrSimDir(AnalysisFolder, R), rtl::ChangeFileExt(name, ".top"));
 }
 
-std::string GetSimTempLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
+std::string GetSimTempLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir,
+                                  const std::string& AnalysisFolder) {
   if (R.DravolinFileNames.LongFileNames) {
-    const std::string name = NoExt(rtl::ExtractFileName(GetLogFileName(R, Period, SimType, Skip))) + "sim.log";
-    return InDirLowered(ssa::state.SSARunInForce ? ssa::state.SSARunFolder : JobDir, name);
+    const std::string name =
+        NoExt(rtl::ExtractFileName(GetLogFileName(R, Period, SimType, Skip, AnalysisFolder))) + "sim.log";
+    return InDirLowered(AnalysisFolder.empty() ? JobDir : AnalysisFolder, name);
   }
   return kxsysutils::MakeFullFileName(JobDir, OneSimFileRoot(R, Period, SimType) + "sim.log");
 }
 
-std::string GetSimTempStiFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
-  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir), filekind::kStoredInput);
+std::string GetSimTempRptFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir,
+                                  const std::string& AnalysisFolder) {
+  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir, AnalysisFolder), filekind::kReport);
 }
 
-std::string GetSimTempRptFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir) {
-  return rtl::ChangeFileExt(GetSimTempLogFileName(R, Period, SimType, Skip, JobDir), filekind::kReport);
+std::string GetBotFileName(const TSimRecord& R, int Period, bool Skip, const std::string& AnalysisFolder) {
+  return InDirLowered(OrSimDir(AnalysisFolder, R), SimStem(R, Period, Skip ? 3 : 2, Skip) + filekind::kBotOutput);
 }
 
-std::string GetBotFileName(const TSimRecord& R, int Period, bool Skip) {
-  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), SimStem(R, Period, Skip ? 3 : 2, Skip) + filekind::kBotOutput);
-}
-
-std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip) {
-  const std::string bot = GetBotFileName(R, Period, Skip);
+std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip, const std::string& AnalysisFolder) {
+  const std::string bot = GetBotFileName(R, Period, Skip, AnalysisFolder);
   return InDirLowered(rtl::ExtractFileDir(bot), NoExt(rtl::ExtractFileName(bot)) + "-bot.log");
 }
 
-std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool Skip) {
+std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool Skip,
+                                          const std::string& AnalysisFolder) {
   std::string stem;
   if (R.DravolinFileNames.LongFileNames)
     stem = LongFilePattern(R, Period, Skip ? 3 : 2, Skip);
   else
     stem = R.SimName[1] + (Skip ? R.SimName[3] : R.SimName[2]) + LastTwo(R.DataYearForPeriod[Period]);
-  return InDirLowered(ssa::SSAOrSimDir(R.SimDir), stem + filekind::kRsl);
+  return InDirLowered(OrSimDir(AnalysisFolder, R), stem + filekind::kRsl);
 }
 
 std::string GetUpdatedFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip) {

@@ -26,15 +26,25 @@ std::string OneSimFileRoot(const TSimRecord& R, int Period, int SimType);
 
 std::string GetSolutionFileName(const TSimRecord& R, int Period, int SimType, bool Skip);
 std::string GetSolutionFileNameInSpecDir(const TSimRecord& R, int Period, int SimType, const std::string& Dir);
-std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip);
+// The names of a sim's log, top part, BOT and policy-shocks files and its
+// job's logs lie in AnalysisFolder when a part of a sensitivity analysis
+// asks for them (its record's run folder, runeng::TPartRun), so that the
+// analysis's sims of one period never share them; empty (no analysis) they
+// lie in the working folder, and the sim's own log in JobDir. The caller
+// says which: nothing here reads whether an analysis runs.
+std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip,
+                           const std::string& AnalysisFolder = "");
 std::string GetSimCMFFileName(const TSimRecord& R, int Period, int SimType, bool Skip);
-std::string GetSimTopFileName(const TSimRecord& R, int Period, int SimType, bool Skip);
-std::string GetSimTempLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir);
-std::string GetSimTempStiFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir);
-std::string GetSimTempRptFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir);
-std::string GetBotFileName(const TSimRecord& R, int Period, bool Skip);
-std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip);
-std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool Skip);
+std::string GetSimTopFileName(const TSimRecord& R, int Period, int SimType, bool Skip,
+                              const std::string& AnalysisFolder = "");
+std::string GetSimTempLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir,
+                                  const std::string& AnalysisFolder = "");
+std::string GetSimTempRptFileName(const TSimRecord& R, int Period, int SimType, bool Skip, const std::string& JobDir,
+                                  const std::string& AnalysisFolder = "");
+std::string GetBotFileName(const TSimRecord& R, int Period, bool Skip, const std::string& AnalysisFolder = "");
+std::string GetBotJobLogFileName(const TSimRecord& R, int Period, bool Skip, const std::string& AnalysisFolder = "");
+std::string GetSolFileForPolicyShocksName(const TSimRecord& R, int Period, bool Skip,
+                                          const std::string& AnalysisFolder = "");
 std::string GetUpdatedFileName(const TSimRecord& R, int Period, int SimType, int UserFile, bool Skip);
 
 // The closure and shocks files of a period (CellFileName), names from the

@@ -4,6 +4,7 @@
 
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/state/ssastate.h"
 
 namespace {
 
@@ -29,7 +30,6 @@ TEST_F(SimNamesTest, NamesOfOneSimAsATable) {
       {"cmf", [&] { return GetSimCMFFileName(R(), 1, 3, false); }, W("bs1b-br1r-pl1p-1998.cmf")},
       {"top", [&] { return GetSimTopFileName(R(), 1, 3, false); }, W("bs1b-br1r-pl1p-1998.top")},
       {"job log", [&] { return GetSimTempLogFileName(R(), 1, 3, false, job); }, job + "/bs1b-br1r-pl1p-1998sim.log"},
-      {"job sti", [&] { return GetSimTempStiFileName(R(), 1, 3, false, job); }, job + "/bs1b-br1r-pl1p-1998sim.sti"},
       {"job rpt", [&] { return GetSimTempRptFileName(R(), 1, 3, false, job); }, job + "/bs1b-br1r-pl1p-1998sim.rpt"},
       {"bot", [&] { return GetBotFileName(R(), 1, false); }, W("bs1b-br1r-1998.bot")},
       {"bot log", [&] { return GetBotJobLogFileName(R(), 1, false); }, W("bs1b-br1r-1998-bot.log")},
@@ -101,12 +101,24 @@ TEST_F(SimNamesTest, SpreadsheetJobNames) {
   EXPECT_EQ(GetSEQFileName(R(), false, false, 1, 1, 1, 10), W("bs1b.seq"));
 }
 
-TEST_F(SimNamesTest, NamesLieInTheSensitivityRunFolderWhileItIsInForce) {
-  ssa::state.SSARunInForce = true;
-  ssa::state.SSARunFolder = path("ssa");
-  EXPECT_EQ(GetLogFileName(R(), 1, 1, false), path("ssa/bs1b-1998.log"));
-  EXPECT_EQ(GetBotFileName(R(), 1, false), path("ssa/bs1b-br1r-1998.bot"));
+// A sensitivity analysis's part names its sim's files in the run folder it
+// gives, whatever the analysis's state says; the Solution file stays.
+TEST_F(SimNamesTest, NamesLieInTheAnalysisFolderTheCallerGives) {
+  const std::string ssa = path("ssa");
+  ssa::state.SSARunning = true;
+  ssa::state.SSARunFolder = path("other");
+  EXPECT_EQ(GetLogFileName(R(), 1, 1, false, ssa), ssa + "/bs1b-1998.log");
+  EXPECT_EQ(GetSimTopFileName(R(), 1, 3, false, ssa), ssa + "/bs1b-br1r-pl1p-1998.top");
+  EXPECT_EQ(GetSimTempLogFileName(R(), 1, 3, false, path("job"), ssa), ssa + "/bs1b-br1r-pl1p-1998sim.log");
+  EXPECT_EQ(GetSimTempRptFileName(R(), 1, 3, false, path("job"), ssa), ssa + "/bs1b-br1r-pl1p-1998sim.rpt");
+  EXPECT_EQ(GetBotFileName(R(), 1, false, ssa), ssa + "/bs1b-br1r-1998.bot");
+  EXPECT_EQ(GetBotJobLogFileName(R(), 1, false, ssa), ssa + "/bs1b-br1r-1998-bot.log");
+  EXPECT_EQ(GetSolFileForPolicyShocksName(R(), 1, false, ssa), ssa + "/bs1b-br1r-1998.rsl");
   EXPECT_EQ(GetSolutionFileName(R(), 1, 1, false), W("bs1b-1998.sl4"));
+  // Without a folder they lie in the working folder, an analysis running or not.
+  EXPECT_EQ(GetLogFileName(R(), 1, 1, false), W("bs1b-1998.log"));
+  EXPECT_EQ(GetBotFileName(R(), 1, false), W("bs1b-br1r-1998.bot"));
+  ssa::state = ssa::State{};
 }
 
 // The rules of the file of a user file for a period.

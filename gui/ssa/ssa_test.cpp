@@ -32,13 +32,11 @@ TEST(SsaTest, EllipsifyAsATable) {
 }
 
 TEST(SsaTest, StateStartsEmpty) {
-  ssa::ResetState();
-  EXPECT_FALSE(ssa::state.SSARunInForce);
-  EXPECT_EQ(ssa::SSAOrSimDir("/w"), "/w");
-  ssa::state.SSARunInForce = true;
+  ssa::state.SSARunning = true;
   ssa::state.SSARunFolder = "/s";
-  EXPECT_EQ(ssa::SSAOrSimDir("/w"), "/s");
   ssa::ResetState();
+  EXPECT_FALSE(ssa::state.SSARunning);
+  EXPECT_EQ(ssa::state.SSARunFolder, "");
 }
 
 }  // namespace

@@ -278,7 +278,6 @@ bool StartSSAForDravolin(std::string& Msg) {
     runeng::UpdateBottomPanel(false);
     runeng::EnablingDuringOrDisablingAfterBigSimJob();
     state.SSARunning = false;
-    state.SSARunInForce = false;
     workarea::KXMsgDlg("Sorry, job ended with error\r\n" + Msg, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
     d.HasBeenAnError = true;
     if (st.SSABatchRequested) SSABatchFailed("Sorry, job ended with error\r\n" + Msg);
@@ -345,10 +344,6 @@ bool StartSSAForDravolin(std::string& Msg) {
   if (!runeng::IsOkToStartNewJob()) runeng::FatalError("Cannot start SSA job");
   for (int i = 1; i <= S; ++i) d.CurrentDosJobsArray[i].Running = false;
   d.Running = true;
-  // From here on the names of each sim's log, top part, BOT and job files
-  // lie in the folder of the slot being prepared, so that the SSA sims of
-  // one period never share them.
-  state.SSARunInForce = true;
   st.StartedJob = 41;
   runeng::UpdateBottomPanel(true);
   runeng::EnablingDuringOrDisablingAfterBigSimJob();

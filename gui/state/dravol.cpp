@@ -299,21 +299,34 @@ std::string SimulationExeFullName() {
 
 namespace {
 bool IsPostProgram(const std::string& n) { return postprograms::IsPostShortName(n, postprograms::PostKind::Dynamic); }
+
+bool Usable(const std::string& f) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(f, ec) && ::access(f.c_str(), X_OK) == 0;
+}
+
+// The post-processing program of short name n (lower case) in Folder,
+// name + "a"; empty when it is no program there.
+std::string PostProgramIn(const std::string& Folder, const std::string& n) {
+  const std::string f = kxsysutils::MakeFullFileName(Folder, n + "a");
+  return !Folder.empty() && Usable(f) ? f : "";
+}
+
+// The short name, lowered and without ".exe".
+std::string ShortProgramName(const std::string& Name) {
+  std::string n = rtl::LowerCase(Name);
+  if (n.size() > 4 && n.substr(n.size() - 4) == ".exe") n.resize(n.size() - 4);
+  return n;
+}
 }  // namespace
 
 bool IsAvailable(const std::string& ShortName, std::string& FullName) {
   FullName.clear();
-  std::string n = rtl::LowerCase(ShortName);
-  if (n.size() > 4 && n.substr(n.size() - 4) == ".exe") n.resize(n.size() - 4);
+  const std::string n = ShortProgramName(ShortName);
   if (n.empty() || n.find('/') != std::string::npos) return false;
-  auto usable = [](const std::string& f) {
-    std::error_code ec;
-    return std::filesystem::is_regular_file(f, ec) && ::access(f.c_str(), X_OK) == 0;
-  };
   // The post-processing programs: name + "a" in the program's folder, nothing else.
   if (IsPostProgram(n)) {
-    const std::string f = kxsysutils::MakeFullFileName(state.ProgramFolder, n + "a");
-    if (!state.ProgramFolder.empty() && usable(f)) FullName = f;
+    FullName = PostProgramIn(state.ProgramFolder, n);
     return !FullName.empty();
   }
   // The user's own choice comes first.
@@ -340,7 +353,7 @@ bool IsAvailable(const std::string& ShortName, std::string& FullName) {
         candidates.push_back(inProgram);
     }
     for (const std::string& c : candidates)
-      if (usable(c)) {
+      if (Usable(c)) {
         FullName = c;
         return true;
       }
@@ -355,7 +368,7 @@ bool IsAvailable(const std::string& ShortName, std::string& FullName) {
       if (n == "editor" || n == "lumivar") more.push_back(kxsysutils::MakeFullFileName({product, "WENDRIX", b}));
       if (n == "brintel") more.push_back(kxsysutils::MakeFullFileName({product, "WENDRIX", "BRINTEL", b}));
       for (const std::string& c : more)
-        if (usable(c)) {
+        if (Usable(c)) {
           FullName = c;
           return true;
         }
@@ -376,24 +389,35 @@ namespace {
 // Where IsAvailable looked for a program, for the message that says it is
 // missing: for a post-processing program its file in the program's folder
 // and why that is no program, else ProgramSearchText.
-std::string WhereProgramWasSought(const std::string& Name) {
-  std::string n = rtl::LowerCase(Name);
-  if (n.size() > 4 && n.substr(n.size() - 4) == ".exe") n.resize(n.size() - 4);
+std::string WhereProgramWasSought(const std::string& Name, const std::string& ProgramFolder) {
+  const std::string n = ShortProgramName(Name);
   if (!IsPostProgram(n)) return state.ProgramSearchText;
-  if (state.ProgramFolder.empty()) return "Dravolin looks for it in its own folder, which is not known.";
-  const std::string f = kxsysutils::MakeFullFileName(state.ProgramFolder, n + "a");
+  if (ProgramFolder.empty()) return "Dravolin looks for it in its own folder, which is not known.";
+  const std::string f = kxsysutils::MakeFullFileName(ProgramFolder, n + "a");
   std::error_code ec;
   const char* why = !std::filesystem::exists(f, ec)            ? "where there is no such file."
                     : !std::filesystem::is_regular_file(f, ec) ? "where that is not a program file."
                                                                : "where that file cannot be run.";
-  return "Dravolin looks for it as the file " + n + "a in its own folder\r\n  " + state.ProgramFolder + "\r\n" + why;
+  return "Dravolin looks for it as the file " + n + "a in its own folder\r\n  " + ProgramFolder + "\r\n" + why;
+}
+
+void SayNotAvailable(const std::string& Name, const std::string& ProgramFolder) {
+  workarea::KXMsgDlg("The program " + rtl::UpperCase(Name) + " is not available.\r\n" +
+                         WhereProgramWasSought(Name, ProgramFolder),
+                     wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7067);
 }
 }  // namespace
 
 bool IsNotAvailable(const std::string& Name, std::string& Path) {
   if (IsAvailable(Name, Path)) return false;
-  workarea::KXMsgDlg("The program " + rtl::UpperCase(Name) + " is not available.\r\n" + WhereProgramWasSought(Name),
-                     wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7067);
+  SayNotAvailable(Name, state.ProgramFolder);
+  return true;
+}
+
+bool PostProgramIsNotAvailable(const std::string& ProgramFolder, const std::string& Name, std::string& Path) {
+  Path = PostProgramIn(ProgramFolder, ShortProgramName(Name));
+  if (!Path.empty()) return false;
+  SayNotAvailable(Name, ProgramFolder);
   return true;
 }
 

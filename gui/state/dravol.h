@@ -356,6 +356,10 @@ std::string SimulationExeFullName();
 bool IsAvailable(const std::string& ShortName, std::string& FullName);
 kxgenfunc::TResult<> IsAvailable_2(const std::string& Name);
 bool IsNotAvailable(const std::string& Name, std::string& Path);
+// The same for a post-processing program (short name) sought in
+// ProgramFolder, the folder a job part's record names: false with its file
+// in Path when it is there, else true after the message that it is not.
+bool PostProgramIsNotAvailable(const std::string& ProgramFolder, const std::string& Name, std::string& Path);
 // False when a line other than Index holds a file of the same name, apart
 // from its folder, as FileName (blanks and case ignored); unless Silent each
 // clash is shown.

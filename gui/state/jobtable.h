@@ -56,7 +56,7 @@ enum class JobKind {
 enum class PartInput {
   None,         // nothing of its own: its job's first part writes it, or for the Policy's differences the sums they follow
   Command,      // a sim's Command file and stored input
-  BotFiles,     // the sim's stored input, and a BOT part's files
+  BotFiles,     // the sim's stored input, and a BOT part's files (solpol's stored input too)
   Sli,          // the stored input of the SLI and SOL files of a period
   Morfex,       // the stored input of a sim type's per-period outputs
   Sums,         // the stored inputs of the job's sums over the periods (and of the Policy's differences), all its parts'
@@ -73,7 +73,12 @@ struct JobPartRow {
   // program of gui/support/post_programs.h); empty for the model's program.
   const char* program;
   JobKind kind;
-  // A spreadsheet part's stored input, named as its log with this suffix.
+  // The end of the part's stored input's name, after the stem its kind
+  // gives it (gui/engine/jobparts.cpp, PartFiles): for a sim and a
+  // spreadsheet part its log's name without the extension; for a part
+  // after the sim and a BOT part the period's pattern (the long one, or the
+  // short root) in the temporary folder, or the analysis's run folder, and
+  // its log and report are then named after the stored input.
   const char* stiSuffix;
   // The run record's key ("Run" section) of the output a spreadsheet part
   // makes over the whole run of periods; empty when it records none.
@@ -85,13 +90,13 @@ struct JobPartRow {
 // spreadsheet jobs in the order the scheduler takes them (the Policy's
 // differences, spreon and devsol, after the Policy's cumsol).
 inline constexpr JobPartRow kJobParts[] = {
-    {kSimJob, kSimPart, "", JobKind::Sim, "", "", PartInput::Command},
-    {kSimJob, kSolPart, "morfexa", JobKind::Sim, "", "", PartInput::Sli},
-    {kBotJob, kEnvPart, "", JobKind::Bot, "", "", PartInput::BotFiles},
-    {kBotJob, kSolpolPart, "morfexa", JobKind::Bot, "", "", PartInput::BotFiles},
-    {kBotJob, kGlimpex1Part, "glimpexa", JobKind::Bot, "", "", PartInput::BotFiles},
-    {kBotJob, kMorfex1Part, "morfexa", JobKind::Bot, "", "", PartInput::BotFiles},
-    {kBotJob, kGlimpex2Part, "glimpexa", JobKind::Bot, "", "", PartInput::BotFiles},
+    {kSimJob, kSimPart, "", JobKind::Sim, ".sti", "", PartInput::Command},
+    {kSimJob, kSolPart, "morfexa", JobKind::Sim, "-st7.st7", "", PartInput::Sli},
+    {kBotJob, kEnvPart, "", JobKind::Bot, "env.sti", "", PartInput::BotFiles},
+    {kBotJob, kSolpolPart, "morfexa", JobKind::Bot, "-st8.st8", "", PartInput::BotFiles},
+    {kBotJob, kGlimpex1Part, "glimpexa", JobKind::Bot, "st2.st2", "", PartInput::BotFiles},
+    {kBotJob, kMorfex1Part, "morfexa", JobKind::Bot, "st3.st3", "", PartInput::BotFiles},
+    {kBotJob, kGlimpex2Part, "glimpexa", JobKind::Bot, "st9.st9", "", PartInput::BotFiles},
     {kCsvJob, kCsvPart, "morfexa", JobKind::Spreadsheet, ".st4", "", PartInput::Morfex},
     {kSssolJob, kSssolPart, "morfexa", JobKind::Spreadsheet, ".st4", "", PartInput::Morfex},
     {kTotvexJob, kYonyPart, "totvexa", JobKind::Spreadsheet, ".st5", "Output ss YOnY", PartInput::Sums},
@@ -154,12 +159,13 @@ inline std::string RecordKeyOf(std::string_view Job, std::string_view Part) {
 
 // The table holds itself to its rules: a job's rows stand together, every
 // part is named once, every post-processing part runs a program of the
-// dynamic jobs, and only spreadsheet parts have a stored-input suffix.
+// dynamic jobs, and every part has a stored-input suffix with an extension.
 static_assert([] {
   for (const JobPartRow& r : kJobParts) {
     const std::string_view program = r.program;
     if (!program.empty() && !postprograms::IsPostProgram(program, postprograms::PostKind::Dynamic)) return false;
-    if ((r.kind == JobKind::Spreadsheet) == std::string_view(r.stiSuffix).empty()) return false;
+    const std::string_view suffix = r.stiSuffix;
+    if (suffix.size() < 2 || suffix.find('.') == std::string_view::npos || suffix.back() == '.') return false;
     if (FindJobPart(r.job, r.part) != &r) return false;
     const JobPartRow* first = FindJob(r.job);
     for (const JobPartRow* p = first; p != &r; ++p)

@@ -21,11 +21,13 @@ struct TVaryingLogicalName {
 };
 
 struct State {
-  bool SSARunning = false;          // an SSA runs: set when its big job starts
+  // An SSA runs: set when its big job is set up, before any part starts.
+  // A part takes it and SSARunFolder into its record (runeng::TPartRun),
+  // whose sims' logs, top parts, BOT, policy-shocks and job files lie there.
+  bool SSARunning = false;
   std::int32_t NumSSASims = 0;      // number of SSA sims
   std::string SSARunFolder;         // folder of the SSA run being prepared
   std::string SSAWorkDir;           // the analysis's work folder: its varied files, its sims' solutions, SEQ files
-  bool SSARunInForce = false;       // names of the log, top, BOT, policy-shocks and job files lie in SSARunFolder
   std::string SSADoneFlags;         // one character a sim, "y" when done
   std::string SSAAllDoneFlags;      // the string that all "y" makes
   std::string SSAVaries;            // "parameters" or "shocks"
@@ -39,9 +41,6 @@ struct State {
   std::string ProposedSSAName;      // the name the quadrature form proposes
 };
 inline State state;
-
-// Folder of a name that lies in the SSA run folder while a run is in force.
-inline std::string SSAOrSimDir(const std::string& SimDir) { return state.SSARunInForce ? state.SSARunFolder : SimDir; }
 
 // The sim type whose results the analysis sets against the Policy's: the
 // Base when the base is not rerun with the policy's closures, else the Rerun.

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "gui/data/hardata.h"
+#include "gui/data/kxheader.h"
 #include "gui/support/post_programs.h"
 #include "post/forms.h"
 #include "post/solution.h"
@@ -1848,6 +1850,20 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       {"a post-processing program's reason", "results.map", "p\nq\nw\nx two\ny\n", {},
        {"     The program morfexa says: %% Error: Line 4 of the map file " + (w / "results.map").string() +
         ": \"two\" is not a component number"}},
+      // A subtotal none of whose components is exogenous, which the model
+      // refuses with no statement number: named by the turn of the
+      // subtotal the model's log numbers.
+      {"a subtotal of endogenous components", "policy.psh",
+       "ashock x(\"lab\") = 2 ;\nsubtotal x(\"lab\") = labour ;\nsubtotal q = outputs ;\n", {},
+       {"     The model says: Total number (of components) chosen to", "       (E-Nothing summed over)",
+        "     The statement is line 3 of " + (w / "policy.psh").string() +
+            " (the Period-specific Policy Shocks file): subtotal q = outputs ;",
+        "     It defines subtotal number 2 (Subtotal description is 'outputs')."}},
+      {"a subtotal of endogenous components in the common Policy shocks", "polc.psh",
+       "subtotal q = outputs ;\n", {{0, 4, "polc"}},
+       {"     The statement is line 1 of " + (w / "polc.psh").string() +
+            " (the Common Policy Shocks file): subtotal q = outputs ;",
+        "     It defines subtotal number 1 (Subtotal description is 'outputs')."}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
        {"     The model says: w(\"lab\") [this is component number 1] on the RHS of the swap",
@@ -1868,6 +1884,70 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
     for (const std::string& line : c.want) {
       EXPECT_THAT(log.substr(at), HasSubstr("\r\n" + line + "\r\n")) << log;
       EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
+    }
+  }
+}
+
+// A Header Array file of one header of shocks of x, by factor and period:
+// the sets FAC (lab, cap) and the periods' elements (`prefix` and the
+// years 2021 to 2023), 2 for lab and 0 for cap in every period.
+void write_shocks_by_period(const fs::path& file, const std::string& header, const std::string& prefix) {
+  std::unique_ptr<kxhar::THarData> hd;
+  std::string emes, lost;
+  ASSERT_TRUE(kxhar::NewHarFile(hd, "test", "", false, emes)) << emes;
+  kxhar::TDims d;
+  kxdyndim::ResetDimIx(d, 1);
+  d[7] = 2;
+  d[6] = 3;
+  kxhar::PKXHeader h;
+  ASSERT_TRUE(kxhar::CreateUnLabelledRE(h, header, "Shocks of x by period", 2, d, true, emes)) << emes;
+  kxhar::TKXDim1<std::string> fac, years;
+  // Elements from 1.
+  fac.SetLength(3);
+  fac[1] = "lab";
+  fac[2] = "cap";
+  years.SetLength(4);
+  for (int t = 1; t <= 3; ++t) years[t] = prefix + std::to_string(2020 + t);
+  h->StoreSetDetails(1, "FAC", fac);
+  h->StoreSetDetails(2, prefix + "YEARS", years);
+  h->HasSetLabels = true;
+  for (int t = 1; t <= 3; ++t)
+    for (int k = 1; k <= 2; ++k) {
+      kxhar::TDims at;
+      kxdyndim::ResetDimIx(at, 1);
+      at[7] = k;
+      at[6] = t;
+      h->RealMat.SetValueNx(k == 1 ? 2.0 : 0.0, at);
+    }
+  hd->AddItem(std::move(h));
+  ASSERT_TRUE(hd->WriteHarFile(file.string(), "test", "", lost, emes)) << emes;
+}
+
+// A shock statement with a period placeholder and its element prefix
+// ("<year=B>", whose "=" is the placeholder's, not the statement's) runs
+// with the slice of its period, "B2022": the Policy follows the levels
+// solution as with the example's own shocks; so does "<year>" with the
+// elements Y2021, ... .
+TEST_F(ExampleDynamic, APeriodPlaceholderWithItsElementPrefixReadsItsPeriodsSlice) {
+  const fs::path w = dir / "job";
+  for (const auto& [placeholder, prefix] : {std::pair{"<year=B>", "B"}, std::pair{"<year>", "Y"}}) {
+    SCOPED_TRACE(placeholder);
+    lay_out(w);
+    write_shocks_by_period(w / "base-yb.har", "0004", prefix);
+    if (HasFatalFailure()) return;
+    std::ofstream(w / "policy.psh") << "ashock " << placeholder << " x = file \"base-yb.har\" header \"0004\" ;\n";
+    std::string out, log;
+    ASSERT_EQ(run_batch(w, out, log), 0) << log;
+    EXPECT_THAT(slurp(w / "bs1b-br1r-pl1p-2023.cmf"),
+                HasSubstr("ashock  x = file \"base-yb.har\" header \"0004\"  slice \"" + std::string(prefix) +
+                          "2023\" ;"));
+    const levels L;
+    for (int t = 2; t <= 3; ++t) {
+      SCOPED_TRACE(t);
+      const post::solution pol =
+          post::read_solution((w / ("bs1b-br1r-pl1p-" + std::to_string(2020 + t) + ".sl4")).string());
+      EXPECT_NEAR(result(pol, "y", 1), L.pol_y[t], 1E-5);
+      EXPECT_NEAR(result(pol, "w", 1), L.pol_w_lab[t], 1E-5);
     }
   }
 }

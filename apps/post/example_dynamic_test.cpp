@@ -1888,6 +1888,37 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
   }
 }
 
+// A second Policy whose sim details name a Base that has never run (its
+// second file's line 2): the run is refused before any part, naming the
+// file of that Base it would read and saying the Base has not been run,
+// with the line that names it. After the Base has run for a period, a
+// file it has not made yet is named alone.
+TEST_F(ExampleDynamic, ASecondPolicyOnABaseNeverRunNamesTheLineOfThatBase) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  fs::copy_file(w / "minicge-dyn.ds1", w / "second.ds1");
+  {
+    std::ifstream in(w / "minicge-dyn.ds2");
+    std::ofstream out(w / "second.ds2");
+    int n = 0;
+    for (std::string l; std::getline(in, l);) out << (++n == 2 ? "BX6" : n == 4 ? "PL2" : l) << "\n";
+  }
+  const std::string never = "     The Base BX6 has not been run. It is named on line 2 of " +
+                            (w / "second.ds2").string() + ".\r\n";
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log, {"policy", "all", "second.ds1"}), 1) << log;
+  EXPECT_THAT(log, HasSubstr("       " + (w / "bas-bx6b-2021.har").string() + "\r\n")) << log;
+  EXPECT_THAT(log, HasSubstr("     does not exist.\r\n" + never)) << log;
+  EXPECT_FALSE(fs::exists(w / "bs1b-br1r-pl2p-2022.sl4"));
+  EXPECT_FALSE(fs::exists(w / "bx6b-br1r-pl2p-2022.sl4"));
+  // The Base of 2021 alone: the Policy still lacks the Base's later files,
+  // but the Base has run.
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "second.ds1"}), 0) << log;
+  EXPECT_EQ(run_batch(w, out, log, {"policy", "all", "second.ds1"}), 1) << log;
+  EXPECT_THAT(log, HasSubstr("does not exist.")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("has not been run"))) << log;
+}
+
 // A Header Array file of one header of shocks of x, by factor and period:
 // the sets FAC (lab, cap) and the periods' elements (`prefix` and the
 // years 2021 to 2023), 2 for lab and 0 for cap in every period.

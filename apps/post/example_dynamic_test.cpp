@@ -15,10 +15,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -637,6 +640,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = basedatx.har ;"}},
   };
   int n = 0;
+  std::vector<std::string> ran;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path w = dir / ("job" + std::to_string(++n));
@@ -690,6 +694,94 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       << log;
   EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   back_from_nobody();
+}
+
+// The model's statement file cut at the end of each of its records but the
+// last, or with one of its counts changed (to 0, -1 and 2^31, the four
+// bytes of -2^31): each is refused before the run, the file named as
+// damaged once, with what was met in it, and no part runs.
+TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefusedBeforeTheRun) {
+  const std::string statements = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axs");
+  // Where each record ends, and where each value of the groups' data
+  // records lies: {group, record of the group, first value's offset, values}.
+  std::vector<std::size_t> ends;
+  std::map<std::string, std::vector<std::size_t>> records;  // a group's data records' offsets
+  std::string group;
+  for (std::size_t at = 0; at + 8 <= statements.size();) {
+    std::uint32_t len = 0;
+    std::memcpy(&len, statements.data() + at, 4);
+    const std::string bytes = statements.substr(at + 4, len);
+    if (len == 4) group = bytes;
+    else if (!group.empty()) records[group].push_back(at + 4);
+    at += 8 + len;
+    ends.push_back(at);
+  }
+  ASSERT_EQ(ends.back(), statements.size());
+  ASSERT_EQ(records["BENF"].size(), 5u);
+  ASSERT_EQ(records["BPNF"].size(), 5u);
+  struct Case {
+    std::string name, bytes;
+  };
+  std::vector<Case> cases;
+  for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+    cases.push_back({"cut after record " + std::to_string(k + 1), statements.substr(0, ends[k])});
+  for (std::size_t b = 1; b < 8; ++b)
+    cases.push_back({"cut after byte " + std::to_string(b) + " of the first record", statements.substr(0, b)});
+  // The counts: the values of BENF's five records and of BPNF's second and
+  // third.
+  const std::vector<std::pair<std::string, std::vector<int>>> counts = {{"BENF", {4, 3, 1, 1, 2}},
+                                                                        {"BPNF", {0, 15, 5}}};
+  for (const auto& [g, values] : counts)
+    for (std::size_t r = 0; r < values.size(); ++r)
+      for (int v = 0; v < values[r]; ++v)
+        for (const std::int32_t to : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+          const std::size_t at = records[g][r] + 4 + 4 * static_cast<std::size_t>(v);
+          std::int32_t was = 0;
+          std::memcpy(&was, statements.data() + at, 4);
+          if (was == to) continue;  // the same file
+          std::string bytes = statements;
+          std::memcpy(bytes.data() + at, &to, 4);
+          cases.push_back({"value " + std::to_string(v + 1) + " of record " + std::to_string(r + 1) + " of " + g +
+                               " from " + std::to_string(was) + " to " + std::to_string(to),
+                           bytes});
+        }
+  ASSERT_GT(cases.size(), 130u);
+  int n = 0;
+  std::vector<std::string> ran;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("job" + std::to_string(++n));
+    lay_out(w);
+    std::ofstream(w / "model" / "minicge.axs", std::ios::binary) << c.bytes;
+    std::string out, log;
+    const int code = run_batch(w, out, log);
+    // A count the run does not depend on (the number of assertions, which
+    // the model counts among its formulas) leaves a job that runs as ever.
+    if (code == 0) {
+      const post::solution pol = post::read_solution((w / "bs1b-br1r-pl1p-2023.sl4").string());
+      EXPECT_NEAR(result(pol, "y", 1), levels().pol_y[3], 1E-5);
+      ran.push_back(c.name);
+      continue;
+    }
+    EXPECT_EQ(code, 1) << log;
+    const std::string named = "The Auxiliary file\r\n   " + (w / "model" / "minicge.axs").string() +
+                              "\r\nof the Model " + (w / "model" / "minicge").string() + "\r\nis damaged: ";
+    EXPECT_THAT(log, HasSubstr(named)) << log;
+    EXPECT_EQ(log.find("is damaged"), log.rfind("is damaged")) << log;
+    EXPECT_THAT(log, Not(HasSubstr("The model says"))) << log;
+    EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+    std::error_code ec;
+    fs::remove_all(w, ec);
+    if (HasFailure()) break;  // one case's log is enough to see what is wrong
+  }
+  // Counts the run does not depend on leave a job that runs as ever: the
+  // assertions among the formulas (NUMAS), and what the model may do
+  // besides a simulation (NEQPG, NDSPG, NWRPG and TNUMCE: create the
+  // Equations file, displays, writes), none of which the job asks for.
+  EXPECT_THAT(ran, ::testing::ElementsAre(
+                       "value 13 of record 2 of BPNF from 1 to 0", "value 1 of record 3 of BPNF from 1 to 0",
+                       "value 2 of record 3 of BPNF from 1 to 0", "value 3 of record 3 of BPNF from 2 to 0",
+                       "value 4 of record 3 of BPNF from 4 to 0"));
 }
 
 // A symbolic link is planted under every name the Base of 2021 creates, the

@@ -2461,6 +2461,20 @@ TEST_F(ExampleDynamic, ATemporaryFolderWhoseNamesDoNotFitIsPassedOverBeforeAnyPr
   EXPECT_EQ(run_batch(w, out, log, base, {}, false, true), 0) << out;
   EXPECT_THAT(out, Not(HasSubstr("cannot identify a suitable directory"))) << out;
   EXPECT_TRUE(fs::is_directory(xdg / "KXTEMP" / "Dravolintemp"));
+  // That source refused (a name the job files cannot carry), /tmp is still
+  // a candidate, as without it: the job runs there, saying which folder
+  // was passed over.
+  const fs::path refused = dir / "x!dg";
+  fs::create_directories(refused);
+  fs::permissions(refused, fs::perms::owner_all);
+  fs::remove_all(dir / "keep");
+  more_env = {"KXTEMP=", "TMP=", "TEMP=", "XDG_RUNTIME_DIR=" + refused.string()};
+  EXPECT_EQ(run_batch(w, out, log, base, {}, false, true), 0) << out;
+  EXPECT_THAT(out, HasSubstr("The temporary folder " + (refused / "KXTEMP" / "Dravolintemp").string() +
+                             " cannot be used (its name holds the character !, which cannot be written into a job "
+                             "file), so /tmp/KXTEMP-" + std::to_string(::geteuid()) + "/Dravolintemp is used."))
+      << out;
+  EXPECT_FALSE(fs::exists(refused / "KXTEMP"));
   // A temporary folder taken, whose BOT jobs' environment files would have
   // names longer than the model takes with a Rerun named at length: refused
   // before any part runs, naming the name and the folder.

@@ -249,11 +249,15 @@ std::string DamagedModelFileText(const std::string& Model, const std::string& Fi
 
 namespace {
 
+// The bytes of a statement file's record that its checks read at most.
+constexpr std::uint32_t kAxsBytesHeld = 1024;
+
 // The statement file is a run of records, each its length, its bytes and its
 // length again, the first the name of its version record: a copy that failed
 // is empty or stops inside a record, and the model would blame its version.
 // A file that does not begin so is left to the model, which names it. The
-// records' bytes go to Records.
+// records' first bytes (at most kAxsBytesHeld) go to Records.
+
 std::string StatementFileDamage(const std::string& File, std::vector<std::string>& Records) {
   Records.clear();
   std::ifstream in(File, std::ios::binary);
@@ -279,8 +283,12 @@ std::string StatementFileDamage(const std::string& File, std::vector<std::string
     }
     if (size - at < 8 || !in.read(reinterpret_cast<char*>(&lead), 4) || lead > static_cast<std::uint64_t>(size - at - 8))
       return "it stops inside its record " + std::to_string(n);
-    std::string bytes(lead, '\0');
+    // What the checks read of a record lies in its first bytes (the longest
+    // data record of a group is 516 bytes): a long statement record is not
+    // held whole.
+    std::string bytes(std::min<std::uint32_t>(lead, kAxsBytesHeld), '\0');
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    in.seekg(at + 4 + lead);
     if (!in.read(reinterpret_cast<char*>(&trail), 4) || trail != lead)
       return "its record " + std::to_string(n) + " does not end as it begins";
     Records.push_back(std::move(bytes));
@@ -354,6 +362,11 @@ std::string StatementFileLayoutDamage(const std::vector<std::string>& R, TAxsLay
            " (the file may have been cut short)";
   };
   const auto isName = [&](std::size_t k, const char* name) { return k < R.size() && R[k] == name; };
+  // The layout is that of the statement files of version 62; a file of
+  // another version is the model's to refuse ("Incompatible Auxiliary
+  // files"), which names the versions.
+  constexpr std::int32_t kLayoutVersion = 62;
+  if (R.size() >= 2 && R[1].size() >= 8 && AxsValue(R[1], 1) != kLayoutVersion) return "";
   std::size_t k = 0;
   for (const TAxsGroup& g : AxsGroups()) {
     if (k >= R.size()) return ends(k, std::string("group ") + g.Name);
@@ -426,6 +439,7 @@ constexpr TAxsTable kAxsTables[] = {
 };
 
 std::string CountOfTableDamage(const TAxsLayout& Layout, const std::string& Table) {
+  if (Layout.Counts.empty()) return "";  // a layout not read here
   std::unique_ptr<kxhar::THarData> hd;
   std::string e;
   if (!kxhar::GetFileDetails(Table, hd, false, kxhar::hfbhError, e) || !hd) return "";

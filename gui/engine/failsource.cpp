@@ -724,9 +724,10 @@ TSubtotalRead SubtotalBeingRead(const std::vector<std::string>& Log, const std::
     } else if (r.Turn > 0 && StartsWith(t, kDescription) && t.size() >= kDescription.size() + 3 &&
                t.compare(t.size() - 3, 3, "'.)") == 0) {
       r.Description = t.substr(kDescription.size(), t.size() - kDescription.size() - 3);
-    } else if (StartsWith(t, "SUBTOTAL NUMBER ") || IsHeading(t)) {
-      // The next phase of the run: the subtotals' reading is over.
-      if (!StartsWith(t, "SUBTOTAL NUMBER ")) r = {};
+    } else if (StartsWith(t, "(Number of subtotal columns is") || IsTraceLine(t) || IsHeading(t)) {
+      // The subtotals are read, and the model has gone on with its work:
+      // a later failure is not a subtotal's.
+      r = {};
     }
   }
   return r;

@@ -196,7 +196,7 @@ TEST(SolutionAndEnvironmentFiles, HugeCountsAreRefusedNamingTheFileAndTheHeader)
                                              har_damaged::desc_rec("1C", "FULL", {2, 2147483647, 0}) +
                                              har_damaged::strings_rec({"COM"}, 12)));
   EXPECT_THAT([&] { post::read_solution(strings); },
-              ThrowsMessage<post::input_error>(AllOf(HasSubstr(strings), HasSubstr("ReadHeaderData:STNM"),
+              ThrowsMessage<post::input_error>(AllOf(HasSubstr(strings), HasSubstr("(at header STNM)"),
                                                      HasSubstr("cannot hold them"))));
   const std::string comps = fixture_file("comps.en4", post_fixtures::environment(2147483647));
   EXPECT_THAT([&] { post::read_environment(comps); },

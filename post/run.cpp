@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <iostream>
 
 #include "gui/data/hardata.h"
@@ -110,10 +111,36 @@ void stored_input::blank(const std::string& what) {
   if (!l.empty()) bad("Line " + std::to_string(pos_) + " should be blank (" + what + ") but is \"" + l + "\"");
 }
 
+namespace {
+
+// The files the stored input named, each with its first line, for the
+// messages of a file that cannot be read.
+struct named_files {
+  std::string sti;
+  std::map<std::string, std::size_t> lines;
+};
+named_files& files_named() {
+  static named_files n;
+  return n;
+}
+
+}  // namespace
+
 std::string stored_input::file(const std::string& what, const std::string& ext) {
   const std::string l = next(what);
   if (l.empty()) bad("Line " + std::to_string(pos_) + " should give " + what + " but is blank");
-  return ext.empty() ? l : with_extension(l, ext);
+  const std::string name = ext.empty() ? l : with_extension(l, ext);
+  named_files& n = files_named();
+  if (n.sti != file_) n = {file_, {}};
+  n.lines.emplace(name, pos_);
+  return name;
+}
+
+std::string where_named(const std::string& file) {
+  const named_files& n = files_named();
+  const auto at = n.lines.find(file);
+  if (at == n.lines.end()) return "";
+  return "It is named on line " + std::to_string(at->second) + " of the stored-input file " + n.sti + ".";
 }
 
 std::int64_t stored_input::count(const std::string& what, std::int64_t max) {

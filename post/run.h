@@ -45,6 +45,11 @@ struct command_line {
   std::string log_flag;  // "-lon", "-log" or "-los"
   std::string log;       // the log file, "%sti" resolved
 };
+// Where the stored input read last named a file as an answer: "It is named
+// on line N of the stored-input file F." (its first line that gives the
+// name); empty for a file no answer gave.
+std::string where_named(const std::string& file);
+
 command_line parse_command_line(const std::string& program, const std::vector<std::string>& args);
 
 // The answers of a stored-input file in order: text from "!" on dropped,

@@ -193,8 +193,11 @@ std::unique_ptr<kxhar::THarData> read_har(const std::string& file, const std::st
   std::unique_ptr<kxhar::THarData> hd;
   bool bad = false;
   std::string emes;
-  if (!kxhar::ReadHarFile(file, hd, false, kxhar::hfbhError, bad, emes) || !hd)
-    fail(kxdamaged::Unreadable(what, file, emes));
+  if (!kxhar::ReadHarFile(file, hd, false, kxhar::hfbhError, bad, emes) || !hd) {
+    const std::string where = where_named(file);
+    fail(kxdamaged::Unreadable(what, file, kxhar::HarReadProblemInWords(file, emes)) +
+         (where.empty() ? "" : ". " + where));
+  }
   if (!hd->PassedOver.empty())
     fail(kxdamaged::AtHeader(what, file, hd->PassedOver.front().first, hd->PassedOver.front().second));
   return hd;

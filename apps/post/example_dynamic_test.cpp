@@ -15,14 +15,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <limits>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gui/data/hardata.h"
+#include "gui/data/kxheader.h"
 #include "gui/support/post_programs.h"
 #include "post/forms.h"
 #include "post/solution.h"
@@ -635,6 +640,7 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
        {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = basedatx.har ;"}},
   };
   int n = 0;
+  std::vector<std::string> ran;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path w = dir / ("job" + std::to_string(++n));
@@ -688,6 +694,94 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       << log;
   EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
   back_from_nobody();
+}
+
+// The model's statement file cut at the end of each of its records but the
+// last, or with one of its counts changed (to 0, -1 and 2^31, the four
+// bytes of -2^31): each is refused before the run, the file named as
+// damaged once, with what was met in it, and no part runs.
+TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefusedBeforeTheRun) {
+  const std::string statements = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axs");
+  // Where each record ends, and where each value of the groups' data
+  // records lies: {group, record of the group, first value's offset, values}.
+  std::vector<std::size_t> ends;
+  std::map<std::string, std::vector<std::size_t>> records;  // a group's data records' offsets
+  std::string group;
+  for (std::size_t at = 0; at + 8 <= statements.size();) {
+    std::uint32_t len = 0;
+    std::memcpy(&len, statements.data() + at, 4);
+    const std::string bytes = statements.substr(at + 4, len);
+    if (len == 4) group = bytes;
+    else if (!group.empty()) records[group].push_back(at + 4);
+    at += 8 + len;
+    ends.push_back(at);
+  }
+  ASSERT_EQ(ends.back(), statements.size());
+  ASSERT_EQ(records["BENF"].size(), 5u);
+  ASSERT_EQ(records["BPNF"].size(), 5u);
+  struct Case {
+    std::string name, bytes;
+  };
+  std::vector<Case> cases;
+  for (std::size_t k = 0; k + 1 < ends.size(); ++k)
+    cases.push_back({"cut after record " + std::to_string(k + 1), statements.substr(0, ends[k])});
+  for (std::size_t b = 1; b < 8; ++b)
+    cases.push_back({"cut after byte " + std::to_string(b) + " of the first record", statements.substr(0, b)});
+  // The counts: the values of BENF's five records and of BPNF's second and
+  // third.
+  const std::vector<std::pair<std::string, std::vector<int>>> counts = {{"BENF", {4, 3, 1, 1, 2}},
+                                                                        {"BPNF", {0, 15, 5}}};
+  for (const auto& [g, values] : counts)
+    for (std::size_t r = 0; r < values.size(); ++r)
+      for (int v = 0; v < values[r]; ++v)
+        for (const std::int32_t to : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+          const std::size_t at = records[g][r] + 4 + 4 * static_cast<std::size_t>(v);
+          std::int32_t was = 0;
+          std::memcpy(&was, statements.data() + at, 4);
+          if (was == to) continue;  // the same file
+          std::string bytes = statements;
+          std::memcpy(bytes.data() + at, &to, 4);
+          cases.push_back({"value " + std::to_string(v + 1) + " of record " + std::to_string(r + 1) + " of " + g +
+                               " from " + std::to_string(was) + " to " + std::to_string(to),
+                           bytes});
+        }
+  ASSERT_GT(cases.size(), 130u);
+  int n = 0;
+  std::vector<std::string> ran;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path w = dir / ("job" + std::to_string(++n));
+    lay_out(w);
+    std::ofstream(w / "model" / "minicge.axs", std::ios::binary) << c.bytes;
+    std::string out, log;
+    const int code = run_batch(w, out, log);
+    // A count the run does not depend on (the number of assertions, which
+    // the model counts among its formulas) leaves a job that runs as ever.
+    if (code == 0) {
+      const post::solution pol = post::read_solution((w / "bs1b-br1r-pl1p-2023.sl4").string());
+      EXPECT_NEAR(result(pol, "y", 1), levels().pol_y[3], 1E-5);
+      ran.push_back(c.name);
+      continue;
+    }
+    EXPECT_EQ(code, 1) << log;
+    const std::string named = "The Auxiliary file\r\n   " + (w / "model" / "minicge.axs").string() +
+                              "\r\nof the Model " + (w / "model" / "minicge").string() + "\r\nis damaged: ";
+    EXPECT_THAT(log, HasSubstr(named)) << log;
+    EXPECT_EQ(log.find("is damaged"), log.rfind("is damaged")) << log;
+    EXPECT_THAT(log, Not(HasSubstr("The model says"))) << log;
+    EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
+    std::error_code ec;
+    fs::remove_all(w, ec);
+    if (HasFailure()) break;  // one case's log is enough to see what is wrong
+  }
+  // Counts the run does not depend on leave a job that runs as ever: the
+  // assertions among the formulas (NUMAS), and what the model may do
+  // besides a simulation (NEQPG, NDSPG, NWRPG and TNUMCE: create the
+  // Equations file, displays, writes), none of which the job asks for.
+  EXPECT_THAT(ran, ::testing::ElementsAre(
+                       "value 13 of record 2 of BPNF from 1 to 0", "value 1 of record 3 of BPNF from 1 to 0",
+                       "value 2 of record 3 of BPNF from 1 to 0", "value 3 of record 3 of BPNF from 2 to 0",
+                       "value 4 of record 3 of BPNF from 4 to 0"));
 }
 
 // A symbolic link is planted under every name the Base of 2021 creates, the
@@ -1848,6 +1942,20 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
       {"a post-processing program's reason", "results.map", "p\nq\nw\nx two\ny\n", {},
        {"     The program morfexa says: %% Error: Line 4 of the map file " + (w / "results.map").string() +
         ": \"two\" is not a component number"}},
+      // A subtotal none of whose components is exogenous, which the model
+      // refuses with no statement number: named by the turn of the
+      // subtotal the model's log numbers.
+      {"a subtotal of endogenous components", "policy.psh",
+       "ashock x(\"lab\") = 2 ;\nsubtotal x(\"lab\") = labour ;\nsubtotal q = outputs ;\n", {},
+       {"     The model says: Total number (of components) chosen to", "       (E-Nothing summed over)",
+        "     The statement is line 3 of " + (w / "policy.psh").string() +
+            " (the Period-specific Policy Shocks file): subtotal q = outputs ;",
+        "     It defines subtotal number 2 (Subtotal description is 'outputs')."}},
+      {"a subtotal of endogenous components in the common Policy shocks", "polc.psh",
+       "subtotal q = outputs ;\n", {{0, 4, "polc"}},
+       {"     The statement is line 1 of " + (w / "polc.psh").string() +
+            " (the Common Policy Shocks file): subtotal q = outputs ;",
+        "     It defines subtotal number 1 (Subtotal description is 'outputs')."}},
       {"swap before rest endogenous", "wagefix.cls",
        "exogenous x a p(\"agr\") ;\nswap p(\"agr\") = w(\"lab\") ;\nrest endogenous ;\n", wage,
        {"     The model says: w(\"lab\") [this is component number 1] on the RHS of the swap",
@@ -1868,6 +1976,101 @@ TEST_F(ExampleDynamic, AFailedStatementIsNamedByTheUsersFileAndLine) {
     for (const std::string& line : c.want) {
       EXPECT_THAT(log.substr(at), HasSubstr("\r\n" + line + "\r\n")) << log;
       EXPECT_THAT(out, HasSubstr("\n" + line + "\n")) << out;
+    }
+  }
+}
+
+// A second Policy whose sim details name a Base that has never run (its
+// second file's line 2): the run is refused before any part, naming the
+// file of that Base it would read and saying the Base has not been run,
+// with the line that names it. After the Base has run for a period, a
+// file it has not made yet is named alone.
+TEST_F(ExampleDynamic, ASecondPolicyOnABaseNeverRunNamesTheLineOfThatBase) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  fs::copy_file(w / "minicge-dyn.ds1", w / "second.ds1");
+  {
+    std::ifstream in(w / "minicge-dyn.ds2");
+    std::ofstream out(w / "second.ds2");
+    int n = 0;
+    for (std::string l; std::getline(in, l);) out << (++n == 2 ? "BX6" : n == 4 ? "PL2" : l) << "\n";
+  }
+  const std::string never = "     The Base BX6 has not been run. It is named on line 2 of " +
+                            (w / "second.ds2").string() + ".\r\n";
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log, {"policy", "all", "second.ds1"}), 1) << log;
+  EXPECT_THAT(log, HasSubstr("       " + (w / "bas-bx6b-2021.har").string() + "\r\n")) << log;
+  EXPECT_THAT(log, HasSubstr("     does not exist.\r\n" + never)) << log;
+  EXPECT_FALSE(fs::exists(w / "bs1b-br1r-pl2p-2022.sl4"));
+  EXPECT_FALSE(fs::exists(w / "bx6b-br1r-pl2p-2022.sl4"));
+  // The Base of 2021 alone: the Policy still lacks the Base's later files,
+  // but the Base has run.
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "second.ds1"}), 0) << log;
+  EXPECT_EQ(run_batch(w, out, log, {"policy", "all", "second.ds1"}), 1) << log;
+  EXPECT_THAT(log, HasSubstr("does not exist.")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("has not been run"))) << log;
+}
+
+// A Header Array file of one header of shocks of x, by factor and period:
+// the sets FAC (lab, cap) and the periods' elements (`prefix` and the
+// years 2021 to 2023), 2 for lab and 0 for cap in every period.
+void write_shocks_by_period(const fs::path& file, const std::string& header, const std::string& prefix) {
+  std::unique_ptr<kxhar::THarData> hd;
+  std::string emes, lost;
+  ASSERT_TRUE(kxhar::NewHarFile(hd, "test", "", false, emes)) << emes;
+  kxhar::TDims d;
+  kxdyndim::ResetDimIx(d, 1);
+  d[7] = 2;
+  d[6] = 3;
+  kxhar::PKXHeader h;
+  ASSERT_TRUE(kxhar::CreateUnLabelledRE(h, header, "Shocks of x by period", 2, d, true, emes)) << emes;
+  kxhar::TKXDim1<std::string> fac, years;
+  // Elements from 1.
+  fac.SetLength(3);
+  fac[1] = "lab";
+  fac[2] = "cap";
+  years.SetLength(4);
+  for (int t = 1; t <= 3; ++t) years[t] = prefix + std::to_string(2020 + t);
+  h->StoreSetDetails(1, "FAC", fac);
+  h->StoreSetDetails(2, prefix + "YEARS", years);
+  h->HasSetLabels = true;
+  for (int t = 1; t <= 3; ++t)
+    for (int k = 1; k <= 2; ++k) {
+      kxhar::TDims at;
+      kxdyndim::ResetDimIx(at, 1);
+      at[7] = k;
+      at[6] = t;
+      h->RealMat.SetValueNx(k == 1 ? 2.0 : 0.0, at);
+    }
+  hd->AddItem(std::move(h));
+  ASSERT_TRUE(hd->WriteHarFile(file.string(), "test", "", lost, emes)) << emes;
+}
+
+// A shock statement with a period placeholder and its element prefix
+// ("<year=B>", whose "=" is the placeholder's, not the statement's) runs
+// with the slice of its period, "B2022": the Policy follows the levels
+// solution as with the example's own shocks; so does "<year>" with the
+// elements Y2021, ... .
+TEST_F(ExampleDynamic, APeriodPlaceholderWithItsElementPrefixReadsItsPeriodsSlice) {
+  const fs::path w = dir / "job";
+  for (const auto& [placeholder, prefix] : {std::pair{"<year=B>", "B"}, std::pair{"<year>", "Y"}}) {
+    SCOPED_TRACE(placeholder);
+    lay_out(w);
+    write_shocks_by_period(w / "base-yb.har", "0004", prefix);
+    if (HasFatalFailure()) return;
+    std::ofstream(w / "policy.psh") << "ashock " << placeholder << " x = file \"base-yb.har\" header \"0004\" ;\n";
+    std::string out, log;
+    ASSERT_EQ(run_batch(w, out, log), 0) << log;
+    EXPECT_THAT(slurp(w / "bs1b-br1r-pl1p-2023.cmf"),
+                HasSubstr("ashock  x = file \"base-yb.har\" header \"0004\"  slice \"" + std::string(prefix) +
+                          "2023\" ;"));
+    const levels L;
+    for (int t = 2; t <= 3; ++t) {
+      SCOPED_TRACE(t);
+      const post::solution pol =
+          post::read_solution((w / ("bs1b-br1r-pl1p-" + std::to_string(2020 + t) + ".sl4")).string());
+      EXPECT_NEAR(result(pol, "y", 1), L.pol_y[t], 1E-5);
+      EXPECT_NEAR(result(pol, "w", 1), L.pol_w_lab[t], 1E-5);
     }
   }
 }
@@ -2385,6 +2588,20 @@ TEST_F(ExampleDynamic, ATemporaryFolderWhoseNamesDoNotFitIsPassedOverBeforeAnyPr
   EXPECT_EQ(run_batch(w, out, log, base, {}, false, true), 0) << out;
   EXPECT_THAT(out, Not(HasSubstr("cannot identify a suitable directory"))) << out;
   EXPECT_TRUE(fs::is_directory(xdg / "KXTEMP" / "Dravolintemp"));
+  // That source refused (a name the job files cannot carry), /tmp is still
+  // a candidate, as without it: the job runs there, saying which folder
+  // was passed over.
+  const fs::path refused = dir / "x!dg";
+  fs::create_directories(refused);
+  fs::permissions(refused, fs::perms::owner_all);
+  fs::remove_all(dir / "keep");
+  more_env = {"KXTEMP=", "TMP=", "TEMP=", "XDG_RUNTIME_DIR=" + refused.string()};
+  EXPECT_EQ(run_batch(w, out, log, base, {}, false, true), 0) << out;
+  EXPECT_THAT(out, HasSubstr("The temporary folder " + (refused / "KXTEMP" / "Dravolintemp").string() +
+                             " cannot be used (its name holds the character !, which cannot be written into a job "
+                             "file), so /tmp/KXTEMP-" + std::to_string(::geteuid()) + "/Dravolintemp is used."))
+      << out;
+  EXPECT_FALSE(fs::exists(refused / "KXTEMP"));
   // A temporary folder taken, whose BOT jobs' environment files would have
   // names longer than the model takes with a Rerun named at length: refused
   // before any part runs, naming the name and the folder.

@@ -344,7 +344,7 @@ TEST_F(PostPrograms, BadInputEndsWithStatusErrorAndLeavesNoOutput) {
        "Arithmetic problem at y in column P1"},
       {"glimpexa", "bat\nrpt\nbad.rpt\n \ne\n" + p("nosuch") + "\ns\n" + p("bad-out.csv") + "\nx\n", "nosuch.en4"},
       {"morfexa", csvHead + p("strings") + "\n" + csvTail, "strings.sl4"},
-      {"morfexa", csvHead + p("strings") + "\n" + csvTail, "[ReadHeaderData:STNM]"},
+      {"morfexa", csvHead + p("strings") + "\n" + csvTail, "cannot hold them (at header STNM)"},
       {"glimpexa", "bat\nrpt\nbad.rpt\n \ne\n" + p("comps") + "\ns\n" + p("bad-out.csv") + "\nx\n",
        "components of the variables of header \"VNCP\""},
   };
@@ -366,6 +366,49 @@ TEST_F(PostPrograms, BadInputEndsWithStatusErrorAndLeavesNoOutput) {
             0);
   EXPECT_EQ(slurp(dir / "anf-out.csv"), "Variable,P1\ny,\n");
   EXPECT_THAT(slurp(dir / "anf.log"), HasSubstr("Arithmetic problem (cell left empty): y in column P1"));
+}
+
+// A file a program cannot read is named with the reason in a user's words,
+// never the names of the reader's routines, and with the line of the stored
+// input that names it: a period file missing or a text file, a Solution
+// file missing; and the same of the results lister, which has no stored
+// input.
+TEST_F(PostPrograms, AFileThatCannotBeReadIsNamedWithItsReasonInTheUsersWords) {
+  put(dir / "periods.txt", "1 real ;\n2\n");
+  const auto periods = [&](const std::string& second) {
+    return "bat\nrpt\nbad.rpt\nsne\naho\n \n2\n" + p("basedata.har") + "\nyear2020\n" + second + "\nyear2021\n" +
+           p("bad-out.har") + "\n";
+  };
+  const std::string line10 = ". It is named on line 10 of the stored-input file bad.sti.";
+  const struct {
+    const char* name;
+    std::string sti, error;
+  } cases[] = {
+      {"a period file missing", periods(p("b6b-2034.sol")),
+       "Cannot read the data file " + p("b6b-2034.sol") + ": it does not exist" + line10},
+      {"a text file as a period file", periods(p("periods.txt")),
+       "Cannot read the data file " + p("periods.txt") + ": it is not a Header Array file" + line10},
+      {"a folder as a period file", periods(dir.string()),
+       "Cannot read the data file " + dir.string() + ": it is a folder" + line10},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(dir / "bad.rpt");
+    EXPECT_EQ(run("fusilora", "bad.sti", c.sti), 1);
+    const std::string r = report("bad.rpt");
+    EXPECT_THAT(r, HasSubstr("Status = error\nError = " + c.error + "\n")) << r;
+    const std::string error = r.substr(std::min(r.find("Error = "), r.size()));
+    EXPECT_THAT(error, ::testing::Not(HasSubstr("["))) << r;
+    EXPECT_THAT(error, ::testing::Not(HasSubstr("record too long"))) << r;
+    EXPECT_FALSE(fs::exists(dir / "bad-out.har"));
+  }
+  for (const std::string& sol : {p("nosuch.sl4"), p("periods.txt")}) {
+    SCOPED_TRACE(sol);
+    EXPECT_EQ(kx_testing::run_program((kBin / "minicge" / "minicge-results").string(), {sol}, dir, true), 1);
+    const std::string said = slurp(dir / "terminal.out");
+    EXPECT_EQ(said, "minicge-results: Cannot read the Solution file " + sol + ": " +
+                        (sol == p("nosuch.sl4") ? "it does not exist" : "it is not a Header Array file") + "\n");
+  }
 }
 
 // The reporting program of a sensitivity analysis: the Solution file it

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <unordered_map>
 
 #include "gui/support/kxsysutils_callbacks.h"
 #include "gui/support/memstat.h"
+#include "platform/rtl/sysutils.h"
 #include "runtime/file_make.h"
 
 namespace kxhar {
@@ -638,6 +640,54 @@ bool ReadHarFile(const std::string& Name, std::unique_ptr<THarData>& HD, bool So
   HD->SetChangeTypesFromLongNames();
   Emes.clear();
   return true;
+}
+
+std::string HarReadProblemInWords(const std::string& Name, const std::string& Emes) {
+  std::error_code ec;
+  const auto st = std::filesystem::status(Name, ec);
+  if (!std::filesystem::exists(st)) return "it does not exist";
+  if (std::filesystem::is_directory(st)) return "it is a folder";
+  if (!std::filesystem::is_regular_file(st)) return "it is not a regular file";
+  {
+    THarStream F;
+    std::string sys;
+    if (!F.OpenRead(Name, sys)) return "it cannot be opened (" + sys + ")";
+  }
+  if (std::filesystem::file_size(Name, ec) == 0 && !ec) return "it is empty";
+  bool fuji = true;
+  std::string why;
+  if (!IsWhichLaheyFile(Name, fuji, why)) return "it is not a Header Array file";
+  // The reader's own reason: its first line names the file, the routines
+  // that passed it on stand in brackets.
+  std::string t = Emes;
+  const std::string lead = "Error reading file: " + Name;
+  if (t.compare(0, lead.size(), lead) == 0) t.erase(0, lead.size());
+  // "[Routine:HEAD]" names the header the routine was reading: it stays as
+  // the header, once.
+  const auto isName = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_'; };
+  std::string out, header;
+  for (std::size_t i = 0; i < t.size();) {
+    if (t[i] == '[') {
+      const std::size_t close = t.find(']', i);
+      const std::size_t colon = close == std::string::npos ? close : t.find(':', i);
+      const std::size_t nameEnd = colon < close ? colon : close;
+      if (close != std::string::npos && nameEnd > i + 1 &&
+          std::all_of(t.begin() + static_cast<std::ptrdiff_t>(i) + 1, t.begin() + static_cast<std::ptrdiff_t>(nameEnd),
+                      isName)) {
+        if (colon < close && header.empty()) header = rtl::Trim(t.substr(colon + 1, close - colon - 1));
+        i = close + 1;
+        continue;
+      }
+    }
+    out += t[i] == '\r' || t[i] == '\n' ? ' ' : t[i];
+    ++i;
+  }
+  std::string squeezed;
+  for (char c : out)
+    if (c != ' ' || (!squeezed.empty() && squeezed.back() != ' ')) squeezed += c;
+  while (!squeezed.empty() && squeezed.back() == ' ') squeezed.pop_back();
+  if (squeezed.empty()) return "it cannot be read";
+  return header.empty() ? squeezed : squeezed + " (at header " + header + ")";
 }
 
 bool GetFileDetails(const std::string& Name, std::unique_ptr<THarData>& HD, bool SortHeads,

@@ -149,6 +149,12 @@ bool ReadHarFile(const std::string& Name, std::unique_ptr<THarData>& HD, bool So
                  THarFileReadBadHead IgnoreBadHeaders, bool& BadHeadFound, std::string& Emes);
 bool ReadMoreIntoHarFile(const std::string& Name, THarData& HD, bool SortHeads, THarFileReadBadHead IgnoreBadHeaders,
                          bool& BadHeadFound, std::string& Emes);
+// Why ReadHarFile could not read Name (its message Emes), in a user's words
+// and without the reader's routines: "it does not exist", "it is empty",
+// "it is not a Header Array file" (its first records are not framed as a
+// Header Array file's), the system's reason it cannot be opened; else the
+// reader's reason.
+std::string HarReadProblemInWords(const std::string& Name, const std::string& Emes);
 bool GetFileDetails(const std::string& Name, std::unique_ptr<THarData>& HD, bool SortHeads,
                     THarFileReadBadHead IgnoreBadHeaders, std::string& Emes);
 bool ListHeads(const std::string& Name, std::vector<std::string>& Heads, std::string& Emes);

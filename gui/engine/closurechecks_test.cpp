@@ -466,6 +466,49 @@ TEST_F(ClosureCheckTest, TheReasonIsTheModelsOwnAndNamesTheStatementBeingRead) {
   }
 }
 
+// A subtotal the model refuses without a statement number is named by the
+// turn of its heading in the log, with the number and description the log
+// gives it (an approximate run's cumulative solution takes number 1 with no
+// statement); a failure after the subtotals are read is no subtotal's.
+TEST_F(ClosureCheckTest, ARefusedSubtotalIsNamedByItsTurnNumberAndDescription) {
+  const std::string cmf = path("work/check.cmf"), shk = R().SimDir + "/SH2.SHK";
+  const std::string text = "shock a = 1 ;\r\nsubtotal a = first ;\r\nsubtotal b = second one ;\r\n";
+  Work("SH2.SHK", text);
+  Work("check.cmf", "auxiliary files = m ;\r\n! Begin Common Shocks file \"SH2.SHK\"\r\n" + text +
+                        "! End Common Shocks file \"SH2.SHK\"\r\n");
+  const std::string opened = " (Opened, as text, existing file\r\n   '" + cmf + "'.)\r\n  (Taking inputs from a command file.)\r\n";
+  const auto heading = [](int n) { return "  SHOCKED VARIABLES DEFINING SUBTOTAL NUMBER " + std::to_string(n) + " \r\n"; };
+  const std::string first = "  (All components of 'a' chosen to be summed over.)\r\n  (Subtotal description is 'first'.)\r\n"
+                            "   Total number (of components) chosen to\r\n    be summed over is 1.\r\n";
+  const std::string refused = "  (Subtotal description is 'second one'.)\r\n   Total number (of components) chosen to\r\n"
+                              "    be summed over is 0.\r\n No exogenous components chosen to be summed over.\r\n"
+                              " (ERROR RETURN FROM ROUTINE:SUBTOTAL_FILE)\r\n (E-Nothing summed over)\r\n";
+  const std::string reason = "Total number (of components) chosen to\r\nbe summed over is 0.\r\n"
+                             "No exogenous components chosen to be summed over.\r\n(E-Nothing summed over)\r\n";
+  const std::string second = "The statement is line 3 of " + shk + " (the Common Shocks file): subtotal b = second one ;";
+  struct Case {
+    std::string name, log, want;
+  };
+  const std::vector<Case> cases = {
+      {"the second subtotal", heading(1) + first + heading(2) + refused,
+       reason + second + "\r\nIt defines subtotal number 2 (Subtotal description is 'second one')."},
+      {"after the approximate run's subtotal",
+       "  SUBTOTAL NUMBER 1 will be the cumulative\r\n    solution from the approximate run.\r\n" + heading(2) + first +
+           heading(3) + refused,
+       reason + second + "\r\nIt defines subtotal number 3 (Subtotal description is 'second one')."},
+      {"a failure after the subtotals are read",
+       heading(1) + first + heading(2) + "  (Subtotal description is 'second one'.)\r\n"
+           "  (Number of subtotal columns is 2.)\r\n  Formula for 'SFSUM'\r\n  Unexpected value 7 of NSTEP.\r\n"
+           " (ERROR RETURN FROM ROUTINE:NGSTEP)\r\n",
+       "Unexpected value 7 of NSTEP."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Work("check.log", opened + c.log);
+    EXPECT_EQ(ClosureCheckReason(path("work/check.log"), path("work/check.rpt")), c.want);
+  }
+}
+
 // A run that stops with a routine's error and no report of its own (memory
 // or disk space run out): the error and the lines the model wrote with it,
 // never the banner at the top of the log, the trace of its formulas, a

@@ -699,6 +699,45 @@ std::string VariableTooSmall(const std::vector<std::string>& Reason) {
   return "";
 }
 
+// The subtotal the model was reading when it stopped: it heads each
+// subtotal statement's reading "SHOCKED VARIABLES DEFINING SUBTOTAL NUMBER
+// N" and, once it has read the statement, writes "(Subtotal description is
+// 'D'.)"; the statement is the Command file's subtotal statement of that
+// heading's turn (an approximate run's cumulative solution takes a number
+// too, without a statement). Turn 0: the model was reading none.
+struct TSubtotalRead {
+  std::size_t Turn = 0;
+  std::string Number, Description;
+};
+
+TSubtotalRead SubtotalBeingRead(const std::vector<std::string>& Log, const std::vector<bool>& Own, std::size_t To) {
+  static constexpr std::string_view kHeading = "SHOCKED VARIABLES DEFINING SUBTOTAL NUMBER ";
+  static constexpr std::string_view kDescription = "(Subtotal description is '";
+  TSubtotalRead r;
+  for (std::size_t i = 0; i < To && i < Log.size(); ++i) {
+    if (!Own[i]) continue;
+    const std::string t = rtl::Trim(Log[i]);
+    if (StartsWith(t, kHeading)) {
+      ++r.Turn;
+      r.Number = rtl::Trim(t.substr(kHeading.size()));
+      r.Description.clear();
+    } else if (r.Turn > 0 && StartsWith(t, kDescription) && t.size() >= kDescription.size() + 3 &&
+               t.compare(t.size() - 3, 3, "'.)") == 0) {
+      r.Description = t.substr(kDescription.size(), t.size() - kDescription.size() - 3);
+    } else if (StartsWith(t, "(Number of subtotal columns is") || IsTraceLine(t) || IsHeading(t)) {
+      // The subtotals are read, and the model has gone on with its work:
+      // a later failure is not a subtotal's.
+      r = {};
+    }
+  }
+  return r;
+}
+
+bool IsSubtotalStatement(const TStatement& S) {
+  const std::vector<std::string> w = Words(S.Text);
+  return !w.empty() && SameText(w.front(), "subtotal");
+}
+
 }  // namespace
 
 std::vector<std::string> FailedStatementSource(const std::vector<std::string>& Log) {
@@ -717,8 +756,20 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
     return {std::string("The ") + What + " is line " + std::to_string(Line + 1) + " of the Command file " + cmfName +
             ": " + Shown(Text)};
   };
-  const auto where = [&](const TStatement& S) { return at("statement", S.Line, S.Text); };
   const std::vector<bool> own = ModelsOwnLines(Log, cmf);
+  std::size_t from = 0, to = 0;
+  ReasonSpan(Log, own, from, to);
+  // A subtotal statement is named with the subtotal it defines, as the
+  // model's log numbers it.
+  const TSubtotalRead subtotal = SubtotalBeingRead(Log, own, from);
+  const auto where = [&](const TStatement& S) {
+    std::vector<std::string> out = at("statement", S.Line, S.Text);
+    if (subtotal.Turn > 0 && IsSubtotalStatement(S))
+      out.push_back("It defines subtotal number " + subtotal.Number +
+                    (subtotal.Description.empty() ? std::string(".")
+                                                  : " (Subtotal description is '" + subtotal.Description + "')."));
+    return out;
+  };
   // A statement the model's report numbers.
   const std::int64_t n = ReportedStatement(Log, own);
   if (n >= 1 && static_cast<std::uint64_t>(n) <= statements.size())
@@ -766,6 +817,13 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
   // A report of reading a data file ("When reading ... from a text file")
   // quotes the words of that file, not of a statement: its statement is the
   // one whose file the model was reading.
+  // A subtotal the model refused as a whole (none of its components
+  // exogenous): the subtotal statement of the turn it was reading.
+  if (subtotal.Turn > 0 && !reason.empty()) {
+    std::size_t turn = 0;
+    for (const TStatement& s : statements)
+      if (IsSubtotalStatement(s) && ++turn == subtotal.Turn) return where(s);
+  }
   std::vector<std::string> names;
   const bool readingData = !reason.empty() && StartsWith(reason[0], "When reading ");
   for (const std::string& l : reason) {
@@ -782,8 +840,6 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
     });
     if (all) return where(s);
   }
-  std::size_t from = 0, to = 0;
-  ReasonSpan(Log, own, from, to);
   // A data file the model could not read: the statement that names it.
   if (const TStatement* s = StatementReadingFile(Log, own, from, to, statements, pasted)) return where(*s);
   // A word the model's reader refused: the statement it was reading, the

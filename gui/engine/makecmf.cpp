@@ -300,7 +300,10 @@ bool AppendShocks(TTextOut& F, const std::string& SourceName, const simdet::TSim
         for (int t = 0; t < 4; ++t) {
           const std::string tag = kTags[t];
           if (S.compare(0, tag.size() + 1, tag + "=") == 0) {
-            prefix = S.substr(tag.size() + 1, S.size() - tag.size() - 2);
+            // The prefix as the user wrote it: elements are named in the
+            // case of the set's file ("B2034", not "b2034").
+            const std::size_t eq = W.find('=');
+            prefix = W.substr(eq + 1, W.size() - eq - 2);
             sliceWanted = !prefix.empty();
             break;
           }

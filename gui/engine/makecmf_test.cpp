@@ -227,7 +227,7 @@ TEST_F(CommandFileTest, ShockPlaceholdersAsATable) {
       {"year", 2, "Shock <YEAR> x = 1 ;", {"Shock  x = 1  slice \"Y1999\" ;"}, ""},
       {"year", 2, "Shock <year-1> x = 1 ;", {"Shock  x = 1  slice \"Y1998\" ;"}, ""},
       {"year", 2, "Shock <year+1=e> x\r\n = 1 ;", {"Shock  x", " = 1  slice \"e2000\" ;"}, ""},
-      {"year", 2, "Shock <period=Q> x = 1 ;", {"Shock  x = 1  slice \"q1999\" ;"}, ""},
+      {"year", 2, "Shock <period=Q> x = 1 ;", {"Shock  x = 1  slice \"Q1999\" ;"}, ""},
       {"year", 2, "Shock <year+x> x = 1 ;", {"Shock <year+x> x = 1 ;"}, ""},
       {"year", 2, "!Shock <year> x = 1 ;", {"!Shock <year> x = 1 ;"}, ""},
       {"year", 2, "! Shock <year> x ;\r\nShock <period> y = 2 ;", {"! Shock <year> x ;", "Shock  y = 2  slice \"P1999\" ;"}, ""},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <fstream>
 
 #include "gui/engine/bigjob.h"
 #include "gui/sim/cmfread.h"
@@ -187,6 +188,29 @@ std::string LinesOfLogicalFilesTheModelLacks(const simdet::TSimRecord& R) {
              " names a data file for the logical name " + logical + ", which the model does not have.";
   }
   return lines;
+}
+
+// A sim whose files another sim reads and that has not been run at all:
+// none of its Solution files is there. "The Base BX6 has not been run." on
+// a line of its own, with the line of the sim details that names it while
+// that line still holds the name; empty when the sim has run for some
+// period (a file of one period missing is said by itself).
+std::string NeverRunSim(const simdet::TSimRecord& R, int SimType, bool Skip) {
+  if (SimType < 1 || SimType > 2) return "";
+  for (int p = 1; p <= R.NumYear; ++p)
+    if (kxsysutils::FileExists(simdet::GetSolutionFileName(R, p, SimType, Skip))) return "";
+  std::string where;
+  if (!R.CMFbitsRecordFile.empty()) {
+    // The sim names are lines 2 to 4 of the sim details' second file.
+    std::ifstream in(R.CMFbitsRecordFile, std::ios::binary);
+    std::string l;
+    for (int k = 0; k <= SimType && std::getline(in, l); ++k) {
+    }
+    if (in && rtl::SameText(rtl::Trim(l), rtl::Trim(R.SimName[SimType])))
+      where = " It is named on line " + std::to_string(SimType + 1) + " of " + R.CMFbitsRecordFile + ".";
+  }
+  return nl + "     The " + simdet::SimTypeName(SimType) + " " + rtl::Trim(R.SimName[SimType]) + " has not been run." +
+         where;
 }
 
 std::string JobDesc(int T, int y, bool Bot) {
@@ -529,14 +553,14 @@ bool DoCreatedDirectInputsNotBeingRecreatedExist(int T, int y, bool IsBot, int F
       else
         reason = "    The updated data file with logical name " + u.LogicalName + nl + "       " + full + nl +
                  "     created by the " + SimForYearDesc(R, used.SimType, used.Period, false, true) + nl +
-                 "     does not exist.";
+                 "     does not exist." + NeverRunSim(R, used.SimType, skip);
       if (!problem(reason, 7134)) return false;
     }
     if (!IsBot && T >= 2 && !IsThisJobToBeRun(T, y, true, J)) {
       const std::string bot = simdet::GetBotFileName(R, y, skip);
       if (!kxsysutils::FileExists(bot) &&
           !problem("    The BOT file" + nl + "       " + bot + nl + "     created by the " + BotJobForYearDesc(R, y) + nl +
-                       "     does not exist.",
+                       "     does not exist." + NeverRunSim(R, 1, skip),
                    7134))
         return false;
       if (st.UseSolFilesForShocks) {
@@ -552,7 +576,7 @@ bool DoCreatedDirectInputsNotBeingRecreatedExist(int T, int y, bool IsBot, int F
       const std::string sol = simdet::GetSolutionFileName(R, y, 1, skip);
       if (!kxsysutils::FileExists(sol) &&
           !problem("    The Solution file from the " + SimForYearDesc(R, 1, y, false, true) + nl + "       " + sol + nl +
-                       "     does not exist.",
+                       "     does not exist." + NeverRunSim(R, 1, skip),
                    7114))
         return false;
     }
@@ -563,7 +587,7 @@ bool DoCreatedDirectInputsNotBeingRecreatedExist(int T, int y, bool IsBot, int F
       const std::string sol = simdet::GetSolutionFileName(R, p, T, skip);
       if (!kxsysutils::FileExists(sol) &&
           !problem("    The Solution file from the " + SimForYearDesc(R, T, p, false, true) + nl + "       " + sol +
-                       nl + "     does not exist.",
+                       nl + "     does not exist." + NeverRunSim(R, T, skip),
                    7114))
         return false;
     }

@@ -334,8 +334,23 @@ TRefusedWord RefusedWord(const std::string& FileName) {
   At at = At::Start;
   int line = 0;
   bool values = false;  // the statement's values are still to be read
+  // A period placeholder as the statement's second word ("<year=B>"): its
+  // "=" is the placeholder's, which the job replaces by a slice.
+  bool second = false, placeholder = false;
   while (GetNextWordCMFFile(c)) {
     const std::string& w = c.CurrentWord;
+    if (placeholder && w != ";") {
+      placeholder = w.back() != '>';
+      continue;
+    }
+    placeholder = false;
+    if (second) {
+      second = false;
+      if (w[0] == '<') {
+        placeholder = w.size() < 2 || w.back() != '>';
+        continue;
+      }
+    }
     if (at == At::Start) {
       if (w == ";") return {c.LineNo, c.LineNo, w, true};
       // A verbal description takes whole lines up to one that ends in ";",
@@ -347,6 +362,7 @@ TRefusedWord RefusedWord(const std::string& FileName) {
       line = c.LineNo;
       values = GivesShockValues(k);
       at = At::Other;
+      second = values;
       continue;
     }
     if (w == ";") {

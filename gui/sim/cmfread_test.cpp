@@ -383,6 +383,11 @@ TEST_F(CmfReadTest, StatementsTheModelWouldRefuseForWhatFollowsTheirKeyword) {
       {"tshock x =\n  1 2\n  @ ;\n", {value("@"), where(1) + " The value is on line 3."}},
       {"ashock x(\"lab\") = 2 ;\n;\n", {empty, where(2)}},
       {"shock x = 1 ;;\n", {empty, where(1)}},
+      // A period placeholder's "=" is its own; the statement's values follow
+      // the statement's "=".
+      {"ashock <year=B> x = file \"b-yb.har\" header \"0004\" ;\nshock <year+1=Q> y = 2 ;\n", {}},
+      {"shock <year=B> x = abc ;\n", {value("abc"), where(1)}},
+      {"shock <year=B ;\nshock x = # ;\n", {value("#"), where(2)}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

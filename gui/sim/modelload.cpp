@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "gui/data/auxinfo.h"
 #include "gui/data/hardata.h"
@@ -246,11 +249,17 @@ std::string DamagedModelFileText(const std::string& Model, const std::string& Fi
 
 namespace {
 
+// The bytes of a statement file's record that its checks read at most.
+constexpr std::uint32_t kAxsBytesHeld = 1024;
+
 // The statement file is a run of records, each its length, its bytes and its
 // length again, the first the name of its version record: a copy that failed
 // is empty or stops inside a record, and the model would blame its version.
-// A file that does not begin so is left to the model, which names it.
-std::string StatementFileDamage(const std::string& File) {
+// A file that does not begin so is left to the model, which names it. The
+// records' first bytes (at most kAxsBytesHeld) go to Records.
+
+std::string StatementFileDamage(const std::string& File, std::vector<std::string>& Records) {
+  Records.clear();
   std::ifstream in(File, std::ios::binary);
   if (!in) return "";
   in.seekg(0, std::ios::end);
@@ -261,18 +270,223 @@ std::string StatementFileDamage(const std::string& File) {
   for (int n = 1; at < size; ++n) {
     std::uint32_t lead = 0, trail = 0;
     if (n == 1) {
-      char first[8] = {};
-      if (!in.read(first, 8) || std::string(first, 8) != std::string("\4\0\0\0XSVN", 8)) return "";
+      // A file shorter than the version record's name that begins as it
+      // does was cut inside it.
+      const std::string start("\4\0\0\0XSVN", 8);
+      std::string first(8, '\0');
+      in.read(first.data(), 8);
+      first.resize(static_cast<std::size_t>(in.gcount()));
+      if (first != start.substr(0, first.size())) return "";
+      if (first.size() < start.size()) return "it stops inside its record 1";
+      in.clear();
       in.seekg(0);
     }
     if (size - at < 8 || !in.read(reinterpret_cast<char*>(&lead), 4) || lead > static_cast<std::uint64_t>(size - at - 8))
       return "it stops inside its record " + std::to_string(n);
-    std::string head(std::min<std::uint32_t>(lead, 4), '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    // What the checks read of a record lies in its first bytes (the longest
+    // data record of a group is 516 bytes): a long statement record is not
+    // held whole.
+    std::string bytes(std::min<std::uint32_t>(lead, kAxsBytesHeld), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     in.seekg(at + 4 + lead);
     if (!in.read(reinterpret_cast<char*>(&trail), 4) || trail != lead)
       return "its record " + std::to_string(n) + " does not end as it begins";
+    Records.push_back(std::move(bytes));
     at += 8 + lead;
+  }
+  return "";
+}
+
+// The counts of the statement file's groups the Model reads in order: the
+// version record, then the groups BENF, FVEN and BPNF, each its name's
+// record and its data records (a 4-byte field, then 4-byte values, or text).
+struct TAxsCount {
+  const char* Name;
+  const char* Group;
+  int Record;  // of the group, from 1
+  int Value;   // of the record, from 1
+};
+
+constexpr TAxsCount kAxsCounts[] = {
+    {"NUMCVC", "BENF", 1, 1}, {"XCVCSN", "BENF", 1, 2},       {"NUMBVC", "BENF", 1, 3},
+    {"XBVCSN", "BENF", 1, 4}, {"NUMIG", "BENF", 2, 1},        {"TCSRIG", "BENF", 2, 2},
+    {"TCSMVC", "BENF", 2, 3}, {"NUMIN", "BENF", 3, 1},        {"NUMFM", "BENF", 4, 1},
+    {"TOPEQOCCINFO", "BENF", 5, 1}, {"TOPVCOCCINFO", "BENF", 5, 2},
+    {"MXFVRS", "FVEN", 1, 1}, {"MXFVIS", "FVEN", 1, 2},       {"MXFVLG", "FVEN", 1, 3},
+    {"MXFVOP", "FVEN", 1, 4}, {"MXFVIN", "FVEN", 1, 5},       {"MXFVRC", "FVEN", 1, 6},
+    {"MXFVIC", "FVEN", 1, 7}, {"MXFVNS", "FVEN", 1, 8},       {"MXFVSTR", "FVEN", 1, 9},
+    {"NUMCS", "BPNF", 2, 1},  {"NUMVC", "BPNF", 2, 2},        {"NUMEQ", "BPNF", 2, 3},
+    {"NUMFL", "BPNF", 2, 4},  {"NUMST", "BPNF", 2, 5},        {"NUMSS", "BPNF", 2, 6},
+    {"NUMRD", "BPNF", 2, 7},  {"NUMWR", "BPNF", 2, 8},        {"NUMDS", "BPNF", 2, 9},
+    {"NVCSTN", "BPNF", 2, 10}, {"NEQSTN", "BPNF", 2, 11},     {"NCSSTN", "BPNF", 2, 12},
+    {"NUMAS", "BPNF", 2, 13}, {"NUMTR", "BPNF", 2, 14},       {"NUMCP", "BPNF", 2, 15},
+    {"NEQPG", "BPNF", 3, 1},  {"NDSPG", "BPNF", 3, 2},        {"NWRPG", "BPNF", 3, 3},
+    {"TNUMCE", "BPNF", 3, 4}, {"NEQSTP", "BPNF", 3, 5},
+};
+
+// The bytes each data record of a group must hold.
+struct TAxsGroup {
+  const char* Name;
+  std::vector<std::size_t> Bytes;
+};
+
+const std::vector<TAxsGroup>& AxsGroups() {
+  static const std::vector<TAxsGroup> groups = {{"XSVN", {8}},
+                                                {"BENF", {20, 16, 8, 8, 12}},
+                                                {"FVEN", {40}},
+                                                {"BPNF", {72, 64, 24, 516, 44}}};
+  return groups;
+}
+
+// What the statement file's records hold, read as the Model reads them.
+struct TAxsLayout {
+  std::map<std::string, std::int32_t> Counts;
+  std::size_t Statements = 0;  // the records between BCBC and BEQS
+};
+
+std::int32_t AxsValue(const std::string& Record, int Value) {
+  std::int32_t v = 0;
+  std::memcpy(&v, Record.data() + 4 * Value, 4);
+  return v;
+}
+
+// The groups of the statement file in the order the Model reads them:
+// each group's name, then its data records; then "BCBC", the statement
+// records, one for each of the statements record 2 of BENF counts
+// (NUMIG), and the names of the phases "BEQS", "BBSL" and "BUPD", each
+// followed by the records of its phase. A file cut at the end of a record
+// lacks what follows; the answer names the record it ends after.
+std::string StatementFileLayoutDamage(const std::vector<std::string>& R, TAxsLayout& Layout) {
+  const auto ends = [&](std::size_t k, const std::string& what) {
+    return "it ends after its record " + std::to_string(k) + ", where the Model reads " + what +
+           " (the file may have been cut short)";
+  };
+  const auto isName = [&](std::size_t k, const char* name) { return k < R.size() && R[k] == name; };
+  // The layout is that of the statement files of version 62; a file of
+  // another version is the model's to refuse ("Incompatible Auxiliary
+  // files"), which names the versions.
+  constexpr std::int32_t kLayoutVersion = 62;
+  if (R.size() >= 2 && R[1].size() >= 8 && AxsValue(R[1], 1) != kLayoutVersion) return "";
+  std::size_t k = 0;
+  for (const TAxsGroup& g : AxsGroups()) {
+    if (k >= R.size()) return ends(k, std::string("group ") + g.Name);
+    if (!isName(k, g.Name))
+      return "its record " + std::to_string(k + 1) + " is not the name of group " + g.Name +
+             ", which the Model reads there";
+    ++k;
+    for (std::size_t d = 0; d < g.Bytes.size(); ++d, ++k) {
+      const std::string rec = "record " + std::to_string(d + 1) + " of group " + g.Name;
+      if (k >= R.size()) return ends(k, rec);
+      if (R[k].size() < g.Bytes[d])
+        return "its record " + std::to_string(k + 1) + " (" + rec + ") holds " + std::to_string(R[k].size()) +
+               " bytes where the Model reads " + std::to_string(g.Bytes[d]);
+    }
+  }
+  // The counts, each a 4-byte value: none may be negative.
+  for (const TAxsCount& c : kAxsCounts) {
+    std::size_t at = 0;
+    for (const TAxsGroup& g : AxsGroups()) {
+      if (std::string(g.Name) == c.Group) break;
+      at += 1 + g.Bytes.size();
+    }
+    const std::int32_t v = AxsValue(R[at + static_cast<std::size_t>(c.Record)], c.Value);
+    if (v < 0)
+      return "the count " + std::string(c.Name) + " in record " + std::to_string(c.Record) + " of " + c.Group +
+             " is " + std::to_string(v);
+    Layout.Counts[c.Name] = v;
+  }
+  if (k >= R.size()) return ends(k, "group BCBC");
+  if (!isName(k, "BCBC"))
+    return "its record " + std::to_string(k + 1) + " is not the name of group BCBC, which the Model reads there";
+  ++k;
+  const std::size_t first = k;
+  while (k < R.size() && R[k] != "BEQS") ++k;
+  Layout.Statements = k - first;
+  const std::int32_t numig = Layout.Counts["NUMIG"];
+  if (Layout.Statements != static_cast<std::size_t>(numig)) {
+    if (k >= R.size() && Layout.Statements < static_cast<std::size_t>(numig))
+      return ends(k, "statement record " + std::to_string(Layout.Statements + 1) + " of the " +
+                         std::to_string(numig) + " that the count NUMIG in record 2 of BENF gives");
+    return "group BCBC holds " + std::to_string(Layout.Statements) + " statement records, but the count NUMIG in " +
+           "record 2 of BENF is " + std::to_string(numig);
+  }
+  const char* before = "BCBC";
+  for (const char* phase : {"BEQS", "BBSL", "BUPD"}) {
+    while (k < R.size() && R[k] != phase) ++k;
+    if (k >= R.size()) return ends(R.size(), std::string("group ") + phase + ", after group " + before);
+    before = phase;
+  }
+  return "";
+}
+
+// The counts of the statement file that size a table of the table file:
+// the header holds one entry for each (FLUS one more). A translator writes
+// both files together, so a header that holds another number of entries
+// than the count says has lost or changed one of them.
+struct TAxsTable {
+  const char* Count;
+  const char* Header;
+  int Extra;
+};
+
+constexpr TAxsTable kAxsTables[] = {
+    {"NUMIG", "IGTP", 0},  {"TCSRIG", "CSRI", 0},       {"NUMIN", "INNM", 0},        {"NUMFM", "FSLM", 0},
+    {"NUMCS", "CSNM", 0},  {"NCSSTN", "CSTN", 0},       {"NUMFL", "FLUS", 1},        {"NUMST", "STNM", 0},
+    {"NUMSS", "SSLS", 0},  {"NUMRD", "RDFN", 0},        {"NUMWR", "WRFN", 0},        {"NUMDS", "DSLB", 0},
+    {"NUMTR", "TRF1", 0},  {"NUMVC", "VCNM", 0},        {"NVCSTN", "VSTN", 0},       {"TCSMVC", "CSMV", 0},
+    {"NUMCVC", "CVTP", 0}, {"NUMBVC", "BVTP", 0},       {"NUMEQ", "EQNM", 0},        {"NEQSTN", "ESTN", 0},
+    {"TOPEQOCCINFO", "EOIN", 0}, {"TOPVCOCCINFO", "VOIN", 0}, {"NUMCP", "CPCH", 0},
+};
+
+std::string CountOfTableDamage(const TAxsLayout& Layout, const std::string& Table) {
+  if (Layout.Counts.empty()) return "";  // a layout not read here
+  std::unique_ptr<kxhar::THarData> hd;
+  std::string e;
+  if (!kxhar::GetFileDetails(Table, hd, false, kxhar::hfbhError, e) || !hd) return "";
+  for (const TAxsTable& t : kAxsTables) {
+    const std::int32_t n = hd->FindHedNo(t.Header);
+    const kxhar::TKXHeader* h = n > 0 ? hd->GetHeadItem(n) : nullptr;
+    if (!h) continue;
+    const std::int64_t entries = h->OrgHeadType == "1C" ? h->OrigDims[7] : h->OrigDims[6] * h->OrigDims[7];
+    const auto c = Layout.Counts.find(t.Count);
+    if (c == Layout.Counts.end()) continue;
+    const std::int64_t need = static_cast<std::int64_t>(c->second) + t.Extra;
+    if (entries == need) continue;
+    const TAxsCount* at = std::find_if(std::begin(kAxsCounts), std::end(kAxsCounts),
+                                       [&](const TAxsCount& x) { return x.Name == c->first; });
+    return "the count " + c->first + " in record " + std::to_string(at->Record) + " of " + at->Group + " is " +
+           std::to_string(c->second) + ", but header " + t.Header + " of the table file " + Table + " holds " +
+           std::to_string(entries) + " entries" + (t.Extra ? " (one more than the count)" : "") +
+           " where the Model reads " + std::to_string(need);
+  }
+  // The argument lists of the condensed variables (VCST "c") and of those
+  // of the full solution (also "b") fill arrays the counts XCVCSN and
+  // XBVCSN size: each must hold the arguments (VNIN) of its variables.
+  std::unique_ptr<kxhar::THarData> two = std::make_unique<kxhar::THarData>();
+  std::int32_t found = 0;
+  bool all = false;
+  if (!kxhar::ReadListofHeadersFromHarFile(Table, {"VCST", "VNIN"}, found, all, two.get(), e) || !all) return "";
+  const kxhar::TKXHeader* vcst = two->GetHeadItem(two->FindHedNo("VCST"));
+  const kxhar::TKXHeader* vnin = two->GetHeadItem(two->FindHedNo("VNIN"));
+  if (!vcst || !vnin || vcst->StringMat.Root.IsEmpty()) return "";
+  std::int64_t condensed = 0, full = 0;
+  kxhar::TDims ix;
+  kxdyndim::ResetDimIx(ix, 1);
+  const std::int64_t n = std::min({vcst->OrigDims[7], vcst->StringMat.DimLen[7], vnin->OrigDims[6]});
+  for (std::int64_t v = 1; v <= n; ++v) {
+    ix[7] = v;
+    const std::string st = vcst->StringMat.GetValueNx(ix);
+    const std::int64_t args = std::max(vnin->GetIntArrElm(v, 1), 0);
+    if (!st.empty() && st[0] == 'c') condensed += args;
+    if (!st.empty() && (st[0] == 'c' || st[0] == 'b')) full += args;
+  }
+  for (const auto& [count, need, which] : {std::tuple{"XCVCSN", condensed, "condensed"},
+                                           std::tuple{"XBVCSN", full, "condensed and backsolved"}}) {
+    const std::int32_t v = Layout.Counts.at(count);
+    if (v >= need) continue;
+    return "the count " + std::string(count) + " in record 1 of BENF is " + std::to_string(v) + ", but the " + which +
+           " variables of the table file " + Table + " (headers VCST and VNIN) have " + std::to_string(need) +
+           " arguments";
   }
   return "";
 }
@@ -313,7 +527,13 @@ std::string MissingTableHeader(const std::vector<std::string>& Heads) {
 std::string ModelTableDamage(const std::string& Model) {
   if (IsFvsModel(Model)) return "";
   const std::string axs = ModelCompanion(Model, filekind::kAuxStatements);
-  if (const std::string why = StatementFileDamage(axs); !why.empty()) return DamagedModelFileText(Model, axs, why);
+  std::vector<std::string> records;
+  if (const std::string why = StatementFileDamage(axs, records); !why.empty())
+    return DamagedModelFileText(Model, axs, why);
+  TAxsLayout layout;
+  if (!records.empty())
+    if (const std::string why = StatementFileLayoutDamage(records, layout); !why.empty())
+      return DamagedModelFileText(Model, axs, why);
   const std::string aux = ModelCompanion(Model, filekind::kAuxTables);
   // A table file that does not open as one leaves the list to the .MIN file.
   kxhar::THarStream f;
@@ -330,6 +550,10 @@ std::string ModelTableDamage(const std::string& Model) {
   if (!kxhar::ListHeads(aux, heads, e)) return DamagedModelTableText(Model, aux, "ListHeads", e);
   if (const std::string missing = MissingTableHeader(heads); !missing.empty())
     return DamagedModelFileText(Model, aux, missing);
+  // Both files read: the statement file's counts against the tables they size.
+  if (!records.empty())
+    if (const std::string why = CountOfTableDamage(layout, aux); !why.empty())
+      return DamagedModelFileText(Model, axs, why);
   return "";
 }
 

@@ -322,9 +322,13 @@ bool GetKXTempDir(const std::string& SubDir, const std::string& ProbeFile, std::
   std::string sub = SubDir.empty() ? std::string("KXTEMP") : "KXTEMP/" + SubDir;
   std::vector<passed_over> passed;
   // One rule for every candidate: its names must fit the job files
-  // (TempFolderNameProblem), whatever variable gives it.
-  const bool ok = find_location({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kWindowsFolder}, "", sub,
-                                ProbeFile, false, false, 0, FolderRule::Private, Folder, Report, nullptr, &passed);
+  // (TempFolderNameProblem), whatever variable gives it. The session's
+  // runtime folder stands where /tmp stands without it: when it is refused,
+  // /tmp is still tried, as it would be with the variable unset.
+  const bool runtime = GetFolderString(kConstTemp, "") != KindName(kConstTemp);
+  const bool ok = find_location({kKXTempFolder, kTmpFolder, kTempFolder, kConstTemp, kNamedFolder, kWindowsFolder},
+                                runtime ? KindName(kConstTemp) : std::string(), sub, ProbeFile, false, false, 0,
+                                FolderRule::Private, Folder, Report, nullptr, &passed);
   if (PassedOver) *PassedOver = passed_over_lines("temporary folder", passed, Folder);
   return ok;
 }

@@ -126,7 +126,9 @@ TEST_F(LocdirsTest, TemporaryFolderIsTheUsersOwn) {
   const std::string uid = std::to_string(geteuid());
   fs::path shared = dir / "shared", elsewhere = dir / "elsewhere";
   fs::create_directories(elsewhere);
-  // Every candidate is the shared folder, so nothing outside the test's folder is touched.
+  // Every candidate of the environment is the shared folder; when it is
+  // refused, /tmp is the last one (as it is for a user), so /tmp's own
+  // folder of the user may be made.
   EnvGuard a("KXTEMP", shared.c_str()), b("TMP", shared.c_str()), c("TEMP", shared.c_str()),
       x("XDG_RUNTIME_DIR", shared.c_str());
   enum plant { nothing, link_top, link_sub, open_top, group_top, file_top, foreign_top };
@@ -183,8 +185,7 @@ TEST_F(LocdirsTest, TemporaryFolderIsTheUsersOwn) {
       EXPECT_TRUE(plat::sys::inside_owned_folder(folder));
       continue;
     }
-    EXPECT_FALSE(ok);
-    EXPECT_EQ(folder, "");
+    EXPECT_EQ(folder, ok ? "/tmp/KXTEMP-" + uid + "/job" : "") << report;
     std::string named = k.what == link_sub ? (top / "job").string() : top.string();
     EXPECT_NE(report.find("   Refused: the folder " + named + k.refused), std::string::npos) << report;
     EXPECT_TRUE(fs::is_empty(elsewhere));

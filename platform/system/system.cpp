@@ -192,13 +192,18 @@ std::string user_name() {
 
 bool folder_writeable(const std::string& folder) {
   if (folder.empty()) return false;
-  std::string pattern = no_trailing_slash(folder) + "/.dw.XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());  // created exclusively
-  if (fd < 0) return false;
-  close(fd);
-  return unlink(buf.data()) == 0;
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  bool ok = faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  if (ok) {
+    const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0)
+      close(fd);
+    else  // a file system without unnamed files: the rights' check stands
+      ok = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+  }
+  close(dir);
+  return ok;
 }
 
 unsigned plain_file_mode() {

@@ -638,23 +638,27 @@ void RemoveWhatStoppedRunsLeft() {
   if (st.BatchMode) AppendStringListToJobsLogFile(true, lines, 0);
 }
 
+// No job runs beside a part of an earlier one in its working folder (of
+// a copy that was killed, or of another copy): it waits for it, or stops
+// naming it. Taken before the first part is prepared: a start refused
+// writes nothing into the folder another run holds.
+bool TakeTheWorkingFolder(std::string& Why) {
+  const dravol::State& st = dravol::state;
+  std::string holding, unusable;
+  dravol::state.WorkingFolderRefusedJob = false;
+  if (appinstance::TakeWorkingFolderLock(dravol::SimRec().SimDir, st.KeepFolder, holding, unusable)) return true;
+  Why = !unusable.empty() ? "Cannot start the job since " + unusable + "."
+                          : "Cannot start the job since a part of an earlier job in the working folder " +
+                                dravol::SimRec().SimDir + " is still running: " + holding + ".";
+  dravol::state.WorkingFolderRefusedJob = true;
+  // A batch run names it once, as the reason its run ended.
+  if (!st.BatchMode) workarea::KXMsgDlg(Why, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+  return false;
+}
+
 bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
   const dravol::State& st = dravol::state;
   ClearWaitFormIfShowing();
-  // No job runs beside a part of an earlier one in its working folder (of
-  // a copy that was killed, or of another copy): it waits for it, or stops
-  // naming it.
-  std::string holding, unusable;
-  dravol::state.WorkingFolderRefusedJob = false;
-  if (!appinstance::TakeWorkingFolderLock(dravol::SimRec().SimDir, st.KeepFolder, holding, unusable)) {
-    Why = !unusable.empty() ? "Cannot start the job since " + unusable + "."
-                            : "Cannot start the job since a part of an earlier job in the working folder " +
-                                  dravol::SimRec().SimDir + " is still running: " + holding + ".";
-    dravol::state.WorkingFolderRefusedJob = true;
-    // A batch run names it once, as the reason its run ended.
-    if (!st.BatchMode) workarea::KXMsgDlg(Why, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
-    return false;
-  }
   // A batch run asks no one.
   if (!st.FewerMessages && !st.BatchMode) {
     // OK is the box's default: Enter starts the job, as a click on OK does
@@ -911,14 +915,15 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
     const TTolmekREFileNames& f = tolmekre.TolmekREStartFiles;
     A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
   }
+  const bool firstStart = Finished <= 0 && [&] {
+    for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s)
+      if (d.CurrentDosJobsArray[s].Running) return false;
+    return true;
+  }();
+  if (firstStart && !TakeTheWorkingFolder(ErrMsg)) return TStart::Stop;
   // Before the first file of the job is written: a working folder that
   // takes none stops the job, naming what is there and why.
-  if (Finished <= 0 && !inSSA && [&] {
-        for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s)
-          if (d.CurrentDosJobsArray[s].Running) return false;
-        return true;
-      }() && !WorkingFolderTakesTheJob(J, P, ErrMsg))
-    return TStart::Stop;
+  if (firstStart && !inSSA && !WorkingFolderTakesTheJob(J, P, ErrMsg)) return TStart::Stop;
   // The part is prepared from its record alone: its row and the run's state.
   const TPartRun part = PartRunOf(J, P, T, Y, slot.WorkingDir);
   if (!WritePartInput(part, A, release, slot, udc, ErrMsg)) return TStart::StartFailure;

@@ -2687,7 +2687,21 @@ TEST_F(ExampleDynamic, ALockThatCannotBeTheUsersRefusesBothRunsStartedAtOnce) {
 // named once, with its program, and the refused start writes nothing into
 // the folder.
 TEST_F(ExampleDynamic, OnlyTheUsersOwnRunsHoldAWorkingFolderAndARefusalWritesNothingThere) {
-  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  const bool nobody = ::geteuid() == 0 && fs::exists("/usr/bin/setpriv") && fs::exists("/usr/bin/flock");
+  // As root the working folder lies where the user nobody may reach it
+  // (the tests' temporary folder may be closed to others).
+  struct Reach {
+    fs::path top;
+    ~Reach() {
+      std::error_code ec;
+      if (!top.empty()) fs::remove_all(top, ec);
+    }
+  } reach;
+  if (nobody) {
+    reach.top = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_reach_");
+    fs::permissions(reach.top, fs::perms::owner_all | fs::perms::others_exec);
+  }
+  const fs::path w = (nobody ? reach.top : dir) / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
   lay_out(w);
   fs::create_directories(keep);
   auto names = [&] {
@@ -2714,8 +2728,7 @@ TEST_F(ExampleDynamic, OnlyTheUsersOwnRunsHoldAWorkingFolderAndARefusalWritesNot
     return pid;
   };
   std::string out, log;
-  if (::geteuid() == 0 && fs::exists("/usr/bin/setpriv") && fs::exists("/usr/bin/flock")) {
-    fs::permissions(dir, fs::perms::others_exec, fs::perm_options::add);
+  if (nobody) {
     const pid_t theirs = hold({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
                                "/usr/bin/flock", "-o", "-n", w.string(), "/bin/sleep", "60"},
                               w);
@@ -2723,7 +2736,6 @@ TEST_F(ExampleDynamic, OnlyTheUsersOwnRunsHoldAWorkingFolderAndARefusalWritesNot
     EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
     ::kill(theirs, SIGKILL);
     ::waitpid(theirs, nullptr, 0);
-    fs::permissions(dir, fs::perms::others_exec, fs::perm_options::remove);
   } else {
     ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
   }

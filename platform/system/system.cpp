@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -197,10 +198,23 @@ bool folder_writeable(const std::string& folder) {
   bool ok = faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) == 0;
   if (ok) {
     const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd >= 0)
+    if (fd >= 0) {
       close(fd);
-    else  // a file system without unnamed files: the rights' check stands
-      ok = errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL;
+    } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+      // A file system without unnamed files (the rights' check passes for
+      // root everywhere): a named probe, made and removed with the stop
+      // signals held, so that no stop comes between the two.
+      sigset_t stops, old;
+      sigemptyset(&stops);
+      for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
+      pthread_sigmask(SIG_BLOCK, &stops, &old);
+      std::string pattern = no_trailing_slash(folder) + "/.dw.XXXXXX";
+      const int probe = mkostemp(pattern.data(), O_CLOEXEC);
+      ok = probe >= 0 && close(probe) == 0 && unlink(pattern.c_str()) == 0;
+      pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    } else {
+      ok = false;
+    }
   }
   close(dir);
   return ok;

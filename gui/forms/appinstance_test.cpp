@@ -172,10 +172,11 @@ TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
   plat::proc::close_handle(s.handle);
   EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::seconds(10)));
   EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
-  // Nothing was written into the working folder.
-  EXPECT_EQ(::rmdir(work.c_str()), 0);
+  // Nothing was written into the working folder (made before it goes, the
+  // next folder cannot take its inode and so its lock's name).
   const std::string work2 = t.str() + "/work2";
   ASSERT_EQ(::mkdir(work2.c_str(), 0755), 0);
+  EXPECT_EQ(::rmdir(work.c_str()), 0);
   const std::string other = locks + "/" + appinstance::WorkingFolderLockName(work2);
   ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
   EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work2, locks, holding, unusable, std::chrono::milliseconds(100)));

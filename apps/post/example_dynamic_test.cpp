@@ -2544,7 +2544,8 @@ TEST_F(ExampleDynamic, TheRunStartedAtOnceAfterAKillNeverRunsBesideItsParts) {
 // immutable file (root alone can make one), and the runtime folder's
 // single-instance lock dravolin.lock a folder or a dangling link. Two batch
 // jobs of that lock started at one moment (their other folders apart): both
-// refused, exit 1, naming the lock and why; no part of either runs.
+// refused, exit 1, naming the lock and why; no part of either runs, and
+// neither passes the temporary folder they share over for the other.
 TEST_F(ExampleDynamic, ALockThatCannotBeTheUsersRefusesBothRunsStartedAtOnce) {
   struct Case {
     std::string name;
@@ -2638,6 +2639,9 @@ TEST_F(ExampleDynamic, ALockThatCannotBeTheUsersRefusesBothRunsStartedAtOnce) {
                                  " cannot be taken: " + c.why + "."))
           << out;
       EXPECT_FALSE(fs::exists(w[j] / "bs1b-2021.sl4"));
+      // Nor does either pass over the temporary folder they share for the
+      // other's check whether it can be written.
+      EXPECT_THAT(out, Not(HasSubstr("The temporary folder "))) << out;
     }
   };
   int n = 0;

@@ -980,6 +980,14 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
       StopBigSimJob();
       CleanUpAfterBigSimJob(false);
     }
+    // A job stopped with no part running lets its working folder go: a
+    // window left open would hold it against the user's other runs.
+    bool anyRunning = false;
+    for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s) anyRunning = anyRunning || d.CurrentDosJobsArray[s].Running;
+    if (!anyRunning) {
+      std::string holding, unusable;
+      (void)appinstance::TakeWorkingFolderLock("", "", holding, unusable);
+    }
     return false;
   };
   auto startFailure = [&](const std::string& Err) {

@@ -1,11 +1,14 @@
 #include "runtime/file_make.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -160,6 +163,44 @@ int make_temp_beside(const std::string& target, std::string& tmp) {
     note_in_flight(tmp);
   }
   return fd;
+}
+
+namespace {
+
+// "." + a name + "." + the six letters or digits mkostemp puts in place of
+// "XXXXXX". Six small letters or six digits are a word or a number of the
+// user's (".notes.backup"), not what mkostemp draws.
+bool is_temp_beside_name(const std::string& n) {
+  constexpr std::size_t kTail = 7;  // "." and six
+  if (n.size() < 2 + kTail || n[0] != '.' || n[n.size() - kTail] != '.') return false;
+  bool lower = true, digits = true;
+  for (std::size_t i = n.size() - 6; i < n.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(n[i]);
+    if (!std::isalnum(c)) return false;
+    lower = lower && std::islower(c);
+    digits = digits && std::isdigit(c);
+  }
+  return !lower && !digits;
+}
+
+}  // namespace
+
+std::vector<std::string> remove_left_temporaries(const std::string& folder) {
+  std::vector<std::string> removed;
+  DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str());
+  if (d == nullptr) return removed;
+  const int dfd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    if (!is_temp_beside_name(n)) continue;
+    struct stat sb {};
+    if (::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid())
+      continue;
+    if (::unlinkat(dfd, n.c_str(), 0) == 0) removed.push_back(n);
+  }
+  ::closedir(d);
+  std::sort(removed.begin(), removed.end());
+  return removed;
 }
 
 void note_in_flight(const std::string& name) {

@@ -27,6 +27,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace rt {
 
@@ -56,6 +57,14 @@ bool is_link(const std::string& name);
 // errno on failure. The file is in flight (below) until it is renamed over
 // its name or removed through `commit_temp` or `discard_temp`.
 int make_temp_beside(const std::string& target, std::string& tmp);
+
+// The temporaries make_temp_beside made in FOLDER that are still there:
+// regular files of this user named "." + a name + "." + six letters or
+// digits (not six small letters nor six digits: a user's ".notes.backup").
+// Only a run that knows no maker of them still runs (it holds the
+// lock of the folder's runs) removes them: a program killed (SIGKILL, a
+// crash) while it wrote one had no way to. The names removed, in order.
+std::vector<std::string> remove_left_temporaries(const std::string& folder);
 
 // Files in flight: the temporaries a program is writing beside the names
 // they will replace. A program stopped by a signal removes them on its way

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -263,6 +267,26 @@ class ExampleDynamic : public ::testing::Test {
     Out = slurp(W / "terminal.out");
     Log = slurp(dir / "keep" / "KXKEEP" / "Dravolinkeep" / "BatchJobs.log");
     return code;
+  }
+  // dravolin ARGS started (not waited for) in W as run_batch runs it, with
+  // KXKEEP and the runtime folder given; what it prints, standard error
+  // too, goes to W/terminal.out.
+  pid_t start_batch(const fs::path& W, const fs::path& Keep, const fs::path& Runtime,
+                    const std::vector<std::string>& Args = {"base", "2021-2021", "minicge-dyn.ds1"}) {
+    std::vector<std::string> a{"-k", "10", "300"};
+    a.insert(a.end(), as_user.begin(), as_user.end());
+    a.push_back("/usr/bin/env");
+    for (std::string& e : dravolin_env(Args)) {
+      if (e.rfind("KXKEEP=", 0) == 0) e = "KXKEEP=" + Keep.string();
+      if (e.rfind("XDG_RUNTIME_DIR=", 0) == 0) e = "XDG_RUNTIME_DIR=" + Runtime.string();
+      a.push_back(std::move(e));
+    }
+    return kx_testing::start_program("/usr/bin/timeout", a, W, true);
+  }
+  static int exit_code_of(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
   // A folder under dir of `length` characters, in parts of at most 60.
   fs::path of_length(const std::string& name, std::size_t length) const {
@@ -2742,7 +2766,9 @@ TEST_F(ExampleDynamic, StopsAtAPartsStartLeaveNoHalfMadeFileAndSayHowTheJobStopp
       ::kill(job, signals[k]);
       ::waitpid(job, &status, 0);
     }
-    for (const fs::path& d : {w, keep})
+    // Nor in the folder KXKEEP names (the audit log's) and the temporary
+    // folder, where the checks whether a folder can be written look.
+    for (const fs::path& d : {w, keep, dir / "keep", dir / "temp" / "KXTEMP" / "Dravolintemp"})
       for (const auto& e : fs::directory_iterator(d))
         EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
     if (!WIFSIGNALED(status)) continue;  // the job had ended before the stop
@@ -2853,6 +2879,300 @@ TEST_F(ExampleDynamic, TheRunStartedAtOnceAfterAKillNeverRunsBesideItsParts) {
   EXPECT_THAT(log, HasSubstr("Job ended successfully")) << log << out;
   for (const char* f : {"bs1b-2021.sl4", "bs1b-2023.sl4", "bs1b-br1r-pl1p-2023.sl4", "BS1B-BR1R-PL1P-devc.csv"})
     EXPECT_TRUE(fs::exists(w / f)) << f;
+}
+
+// A lock that is there but cannot be the user's: the keep folder's
+// dravolin-keep.lock a folder, a dangling link, a link to another user's
+// file, another user's 0600 file, the user's own file with mode 000 (as
+// root, which opens any file, the runs are the user nobody's) or an
+// immutable file (root alone can make one), and the runtime folder's
+// single-instance lock dravolin.lock a folder or a dangling link. Two batch
+// jobs of that lock started at one moment (their other folders apart): both
+// refused, exit 1, naming the lock and why; no part of either runs, and
+// neither passes the temporary folder they share over for the other.
+TEST_F(ExampleDynamic, ALockThatCannotBeTheUsersRefusesBothRunsStartedAtOnce) {
+  struct Case {
+    std::string name;
+    bool keep;  // the keep folder's lock, else the single-instance lock
+    std::string why;
+    std::function<bool(const fs::path&)> plant;  // given the lock's name; false: cannot be made here
+    bool as_nobody = false;                      // as root, the runs are nobody's
+  };
+  const bool root = ::geteuid() == 0;
+  const fs::path nowhere = dir / "nowhere";
+  auto theirs = [&](const fs::path& f) {
+    std::ofstream(f) << "theirs\n";
+    return ::chmod(f.c_str(), 0600) == 0 && ::chown(f.c_str(), 65534, 65534) == 0;
+  };
+  std::vector<fs::path> immutable;
+  const std::vector<Case> cases = {
+      {"a folder", true, "it is a folder", [](const fs::path& l) { return fs::create_directory(l); }},
+      {"a dangling link", true, "it is a symbolic link",
+       [&](const fs::path& l) {
+         fs::create_symlink(nowhere, l);
+         return true;
+       }},
+      {"a link to another user's file", true, "it is a symbolic link",
+       [&](const fs::path& l) {
+         const fs::path target = root ? dir / "theirs" : fs::path("/etc/passwd");
+         if (root && !theirs(target)) return false;
+         fs::create_symlink(target, l);
+         return true;
+       }},
+      {"another user's 0600 file", true, "it is another user's file",
+       [&](const fs::path& l) { return root && theirs(l); }},
+      {"an immutable file", true, "Operation not permitted",
+       [&](const fs::path& l) {
+         std::ofstream(l) << "";
+         const int fd = ::open(l.c_str(), O_RDONLY);
+         int flags = 0;
+         const bool made = root && fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+         if (fd >= 0) ::close(fd);
+         if (made) immutable.push_back(l);
+         return made;
+       }},
+      {"the single-instance lock a folder", false, "it is a folder",
+       [](const fs::path& l) { return fs::create_directory(l); }},
+      {"the single-instance lock a dangling link", false, "it is a symbolic link",
+       [&](const fs::path& l) {
+         fs::create_symlink(nowhere, l);
+         return true;
+       }},
+      {"the user's own file with mode 000", true, "Permission denied",
+       [](const fs::path& l) {
+         std::ofstream(l) << "";
+         return ::chmod(l.c_str(), 0) == 0;
+       },
+       true},
+  };
+  // Two runs of one lock, at once; the folders of case N.
+  auto both = [&](const Case& c, int n) {
+    SCOPED_TRACE(c.name);
+    const fs::path k = dir / ("k" + std::to_string(n)), keep = k / "KXKEEP" / "Dravolinkeep";
+    const fs::path runtime = dir / ("r" + std::to_string(n));
+    fs::path w[2], kx[2], rt[2];
+    for (int j = 0; j < 2; ++j) {
+      w[j] = dir / ("job" + std::to_string(n) + "-" + std::to_string(j));
+      kx[j] = c.keep ? k : dir / ("k" + std::to_string(n) + "-" + std::to_string(j));
+      rt[j] = c.keep ? dir / ("r" + std::to_string(n) + "-" + std::to_string(j)) : runtime;
+    }
+    return std::make_tuple(keep, runtime, std::vector<fs::path>{w[0], w[1]}, std::vector<fs::path>{kx[0], kx[1]},
+                           std::vector<fs::path>{rt[0], rt[1]});
+  };
+  auto lay = [&](const Case& c, int n) {
+    auto [keep, runtime, w, kx, rt] = both(c, n);
+    for (int j = 0; j < 2; ++j) {
+      lay_out(w[j]);
+      fs::create_directories(kx[j] / "KXKEEP" / "Dravolinkeep");
+      fs::create_directories(rt[j]);
+      fs::permissions(rt[j], fs::perms::owner_all);
+    }
+  };
+  auto run_both = [&](const Case& c, int n) {
+    auto [keep, runtime, w, kx, rt] = both(c, n);
+    SCOPED_TRACE(c.name);
+    const fs::path lock = c.keep ? keep / "dravolin-keep.lock" : runtime / "dravolin.lock";
+    const pid_t a = start_batch(w[0], kx[0], rt[0]), b = start_batch(w[1], kx[1], rt[1]);
+    const int code[2] = {exit_code_of(a), exit_code_of(b)};
+    for (int j = 0; j < 2; ++j) {
+      const std::string out = slurp(w[j] / "terminal.out");
+      EXPECT_EQ(code[j], 1) << out;
+      EXPECT_THAT(out, HasSubstr(std::string("Cannot run since the ") +
+                                 (c.keep ? "keep folder's lock " : "single-instance lock ") + lock.string() +
+                                 " cannot be taken: " + c.why + "."))
+          << out;
+      EXPECT_FALSE(fs::exists(w[j] / "bs1b-2021.sl4"));
+      // Nor does either pass over the temporary folder they share for the
+      // other's check whether it can be written.
+      EXPECT_THAT(out, Not(HasSubstr("The temporary folder "))) << out;
+    }
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    if (c.as_nobody && root) continue;
+    lay(c, n);
+    auto [keep, runtime, w, kx, rt] = both(c, n);
+    if (!c.plant(c.keep ? keep / "dravolin-keep.lock" : runtime / "dravolin.lock")) {
+      std::cout << "[ SKIPPED  ] " << c.name << ": the test cannot make it here\n";
+      continue;
+    }
+    run_both(c, n);
+  }
+  for (const fs::path& l : immutable) {
+    const int fd = ::open(l.c_str(), O_RDONLY);
+    int flags = 0;
+    if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+      flags &= ~FS_IMMUTABLE_FL;
+      ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  if (!root) return;
+  if (!become_nobody()) GTEST_SKIP() << "running as root, and no setpriv or no user nobody to run the job as";
+  n = 0;
+  for (const Case& c : cases) {
+    ++n;
+    if (!c.as_nobody) continue;
+    lay(c, n);
+    hand_to_nobody();
+    if (HasFatalFailure()) return;
+    auto [keep, runtime, w, kx, rt] = both(c, n);
+    const fs::path lock = keep / "dravolin-keep.lock";
+    ASSERT_TRUE(c.plant(lock));
+    ASSERT_EQ(::chown(lock.c_str(), other->pw_uid, other->pw_gid), 0);
+    run_both(c, n);
+  }
+  back_from_nobody();
+}
+
+// The working folder's lock is the user's own: another user who may read
+// the folder and locks it (flock on the folder, as root the user nobody)
+// holds no job back. A process of the user's that holds it (a part of a
+// run of another keep folder, whose locks lie apart; a copy of the same
+// keep folder that holds its lock file there) holds the job back and is
+// named once, with its program, and the refused start writes nothing into
+// the folder.
+TEST_F(ExampleDynamic, OnlyTheUsersOwnRunsHoldAWorkingFolderAndARefusalWritesNothingThere) {
+  const bool nobody = ::geteuid() == 0 && fs::exists("/usr/bin/setpriv") && fs::exists("/usr/bin/flock");
+  // As root the working folder lies where the user nobody may reach it
+  // (the tests' temporary folder may be closed to others).
+  struct Reach {
+    fs::path top;
+    ~Reach() {
+      std::error_code ec;
+      if (!top.empty()) fs::remove_all(top, ec);
+    }
+  } reach;
+  if (nobody) {
+    reach.top = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_reach_");
+    fs::permissions(reach.top, fs::perms::owner_all | fs::perms::others_exec);
+  }
+  const fs::path w = (nobody ? reach.top : dir) / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  auto names = [&] {
+    std::vector<std::string> n;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(w))
+      if (e.path().filename() != "terminal.out")
+        n.push_back(e.path().filename().string() + " " + std::to_string(fs::file_size(e.path(), ec)));
+    std::sort(n.begin(), n.end());
+    return n;
+  };
+  auto held = [](const fs::path& f) {
+    const int fd = ::open(f.c_str(), O_RDONLY);
+    const bool taken = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+    if (fd >= 0) ::close(fd);
+    return taken;
+  };
+  // Starts HOLDER, which locks FILE (flock -o: the program it runs does
+  // not hold the lock with it); waits until it does.
+  auto hold = [&](std::vector<std::string> holder, const fs::path& file) {
+    const pid_t pid = kx_testing::start_program(holder[0], {holder.begin() + 1, holder.end()}, dir);
+    for (int i = 0; i < 400 && !held(file); ++i) ::usleep(10000);
+    EXPECT_TRUE(held(file)) << file;
+    return pid;
+  };
+  std::string out, log;
+  if (nobody) {
+    const pid_t theirs = hold({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                               "/usr/bin/flock", "-o", "-n", w.string(), "/bin/sleep", "60"},
+                              w);
+    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
+    EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+    ::kill(theirs, SIGKILL);
+    ::waitpid(theirs, nullptr, 0);
+  } else {
+    ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
+  }
+  struct stat ws {};
+  ASSERT_EQ(::stat(w.c_str(), &ws), 0);
+  const fs::path lock = keep / ("dravolin-work-" + std::to_string(ws.st_dev) + "-" + std::to_string(ws.st_ino) + ".lock");
+  struct Holder {
+    std::string name;
+    fs::path locked;
+    fs::path kxkeep;  // the refused run's KXKEEP
+  };
+  for (const Holder& h : {Holder{"the folder, by a run of another keep folder", w, dir / "other"},
+                          Holder{"its lock file in the keep folder, by a copy of it", lock, {}}}) {
+    SCOPED_TRACE(h.name);
+    if (h.locked == lock) std::ofstream(lock) << "";
+    const std::vector<std::string> before = names();
+    const pid_t mine = hold({"/usr/bin/flock", "-o", "-n", h.locked.string(), "/bin/sleep", "60"}, h.locked);
+    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, h.kxkeep, false, true), 1) << out;
+    const std::string refusal = "Cannot start the job since a part of an earlier job in the working folder " +
+                                w.string() + " is still running: process " + std::to_string(mine) +
+                                " (/usr/bin/flock -o -n " + h.locked.string() + " /bin/sleep 60).";
+    EXPECT_THAT(out, HasSubstr(refusal)) << out;
+    EXPECT_EQ(out.find(refusal), out.rfind(refusal)) << out;
+    EXPECT_EQ(names(), before);
+    ::kill(mine, SIGKILL);
+    ::waitpid(mine, nullptr, 0);
+  }
+}
+
+// A temporary folder that an earlier run saved (TempDir= in the keep
+// folder's Dravolin.ini) is held to the names' rule as every other source
+// is: one whose name is too long for the job's names, or holds a marker
+// the model replaces, is passed over for the environment's with the same
+// one line, and nothing of the job goes into it.
+TEST_F(ExampleDynamic, ASavedTemporaryFolderWhoseNameBreaksTheRuleIsPassedOverWithItsLine) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  const fs::path used = dir / "temp" / "KXTEMP" / "Dravolintemp";
+  lay_out(w);
+  struct Case {
+    fs::path saved;
+    std::string why;  // the start of why, after "cannot be used ("
+  };
+  const std::vector<Case> cases = {
+      {of_length("long", 225), "its name is 225 characters long: the names of the files in it would be longer "},
+      {dir / "t<CMF>z", "its name holds "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.saved.string());
+    fs::create_directories(c.saved);
+    fs::permissions(c.saved, fs::perms::owner_all);
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Options]\nDravolVersion=382\n[Environment]\nTempDir=" << c.saved.string()
+                                         << "\n";
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true), 0) << out;
+    const std::string line = "The temporary folder " + c.saved.string() + " cannot be used (" + c.why;
+    EXPECT_THAT(out, HasSubstr(line)) << out;
+    EXPECT_EQ(out.find(line), out.rfind(line)) << out;
+    EXPECT_THAT(out, HasSubstr("), so " + used.string() + " is used.")) << out;
+    EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+    EXPECT_TRUE(fs::is_empty(c.saved));
+  }
+}
+
+// What a killed run (SIGKILL, a crash) left half-made, the hidden
+// temporary files of the system's own naming in the keep folder and the
+// working folder, goes with the next job of those folders, each named in
+// its logs; a hidden file of the user's of another form stays.
+TEST_F(ExampleDynamic, TheTemporariesAKilledRunLeftGoWithTheNextJobAndAreNamed) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\n";
+  const std::vector<fs::path> left = {keep / ".base.ini.ZzRZz6", w / ".bs1b-2021.sl4.Ab3dE9", w / ".dw.x1Y2z3"};
+  const std::vector<fs::path> users = {w / ".notes.backup", w / ".seen", keep / ".base.ini.123456"};
+  for (const fs::path& f : left) std::ofstream(f) << "half";
+  for (const fs::path& f : users) std::ofstream(f) << "mine";
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
+  const std::string jobs = slurp(keep / "bigjobs.log");
+  for (const fs::path& f : left) {
+    SCOPED_TRACE(f.string());
+    EXPECT_FALSE(fs::exists(f));
+    const std::string line = "Removed " + f.string() + ", a temporary file that a stopped run left half-made.";
+    EXPECT_THAT(log, HasSubstr(line + "\r\n")) << log;
+    EXPECT_THAT(jobs, HasSubstr(line + "\r\n")) << jobs;
+  }
+  for (const fs::path& f : users) EXPECT_EQ(slurp(f), "mine") << f;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
 }
 
 }  // namespace

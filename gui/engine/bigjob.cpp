@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
@@ -38,6 +39,7 @@
 #include "gui/state/jobtable.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/filekinds.h"
+#include "gui/support/kxauditlog.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
@@ -109,8 +111,8 @@ void InitialiseAfterJobFinished() {
   NoteJobsLogBlock(false);
   // The working folder's lock is let go; parts still ending hold it
   // until they have ended.
-  std::string ignored;
-  (void)appinstance::TakeWorkingFolderLock("", ignored);
+  std::string ignored, unusable;
+  (void)appinstance::TakeWorkingFolderLock("", "", ignored, unusable);
   dravol::state.StartedJob = 0;
   SetJobTimer(false);
   engine.BigJobDetails.Running = false;
@@ -641,19 +643,48 @@ bool WorkingFolderTakesTheJob(const std::string& FirstJob, const std::string& Fi
   return false;
 }
 
+// The temporaries a killed run (SIGKILL, a crash) left half-made in the
+// keep folder and the working folder go, each named in the logs. Only
+// while this run holds the folder's lock: then no run that could be
+// writing one is running (the parts of a killed run hold the locks with
+// it until they end).
+void RemoveWhatStoppedRunsLeft() {
+  const dravol::State& st = dravol::state;
+  std::vector<std::string> lines;
+  auto sweep = [&](const std::string& Folder) {
+    for (const std::string& n : rt::remove_left_temporaries(Folder))
+      lines.push_back("Removed " + kxsysutils::MakeFullFileName(Folder, n) +
+                      ", a temporary file that a stopped run left half-made.");
+  };
+  if (appinstance::KeepFolderLockHeld(st.KeepFolder)) sweep(st.KeepFolder);
+  sweep(dravol::SimRec().SimDir);
+  if (lines.empty()) return;
+  for (const std::string& l : lines) kxauditlog::WriteAuditLog(l, kxauditlog::atInfo);
+  if (st.AddtoJobsLogFile1) AppendStringListToJobsLogFile(false, lines, 0);
+  if (st.BatchMode) AppendStringListToJobsLogFile(true, lines, 0);
+}
+
+// No job runs beside a part of an earlier one in its working folder (of
+// a copy that was killed, or of another copy): it waits for it, or stops
+// naming it. Taken before the first part is prepared: a start refused
+// writes nothing into the folder another run holds.
+bool TakeTheWorkingFolder(std::string& Why) {
+  const dravol::State& st = dravol::state;
+  std::string holding, unusable;
+  dravol::state.WorkingFolderRefusedJob = false;
+  if (appinstance::TakeWorkingFolderLock(dravol::SimRec().SimDir, st.KeepFolder, holding, unusable)) return true;
+  Why = !unusable.empty() ? "Cannot start the job since " + unusable + "."
+                          : "Cannot start the job since a part of an earlier job in the working folder " +
+                                dravol::SimRec().SimDir + " is still running: " + holding + ".";
+  dravol::state.WorkingFolderRefusedJob = true;
+  // A batch run names it once, as the reason its run ended.
+  if (!st.BatchMode) workarea::KXMsgDlg(Why, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+  return false;
+}
+
 bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPart, std::string& Why) {
   const dravol::State& st = dravol::state;
   ClearWaitFormIfShowing();
-  // No job runs beside a part of an earlier one in its working folder (of
-  // a copy that was killed, or of another copy): it waits for it, or stops
-  // naming it.
-  std::string holding;
-  if (!appinstance::TakeWorkingFolderLock(dravol::SimRec().SimDir, holding)) {
-    workarea::KXMsgDlg("Cannot start the job since a part of an earlier job in the working folder " +
-                           dravol::SimRec().SimDir + " is still running: " + holding + ".",
-                       wnd::mtError, wnd::Btn(wnd::mbOK), 0);
-    return false;
-  }
   // A batch run asks no one.
   if (!st.FewerMessages && !st.BatchMode) {
     // OK is the box's default: Enter starts the job, as a click on OK does
@@ -682,6 +713,7 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
     if (engine.FirstSlot == 2 && engine.LastSlot == 2) lines.push_back("  [Allowing just one job (job number 2).]");
     if (AppendStringListToJobsLogFile(false, lines, 0)) NoteJobsLogBlock(true);
   }
+  RemoveWhatStoppedRunsLeft();
   if (!ssa::state.SSARunning && !HandleOldOutputs(FirstJob, FirstPart, Why)) return false;
   return true;
 }
@@ -909,14 +941,15 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
     const TTolmekREFileNames& f = tolmekre.TolmekREStartFiles;
     A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
   }
+  const bool firstStart = Finished <= 0 && [&] {
+    for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s)
+      if (d.CurrentDosJobsArray[s].Running) return false;
+    return true;
+  }();
+  if (firstStart && !TakeTheWorkingFolder(ErrMsg)) return TStart::Stop;
   // Before the first file of the job is written: a working folder that
   // takes none stops the job, naming what is there and why.
-  if (Finished <= 0 && !inSSA && [&] {
-        for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s)
-          if (d.CurrentDosJobsArray[s].Running) return false;
-        return true;
-      }() && !WorkingFolderTakesTheJob(J, P, ErrMsg))
-    return TStart::Stop;
+  if (firstStart && !inSSA && !WorkingFolderTakesTheJob(J, P, ErrMsg)) return TStart::Stop;
   // The part is prepared from its record alone: its row and the run's state.
   const TPartRun part = PartRunOf(J, P, T, Y, slot.WorkingDir);
   if (!WritePartInput(part, A, release, slot, udc, ErrMsg)) return TStart::StartFailure;
@@ -972,6 +1005,14 @@ bool StartNextDosJobs(int Finished, bool NewSSASim) {
     if (d.Running) {
       StopBigSimJob();
       CleanUpAfterBigSimJob(false);
+    }
+    // A job stopped with no part running lets its working folder go: a
+    // window left open would hold it against the user's other runs.
+    bool anyRunning = false;
+    for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s) anyRunning = anyRunning || d.CurrentDosJobsArray[s].Running;
+    if (!anyRunning) {
+      std::string holding, unusable;
+      (void)appinstance::TakeWorkingFolderLock("", "", holding, unusable);
     }
     return false;
   };

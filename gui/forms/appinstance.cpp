@@ -39,22 +39,78 @@ std::string current_name;
 int keep_fd = -1;
 std::string keep_folder;
 int work_fd = -1;
+int work_dir_fd = -1;
 
-// Opens and locks FILE (exclusive, not waiting): the descriptor, -1 with
-// errno EWOULDBLOCK when another process holds it, -1 with the reason
-// otherwise.
-int LockFile(const std::string& file) {
-  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
-  const int e = errno;
-  ::close(fd);
-  errno = e;
-  return -1;
+// Opens the lock file FILE, made (mode 0600) when missing: the descriptor,
+// or -1 with why it cannot serve as this user's lock in WHY. Only a plain
+// file of the user's that the user may write is a lock: a folder, a link
+// (dangling, or to a file of someone else's), a pipe, another user's file
+// or one the user may not open cannot be locked as the user's own, and a
+// program that went on without it would run beside another over the same
+// files. MISSING is set when nothing was there and nothing could be made
+// (a folder that takes no file).
+int OpenLock(const std::string& file, std::string& why, bool* missing = nullptr) {
+  why.clear();
+  if (missing) *missing = false;
+  struct stat st {};
+  const bool there = ::lstat(file.c_str(), &st) == 0;
+  if (there) {
+    if (S_ISLNK(st.st_mode)) why = "it is a symbolic link";
+    else if (S_ISDIR(st.st_mode)) why = "it is a folder";
+    else if (!S_ISREG(st.st_mode)) why = "it is not a plain file";
+    else if (st.st_uid != ::geteuid()) why = "it is another user's file";
+    if (!why.empty()) return -1;
+  }
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    if (missing) *missing = !there;
+    return -1;
+  }
+  struct stat got {};
+  if (::fstat(fd, &got) != 0 || !S_ISREG(got.st_mode) || got.st_uid != ::geteuid()) {
+    ::close(fd);
+    why = "it is not a plain file of the user's";
+    return -1;
+  }
+  // Whoever else may open it could hold it against the user's runs.
+  if ((got.st_mode & 07777) != 0600) (void)::fchmod(fd, 0600);
+  return fd;
 }
 
-// The processes of this user that have FILE open: pid and command line.
-std::vector<std::pair<pid_t, std::string>> Holders(const std::string& file) {
+// The path still names the file FD has open: nobody removed it (a stale
+// lock swept away) and made another in its place.
+bool SameFile(int fd, const std::string& path) {
+  struct stat a {}, b {};
+  return ::fstat(fd, &a) == 0 && ::lstat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Opens and locks FILE (exclusive, not waiting): the descriptor, -1 with
+// errno EWOULDBLOCK when another process holds it, -1 with why not in WHY
+// otherwise.
+int LockFile(const std::string& file, std::string& why) {
+  for (;;) {
+    const int fd = OpenLock(file, why);
+    if (fd < 0) {
+      errno = EINVAL;
+      return -1;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (SameFile(fd, file)) return fd;
+      ::close(fd);
+      continue;
+    }
+    const int e = errno;
+    ::close(fd);
+    if (e != EWOULDBLOCK) why = std::strerror(e);
+    errno = e == EWOULDBLOCK ? EWOULDBLOCK : EINVAL;
+    return -1;
+  }
+}
+
+// The processes that have FILE open: pid and command line. OWN: only this
+// user's (a process of another user is never the user's run).
+std::vector<std::pair<pid_t, std::string>> Holders(const std::string& file, bool own = false) {
   std::vector<std::pair<pid_t, std::string>> found;
   struct stat want {};
   if (::stat(file.c_str(), &want) != 0) return found;
@@ -63,6 +119,8 @@ std::vector<std::pair<pid_t, std::string>> Holders(const std::string& file) {
     const std::string name = it->path().filename().string();
     if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
     if (name == std::to_string(::getpid())) continue;
+    struct stat proc {};
+    if (own && (::stat(it->path().c_str(), &proc) != 0 || proc.st_uid != ::geteuid())) continue;
     std::error_code fe;
     bool holds = false;
     for (fs::directory_iterator f(it->path() / "fd", fe), fend; !fe && f != fend; f.increment(fe)) {
@@ -97,6 +155,28 @@ void OwnKeepLock(int fd) {
   const std::string me = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, me.data(), me.size(), 0);
   plat::proc::keep_open_in_parts(fd);
+}
+
+constexpr const char* kWorkLockInfix = "-work-";
+
+// The working folders' locks in the keep folder FOLDER that nobody holds
+// go: one is made for each working folder a job ran in. A lock is removed
+// only while this process holds it, and a taker checks that the name
+// still names the file it locked, so a lock swept away is never taken by
+// one run while another takes the new one.
+void SweepWorkingFolderLocks(const std::string& Folder) {
+  const std::string prefix = InstanceName(current_name) + kWorkLockInfix;
+  std::error_code ec;
+  for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.compare(0, prefix.size(), prefix) != 0 || !name.ends_with(".lock")) continue;
+    const std::string file = it->path().string();
+    std::string why;
+    const int fd = LockFile(file, why);
+    if (fd < 0) continue;
+    ::unlink(file.c_str());
+    ::close(fd);
+  }
 }
 
 bool SameUser(int fd) {
@@ -153,24 +233,32 @@ TAppInstanceRec CheckInstance(const std::string& Name) {
   TAppInstanceRec r;
   std::string folder = InstanceFolder();
   std::string file = folder + "/" + InstanceName(Name) + ".lock";
-  int fd = folder.empty() ? -1 : ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    // Without a lock the program goes on as the first copy.
-    kxauditlog::WriteAuditLog("Single-instance lock " + file + " cannot be made: " + std::strerror(errno),
-                              kxauditlog::atWarning);
+  std::string why;
+  bool missing = false;
+  const int fd = folder.empty() ? -1 : OpenLock(file, why, &missing);
+  if (fd < 0 && (folder.empty() || missing)) {
+    // A folder that takes no file holds no lock: the program goes on as
+    // the first copy, and the keep folder's lock is the one that holds.
+    kxauditlog::WriteAuditLog("Single-instance lock " + file + " cannot be made: " + why, kxauditlog::atWarning);
     r.IsFirst = true;
+    return r;
+  }
+  if (fd < 0) {
+    r.Unusable = "the single-instance lock " + file + " cannot be taken: " + why;
     return r;
   }
   r.MutexHandle = fd;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     r.IsFirst = true;
   } else if (errno != EWOULDBLOCK) {
-    kxauditlog::WriteAuditLog("Single-instance lock " + file + " cannot be taken: " + std::strerror(errno),
-                              kxauditlog::atWarning);
-    r.IsFirst = true;
+    r.Unusable = "the single-instance lock " + file + " cannot be taken: " + std::strerror(errno);
+    ::close(fd);
+    r.MutexHandle = -1;
   }
   return r;
 }
+
+std::string InstanceLockProblem() { return CurrentAppInstance.Unusable; }
 
 void CloseInstance(TAppInstanceRec& Rec) {
   if (Rec.MutexHandle >= 0) ::close(Rec.MutexHandle);
@@ -231,8 +319,9 @@ void ShowOtherAppInstance() {
 }
 
 bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std::string* PartsRunning,
-                        std::chrono::milliseconds Grace) {
+                        std::chrono::milliseconds Grace, std::string* Unusable) {
   if (PartsRunning) PartsRunning->clear();
+  if (Unusable) Unusable->clear();
   if (keep_fd >= 0 && keep_folder == Folder) return true;
   if (keep_fd >= 0) {
     plat::proc::stop_keeping_open(keep_fd);
@@ -242,11 +331,12 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std:
   keep_folder.clear();
   if (Folder.empty()) return true;
   const std::string file = Folder + "/" + InstanceName(Name) + "-keep.lock";
-  keep_fd = LockFile(file);
+  std::string why;
+  keep_fd = LockFile(file, why);
   if (keep_fd < 0 && errno == EWOULDBLOCK) {
     // Held by a running copy, or only by the parts of a copy that has
     // ended (killed, crashed): those end with it, and are waited for.
-    const int fd = ::open(file.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = OpenLock(file, why);
     const pid_t taker = fd >= 0 ? LockTaker(fd) : 0;
     bool copyRuns = taker <= 0;
     for (const auto& h : Holders(file))
@@ -255,7 +345,7 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std:
     // grace of seconds.
     const auto until = std::chrono::steady_clock::now() + Grace;
     while (fd >= 0 && !copyRuns && keep_fd < 0) {
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && SameFile(fd, file)) {
         keep_fd = fd;
         break;
       }
@@ -276,43 +366,96 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std:
   if (keep_fd >= 0) {
     OwnKeepLock(keep_fd);
     keep_folder = Folder;
+    SweepWorkingFolderLocks(Folder);
     return true;
   }
   if (errno == EWOULDBLOCK) return false;
-  kxauditlog::WriteAuditLog("Keep folder lock " + file + " cannot be taken: " + std::strerror(errno),
-                            kxauditlog::atWarning);
-  return true;
+  // A lock that is there but cannot be the user's would let a second copy
+  // run over the same records: the program does not run.
+  if (Unusable) *Unusable = "the keep folder's lock " + file + " cannot be taken: " + why;
+  return false;
 }
 
-bool TakeWorkingFolderLock(const std::string& Folder, std::string& Holding, std::chrono::milliseconds Grace) {
-  Holding.clear();
-  if (work_fd >= 0) {
-    plat::proc::stop_keeping_open(work_fd);
-    ::close(work_fd);
-    work_fd = -1;
-  }
-  if (Folder.empty()) return true;
+bool KeepFolderLockHeld(const std::string& Folder) { return keep_fd >= 0 && !Folder.empty() && keep_folder == Folder; }
+
+std::string WorkingFolderLockName(const std::string& Folder) {
+  struct stat st {};
+  if (Folder.empty() || ::stat(Folder.c_str(), &st) != 0) return {};
+  return InstanceName(current_name) + kWorkLockInfix + std::to_string(static_cast<unsigned long long>(st.st_dev)) +
+         "-" + std::to_string(static_cast<unsigned long long>(st.st_ino)) + ".lock";
+}
+
+namespace {
+
+// The lock on the working folder itself, for the user's runs of other keep
+// folders, whose lock files lie apart: taken when free; held by this user's
+// processes (a part of a run that another keep folder's copy started),
+// waited for until UNTIL and then named in Holding (false). Held by no
+// process of this user's, it is another user's, who may read the folder
+// and so lock it: it holds nothing back, and the folder stays open here, so
+// that the user's other runs see this one among its holders.
+bool HoldFolderItself(const std::string& Folder, std::chrono::steady_clock::time_point until, std::string& Holding) {
   const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return true;
-  const auto until = std::chrono::steady_clock::now() + Grace;
-  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    if (errno != EWOULDBLOCK) {
-      ::close(fd);
-      return true;
-    }
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) break;
+    const auto own = Holders(Folder, true);
+    if (own.empty()) break;
     if (std::chrono::steady_clock::now() >= until) {
-      for (const auto& h : Holders(Folder))
+      for (const auto& h : own)
         Holding += (Holding.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" +
                    h.second + ")";
-      if (Holding.empty()) Holding = "another process";
       ::close(fd);
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  work_fd = fd;
+  work_dir_fd = fd;
   plat::proc::keep_open_in_parts(fd);
   return true;
+}
+
+}  // namespace
+
+bool TakeWorkingFolderLock(const std::string& Folder, const std::string& LockFolder, std::string& Holding,
+                           std::string& Unusable, std::chrono::milliseconds Grace) {
+  Holding.clear();
+  Unusable.clear();
+  for (int* fd : {&work_fd, &work_dir_fd})
+    if (*fd >= 0) {
+      plat::proc::stop_keeping_open(*fd);
+      ::close(*fd);
+      *fd = -1;
+    }
+  const std::string name = WorkingFolderLockName(Folder);
+  if (name.empty() || LockFolder.empty()) return true;
+  const std::string file = LockFolder + "/" + name;
+  const auto until = std::chrono::steady_clock::now() + Grace;
+  for (;;) {
+    std::string why;
+    const int fd = LockFile(file, why);
+    if (fd >= 0) {
+      work_fd = fd;
+      plat::proc::keep_open_in_parts(fd);
+      if (HoldFolderItself(Folder, until, Holding)) return true;
+      plat::proc::stop_keeping_open(work_fd);
+      ::close(work_fd);
+      work_fd = -1;
+      return false;
+    }
+    if (errno != EWOULDBLOCK) {
+      Unusable = "the lock " + file + " of the working folder " + Folder + " cannot be taken: " + why;
+      return false;
+    }
+    if (std::chrono::steady_clock::now() >= until) {
+      for (const auto& h : Holders(file))
+        Holding += (Holding.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" +
+                   h.second + ")";
+      if (Holding.empty()) Holding = "a process of an earlier job";
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
 }
 
 void FinishAppInstance() {
@@ -328,8 +471,8 @@ void FinishAppInstance() {
   }
   keep_fd = -1;
   keep_folder.clear();
-  std::string ignored;
-  (void)TakeWorkingFolderLock("", ignored);
+  std::string ignored, unusable;
+  (void)TakeWorkingFolderLock("", "", ignored, unusable);
 }
 
 }  // namespace appinstance

@@ -13,6 +13,10 @@ namespace appinstance {
 struct TAppInstanceRec {
   bool IsFirst = false;
   int MutexHandle = -1;  // the lock file's descriptor; -1 for none
+  // Why the lock that is there cannot be taken ("the single-instance lock
+  // ... cannot be taken: it is a folder"): the program must not run. Empty
+  // otherwise.
+  std::string Unusable;
 };
 
 inline TAppInstanceRec CurrentAppInstance;
@@ -22,7 +26,15 @@ std::string InstanceFolder();
 // The lock's name: the given name (or the program file's name in lower
 // case) with every character other than letters, digits, "_" and "." as "_".
 std::string InstanceName(const std::string& Name);
+// Only a plain file of the user's that the user may write is taken as the
+// lock: any other entry under its name (a folder, a link, a pipe, another
+// user's file, one the user may not open) makes the copy neither first nor
+// second, with why in Unusable. A folder that takes no new file at all has
+// no lock, and the copy goes on as the first (a warning in the audit log).
 TAppInstanceRec CheckInstance(const std::string& Name);
+// Why the program's own single-instance lock could not be taken ("" when
+// it was, or when another copy holds it).
+std::string InstanceLockProblem();
 void CloseInstance(TAppInstanceRec& Rec);
 // Fills CurrentAppInstance for the program (name: the program file's name);
 // the first copy starts answering on its socket.
@@ -45,26 +57,38 @@ void ShowOtherAppInstance();
 // runtime folders apart (or none) share a keep folder when they share a
 // home. Takes "<Folder>/<instance name>-keep.lock" for as long as the
 // program runs (a lock held already in Folder stays; one in another folder
-// is released first). False when another running copy holds it; true also
-// when no lock can be made there (a warning in the audit log), as the
-// single-instance check goes on without one.
+// is released first). False when another running copy holds it; false
+// too, with why in Unusable, when the lock there is not a plain file of the
+// user's that can be locked (as CheckInstance takes it).
 // The parts the program starts hold the lock with it, so that it stays
 // held while a part runs after the program was killed. A lock held only by
 // such parts is waited for (about ten seconds, the system ends them with
 // their program); when they still run, false with what they are ("process
-// 123 (minicge -cmf ...)") in PartsRunning.
+// 123 (minicge -cmf ...)") in PartsRunning. Once taken, the locks of
+// working folders in Folder that nobody holds are removed.
 bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "",
                         std::string* PartsRunning = nullptr,
-                        std::chrono::milliseconds Grace = std::chrono::seconds(10));
-// The lock of a working folder while a job runs in it: `flock` on the
-// folder itself (nothing is written into it), held by the job's parts with
-// the program. Taken, or waited for (at most GRACE) while another process
-// holds it, as the parts of a killed job do until they end; false with
-// what holds it ("process 123 (...)") in Holding when it is still held
-// after the wait. True when the folder cannot be opened (nothing to run
-// beside). "" releases it.
-bool TakeWorkingFolderLock(const std::string& Folder, std::string& Holding,
-                           std::chrono::milliseconds Grace = std::chrono::seconds(10));
+                        std::chrono::milliseconds Grace = std::chrono::seconds(10),
+                        std::string* Unusable = nullptr);
+// This process holds Folder's keep lock.
+bool KeepFolderLockHeld(const std::string& Folder);
+// The lock of a working folder while a job runs in it: a lock file in the
+// user's own LockFolder (the keep folder) named after the working folder's
+// device and inode, "<instance name>-work-<device>-<inode>.lock", so that
+// only the user's own runs can hold it (a lock on the folder itself could
+// be taken by anyone who may read it) and nothing is written into the
+// working folder. Held by the job's parts with the program. Taken, or
+// waited for (at most GRACE) while another process holds it, as the parts
+// of a killed job do until they end; false with what holds it ("process
+// 123 (...)") in Holding when it is still held after the wait, or with why
+// in Unusable when the lock is not a plain file of the user's. True when
+// the working folder is not there or there is no LockFolder (nothing to
+// run beside). "" releases it.
+bool TakeWorkingFolderLock(const std::string& Folder, const std::string& LockFolder, std::string& Holding,
+                           std::string& Unusable, std::chrono::milliseconds Grace = std::chrono::seconds(10));
+// The name of FOLDER's lock file (in the lock folder); "" when FOLDER is
+// not there.
+std::string WorkingFolderLockName(const std::string& Folder);
 // Stops answering and releases the locks (the unit's end).
 void FinishAppInstance();
 

@@ -125,17 +125,23 @@ TEST_F(SingleInstance, AKeepLockHeldOnlyByAnEndedCopysPartIsWaitedForAndNamed) {
 
 // A working folder whose lock another process holds (a part of a killed
 // job): waited for, then named when still held; taken once it ends, and
-// held with this process by the parts it starts.
+// held with this process by the parts it starts. The lock is the user's
+// own file in the lock folder: a lock on the working folder itself (which
+// anyone who may read it can take) holds nothing back, and a lock file
+// that is not a plain file of the user's is named with why.
 TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
-  const std::string work = t.str() + "/work";
-  ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+  const std::string work = t.str() + "/work", locks = t.str() + "/locks";
+  ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
+  ASSERT_EQ(::mkdir(locks.c_str(), 0700), 0);
+  const std::string lock = locks + "/" + appinstance::WorkingFolderLockName(work);
   int ready[2];
   ASSERT_EQ(::pipe(ready), 0);
   const pid_t holder = ::fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
-    const int fd = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
-    const char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    const int folder = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
+    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+    const char c = folder >= 0 && ::flock(folder, LOCK_EX) == 0 && fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
     (void)!::write(ready[1], &c, 1);
     ::usleep(700000);
     ::_exit(0);
@@ -145,10 +151,11 @@ TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
   ASSERT_EQ(::read(ready[0], &c, 1), 1);
   ::close(ready[0]);
   ASSERT_EQ(c, 'y');
-  std::string holding;
-  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::milliseconds(100)));
+  std::string holding, unusable;
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::milliseconds(100)));
   EXPECT_NE(holding.find("process " + std::to_string(holder) + " ("), std::string::npos) << holding;
-  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::seconds(10)));
+  EXPECT_EQ(unusable, "");
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::seconds(10)));
   EXPECT_EQ(holding, "");
   int st = 0;
   ::waitpid(holder, &st, 0);
@@ -158,13 +165,41 @@ TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
   r.args = {"0.5"};
   plat::proc::spawn_result s = plat::proc::spawn(r);
   ASSERT_EQ(s.error, 0);
-  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", holding));
-  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::milliseconds(100)));
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::milliseconds(100)));
   EXPECT_NE(holding.find("(/bin/sleep 0.5)"), std::string::npos) << holding;
   while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) {}
   plat::proc::close_handle(s.handle);
-  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, holding, std::chrono::seconds(10)));
-  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", holding));
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::seconds(10)));
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
+  // Nothing was written into the working folder (made before it goes, the
+  // next folder cannot take its inode and so its lock's name).
+  const std::string work2 = t.str() + "/work2";
+  ASSERT_EQ(::mkdir(work2.c_str(), 0755), 0);
+  EXPECT_EQ(::rmdir(work.c_str()), 0);
+  const std::string other = locks + "/" + appinstance::WorkingFolderLockName(work2);
+  ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work2, locks, holding, unusable, std::chrono::milliseconds(100)));
+  EXPECT_EQ(unusable, "the lock " + other + " of the working folder " + work2 + " cannot be taken: it is a folder");
+  EXPECT_EQ(holding, "");
+}
+
+// A lock file of this user's that nobody holds is only the trace of a
+// working folder where a job ran: the copy that takes the keep folder's
+// lock removes it, never one that is held.
+TEST_F(SingleInstance, TheWorkingFoldersLocksNobodyHoldsGoWhenTheKeepLockIsTaken) {
+  const std::string keep = t.str() + "/keep", a = t.str() + "/a", b = t.str() + "/b";
+  for (const std::string& d : {keep, a, b}) ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+  std::string holding, unusable;
+  ASSERT_TRUE(appinstance::TakeWorkingFolderLock(a, keep, holding, unusable));
+  const std::string held = keep + "/" + appinstance::WorkingFolderLockName(a);
+  const std::string left = keep + "/" + appinstance::WorkingFolderLockName(b);
+  ASSERT_EQ(::close(::open(left.c_str(), O_RDWR | O_CREAT, 0600)), 0);
+  ASSERT_TRUE(appinstance::TakeKeepFolderLock(keep, name));
+  EXPECT_EQ(::access(held.c_str(), F_OK), 0);
+  EXPECT_NE(::access(left.c_str(), F_OK), 0);
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
+  appinstance::TakeKeepFolderLock("");
 }
 
 TEST(KitStartStop, StartsAndStopsInOrder) {

@@ -100,7 +100,12 @@ bool ChooseOrMakeNewDir(std::string& Dir, bool MustBeWriteable, int HelpCtx);
 // ---- Temporary folder -----------------------------------------------------------------
 
 bool TmpDirOK(const std::string& Dir, bool Create);
-std::string CheckTempDir(const std::string& Preferred, const std::string& Fallback);
+// Why Dir is not a usable temporary folder (TmpDirOK's rule): "" when it is.
+std::string TmpDirProblem(const std::string& Dir, bool Create);
+// Preferred when usable, else Fallback (made when missing) when usable, else
+// "". Preferred refused: why in *PreferredRefused.
+std::string CheckTempDir(const std::string& Preferred, const std::string& Fallback,
+                         std::string* PreferredRefused = nullptr);
 // Why a folder cannot be the temporary folder (empty: it can): a symbolic
 // link on the way, another owner, writeable by others, the root, the system
 // temporary folder itself, a system folder, the home folder, the program or

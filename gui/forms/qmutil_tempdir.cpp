@@ -94,21 +94,27 @@ std::string TempDirRefusal(const std::string& Dir, const std::string& ProgDir, c
   return "";
 }
 
-bool TmpDirOK(const std::string& Dir, bool Create) {
-  if (Dir.size() < 4) return false;
+std::string TmpDirProblem(const std::string& Dir, bool Create) {
+  if (Dir.size() < 4) return "its name is shorter than 4 characters";
   std::string prog = rtl::ExtractFileDir(plat::sys::program_file());
-  if (!TempDirRefusal(Dir, prog, "").empty()) return false;
+  if (std::string why = TempDirRefusal(Dir, prog, ""); !why.empty()) return why;
   std::error_code ec;
   if (Create && !fs::exists(Dir, ec)) {
     fs::create_directories(Dir, ec);
     if (!ec) ::chmod(Dir.c_str(), 0700);
-    if (!TempDirRefusal(Dir, prog, "").empty()) return false;
+    if (std::string why = TempDirRefusal(Dir, prog, ""); !why.empty()) return why;
   }
-  return kxsysutils::DirectoryWriteable(Dir, false);
+  if (!kxsysutils::DirectoryExists(Dir, false)) return "it is not there";
+  if (!kxsysutils::DirectoryWriteable(Dir, false)) return "it cannot be written";
+  return "";
 }
 
-std::string CheckTempDir(const std::string& Preferred, const std::string& Fallback) {
-  if (TmpDirOK(Preferred, false)) return Preferred;
+bool TmpDirOK(const std::string& Dir, bool Create) { return TmpDirProblem(Dir, Create).empty(); }
+
+std::string CheckTempDir(const std::string& Preferred, const std::string& Fallback, std::string* PreferredRefused) {
+  const std::string why = TmpDirProblem(Preferred, false);
+  if (PreferredRefused) *PreferredRefused = why;
+  if (why.empty()) return Preferred;
   if (TmpDirOK(Fallback, true)) return Fallback;
   return "";
 }

@@ -672,7 +672,11 @@ void CloseBatchRun(bool HasBeenError, std::string ErrorMessage) {
   std::vector<std::string> lines{"At end of job, default Sim Details File Name is: " + DefaultDS1Stem() +
                                  " [indicates model and sim names]"};
   // A run that failed to load its sim details has nothing of its own to save.
-  const std::string name = HasBeenError && batch.LoadFailed ? std::string() : FreeBatchJobName(WorkDir());
+  // Nor does one refused its working folder: nothing goes into a folder
+  // another run holds.
+  const std::string name = HasBeenError && (batch.LoadFailed || state.WorkingFolderRefusedJob)
+                               ? std::string()
+                               : FreeBatchJobName(WorkDir());
   if (!name.empty()) {
     std::string msg;
     if (simdet::WriteDynamicSimInfo(name, false, 0, msg)) {

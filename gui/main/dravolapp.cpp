@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -200,8 +201,15 @@ void FormCreate(const std::vector<std::string>& Params) {
   // The keep folder's run records and logs are one copy's, whatever the
   // runtime folder of the single-instance lock: a batch run beside a copy
   // that keeps them is refused before it reads or writes any of them.
-  std::string partsRunning;
-  if (s.KeepFolderOk && !appinstance::TakeKeepFolderLock(s.KeepFolder, "dravolin", &partsRunning)) {
+  std::string partsRunning, unusable;
+  if (s.KeepFolderOk &&
+      !appinstance::TakeKeepFolderLock(s.KeepFolder, "dravolin", &partsRunning, std::chrono::seconds(10), &unusable)) {
+    // A lock that cannot be the user's holds nothing back: refused in both
+    // modes, naming it and why.
+    if (!unusable.empty()) {
+      ErrorBox("Cannot run since " + unusable + ".");
+      throw rt::ProcessExit(1);
+    }
     // A run beside a part of an earlier run would work on the files that
     // part is writing: refused in both modes, naming it.
     if (!partsRunning.empty()) {
@@ -274,9 +282,16 @@ void FormCreate(const std::vector<std::string>& Params) {
   } else {
     simdet::SetDefaultUserOptions();
   }
-  if (s.OptionsFolder != s.KeepFolder) s.TempFolder = s.TempFolderForNextRun = s.TempFolderOk ? s.FoundTempFolder : "";
+  if (s.OptionsFolder != s.KeepFolder) {
+    s.TempFolder = s.TempFolderForNextRun = s.TempFolderOk ? s.FoundTempFolder : "";
+    s.SavedTempFolderPassedOver.clear();
+  }
+  // The folder saved by an earlier run comes first: refused, it is named
+  // before those the environment gave.
+  std::string tempLines = s.TempFolder.empty() ? std::string() : s.SavedTempFolderPassedOver;
   if (s.TempFolderOk && s.TempFolder == s.FoundTempFolder && !tempPassedOver.empty())
-    workarea::KXMsgDlg(tempPassedOver, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
+    tempLines += (tempLines.empty() ? "" : "\r\n") + tempPassedOver;
+  if (!tempLines.empty()) workarea::KXMsgDlg(tempLines, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
   TakeOwnTempFolder();
   const std::string current = kxsysutils::MakeFullFileName(s.OptionsFolder, "DrvlSim.txt");
   if (!s.OptionsFolder.empty() && Exists(current) && !TooLargeToLoad(current)) {
@@ -430,6 +445,11 @@ int DravolinMain(const std::vector<std::string>& Params) {
   wnd::SetApplicationIcon(DravolinIcon());
   // A batch run never waits for a person, also when a display exists.
   if (batchRun) wnd::SetBatchMode(true);
+  // A lock that is there but cannot be taken would let copies run at once.
+  if (const std::string unusable = appinstance::InstanceLockProblem(); !unusable.empty()) {
+    ErrorBox("Cannot run since " + unusable + ".");
+    return 1;
+  }
   if (!appinstance::IsFirstAppInstance()) {
     if (batchRun) {
       RefuseSecondCopyInBatch();

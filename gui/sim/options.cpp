@@ -11,6 +11,7 @@
 #include "gui/sim/runsettings.h"
 #include "gui/sim/solmdlg.h"
 #include "gui/forms/qmutil.h"
+#include "gui/support/locdirs.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
 #include "gui/sim/simhelpers.h"
@@ -436,8 +437,16 @@ void ReadIniOptionsFrom(kxinifiles::IMemIniFile& ini, const std::string& FileNam
     s.UsualMethodforfindingKestranprograms1 = s.KestranProgramsFolder.empty();
     dravol::WhetherToDeleteTempDirFilesOnExit(ReadFlag(ini, opt::kClearTempDirWhenExit), true);
     if (s.DravolVersionRead > 169) {
-      const std::string t = qmutil::CheckTempDir(ReadText(ini, opt::kTempDir, s.FoundTempFolder), s.FoundTempFolder);
+      const std::string saved = ReadText(ini, opt::kTempDir, s.FoundTempFolder);
+      std::string why;
+      const std::string t = qmutil::CheckTempDir(saved, s.FoundTempFolder, &why);
       s.TempFolder = s.TempFolderForNextRun = t;
+      // Held to the rule every other source is held to, and passed over
+      // with the same one line.
+      s.SavedTempFolderPassedOver.clear();
+      if (!why.empty() && !t.empty() && saved != t)
+        s.SavedTempFolderPassedOver = "The temporary folder " + locdirs::VisibleName(saved) + " cannot be used (" +
+                                      why + "), so " + t + " is used.";
     }
     s.CompleteBaseFirst1 = ReadFlag(ini, opt::kCompleteBaseFirst);
     s.JobOrder = s.CompleteBaseFirst1 ? "base-ASAP" : "pol-ASAP";

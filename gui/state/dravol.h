@@ -48,6 +48,9 @@ struct State {
   bool KeepFolderOk = false;
   std::string KeepFolderRefusal;  // why a keep folder found was not taken, naming it
   std::string TempFolderRefusal;  // with no temporary folder found, why each candidate was not taken
+  // The line that names the folder of TempDir= passed over, why, and the
+  // folder used in its place; "" when none was.
+  std::string SavedTempFolderPassedOver;
   bool WarnAboutTempFolderName = true;
   std::string SaveZipArchiveFolder, SaveClosureShockZipFolder, LoadZipArchiveFolder, LoadClosureShockZipFolder;
   // The folder of the zip archives chosen at start (SetUpArchiveFolder);
@@ -65,6 +68,10 @@ struct State {
   bool InBatchRun = false;
   bool LastRunWasBatch = false;
   bool BatchRunHadError = false;
+  // A job refused its working folder (another run's part, or a lock that
+  // cannot be taken, holds it): nothing is written there, not even the
+  // batch run's sim details.
+  bool WorkingFolderRefusedJob = false;
   std::string StartUpFolder;
   bool StartUpDone = false;
   bool FirstTimerTickPending = false;

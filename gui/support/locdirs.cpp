@@ -58,16 +58,14 @@ std::string raw_folder(int kind, const std::string& name) {
   }
 }
 
-// Creates, closes and deletes the probe file; never follows an existing name.
-// When it fails, the system's reason is in *Error.
-bool probe(const std::string& folder, const std::string& probe_file, int* Error = nullptr) {
-  std::string p = kxsysutils::IncludeTrailingPathDelimiter(folder) + kxsysutils::ExcludeLeadingPathDelimiter(probe_file);
-  int fd = rt::make_new_file(p, O_WRONLY, 0644);
-  if (fd < 0 && errno == EEXIST && unlink(p.c_str()) == 0)  // a probe left behind by an earlier run
-    fd = rt::make_new_file(p, O_WRONLY, 0644);
-  bool ok = fd >= 0 && close(fd) == 0;
-  ok = fd >= 0 && unlink(p.c_str()) == 0 && ok;
-  if (!ok && Error) *Error = errno;
+// Whether files can be made in FOLDER, checked without making one: a probe
+// file would be left behind by a stop between its making and its removal,
+// and two programs starting at once would remove each other's under one
+// name. When not, the system's reason in *Error.
+bool probe(const std::string& folder, int* Error = nullptr) {
+  errno = 0;
+  const bool ok = plat::sys::folder_writeable(folder);
+  if (!ok && Error) *Error = errno != 0 ? errno : EACCES;
   return ok;
 }
 
@@ -273,13 +271,13 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
       }
     }
     int error = 0;
-    if (probe(dir, ProbeFile, &error)) {
-      AddLine(Report, "   Successfully created file " + ProbeFile + " in subdirectory " + dir);
+    if (probe(dir, &error)) {
+      AddLine(Report, "   Files such as " + ProbeFile + " can be made in subdirectory " + dir);
       Folder = dir;
       plat::sys::add_owned_folder(dir);
       return true;
     }
-    AddLine(Report, "   Could not create file " + ProbeFile + " in subdirectory " + dir);
+    AddLine(Report, "   Files such as " + ProbeFile + " cannot be made in subdirectory " + dir);
     if (Passed && Rule != FolderRule::Plain)
       Passed->push_back({dir, "cannot create a file in " + dir + ": " + std::strerror(error)});
   }
@@ -388,7 +386,7 @@ std::string TempFolderNameProblem(const std::string& Folder) {
 bool IsWriteableDirectory(const std::string& Dir) {
   std::string d = rtl::Trim(Dir);
   if (d.empty() || !kxsysutils::DirectoryExists(d)) return false;
-  return probe(d, kProbeFile);
+  return probe(d);
 }
 
 std::string MakeSpecialFoldersList() {

@@ -80,7 +80,7 @@ TEST_F(LocdirsTest, TemporaryFolderHoldsEverySourceToOneRuleAndReportsEveryStep)
                     "TEMP Folder is set to " + d + " (exists)\r\n"
                     "   Subdirectory " + d + "/KXTEMP/job does not exist\r\n"
                     "   Created subdirectory " + d + "/KXTEMP/job\r\n"
-                    "   Successfully created file testfil.$$$ in subdirectory " + d + "/KXTEMP/job");
+                    "   Files such as testfil.$$$ can be made in subdirectory " + d + "/KXTEMP/job");
   EXPECT_EQ(passed, "The temporary folder " + d + "/with!bang/KXTEMP/job cannot be used (" + why + "), so " + d +
                         "/KXTEMP/job is used.");
   EXPECT_FALSE(fs::exists(dir / "with!bang"));

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -192,13 +193,31 @@ std::string user_name() {
 
 bool folder_writeable(const std::string& folder) {
   if (folder.empty()) return false;
-  std::string pattern = no_trailing_slash(folder) + "/.dw.XXXXXX";
-  std::vector<char> buf(pattern.begin(), pattern.end());
-  buf.push_back('\0');
-  int fd = mkstemp(buf.data());  // created exclusively
-  if (fd < 0) return false;
-  close(fd);
-  return unlink(buf.data()) == 0;
+  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return false;
+  bool ok = faccessat(dir, ".", W_OK | X_OK, AT_EACCESS) == 0;
+  if (ok) {
+    const int fd = openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      close(fd);
+    } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
+      // A file system without unnamed files (the rights' check passes for
+      // root everywhere): a named probe, made and removed with the stop
+      // signals held, so that no stop comes between the two.
+      sigset_t stops, old;
+      sigemptyset(&stops);
+      for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
+      pthread_sigmask(SIG_BLOCK, &stops, &old);
+      std::string pattern = no_trailing_slash(folder) + "/.dw.XXXXXX";
+      const int probe = mkostemp(pattern.data(), O_CLOEXEC);
+      ok = probe >= 0 && close(probe) == 0 && unlink(pattern.c_str()) == 0;
+      pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    } else {
+      ok = false;
+    }
+  }
+  close(dir);
+  return ok;
 }
 
 unsigned plain_file_mode() {

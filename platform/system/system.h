@@ -53,7 +53,12 @@ std::string os_version();
 std::string host_name();
 std::string user_name();
 
-// True when a probe file can be created exclusively in `folder` and removed.
+// True when this user may make files in `folder`: the system's check for
+// the user's rights (read-only file systems and immutable folders refused),
+// then an unnamed file made there (O_TMPFILE, catching a full disk). Where
+// the file system has no unnamed files, a named probe made and removed
+// with SIGTERM, SIGINT and SIGHUP held: a probe a stop could leave between
+// its making and its removal would stay behind.
 bool folder_writeable(const std::string& folder);
 
 // The mode a plain create of a file gives it, 0666 less the umask: for an

@@ -3,6 +3,7 @@
 #include "cmake/test_scratch_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,9 +105,26 @@ TEST_F(SystemTest, ATestsScratchFolderIsMadeOrTheTestFails) {
   EXPECT_FALSE(fs::exists("XXXXXX"));
 }
 
+// The probe makes no name in the folder, not even for a moment: a stop
+// between its making and its removal would leave it behind.
 TEST_F(SystemTest, ProbeFileLeavesNothingBehind) {
+  const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE | IN_MOVED_TO), 0);
   EXPECT_TRUE(folder_writeable(dir.string()));
+  alignas(inotify_event) char events[4096];
+  const ssize_t got = read(watch, events, sizeof events);
+  EXPECT_LE(got, 0) << "a name was made: " << (got > 0 ? reinterpret_cast<inotify_event*>(events)->name : "");
+  close(watch);
   EXPECT_TRUE(fs::is_empty(dir));
+  // A folder the user may not write to is not writeable, made so by its
+  // mode (root writes any folder) or by a read-only view of it.
+  fs::create_directories(dir / "ro");
+  fs::permissions(dir / "ro", fs::perms::owner_read | fs::perms::owner_exec);
+  if (geteuid() != 0) {
+    EXPECT_FALSE(folder_writeable((dir / "ro").string()));
+  }
+  fs::permissions(dir / "ro", fs::perms::owner_all);
   EXPECT_FALSE(folder_writeable((dir / "missing").string()));
   EXPECT_FALSE(folder_writeable(""));
 }

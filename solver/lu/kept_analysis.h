@@ -139,6 +139,9 @@ struct kept_analysis {
   bool changed = false;
   std::int32_t m = 0, n = 0, ne = 0;
   std::vector<std::int32_t> irn, jcn;  // the pattern as handed in (jcn empty when by columns)
+  // The digest of its rows as handed in (`words_digest`), against which a
+  // caller's word that a pass's entries are in the kept pattern is held.
+  std::uint64_t rows_digest = 0;
   // irn is empty where the rows follow from the final pattern: entry K's
   // row I is the one whose place out_keep(I) is the row out_irn holds at
   // the place out_jcn(K) puts it (`rows_by_map`).
@@ -170,24 +173,16 @@ struct kept_analysis {
   // structure (places 0 to trial_places - 1, place 0 unused), kept from pass
   // to pass in room that starts as zeros the kernel gives page by page
   // (calloc), so that the first trial of a run does not clear it first;
-  // none where the trial puts them in the step's arrays themselves (below).
+  // none where the trial puts them in the step's arrays themselves, A(1:
+  // NZPERM) where the factorisation by blocks puts them, which it may only
+  // where its call is told that the factorisation that follows is handed
+  // this analysis (`analysis_call::factorisation_takes_over`; the arrays'
+  // owner then records it, `ngmnz::contents`).
   struct free_room {
     void operator()(float* p) const { std::free(p); }
   };
   std::unique_ptr<float[], free_room> trial_value;
   std::size_t trial_places = 0;
-  // Whether the factorisation that follows every analysis is handed this
-  // kept analysis (`ma48bg`'s TAKE_TRIAL), as the step solver's is: the
-  // trial may then put the values into the permuted structure in the step's
-  // arrays themselves, A(1:NZPERM) where that factorisation puts them, in
-  // place of the buffer above (NE floats fewer beside the step's arrays).
-  bool factorisation_takes_over = false;
-  // Whether A(1:NE) of the step's arrays holds the trial's permuted values
-  // (a trial on the step's arrays that kept every block in place, with a
-  // map that fills the permuted structure once) rather than the entries:
-  // the factorisation handed this analysis takes them over or puts the
-  // entries back from them through the map (`put_entries_back`).
-  bool entries_permuted = false;
   trial_handover handed;
   // The factors the last factorisation by blocks left, and whether the
   // trial since refactorised every block on them (their row indices then
@@ -210,18 +205,17 @@ struct kept_analysis {
   saved_pivots older;
 
   // Forgets what an analysis left, so that the next one is made afresh (the
-  // count of the last reuse, the repair bounds, whether the factorisation
-  // takes over and the older kernels' pivots stay).
+  // count of the last reuse, the repair bounds and the older kernels'
+  // pivots stay). What a call is told of the factorisation that follows is
+  // the call's (`analysis_call`), never kept here.
   void forget() {
     const saved_pivots o = older;
     const reuse_count c = last_reuse;
     const repair_bounds r = repair_limits;
-    const bool t = factorisation_takes_over;
     *this = kept_analysis{};
     older = o;
     last_reuse = c;
     repair_limits = r;
-    factorisation_takes_over = t;
   }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside

@@ -511,7 +511,6 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
     for (const run_case& r : runs) {
       SCOPED_TRACE(std::string(r.in_place ? "values in place" : "values in a buffer") + (r.refused ? ", refused" : ""));
       ma48mod::kept_analysis kept;  // each run from a fresh one
-      kept.factorisation_takes_over = r.in_place;
       ngmnz::reset();
       {
         lu_fixture::step_factors s(first, false, nullptr, nullptr, c.room);
@@ -521,11 +520,14 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       }
       lu_fixture::step_factors s(three_blocks(c.scale), false, nullptr, nullptr, c.room);
       ma48i(s.cntl, s.icntl);
-      s.analyse(kept);
+      s.analyse(kept, {.in_kept_pattern = false, .factorisation_takes_over = r.in_place});
       ASSERT_GE(s.info[0], 0);
       // Values in place where the trial left its factors for the take-over,
       // and then no buffer of their own.
-      EXPECT_EQ(kept.entries_permuted, r.in_place && c.taken);
+      const auto permuted = [&kept] {
+        return ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of == &kept;
+      };
+      EXPECT_EQ(permuted(), r.in_place && c.taken);
       if (r.in_place && c.taken) {
         EXPECT_EQ(kept.trial_value, nullptr);
       }
@@ -535,7 +537,7 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       factorise_by_blocks(s, r.take ? &kept : nullptr, w, iw);
       ngdebg::debg(20) = 0;
       EXPECT_EQ(kept.last_reuse.taken > 0, r.take && c.taken && !r.refused);
-      EXPECT_FALSE(kept.entries_permuted);
+      EXPECT_FALSE(permuted());
       states.push_back(factorised_state(s, w, iw));
       if (s.info[0] == 0) solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
     }
@@ -775,13 +777,13 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
     for (const int run_kind : {0, 1, 2}) {
       const bool record = run_kind >= 1;
       ma48mod::kept_analysis kept;
-      kept.factorisation_takes_over = run_kind == 2;
+      const ma48mod::analysis_call call{.in_kept_pattern = false, .factorisation_takes_over = run_kind == 2};
       ngmnz::reset();
       std::vector<float> w;
       std::vector<i32> iw;
       lu_fixture::step_factors s(three_blocks(c.first), false, nullptr, nullptr, 0);
       ma48i(s.cntl, s.icntl);
-      s.analyse(kept);
+      s.analyse(kept, call);
       ASSERT_EQ(s.info[0], 0);
       factorise_by_blocks(s, record ? &kept : nullptr, w, iw);  // the record is made where the kept analysis is handed
       ASSERT_EQ(s.info[0], 0);
@@ -796,7 +798,7 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       // The next pass in the same arrays, as the step solver has them.
       ASSERT_EQ(pass.ne(), s.ne);
       put_in_step_arrays(pass);
-      s.analyse(kept);
+      s.analyse(kept, call);
       ASSERT_GE(s.info[0], 0);
       EXPECT_EQ(kept.factored_read, record && c.read);
       factorise_by_blocks(s, &kept, w, iw);
@@ -1241,6 +1243,167 @@ TEST(TrialFactors, KeptPassesOverIllScaledMatricesSolveAsAFreshFactorisationDoes
     // The passes kept pivots, and gave some up.
     EXPECT_EQ(r.passes_kept, static_cast<int>(passes.size()));
     EXPECT_GT(r.passes_given_up, 0);
+  }
+  ngmnz::reset();
+}
+
+namespace {
+
+// The kept 4 by 4 cycle with its rows turned one down (row i to i + 1, row
+// 4 to 1): its transversal puts the pivots off the diagonal.
+triplets turned_matrix() {
+  return of({{1, 1, 1.0F}, {2, 1, 4.0F}, {2, 2, 1.0F}, {3, 2, 5.0F}, {3, 3, 1.0F}, {4, 3, 6.0F}, {1, 4, 7.0F},
+             {4, 4, 1.0F}});
+}
+
+triplets moved_values(triplets t, float by) {
+  for (std::size_t k = 0; k < t.val.size(); ++k) t.val[k] *= 1.0F + by * static_cast<float>(k % 3);
+  return t;
+}
+
+// The analysis of the pass in `s` with `kept`, told whether the
+// factorisation that follows is handed the kept analysis.
+void analyse_told(lu_fixture::step_factors& s, ma48mod::kept_analysis& kept, bool takes_over) {
+  s.analyse(kept, {.in_kept_pattern = false, .factorisation_takes_over = takes_over});
+}
+
+}  // namespace
+
+// The trial's permuted values in the step's arrays are for the one
+// factorisation that takes the trial's factors over, and the trial leaves
+// them only where its analysis is told in that call that the factorisation
+// is handed the kept analysis. Told so, a factorisation by blocks not handed
+// it would factorise the permuted values as the entries (on the kept cycle,
+// a relative error of 1.27, info 0): it is refused with an internal error
+// that names the promise. Told so in an earlier call and not since (a
+// forget() between), the trial leaves the entries, and a factorisation not
+// handed the analysis solves the pass. The kept cycle, and the same with
+// its pivots off the diagonal.
+TEST(KeptAnalysisPromises, PermutedValuesAreForTheFactorisationHandedTheAnalysisAlone) {
+  struct call_case {
+    const char* what;
+    bool told_before;  // the first pass's analysis told that its factorisation takes over
+    bool forget;       // kept.forget() and a pass afresh between the passes
+    bool told;         // the second pass's analysis told so
+    bool handed;       // the second pass's factorisation handed the kept analysis
+    bool refused;
+  };
+  const std::vector<call_case> cases{
+      {"told, and the factorisation not handed the analysis", true, false, true, false, true},
+      {"told, and the factorisation handed it", true, false, true, true, false},
+      {"told before a forget(), not since", true, true, false, false, false},
+      {"never told", false, false, false, false, false},
+  };
+  const std::vector<double> b{1, -2, 3, -4};
+  for (const auto& [name, first] : std::vector<std::pair<const char*, triplets>>{{"the kept cycle", kept_matrix()},
+                                                                                  {"pivots off the diagonal", turned_matrix()}}) {
+    SCOPED_TRACE(name);
+    for (const call_case& c : cases) {
+      SCOPED_TRACE(c.what);
+      kx_testing::fresh_run run;
+      ngmnz::reset();
+      ma48mod::kept_analysis kept;
+      std::vector<float> w;
+      std::vector<i32> iw;
+      {
+        lu_fixture::step_factors s(first);
+        analyse_told(s, kept, c.told_before);
+        ASSERT_EQ(s.info[0], 0);
+        factorise_by_blocks(s, &kept, w, iw);
+        ASSERT_EQ(s.info[0], 0);
+      }
+      if (c.forget) {
+        // Forgotten, and analysed afresh again by a call not told so.
+        kept.forget();
+        lu_fixture::step_factors s(first);
+        analyse_told(s, kept, false);
+        ASSERT_EQ(s.info[0], 0);
+        factorise_by_blocks(s, nullptr, w, iw);
+        ASSERT_EQ(s.info[0], 0);
+      }
+      const triplets pass = moved_values(first, 0.01F);
+      lu_fixture::step_factors s(pass);
+      analyse_told(s, kept, c.told);
+      ASSERT_EQ(s.info[0], 0);
+      const int code = kx_testing::exit_code_of([&] { factorise_by_blocks(s, c.handed ? &kept : nullptr, w, iw); });
+      if (c.refused) {
+        EXPECT_NE(code, -1);
+        EXPECT_THAT(run.out(), ::testing::HasSubstr("factorisation_takes_over"));
+        continue;
+      }
+      ASSERT_EQ(code, -1);
+      ASSERT_EQ(s.info[0], 0);
+      EXPECT_LE(lu_fixture::relative_error(s.solve(b), dense_solve(pass, b)), 1e-5);
+    }
+  }
+  ngmnz::reset();
+}
+
+// A caller's word that it has just written the entries in the kept pattern
+// (`in_kept_pattern`, as after align_with_kept) spares the analysis the
+// comparison of their rows with the kept ones, and is checked against the
+// digest of the kept rows instead: given for other rows (believed, the kept
+// pivots factorise another matrix: "reused", info 0, a relative error of
+// 0.14) it is refused with an internal error that names it. Given for the
+// kept rows, the pivots are kept; not given, other rows are analysed afresh.
+TEST(KeptAnalysisPromises, AWordThatTheEntriesAreInTheKeptPatternIsChecked) {
+  struct word_case {
+    const char* what;
+    std::vector<entry> in;
+    bool said, refused, reused;
+  };
+  const std::vector<word_case> cases{
+      {"the kept rows, said",
+       {{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}},
+       true,
+       false,
+       true},
+      {"row 3 in place of row 4 in the first column, said",
+       {{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}},
+       true,
+       true,
+       false},
+      {"row 2 in place of row 3 in the last column, said",
+       {{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {2, 4, 1}, {4, 4, 6}},
+       true,
+       true,
+       false},
+      {"row 3 in place of row 4 in the first column, not said",
+       {{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}},
+       false,
+       false,
+       false},
+  };
+  const std::vector<double> b{1, -2, 3, -4};
+  for (const word_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kx_testing::fresh_run run;
+    ngmnz::reset();
+    ma48mod::kept_analysis kept;
+    {
+      lu_fixture::step_factors first(kept_matrix());
+      first.analyse_and_factorise(kept);
+      ASSERT_EQ(first.info[0], 0);
+    }
+    run.clear();
+    const triplets t = of(c.in);
+    lu_fixture::step_factors s(t);
+    const int code = kx_testing::exit_code_of([&] {
+      ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, 4, 4, s.ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
+                           ngmnz::eqrow, ngmnz::eqcol, s.keep, s.cntl, s.icntl, s.info, s.rinfo, s.lindepj,
+                           {.in_kept_pattern = c.said, .factorisation_takes_over = false});
+    });
+    if (c.refused) {
+      EXPECT_NE(code, -1);
+      EXPECT_THAT(run.out(), ::testing::HasSubstr("in_kept_pattern"));
+      continue;
+    }
+    ASSERT_EQ(code, -1);
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_EQ(run.out().find("ReUse of pivots successful") != std::string::npos, c.reused);
+    s.factorise();
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_LE(lu_fixture::relative_error(s.solve(b), dense_solve(t, b)), 1e-5);
   }
   ngmnz::reset();
 }

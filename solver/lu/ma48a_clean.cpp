@@ -35,6 +35,7 @@
 #include "solver/base/one_based.h"
 #include "solver/base/termination.h"
 #include "solver/runstate/m_ma50flo.h"
+#include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/ma50_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -111,18 +112,21 @@ struct trial_watch final : Ma50bHooks {
   }
 };
 
-// The length of the step's arrays that the factorisation by blocks may use.
-i32 factor_length() {
-  return static_cast<i32>(std::max<std::int64_t>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size())));
-}
-
-// The step's arrays, where the trial may factorise the kept blocks in the
-// places and with the room the factorisation by blocks gives them (numbered
-// from 1; null when the arrays are the caller's own).
-struct trial_target {
+// The arrays a trial reads and writes, each reached through this alone
+// (numbered from 1): the entries' values A(1:NE); the final pattern PROW,
+// whose rows it shifts into each block's numbering and back, and the map
+// MAP(1:NE), the kept ones or those made in the step's arrays; and where
+// the arrays are the step's own (`step`), the row array IRN and the length
+// LA that the factorisation by blocks may use, where the trial may
+// factorise the kept blocks in the places and with the room that
+// factorisation gives them, A then being the step's values themselves.
+struct trial_arrays {
   rt::one_based<float> a;
-  rt::one_based<i32> irn;
-  i32 la = 0;  // the length the factorisation by blocks may use
+  i32* prow = nullptr;
+  const i32* map = nullptr;
+  rt::one_based<i32> irn;  // null when the arrays are the caller's own
+  i32 la = 0;
+  bool step() const { return static_cast<bool>(irn); }
 };
 
 // Whether the map of an analysis (where the factorisation by blocks puts
@@ -152,12 +156,10 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 // as taken) when every packed column found a pivot and the factors stay
 // within the fill limit; otherwise it is analysed afresh. Either way every
 // packed pivot of a kept or repaired block passes the same threshold test
-// as a fresh analysis applies. Expects the new values in a(1..ne) and reads
-// the final pattern PROW (whose rows it shifts into each block's numbering
-// and back) and the map FINAL_MAP, the kept ones or those made in the
-// step's arrays.
+// as a fresh analysis applies. Expects the new values in A(1:NE) of the
+// arrays (`trial_arrays`).
 //
-// With a target each block is first factorised where the factorisation by
+// On the step's arrays each block is first factorised where the factorisation by
 // blocks will put its factors, with the room it will give them, after the
 // copy of the values it makes there first: a factorisation whose threshold
 // is at most u then takes the same pivots (the kept row of each column
@@ -168,10 +170,14 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 // block has not, the rest are tried in the trial's own arrays, and a block
 // that did not keep its pivots there is tried again in them: the verdicts,
 // and the rooms kept for the next pass, are those of the trial in its own
-// arrays alone.
-std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
-                                               float u, kept_analysis& k, const trial_target& target, i32* prow,
-                                               const i32* final_map) {
+// arrays alone. Where `takes_over` (the call's word that the factorisation
+// that follows is handed `k`) the permuted values may be left in the step's
+// arrays in place of the entries, which their owner records
+// (`ngmnz::contents`).
+std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl, const i32* icntl, float u,
+                                               kept_analysis& k, const trial_arrays& target, bool takes_over) {
+  i32* const prow = target.prow;
+  const i32* const final_map = target.map;
   std::map<i32, block_trial> verdict;
   // The trial's own arrays, for the blocks not tried where the
   // factorisation by blocks puts them: this pass's alone, given back when
@@ -196,9 +202,10 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // there first, which its factors then write over. A trial that does not
   // leave its factors for it puts the entries back from them before it
   // returns (`put_entries_back`).
-  const bool permute_in_place = target.a && !sum && k.map_fills == 1 && nzperm == ne &&
-                                k.factorisation_takes_over && target.la >= 2LL * ne;
+  const bool permute_in_place =
+      target.step() && !sum && k.map_fills == 1 && nzperm == ne && takes_over && target.la >= 2LL * ne;
   rt::one_based<float> value;
+  const float* const a = target.a.ptr(1);
   const float* from = a;  // the entries' values the trial puts in
   if (permute_in_place) {
     k.trial_value.reset();
@@ -266,7 +273,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // The factors begin behind the permuted structure, which must not reach
   // into the entries handed in (an analysis afresh still needs them), and
   // the factorisation first copies the values behind them.
-  bool in_place = target.a && !sum && nzperm >= ne && target.la >= 2LL * ne;
+  bool in_place = target.step() && !sum && nzperm >= ne && target.la >= 2LL * ne;
   // Where the last factorisation by blocks recorded the factors of these
   // pivots, each block is refactorised on them in place (JOB 2, no search)
   // and checked as a JOB 1 call at u would choose: a block that passes has
@@ -485,7 +492,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   if (!in_place) {
     h.clear();
     if (permute_in_place) {
-      k.entries_permuted = true;
+      ngmnz::contents = {ngmnz::holds::trial_values, &k};
       ma48mod::put_entries_back(k, target.a, final_map);
     }
     return verdict;
@@ -500,7 +507,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
   h.values = values;
-  k.entries_permuted = permute_in_place;
+  if (permute_in_place) ngmnz::contents = {ngmnz::holds::trial_values, &k};
   return verdict;
 }
 
@@ -1284,8 +1291,14 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
                  std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
                  rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
                  const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj,
-                 bool in_kept_pattern) {
+                 analysis_call call) {
   const bool changed = arrays == analysis_arrays::step;
+  // The changed analysis works on the step's arrays themselves: any other
+  // arrays handed with them would be read here and not there.
+  if (changed && (&a != &ngmnz::eqcoef || &irn != &ngmnz::eqrow || &jcn != &ngmnz::eqcol))
+    lu_error_stop("MA48A_CLEAN", "E-Arrays other than the step's handed as the step's", termination::prog_err_id);
+  // The arrays hold this call's entries, as its caller says.
+  if (changed) ngmnz::contents = {};
   if (lindepj.allocated()) lindepj.deallocate();
   const auto allocation_failed = [] {
     termination::error_stop("MA48A_CLEAN", "E-Allocation of analysis work arrays failed", termination::alloc_err_id,
@@ -1302,13 +1315,19 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
 
   kept.handed.clear();
-  kept.entries_permuted = false;  // the arrays hold this call's entries
   reuse_filter filter;
-  const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
-                            m == n &&
-                            ((in_kept_pattern && (kept.rows_by_map || kept.map_by_columns) && kept.by_columns) ||
-                             same_kept_rows(kept, 0, ne, &irn(1))) &&
-                            same_columns(kept, &jcn(1));
+  const bool same_shape =
+      kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne && m == n;
+  const bool same_cols = same_shape && same_columns(kept, &jcn(1));
+  // A caller's word that the entries are in the kept pattern spares the
+  // comparison of their rows with the kept ones (read through the final
+  // pattern where no copy is kept), and is held to the kept rows' digest in
+  // one sweep instead: a word given for other entries would have the kept
+  // pivots factorise another matrix.
+  if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.rows_digest))
+    lu_error_stop("MA48A_CLEAN", "E-Entries said in the kept pattern are not (in_kept_pattern)",
+                  termination::prog_err_id);
+  const bool same_pattern = same_cols && (call.in_kept_pattern || same_kept_rows(kept, 0, ne, &irn(1)));
   const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
   kept.last_reuse = {};
   bool rows_in_arrays = false;  // the kept rows put back in the arrays by a pass that made the final pattern there
@@ -1316,18 +1335,21 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kx_output::kx_to_out_1('t', 0, " Reusing strong connect permutations");
     const float u = m_ma50flo::lu_reuse_u >= 0.0f ? m_ma50flo::lu_reuse_u : cntl[1];
     filter.previous = &kept;
-    trial_target target;
-    if (changed) {
-      target.a = rt::one_based<float>(&ngmnz::eqcoef(1));
-      target.irn = rt::one_based<i32>(&ngmnz::eqrow(1));
-      target.la = factor_length();
-    }
     // A map kept by columns: the final pattern and map are made where the
     // analysis leaves them, over the pass's pattern (the kept one).
     const bool made = kept.map_by_columns;
     if (made) make_final_pattern(kept, &irn(1), &jcn(1));
-    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept, target, made ? &irn(1) : kept.out_irn.data(),
-                                         made ? &jcn(1) : kept.out_jcn.data());
+    trial_arrays target;
+    target.a = rt::one_based<float>(&a(1));
+    target.prow = made ? &irn(1) : kept.out_irn.data();
+    target.map = made ? &jcn(1) : kept.out_jcn.data();
+    if (changed) {
+      // The length the factorisation by blocks may use: the smaller of the
+      // value and row arrays.
+      target.irn = rt::one_based<i32>(&irn(1));
+      target.la = static_cast<i32>(std::max<std::int64_t>(0, std::min(a.size(), irn.size())));
+    }
+    filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, call.factorisation_takes_over);
     const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
                                  [](const auto& v) { return v.second.how == block_trial::kind::kept; });
     if (!all) kept.handed.clear();
@@ -1449,7 +1471,10 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       return;
     }
   }
-  if (rows_by_digest) rows_digest = words_digest(&irn(1), ne);
+  // The rows' digest: the rows handed in, checked against it where no copy
+  // is kept, and the kept pattern's, against which a later caller's word
+  // that its entries are in it is held.
+  rows_digest = words_digest(&irn(1), ne);
   // This analysis reads no more of the last one than the blocks' choices it
   // replays (none when it tries no reuse), and on every way out replaces or
   // forgets the rest (its pattern, map, trial values and factors' rows):
@@ -1495,6 +1520,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kept.n = n;
     kept.ne = ne;
     kept.irn.swap(in_irn);
+    kept.rows_digest = rows_digest;
     kept.by_columns = in_by_columns;
     kept.starts.swap(in_starts);
     kept.jcn.swap(in_jcn);
@@ -1578,7 +1604,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       const rows_from_output out(m, ne, nzperm, &keep(1), &irn(1), &jcn(1));
       if (!out.rows(rows_digest, in_irn)) return;
     }
-    std::vector<i32> set = dependent_set(n, ne, changed ? &ngmnz::eqcoef(1) : &a(1), in_irn, input_columns());
+    std::vector<i32> set = dependent_set(n, ne, &a(1), in_irn, input_columns());
     if (!set.empty()) {
       lindepj.allocate(static_cast<std::int64_t>(set.size()));
       for (std::size_t k = 0; k < set.size(); ++k) lindepj(static_cast<std::int64_t>(k) + 1) = set[k];
@@ -1828,8 +1854,8 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
 }
 
 void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
-  if (kept.entries_permuted) {
-    kept.entries_permuted = false;  // they are in place
+  if (ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of == &kept) {
+    ngmnz::contents = {};  // they are in place, and the factorisation goes on from them
     return;
   }
   if (kept.trial_value && kept.trial_places > 1)
@@ -1837,8 +1863,8 @@ void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
 }
 
 void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map) {
-  if (!kept.entries_permuted) return;
-  kept.entries_permuted = false;
+  if (ngmnz::contents.what != ngmnz::holds::trial_values || ngmnz::contents.trial_of != &kept) return;
+  ngmnz::contents = {};
   // The trial put entry K's value at place MAP(K) of the permuted structure,
   // every place once: from a copy behind them, each entry takes its value
   // back (the trial's copy and its factors there are not read again).
@@ -1877,7 +1903,7 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
 
 void forget_trial_factors(kept_analysis& kept) {
   kept.handed.clear();
-  kept.entries_permuted = false;
+  if (ngmnz::contents.trial_of == &kept) ngmnz::contents = {};
 }
 
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,

@@ -205,6 +205,15 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
     lu_terminal("JOB=" + lu_num(JOB));
     stop(ERRMES, "E-Unexpected JOB");
   }
+  // The factorisation reads the step's arrays alone (it may enlarge them):
+  // the map handed in is theirs.
+  if (JCN != ngmnz::eqcol.data()) stop(ERRMES, "E-Map other than the step's handed");
+  // Permuted values that the trial of a kept analysis left in the arrays in
+  // place of the entries are for the factorisation handed that analysis
+  // alone (its analysis was told so): any other would factorise them as the
+  // entries.
+  if (ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of != TAKE_TRIAL)
+    stop(ERRMES, "E-Trial values without their take-over (factorisation_takes_over)");
   // The traces of each block's factorisation have nothing to trace in a
   // block that the trial factorised.
   const bool take = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) &&

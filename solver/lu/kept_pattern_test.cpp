@@ -258,9 +258,8 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // columns, and the final pattern and map, from which their rows follow.
 TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   EXPECT_TRUE(kept.by_columns);
-  EXPECT_TRUE(kept.map_by_columns);
-  EXPECT_FALSE(kept.rows_by_map);
-  EXPECT_EQ(kept.irn.size(), 8U);
+  EXPECT_EQ(kept.form, ma48mod::pattern_form::map_by_columns);
+    EXPECT_EQ(kept.irn.size(), 8U);
   EXPECT_TRUE(kept.out_irn.empty());
   EXPECT_TRUE(kept.out_jcn.empty());
   EXPECT_TRUE(kept.jcn.empty());
@@ -278,7 +277,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // Row 3 in place of row 4 in the first column: analysed afresh, and kept
   // in its turn.
   EXPECT_FALSE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
-  EXPECT_TRUE(kept.map_by_columns);
+  EXPECT_EQ(kept.form, ma48mod::pattern_form::map_by_columns);
   EXPECT_TRUE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   // Entries not by columns (rows falling in the first): the columns keep
@@ -287,8 +286,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   const std::vector<entry> unsorted{{4, 1, 2}, {1, 1, 3}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}};
   EXPECT_FALSE(reused(unsorted));
   EXPECT_FALSE(kept.by_columns);
-  EXPECT_FALSE(kept.map_by_columns);
-  EXPECT_TRUE(kept.rows_by_map);
+  EXPECT_EQ(kept.form, ma48mod::pattern_form::rows_by_map);
   EXPECT_TRUE(kept.irn.empty());
   EXPECT_EQ(kept.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
   EXPECT_TRUE(reused(unsorted));
@@ -529,7 +527,7 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       };
       EXPECT_EQ(permuted(), r.in_place && c.taken);
       if (r.in_place && c.taken) {
-        EXPECT_EQ(kept.trial_value, nullptr);
+        EXPECT_EQ(kept.values.trial_room.data(), nullptr);
       }
       std::vector<float> w;
       std::vector<i32> iw;
@@ -787,7 +785,7 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       ASSERT_EQ(s.info[0], 0);
       factorise_by_blocks(s, record ? &kept : nullptr, w, iw);  // the record is made where the kept analysis is handed
       ASSERT_EQ(s.info[0], 0);
-      ASSERT_EQ(kept.factored.ready, record);
+      ASSERT_EQ(kept.values.factored.has_value(), record);
       if (c.overwrite) {
         // As the next pass's assembly uses the arrays behind its entries.
         for (i32 k = s.ne + 1; k <= 2 * s.ne; ++k) {
@@ -800,7 +798,7 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       put_in_step_arrays(pass);
       s.analyse(kept, call);
       ASSERT_GE(s.info[0], 0);
-      EXPECT_EQ(kept.factored_read, record && c.read);
+      EXPECT_EQ(kept.values.handed && kept.values.handed->on_record, record && c.read);
       factorise_by_blocks(s, &kept, w, iw);
       ASSERT_EQ(s.info[0], 0);
       EXPECT_EQ(kept.last_reuse.taken > 0, c.taken);
@@ -843,7 +841,7 @@ TEST(TrialFactors, AKeptPassMakesTheFinalPatternAndMapTheAnalysisLeft) {
     lu_fixture::step_factors s(t);
     s.analyse(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_TRUE(kept.map_by_columns);
+    EXPECT_EQ(kept.form, ma48mod::pattern_form::map_by_columns);
     EXPECT_TRUE(kept.out_irn.empty());
     EXPECT_TRUE(kept.out_jcn.empty());
     const auto final_pattern = [&] {

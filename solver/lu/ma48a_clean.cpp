@@ -49,6 +49,7 @@ namespace {
 
 using ma48mod::block_choice;
 using ma48mod::kept_analysis;
+using ma48mod::pattern_form;
 using ma48mod::trial_handover;
 
 // A digest of the bits of n 4-byte words: four lanes of (h ^ word) * odd
@@ -208,24 +209,19 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   const float* const a = target.a.ptr(1);
   const float* from = a;  // the entries' values the trial puts in
   if (permute_in_place) {
-    k.trial_value.reset();
-    k.trial_places = 0;
+    k.values.trial_room.release();
     std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
     from = target.a.ptr(ne + 1);
     value = target.a;
   } else {
-    if (!k.trial_value || k.trial_places != places) {
-      k.trial_value.reset();
-      k.trial_places = 0;
-      k.trial_value.reset(static_cast<float*>(std::calloc(places, sizeof(float))));  // zeros
-      if (!k.trial_value) throw std::bad_alloc();
-      k.trial_places = places;
-    } else if (k.map_fills != 1) {
-      std::fill_n(k.trial_value.get(), places, 0.0f);
-    } else {
-      k.trial_value[0] = 0.0f;  // every other place is written below
+    bool fresh = false;  // new room is zeros
+    float* const room = k.values.trial_room.hold(places, fresh);
+    if (!fresh && k.map_fills != 1) {
+      std::fill_n(room, places, 0.0f);
+    } else if (!fresh) {
+      room[0] = 0.0f;  // every other place is written below
     }
-    value = rt::one_based<float>(k.trial_value.get() + 1);
+    value = rt::one_based<float>(room + 1);
   }
   // The values' digest, for the factorisation that takes the trial's
   // factors over, is taken in the same pass over them (of the permuted
@@ -268,8 +264,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
   const std::vector<i32> ic{icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
   const i32 nb = keep[o.kblock + 3];
-  trial_handover& h = k.handed;
-  h.clear();
+  k.values.handed.reset();
+  trial_handover h;  // handed over where every block kept its pivots in place
   // The factors begin behind the permuted structure, which must not reach
   // into the entries handed in (an analysis afresh still needs them), and
   // the factorisation first copies the values behind them.
@@ -280,10 +276,10 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   // the factors that call makes, bit for bit; one that fails is factorised
   // afresh as before, which also writes where the later blocks' factors go,
   // so they are factorised afresh too.
-  const ma48mod::factor_record& rec = k.factored;
-  bool on_record = in_place && rec.ready && rec.n == n && rec.ne == ne && rec.nzperm == nzperm && c[2] == 0.0f;
+  const ma48mod::factor_record none;
+  const ma48mod::factor_record& rec = k.values.factored ? *k.values.factored : none;
+  bool on_record = in_place && k.values.factored && rec.n == n && rec.ne == ne && rec.nzperm == nzperm && c[2] == 0.0f;
   std::size_t rb = 0;  // the next block of the record
-  k.factored_read = false;
   // The copy is what a factorisation afresh leaves behind its factors; a
   // trial on the record writes every place of the factors it reads, and no
   // call reads the places behind them, so it makes none.
@@ -490,15 +486,13 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
     k0 += nr;
   }
   if (!in_place) {
-    h.clear();
     if (permute_in_place) {
       ngmnz::contents = {ngmnz::holds::trial_values, &k};
       ma48mod::put_entries_back(k, target.a, final_map);
     }
     return verdict;
   }
-  k.factored_read = on_record && rb == rec.blocks.size();
-  h.ready = true;
+  h.on_record = on_record && rb == rec.blocks.size();
   h.n = n;
   h.ne = ne;
   h.la = target.la;
@@ -507,6 +501,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
   h.values = values;
+  k.values.handed = std::move(h);
   if (permute_in_place) ngmnz::contents = {ngmnz::holds::trial_values, &k};
   return verdict;
 }
@@ -612,10 +607,17 @@ struct rows_from_output {
   }
 };
 
+// A kept analysis whose lists are not those its form needs would read rows,
+// a final pattern or a map that are not there: a fault of this file.
+void hold_form(const kept_analysis& kept) {
+  if (!kept.form_holds())
+    lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
+}
+
 // Whether entries FROM to TO (0-based, exclusive) of the kept pattern have
 // the rows IRN(0:TO-FROM).
 bool same_kept_rows(const kept_analysis& kept, i32 from, i32 to, const i32* irn) {
-  if (!kept.rows_by_map) return std::equal(kept.irn.begin() + from, kept.irn.begin() + to, irn);
+  if (kept.form != pattern_form::rows_by_map) return std::equal(kept.irn.begin() + from, kept.irn.begin() + to, irn);
   const i32 m = kept.m;
   const i32* keep = kept.out_keep.data();
   const i32* map = kept.out_jcn.data();
@@ -635,7 +637,7 @@ struct kept_row_reader {
   const i32* map = nullptr;
   std::vector<i32> row_at;  // the row whose place is P
   explicit kept_row_reader(const kept_analysis& kept) {
-    if (!kept.rows_by_map) {
+    if (kept.form != pattern_form::rows_by_map) {
       irn = kept.irn.data();
       return;
     }
@@ -652,7 +654,7 @@ struct kept_row_reader {
 
 // The rows of the kept pattern as a copy.
 std::vector<i32> kept_rows(const kept_analysis& kept) {
-  if (!kept.rows_by_map) return kept.irn;
+  if (kept.form != pattern_form::rows_by_map) return kept.irn;
   const kept_row_reader read(kept);
   std::vector<i32> rows(static_cast<std::size_t>(kept.ne));
   for (i32 k = 0; k < kept.ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
@@ -771,10 +773,10 @@ void make_final_pattern(const kept_analysis& kept, i32* __restrict prow, i32* __
 // copies stay as they were.
 void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map) {
   const i32 ne = k.ne;
-  if (k.map_by_columns || !k.changed || !k.by_columns || k.map_fills != 1 || k.m != k.n || ne < 1 ||
+  if (k.form == pattern_form::map_by_columns || !k.changed || !k.by_columns || k.map_fills != 1 || k.m != k.n || ne < 1 ||
       k.out_irn.size() != static_cast<std::size_t>(ne) || k.out_jcn.size() != static_cast<std::size_t>(ne))
     return;
-  const bool by_map = k.rows_by_map;
+  const bool by_map = k.form == pattern_form::rows_by_map;
   std::vector<i32> rows;
   if (by_map) {
     const rows_from_output out(k.m, ne, ne, k.out_keep.data(), prow, map);
@@ -793,8 +795,7 @@ void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map
   if (follows) {
     k.irn.swap(rows);
     std::vector<i32>().swap(k.out_jcn);
-    k.map_by_columns = true;
-    k.rows_by_map = false;
+    k.form = pattern_form::map_by_columns;
   } else if (by_map) {
     std::copy(prow, prow + ne, rows.begin());
     k.out_irn.swap(rows);
@@ -804,15 +805,16 @@ void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map
 }
 
 // Leaves the map kept by columns: the final pattern and map kept as copies
-// of what the arrays hold (where COPY), and the pattern handed in, which is
-// the kept one, put back in the arrays' first NE places.
+// of what the arrays hold (where COPY; else the kept analysis is replaced by
+// the analysis that follows), and the pattern handed in, which is the kept
+// one, put back in the arrays' first NE places.
 void unmake_final_pattern(kept_analysis& kept, i32* irn, i32* jcn, bool copy) {
   const i32 ne = kept.ne;
   if (copy) {
     kept.out_irn.assign(irn, irn + ne);
     kept.out_jcn.assign(jcn, jcn + ne);
   }
-  kept.map_by_columns = false;
+  kept.form = pattern_form::copies;
   std::vector<std::uint8_t>().swap(kept.side);
   std::vector<i32>().swap(kept.diag_at);
   std::vector<i32>().swap(kept.off_at);
@@ -864,14 +866,16 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
   }
   // The rows handed in are made from the final pattern before it is
   // renumbered, and left to it again after where they still follow.
-  if (k.rows_by_map) {
+  if (k.form == pattern_form::rows_by_map) {
     k.irn = kept_rows(k);
-    k.rows_by_map = false;
+    k.form = pattern_form::copies;
   }
   for (i32& r : k.out_irn) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
   for (i32 i = 1; i <= k.m; ++i) keep[i] = to[static_cast<std::size_t>(keep[i])];
-  k.rows_by_map = rows_follow_from_map(k, k.irn.data());
-  if (k.rows_by_map) std::vector<i32>().swap(k.irn);
+  if (rows_follow_from_map(k, k.irn.data())) {
+    k.form = pattern_form::rows_by_map;
+    std::vector<i32>().swap(k.irn);
+  }
   // The room each analysed block reports, and the least room the
   // factorisation by blocks is then said to need.
   long long s = ne, best = ne;
@@ -1314,7 +1318,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   if (m_ma50flo::lu_max_search > 0) ic[3] = m_ma50flo::lu_max_search;
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
 
-  kept.handed.clear();
+  kept.values.handed.reset();
   reuse_filter filter;
   const bool same_shape =
       kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne && m == n;
@@ -1337,7 +1341,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     filter.previous = &kept;
     // A map kept by columns: the final pattern and map are made where the
     // analysis leaves them, over the pass's pattern (the kept one).
-    const bool made = kept.map_by_columns;
+    const bool made = kept.form == pattern_form::map_by_columns;
     if (made) make_final_pattern(kept, &irn(1), &jcn(1));
     trial_arrays target;
     target.a = rt::one_based<float>(&a(1));
@@ -1352,7 +1356,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, call.factorisation_takes_over);
     const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
                                  [](const auto& v) { return v.second.how == block_trial::kind::kept; });
-    if (!all) kept.handed.clear();
+    if (!all) kept.values.handed.reset();
     bool can_renumber = true;
     if (made && !all) {
       rows_in_arrays = true;
@@ -1367,7 +1371,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       // Every block keeps its columns, and its pivots or the rows its trial
       // took: the analysis is the kept one (made in the arrays where its map
       // is kept by columns).
-      if (!kept.map_by_columns) {
+      if (kept.form != pattern_form::map_by_columns) {
         std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
         std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
         if (made) keep_map_by_columns_again(kept, &irn(1), &jcn(1));
@@ -1382,6 +1386,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       kx_output::kx_to_out_1('t', 0, repaired == 0 ? " ReUse of pivots successful"
                                                    : " Only part of previous pivots have been reused");
       kept.attempt_reuse = true;
+      hold_form(kept);
       return;
     }
   }
@@ -1440,7 +1445,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
         // arrays: they need no copy either.
         rows_by_digest = true;
         std::vector<i32>().swap(kept.irn);
-      } else if (!kept.rows_by_map) {
+      } else if (kept.form != pattern_form::rows_by_map) {
         in_irn.swap(kept.irn);
       } else if (in_by_columns) {
         rows_by_digest = true;
@@ -1557,25 +1562,30 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
         kept.forget();
         return;
       }
-      kept.map_by_columns = changed && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
-      kept.rows_by_map = !kept.map_by_columns;
-      if (kept.rows_by_map) {
+      kept.form = changed && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1))
+                      ? pattern_form::map_by_columns
+                      : pattern_form::rows_by_map;
+      if (kept.form == pattern_form::rows_by_map) {
         std::vector<i32>().swap(kept.irn);
         kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
         kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
       }
     } else {
-      kept.map_by_columns = changed && m == n && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
-      kept.rows_by_map = false;
-      if (!kept.map_by_columns) {
+      kept.form = changed && m == n && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1))
+                      ? pattern_form::map_by_columns
+                      : pattern_form::copies;
+      if (kept.form == pattern_form::copies) {
         kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
         kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
-        kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
-        if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
+        if (m == n && rows_follow_from_map(kept, kept.irn.data())) {
+          kept.form = pattern_form::rows_by_map;
+          std::vector<i32>().swap(kept.irn);
+        }
       }
     }
     kept.attempt_reuse = true;
     guard.kept_now = true;
+    hold_form(kept);
     return;
   }
   kept.forget();
@@ -1845,8 +1855,9 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 
 bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a) {
-  const trial_handover& h = kept.handed;
-  if (!h.ready || !kept.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
+  if (!kept.values.handed) return false;
+  const trial_handover& h = *kept.values.handed;
+  if (!kept.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;
   if (!std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep)) return false;
@@ -1858,8 +1869,9 @@ void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
     ngmnz::contents = {};  // they are in place, and the factorisation goes on from them
     return;
   }
-  if (kept.trial_value && kept.trial_places > 1)
-    std::memcpy(a.data(), kept.trial_value.get() + 1, (kept.trial_places - 1) * sizeof(float));
+  const value_room& room = kept.values.trial_room;
+  if (room.data() != nullptr && room.places() > 1)
+    std::memcpy(a.data(), room.data() + 1, (room.places() - 1) * sizeof(float));
 }
 
 void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map) {
@@ -1883,8 +1895,9 @@ void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::in
 bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
                        std::int32_t* info5, float& rinfo5) {
-  trial_handover& h = kept.handed;
-  if (!h.ready || h.next >= h.blocks.size()) return false;
+  if (!kept.values.handed) return false;
+  trial_handover& h = *kept.values.handed;
+  if (h.next >= h.blocks.size()) return false;
   const std::size_t b = h.next++;
   const trial_handover::block& t = h.blocks[b];
   if (t.jb != jb || t.j1 != j1 || t.nr != nr || t.kk != kk) return false;
@@ -1902,24 +1915,24 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
 }
 
 void forget_trial_factors(kept_analysis& kept) {
-  kept.handed.clear();
+  kept.values.handed.reset();
   if (ngmnz::contents.trial_of == &kept) ngmnz::contents = {};
 }
 
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
-                         const float* cntl, bool taken) {
-  factor_record& r = kept.factored;
-  const bool read = kept.factored_read && r.ready && taken;
-  kept.factored_read = false;
-  if (read) return false;  // the trial refactorised every block on the record, which stands
-  r.clear();
+                         const float* cntl, bool taken, factor_record& made) {
+  std::optional<factor_record>& r = kept.values.factored;
+  // The trial refactorised every block on the record, which stands.
+  if (taken && r && kept.values.handed && kept.values.handed->on_record) return false;
+  if (r) made = std::move(*r);  // its room, for the record afresh
+  r.reset();
+  made.clear();
   return kept.valid && m == n && cntl[2] == 0.0f && std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep);
 }
 
-void note_factor_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+void note_factor_block(factor_record& r, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        const std::int32_t* iptrl, const std::int32_t* iptru, const std::int32_t* iw,
                        const std::int32_t* info5, const std::int32_t* irnf) {
-  factor_record& r = kept.factored;
   r.blocks.push_back({jb, j1, nr, kk, static_cast<i32>(r.iptrl.size()), info5[3], info5[6],
                       static_cast<std::int64_t>(r.irnf.size())});
   r.iptrl.insert(r.iptrl.end(), iptrl, iptrl + nr);
@@ -1928,19 +1941,18 @@ void note_factor_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
   r.irnf.insert(r.irnf.end(), irnf, irnf + (static_cast<std::ptrdiff_t>(iptrl[nr - 1]) + info5[6]));
 }
 
-void finish_factor_record(kept_analysis& kept, bool recorded, bool ok, std::int32_t n, std::int32_t ne,
+void finish_factor_record(kept_analysis& kept, factor_record* made, bool ok, std::int32_t n, std::int32_t ne,
                           const std::int32_t* keep) {
-  factor_record& r = kept.factored;
   if (!ok) {
-    r.clear();
+    kept.values.factored.reset();
     return;
   }
-  if (!recorded) return;  // as it stood, or none started
+  if (made == nullptr || made->blocks.empty()) return;  // as it stood, or none made
   const ma48_keep_offsets o(n, n);
-  r.n = n;
-  r.ne = ne;
-  r.nzperm = keep[o.iptro + n + 1 - 1] - 1;
-  r.ready = !r.blocks.empty();
+  made->n = n;
+  made->ne = ne;
+  made->nzperm = keep[o.iptro + n + 1 - 1] - 1;
+  kept.values.factored = std::move(*made);
 }
 
 }  // namespace ma48mod

@@ -45,7 +45,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   rt::text_ref errmes;
   bool reusejob1 = false;
   ma48mod::kept_analysis* take_trial = nullptr;  // the analysis whose trial made the blocks' factors
-  ma48mod::kept_analysis* record = nullptr;      // the analysis whose record of the factors is kept
+  ma48mod::factor_record* record = nullptr;      // the record of the factors being made
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
   SlowFactorBlock slow[2];
@@ -226,13 +226,15 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
     ma48mod::put_entries_back(*TAKE_TRIAL, rt::one_based<float>(&ngmnz::eqcoef(1)), JCN);
   // The factors of a kept analysis are recorded for the next pass's trial;
   // another job leaves factors of other pivots.
-  if (TAKE_TRIAL != nullptr && (JOB != 1 || h.reusejob1)) TAKE_TRIAL->factored.clear();
+  if (TAKE_TRIAL != nullptr && (JOB != 1 || h.reusejob1)) TAKE_TRIAL->values.factored.reset();
+  ma48mod::factor_record made;
   const bool record = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 &&
-                      ma48mod::start_factor_record(*TAKE_TRIAL, M, N, KEEP, CNTL, take);
-  h.record = record ? TAKE_TRIAL : nullptr;
+                      ma48mod::start_factor_record(*TAKE_TRIAL, M, N, KEEP, CNTL, take, made);
+  h.record = record ? &made : nullptr;
   const Ma48bWork::Result result = w.run();
   if (TAKE_TRIAL != nullptr)
-    ma48mod::finish_factor_record(*TAKE_TRIAL, record, result == Ma48bWork::Result::done && INFO[0] >= 0, N, NE, KEEP);
+    ma48mod::finish_factor_record(*TAKE_TRIAL, record ? &made : nullptr,
+                                  result == Ma48bWork::Result::done && INFO[0] >= 0, N, NE, KEEP);
   if (TAKE_TRIAL != nullptr) ma48mod::forget_trial_factors(*TAKE_TRIAL);
   if (result == Ma48bWork::Result::done) h.report_slowest();
   kx_callinfo::callinfo_pop("MA48BG");

@@ -162,23 +162,24 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
 void forget_trial_factors(kept_analysis& kept);
 
 // The record of the factors a factorisation by blocks leaves (the kept
-// analysis's `factored`), which the next pass's trial refactorises on.
-// `ma48bg` handed a kept analysis asks `start_factor_record` before it
+// analysis's `values.factored`), which the next pass's trial refactorises
+// on. `ma48bg` handed a kept analysis asks `start_factor_record` before it
 // factorises (`taken`: it takes the trial's factors over): true when it is
 // to record them afresh (JOB 1 on that analysis's keep array, square, no
-// drops), false when there is nothing to record or the record stands (the
-// trial refactorised every block on it, so the factors' structure is the
+// drops) in MADE, its own (with the room of the record it replaces), false
+// when there is nothing to record or the record stands (the trial
+// refactorised every block on it, so the factors' structure is the
 // recorded one). It then hands each block's pointers (at J1), work state IW
 // (3 NR), INFO5 and factors' row indices (1-based, IRNF(1) on) to
-// `note_factor_block` as it leaves it, and ends with
-// `finish_factor_record` (`recorded`: what start said; `ok`: every block
-// factorised, else the record is dropped).
+// `note_factor_block` as it leaves it, and ends with `finish_factor_record`
+// (MADE: the record it made, null where start said false; `ok`: every
+// block factorised, else no record is kept), which keeps the record made.
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
-                         const float* cntl, bool taken);
-void note_factor_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+                         const float* cntl, bool taken, factor_record& made);
+void note_factor_block(factor_record& made, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        const std::int32_t* iptrl, const std::int32_t* iptru, const std::int32_t* iw,
                        const std::int32_t* info5, const std::int32_t* irnf);
-void finish_factor_record(kept_analysis& kept, bool recorded, bool ok, std::int32_t n, std::int32_t ne,
+void finish_factor_record(kept_analysis& kept, factor_record* made, bool ok, std::int32_t n, std::int32_t ne,
                           const std::int32_t* keep);
 
 }  // namespace ma48mod

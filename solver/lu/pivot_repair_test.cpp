@@ -148,7 +148,7 @@ TEST_F(PivotRepair, KeptPivotFailingPartwayIsReplacedByTheNextRowThatPasses) {
     return f;
   };
   const std::vector<i32> left = final_pattern();
-  EXPECT_TRUE(kept.map_by_columns);
+  EXPECT_EQ(kept.form, ma48mod::pattern_form::map_by_columns);
   EXPECT_TRUE(kept.out_irn.empty());
   EXPECT_TRUE(kept.out_jcn.empty());
   // The rows taken pass the threshold: factorising with it chooses exactly

@@ -198,9 +198,11 @@ enum class pattern_form : std::uint8_t {
   map_by_columns,
 };
 
-// A successful analysis: its input pattern, the choice of every block, and
-// what it left in the arrays (the final pattern, the map, the keep array).
-struct kept_analysis {
+// What a successful analysis kept of its pattern: the pattern handed in
+// (its rows in the form `form` says, its columns by their starts or as a
+// copy), the choice of every block and what it left in the arrays (the
+// final pattern, the map, the keep array, its INFO, RINFO and statistics).
+struct kept_pattern {
   bool valid = false;
   bool changed = false;
   std::int32_t m = 0, n = 0, ne = 0;
@@ -224,29 +226,10 @@ struct kept_analysis {
   ngma48a1_t st1;
   ngma48a2_t st2;
   std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
-  // The values as the factorisation by blocks puts them into the permuted
-  // structure, in room of their own (`values.trial_room`) or in the step's
-  // arrays themselves, A(1:NZPERM) where the factorisation by blocks puts
-  // them, which the trial may only where its call is told that the
-  // factorisation that follows is handed this analysis
-  // (`analysis_call::factorisation_takes_over`; the arrays' owner then
-  // records it, `ngmnz::contents`); the trial's factors handed over; and
-  // the record of the last factorisation's factors.
-  kept_values values;
   // Whether the map puts the NE entries on every place of the permuted
   // structure once (so the trial's values need no clearing first), learnt
-  // with the map by the analysis that keeps it; -1 for none.
-  int map_fills = -1;
-  // Whether the next analysis may try the kept choices: set by a successful
-  // analysis, cleared by one that keeps nothing and by a step whose Command
-  // file forbids reuse ("NRP = yes ;").
-  bool attempt_reuse = false;
-  // What the last analysis reused, and the bounds of a repaired block.
-  reuse_count last_reuse;
-  repair_bounds repair_limits;
-  // The older kernels' pivots, saved on the pivot work file by the other
-  // step solver.
-  saved_pivots older;
+  // with the map by the analysis that keeps it; none until learnt.
+  std::optional<bool> map_fills;
 
   // Whether the lists hold what `form` says (and no list of another form),
   // for a valid analysis.
@@ -267,18 +250,41 @@ struct kept_analysis {
     }
     return false;
   }
+};
+
+// What one pass's analysis leaves for the next: the kept pattern and, apart
+// from it, the kept values; whether the next analysis may try them; the
+// last reuse and its limits; the older kernels' pivots.
+struct kept_analysis {
+  kept_pattern pattern;
+  // The values as the factorisation by blocks puts them into the permuted
+  // structure, in room of their own (`values.trial_room`) or in the step's
+  // arrays themselves, A(1:NZPERM) where the factorisation by blocks puts
+  // them, which the trial may only where its call is told that the
+  // factorisation that follows is handed this analysis
+  // (`analysis_call::factorisation_takes_over`; the arrays' owner then
+  // records it, `ngmnz::contents`); the trial's factors handed over; and
+  // the record of the last factorisation's factors.
+  kept_values values;
+  // Whether the next analysis may try the kept choices: set by a successful
+  // analysis, cleared by one that keeps nothing and by a step whose Command
+  // file forbids reuse ("NRP = yes ;").
+  bool attempt_reuse = false;
+  // What the last analysis reused, and the bounds of a repaired block.
+  reuse_count last_reuse;
+  repair_bounds repair_limits;
+  // The older kernels' pivots, saved on the pivot work file by the other
+  // step solver.
+  saved_pivots older;
+
   // Forgets what an analysis left, so that the next one is made afresh (the
   // count of the last reuse, the repair bounds and the older kernels'
   // pivots stay). What a call is told of the factorisation that follows is
   // the call's (`analysis_call`), never kept here.
   void forget() {
-    const saved_pivots o = older;
-    const reuse_count c = last_reuse;
-    const repair_bounds r = repair_limits;
-    *this = kept_analysis{};
-    older = o;
-    last_reuse = c;
-    repair_limits = r;
+    pattern = kept_pattern{};
+    values = kept_values{};
+    attempt_reuse = false;
   }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside
@@ -286,11 +292,11 @@ struct kept_analysis {
   void keep_choices_only() {
     std::map<std::int32_t, block_choice> b;
     std::map<std::int32_t, std::int32_t> l;
-    b.swap(blocks);
-    l.swap(lfact);
+    b.swap(pattern.blocks);
+    l.swap(pattern.lfact);
     forget();
-    blocks.swap(b);
-    lfact.swap(l);
+    pattern.blocks.swap(b);
+    pattern.lfact.swap(l);
   }
 };
 

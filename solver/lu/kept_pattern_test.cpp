@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <string>
 #include <tuple>
@@ -257,13 +258,13 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // reuses the pivots. Entries in another order keep the copy of their
 // columns, and the final pattern and map, from which their rows follow.
 TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
-  EXPECT_TRUE(kept.by_columns);
-  EXPECT_EQ(kept.form, ma48mod::pattern_form::map_by_columns);
-    EXPECT_EQ(kept.irn.size(), 8U);
-  EXPECT_TRUE(kept.out_irn.empty());
-  EXPECT_TRUE(kept.out_jcn.empty());
-  EXPECT_TRUE(kept.jcn.empty());
-  EXPECT_EQ(kept.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
+  EXPECT_TRUE(kept.pattern.by_columns);
+  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
+    EXPECT_EQ(kept.pattern.irn.size(), 8U);
+  EXPECT_TRUE(kept.pattern.out_irn.empty());
+  EXPECT_TRUE(kept.pattern.out_jcn.empty());
+  EXPECT_TRUE(kept.pattern.jcn.empty());
+  EXPECT_EQ(kept.pattern.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
   const auto reused = [&](const std::vector<entry>& entries) {
     run.clear();
     lu_fixture::step_factors s(of(entries));
@@ -277,7 +278,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // Row 3 in place of row 4 in the first column: analysed afresh, and kept
   // in its turn.
   EXPECT_FALSE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
-  EXPECT_EQ(kept.form, ma48mod::pattern_form::map_by_columns);
+  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
   EXPECT_TRUE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   // Entries not by columns (rows falling in the first): the columns keep
@@ -285,10 +286,10 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // is told apart from them as before.
   const std::vector<entry> unsorted{{4, 1, 2}, {1, 1, 3}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}};
   EXPECT_FALSE(reused(unsorted));
-  EXPECT_FALSE(kept.by_columns);
-  EXPECT_EQ(kept.form, ma48mod::pattern_form::rows_by_map);
-  EXPECT_TRUE(kept.irn.empty());
-  EXPECT_EQ(kept.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
+  EXPECT_FALSE(kept.pattern.by_columns);
+  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::rows_by_map);
+  EXPECT_TRUE(kept.pattern.irn.empty());
+  EXPECT_EQ(kept.pattern.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
   EXPECT_TRUE(reused(unsorted));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
 }
@@ -841,9 +842,9 @@ TEST(TrialFactors, AKeptPassMakesTheFinalPatternAndMapTheAnalysisLeft) {
     lu_fixture::step_factors s(t);
     s.analyse(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.form, ma48mod::pattern_form::map_by_columns);
-    EXPECT_TRUE(kept.out_irn.empty());
-    EXPECT_TRUE(kept.out_jcn.empty());
+    EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
+    EXPECT_TRUE(kept.pattern.out_irn.empty());
+    EXPECT_TRUE(kept.pattern.out_jcn.empty());
     const auto final_pattern = [&] {
       std::vector<i32> f(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + s.ne);
       f.insert(f.end(), &ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);
@@ -875,7 +876,7 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     ma48i(s.cntl, s.icntl);
     s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.map_fills, 1);
+    EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(true));
   }
   for (const float step : {1.0F, 2.0F, 3.0F}) {
     SCOPED_TRACE(step);
@@ -885,7 +886,7 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     ma48i(s.cntl, s.icntl);
     s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.map_fills, 1);
+    EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(true));
     EXPECT_GT(kept.last_reuse.kept, 0);
     const std::vector<double> got = s.solve(std::vector<double>(60, 1.0));
     const std::vector<double> exact = dense_solve(pass, std::vector<double>(60, 1.0));
@@ -1015,7 +1016,7 @@ TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
         ASSERT_EQ(s.info[0], 0);
         x = s.solve(b);
       }
-      EXPECT_EQ(kept.map_fills, 0);
+      EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(false));
       // The kept pivots taken again; where the summed ones are tiny, and in
       // the pass after (whose values bring the rows given up back), repaired.
       if (p > 0) {
@@ -1293,8 +1294,9 @@ TEST(KeptAnalysisPromises, PermutedValuesAreForTheFactorisationHandedTheAnalysis
       {"never told", false, false, false, false, false},
   };
   const std::vector<double> b{1, -2, 3, -4};
-  for (const auto& [name, first] : std::vector<std::pair<const char*, triplets>>{{"the kept cycle", kept_matrix()},
-                                                                                  {"pivots off the diagonal", turned_matrix()}}) {
+  const std::vector<std::pair<const char*, triplets>> matrices{{"the kept cycle", kept_matrix()},
+                                                                {"pivots off the diagonal", turned_matrix()}};
+  for (const auto& [name, first] : matrices) {
     SCOPED_TRACE(name);
     for (const call_case& c : cases) {
       SCOPED_TRACE(c.what);

@@ -1407,3 +1407,43 @@ TEST(KeptAnalysisPromises, AWordThatTheEntriesAreInTheKeptPatternIsChecked) {
   }
   ngmnz::reset();
 }
+
+// The step's arrays are reached one way within a call: an analysis told it
+// is handed the step's arrays works on those of `ngmnz`, and the
+// factorisation by blocks reads their values and rows and may enlarge them,
+// so other arrays handed with them (copies of the same entries) would be
+// read beside the step's own. Each is refused with an internal error.
+TEST(KeptAnalysisPromises, ArraysOtherThanTheStepsAreRefusedAsTheSteps) {
+  kx_testing::fresh_run run;
+  ngmnz::reset();
+  lu_fixture::step_factors s(kept_matrix());
+  ma48mod::kept_analysis kept;
+  const i32 la = 20 * s.ne;
+  rt::farray<float, 1> a(la);
+  rt::farray<i32, 1> irn(la), jcn(la);
+  for (i32 k = 1; k <= s.ne; ++k) {
+    a(k) = ngmnz::eqcoef(k);
+    irn(k) = ngmnz::eqrow(k);
+    jcn(k) = ngmnz::eqcol(k);
+  }
+  EXPECT_NE(kx_testing::exit_code_of([&] {
+              ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, 4, 4, s.ne, 1, la, a, irn, jcn, s.keep,
+                                   s.cntl, s.icntl, s.info, s.rinfo, s.lindepj);
+            }),
+            -1);
+  EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Arrays other than the step's handed as the step's"));
+  run.clear();
+  s.analyse(kept);
+  ASSERT_EQ(s.info[0], 0);
+  const std::vector<i32> map(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);  // the map, copied
+  std::vector<float> w(4);
+  std::vector<i32> iw(16);
+  i32 job = 1;
+  EXPECT_NE(kx_testing::exit_code_of([&] {
+              ma48bg(4, 4, s.ne, job, map.data(), &s.keep(1), s.cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo,
+                     400, &ngdebg::debg(1), s.errmes, &kept);
+            }),
+            -1);
+  EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Map other than the step's handed"));
+  ngmnz::reset();
+}

@@ -14,6 +14,7 @@
 //   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -230,6 +231,64 @@ struct kept_pattern {
   // structure once (so the trial's values need no clearing first), learnt
   // with the map by the analysis that keeps it; none until learnt.
   std::optional<bool> map_fills;
+
+  // The rows and columns handed in, read in the form they are held: the
+  // one place that branches on it.
+  // Whether entries FROM to TO (0-based, exclusive) have the rows
+  // ROWS(0:TO-FROM).
+  bool same_rows(std::int32_t from, std::int32_t to, const std::int32_t* rows) const {
+    if (form != pattern_form::rows_by_map) return std::equal(irn.begin() + from, irn.begin() + to, rows);
+    const std::int32_t* place = out_keep.data();
+    const std::int32_t* map = out_jcn.data();
+    const std::int32_t* prow = out_irn.data();
+    for (std::int32_t k = from; k < to; ++k) {
+      const std::int32_t i = rows[k - from];
+      if (i < 1 || i > m || place[i - 1] != prow[map[k] - 1]) return false;
+    }
+    return true;
+  }
+  // Whether the column indices are COLS(0:NE-1): a pattern by columns
+  // keeps only its column starts (its column indices follow from them), any
+  // other its own copy.
+  bool same_columns(const std::int32_t* cols) const {
+    if (!by_columns) return std::equal(jcn.begin(), jcn.end(), cols);
+    for (std::size_t j = 1; j < starts.size(); ++j) {
+      const auto col = static_cast<std::int32_t>(j);
+      for (std::int32_t k = starts[j - 1]; k < starts[j]; ++k)
+        if (cols[k] != col) return false;
+    }
+    return true;
+  }
+  // The rows entry by entry (0-based), read from the final pattern where
+  // no copy of them is kept.
+  struct row_reader {
+    const std::int32_t* irn = nullptr;  // the copy, where it is kept
+    const std::int32_t* prow = nullptr;
+    const std::int32_t* map = nullptr;
+    std::vector<std::int32_t> row_at;  // the row whose place is P
+    explicit row_reader(const kept_pattern& p) {
+      if (p.form != pattern_form::rows_by_map) {
+        irn = p.irn.data();
+        return;
+      }
+      prow = p.out_irn.data();
+      map = p.out_jcn.data();
+      row_at.assign(static_cast<std::size_t>(p.m) + 1, 0);
+      for (std::int32_t i = 1; i <= p.m; ++i)
+        row_at[static_cast<std::size_t>(p.out_keep[static_cast<std::size_t>(i - 1)])] = i;
+    }
+    std::int32_t operator[](std::int32_t k) const {
+      return irn != nullptr ? irn[k] : row_at[static_cast<std::size_t>(prow[map[k] - 1])];
+    }
+  };
+  // The rows as a copy.
+  std::vector<std::int32_t> rows_copy() const {
+    if (form != pattern_form::rows_by_map) return irn;
+    const row_reader read(*this);
+    std::vector<std::int32_t> rows(static_cast<std::size_t>(ne));
+    for (std::int32_t k = 0; k < ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
+    return rows;
+  }
 
   // Whether the lists hold what `form` says (and no list of another form),
   // for a valid analysis.

@@ -529,7 +529,8 @@ bool fits(const block_choice& c, const block_trial& t) {
 // of its rows (as large as the entries) beside the final pattern.
 bool rows_follow_from_map(const kept_analysis& kept, const i32* irn) {
   const i32 ne = kept.pattern.ne, m = kept.pattern.m;
-  if (!kept.pattern.map_fills.value_or(false) || ne < 1 || static_cast<std::int64_t>(kept.pattern.out_keep.size()) < m) return false;
+  if (!kept.pattern.map_fills.value_or(false) || ne < 1 || static_cast<std::int64_t>(kept.pattern.out_keep.size()) < m)
+    return false;
   const i32 nzperm = static_cast<i32>(kept.pattern.out_irn.size());
   const i32* keep = kept.pattern.out_keep.data();
   const i32* map = kept.pattern.out_jcn.data();
@@ -613,53 +614,6 @@ struct rows_from_output {
 void hold_form(const kept_analysis& kept) {
   if (!kept.pattern.form_holds())
     lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
-}
-
-// Whether entries FROM to TO (0-based, exclusive) of the kept pattern have
-// the rows IRN(0:TO-FROM).
-bool same_kept_rows(const kept_analysis& kept, i32 from, i32 to, const i32* irn) {
-  if (kept.pattern.form != pattern_form::rows_by_map) return std::equal(kept.pattern.irn.begin() + from, kept.pattern.irn.begin() + to, irn);
-  const i32 m = kept.pattern.m;
-  const i32* keep = kept.pattern.out_keep.data();
-  const i32* map = kept.pattern.out_jcn.data();
-  const i32* prow = kept.pattern.out_irn.data();
-  for (i32 k = from; k < to; ++k) {
-    const i32 i = irn[k - from];
-    if (i < 1 || i > m || keep[i - 1] != prow[map[k] - 1]) return false;
-  }
-  return true;
-}
-
-// The rows of the kept pattern entry by entry (0-based), read from its
-// final pattern where it keeps no copy of them.
-struct kept_row_reader {
-  const i32* irn = nullptr;  // the copy, where it is kept
-  const i32* prow = nullptr;
-  const i32* map = nullptr;
-  std::vector<i32> row_at;  // the row whose place is P
-  explicit kept_row_reader(const kept_analysis& kept) {
-    if (kept.pattern.form != pattern_form::rows_by_map) {
-      irn = kept.pattern.irn.data();
-      return;
-    }
-    prow = kept.pattern.out_irn.data();
-    map = kept.pattern.out_jcn.data();
-    row_at.assign(static_cast<std::size_t>(kept.pattern.m) + 1, 0);
-    for (i32 i = 1; i <= kept.pattern.m; ++i)
-      row_at[static_cast<std::size_t>(kept.pattern.out_keep[static_cast<std::size_t>(i - 1)])] = i;
-  }
-  i32 operator[](i32 k) const {
-    return irn != nullptr ? irn[k] : row_at[static_cast<std::size_t>(prow[map[k] - 1])];
-  }
-};
-
-// The rows of the kept pattern as a copy.
-std::vector<i32> kept_rows(const kept_analysis& kept) {
-  if (kept.pattern.form != pattern_form::rows_by_map) return kept.pattern.irn;
-  const kept_row_reader read(kept);
-  std::vector<i32> rows(static_cast<std::size_t>(kept.pattern.ne));
-  for (i32 k = 0; k < kept.pattern.ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
-  return rows;
 }
 
 // Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
@@ -774,7 +728,8 @@ void make_final_pattern(const kept_analysis& kept, i32* __restrict prow, i32* __
 // copies stay as they were.
 void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map) {
   const i32 ne = k.pattern.ne;
-  if (k.pattern.form == pattern_form::map_by_columns || !k.pattern.changed || !k.pattern.by_columns || !k.pattern.map_fills.value_or(false) ||
+  if (k.pattern.form == pattern_form::map_by_columns || !k.pattern.changed || !k.pattern.by_columns ||
+      !k.pattern.map_fills.value_or(false) ||
       k.pattern.m != k.pattern.n || ne < 1 || k.pattern.out_irn.size() != static_cast<std::size_t>(ne) ||
       k.pattern.out_jcn.size() != static_cast<std::size_t>(ne))
     return;
@@ -869,7 +824,7 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
   // The rows handed in are made from the final pattern before it is
   // renumbered, and left to it again after where they still follow.
   if (k.pattern.form == pattern_form::rows_by_map) {
-    k.pattern.irn = kept_rows(k);
+    k.pattern.irn = k.pattern.rows_copy();
     k.pattern.form = pattern_form::copies;
   }
   for (i32& r : k.pattern.out_irn) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
@@ -1267,20 +1222,6 @@ std::vector<i32> column_starts(const i32* jcn, i32 ne, i32 n) {
   return start;
 }
 
-// The column indices of a kept pattern: a pattern by columns keeps only
-// its column starts (its column indices follow from them), any other its
-// own copy.
-bool same_columns(const kept_analysis& kept, const i32* jcn) {
-  if (!kept.pattern.by_columns) return std::equal(kept.pattern.jcn.begin(), kept.pattern.jcn.end(), jcn);
-  const std::vector<i32>& start = kept.pattern.starts;
-  for (std::size_t j = 1; j < start.size(); ++j) {
-    const i32 col = static_cast<i32>(j);
-    for (i32 k = start[j - 1]; k < start[j]; ++k)
-      if (jcn[k] != col) return false;
-  }
-  return true;
-}
-
 // The column indices of a pattern by columns, from its column starts.
 std::vector<i32> columns_from_starts(const std::vector<i32>& start) {
   std::vector<i32> jcn(start.empty() ? 0 : static_cast<std::size_t>(start.back()));
@@ -1323,8 +1264,9 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   kept.values.handed.reset();
   reuse_filter filter;
   const bool same_shape =
-      kept.pattern.valid && kept.pattern.changed == changed && kept.pattern.m == m && kept.pattern.n == n && kept.pattern.ne == ne && m == n;
-  const bool same_cols = same_shape && same_columns(kept, &jcn(1));
+      kept.pattern.valid && kept.pattern.changed == changed && kept.pattern.m == m && kept.pattern.n == n &&
+      kept.pattern.ne == ne && m == n;
+  const bool same_cols = same_shape && kept.pattern.same_columns(&jcn(1));
   // A caller's word that the entries are in the kept pattern spares the
   // comparison of their rows with the kept ones (read through the final
   // pattern where no copy is kept), and is held to the kept rows' digest in
@@ -1333,7 +1275,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.pattern.rows_digest))
     lu_error_stop("MA48A_CLEAN", "E-Entries said in the kept pattern are not (in_kept_pattern)",
                   termination::prog_err_id);
-  const bool same_pattern = same_cols && (call.in_kept_pattern || same_kept_rows(kept, 0, ne, &irn(1)));
+  const bool same_pattern = same_cols && (call.in_kept_pattern || kept.pattern.same_rows(0, ne, &irn(1)));
   const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
   kept.last_reuse = {};
   bool rows_in_arrays = false;  // the kept rows put back in the arrays by a pass that made the final pattern there
@@ -1559,7 +1501,8 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       // and indexes are given back: the rows are made from the output where
       // they may be kept in place of it.
       const rows_from_output out(m, ne, nzperm, kept.pattern.out_keep.data(), &irn(1), &jcn(1));
-      const bool follow = *kept.pattern.map_fills && (changed ? out.rows(rows_digest, kept.pattern.irn) : out.matches(rows_digest));
+      const bool follow =
+          *kept.pattern.map_fills && (changed ? out.rows(rows_digest, kept.pattern.irn) : out.matches(rows_digest));
       if (!follow) {
         kept.forget();
         return;
@@ -1628,7 +1571,8 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
                                  rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                                  bool may_leave_out) {
   alignment_result out;
-  if (!kept.attempt_reuse || !kept.pattern.valid || !kept.pattern.by_columns || kept.pattern.m != n || kept.pattern.n != n || ne < 1)
+  if (!kept.attempt_reuse || !kept.pattern.valid || !kept.pattern.by_columns || kept.pattern.m != n ||
+      kept.pattern.n != n || ne < 1)
     return out;
   out.ne_in = ne;
   rt::one_based<float> va(&a(1));
@@ -1639,7 +1583,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
   const std::vector<i32>& kstart = kept.pattern.starts;
   // The kept rows, read from the final pattern where it keeps no copy (the
   // columns that match are compared without them).
-  const kept_row_reader ki(kept);
+  const ma48mod::kept_pattern::row_reader ki(kept.pattern);
   const auto n1 = static_cast<std::size_t>(n);
   // Whether each column differs from the kept one, and the count written.
   std::vector<char> differs(n1 + 1, 0);
@@ -1648,7 +1592,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
   std::vector<i32> lost;  // columns whose entry of the kept matching the pass lacks
   for (std::size_t j = 1; j <= n1; ++j) {
     const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
-    if (pe - ps == re - rs && same_kept_rows(kept, rs, re, vi.ptr(ps + 1))) {
+    if (pe - ps == re - rs && kept.pattern.same_rows(rs, re, vi.ptr(ps + 1))) {
       count += pe - ps;
       continue;
     }
@@ -1929,7 +1873,8 @@ bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, co
   if (r) made = std::move(*r);  // its room, for the record afresh
   r.reset();
   made.clear();
-  return kept.pattern.valid && m == n && cntl[2] == 0.0f && std::equal(kept.pattern.out_keep.begin(), kept.pattern.out_keep.end(), keep);
+  return kept.pattern.valid && m == n && cntl[2] == 0.0f &&
+         std::equal(kept.pattern.out_keep.begin(), kept.pattern.out_keep.end(), keep);
 }
 
 void note_factor_block(factor_record& r, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,

@@ -45,20 +45,19 @@ inline std::int32_t numtry1fails = 0, numtry2fails = 0, numtry3fails = 0;
 // and a reader that depends on it checks it, so that no call takes another
 // phase's contents for its own.
 enum class holds : std::uint8_t {
-  // The pass's entries, or anything the LU did not write: a reader takes
-  // them as its caller says.
-  entries,
-  // An analysis's output: eqcoef(1:NE) the entries' values, eqrow(1:NZPERM)
-  // the final pattern, eqcol(1:NE) the map.
-  analysed,
-  // As `analysed`, but eqcoef(1:NZPERM) the values in the permuted
-  // structure, which the trial of the kept analysis `trial_of` put there
-  // for the one factorisation that takes its factors over: any other
-  // factorisation would take them for the entries.
+  // Contents no later call of the LU relies on a record for: the pass's
+  // entries as the step's assembly writes them (an analysis takes them as
+  // its caller says), an analysis's output, the factors.
+  unrecorded,
+  // An analysis's output (eqrow(1:NZPERM) the final pattern, eqcol(1:NE)
+  // the map) with eqcoef(1:NZPERM) the values in the permuted structure in
+  // place of the entries' values, which the trial of the kept analysis
+  // `trial_of` put there for the one factorisation that takes its factors
+  // over: any other factorisation would take them for the entries.
   trial_values,
 };
 struct contents_record {
-  holds what = holds::entries;
+  holds what = holds::unrecorded;
   const void* trial_of = nullptr;  // the kept analysis whose trial put the values (trial_values)
 };
 inline contents_record contents;

@@ -14,12 +14,15 @@
 //   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <new>
+#include <optional>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
@@ -75,12 +78,14 @@ struct block_choice {
 // and where its lists below begin; the pointers, the row order and the work
 // state its factorisation leaves (IPTRL, IPTRU, IP and the integer work
 // space of 3 NR), its INFO(1:7) and its operations as the factorisation by
-// blocks counts them.
+// blocks counts them; and whether the trial refactorised every block on the
+// record of the last factorisation (`factor_record`), whose row indices then
+// stand as recorded.
 struct trial_handover {
   struct block {
     std::int32_t jb = 0, j1 = 0, nr = 0, kk = 0, at = 0;
   };
-  bool ready = false;
+  bool on_record = false;
   std::size_t next = 0;  // the next block the factorisation takes
   std::int32_t n = 0, ne = 0, la = 0;
   float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
@@ -90,17 +95,6 @@ struct trial_handover {
   std::vector<std::int32_t> ip, iptrl, iptru, iw;
   std::vector<std::array<std::int32_t, 7>> info;
   std::vector<float> rinfo;
-  void clear() {
-    ready = false;
-    next = 0;
-    blocks.clear();
-    ip.clear();
-    iptrl.clear();
-    iptru.clear();
-    iw.clear();
-    info.clear();
-    rinfo.clear();
-  }
 };
 
 // What the last factorisation by blocks of the kept analysis left in the
@@ -118,12 +112,13 @@ struct factor_record {
     std::int32_t jb = 0, j1 = 0, nr = 0, kk = 0, at = 0, info4 = 0, mf = 0;
     std::int64_t rows_at = 0;
   };
-  bool ready = false;
   std::int32_t n = 0, ne = 0, nzperm = 0;
   std::vector<block> blocks;
   std::vector<std::int32_t> iptrl, iptru, iw, irnf;
+  // Empties it for a record afresh, keeping the room of its lists (a pass's
+  // record is as large as the last one's).
   void clear() {
-    ready = false;
+    n = ne = nzperm = 0;
     blocks.clear();
     iptrl.clear();
     iptru.clear();
@@ -132,33 +127,99 @@ struct factor_record {
   }
 };
 
-// A successful analysis: its input pattern, the choice of every block, and
-// what it left in the arrays (the final pattern, the map, the keep array).
-struct kept_analysis {
+// The room of the trial's permuted values where they are not put in the
+// step's arrays (places 0 to places() - 1, place 0 unused), kept from pass
+// to pass: it starts as zeros that the kernel gives page by page (calloc),
+// so that the first trial of a run does not clear it first. Either none or
+// room of one size.
+class value_room {
+ public:
+  // Room for PLACES values; `fresh`: new room, all zeros.
+  float* hold(std::size_t places, bool& fresh) {
+    fresh = false;
+    if (room_ && places_ == places) return room_.get();
+    release();  // before the new room is taken
+    room_.reset(static_cast<float*>(std::calloc(places, sizeof(float))));
+    if (!room_) throw std::bad_alloc();
+    places_ = places;
+    fresh = true;
+    return room_.get();
+  }
+  void release() {
+    room_.reset();
+    places_ = 0;
+  }
+  const float* data() const { return room_.get(); }
+  std::size_t places() const { return places_; }
+
+ private:
+  struct free_room {
+    void operator()(float* p) const { std::free(p); }
+  };
+  std::unique_ptr<float[], free_room> room_;
+  std::size_t places_ = 0;
+};
+
+// What a kept analysis keeps of a pass's values, apart from its pattern,
+// each part there whole or not at all: the room of the trial's permuted
+// values; the trial's factors handed over to the factorisation by blocks
+// that follows it (there only for that one factorisation: every analysis
+// and every factorisation by blocks handed the analysis forgets them); and
+// the record of the factors the last factorisation by blocks left, which
+// the next trial refactorises on (there only once a factorisation by
+// blocks has recorded every block; the record being made is the
+// factorisation's own until then).
+struct kept_values {
+  value_room trial_room;
+  std::optional<trial_handover> handed;
+  std::optional<factor_record> factored;
+};
+
+// How a kept analysis holds the rows of the pattern handed in and the final
+// pattern and map the analysis left; the forms hold different lists, so
+// that none keeps a copy that follows from another:
+enum class pattern_form : std::uint8_t {
+  // The rows (irn), the final pattern (out_irn) and the map (out_jcn) as
+  // copies.
+  copies,
+  // The final pattern and the map; the rows follow from them (irn empty):
+  // entry K's row I is the one whose place out_keep(I) is the row out_irn
+  // holds at the place out_jcn(K) puts it.
+  rows_by_map,
+  // The rows, each entry's side and each column's two first places (side,
+  // diag_at, off_at), of a pattern by columns on the step's arrays; the
+  // final pattern and map follow from them and the keep array (out_irn and
+  // out_jcn empty): the analysis sorts each column's entries from its last
+  // to its first, those of the diagonal block to consecutive places from
+  // the column's first (a triangular block's diagonal to the place before
+  // them) and the others to consecutive places from its first outside; the
+  // side is 2 bits (0 outside, 1 in the diagonal block, 2 the diagonal
+  // placed first), and a pass that tries the kept pivots makes the final
+  // pattern and map in the step's arrays (`make_final_pattern`).
+  map_by_columns,
+};
+
+// What a successful analysis kept of its pattern: the pattern handed in
+// (its rows in the form `form` says, its columns by their starts or as a
+// copy), the choice of every block and what it left in the arrays (the
+// final pattern, the map, the keep array, its INFO, RINFO and statistics).
+struct kept_pattern {
   bool valid = false;
   bool changed = false;
   std::int32_t m = 0, n = 0, ne = 0;
   std::vector<std::int32_t> irn, jcn;  // the pattern as handed in (jcn empty when by columns)
-  // irn is empty where the rows follow from the final pattern: entry K's
-  // row I is the one whose place out_keep(I) is the row out_irn holds at
-  // the place out_jcn(K) puts it (`rows_by_map`).
-  bool rows_by_map = false;
+  // The digest of its rows as handed in (`words_digest`), against which a
+  // caller's word that a pass's entries are in the kept pattern is held.
+  std::uint64_t rows_digest = 0;
   bool by_columns = false;    // that pattern by columns, rows rising in each
   std::vector<std::int32_t> starts;    // and then where each column starts in it (its column indices)
   std::vector<std::int32_t> match;     // a row matched with each column of it (found when first wanted)
   std::map<std::int32_t, block_choice> blocks;
   std::vector<std::int32_t> out_irn, out_jcn, out_keep;
-  // out_irn and out_jcn are empty where they follow from the pattern handed
-  // in (kept by columns, with its rows in irn) and the keep array: the
-  // analysis sorts each column's entries from its last to its first, those
-  // of the diagonal block to consecutive places from the column's first
-  // (a triangular block's diagonal to the place before them) and the others
-  // to consecutive places from its first outside (`map_by_columns`); each
-  // entry's side (2 bits: 0 outside, 1 in the diagonal block, 2 the
-  // diagonal placed first) and each column's two first places are kept, and
-  // a pass that tries the kept pivots makes the final pattern and map in the
-  // step's arrays (`make_final_pattern`).
-  bool map_by_columns = false;
+  // How the rows handed in (irn), the final pattern (out_irn) and the map
+  // (out_jcn) are held, one form at a time (`pattern_form`), each with the
+  // lists it needs and the others empty (`form_holds`).
+  pattern_form form = pattern_form::copies;
   std::vector<std::uint8_t> side;
   std::vector<std::int32_t> diag_at, off_at;
   std::int32_t info[12] = {};
@@ -166,38 +227,104 @@ struct kept_analysis {
   ngma48a1_t st1;
   ngma48a2_t st2;
   std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
-  // The values as the factorisation by blocks puts them into the permuted
-  // structure (places 0 to trial_places - 1, place 0 unused), kept from pass
-  // to pass in room that starts as zeros the kernel gives page by page
-  // (calloc), so that the first trial of a run does not clear it first;
-  // none where the trial puts them in the step's arrays themselves (below).
-  struct free_room {
-    void operator()(float* p) const { std::free(p); }
-  };
-  std::unique_ptr<float[], free_room> trial_value;
-  std::size_t trial_places = 0;
-  // Whether the factorisation that follows every analysis is handed this
-  // kept analysis (`ma48bg`'s TAKE_TRIAL), as the step solver's is: the
-  // trial may then put the values into the permuted structure in the step's
-  // arrays themselves, A(1:NZPERM) where that factorisation puts them, in
-  // place of the buffer above (NE floats fewer beside the step's arrays).
-  bool factorisation_takes_over = false;
-  // Whether A(1:NE) of the step's arrays holds the trial's permuted values
-  // (a trial on the step's arrays that kept every block in place, with a
-  // map that fills the permuted structure once) rather than the entries:
-  // the factorisation handed this analysis takes them over or puts the
-  // entries back from them through the map (`put_entries_back`).
-  bool entries_permuted = false;
-  trial_handover handed;
-  // The factors the last factorisation by blocks left, and whether the
-  // trial since refactorised every block on them (their row indices then
-  // stand as recorded).
-  factor_record factored;
-  bool factored_read = false;
   // Whether the map puts the NE entries on every place of the permuted
   // structure once (so the trial's values need no clearing first), learnt
-  // with the map by the analysis that keeps it; -1 for none.
-  int map_fills = -1;
+  // with the map by the analysis that keeps it; none until learnt.
+  std::optional<bool> map_fills;
+
+  // The rows and columns handed in, read in the form they are held: the
+  // one place that branches on it.
+  // Whether entries FROM to TO (0-based, exclusive) have the rows
+  // ROWS(0:TO-FROM).
+  bool same_rows(std::int32_t from, std::int32_t to, const std::int32_t* rows) const {
+    if (form != pattern_form::rows_by_map) return std::equal(irn.begin() + from, irn.begin() + to, rows);
+    const std::int32_t* place = out_keep.data();
+    const std::int32_t* map = out_jcn.data();
+    const std::int32_t* prow = out_irn.data();
+    for (std::int32_t k = from; k < to; ++k) {
+      const std::int32_t i = rows[k - from];
+      if (i < 1 || i > m || place[i - 1] != prow[map[k] - 1]) return false;
+    }
+    return true;
+  }
+  // Whether the column indices are COLS(0:NE-1): a pattern by columns
+  // keeps only its column starts (its column indices follow from them), any
+  // other its own copy.
+  bool same_columns(const std::int32_t* cols) const {
+    if (!by_columns) return std::equal(jcn.begin(), jcn.end(), cols);
+    for (std::size_t j = 1; j < starts.size(); ++j) {
+      const auto col = static_cast<std::int32_t>(j);
+      for (std::int32_t k = starts[j - 1]; k < starts[j]; ++k)
+        if (cols[k] != col) return false;
+    }
+    return true;
+  }
+  // The rows entry by entry (0-based), read from the final pattern where
+  // no copy of them is kept.
+  struct row_reader {
+    const std::int32_t* irn = nullptr;  // the copy, where it is kept
+    const std::int32_t* prow = nullptr;
+    const std::int32_t* map = nullptr;
+    std::vector<std::int32_t> row_at;  // the row whose place is P
+    explicit row_reader(const kept_pattern& p) {
+      if (p.form != pattern_form::rows_by_map) {
+        irn = p.irn.data();
+        return;
+      }
+      prow = p.out_irn.data();
+      map = p.out_jcn.data();
+      row_at.assign(static_cast<std::size_t>(p.m) + 1, 0);
+      for (std::int32_t i = 1; i <= p.m; ++i)
+        row_at[static_cast<std::size_t>(p.out_keep[static_cast<std::size_t>(i - 1)])] = i;
+    }
+    std::int32_t operator[](std::int32_t k) const {
+      return irn != nullptr ? irn[k] : row_at[static_cast<std::size_t>(prow[map[k] - 1])];
+    }
+  };
+  // The rows as a copy.
+  std::vector<std::int32_t> rows_copy() const {
+    if (form != pattern_form::rows_by_map) return irn;
+    const row_reader read(*this);
+    std::vector<std::int32_t> rows(static_cast<std::size_t>(ne));
+    for (std::int32_t k = 0; k < ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
+    return rows;
+  }
+
+  // Whether the lists hold what `form` says (and no list of another form),
+  // for a valid analysis.
+  bool form_holds() const {
+    const auto size = static_cast<std::size_t>(ne);
+    const bool sides = !side.empty() || !diag_at.empty() || !off_at.empty();
+    const bool columns = by_columns ? starts.size() == static_cast<std::size_t>(n) + 1 && jcn.empty()
+                                    : jcn.size() == size && starts.empty();
+    switch (form) {
+      case pattern_form::copies:
+        return columns && irn.size() == size && out_jcn.size() == size && !sides;
+      case pattern_form::rows_by_map:
+        return columns && irn.empty() && out_jcn.size() == size && !sides;
+      case pattern_form::map_by_columns:
+        return columns && by_columns && irn.size() == size && out_irn.empty() && out_jcn.empty() &&
+               side.size() == (size + 3) / 4 && diag_at.size() == static_cast<std::size_t>(n) &&
+               off_at.size() == static_cast<std::size_t>(n);
+    }
+    return false;
+  }
+};
+
+// What one pass's analysis leaves for the next: the kept pattern and, apart
+// from it, the kept values; whether the next analysis may try them; the
+// last reuse and its limits; the older kernels' pivots.
+struct kept_analysis {
+  kept_pattern pattern;
+  // The values as the factorisation by blocks puts them into the permuted
+  // structure, in room of their own (`values.trial_room`) or in the step's
+  // arrays themselves, A(1:NZPERM) where the factorisation by blocks puts
+  // them, which the trial may only where its call is told that the
+  // factorisation that follows is handed this analysis
+  // (`analysis_call::factorisation_takes_over`; the arrays' owner then
+  // records it, `ngmnz::contents`); the trial's factors handed over; and
+  // the record of the last factorisation's factors.
+  kept_values values;
   // Whether the next analysis may try the kept choices: set by a successful
   // analysis, cleared by one that keeps nothing and by a step whose Command
   // file forbids reuse ("NRP = yes ;").
@@ -210,18 +337,13 @@ struct kept_analysis {
   saved_pivots older;
 
   // Forgets what an analysis left, so that the next one is made afresh (the
-  // count of the last reuse, the repair bounds, whether the factorisation
-  // takes over and the older kernels' pivots stay).
+  // count of the last reuse, the repair bounds and the older kernels'
+  // pivots stay). What a call is told of the factorisation that follows is
+  // the call's (`analysis_call`), never kept here.
   void forget() {
-    const saved_pivots o = older;
-    const reuse_count c = last_reuse;
-    const repair_bounds r = repair_limits;
-    const bool t = factorisation_takes_over;
-    *this = kept_analysis{};
-    older = o;
-    last_reuse = c;
-    repair_limits = r;
-    factorisation_takes_over = t;
+    pattern = kept_pattern{};
+    values = kept_values{};
+    attempt_reuse = false;
   }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside
@@ -229,11 +351,11 @@ struct kept_analysis {
   void keep_choices_only() {
     std::map<std::int32_t, block_choice> b;
     std::map<std::int32_t, std::int32_t> l;
-    b.swap(blocks);
-    l.swap(lfact);
+    b.swap(pattern.blocks);
+    l.swap(pattern.lfact);
     forget();
-    blocks.swap(b);
-    lfact.swap(l);
+    pattern.blocks.swap(b);
+    pattern.lfact.swap(l);
   }
 };
 

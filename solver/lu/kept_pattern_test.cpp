@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <string>
 #include <tuple>
@@ -257,14 +258,13 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // reuses the pivots. Entries in another order keep the copy of their
 // columns, and the final pattern and map, from which their rows follow.
 TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
-  EXPECT_TRUE(kept.by_columns);
-  EXPECT_TRUE(kept.map_by_columns);
-  EXPECT_FALSE(kept.rows_by_map);
-  EXPECT_EQ(kept.irn.size(), 8U);
-  EXPECT_TRUE(kept.out_irn.empty());
-  EXPECT_TRUE(kept.out_jcn.empty());
-  EXPECT_TRUE(kept.jcn.empty());
-  EXPECT_EQ(kept.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
+  EXPECT_TRUE(kept.pattern.by_columns);
+  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
+    EXPECT_EQ(kept.pattern.irn.size(), 8U);
+  EXPECT_TRUE(kept.pattern.out_irn.empty());
+  EXPECT_TRUE(kept.pattern.out_jcn.empty());
+  EXPECT_TRUE(kept.pattern.jcn.empty());
+  EXPECT_EQ(kept.pattern.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
   const auto reused = [&](const std::vector<entry>& entries) {
     run.clear();
     lu_fixture::step_factors s(of(entries));
@@ -278,7 +278,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // Row 3 in place of row 4 in the first column: analysed afresh, and kept
   // in its turn.
   EXPECT_FALSE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
-  EXPECT_TRUE(kept.map_by_columns);
+  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
   EXPECT_TRUE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   // Entries not by columns (rows falling in the first): the columns keep
@@ -286,11 +286,10 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // is told apart from them as before.
   const std::vector<entry> unsorted{{4, 1, 2}, {1, 1, 3}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}};
   EXPECT_FALSE(reused(unsorted));
-  EXPECT_FALSE(kept.by_columns);
-  EXPECT_FALSE(kept.map_by_columns);
-  EXPECT_TRUE(kept.rows_by_map);
-  EXPECT_TRUE(kept.irn.empty());
-  EXPECT_EQ(kept.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
+  EXPECT_FALSE(kept.pattern.by_columns);
+  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::rows_by_map);
+  EXPECT_TRUE(kept.pattern.irn.empty());
+  EXPECT_EQ(kept.pattern.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
   EXPECT_TRUE(reused(unsorted));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
 }
@@ -511,7 +510,6 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
     for (const run_case& r : runs) {
       SCOPED_TRACE(std::string(r.in_place ? "values in place" : "values in a buffer") + (r.refused ? ", refused" : ""));
       ma48mod::kept_analysis kept;  // each run from a fresh one
-      kept.factorisation_takes_over = r.in_place;
       ngmnz::reset();
       {
         lu_fixture::step_factors s(first, false, nullptr, nullptr, c.room);
@@ -521,13 +519,16 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       }
       lu_fixture::step_factors s(three_blocks(c.scale), false, nullptr, nullptr, c.room);
       ma48i(s.cntl, s.icntl);
-      s.analyse(kept);
+      s.analyse(kept, {.in_kept_pattern = false, .factorisation_takes_over = r.in_place});
       ASSERT_GE(s.info[0], 0);
       // Values in place where the trial left its factors for the take-over,
       // and then no buffer of their own.
-      EXPECT_EQ(kept.entries_permuted, r.in_place && c.taken);
+      const auto permuted = [&kept] {
+        return ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of == &kept;
+      };
+      EXPECT_EQ(permuted(), r.in_place && c.taken);
       if (r.in_place && c.taken) {
-        EXPECT_EQ(kept.trial_value, nullptr);
+        EXPECT_EQ(kept.values.trial_room.data(), nullptr);
       }
       std::vector<float> w;
       std::vector<i32> iw;
@@ -535,7 +536,7 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       factorise_by_blocks(s, r.take ? &kept : nullptr, w, iw);
       ngdebg::debg(20) = 0;
       EXPECT_EQ(kept.last_reuse.taken > 0, r.take && c.taken && !r.refused);
-      EXPECT_FALSE(kept.entries_permuted);
+      EXPECT_FALSE(permuted());
       states.push_back(factorised_state(s, w, iw));
       if (s.info[0] == 0) solutions.push_back(s.solve(std::vector<double>(60, 1.0)));
     }
@@ -775,17 +776,17 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
     for (const int run_kind : {0, 1, 2}) {
       const bool record = run_kind >= 1;
       ma48mod::kept_analysis kept;
-      kept.factorisation_takes_over = run_kind == 2;
+      const ma48mod::analysis_call call{.in_kept_pattern = false, .factorisation_takes_over = run_kind == 2};
       ngmnz::reset();
       std::vector<float> w;
       std::vector<i32> iw;
       lu_fixture::step_factors s(three_blocks(c.first), false, nullptr, nullptr, 0);
       ma48i(s.cntl, s.icntl);
-      s.analyse(kept);
+      s.analyse(kept, call);
       ASSERT_EQ(s.info[0], 0);
       factorise_by_blocks(s, record ? &kept : nullptr, w, iw);  // the record is made where the kept analysis is handed
       ASSERT_EQ(s.info[0], 0);
-      ASSERT_EQ(kept.factored.ready, record);
+      ASSERT_EQ(kept.values.factored.has_value(), record);
       if (c.overwrite) {
         // As the next pass's assembly uses the arrays behind its entries.
         for (i32 k = s.ne + 1; k <= 2 * s.ne; ++k) {
@@ -796,9 +797,9 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       // The next pass in the same arrays, as the step solver has them.
       ASSERT_EQ(pass.ne(), s.ne);
       put_in_step_arrays(pass);
-      s.analyse(kept);
+      s.analyse(kept, call);
       ASSERT_GE(s.info[0], 0);
-      EXPECT_EQ(kept.factored_read, record && c.read);
+      EXPECT_EQ(kept.values.handed && kept.values.handed->on_record, record && c.read);
       factorise_by_blocks(s, &kept, w, iw);
       ASSERT_EQ(s.info[0], 0);
       EXPECT_EQ(kept.last_reuse.taken > 0, c.taken);
@@ -841,9 +842,9 @@ TEST(TrialFactors, AKeptPassMakesTheFinalPatternAndMapTheAnalysisLeft) {
     lu_fixture::step_factors s(t);
     s.analyse(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_TRUE(kept.map_by_columns);
-    EXPECT_TRUE(kept.out_irn.empty());
-    EXPECT_TRUE(kept.out_jcn.empty());
+    EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
+    EXPECT_TRUE(kept.pattern.out_irn.empty());
+    EXPECT_TRUE(kept.pattern.out_jcn.empty());
     const auto final_pattern = [&] {
       std::vector<i32> f(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + s.ne);
       f.insert(f.end(), &ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);
@@ -875,7 +876,7 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     ma48i(s.cntl, s.icntl);
     s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.map_fills, 1);
+    EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(true));
   }
   for (const float step : {1.0F, 2.0F, 3.0F}) {
     SCOPED_TRACE(step);
@@ -885,7 +886,7 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     ma48i(s.cntl, s.icntl);
     s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.map_fills, 1);
+    EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(true));
     EXPECT_GT(kept.last_reuse.kept, 0);
     const std::vector<double> got = s.solve(std::vector<double>(60, 1.0));
     const std::vector<double> exact = dense_solve(pass, std::vector<double>(60, 1.0));
@@ -1015,7 +1016,7 @@ TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
         ASSERT_EQ(s.info[0], 0);
         x = s.solve(b);
       }
-      EXPECT_EQ(kept.map_fills, 0);
+      EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(false));
       // The kept pivots taken again; where the summed ones are tiny, and in
       // the pass after (whose values bring the rows given up back), repaired.
       if (p > 0) {
@@ -1242,5 +1243,207 @@ TEST(TrialFactors, KeptPassesOverIllScaledMatricesSolveAsAFreshFactorisationDoes
     EXPECT_EQ(r.passes_kept, static_cast<int>(passes.size()));
     EXPECT_GT(r.passes_given_up, 0);
   }
+  ngmnz::reset();
+}
+
+namespace {
+
+// The kept 4 by 4 cycle with its rows turned one down (row i to i + 1, row
+// 4 to 1): its transversal puts the pivots off the diagonal.
+triplets turned_matrix() {
+  return of({{1, 1, 1.0F}, {2, 1, 4.0F}, {2, 2, 1.0F}, {3, 2, 5.0F}, {3, 3, 1.0F}, {4, 3, 6.0F}, {1, 4, 7.0F},
+             {4, 4, 1.0F}});
+}
+
+triplets moved_values(triplets t, float by) {
+  for (std::size_t k = 0; k < t.val.size(); ++k) t.val[k] *= 1.0F + by * static_cast<float>(k % 3);
+  return t;
+}
+
+// The analysis of the pass in `s` with `kept`, told whether the
+// factorisation that follows is handed the kept analysis.
+void analyse_told(lu_fixture::step_factors& s, ma48mod::kept_analysis& kept, bool takes_over) {
+  s.analyse(kept, {.in_kept_pattern = false, .factorisation_takes_over = takes_over});
+}
+
+}  // namespace
+
+// The trial's permuted values in the step's arrays are for the one
+// factorisation that takes the trial's factors over, and the trial leaves
+// them only where its analysis is told in that call that the factorisation
+// is handed the kept analysis. Told so, a factorisation by blocks not handed
+// it would factorise the permuted values as the entries (on the kept cycle,
+// a relative error of 1.27, info 0): it is refused with an internal error
+// that names the promise. Told so in an earlier call and not since (a
+// forget() between), the trial leaves the entries, and a factorisation not
+// handed the analysis solves the pass. The kept cycle, and the same with
+// its pivots off the diagonal.
+TEST(KeptAnalysisPromises, PermutedValuesAreForTheFactorisationHandedTheAnalysisAlone) {
+  struct call_case {
+    const char* what;
+    bool told_before;  // the first pass's analysis told that its factorisation takes over
+    bool forget;       // kept.forget() and a pass afresh between the passes
+    bool told;         // the second pass's analysis told so
+    bool handed;       // the second pass's factorisation handed the kept analysis
+    bool refused;
+  };
+  const std::vector<call_case> cases{
+      {"told, and the factorisation not handed the analysis", true, false, true, false, true},
+      {"told, and the factorisation handed it", true, false, true, true, false},
+      {"told before a forget(), not since", true, true, false, false, false},
+      {"never told", false, false, false, false, false},
+  };
+  const std::vector<double> b{1, -2, 3, -4};
+  const std::vector<std::pair<const char*, triplets>> matrices{{"the kept cycle", kept_matrix()},
+                                                                {"pivots off the diagonal", turned_matrix()}};
+  for (const auto& [name, first] : matrices) {
+    SCOPED_TRACE(name);
+    for (const call_case& c : cases) {
+      SCOPED_TRACE(c.what);
+      kx_testing::fresh_run run;
+      ngmnz::reset();
+      ma48mod::kept_analysis kept;
+      std::vector<float> w;
+      std::vector<i32> iw;
+      {
+        lu_fixture::step_factors s(first);
+        analyse_told(s, kept, c.told_before);
+        ASSERT_EQ(s.info[0], 0);
+        factorise_by_blocks(s, &kept, w, iw);
+        ASSERT_EQ(s.info[0], 0);
+      }
+      if (c.forget) {
+        // Forgotten, and analysed afresh again by a call not told so.
+        kept.forget();
+        lu_fixture::step_factors s(first);
+        analyse_told(s, kept, false);
+        ASSERT_EQ(s.info[0], 0);
+        factorise_by_blocks(s, nullptr, w, iw);
+        ASSERT_EQ(s.info[0], 0);
+      }
+      const triplets pass = moved_values(first, 0.01F);
+      lu_fixture::step_factors s(pass);
+      analyse_told(s, kept, c.told);
+      ASSERT_EQ(s.info[0], 0);
+      const int code = kx_testing::exit_code_of([&] { factorise_by_blocks(s, c.handed ? &kept : nullptr, w, iw); });
+      if (c.refused) {
+        EXPECT_NE(code, -1);
+        EXPECT_THAT(run.out(), ::testing::HasSubstr("factorisation_takes_over"));
+        continue;
+      }
+      ASSERT_EQ(code, -1);
+      ASSERT_EQ(s.info[0], 0);
+      EXPECT_LE(lu_fixture::relative_error(s.solve(b), dense_solve(pass, b)), 1e-5);
+    }
+  }
+  ngmnz::reset();
+}
+
+// A caller's word that it has just written the entries in the kept pattern
+// (`in_kept_pattern`, as after align_with_kept) spares the analysis the
+// comparison of their rows with the kept ones, and is checked against the
+// digest of the kept rows instead: given for other rows (believed, the kept
+// pivots factorise another matrix: "reused", info 0, a relative error of
+// 0.14) it is refused with an internal error that names it. Given for the
+// kept rows, the pivots are kept; not given, other rows are analysed afresh.
+TEST(KeptAnalysisPromises, AWordThatTheEntriesAreInTheKeptPatternIsChecked) {
+  struct word_case {
+    const char* what;
+    std::vector<entry> in;
+    bool said, refused, reused;
+  };
+  const std::vector<word_case> cases{
+      {"the kept rows, said",
+       {{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}},
+       true,
+       false,
+       true},
+      {"row 3 in place of row 4 in the first column, said",
+       {{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}},
+       true,
+       true,
+       false},
+      {"row 2 in place of row 3 in the last column, said",
+       {{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {2, 4, 1}, {4, 4, 6}},
+       true,
+       true,
+       false},
+      {"row 3 in place of row 4 in the first column, not said",
+       {{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}},
+       false,
+       false,
+       false},
+  };
+  const std::vector<double> b{1, -2, 3, -4};
+  for (const word_case& c : cases) {
+    SCOPED_TRACE(c.what);
+    kx_testing::fresh_run run;
+    ngmnz::reset();
+    ma48mod::kept_analysis kept;
+    {
+      lu_fixture::step_factors first(kept_matrix());
+      first.analyse_and_factorise(kept);
+      ASSERT_EQ(first.info[0], 0);
+    }
+    run.clear();
+    const triplets t = of(c.in);
+    lu_fixture::step_factors s(t);
+    const int code = kx_testing::exit_code_of([&] {
+      ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, 4, 4, s.ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
+                           ngmnz::eqrow, ngmnz::eqcol, s.keep, s.cntl, s.icntl, s.info, s.rinfo, s.lindepj,
+                           {.in_kept_pattern = c.said, .factorisation_takes_over = false});
+    });
+    if (c.refused) {
+      EXPECT_NE(code, -1);
+      EXPECT_THAT(run.out(), ::testing::HasSubstr("in_kept_pattern"));
+      continue;
+    }
+    ASSERT_EQ(code, -1);
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_EQ(run.out().find("ReUse of pivots successful") != std::string::npos, c.reused);
+    s.factorise();
+    ASSERT_EQ(s.info[0], 0);
+    EXPECT_LE(lu_fixture::relative_error(s.solve(b), dense_solve(t, b)), 1e-5);
+  }
+  ngmnz::reset();
+}
+
+// The step's arrays are reached one way within a call: an analysis told it
+// is handed the step's arrays works on those of `ngmnz`, and the
+// factorisation by blocks reads their values and rows and may enlarge them,
+// so other arrays handed with them (copies of the same entries) would be
+// read beside the step's own. Each is refused with an internal error.
+TEST(KeptAnalysisPromises, ArraysOtherThanTheStepsAreRefusedAsTheSteps) {
+  kx_testing::fresh_run run;
+  ngmnz::reset();
+  lu_fixture::step_factors s(kept_matrix());
+  ma48mod::kept_analysis kept;
+  const i32 la = 20 * s.ne;
+  rt::farray<float, 1> a(la);
+  rt::farray<i32, 1> irn(la), jcn(la);
+  for (i32 k = 1; k <= s.ne; ++k) {
+    a(k) = ngmnz::eqcoef(k);
+    irn(k) = ngmnz::eqrow(k);
+    jcn(k) = ngmnz::eqcol(k);
+  }
+  EXPECT_NE(kx_testing::exit_code_of([&] {
+              ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, 4, 4, s.ne, 1, la, a, irn, jcn, s.keep,
+                                   s.cntl, s.icntl, s.info, s.rinfo, s.lindepj);
+            }),
+            -1);
+  EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Arrays other than the step's handed as the step's"));
+  run.clear();
+  s.analyse(kept);
+  ASSERT_EQ(s.info[0], 0);
+  const std::vector<i32> map(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);  // the map, copied
+  std::vector<float> w(4);
+  std::vector<i32> iw(16);
+  i32 job = 1;
+  EXPECT_NE(kx_testing::exit_code_of([&] {
+              ma48bg(4, 4, s.ne, job, map.data(), &s.keep(1), s.cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo,
+                     400, &ngdebg::debg(1), s.errmes, &kept);
+            }),
+            -1);
+  EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Map other than the step's handed"));
   ngmnz::reset();
 }

@@ -555,7 +555,7 @@ kept_figures time_kept_pass(const triplet_matrix& t, int repeats) {
                            ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj);
       const double t1 = now();
       if (info[0] != 0) return false;
-      read = kept.factored_read;
+      read = kept.values.handed && kept.values.handed->on_record;
       float c[5];
       std::copy(cntl, cntl + 5, c);
       c[1] = 0.0f;  // as the step solver factorises
@@ -581,8 +581,10 @@ kept_figures time_kept_pass(const triplet_matrix& t, int repeats) {
     }
     ++f.passes;
     f.on_record += read;
-    f.blocks = static_cast<int>(kept.factored.blocks.size());
-    for (const auto& b : kept.factored.blocks) {
+    const std::vector<ma48mod::factor_record::block> none;
+    const auto& recorded = kept.values.factored ? kept.values.factored->blocks : none;
+    f.blocks = static_cast<int>(recorded.size());
+    for (const auto& b : recorded) {
       if (b.nr <= f.largest) continue;
       f.largest = b.nr;
       f.full_rows = b.mf;

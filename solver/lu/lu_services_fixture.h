@@ -108,9 +108,10 @@ struct step_factors {
 
   // The analysis with what `kept` holds from the passes before (a fresh
   // object: afresh), leaving this one's there.
-  void analyse(ma48mod::kept_analysis& kept) {
+  // `call`: what the call is told of the pass.
+  void analyse(ma48mod::kept_analysis& kept, ma48mod::analysis_call call = {}) {
     ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
-                         ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj);
+                         ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj, call);
   }
   void factorise() {
     std::vector<float> w(static_cast<std::size_t>(n));

@@ -35,6 +35,7 @@
 #include "solver/base/one_based.h"
 #include "solver/base/termination.h"
 #include "solver/runstate/m_ma50flo.h"
+#include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/ma50_internal.h"
 #include "solver/lu/sparse_lu.h"
@@ -48,6 +49,7 @@ namespace {
 
 using ma48mod::block_choice;
 using ma48mod::kept_analysis;
+using ma48mod::pattern_form;
 using ma48mod::trial_handover;
 
 // A digest of the bits of n 4-byte words: four lanes of (h ^ word) * odd
@@ -111,18 +113,21 @@ struct trial_watch final : Ma50bHooks {
   }
 };
 
-// The length of the step's arrays that the factorisation by blocks may use.
-i32 factor_length() {
-  return static_cast<i32>(std::max<std::int64_t>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size())));
-}
-
-// The step's arrays, where the trial may factorise the kept blocks in the
-// places and with the room the factorisation by blocks gives them (numbered
-// from 1; null when the arrays are the caller's own).
-struct trial_target {
+// The arrays a trial reads and writes, each reached through this alone
+// (numbered from 1): the entries' values A(1:NE); the final pattern PROW,
+// whose rows it shifts into each block's numbering and back, and the map
+// MAP(1:NE), the kept ones or those made in the step's arrays; and where
+// the arrays are the step's own (`step`), the row array IRN and the length
+// LA that the factorisation by blocks may use, where the trial may
+// factorise the kept blocks in the places and with the room that
+// factorisation gives them, A then being the step's values themselves.
+struct trial_arrays {
   rt::one_based<float> a;
-  rt::one_based<i32> irn;
-  i32 la = 0;  // the length the factorisation by blocks may use
+  i32* prow = nullptr;
+  const i32* map = nullptr;
+  rt::one_based<i32> irn;  // null when the arrays are the caller's own
+  i32 la = 0;
+  bool step() const { return static_cast<bool>(irn); }
 };
 
 // Whether the map of an analysis (where the factorisation by blocks puts
@@ -152,26 +157,29 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 // as taken) when every packed column found a pivot and the factors stay
 // within the fill limit; otherwise it is analysed afresh. Either way every
 // packed pivot of a kept or repaired block passes the same threshold test
-// as a fresh analysis applies. Expects the new values in a(1..ne) and reads
-// the final pattern PROW (whose rows it shifts into each block's numbering
-// and back) and the map FINAL_MAP, the kept ones or those made in the
-// step's arrays.
+// as a fresh analysis applies. Expects the new values in A(1:NE) of the
+// arrays (`trial_arrays`).
 //
-// With a target each block is first factorised where the factorisation by
-// blocks will put its factors, with the room it will give them, after the
-// copy of the values it makes there first: a factorisation whose threshold
-// is at most u then takes the same pivots (the kept row of each column
-// passes any lower threshold, and the rows before it are taken) and makes
-// every byte the same, so while every block so far has kept its pivots
-// without running short of that room, what the trial leaves is recorded in
-// `k.handed` for it to take over (ma48mod::trial_factors_fit). Once one
+// On the step's arrays each block is first factorised where the
+// factorisation by blocks will put its factors, with the room it will give
+// them, after the copy of the values it makes there first: a factorisation
+// whose threshold is at most u then takes the same pivots (the kept row of
+// each column passes any lower threshold, and the rows before it are
+// taken) and makes every byte the same, so while every block so far has
+// kept its pivots without running short of that room, what the trial
+// leaves is handed over in `k.values.handed` for it to take over
+// (ma48mod::trial_factors_fit). Once one
 // block has not, the rest are tried in the trial's own arrays, and a block
 // that did not keep its pivots there is tried again in them: the verdicts,
 // and the rooms kept for the next pass, are those of the trial in its own
-// arrays alone.
-std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, const float* cntl, const i32* icntl,
-                                               float u, kept_analysis& k, const trial_target& target, i32* prow,
-                                               const i32* final_map) {
+// arrays alone. Where `takes_over` (the call's word that the factorisation
+// that follows is handed `k`) the permuted values may be left in the step's
+// arrays in place of the entries, which their owner records
+// (`ngmnz::contents`).
+std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl, const i32* icntl, float u,
+                                               kept_analysis& k, const trial_arrays& target, bool takes_over) {
+  i32* const prow = target.prow;
+  const i32* const final_map = target.map;
   std::map<i32, block_trial> verdict;
   // The trial's own arrays, for the blocks not tried where the
   // factorisation by blocks puts them: this pass's alone, given back when
@@ -180,7 +188,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // well as a kept one).
   std::vector<float> own_fact;
   std::vector<i32> own_irnf;
-  rt::one_based<const i32> keep(k.out_keep.data());
+  rt::one_based<const i32> keep(k.pattern.out_keep.data());
   rt::one_based<const i32> map(final_map);
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
@@ -188,7 +196,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // structure (a sum starts from the first entry's value, as there).
   const bool sum = map[1] < 0;
   const auto places = static_cast<std::size_t>(std::max(nzperm, 0)) + 1;
-  if (k.map_fills < 0) k.map_fills = map_fills_once(final_map, ne, nzperm) ? 1 : 0;
+  if (!k.pattern.map_fills) k.pattern.map_fills = map_fills_once(final_map, ne, nzperm);
   // Where the factorisation that follows takes the trial's factors over and
   // the map puts the entries on every place once, the values go into the
   // permuted structure in the step's arrays themselves, where that
@@ -196,29 +204,25 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   // there first, which its factors then write over. A trial that does not
   // leave its factors for it puts the entries back from them before it
   // returns (`put_entries_back`).
-  const bool permute_in_place = target.a && !sum && k.map_fills == 1 && nzperm == ne &&
-                                k.factorisation_takes_over && target.la >= 2LL * ne;
+  const bool permute_in_place =
+      target.step() && !sum && *k.pattern.map_fills && nzperm == ne && takes_over && target.la >= 2LL * ne;
   rt::one_based<float> value;
+  const float* const a = target.a.ptr(1);
   const float* from = a;  // the entries' values the trial puts in
   if (permute_in_place) {
-    k.trial_value.reset();
-    k.trial_places = 0;
+    k.values.trial_room.release();
     std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
     from = target.a.ptr(ne + 1);
     value = target.a;
   } else {
-    if (!k.trial_value || k.trial_places != places) {
-      k.trial_value.reset();
-      k.trial_places = 0;
-      k.trial_value.reset(static_cast<float*>(std::calloc(places, sizeof(float))));  // zeros
-      if (!k.trial_value) throw std::bad_alloc();
-      k.trial_places = places;
-    } else if (k.map_fills != 1) {
-      std::fill_n(k.trial_value.get(), places, 0.0f);
-    } else {
-      k.trial_value[0] = 0.0f;  // every other place is written below
+    bool fresh = false;  // new room is zeros
+    float* const room = k.values.trial_room.hold(places, fresh);
+    if (!fresh && !*k.pattern.map_fills) {
+      std::fill_n(room, places, 0.0f);
+    } else if (!fresh) {
+      room[0] = 0.0f;  // every other place is written below
     }
-    value = rt::one_based<float>(k.trial_value.get() + 1);
+    value = rt::one_based<float>(room + 1);
   }
   // The values' digest, for the factorisation that takes the trial's
   // factors over, is taken in the same pass over them (of the permuted
@@ -261,22 +265,22 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
   const std::vector<i32> ic{icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
   const i32 nb = keep[o.kblock + 3];
-  trial_handover& h = k.handed;
-  h.clear();
+  k.values.handed.reset();
+  trial_handover h;  // handed over where every block kept its pivots in place
   // The factors begin behind the permuted structure, which must not reach
   // into the entries handed in (an analysis afresh still needs them), and
   // the factorisation first copies the values behind them.
-  bool in_place = target.a && !sum && nzperm >= ne && target.la >= 2LL * ne;
+  bool in_place = target.step() && !sum && nzperm >= ne && target.la >= 2LL * ne;
   // Where the last factorisation by blocks recorded the factors of these
   // pivots, each block is refactorised on them in place (JOB 2, no search)
   // and checked as a JOB 1 call at u would choose: a block that passes has
   // the factors that call makes, bit for bit; one that fails is factorised
   // afresh as before, which also writes where the later blocks' factors go,
   // so they are factorised afresh too.
-  const ma48mod::factor_record& rec = k.factored;
-  bool on_record = in_place && rec.ready && rec.n == n && rec.ne == ne && rec.nzperm == nzperm && c[2] == 0.0f;
+  const ma48mod::factor_record none;
+  const ma48mod::factor_record& rec = k.values.factored ? *k.values.factored : none;
+  bool on_record = in_place && k.values.factored && rec.n == n && rec.ne == ne && rec.nzperm == nzperm && c[2] == 0.0f;
   std::size_t rb = 0;  // the next block of the record
-  k.factored_read = false;
   // The copy is what a factorisation afresh leaves behind its factors; a
   // trial on the record writes every place of the factors it reads, and no
   // call reads the places behind them, so it makes none.
@@ -326,10 +330,10 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     std::vector<float> w(static_cast<std::size_t>(nr));
     const std::vector<i32> iq1(1, 0);
     // The block's last search bounds a trial that has left its rows.
-    const auto kb = k.blocks.find(jb);
-    const double room = kb == k.blocks.end() ? 0.0 : kb->second.searched_room;
-    const double ops = kb == k.blocks.end() ? 0.0 : kb->second.searched_work;
-    i32& lfact = k.lfact[jb];
+    const auto kb = k.pattern.blocks.find(jb);
+    const double room = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_room;
+    const double ops = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_work;
+    i32& lfact = k.pattern.lfact[jb];
     lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
     // Never more than the block's factors can take when they are full.
     const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
@@ -483,15 +487,13 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
     k0 += nr;
   }
   if (!in_place) {
-    h.clear();
     if (permute_in_place) {
-      k.entries_permuted = true;
+      ngmnz::contents = {ngmnz::holds::trial_values, &k};
       ma48mod::put_entries_back(k, target.a, final_map);
     }
     return verdict;
   }
-  k.factored_read = on_record && rb == rec.blocks.size();
-  h.ready = true;
+  h.on_record = on_record && rb == rec.blocks.size();
   h.n = n;
   h.ne = ne;
   h.la = target.la;
@@ -500,7 +502,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* a, co
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
   h.values = values;
-  k.entries_permuted = permute_in_place;
+  k.values.handed = std::move(h);
+  if (permute_in_place) ngmnz::contents = {ngmnz::holds::trial_values, &k};
   return verdict;
 }
 
@@ -525,12 +528,13 @@ bool fits(const block_choice& c, const block_trial& t) {
 // permutation KEEP(1:M) gives the entry's row. Such a pattern keeps no copy
 // of its rows (as large as the entries) beside the final pattern.
 bool rows_follow_from_map(const kept_analysis& kept, const i32* irn) {
-  const i32 ne = kept.ne, m = kept.m;
-  if (kept.map_fills != 1 || ne < 1 || static_cast<std::int64_t>(kept.out_keep.size()) < m) return false;
-  const i32 nzperm = static_cast<i32>(kept.out_irn.size());
-  const i32* keep = kept.out_keep.data();
-  const i32* map = kept.out_jcn.data();
-  const i32* prow = kept.out_irn.data();
+  const i32 ne = kept.pattern.ne, m = kept.pattern.m;
+  if (!kept.pattern.map_fills.value_or(false) || ne < 1 || static_cast<std::int64_t>(kept.pattern.out_keep.size()) < m)
+    return false;
+  const i32 nzperm = static_cast<i32>(kept.pattern.out_irn.size());
+  const i32* keep = kept.pattern.out_keep.data();
+  const i32* map = kept.pattern.out_jcn.data();
+  const i32* prow = kept.pattern.out_irn.data();
   // The row permutation must be one, so that equal places mean equal rows.
   std::vector<char> taken(static_cast<std::size_t>(m) + 1, 0);
   for (i32 i = 0; i < m; ++i) {
@@ -605,67 +609,27 @@ struct rows_from_output {
   }
 };
 
-// Whether entries FROM to TO (0-based, exclusive) of the kept pattern have
-// the rows IRN(0:TO-FROM).
-bool same_kept_rows(const kept_analysis& kept, i32 from, i32 to, const i32* irn) {
-  if (!kept.rows_by_map) return std::equal(kept.irn.begin() + from, kept.irn.begin() + to, irn);
-  const i32 m = kept.m;
-  const i32* keep = kept.out_keep.data();
-  const i32* map = kept.out_jcn.data();
-  const i32* prow = kept.out_irn.data();
-  for (i32 k = from; k < to; ++k) {
-    const i32 i = irn[k - from];
-    if (i < 1 || i > m || keep[i - 1] != prow[map[k] - 1]) return false;
-  }
-  return true;
-}
-
-// The rows of the kept pattern entry by entry (0-based), read from its
-// final pattern where it keeps no copy of them.
-struct kept_row_reader {
-  const i32* irn = nullptr;  // the copy, where it is kept
-  const i32* prow = nullptr;
-  const i32* map = nullptr;
-  std::vector<i32> row_at;  // the row whose place is P
-  explicit kept_row_reader(const kept_analysis& kept) {
-    if (!kept.rows_by_map) {
-      irn = kept.irn.data();
-      return;
-    }
-    prow = kept.out_irn.data();
-    map = kept.out_jcn.data();
-    row_at.assign(static_cast<std::size_t>(kept.m) + 1, 0);
-    for (i32 i = 1; i <= kept.m; ++i)
-      row_at[static_cast<std::size_t>(kept.out_keep[static_cast<std::size_t>(i - 1)])] = i;
-  }
-  i32 operator[](i32 k) const {
-    return irn != nullptr ? irn[k] : row_at[static_cast<std::size_t>(prow[map[k] - 1])];
-  }
-};
-
-// The rows of the kept pattern as a copy.
-std::vector<i32> kept_rows(const kept_analysis& kept) {
-  if (!kept.rows_by_map) return kept.irn;
-  const kept_row_reader read(kept);
-  std::vector<i32> rows(static_cast<std::size_t>(kept.ne));
-  for (i32 k = 0; k < kept.ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
-  return rows;
+// A kept analysis whose lists are not those its form needs would read rows,
+// a final pattern or a map that are not there: a fault of this file.
+void hold_form(const kept_analysis& kept) {
+  if (!kept.pattern.form_holds())
+    lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
 }
 
 // Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
 // analysis left follow from the pattern handed in (its rows ROWS, by columns
-// from kept.starts) and the keep array kept.out_keep as `map_by_columns`
+// from kept.pattern.starts) and the keep array kept.pattern.out_keep as `map_by_columns`
 // describes, every place once and the final pattern holding at each
 // entry's place its row's place; where they do, what they follow from is
 // kept in `kept` (each entry's side, each column's first places).
 bool encode_map_by_columns(kept_analysis& kept, const i32* rows, const i32* prow, const i32* map) {
-  const i32 n = kept.n, ne = kept.ne;
-  if (!kept.by_columns || kept.map_fills != 1 || kept.m != n || ne < 1 ||
-      kept.starts.size() != static_cast<std::size_t>(n) + 1)
+  const i32 n = kept.pattern.n, ne = kept.pattern.ne;
+  if (!kept.pattern.by_columns || !kept.pattern.map_fills.value_or(false) || kept.pattern.m != n || ne < 1 ||
+      kept.pattern.starts.size() != static_cast<std::size_t>(n) + 1)
     return false;
   const ma48_keep_offsets o(n, n);
-  if (static_cast<std::int64_t>(kept.out_keep.size()) < o.iptro + n + 1) return false;
-  rt::one_based<const i32> keep(kept.out_keep.data());
+  if (static_cast<std::int64_t>(kept.pattern.out_keep.size()) < o.iptro + n + 1) return false;
+  rt::one_based<const i32> keep(kept.pattern.out_keep.data());
   const i32 nzd = keep[o.iptrd + n + 1] - 1;  // the places of the diagonal blocks come first
   if (keep[o.iptro + n + 1] - 1 != ne || nzd < 0 || nzd > ne) return false;
   // The final pattern is made in the columns' order KEEP(M+1:M+N), which
@@ -680,7 +644,7 @@ bool encode_map_by_columns(kept_analysis& kept, const i32* rows, const i32* prow
   }
   std::vector<std::uint8_t> side((static_cast<std::size_t>(ne) + 3) / 4, 0);
   std::vector<i32> diag_at(static_cast<std::size_t>(n), 0), off_at(static_cast<std::size_t>(n), 0);
-  const std::vector<i32>& start = kept.starts;
+  const std::vector<i32>& start = kept.pattern.starts;
   for (i32 j = 1; j <= n; ++j) {
     const i32 from = start[static_cast<std::size_t>(j - 1)], to = start[static_cast<std::size_t>(j)];
     i32 dmin = std::numeric_limits<i32>::max(), omin = dmin;
@@ -716,25 +680,25 @@ bool encode_map_by_columns(kept_analysis& kept, const i32* rows, const i32* prow
           static_cast<std::uint8_t>(side[static_cast<std::size_t>(k) >> 2] | (v << (2U * (static_cast<unsigned>(k) & 3U))));
     }
   }
-  kept.side.swap(side);
-  kept.diag_at.swap(diag_at);
-  kept.off_at.swap(off_at);
+  kept.pattern.side.swap(side);
+  kept.pattern.diag_at.swap(diag_at);
+  kept.pattern.off_at.swap(off_at);
   return true;
 }
 
 // The final pattern PROW(1:NE) and the map MAP(1:NE) of a kept analysis
 // whose map is kept by columns (`encode_map_by_columns`).
 void make_final_pattern(const kept_analysis& kept, i32* __restrict prow, i32* __restrict map) {
-  const i32* __restrict const place = kept.out_keep.data();  // place[i - 1]: row i's place
-  const i32* __restrict const rows = kept.irn.data();
-  const std::uint8_t* __restrict const side = kept.side.data();
-  const i32* __restrict const start = kept.starts.data();
-  const i32* __restrict const diag_at = kept.diag_at.data();
-  const i32* __restrict const off_at = kept.off_at.data();
-  const i32 n = kept.n;
+  const i32* __restrict const place = kept.pattern.out_keep.data();  // place[i - 1]: row i's place
+  const i32* __restrict const rows = kept.pattern.irn.data();
+  const std::uint8_t* __restrict const side = kept.pattern.side.data();
+  const i32* __restrict const start = kept.pattern.starts.data();
+  const i32* __restrict const diag_at = kept.pattern.diag_at.data();
+  const i32* __restrict const off_at = kept.pattern.off_at.data();
+  const i32 n = kept.pattern.n;
   // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
   // its places are written one after the other.
-  const i32* __restrict const order = kept.out_keep.data() + n;
+  const i32* __restrict const order = kept.pattern.out_keep.data() + n;
   for (i32 q = 0; q < n; ++q) {
     const i32 j = order[q] - 1;
     i32 d = diag_at[j], o = off_at[j];
@@ -763,19 +727,21 @@ void make_final_pattern(const kept_analysis& kept, i32* __restrict prow, i32* __
 // arrays into the room of its copy; where the map does not follow, the
 // copies stay as they were.
 void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map) {
-  const i32 ne = k.ne;
-  if (k.map_by_columns || !k.changed || !k.by_columns || k.map_fills != 1 || k.m != k.n || ne < 1 ||
-      k.out_irn.size() != static_cast<std::size_t>(ne) || k.out_jcn.size() != static_cast<std::size_t>(ne))
+  const i32 ne = k.pattern.ne;
+  if (k.pattern.form == pattern_form::map_by_columns || !k.pattern.changed || !k.pattern.by_columns ||
+      !k.pattern.map_fills.value_or(false) ||
+      k.pattern.m != k.pattern.n || ne < 1 || k.pattern.out_irn.size() != static_cast<std::size_t>(ne) ||
+      k.pattern.out_jcn.size() != static_cast<std::size_t>(ne))
     return;
-  const bool by_map = k.rows_by_map;
+  const bool by_map = k.pattern.form == pattern_form::rows_by_map;
   std::vector<i32> rows;
   if (by_map) {
-    const rows_from_output out(k.m, ne, ne, k.out_keep.data(), prow, map);
+    const rows_from_output out(k.pattern.m, ne, ne, k.pattern.out_keep.data(), prow, map);
     if (out.row_at.empty()) return;
-    rows.swap(k.out_irn);
+    rows.swap(k.pattern.out_irn);
     for (i32 e = 0; e < ne; ++e) rows[static_cast<std::size_t>(e)] = out[e];
   } else {
-    rows.swap(k.irn);
+    rows.swap(k.pattern.irn);
   }
   bool follows = false;
   try {
@@ -784,33 +750,33 @@ void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map
     follows = false;  // the copies stay
   }
   if (follows) {
-    k.irn.swap(rows);
-    std::vector<i32>().swap(k.out_jcn);
-    k.map_by_columns = true;
-    k.rows_by_map = false;
+    k.pattern.irn.swap(rows);
+    std::vector<i32>().swap(k.pattern.out_jcn);
+    k.pattern.form = pattern_form::map_by_columns;
   } else if (by_map) {
     std::copy(prow, prow + ne, rows.begin());
-    k.out_irn.swap(rows);
+    k.pattern.out_irn.swap(rows);
   } else {
-    k.irn.swap(rows);
+    k.pattern.irn.swap(rows);
   }
 }
 
 // Leaves the map kept by columns: the final pattern and map kept as copies
-// of what the arrays hold (where COPY), and the pattern handed in, which is
-// the kept one, put back in the arrays' first NE places.
+// of what the arrays hold (where COPY; else the kept analysis is replaced by
+// the analysis that follows), and the pattern handed in, which is the kept
+// one, put back in the arrays' first NE places.
 void unmake_final_pattern(kept_analysis& kept, i32* irn, i32* jcn, bool copy) {
-  const i32 ne = kept.ne;
+  const i32 ne = kept.pattern.ne;
   if (copy) {
-    kept.out_irn.assign(irn, irn + ne);
-    kept.out_jcn.assign(jcn, jcn + ne);
+    kept.pattern.out_irn.assign(irn, irn + ne);
+    kept.pattern.out_jcn.assign(jcn, jcn + ne);
   }
-  kept.map_by_columns = false;
-  std::vector<std::uint8_t>().swap(kept.side);
-  std::vector<i32>().swap(kept.diag_at);
-  std::vector<i32>().swap(kept.off_at);
-  std::copy(kept.irn.begin(), kept.irn.end(), irn);
-  const std::vector<i32>& start = kept.starts;
+  kept.pattern.form = pattern_form::copies;
+  std::vector<std::uint8_t>().swap(kept.pattern.side);
+  std::vector<i32>().swap(kept.pattern.diag_at);
+  std::vector<i32>().swap(kept.pattern.off_at);
+  std::copy(kept.pattern.irn.begin(), kept.pattern.irn.end(), irn);
+  const std::vector<i32>& start = kept.pattern.starts;
   for (std::size_t j = 1; j < start.size(); ++j)
     std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
 }
@@ -823,9 +789,9 @@ void unmake_final_pattern(kept_analysis& kept, i32* irn, i32* jcn, bool copy) {
 // by blocks gives when it replays the repaired choices. False (nothing
 // touched) when a verdict does not fit the kept analysis.
 bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdict, i32& repaired) {
-  const i32 n = k.n, ne = k.ne;
+  const i32 n = k.pattern.n, ne = k.pattern.ne;
   const ma48_keep_offsets o(n, n);
-  rt::one_based<i32> keep(k.out_keep.data());
+  rt::one_based<i32> keep(k.pattern.out_keep.data());
   const i32 nb = keep[o.kblock + 3];
   std::vector<i32> to(static_cast<std::size_t>(n) + 1);
   for (i32 i = 0; i <= n; ++i) to[static_cast<std::size_t>(i)] = i;
@@ -838,11 +804,11 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
   for (i32 jb = nb; jb >= 1; --jb) {
     if (keep[o.mblock + 3 * jb] < 0) continue;
     const i32 nr = keep[o.nblock + 3 * jb];
-    analysed.emplace_back(jb, nb == 1 ? k.m : nr);
-    const auto c = k.blocks.find(jb);
+    analysed.emplace_back(jb, nb == 1 ? k.pattern.m : nr);
+    const auto c = k.pattern.blocks.find(jb);
     const auto t = verdict.find(jb);
     const i32 k0 = offset[static_cast<std::size_t>(jb)];
-    if (c == k.blocks.end()) {
+    if (c == k.pattern.blocks.end()) {
       if (keep[o.iptrd + k0 + nr + 1] > keep[o.iptrd + k0 + 1])
         return false;  // a block with entries that the kept analysis did not record
       continue;        // an empty block
@@ -857,14 +823,16 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
   }
   // The rows handed in are made from the final pattern before it is
   // renumbered, and left to it again after where they still follow.
-  if (k.rows_by_map) {
-    k.irn = kept_rows(k);
-    k.rows_by_map = false;
+  if (k.pattern.form == pattern_form::rows_by_map) {
+    k.pattern.irn = k.pattern.rows_copy();
+    k.pattern.form = pattern_form::copies;
   }
-  for (i32& r : k.out_irn) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
-  for (i32 i = 1; i <= k.m; ++i) keep[i] = to[static_cast<std::size_t>(keep[i])];
-  k.rows_by_map = rows_follow_from_map(k, k.irn.data());
-  if (k.rows_by_map) std::vector<i32>().swap(k.irn);
+  for (i32& r : k.pattern.out_irn) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
+  for (i32 i = 1; i <= k.pattern.m; ++i) keep[i] = to[static_cast<std::size_t>(keep[i])];
+  if (rows_follow_from_map(k, k.pattern.irn.data())) {
+    k.pattern.form = pattern_form::rows_by_map;
+    std::vector<i32>().swap(k.pattern.irn);
+  }
   // The room each analysed block reports, and the least room the
   // factorisation by blocks is then said to need.
   long long s = ne, best = ne;
@@ -881,8 +849,8 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
     best = std::max(best, s + f);
     s = s + f - 2LL * analysed[idx - 1].second;
   }
-  k.info[3] = std::max(k.info[3], static_cast<i32>(std::min<long long>(best, 2147483647LL)));
-  for (auto& [jb, c] : now) k.blocks[jb] = std::move(c);
+  k.pattern.info[3] = std::max(k.pattern.info[3], static_cast<i32>(std::min<long long>(best, 2147483647LL)));
+  for (auto& [jb, c] : now) k.pattern.blocks[jb] = std::move(c);
   repaired = static_cast<i32>(now.size());
   return true;
 }
@@ -898,9 +866,9 @@ struct reuse_filter final : Ma48aBlockFilter {
   bool replay(Ma48aWork&, i32 JB, i32 rows, i32 nr, i32 nzb, i32, const float*, const i32*, i32* iq, i32* ip,
               i32& np, i32* info5, float& rinfo5) override {
     if (previous == nullptr) return false;
-    auto it = previous->blocks.find(JB);
+    auto it = previous->pattern.blocks.find(JB);
     auto v = verdict.find(JB);
-    if (it == previous->blocks.end() || v == verdict.end()) return false;
+    if (it == previous->pattern.blocks.end() || v == verdict.end()) return false;
     const block_choice& c = it->second;
     const block_trial& t = v->second;
     if (c.rows != rows || c.nr != nr || c.nzb != nzb || t.how == block_trial::kind::fresh || !fits(c, t)) {
@@ -1254,20 +1222,6 @@ std::vector<i32> column_starts(const i32* jcn, i32 ne, i32 n) {
   return start;
 }
 
-// The column indices of a kept pattern: a pattern by columns keeps only
-// its column starts (its column indices follow from them), any other its
-// own copy.
-bool same_columns(const kept_analysis& kept, const i32* jcn) {
-  if (!kept.by_columns) return std::equal(kept.jcn.begin(), kept.jcn.end(), jcn);
-  const std::vector<i32>& start = kept.starts;
-  for (std::size_t j = 1; j < start.size(); ++j) {
-    const i32 col = static_cast<i32>(j);
-    for (i32 k = start[j - 1]; k < start[j]; ++k)
-      if (jcn[k] != col) return false;
-  }
-  return true;
-}
-
 // The column indices of a pattern by columns, from its column starts.
 std::vector<i32> columns_from_starts(const std::vector<i32>& start) {
   std::vector<i32> jcn(start.empty() ? 0 : static_cast<std::size_t>(start.back()));
@@ -1284,8 +1238,14 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
                  std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
                  rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
                  const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj,
-                 bool in_kept_pattern) {
+                 analysis_call call) {
   const bool changed = arrays == analysis_arrays::step;
+  // The changed analysis works on the step's arrays themselves: any other
+  // arrays handed with them would be read here and not there.
+  if (changed && (&a != &ngmnz::eqcoef || &irn != &ngmnz::eqrow || &jcn != &ngmnz::eqcol))
+    lu_error_stop("MA48A_CLEAN", "E-Arrays other than the step's handed as the step's", termination::prog_err_id);
+  // The arrays hold this call's entries, as its caller says.
+  if (changed) ngmnz::contents = {};
   if (lindepj.allocated()) lindepj.deallocate();
   const auto allocation_failed = [] {
     termination::error_stop("MA48A_CLEAN", "E-Allocation of analysis work arrays failed", termination::alloc_err_id,
@@ -1301,14 +1261,21 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   if (m_ma50flo::lu_max_search > 0) ic[3] = m_ma50flo::lu_max_search;
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
 
-  kept.handed.clear();
-  kept.entries_permuted = false;  // the arrays hold this call's entries
+  kept.values.handed.reset();
   reuse_filter filter;
-  const bool same_pattern = kept.valid && kept.changed == changed && kept.m == m && kept.n == n && kept.ne == ne &&
-                            m == n &&
-                            ((in_kept_pattern && (kept.rows_by_map || kept.map_by_columns) && kept.by_columns) ||
-                             same_kept_rows(kept, 0, ne, &irn(1))) &&
-                            same_columns(kept, &jcn(1));
+  const bool same_shape =
+      kept.pattern.valid && kept.pattern.changed == changed && kept.pattern.m == m && kept.pattern.n == n &&
+      kept.pattern.ne == ne && m == n;
+  const bool same_cols = same_shape && kept.pattern.same_columns(&jcn(1));
+  // A caller's word that the entries are in the kept pattern spares the
+  // comparison of their rows with the kept ones (read through the final
+  // pattern where no copy is kept), and is held to the kept rows' digest in
+  // one sweep instead: a word given for other entries would have the kept
+  // pivots factorise another matrix.
+  if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.pattern.rows_digest))
+    lu_error_stop("MA48A_CLEAN", "E-Entries said in the kept pattern are not (in_kept_pattern)",
+                  termination::prog_err_id);
+  const bool same_pattern = same_cols && (call.in_kept_pattern || kept.pattern.same_rows(0, ne, &irn(1)));
   const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
   kept.last_reuse = {};
   bool rows_in_arrays = false;  // the kept rows put back in the arrays by a pass that made the final pattern there
@@ -1316,21 +1283,24 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kx_output::kx_to_out_1('t', 0, " Reusing strong connect permutations");
     const float u = m_ma50flo::lu_reuse_u >= 0.0f ? m_ma50flo::lu_reuse_u : cntl[1];
     filter.previous = &kept;
-    trial_target target;
-    if (changed) {
-      target.a = rt::one_based<float>(&ngmnz::eqcoef(1));
-      target.irn = rt::one_based<i32>(&ngmnz::eqrow(1));
-      target.la = factor_length();
-    }
     // A map kept by columns: the final pattern and map are made where the
     // analysis leaves them, over the pass's pattern (the kept one).
-    const bool made = kept.map_by_columns;
+    const bool made = kept.pattern.form == pattern_form::map_by_columns;
     if (made) make_final_pattern(kept, &irn(1), &jcn(1));
-    filter.verdict = trial_factorisation(n, ne, &a(1), c, ic, u, kept, target, made ? &irn(1) : kept.out_irn.data(),
-                                         made ? &jcn(1) : kept.out_jcn.data());
+    trial_arrays target;
+    target.a = rt::one_based<float>(&a(1));
+    target.prow = made ? &irn(1) : kept.pattern.out_irn.data();
+    target.map = made ? &jcn(1) : kept.pattern.out_jcn.data();
+    if (changed) {
+      // The length the factorisation by blocks may use: the smaller of the
+      // value and row arrays.
+      target.irn = rt::one_based<i32>(&irn(1));
+      target.la = static_cast<i32>(std::max<std::int64_t>(0, std::min(a.size(), irn.size())));
+    }
+    filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, call.factorisation_takes_over);
     const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
                                  [](const auto& v) { return v.second.how == block_trial::kind::kept; });
-    if (!all) kept.handed.clear();
+    if (!all) kept.values.handed.reset();
     bool can_renumber = true;
     if (made && !all) {
       rows_in_arrays = true;
@@ -1345,21 +1315,22 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       // Every block keeps its columns, and its pivots or the rows its trial
       // took: the analysis is the kept one (made in the arrays where its map
       // is kept by columns).
-      if (!kept.map_by_columns) {
-        std::copy(kept.out_irn.begin(), kept.out_irn.end(), &irn(1));
-        std::copy(kept.out_jcn.begin(), kept.out_jcn.end(), &jcn(1));
+      if (kept.pattern.form != pattern_form::map_by_columns) {
+        std::copy(kept.pattern.out_irn.begin(), kept.pattern.out_irn.end(), &irn(1));
+        std::copy(kept.pattern.out_jcn.begin(), kept.pattern.out_jcn.end(), &jcn(1));
         if (made) keep_map_by_columns_again(kept, &irn(1), &jcn(1));
       }
-      std::copy(kept.out_keep.begin(), kept.out_keep.end(), &keep(1));
-      std::copy(kept.info, kept.info + 12, info);
-      rinfo = kept.rinfo;
-      ngma48a1 = kept.st1;
-      ngma48a2 = kept.st2;
+      std::copy(kept.pattern.out_keep.begin(), kept.pattern.out_keep.end(), &keep(1));
+      std::copy(kept.pattern.info, kept.pattern.info + 12, info);
+      rinfo = kept.pattern.rinfo;
+      ngma48a1 = kept.pattern.st1;
+      ngma48a2 = kept.pattern.st2;
       kept.last_reuse.kept = static_cast<i32>(filter.verdict.size()) - repaired;
       kept.last_reuse.repaired = repaired;
       kx_output::kx_to_out_1('t', 0, repaired == 0 ? " ReUse of pivots successful"
                                                    : " Only part of previous pivots have been reused");
       kept.attempt_reuse = true;
+      hold_form(kept);
       return;
     }
   }
@@ -1411,15 +1382,15 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   std::uint64_t rows_digest = 0;
   if (same_pattern) {
     // The rows handed in are the kept ones.
-    in_by_columns = kept.by_columns;
+    in_by_columns = kept.pattern.by_columns;
     try {
       if (rows_in_arrays && in_by_columns) {
         // A pass whose map was kept by columns has put its rows back in the
         // arrays: they need no copy either.
         rows_by_digest = true;
-        std::vector<i32>().swap(kept.irn);
-      } else if (!kept.rows_by_map) {
-        in_irn.swap(kept.irn);
+        std::vector<i32>().swap(kept.pattern.irn);
+      } else if (kept.pattern.form != pattern_form::rows_by_map) {
+        in_irn.swap(kept.pattern.irn);
       } else if (in_by_columns) {
         rows_by_digest = true;
       } else {
@@ -1430,10 +1401,10 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       return;
     }
     if (in_by_columns)
-      in_starts.swap(kept.starts);
+      in_starts.swap(kept.pattern.starts);
     else
-      in_jcn.swap(kept.jcn);
-    kept.valid = false;
+      in_jcn.swap(kept.pattern.jcn);
+    kept.pattern.valid = false;
   } else {
     try {
       in_by_columns = m == n && by_columns(&irn(1), &jcn(1), ne, n);
@@ -1449,7 +1420,10 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       return;
     }
   }
-  if (rows_by_digest) rows_digest = words_digest(&irn(1), ne);
+  // The rows' digest: the rows handed in, checked against it where no copy
+  // is kept, and the kept pattern's, against which a later caller's word
+  // that its entries are in it is held.
+  rows_digest = words_digest(&irn(1), ne);
   // This analysis reads no more of the last one than the blocks' choices it
   // replays (none when it tries no reuse), and on every way out replaces or
   // forgets the rest (its pattern, map, trial values and factors' rows):
@@ -1489,30 +1463,31 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   if (m == n && info[0] >= 0 && info[4] < n && (info[0] & 2) == 0) info[0] += 2;
   const bool rank_deficient = info[0] >= 0 && (info[0] & 2) != 0;
   if (info[0] >= 0 && !rank_deficient) {
-    kept.valid = true;
-    kept.changed = changed;
-    kept.m = m;
-    kept.n = n;
-    kept.ne = ne;
-    kept.irn.swap(in_irn);
-    kept.by_columns = in_by_columns;
-    kept.starts.swap(in_starts);
-    kept.jcn.swap(in_jcn);
-    kept.blocks.swap(filter.now);
-    if (!reuse) kept.lfact.clear();
+    kept.pattern.valid = true;
+    kept.pattern.changed = changed;
+    kept.pattern.m = m;
+    kept.pattern.n = n;
+    kept.pattern.ne = ne;
+    kept.pattern.irn.swap(in_irn);
+    kept.pattern.rows_digest = rows_digest;
+    kept.pattern.by_columns = in_by_columns;
+    kept.pattern.starts.swap(in_starts);
+    kept.pattern.jcn.swap(in_jcn);
+    kept.pattern.blocks.swap(filter.now);
+    if (!reuse) kept.pattern.lfact.clear();
     const ma48_keep_offsets o(m, n);
     const i32 nb = keep(o.kblock + 3);
     const i32 nzperm = keep(o.iptro + n + 1) - 1;
     const std::int64_t keeplen = std::min<std::int64_t>(keep.extent(1), o.kblock + 4LL * nb);
-    kept.out_keep.assign(&keep(1), &keep(1) + keeplen);
-    std::copy(info, info + 12, kept.info);
-    kept.rinfo = rinfo;
-    kept.st1 = ngma48a1;
-    kept.st2 = ngma48a2;
-    kept.match.clear();
+    kept.pattern.out_keep.assign(&keep(1), &keep(1) + keeplen);
+    std::copy(info, info + 12, kept.pattern.info);
+    kept.pattern.rinfo = rinfo;
+    kept.pattern.st1 = ngma48a1;
+    kept.pattern.st2 = ngma48a2;
+    kept.pattern.match.clear();
     // Learnt here, with the map, rather than in the first trial that puts
     // the values in by it.
-    kept.map_fills = m == n && map_fills_once(&jcn(1), ne, nzperm) ? 1 : 0;
+    kept.pattern.map_fills = m == n && map_fills_once(&jcn(1), ne, nzperm);
     // On the step's arrays a pattern by columns whose map follows from its
     // rows keeps those rows alone (`map_by_columns`), the final pattern and
     // map made again by each pass that tries the kept pivots; any other
@@ -1525,31 +1500,37 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       // kept: the next analysis starts afresh. The analysis's dense store
       // and indexes are given back: the rows are made from the output where
       // they may be kept in place of it.
-      const rows_from_output out(m, ne, nzperm, kept.out_keep.data(), &irn(1), &jcn(1));
-      const bool follow = kept.map_fills == 1 && (changed ? out.rows(rows_digest, kept.irn) : out.matches(rows_digest));
+      const rows_from_output out(m, ne, nzperm, kept.pattern.out_keep.data(), &irn(1), &jcn(1));
+      const bool follow =
+          *kept.pattern.map_fills && (changed ? out.rows(rows_digest, kept.pattern.irn) : out.matches(rows_digest));
       if (!follow) {
         kept.forget();
         return;
       }
-      kept.map_by_columns = changed && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
-      kept.rows_by_map = !kept.map_by_columns;
-      if (kept.rows_by_map) {
-        std::vector<i32>().swap(kept.irn);
-        kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
-        kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
+      kept.pattern.form = changed && encode_map_by_columns(kept, kept.pattern.irn.data(), &irn(1), &jcn(1))
+                      ? pattern_form::map_by_columns
+                      : pattern_form::rows_by_map;
+      if (kept.pattern.form == pattern_form::rows_by_map) {
+        std::vector<i32>().swap(kept.pattern.irn);
+        kept.pattern.out_irn.assign(&irn(1), &irn(1) + nzperm);
+        kept.pattern.out_jcn.assign(&jcn(1), &jcn(1) + ne);
       }
     } else {
-      kept.map_by_columns = changed && m == n && encode_map_by_columns(kept, kept.irn.data(), &irn(1), &jcn(1));
-      kept.rows_by_map = false;
-      if (!kept.map_by_columns) {
-        kept.out_irn.assign(&irn(1), &irn(1) + nzperm);
-        kept.out_jcn.assign(&jcn(1), &jcn(1) + ne);
-        kept.rows_by_map = m == n && rows_follow_from_map(kept, kept.irn.data());
-        if (kept.rows_by_map) std::vector<i32>().swap(kept.irn);
+      kept.pattern.form = changed && m == n && encode_map_by_columns(kept, kept.pattern.irn.data(), &irn(1), &jcn(1))
+                      ? pattern_form::map_by_columns
+                      : pattern_form::copies;
+      if (kept.pattern.form == pattern_form::copies) {
+        kept.pattern.out_irn.assign(&irn(1), &irn(1) + nzperm);
+        kept.pattern.out_jcn.assign(&jcn(1), &jcn(1) + ne);
+        if (m == n && rows_follow_from_map(kept, kept.pattern.irn.data())) {
+          kept.pattern.form = pattern_form::rows_by_map;
+          std::vector<i32>().swap(kept.pattern.irn);
+        }
       }
     }
     kept.attempt_reuse = true;
     guard.kept_now = true;
+    hold_form(kept);
     return;
   }
   kept.forget();
@@ -1578,7 +1559,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       const rows_from_output out(m, ne, nzperm, &keep(1), &irn(1), &jcn(1));
       if (!out.rows(rows_digest, in_irn)) return;
     }
-    std::vector<i32> set = dependent_set(n, ne, changed ? &ngmnz::eqcoef(1) : &a(1), in_irn, input_columns());
+    std::vector<i32> set = dependent_set(n, ne, &a(1), in_irn, input_columns());
     if (!set.empty()) {
       lindepj.allocate(static_cast<std::int64_t>(set.size()));
       for (std::size_t k = 0; k < set.size(); ++k) lindepj(static_cast<std::int64_t>(k) + 1) = set[k];
@@ -1590,7 +1571,8 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
                                  rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                                  bool may_leave_out) {
   alignment_result out;
-  if (!kept.attempt_reuse || !kept.valid || !kept.by_columns || kept.m != n || kept.n != n || ne < 1)
+  if (!kept.attempt_reuse || !kept.pattern.valid || !kept.pattern.by_columns || kept.pattern.m != n ||
+      kept.pattern.n != n || ne < 1)
     return out;
   out.ne_in = ne;
   rt::one_based<float> va(&a(1));
@@ -1598,10 +1580,10 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
   rt::one_based<const i32> vj(&jcn(1));
   const std::vector<i32> start = starts_if_by_columns(vi.data(), vj.data(), ne, n);  // 0-based: entry k + 1 at k
   if (start.empty()) return out;
-  const std::vector<i32>& kstart = kept.starts;
+  const std::vector<i32>& kstart = kept.pattern.starts;
   // The kept rows, read from the final pattern where it keeps no copy (the
   // columns that match are compared without them).
-  const kept_row_reader ki(kept);
+  const ma48mod::kept_pattern::row_reader ki(kept.pattern);
   const auto n1 = static_cast<std::size_t>(n);
   // Whether each column differs from the kept one, and the count written.
   std::vector<char> differs(n1 + 1, 0);
@@ -1610,7 +1592,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
   std::vector<i32> lost;  // columns whose entry of the kept matching the pass lacks
   for (std::size_t j = 1; j <= n1; ++j) {
     const i32 ps = start[j - 1], pe = start[j], rs = kstart[j - 1], re = kstart[j];
-    if (pe - ps == re - rs && same_kept_rows(kept, rs, re, vi.ptr(ps + 1))) {
+    if (pe - ps == re - rs && kept.pattern.same_rows(rs, re, vi.ptr(ps + 1))) {
       count += pe - ps;
       continue;
     }
@@ -1620,8 +1602,8 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
       const i32 c = p == pe ? 1 : r == re ? -1 : vi[p + 1] < ki[r] ? -1 : vi[p + 1] > ki[r] ? 1 : 0;
       if (c > 0) {
         // A zero goes where the kept matching may have its entry.
-        if (kept.match.empty()) kept.match = column_matching(n, kstart, ki);
-        if (kept.match[j] == ki[r]) lost.push_back(static_cast<i32>(j));
+        if (kept.pattern.match.empty()) kept.pattern.match = column_matching(n, kstart, ki);
+        if (kept.pattern.match[j] == ki[r]) lost.push_back(static_cast<i32>(j));
       }
       if (c < 0 && may_leave_out) {
         ++out.left_out;
@@ -1638,11 +1620,11 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
     // The zeros could hide a structurally singular pass: the pattern handed
     // in must have a matching of its own, or it is analysed afresh (which
     // reports it).
-    std::vector<i32> match = kept.match;
+    std::vector<i32> match = kept.pattern.match;
     for (const i32 j : lost) match[static_cast<std::size_t>(j)] = 0;
     if (!complete_matching(n, start, vi.data(), match)) return {};
   }
-  if (count == kept.ne && outside == 0 && out.left_out == 0 && ne == kept.ne) {
+  if (count == kept.pattern.ne && outside == 0 && out.left_out == 0 && ne == kept.pattern.ne) {
     out.how = alignment::same;
     return out;
   }
@@ -1819,30 +1801,32 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 
 bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a) {
-  const trial_handover& h = kept.handed;
-  if (!h.ready || !kept.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
+  if (!kept.values.handed) return false;
+  const trial_handover& h = *kept.values.handed;
+  if (!kept.pattern.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;
-  if (!std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep)) return false;
+  if (!std::equal(kept.pattern.out_keep.begin(), kept.pattern.out_keep.end(), keep)) return false;
   return values_digest(a, ne) == h.values;
 }
 
 void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
-  if (kept.entries_permuted) {
-    kept.entries_permuted = false;  // they are in place
+  if (ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of == &kept) {
+    ngmnz::contents = {};  // they are in place, and the factorisation goes on from them
     return;
   }
-  if (kept.trial_value && kept.trial_places > 1)
-    std::memcpy(a.data(), kept.trial_value.get() + 1, (kept.trial_places - 1) * sizeof(float));
+  const value_room& room = kept.values.trial_room;
+  if (room.data() != nullptr && room.places() > 1)
+    std::memcpy(a.data(), room.data() + 1, (room.places() - 1) * sizeof(float));
 }
 
 void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map) {
-  if (!kept.entries_permuted) return;
-  kept.entries_permuted = false;
+  if (ngmnz::contents.what != ngmnz::holds::trial_values || ngmnz::contents.trial_of != &kept) return;
+  ngmnz::contents = {};
   // The trial put entry K's value at place MAP(K) of the permuted structure,
   // every place once: from a copy behind them, each entry takes its value
   // back (the trial's copy and its factors there are not read again).
-  const i32 ne = kept.ne;
+  const i32 ne = kept.pattern.ne;
   std::memcpy(a.ptr(ne + 1), a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   const float* from = a.ptr(ne);  // from[p] is place p's value
   float* to = a.ptr(1);
@@ -1857,8 +1841,9 @@ void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::in
 bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
                        std::int32_t* info5, float& rinfo5) {
-  trial_handover& h = kept.handed;
-  if (!h.ready || h.next >= h.blocks.size()) return false;
+  if (!kept.values.handed) return false;
+  trial_handover& h = *kept.values.handed;
+  if (h.next >= h.blocks.size()) return false;
   const std::size_t b = h.next++;
   const trial_handover::block& t = h.blocks[b];
   if (t.jb != jb || t.j1 != j1 || t.nr != nr || t.kk != kk) return false;
@@ -1876,24 +1861,25 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
 }
 
 void forget_trial_factors(kept_analysis& kept) {
-  kept.handed.clear();
-  kept.entries_permuted = false;
+  kept.values.handed.reset();
+  if (ngmnz::contents.trial_of == &kept) ngmnz::contents = {};
 }
 
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
-                         const float* cntl, bool taken) {
-  factor_record& r = kept.factored;
-  const bool read = kept.factored_read && r.ready && taken;
-  kept.factored_read = false;
-  if (read) return false;  // the trial refactorised every block on the record, which stands
-  r.clear();
-  return kept.valid && m == n && cntl[2] == 0.0f && std::equal(kept.out_keep.begin(), kept.out_keep.end(), keep);
+                         const float* cntl, bool taken, factor_record& made) {
+  std::optional<factor_record>& r = kept.values.factored;
+  // The trial refactorised every block on the record, which stands.
+  if (taken && r && kept.values.handed && kept.values.handed->on_record) return false;
+  if (r) made = std::move(*r);  // its room, for the record afresh
+  r.reset();
+  made.clear();
+  return kept.pattern.valid && m == n && cntl[2] == 0.0f &&
+         std::equal(kept.pattern.out_keep.begin(), kept.pattern.out_keep.end(), keep);
 }
 
-void note_factor_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+void note_factor_block(factor_record& r, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        const std::int32_t* iptrl, const std::int32_t* iptru, const std::int32_t* iw,
                        const std::int32_t* info5, const std::int32_t* irnf) {
-  factor_record& r = kept.factored;
   r.blocks.push_back({jb, j1, nr, kk, static_cast<i32>(r.iptrl.size()), info5[3], info5[6],
                       static_cast<std::int64_t>(r.irnf.size())});
   r.iptrl.insert(r.iptrl.end(), iptrl, iptrl + nr);
@@ -1902,19 +1888,18 @@ void note_factor_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
   r.irnf.insert(r.irnf.end(), irnf, irnf + (static_cast<std::ptrdiff_t>(iptrl[nr - 1]) + info5[6]));
 }
 
-void finish_factor_record(kept_analysis& kept, bool recorded, bool ok, std::int32_t n, std::int32_t ne,
+void finish_factor_record(kept_analysis& kept, factor_record* made, bool ok, std::int32_t n, std::int32_t ne,
                           const std::int32_t* keep) {
-  factor_record& r = kept.factored;
   if (!ok) {
-    r.clear();
+    kept.values.factored.reset();
     return;
   }
-  if (!recorded) return;  // as it stood, or none started
+  if (made == nullptr || made->blocks.empty()) return;  // as it stood, or none made
   const ma48_keep_offsets o(n, n);
-  r.n = n;
-  r.ne = ne;
-  r.nzperm = keep[o.iptro + n + 1 - 1] - 1;
-  r.ready = !r.blocks.empty();
+  made->n = n;
+  made->ne = ne;
+  made->nzperm = keep[o.iptro + n + 1 - 1] - 1;
+  kept.values.factored = std::move(*made);
 }
 
 }  // namespace ma48mod

@@ -45,7 +45,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   rt::text_ref errmes;
   bool reusejob1 = false;
   ma48mod::kept_analysis* take_trial = nullptr;  // the analysis whose trial made the blocks' factors
-  ma48mod::kept_analysis* record = nullptr;      // the analysis whose record of the factors is kept
+  ma48mod::factor_record* record = nullptr;      // the record of the factors being made
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
   SlowFactorBlock slow[2];
@@ -205,6 +205,15 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
     lu_terminal("JOB=" + lu_num(JOB));
     stop(ERRMES, "E-Unexpected JOB");
   }
+  // The factorisation reads the step's arrays alone (it may enlarge them):
+  // the map handed in is theirs.
+  if (JCN != ngmnz::eqcol.data()) stop(ERRMES, "E-Map other than the step's handed");
+  // Permuted values that the trial of a kept analysis left in the arrays in
+  // place of the entries are for the factorisation handed that analysis
+  // alone (its analysis was told so): any other would factorise them as the
+  // entries.
+  if (ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of != TAKE_TRIAL)
+    stop(ERRMES, "E-Trial values without their take-over (factorisation_takes_over)");
   // The traces of each block's factorisation have nothing to trace in a
   // block that the trial factorised.
   const bool take = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) &&
@@ -217,13 +226,15 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
     ma48mod::put_entries_back(*TAKE_TRIAL, rt::one_based<float>(&ngmnz::eqcoef(1)), JCN);
   // The factors of a kept analysis are recorded for the next pass's trial;
   // another job leaves factors of other pivots.
-  if (TAKE_TRIAL != nullptr && (JOB != 1 || h.reusejob1)) TAKE_TRIAL->factored.clear();
+  if (TAKE_TRIAL != nullptr && (JOB != 1 || h.reusejob1)) TAKE_TRIAL->values.factored.reset();
+  ma48mod::factor_record made;
   const bool record = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 &&
-                      ma48mod::start_factor_record(*TAKE_TRIAL, M, N, KEEP, CNTL, take);
-  h.record = record ? TAKE_TRIAL : nullptr;
+                      ma48mod::start_factor_record(*TAKE_TRIAL, M, N, KEEP, CNTL, take, made);
+  h.record = record ? &made : nullptr;
   const Ma48bWork::Result result = w.run();
   if (TAKE_TRIAL != nullptr)
-    ma48mod::finish_factor_record(*TAKE_TRIAL, record, result == Ma48bWork::Result::done && INFO[0] >= 0, N, NE, KEEP);
+    ma48mod::finish_factor_record(*TAKE_TRIAL, record ? &made : nullptr,
+                                  result == Ma48bWork::Result::done && INFO[0] >= 0, N, NE, KEEP);
   if (TAKE_TRIAL != nullptr) ma48mod::forget_trial_factors(*TAKE_TRIAL);
   if (result == Ma48bWork::Result::done) h.report_slowest();
   kx_callinfo::callinfo_pop("MA48BG");

@@ -31,6 +31,23 @@ namespace ma48mod {
 // caller's own (the original one).
 enum class analysis_arrays { own, step };
 
+// What the caller of one analysis says of the pass, for that call alone
+// (nothing of it is kept for the next):
+// - `in_kept_pattern`: it has just written the entries in the kept pattern
+//   (`align_with_kept` answered `same` or `within`, and nothing has touched
+//   them since), so their rows need not be compared with the kept ones one
+//   by one: the word is held to the digest of the kept rows instead, and a
+//   word given for other entries is refused (an internal error naming it).
+// - `factorisation_takes_over`: the factorisation by blocks that follows is
+//   handed this kept analysis (`ma48bg`'s TAKE_TRIAL), as the step
+//   solver's is, so that the trial may leave its permuted values in the
+//   step's arrays for it; a factorisation by blocks not handed it then is
+//   refused (an internal error naming it).
+struct analysis_call {
+  bool in_kept_pattern = false;
+  bool factorisation_takes_over = false;
+};
+
 // Analyses the M by N matrix of NE entries a/irn/jcn (arrays of capacity
 // LA; with `analysis_arrays::step` they are ngmnz::eqcoef/eqrow/eqcol).
 // With `kept.attempt_reuse` set and the pattern unchanged since the
@@ -40,15 +57,15 @@ enum class analysis_arrays { own, step };
 // fails keeps its columns and takes the next kept row that passes, or is
 // analysed afresh when that fails or fills too much. After a numerical
 // singularity `lindepj` comes back allocated with the columns of one
-// linearly dependent set. `in_kept_pattern`: the caller has just written
-// the entries in the kept pattern (`align_with_kept` answered `same` or
-// `within`, and nothing has touched them since), so their rows need not be
-// compared with the kept ones again.
+// linearly dependent set. With `analysis_arrays::step` a/irn/jcn must be
+// the step's arrays themselves (anything else is refused): the changed
+// analysis works on them and may enlarge them, and the call reads them
+// through these arguments alone.
 void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
                  std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
                  rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
                  const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj,
-                 bool in_kept_pattern = false);
+                 analysis_call call = {});
 
 // Entries that are zero at one point of a simulation's path are not at
 // another, so from pass to pass a left-hand side's pattern moves by a few
@@ -127,12 +144,13 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a);
 // A(1..NZPERM), the permuted structure's values (A 1-based); nothing to do
-// where the trial left them there (`kept_analysis::entries_permuted`).
+// where the trial of `kept` left them there (`ngmnz::contents`).
 void put_trial_values(kept_analysis& kept, rt::one_based<float> a);
-// Where the trial left the permuted values in A(1..NE) in place of the
-// entries, puts the entries back from them through the analysis's map
-// MAP(1:NE) (using A(NE+1..2NE) for a copy of them), for a factorisation
-// that does not take the trial's factors over.
+// Where the trial of `kept` left the permuted values in A(1..NE) of the
+// step's arrays in place of the entries (`ngmnz::contents`), puts the
+// entries back from them through the analysis's map MAP(1:NE) (using
+// A(NE+1..2NE) for a copy of them), for a factorisation that does not take
+// the trial's factors over.
 void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map);
 // Block JB (first column J1, order NR, factors KK places behind the permuted
 // structure): IPTRL/IPTRU (at J1), IP, the integer work space IW (3 NR),
@@ -144,23 +162,24 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
 void forget_trial_factors(kept_analysis& kept);
 
 // The record of the factors a factorisation by blocks leaves (the kept
-// analysis's `factored`), which the next pass's trial refactorises on.
-// `ma48bg` handed a kept analysis asks `start_factor_record` before it
+// analysis's `values.factored`), which the next pass's trial refactorises
+// on. `ma48bg` handed a kept analysis asks `start_factor_record` before it
 // factorises (`taken`: it takes the trial's factors over): true when it is
 // to record them afresh (JOB 1 on that analysis's keep array, square, no
-// drops), false when there is nothing to record or the record stands (the
-// trial refactorised every block on it, so the factors' structure is the
+// drops) in MADE, its own (with the room of the record it replaces), false
+// when there is nothing to record or the record stands (the trial
+// refactorised every block on it, so the factors' structure is the
 // recorded one). It then hands each block's pointers (at J1), work state IW
 // (3 NR), INFO5 and factors' row indices (1-based, IRNF(1) on) to
-// `note_factor_block` as it leaves it, and ends with
-// `finish_factor_record` (`recorded`: what start said; `ok`: every block
-// factorised, else the record is dropped).
+// `note_factor_block` as it leaves it, and ends with `finish_factor_record`
+// (MADE: the record it made, null where start said false; `ok`: every
+// block factorised, else no record is kept), which keeps the record made.
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
-                         const float* cntl, bool taken);
-void note_factor_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+                         const float* cntl, bool taken, factor_record& made);
+void note_factor_block(factor_record& made, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        const std::int32_t* iptrl, const std::int32_t* iptru, const std::int32_t* iw,
                        const std::int32_t* info5, const std::int32_t* irnf);
-void finish_factor_record(kept_analysis& kept, bool recorded, bool ok, std::int32_t n, std::int32_t ne,
+void finish_factor_record(kept_analysis& kept, factor_record* made, bool ok, std::int32_t n, std::int32_t ne,
                           const std::int32_t* keep);
 
 }  // namespace ma48mod

@@ -101,6 +101,7 @@ void reset() {
   eqcoef.deallocate();
   eqcol.deallocate();
   eqnz = mmnz = mmnz1 = mmnz2 = mmnz48 = minmmnz = 0;
+  contents = {};
   numnwalnz = numtry1fails = numtry2fails = numtry3fails = 0;
   // The policy's switch is undone with the counts that made it: a
   // compression left on after its record is gone would read as the Command
@@ -155,6 +156,7 @@ void allmnz2(std::string_view action, i32 n1, i32 n2, i32 n3, rt::text_ref errme
   if (!done && !try_three(n1, n2, n3)) ap::allocation_failed(routine, errmes);
   eqcoef.fill(kFreshMarker);
   set_capacities();
+  contents = {};
 }
 
 void allmnz(std::string_view action, i32 n1, i32 n2, rt::text_ref errmes) { allmnz2(action, n1, n2, n2, errmes); }

@@ -39,6 +39,29 @@ inline std::int32_t minmmnz = 0;  // min(mmnz48, mmnz2): complete triplets that 
 inline std::int32_t numnwalnz = 0;
 inline std::int32_t numtry1fails = 0, numtry2fails = 0, numtry3fails = 0;
 
+// What the arrays hold between the calls of the LU that write them and
+// those that read them (the analysis, its trial on kept pivots, the
+// factorisation by blocks): the writer records it here, beside the arrays,
+// and a reader that depends on it checks it, so that no call takes another
+// phase's contents for its own.
+enum class holds : std::uint8_t {
+  // Contents no later call of the LU relies on a record for: the pass's
+  // entries as the step's assembly writes them (an analysis takes them as
+  // its caller says), an analysis's output, the factors.
+  unrecorded,
+  // An analysis's output (eqrow(1:NZPERM) the final pattern, eqcol(1:NE)
+  // the map) with eqcoef(1:NZPERM) the values in the permuted structure in
+  // place of the entries' values, which the trial of the kept analysis
+  // `trial_of` put there for the one factorisation that takes its factors
+  // over: any other factorisation would take them for the entries.
+  trial_values,
+};
+struct contents_record {
+  holds what = holds::unrecorded;
+  const void* trial_of = nullptr;  // the kept analysis whose trial put the values (trial_values)
+};
+inline contents_record contents;
+
 // Whether compression within the by-blocks analysis is on because
 // ngsvramnz turned it on (its INFORMATION message), not because the
 // Command file asked for it: only then does a compression that freed little

@@ -381,11 +381,13 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
           kxaprw("before call to KXLU analysis", " ", errmes);
           // The factorisation below is handed the kept analysis, so the
           // trial may leave its permuted values in the arrays for it.
-          kept.factorisation_takes_over = true;
+          const ma48mod::analysis_call call{
+              .in_kept_pattern =
+                  aligned.how == ma48mod::alignment::same || aligned.how == ma48mod::alignment::within,
+              .factorisation_takes_over = true};
           ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, fvinc1::totrow, fvinc1::totrow, lhsnz, job,
                                ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl.data(),
-                               icntl.data(), info.data(), rinfo, lindepj,
-                               aligned.how == ma48mod::alignment::same || aligned.how == ma48mod::alignment::within);
+                               icntl.data(), info.data(), rinfo, lindepj, call);
           kxaprw("during call to KXLU analysis", " ", errmes);
           // The BLAS workers a factorisation or solve of an earlier step
           // started spin until they are let go, and the process's CPU time

@@ -1238,19 +1238,21 @@ bool Zoomed(const QWidget* w) {
 
 // A top-level window's frame onto the work area of the screen it is on
 // (the one that holds the frame's middle): moved there, and made smaller
-// where the frame is larger than the work area.
-void FitFrameOnWorkArea(QWidget* w) {
+// where the frame is larger than the work area and the window lays itself
+// out again (`shrink`: the main window, the toolkit's dialogs; a form laid
+// out once keeps its size and shows its top-left corner). A window placed
+// off every screen on purpose stays where it is.
+void FitFrameOnWorkArea(QWidget* w, bool shrink) {
   if (!w->isVisible() || !w->isWindow() || Zoomed(w)) return;
   const QMargins m = FrameOf(w);
   const QRect g = w->geometry(), f = g.marginsAdded(m);
   const QScreen* s = QGuiApplication::screenAt(f.center());
-  if (!s) s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   if (!s) return;
   const QRect a = s->availableGeometry();
   if (a.contains(f)) return;
   const int mw = m.left() + m.right(), mh = m.top() + m.bottom();
-  const QSize size(f.width() > a.width() ? std::max(w->minimumWidth(), a.width() - mw) : g.width(),
-                   f.height() > a.height() ? std::max(w->minimumHeight(), a.height() - mh) : g.height());
+  const QSize size(shrink && f.width() > a.width() ? std::max(w->minimumWidth(), a.width() - mw) : g.width(),
+                   shrink && f.height() > a.height() ? std::max(w->minimumHeight(), a.height() - mh) : g.height());
   const int left = std::max(a.left(), std::min(f.left(), a.left() + a.width() - size.width() - mw));
   const int top = std::max(a.top(), std::min(f.top(), a.top() + a.height() - size.height() - mh));
   const QRect want(QPoint(left + m.left(), top + m.top()), size);
@@ -1317,7 +1319,7 @@ class FormWidget : public QDialog {
       if (!m.isNull()) st().frame = m;
       owner_->ApplyConstraints();
     }
-    FitFrameOnWorkArea(this);
+    FitFrameOnWorkArea(this, MainForm() == owner_);
   }
   // The rectangle the window has when neither maximised nor minimised.
   QRect Normal() const { return Zoomed(this) && normal_.isValid() && !normal_.isEmpty() ? normal_ : geometry(); }
@@ -1384,7 +1386,7 @@ void Refit(xcb_window_t win) {
     if (auto* f = dynamic_cast<FormWidget*>(w))
       f->CheckFrame(true);
     else
-      FitFrameOnWorkArea(w);
+      FitFrameOnWorkArea(w, true);
   }
 }
 
@@ -1412,7 +1414,7 @@ class FrameWatch : public QObject, public QAbstractNativeEventFilter {
     QPointer<QWidget> p(w);
     for (int ms : {100, 400, 1200})
       QTimer::singleShot(ms, this, [p] {
-        if (p) FitFrameOnWorkArea(p);
+        if (p) FitFrameOnWorkArea(p, true);
       });
     return false;
   }
@@ -1451,10 +1453,10 @@ HWND TForm::Handle() const { return reinterpret_cast<HWND>(this); }
 void TForm::SetCaption(const std::string& c) { w_->setWindowTitle(Q(c)); }
 std::string TForm::Caption() const { return S(w_->windowTitle()); }
 void TForm::SetClientSize(int width, int height) {
-  // Within the limits, as the window system holds the largest size of the
-  // forms that tell it one (the main window holds it here).
-  if (MaxWidth > 0) width = std::min(width, std::max(1, MaxWidth - FrameWidth()));
-  if (MaxHeight > 0) height = std::min(height, std::max(1, MaxHeight - FrameHeight()));
+  // The main window holds its largest size itself, as the window system
+  // holds that of the other forms.
+  if (MainForm() == this && MaxWidth > 0) width = std::min(width, std::max(1, MaxWidth - FrameWidth()));
+  if (MainForm() == this && MaxHeight > 0) height = std::min(height, std::max(1, MaxHeight - FrameHeight()));
   width = std::max(0, width);
   height = std::max(0, height);
   // Maximised, the new size is the normal rectangle's, for the restore: a
@@ -1516,6 +1518,11 @@ void TForm::SetPosition(int left, int top) {
   // rectangle (the toolkit's frame is the manager's word, not always the
   // frame drawn); before the showing with the frame drawn last.
   auto* fw = static_cast<FormWidget*>(w_);
+  if (!fw->isVisible() && !Zoomed(fw)) {
+    // Not shown yet: the manager puts the frame's corner there itself.
+    fw->move(left, top);
+    return;
+  }
   const QMargins m = fw->isVisible() ? FrameOf(fw) : st().frame;
   const QRect r(QPoint(left + m.left(), top + m.top()), fw->size());
   if (Zoomed(fw)) {

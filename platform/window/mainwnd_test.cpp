@@ -145,7 +145,7 @@ TEST(MainWindowPlacement, TheMainFormIsANormalWindowWithoutALargestSize) {
 // Maximised, the window keeps its normal rectangle: what the program sets
 // then (a layout's new size) is what the restore brings back, and the
 // maximised window keeps its size.
-TEST(MainWindowPlacement, MaximisedTheProgramsSizesAndPlacesAreTheNormalRectangles) {
+TEST(MainWindowPlacement, MaximisedTheProgramsSizesAreTheNormalRectangles) {
   wnd::Start();
   wnd::TForm f;
   wnd::SetFormNormalBounds(f, wnd::Bounds(30, 40, 300, 200), 3);

@@ -1157,16 +1157,15 @@ xcb_atom_t XAtom(xcb_connection_t* c, const char* name) {
   return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
 }
 struct XAtoms {
-  xcb_atom_t extents, net_state, wm_state, max_vert, max_horz, fullscreen, hidden;
+  xcb_atom_t extents, net_state, max_vert, max_horz, fullscreen, hidden;
 };
 const XAtoms* Atoms(xcb_connection_t* c) {
   static XAtoms a{};
   static bool made = false;
   if (!made && c) {
-    a = {XAtom(c, "_NET_FRAME_EXTENTS"),         XAtom(c, "_NET_WM_STATE"),
-         XAtom(c, "WM_STATE"),                   XAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
-         XAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"), XAtom(c, "_NET_WM_STATE_FULLSCREEN"),
-         XAtom(c, "_NET_WM_STATE_HIDDEN")};
+    a = {XAtom(c, "_NET_FRAME_EXTENTS"),           XAtom(c, "_NET_WM_STATE"),
+         XAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), XAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+         XAtom(c, "_NET_WM_STATE_FULLSCREEN"),     XAtom(c, "_NET_WM_STATE_HIDDEN")};
     made = true;
   }
   return made ? &a : nullptr;
@@ -1230,7 +1229,9 @@ QMargins FrameOf(const QWidget* w) {
   const QRect f = w->frameGeometry(), g = w->geometry();
   return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
 }
-QRect FrameRectOf(const QWidget* w) { return w->isVisible() ? w->geometry().marginsAdded(FrameOf(w)) : w->frameGeometry(); }
+QRect FrameRectOf(const QWidget* w) {
+  return w->isVisible() ? w->geometry().marginsAdded(FrameOf(w)) : w->frameGeometry();
+}
 
 bool Zoomed(const QWidget* w) {
   return (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) || ManagerZooms(w);

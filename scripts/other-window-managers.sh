@@ -26,7 +26,7 @@ out=${3:-wm-$wm}
 prog="$build/apps/dravolin/dravolin"
 case $wm in
   fluxbox) need="fluxbox" ;;
-  xfwm4) need="xfwm4 dbus-run-session" ;;
+  xfwm4) need="xfwm4 dbus-daemon" ;;
   *) echo "no such window manager here: $wm (fluxbox or xfwm4)" >&2; exit 2 ;;
 esac
 for t in xvfb-run xdotool xwd xwininfo xprop wmctrl $need; do
@@ -141,12 +141,17 @@ case $wm in
     fluxbox > "$work/wm.log" 2>&1 &
     ;;
   xfwm4)
-    # (The manager keeps its settings on the session's message bus.)
-    dbus-run-session xfwm4 --compositor=on > "$work/wm.log" 2>&1 &
+    # The manager keeps its settings on a session message bus: one of the
+    # run's own, ended with it, and no accessibility bus beside it.
+    dbus-daemon --session --fork --print-address=3 --print-pid=4 3> "$work/bus.address" 4> "$work/bus.pid"
+    DBUS_SESSION_BUS_ADDRESS=$(cat "$work/bus.address")
+    export DBUS_SESSION_BUS_ADDRESS
+    GTK_A11Y=none NO_AT_BRIDGE=1 xfwm4 --compositor=on > "$work/wm.log" 2>&1 &
     ;;
 esac
 wmpid=$!
-trap 'kill $wmpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill "$dravolin" 2>/dev/null || true' EXIT
+trap 'kill $wmpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill "$dravolin" 2>/dev/null || true
+  [ ! -s "$work/bus.pid" ] || kill "$(cat "$work/bus.pid")" 2>/dev/null || true' EXIT
 for _k in $(seq 1 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && break; sleep 0.1; done
 say "$wm: work area $(area)"
 # The example loaded as the simulation of the next start, by a batch run;

@@ -475,16 +475,25 @@ void TDravolinForm::SetFormConstraints() {
 }
 
 void TDravolinForm::SetSizes() {
-  struct Guard {
-    bool& b;
-    explicit Guard(bool& x) : b(x) { b = true; }
-    ~Guard() { b = false; }
-  } guard(layingOut_);
-  const int wasW = Width(), wasH = Height();
-  SetSizesAtPlace();
-  // A window that grew stays on the work area, also one placed before its
-  // pages were filled and not shown yet (a long working folder at the start).
-  if (Width() > wasW || Height() > wasH) KeepOnWorkArea();
+  {
+    struct Guard {
+      bool& b;
+      explicit Guard(bool& x) : b(x) { b = true; }
+      ~Guard() { b = false; }
+    } guard(layingOut_);
+    const int wasW = Width(), wasH = Height();
+    SetSizesAtPlace();
+    // A window that grew stays on the work area, also one placed before its
+    // pages were filled and not shown yet (a long working folder at the start).
+    if (Width() > wasW || Height() > wasH) KeepOnWorkArea();
+  }
+  // A size the window took while the layout ran and that the layout did
+  // not lay out (the frame, newly known, fitted onto the work area) is laid
+  // out in its turn: the window system tells no more change of it.
+  if (Visible() && tmrResize_ && (ClientWidth() != laidOutWidth_ || ClientHeight() != laidOutHeight_)) {
+    tmrResize_->SetEnabled(false);
+    tmrResize_->SetEnabled(true);
+  }
 }
 
 void TDravolinForm::SetSizesAtPlace() {

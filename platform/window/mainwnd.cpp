@@ -363,18 +363,12 @@ bool TMainMenu::PressShortCut(const std::string& shortcut) {
 
 bool FormMaximized(const TForm& form) { return form.Native()->windowState().testFlag(Qt::WindowMaximized); }
 
-TRect FormNormalBounds(const TForm& form) {
-  const QWidget* w = form.Native();
-  QRect g = w->geometry();
-  if (FormMaximized(form) && w->normalGeometry().isValid() && !w->normalGeometry().isEmpty()) g = w->normalGeometry();
-  return Bounds(g.x(), g.y(), g.width(), g.height());
-}
+TRect FormNormalBounds(const TForm& form) { return form.NormalBounds(); }
 
 void SetFormNormalBounds(TForm& form, const TRect& bounds, int show_cmd) {
   QWidget* w = form.Native();
   w->setWindowState(w->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));
-  if (bounds.Width() > 0 && bounds.Height() > 0)
-    w->setGeometry(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+  if (bounds.Width() > 0 && bounds.Height() > 0) form.SetNormalBounds(bounds);
   if (show_cmd == 3) w->setWindowState(w->windowState() | Qt::WindowMaximized);
 }
 

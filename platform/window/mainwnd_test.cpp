@@ -114,6 +114,58 @@ TEST(MainWindowPlacement, NormalBoundsAndMaximisedStateRoundTrip) {
   EXPECT_EQ(wnd::FormNormalBounds(f), wnd::Bounds(50, 60, 400, 200));
 }
 
+// The program's main window is a main window of the desktop: a normal
+// window with the maximise and minimise buttons and no largest size for the
+// window system (a dialog's type, and a largest size equal to the least,
+// kept managers from maximising or resizing it); the program keeps its own
+// largest size, and the other forms still tell theirs.
+TEST(MainWindowPlacement, TheMainFormIsANormalWindowWithoutALargestSize) {
+  wnd::Start();
+  wnd::TForm main, other;
+  for (wnd::TForm* f : {&main, &other}) {
+    f->MinWidth = 200;
+    f->MinHeight = 150;
+    f->MaxWidth = 400;
+    f->MaxHeight = 300;
+  }
+  wnd::SetMainForm(&main);
+  other.ApplyConstraints();
+  const QWidget* w = main.Native();
+  EXPECT_EQ(w->windowType(), Qt::Window);
+  EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+  EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+  EXPECT_EQ(w->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+  EXPECT_EQ(other.Native()->maximumSize(), QSize(400, 300));
+  main.SetClientSize(900, 700);
+  EXPECT_EQ(main.ClientWidth(), 400);
+  EXPECT_EQ(main.ClientHeight(), 300);
+  wnd::SetMainForm(nullptr);
+}
+
+// Maximised, the window keeps its normal rectangle: what the program sets
+// then (a layout's new size) is what the restore brings back, and the
+// maximised window keeps its size.
+TEST(MainWindowPlacement, MaximisedTheProgramsSizesAreTheNormalRectangles) {
+  wnd::Start();
+  wnd::TForm f;
+  wnd::SetFormNormalBounds(f, wnd::Bounds(30, 40, 300, 200), 3);
+  f.Show();
+  wnd::ProcessMessages();
+  ASSERT_TRUE(wnd::FormMaximized(f));
+  const int w = f.ClientWidth(), h = f.ClientHeight();
+  f.SetClientSize(320, 210);
+  EXPECT_EQ(f.ClientWidth(), w);
+  EXPECT_EQ(f.ClientHeight(), h);
+  EXPECT_TRUE(wnd::FormMaximized(f));
+  EXPECT_EQ(wnd::FormNormalBounds(f), wnd::Bounds(30, 40, 320, 210));
+  wnd::SetFormNormalBounds(f, wnd::FormNormalBounds(f), 1);
+  wnd::ProcessMessages();
+  EXPECT_FALSE(wnd::FormMaximized(f));
+  EXPECT_EQ(wnd::FormNormalBounds(f), wnd::Bounds(30, 40, 320, 210));
+  EXPECT_EQ(f.ClientWidth(), 320);
+  f.Hide();
+}
+
 class FileChooserTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -71,7 +71,9 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QWidget>
+#include <QAbstractNativeEventFilter>
 
+#include <xcb/xcb.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -79,9 +81,11 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 
 #include "platform/window/lists.h"
@@ -221,6 +225,9 @@ void InstallWheelRules();
 void InstallKeysAfterClose();
 }
 
+namespace {
+void InstallFrameWatch();
+}
 void Start() {
   if (st().started) return;
   if (!QApplication::instance()) {
@@ -245,6 +252,7 @@ void Start() {
   }
   st().started = true;
   InstallWheelRules();
+  InstallFrameWatch();
   QString plat = QGuiApplication::platformName();
   if (plat == "offscreen" || plat == "minimal") st().batch = true;
 }
@@ -1124,11 +1132,132 @@ class KeepActiveWindow {
   QPointer<QWidget> before_;
 };
 
+// ---- Frames under X ------------------------------------------------------------------
+//
+// The toolkit takes a window's frame from the window manager's
+// _NET_FRAME_EXTENTS, which some managers get wrong (0, 0, 24, 0 for a
+// frame with 5-px borders and a 29-px title): the frame put the window's
+// edges off the screen. The X tree says where the frame is: the window's
+// ancestor just below the root, into which the manager reparented it.
+
+xcb_connection_t* XConnection() {
+  if (!QGuiApplication::instance() || QGuiApplication::platformName() != "xcb") return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+template <class T>
+using XReply = std::unique_ptr<T, decltype(&std::free)>;
+template <class T>
+XReply<T> Reply(T* r) {
+  return XReply<T>(r, &std::free);
+}
+xcb_atom_t XAtom(xcb_connection_t* c, const char* name) {
+  auto r = Reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+                                       nullptr));
+  return r ? r->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+struct XAtoms {
+  xcb_atom_t extents, net_state, max_vert, max_horz, fullscreen, hidden;
+};
+const XAtoms* Atoms(xcb_connection_t* c) {
+  static XAtoms a{};
+  static bool made = false;
+  if (!made && c) {
+    a = {XAtom(c, "_NET_FRAME_EXTENTS"),           XAtom(c, "_NET_WM_STATE"),
+         XAtom(c, "_NET_WM_STATE_MAXIMIZED_VERT"), XAtom(c, "_NET_WM_STATE_MAXIMIZED_HORZ"),
+         XAtom(c, "_NET_WM_STATE_FULLSCREEN"),     XAtom(c, "_NET_WM_STATE_HIDDEN")};
+    made = true;
+  }
+  return made ? &a : nullptr;
+}
+xcb_window_t XWindowOf(const QWidget* w) {
+  return w->isWindow() && w->testAttribute(Qt::WA_WState_Created) ? static_cast<xcb_window_t>(w->internalWinId())
+                                                                  : XCB_NONE;
+}
+
+// The frame's share on each side as the X server has it; false where the
+// window is not framed (no window manager, or one that does not reparent).
+bool TreeFrame(const QWidget* w, QMargins& m) {
+  xcb_connection_t* c = XConnection();
+  const xcb_window_t win = c ? XWindowOf(w) : XCB_NONE;
+  if (!win) return false;
+  xcb_window_t top = win, root = XCB_NONE;
+  for (int depth = 0; depth < 32; ++depth) {
+    auto t = Reply(xcb_query_tree_reply(c, xcb_query_tree(c, top), nullptr));
+    if (!t) return false;
+    root = t->root;
+    if (t->parent == XCB_NONE || t->parent == t->root) break;
+    top = t->parent;
+  }
+  if (top == win) return false;
+  auto fg = Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, top), nullptr));
+  auto wg = Reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr));
+  auto at = Reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, root, 0, 0), nullptr));
+  if (!fg || !wg || !at) return false;
+  const int fb = fg->border_width;
+  const QRect frame(fg->x, fg->y, fg->width + 2 * fb, fg->height + 2 * fb);
+  const QRect client(at->dst_x, at->dst_y, wg->width, wg->height);
+  if (!frame.contains(client)) return false;
+  m = QMargins(client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+               frame.bottom() - client.bottom());
+  return true;
+}
+
+// Whether the window manager holds the window maximised, full screen or
+// hidden, as its own state says at once (the toolkit learns it from an
+// event that may come after the new size).
+bool ManagerZooms(const QWidget* w) {
+  xcb_connection_t* c = XConnection();
+  const xcb_window_t win = c ? XWindowOf(w) : XCB_NONE;
+  const XAtoms* a = Atoms(c);
+  if (!win || !a) return false;
+  auto r = Reply(xcb_get_property_reply(c, xcb_get_property(c, 0, win, a->net_state, XCB_ATOM_ATOM, 0, 32), nullptr));
+  if (!r || r->format != 32) return false;
+  const auto* v = static_cast<const xcb_atom_t*>(xcb_get_property_value(r.get()));
+  const int n = xcb_get_property_value_length(r.get()) / 4;
+  for (int i = 0; i < n; ++i)
+    if (v[i] == a->max_vert || v[i] == a->max_horz || v[i] == a->fullscreen || v[i] == a->hidden) return true;
+  return false;
+}
+
 // The frame the window system draws around a top-level window, as it last
-// told it (none offscreen, none before the window is framed).
+// told it (none offscreen, none before the window is framed); under X as
+// the X tree has it.
 QMargins FrameOf(const QWidget* w) {
+  QMargins tree;
+  if (TreeFrame(w, tree)) return tree;
   const QRect f = w->frameGeometry(), g = w->geometry();
   return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+QRect FrameRectOf(const QWidget* w) {
+  return w->isVisible() ? w->geometry().marginsAdded(FrameOf(w)) : w->frameGeometry();
+}
+
+bool Zoomed(const QWidget* w) {
+  return (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) || ManagerZooms(w);
+}
+
+// A top-level window's frame onto the work area of the screen it is on
+// (the one that holds the frame's middle): moved there, and made smaller
+// where the frame is larger than the work area and the window lays itself
+// out again (`shrink`: the main window, the toolkit's dialogs; a form laid
+// out once keeps its size and shows its top-left corner). A window placed
+// off every screen on purpose stays where it is.
+void FitFrameOnWorkArea(QWidget* w, bool shrink) {
+  if (!w->isVisible() || !w->isWindow() || Zoomed(w)) return;
+  const QMargins m = FrameOf(w);
+  const QRect g = w->geometry(), f = g.marginsAdded(m);
+  const QScreen* s = QGuiApplication::screenAt(f.center());
+  if (!s) return;
+  const QRect a = s->availableGeometry();
+  if (a.contains(f)) return;
+  const int mw = m.left() + m.right(), mh = m.top() + m.bottom();
+  const QSize size(shrink && f.width() > a.width() ? std::max(w->minimumWidth(), a.width() - mw) : g.width(),
+                   shrink && f.height() > a.height() ? std::max(w->minimumHeight(), a.height() - mh) : g.height());
+  const int left = std::max(a.left(), std::min(f.left(), a.left() + a.width() - size.width() - mw));
+  const int top = std::max(a.top(), std::min(f.top(), a.top() + a.height() - size.height() - mh));
+  const QRect want(QPoint(left + m.left(), top + m.top()), size);
+  if (want != g) w->setGeometry(want);
 }
 
 class FormWidget : public QDialog {
@@ -1147,11 +1276,13 @@ class FormWidget : public QDialog {
   }
   void resizeEvent(QResizeEvent* e) override {
     QDialog::resizeEvent(e);
+    KeepNormal();
     if (owner_->OnResize) owner_->OnResize(*owner_);
     CheckFrame();
   }
   void moveEvent(QMoveEvent* e) override {
     QDialog::moveEvent(e);
+    KeepNormal();
     CheckFrame();
   }
   void showEvent(QShowEvent* e) override {
@@ -1159,30 +1290,41 @@ class FormWidget : public QDialog {
     CheckFrame();
     // A window manager tells the frame's size once it has framed the
     // window, which may come after every event of the showing.
-    for (int ms : {100, 400, 1200}) QTimer::singleShot(ms, this, [this] { CheckFrame(); });
+    for (int ms : {100, 400, 1200}) QTimer::singleShot(ms, this, [this] { CheckFrame(true); });
+  }
+  void changeEvent(QEvent* e) override {
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange) return;
+    const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized;
+    if (!was || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
+    // Unmaximised: back to the normal rectangle, where the manager did not
+    // bring it back itself (or brought it back to its corner).
+    restoring_ = true;
+    QTimer::singleShot(50, this, [this] { BackToNormal(); });
+    QTimer::singleShot(300, this, [this] {
+      BackToNormal();
+      restoring_ = false;
+    });
   }
   // Once the frame is known (or changes) the size limits hold for the
   // window with its frame, and the frame is brought onto the work area:
   // sized to the screen without it, the frame put the window's bottom
-  // edge off the screen.
-  void CheckFrame() {
+  // edge off the screen. `always` fits it whether the frame changed or not
+  // (after the showing, and when the manager says its frame changed).
+  void CheckFrame(bool always = false) {
     if (!isVisible() || !isWindow()) return;
     const QMargins m = FrameOf(this);
-    if (m == applied_) return;
-    applied_ = m;
-    if (!m.isNull()) st().frame = m;
-    owner_->ApplyConstraints();
-    if (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)) return;
-    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
-    // Only a window placed on this screen whose frame runs off it: one
-    // placed elsewhere on purpose (another monitor) stays there.
-    const QRect a = s->availableGeometry(), f = frameGeometry();
-    if (!a.contains(geometry()) || a.contains(f)) return;
-    const int left = std::max(a.left(), std::min(f.left(), a.left() + a.width() - f.width()));
-    const int top = std::max(a.top(), std::min(f.top(), a.top() + a.height() - f.height()));
-    if (left != f.left() || top != f.top()) move(left, top);
+    if (m == applied_ && !always) return;
+    if (m != applied_) {
+      applied_ = m;
+      if (!m.isNull()) st().frame = m;
+      owner_->ApplyConstraints();
+    }
+    FitFrameOnWorkArea(this, MainForm() == owner_);
   }
+  // The rectangle the window has when neither maximised nor minimised.
+  QRect Normal() const { return Zoomed(this) && normal_.isValid() && !normal_.isEmpty() ? normal_ : geometry(); }
+  void SetNormal(const QRect& r) { normal_ = r; }
   void closeEvent(QCloseEvent* e) override {
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) {
       e->ignore();
@@ -1218,10 +1360,78 @@ class FormWidget : public QDialog {
   }
 
  private:
+  // A new place or size while the window is normal is its normal
+  // rectangle; the manager's maximised or minimised one is not.
+  void KeepNormal() {
+    if (isVisible() && !restoring_ && !Zoomed(this)) normal_ = geometry();
+  }
+  void BackToNormal() {
+    if (!isVisible() || Zoomed(this) || !normal_.isValid() || normal_.isEmpty() || geometry() == normal_) return;
+    setGeometry(normal_);
+  }
+
   TForm* owner_;
   bool answering_ = false;
   QMargins applied_;
+  QRect normal_;
+  bool restoring_ = false;
 };
+}  // namespace
+
+namespace {
+// A manager's frame changed (fluxbox adds a resize handle once the window
+// may be resized): the window is fitted onto the work area again.
+void Refit(xcb_window_t win) {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || XWindowOf(w) != win) continue;
+    if (auto* f = dynamic_cast<FormWidget*>(w))
+      f->CheckFrame(true);
+    else
+      FitFrameOnWorkArea(w, true);
+  }
+}
+
+// Watches the window manager's word on frames, and fits the toolkit's own
+// dialogs (the file and folder choosers) onto the work area with their
+// frames as they show, as the program's forms are.
+class FrameWatch : public QObject, public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+    const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+    const XAtoms* a = Atoms(XConnection());
+    if (!a || p->atom != a->extents) return false;
+    // Once the toolkit has read the new extents too.
+    const xcb_window_t win = p->window;
+    QTimer::singleShot(0, this, [win] { Refit(win); });
+    return false;
+  }
+  bool eventFilter(QObject* o, QEvent* e) override {
+    if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(o);
+    if (!w->isWindow() || !qobject_cast<QDialog*>(w) || dynamic_cast<FormWidget*>(w)) return false;
+    QPointer<QWidget> p(w);
+    for (int ms : {100, 400, 1200})
+      QTimer::singleShot(ms, this, [p] {
+        if (p) FitFrameOnWorkArea(p, true);
+      });
+    return false;
+  }
+};
+
+void InstallFrameWatch() {
+  xcb_connection_t* c = XConnection();
+  if (!c) return;
+  Atoms(c);
+  static FrameWatch* watch = nullptr;
+  if (watch) return;
+  watch = new FrameWatch;
+  watch->setParent(QApplication::instance());
+  QApplication::instance()->installNativeEventFilter(watch);
+  QApplication::instance()->installEventFilter(watch);
+}
 }  // namespace
 
 struct TForm::Impl {};
@@ -1243,9 +1453,25 @@ TForm::~TForm() {
 HWND TForm::Handle() const { return reinterpret_cast<HWND>(this); }
 void TForm::SetCaption(const std::string& c) { w_->setWindowTitle(Q(c)); }
 std::string TForm::Caption() const { return S(w_->windowTitle()); }
-void TForm::SetClientSize(int width, int height) { w_->resize(std::max(0, width), std::max(0, height)); }
-void TForm::SetClientWidth(int w) { w_->resize(std::max(0, w), w_->height()); }
-void TForm::SetClientHeight(int h) { w_->resize(w_->width(), std::max(0, h)); }
+void TForm::SetClientSize(int width, int height) {
+  // The main window holds its largest size itself, as the window system
+  // holds that of the other forms.
+  if (MainForm() == this && MaxWidth > 0) width = std::min(width, std::max(1, MaxWidth - FrameWidth()));
+  if (MainForm() == this && MaxHeight > 0) height = std::min(height, std::max(1, MaxHeight - FrameHeight()));
+  width = std::max(0, width);
+  height = std::max(0, height);
+  // Maximised, the new size is the normal rectangle's, for the restore: a
+  // resize would take the window out of the manager's maximised state.
+  if (auto* fw = static_cast<FormWidget*>(w_); Zoomed(fw)) {
+    QRect n = fw->Normal();
+    n.setSize(QSize(width, height).expandedTo(fw->minimumSize()));
+    fw->SetNormal(n);
+    return;
+  }
+  w_->resize(width, height);
+}
+void TForm::SetClientWidth(int w) { SetClientSize(w, ClientHeight()); }
+void TForm::SetClientHeight(int h) { SetClientSize(ClientWidth(), h); }
 void TForm::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
 void TForm::ApplyConstraints() {
   // The limits are the whole window's, its frame included; the frame's part
@@ -1253,7 +1479,16 @@ void TForm::ApplyConstraints() {
   const int maxW = MaxWidth > 0 ? std::max(1, MaxWidth - FrameWidth()) : QWIDGETSIZE_MAX;
   const int maxH = MaxHeight > 0 ? std::max(1, MaxHeight - FrameHeight()) : QWIDGETSIZE_MAX;
   w_->setMinimumSize(std::min(MinWidth, maxW), std::min(MinHeight, maxH));
-  w_->setMaximumSize(maxW, maxH);
+  if (MainForm() != this) {
+    w_->setMaximumSize(maxW, maxH);
+    return;
+  }
+  // The main window tells the window system no largest size, which kept
+  // managers from maximising it (and, equal to its least size, from
+  // resizing it); the program holds its limits itself.
+  w_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  if (!Zoomed(w_) && (w_->width() > maxW || w_->height() > maxH))
+    w_->resize(std::min(w_->width(), maxW), std::min(w_->height(), maxH));
 }
 int TForm::FrameWidth() const {
   const QMargins m = w_->isVisible() ? FrameOf(w_) : st().frame;
@@ -1279,7 +1514,34 @@ TControl* TForm::FindControl(const std::string& name) const {
     if (c->Name == name) return c;
   return nullptr;
 }
-void TForm::SetPosition(int left, int top) { w_->move(left, top); }
+void TForm::SetPosition(int left, int top) {
+  // The frame's corner goes there. The window is placed by its own
+  // rectangle (the toolkit's frame is the manager's word, not always the
+  // frame drawn); before the showing with the frame drawn last.
+  auto* fw = static_cast<FormWidget*>(w_);
+  if (!fw->isVisible() && !Zoomed(fw)) {
+    // Not shown yet: the manager puts the frame's corner there itself.
+    fw->move(left, top);
+    return;
+  }
+  const QMargins m = fw->isVisible() ? FrameOf(fw) : st().frame;
+  const QRect r(QPoint(left + m.left(), top + m.top()), fw->size());
+  if (Zoomed(fw)) {
+    fw->SetNormal(QRect(r.topLeft(), fw->Normal().size()));
+    return;
+  }
+  fw->setGeometry(r);
+}
+TRect TForm::NormalBounds() const {
+  const QRect g = static_cast<const FormWidget*>(w_)->Normal();
+  return Bounds(g.x(), g.y(), g.width(), g.height());
+}
+void TForm::SetNormalBounds(const TRect& r) {
+  auto* fw = static_cast<FormWidget*>(w_);
+  const QRect g(r.Left, r.Top, r.Width(), r.Height());
+  fw->SetNormal(g);
+  if (!Zoomed(fw)) fw->setGeometry(g);
+}
 void TForm::Show() { w_->show(); }
 void TForm::Hide() { w_->hide(); }
 bool TForm::Close() {
@@ -1297,7 +1559,9 @@ void TForm::EndModal(int result) {
 void TForm::CentreOn(HWND owner) {
   TRect area = owner && owner != kDesktopWnd && FormOf(owner) ? WindowRect(owner)
                                                                : Bounds(0, 0, ScreenWidth(), ScreenHeight());
-  SetPosition(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2);
+  // The frame centred (the position is its corner).
+  SetPosition(area.Left + (area.Width() - Width() - FrameWidth()) / 2,
+              area.Top + (area.Height() - Height() - FrameHeight()) / 2);
 }
 
 int TForm::ShowModal() {
@@ -1348,7 +1612,21 @@ int TForm::ShowModal() {
 }
 
 TForm* MainForm() { return st().main_form; }
-void SetMainForm(TForm* f) { st().main_form = f; }
+void SetMainForm(TForm* f) {
+  st().main_form = f;
+  if (!f) return;
+  // A main window of the desktop: a normal window (not a dialog) that the
+  // manager may maximise and minimise.
+  QWidget* w = f->Native();
+  const Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+  if (w->windowFlags() != flags) {
+    const bool shown = w->isVisible();
+    w->setWindowFlags(flags);
+    if (shown) w->show();
+  }
+  f->ApplyConstraints();
+}
 TForm* FormOf(HWND h) {
   auto* f = reinterpret_cast<TForm*>(h);
   return st().forms.count(f) ? f : nullptr;
@@ -1385,7 +1663,7 @@ TRect WindowRect(HWND h) {
   if (h == kDesktopWnd) return Bounds(0, 0, ScreenWidth(), ScreenHeight());
   TForm* f = FormOf(h);
   if (!f) return {};
-  QRect g = f->Native()->frameGeometry();
+  const QRect g = FrameRectOf(f->Native());
   return Bounds(g.x(), g.y(), g.width(), g.height());
 }
 TRect ScreenRect(const TControl* c) {
@@ -2369,7 +2647,7 @@ std::vector<std::string> ControlMapLines() {
       continue;
     }
     lines.push_back(MapLine("window", std::to_string(static_cast<unsigned long long>(top->winId())),
-                            top->frameGeometry(), S(top->windowTitle())));
+                            FrameRectOf(top), S(top->windowTitle())));
     for (QMenuBar* bar : top->findChildren<QMenuBar*>())
       if (bar->isVisible())
         for (QAction* a : bar->actions())

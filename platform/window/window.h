@@ -619,8 +619,13 @@ class TForm : public TControl {
   void CentreOn(HWND owner);
   void Show();
   void Hide();
-  // Raw bounds for placement before the window is shown.
+  // Places the window's frame with its corner there.
   void SetPosition(int left, int top);
+  // The window's own rectangle when it is neither maximised nor minimised
+  // (kept while it is, for the restore); setting it while maximised changes
+  // only what the restore brings back.
+  TRect NormalBounds() const;
+  void SetNormalBounds(const TRect& r);
 
  private:
   bool modal_ = false;

@@ -257,14 +257,28 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // column is no longer the kept pattern, and a pass on the kept pattern
 // reuses the pivots. Entries in another order keep the copy of their
 // columns, and the final pattern and map, from which their rows follow.
+// The lists a form decides and the form itself are written by the kept
+// pattern's own form changes alone: outside it they are read-only, so that
+// no caller can leave a form whose lists do not fit it.
+template <class P>
+concept form_writable_outside =
+    requires(P& p) { p.irn; } || requires(P& p) { p.jcn; } || requires(P& p) { p.starts; } ||
+    requires(P& p) { p.out_irn; } || requires(P& p) { p.out_jcn; } || requires(P& p) { p.out_keep; } ||
+    requires(P& p) { p.side; } || requires(P& p) { p.form = ma48mod::pattern_form::copies; } ||
+    requires(P& p) { p.by_columns = true; } || requires(P& p) { p.map_fills = true; } ||
+    requires(P& p) { p.rows().clear(); } || requires(P& p) { p.final_rows().clear(); } ||
+    requires(P& p) { p.final_map().clear(); } || requires(P& p) { p.keep().clear(); } ||
+    requires(P& p) { p.columns().clear(); } || requires(P& p) { p.column_starts().clear(); };
+static_assert(!form_writable_outside<ma48mod::kept_pattern>);
+
 TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
-  EXPECT_TRUE(kept.pattern.by_columns);
-  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
-    EXPECT_EQ(kept.pattern.irn.size(), 8U);
-  EXPECT_TRUE(kept.pattern.out_irn.empty());
-  EXPECT_TRUE(kept.pattern.out_jcn.empty());
-  EXPECT_TRUE(kept.pattern.jcn.empty());
-  EXPECT_EQ(kept.pattern.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
+  EXPECT_TRUE(kept.pattern.by_columns());
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
+  EXPECT_EQ(kept.pattern.rows().size(), 8U);
+  EXPECT_TRUE(kept.pattern.final_rows().empty());
+  EXPECT_TRUE(kept.pattern.final_map().empty());
+  EXPECT_TRUE(kept.pattern.columns().empty());
+  EXPECT_EQ(kept.pattern.column_starts(), (std::vector<i32>{0, 2, 4, 6, 8}));
   const auto reused = [&](const std::vector<entry>& entries) {
     run.clear();
     lu_fixture::step_factors s(of(entries));
@@ -278,7 +292,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // Row 3 in place of row 4 in the first column: analysed afresh, and kept
   // in its turn.
   EXPECT_FALSE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
-  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
   EXPECT_TRUE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   // Entries not by columns (rows falling in the first): the columns keep
@@ -286,10 +300,10 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // is told apart from them as before.
   const std::vector<entry> unsorted{{4, 1, 2}, {1, 1, 3}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}};
   EXPECT_FALSE(reused(unsorted));
-  EXPECT_FALSE(kept.pattern.by_columns);
-  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::rows_by_map);
-  EXPECT_TRUE(kept.pattern.irn.empty());
-  EXPECT_EQ(kept.pattern.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
+  EXPECT_FALSE(kept.pattern.by_columns());
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::rows_by_map);
+  EXPECT_TRUE(kept.pattern.rows().empty());
+  EXPECT_EQ(kept.pattern.columns(), (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
   EXPECT_TRUE(reused(unsorted));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
 }
@@ -842,9 +856,9 @@ TEST(TrialFactors, AKeptPassMakesTheFinalPatternAndMapTheAnalysisLeft) {
     lu_fixture::step_factors s(t);
     s.analyse(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
-    EXPECT_TRUE(kept.pattern.out_irn.empty());
-    EXPECT_TRUE(kept.pattern.out_jcn.empty());
+    EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
+    EXPECT_TRUE(kept.pattern.final_rows().empty());
+    EXPECT_TRUE(kept.pattern.final_map().empty());
     const auto final_pattern = [&] {
       std::vector<i32> f(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + s.ne);
       f.insert(f.end(), &ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);
@@ -876,7 +890,7 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     ma48i(s.cntl, s.icntl);
     s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(true));
+    EXPECT_EQ(kept.pattern.map_fills(), std::optional<bool>(true));
   }
   for (const float step : {1.0F, 2.0F, 3.0F}) {
     SCOPED_TRACE(step);
@@ -886,7 +900,7 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     ma48i(s.cntl, s.icntl);
     s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(true));
+    EXPECT_EQ(kept.pattern.map_fills(), std::optional<bool>(true));
     EXPECT_GT(kept.last_reuse.kept, 0);
     const std::vector<double> got = s.solve(std::vector<double>(60, 1.0));
     const std::vector<double> exact = dense_solve(pass, std::vector<double>(60, 1.0));
@@ -1016,7 +1030,7 @@ TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
         ASSERT_EQ(s.info[0], 0);
         x = s.solve(b);
       }
-      EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(false));
+      EXPECT_EQ(kept.pattern.map_fills(), std::optional<bool>(false));
       // The kept pivots taken again; where the summed ones are tiny, and in
       // the pass after (whose values bring the rows given up back), repaired.
       if (p > 0) {

@@ -148,9 +148,9 @@ TEST_F(PivotRepair, KeptPivotFailingPartwayIsReplacedByTheNextRowThatPasses) {
     return f;
   };
   const std::vector<i32> left = final_pattern();
-  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
-  EXPECT_TRUE(kept.pattern.out_irn.empty());
-  EXPECT_TRUE(kept.pattern.out_jcn.empty());
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
+  EXPECT_TRUE(kept.pattern.final_rows().empty());
+  EXPECT_TRUE(kept.pattern.final_map().empty());
   // The rows taken pass the threshold: factorising with it chooses exactly
   // the pivots the step solver's factorisation (threshold 0) takes.
   const factor_image with_threshold = factorise_with_threshold(t, again, again.cntl[1]);

@@ -210,6 +210,19 @@ struct pattern_input {
   bool rows_by_digest = false;
 };
 
+// Whether a pattern is kept, and whether the next analysis may try its
+// choices: one state, since a pattern forgotten (or taken out to be
+// analysed again) has nothing to try.
+enum class kept_state : std::uint8_t {
+  none,    // nothing kept: the next analysis is made afresh
+  to_try,  // kept by a successful analysis, whose choices the next may try
+  // Kept, but the next analysis is made afresh: a step whose Command file
+  // forbids reuse ("NRP = yes ;"). The pattern still spares the analysis a
+  // copy of the pattern handed in where it is the kept one, and the
+  // factorisation that follows reads the analysis it made.
+  not_tried,
+};
+
 // What a successful analysis kept of its pattern: the pattern handed in
 // (its rows in the form `form()` says, its columns by their starts or as a
 // copy), the choice of every block and what it left in the arrays (the
@@ -220,7 +233,9 @@ struct pattern_input {
 // and the statistics are the same in every form and stay open.
 class kept_pattern {
  public:
-  bool valid = false;
+  // Whether the analysis was made on the step's arrays (by the changed
+  // kernels, `analysis_arrays::step`) or on the caller's own: part of what
+  // the pattern is, compared as its order and count are, not a state.
   bool changed = false;
   std::int32_t m = 0, n = 0, ne = 0;
   // The digest of its rows as handed in (`words_digest`), against which a
@@ -233,6 +248,12 @@ class kept_pattern {
   ngma48a2_t st2;
   std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
 
+  kept_state state() const { return state_; }
+  bool valid() const { return state_ != kept_state::none; }
+  // A kept pattern the next analysis is not to try ("NRP = yes ;").
+  void forbid_reuse() {
+    if (state_ == kept_state::to_try) state_ = kept_state::not_tried;
+  }
   // How the rows handed in, the final pattern and the map are held.
   pattern_form form() const { return form_; }
   // Whether the pattern handed in ran by columns, rows rising in each (its
@@ -379,7 +400,10 @@ class kept_pattern {
   // A fault of the form changes: the lists do not hold what the form says.
   void hold() const;
 
+  kept_state state_ = kept_state::none;
   std::vector<std::int32_t> irn_, jcn_;  // the pattern as handed in (jcn_ empty when by columns)
+  // Which list holds the columns handed in (starts_ or a copy jcn_): apart
+  // from the form, since a copy and rows by the map hold with either.
   bool by_columns_ = false;              // that pattern by columns, rows rising in each
   std::vector<std::int32_t> starts_;     // and then where each column starts in it (its column indices)
   mutable std::vector<std::int32_t> match_;
@@ -404,10 +428,11 @@ struct kept_analysis {
   // records it, `ngmnz::contents`); the trial's factors handed over; and
   // the record of the last factorisation's factors.
   kept_values values;
-  // Whether the next analysis may try the kept choices: set by a successful
-  // analysis, cleared by one that keeps nothing and by a step whose Command
-  // file forbids reuse ("NRP = yes ;").
-  bool attempt_reuse = false;
+  // Whether the next analysis may try the kept choices (`kept_state`): so
+  // after a successful analysis, not after one that keeps nothing nor once
+  // a step whose Command file forbids reuse ("NRP = yes ;") says so.
+  bool attempt_reuse() const { return pattern.state() == kept_state::to_try; }
+  void forbid_reuse() { pattern.forbid_reuse(); }
   // What the last analysis reused, and the bounds of a repaired block.
   reuse_count last_reuse;
   repair_bounds repair_limits;
@@ -422,7 +447,6 @@ struct kept_analysis {
   void forget() {
     pattern = kept_pattern{};
     values = kept_values{};
-    attempt_reuse = false;
   }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside

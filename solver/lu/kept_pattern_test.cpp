@@ -72,7 +72,7 @@ class KeptPattern : public ::testing::Test {
     lu_fixture::step_factors first(kept_matrix());
     first.analyse_and_factorise(kept);
     ASSERT_EQ(first.info[0], 0);
-    ASSERT_TRUE(kept.attempt_reuse);
+    ASSERT_TRUE(kept.attempt_reuse());
   }
   void TearDown() override {
     ngmnz::reset();
@@ -235,7 +235,7 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
     EXPECT_EQ(arrays(s.ne), in);
   }
   {
-    kept.attempt_reuse = false;  // as "NRP = yes ;" leaves it
+    kept.forbid_reuse();  // as "NRP = yes ;" leaves it
     lu_fixture::step_factors s(of(in));
     EXPECT_EQ(ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
               ma48mod::alignment::none);
@@ -270,6 +270,12 @@ concept form_writable_outside =
     requires(P& p) { p.final_map().clear(); } || requires(P& p) { p.keep().clear(); } ||
     requires(P& p) { p.columns().clear(); } || requires(P& p) { p.column_starts().clear(); };
 static_assert(!form_writable_outside<ma48mod::kept_pattern>);
+// Nor can a caller have the next analysis try choices that no pattern
+// keeps, or call a pattern kept: only forbid the try of one that is.
+template <class K>
+concept reuse_settable = requires(K& k) { k.attempt_reuse = true; } || requires(K& k) { k.pattern.valid = true; } ||
+                         requires(K& k) { k.pattern.state_ = ma48mod::kept_state::to_try; };
+static_assert(!reuse_settable<ma48mod::kept_analysis>);
 
 TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   EXPECT_TRUE(kept.pattern.by_columns());
@@ -378,10 +384,11 @@ TEST_F(KeptPattern, AStopInsideTheAnalysisForgetsTheKeptAnalysis) {
                                    ngmnz::eqrow, ngmnz::eqcol, s.keep, s.cntl, s.icntl, s.info, s.rinfo, s.lindepj);
             }),
             -1);
-  EXPECT_FALSE(kept.attempt_reuse);
+  EXPECT_FALSE(kept.attempt_reuse());
   const std::vector<entry> in{{1, 1, 3}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}};
   lu_fixture::step_factors s(of(in));
-  kept.attempt_reuse = true;  // as a pass that allows reuse leaves it
+  // Nothing to try, whatever a later pass allows.
+  EXPECT_EQ(kept.pattern.state(), ma48mod::kept_state::none);
   EXPECT_EQ(ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
             ma48mod::alignment::none);
   EXPECT_EQ(arrays(s.ne), in);

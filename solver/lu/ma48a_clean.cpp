@@ -1032,7 +1032,7 @@ namespace ma48mod {
 // A kept pattern whose lists are not those its form needs would read rows,
 // a final pattern or a map that are not there: a fault of its form changes.
 void kept_pattern::hold() const {
-  if (valid && !form_holds())
+  if (valid() && !form_holds())
     lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
 }
 
@@ -1258,13 +1258,13 @@ pattern_input kept_pattern::take_input(bool rows_in_arrays, const i32* irn) {
     in.starts.swap(starts_);
   else
     in.jcn.swap(jcn_);
-  valid = false;
+  state_ = kept_state::none;
   return in;
 }
 
 bool kept_pattern::keep_analysed(bool changed_, i32 m_, i32 n_, i32 ne_, pattern_input&& in, std::uint64_t digest,
                                  const i32* keep, std::int64_t keeplen, i32 nzperm, const i32* prow, const i32* map) {
-  valid = true;
+  state_ = kept_state::to_try;
   changed = changed_;
   m = m_;
   n = n_;
@@ -1347,7 +1347,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   kept.values.handed.reset();
   reuse_filter filter;
   const bool same_shape =
-      kept.pattern.valid && kept.pattern.changed == changed && kept.pattern.m == m && kept.pattern.n == n &&
+      kept.pattern.valid() && kept.pattern.changed == changed && kept.pattern.m == m && kept.pattern.n == n &&
       kept.pattern.ne == ne && m == n;
   const bool same_cols = same_shape && kept.pattern.same_columns(&jcn(1));
   // A caller's word that the entries are in the kept pattern spares the
@@ -1359,7 +1359,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     lu_error_stop("MA48A_CLEAN", "E-Entries said in the kept pattern are not (in_kept_pattern)",
                   termination::prog_err_id);
   const bool same_pattern = same_cols && (call.in_kept_pattern || kept.pattern.same_rows(0, ne, &irn(1)));
-  const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
+  const bool reuse = kept.attempt_reuse() && job == 1 && same_pattern;
   kept.last_reuse = {};
   bool rows_in_arrays = false;  // the kept rows put back in the arrays by a pass that made the final pattern there
   if (reuse) {
@@ -1412,7 +1412,6 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       kept.last_reuse.repaired = repaired;
       kx_output::kx_to_out_1('t', 0, repaired == 0 ? " ReUse of pivots successful"
                                                    : " Only part of previous pivots have been reused");
-      kept.attempt_reuse = true;
       return;
     }
   }
@@ -1540,7 +1539,6 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       kept.forget();
       return;
     }
-    kept.attempt_reuse = true;
     guard.kept_now = true;
     return;
   }
@@ -1582,7 +1580,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
                                  rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                                  bool may_leave_out) {
   alignment_result out;
-  if (!kept.attempt_reuse || !kept.pattern.valid || !kept.pattern.by_columns() || kept.pattern.m != n ||
+  if (!kept.attempt_reuse() || !kept.pattern.valid() || !kept.pattern.by_columns() || kept.pattern.m != n ||
       kept.pattern.n != n || ne < 1)
     return out;
   out.ne_in = ne;
@@ -1813,7 +1811,7 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a) {
   if (!kept.values.handed) return false;
   const trial_handover& h = *kept.values.handed;
-  if (!kept.pattern.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
+  if (!kept.pattern.valid() || m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;
   if (!std::equal(kept.pattern.keep().begin(), kept.pattern.keep().end(), keep)) return false;
@@ -1883,7 +1881,7 @@ bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, co
   if (r) made = std::move(*r);  // its room, for the record afresh
   r.reset();
   made.clear();
-  return kept.pattern.valid && m == n && cntl[2] == 0.0f &&
+  return kept.pattern.valid() && m == n && cntl[2] == 0.0f &&
          std::equal(kept.pattern.keep().begin(), kept.pattern.keep().end(), keep);
 }
 

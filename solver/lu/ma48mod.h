@@ -50,7 +50,7 @@ struct analysis_call {
 
 // Analyses the M by N matrix of NE entries a/irn/jcn (arrays of capacity
 // LA; with `analysis_arrays::step` they are ngmnz::eqcoef/eqrow/eqcol).
-// With `kept.attempt_reuse` set and the pattern unchanged since the
+// With `kept.attempt_reuse()` and the pattern unchanged since the
 // last successful call with `kept`, the previous permutations are kept, and its pivots
 // too when a trial factorisation with the new values passes the threshold
 // `m_ma50flo::lu_reuse_u` (negative: CNTL(2)); a block whose kept pivot
@@ -70,7 +70,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
 // Entries that are zero at one point of a simulation's path are not at
 // another, so from pass to pass a left-hand side's pattern moves by a few
 // entries while the kept pivots would still serve. Before an analysis that
-// may reuse them (`kept.attempt_reuse`, a kept analysis of an N by N
+// may reuse them (`kept.attempt_reuse()`, a kept analysis of an N by N
 // matrix), `align_with_kept` writes the NE entries a/irn/jcn (by columns,
 // rows rising in each, as the step forms them) out in the kept pattern, with
 // a zero at each kept position the pass lacks, so that the next analysis

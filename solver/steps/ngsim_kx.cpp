@@ -226,7 +226,7 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
     const bool first11 = kstepa == 1 && kmstsl == 1;
     const bool first111 = first11 && ksinta == 1;
     const std::string_view action = rt::trim(newtan);
-    if (!ngpf1.rupiv) kept.attempt_reuse = false;
+    if (!ngpf1.rupiv) kept.forbid_reuse();
     use48 = true;
     // A redone attempt is the same pass: it counts once among the Newton
     // corrections.

@@ -11,7 +11,7 @@
 //   ma48mod::kept_analysis kept;
 //   ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
 //                        ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
-//   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
+//   ma48bg(n, n, ne, job, ngmnz::step(), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
 #pragma once
 
 #include <algorithm>

@@ -14,6 +14,7 @@
 #include <utility>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "solver/base/test_support.h"
@@ -483,7 +484,7 @@ void factorise_by_blocks(lu_fixture::step_factors& s, ma48mod::kept_analysis* ta
   float cntl[5];
   std::copy(s.cntl, s.cntl + 5, cntl);
   cntl[1] = 0.0F;
-  ma48bg(s.n, s.n, s.ne, job, &ngmnz::eqcol(1), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo, 400,
+  ma48bg(s.n, s.n, s.ne, job, ngmnz::step(), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo, 400,
          &ngdebg::debg(1), s.errmes, take);
 }
 
@@ -1430,10 +1431,14 @@ TEST(KeptAnalysisPromises, AWordThatTheEntriesAreInTheKeptPatternIsChecked) {
 }
 
 // The step's arrays are reached one way within a call: an analysis told it
-// is handed the step's arrays works on those of `ngmnz`, and the
-// factorisation by blocks reads their values and rows and may enlarge them,
-// so other arrays handed with them (copies of the same entries) would be
-// read beside the step's own. Each is refused with an internal error.
+// is handed the step's arrays works on those of `ngmnz`, so other arrays
+// handed as them (copies of the same entries) would be read beside the
+// step's own, and are refused with an internal error. The factorisation by
+// blocks, which reads their values and rows and may enlarge them, is handed
+// them as their owner (`ngmnz::step_arrays`) and no map of its own: a map
+// other than the step's cannot be handed to it.
+static_assert(!std::is_invocable_v<decltype(&ma48bg), i32, i32, i32, i32&, const i32*, i32*, const float*, const i32*,
+                                   float*, i32*, i32*, float&, i32, const i32*, rt::text_ref, ma48mod::kept_analysis*>);
 TEST(KeptAnalysisPromises, ArraysOtherThanTheStepsAreRefusedAsTheSteps) {
   kx_testing::fresh_run run;
   ngmnz::reset();
@@ -1453,18 +1458,5 @@ TEST(KeptAnalysisPromises, ArraysOtherThanTheStepsAreRefusedAsTheSteps) {
             }),
             -1);
   EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Arrays other than the step's handed as the step's"));
-  run.clear();
-  s.analyse(kept);
-  ASSERT_EQ(s.info[0], 0);
-  const std::vector<i32> map(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);  // the map, copied
-  std::vector<float> w(4);
-  std::vector<i32> iw(16);
-  i32 job = 1;
-  EXPECT_NE(kx_testing::exit_code_of([&] {
-              ma48bg(4, 4, s.ne, job, map.data(), &s.keep(1), s.cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo,
-                     400, &ngdebg::debg(1), s.errmes, &kept);
-            }),
-            -1);
-  EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Map other than the step's handed"));
   ngmnz::reset();
 }

@@ -126,6 +126,7 @@ struct trial_arrays {
   i32* prow = nullptr;
   const i32* map = nullptr;
   rt::one_based<i32> irn;  // null when the arrays are the caller's own
+  ngmnz::contents_record* record = nullptr;  // what the step's arrays hold (null with the caller's own)
   i32 la = 0;
   bool step() const { return static_cast<bool>(irn); }
 };
@@ -488,8 +489,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   }
   if (!in_place) {
     if (permute_in_place) {
-      ngmnz::contents = {ngmnz::holds::trial_values, &k};
-      ma48mod::put_entries_back(k, target.a, final_map);
+      *target.record = {ngmnz::holds::trial_values, &k};
+      ma48mod::put_entries_back(k, *target.record, target.a, final_map);
     }
     return verdict;
   }
@@ -503,7 +504,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   h.icntl5 = ic[4];
   h.values = values;
   k.values.handed = std::move(h);
-  if (permute_in_place) ngmnz::contents = {ngmnz::holds::trial_values, &k};
+  if (permute_in_place) *target.record = {ngmnz::holds::trial_values, &k};
   return verdict;
 }
 
@@ -1225,7 +1226,10 @@ void kept_pattern::renumber_rows(const std::vector<i32>& to) {
     form_ = pattern_form::copies;
   }
   for (i32& r : out_irn_) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
-  for (i32 i = 0; i < m; ++i) out_keep_[static_cast<std::size_t>(i)] = to[static_cast<std::size_t>(out_keep_[static_cast<std::size_t>(i)])];
+  for (i32 i = 0; i < m; ++i) {
+    i32& place = out_keep_[static_cast<std::size_t>(i)];
+    place = to[static_cast<std::size_t>(place)];
+  }
   if (rows_follow_from_map(irn_.data())) {
     form_ = pattern_form::rows_by_map;
     std::vector<i32>().swap(irn_);
@@ -1327,8 +1331,12 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   // arrays handed with them would be read here and not there.
   if (changed && (&a != &ngmnz::eqcoef || &irn != &ngmnz::eqrow || &jcn != &ngmnz::eqcol))
     lu_error_stop("MA48A_CLEAN", "E-Arrays other than the step's handed as the step's", termination::prog_err_id);
+  // The step's arrays as their owner, made of those handed in (checked to
+  // be theirs), for the calls below that work on them.
+  std::optional<ngmnz::step_arrays> step;
+  if (changed) step.emplace(ngmnz::step_arrays{irn, a, jcn, ngmnz::contents});
   // The arrays hold this call's entries, as its caller says.
-  if (changed) ngmnz::contents = {};
+  if (step) step->contents = {};
   if (lindepj.allocated()) lindepj.deallocate();
   const auto allocation_failed = [] {
     termination::error_stop("MA48A_CLEAN", "E-Allocation of analysis work arrays failed", termination::alloc_err_id,
@@ -1378,6 +1386,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       // The length the factorisation by blocks may use: the smaller of the
       // value and row arrays.
       target.irn = rt::one_based<i32>(&irn(1));
+      target.record = &step->contents;
       target.la = static_cast<i32>(std::max<std::int64_t>(0, std::min(a.size(), irn.size())));
     }
     filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, call.factorisation_takes_over);
@@ -1504,7 +1513,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
 
   if (changed) {
     rt::errmes_t errmes;
-    ma48ag_filtered(&filter, m, n, ne, job, &keep(1), c, ic, iw.data(), info, rinfo, 400, &ngdebg::debg(1),
+    ma48ag_filtered(&filter, *step, m, n, ne, job, &keep(1), c, ic, iw.data(), info, rinfo, 400, &ngdebg::debg(1),
                     ngma48a1.maxnzbeforediag, ngma48a1.maxnzbeforediagblocknumber,
                     ngma48a1.maxnzbeforediagblocksize, ngma48a2.totnztriangblocks, ngma48a2.totnzoffdiagonal,
                     errmes);
@@ -1818,9 +1827,9 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
   return values_digest(a, ne) == h.values;
 }
 
-void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
-  if (ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of == &kept) {
-    ngmnz::contents = {};  // they are in place, and the factorisation goes on from them
+void put_trial_values(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a) {
+  if (record.what == ngmnz::holds::trial_values && record.trial_of == &kept) {
+    record = {};  // they are in place, and the factorisation goes on from them
     return;
   }
   const value_room& room = kept.values.trial_room;
@@ -1828,9 +1837,10 @@ void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
     std::memcpy(a.data(), room.data() + 1, (room.places() - 1) * sizeof(float));
 }
 
-void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map) {
-  if (ngmnz::contents.what != ngmnz::holds::trial_values || ngmnz::contents.trial_of != &kept) return;
-  ngmnz::contents = {};
+void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a,
+                      const std::int32_t* map) {
+  if (record.what != ngmnz::holds::trial_values || record.trial_of != &kept) return;
+  record = {};
   // The trial put entry K's value at place MAP(K) of the permuted structure,
   // every place once: from a copy behind them, each entry takes its value
   // back (the trial's copy and its factors there are not read again).
@@ -1868,9 +1878,9 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
   return true;
 }
 
-void forget_trial_factors(kept_analysis& kept) {
+void forget_trial_factors(kept_analysis& kept, ngmnz::contents_record& record) {
   kept.values.handed.reset();
-  if (ngmnz::contents.trial_of == &kept) ngmnz::contents = {};
+  if (record.trial_of == &kept) record = {};
 }
 
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,

@@ -58,7 +58,7 @@ factor_image factorise_with_threshold(const triplets& t, lu_fixture::step_factor
   c[1] = u;
   i32 info[12] = {};
   float rinfo = 0.0f;
-  ma48bg(s.n, s.n, t.ne(), job, &ngmnz::eqcol(1), &s.keep(1), c, s.icntl, w.data(), iw.data(), info, rinfo, 400,
+  ma48bg(s.n, s.n, t.ne(), job, ngmnz::step(), &s.keep(1), c, s.icntl, w.data(), iw.data(), info, rinfo, 400,
          &ngdebg::debg(1), s.errmes);
   EXPECT_EQ(info[0], 0);
   factor_image img;

@@ -425,7 +425,7 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
           say(" [Calling MA48BG.]");
           // Where the analysis kept every pivot its trial has factorised the
           // blocks in place, bit for bit as this factorisation would.
-          ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl.data(),
+          ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::step(), fvinc5::ikeep1.data(), cntl.data(),
                  icntl.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info.data(), rinfo, mmdebg(),
                  ngdebg::debg.data(), errmes, &kept);
           kxaprw("during call to MA48B", " ", errmes);

@@ -233,14 +233,6 @@ enum class kept_state : std::uint8_t {
 // and the statistics are the same in every form and stay open.
 class kept_pattern {
  public:
-  // Whether the analysis was made on the step's arrays (by the changed
-  // kernels, `analysis_arrays::step`) or on the caller's own: part of what
-  // the pattern is, compared as its order and count are, not a state.
-  bool changed = false;
-  std::int32_t m = 0, n = 0, ne = 0;
-  // The digest of its rows as handed in (`words_digest`), against which a
-  // caller's word that a pass's entries are in the kept pattern is held.
-  std::uint64_t rows_digest = 0;
   std::map<std::int32_t, block_choice> blocks;
   std::int32_t info[12] = {};
   float rinfo = 0.0f;
@@ -248,6 +240,16 @@ class kept_pattern {
   ngma48a2_t st2;
   std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
 
+  // Whether the analysis was made on the step's arrays (by the changed
+  // kernels, `analysis_arrays::step`) or on the caller's own: part of what
+  // the pattern is, compared as its order and count are, not a state.
+  bool changed() const { return changed_; }
+  std::int32_t m() const { return m_; }
+  std::int32_t n() const { return n_; }
+  std::int32_t ne() const { return ne_; }
+  // The digest of its rows as handed in (`words_digest`), against which a
+  // caller's word that a pass's entries are in the kept pattern is held.
+  std::uint64_t rows_digest() const { return rows_digest_; }
   kept_state state() const { return state_; }
   bool valid() const { return state_ != kept_state::none; }
   // A kept pattern the next analysis is not to try ("NRP = yes ;").
@@ -292,7 +294,7 @@ class kept_pattern {
   // MAP(1:NE), in the form that needs the least (`pattern_form`). False
   // where the rows were to follow from the output and do not (nothing is
   // then to be kept).
-  bool keep_analysed(bool changed_, std::int32_t m_, std::int32_t n_, std::int32_t ne_, pattern_input&& in,
+  bool keep_analysed(bool on_step, std::int32_t rows, std::int32_t cols, std::int32_t entries, pattern_input&& in,
                      std::uint64_t digest, const std::int32_t* keep, std::int64_t keeplen, std::int32_t nzperm,
                      const std::int32_t* prow, const std::int32_t* map);
   // The final pattern PROW(1:NE) and the map MAP(1:NE) of a map kept by
@@ -324,7 +326,7 @@ class kept_pattern {
     const std::int32_t* prow = out_irn_.data();
     for (std::int32_t k = from; k < to; ++k) {
       const std::int32_t i = rows[k - from];
-      if (i < 1 || i > m || place[i - 1] != prow[map[k] - 1]) return false;
+      if (i < 1 || i > m_ || place[i - 1] != prow[map[k] - 1]) return false;
     }
     return true;
   }
@@ -354,8 +356,8 @@ class kept_pattern {
       }
       prow = p.out_irn_.data();
       map = p.out_jcn_.data();
-      row_at.assign(static_cast<std::size_t>(p.m) + 1, 0);
-      for (std::int32_t i = 1; i <= p.m; ++i)
+      row_at.assign(static_cast<std::size_t>(p.m_) + 1, 0);
+      for (std::int32_t i = 1; i <= p.m_; ++i)
         row_at[static_cast<std::size_t>(p.out_keep_[static_cast<std::size_t>(i - 1)])] = i;
     }
     std::int32_t operator[](std::int32_t k) const {
@@ -366,8 +368,8 @@ class kept_pattern {
   std::vector<std::int32_t> rows_copy() const {
     if (form_ != pattern_form::rows_by_map) return irn_;
     const row_reader read(*this);
-    std::vector<std::int32_t> rows(static_cast<std::size_t>(ne));
-    for (std::int32_t k = 0; k < ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
+    std::vector<std::int32_t> rows(static_cast<std::size_t>(ne_));
+    for (std::int32_t k = 0; k < ne_; ++k) rows[static_cast<std::size_t>(k)] = read[k];
     return rows;
   }
 
@@ -375,9 +377,9 @@ class kept_pattern {
   // Whether the lists hold what the form says (and no list of another
   // form), for a valid analysis: every form change ends by checking it.
   bool form_holds() const {
-    const auto size = static_cast<std::size_t>(ne);
+    const auto size = static_cast<std::size_t>(ne_);
     const bool sides = !side_.empty() || !diag_at_.empty() || !off_at_.empty();
-    const bool cols = by_columns_ ? starts_.size() == static_cast<std::size_t>(n) + 1 && jcn_.empty()
+    const bool cols = by_columns_ ? starts_.size() == static_cast<std::size_t>(n_) + 1 && jcn_.empty()
                                   : jcn_.size() == size && starts_.empty();
     switch (form_) {
       case pattern_form::copies:
@@ -386,8 +388,8 @@ class kept_pattern {
         return cols && irn_.empty() && out_jcn_.size() == size && !sides;
       case pattern_form::map_by_columns:
         return cols && by_columns_ && irn_.size() == size && out_irn_.empty() && out_jcn_.empty() &&
-               side_.size() == (size + 3) / 4 && diag_at_.size() == static_cast<std::size_t>(n) &&
-               off_at_.size() == static_cast<std::size_t>(n);
+               side_.size() == (size + 3) / 4 && diag_at_.size() == static_cast<std::size_t>(n_) &&
+               off_at_.size() == static_cast<std::size_t>(n_);
     }
     return false;
   }
@@ -401,6 +403,9 @@ class kept_pattern {
   void hold() const;
 
   kept_state state_ = kept_state::none;
+  bool changed_ = false;
+  std::int32_t m_ = 0, n_ = 0, ne_ = 0;
+  std::uint64_t rows_digest_ = 0;
   std::vector<std::int32_t> irn_, jcn_;  // the pattern as handed in (jcn_ empty when by columns)
   // Which list holds the columns handed in (starts_ or a copy jcn_): apart
   // from the form, since a copy and rows by the map hold with either.

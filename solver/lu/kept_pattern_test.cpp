@@ -258,8 +258,9 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // column is no longer the kept pattern, and a pass on the kept pattern
 // reuses the pivots. Entries in another order keep the copy of their
 // columns, and the final pattern and map, from which their rows follow.
-// The lists a form decides and the form itself are written by the kept
-// pattern's own form changes alone: outside it they are read-only, so that
+// The lists a form decides, the form itself and the order, count and digest
+// they are checked against are written by the kept pattern's own form
+// changes alone: outside it they are read-only, so that
 // no caller can leave a form whose lists do not fit it.
 template <class P>
 concept form_writable_outside =
@@ -269,7 +270,9 @@ concept form_writable_outside =
     requires(P& p) { p.by_columns = true; } || requires(P& p) { p.map_fills = true; } ||
     requires(P& p) { p.rows().clear(); } || requires(P& p) { p.final_rows().clear(); } ||
     requires(P& p) { p.final_map().clear(); } || requires(P& p) { p.keep().clear(); } ||
-    requires(P& p) { p.columns().clear(); } || requires(P& p) { p.column_starts().clear(); };
+    requires(P& p) { p.columns().clear(); } || requires(P& p) { p.column_starts().clear(); } ||
+    requires(P& p) { p.ne = 1; } || requires(P& p) { p.m = 1; } || requires(P& p) { p.n = 1; } ||
+    requires(P& p) { p.changed = true; } || requires(P& p) { p.rows_digest = 0; };
 static_assert(!form_writable_outside<ma48mod::kept_pattern>);
 // Nor can a caller have the next analysis try choices that no pattern
 // keeps, or call a pattern kept: only forbid the try of one that is.

@@ -591,7 +591,7 @@ struct rows_from_output {
 // by blocks gives when it replays the repaired choices. False (nothing
 // touched) when a verdict does not fit the kept analysis.
 bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdict, i32& repaired) {
-  const i32 n = k.pattern.n, ne = k.pattern.ne;
+  const i32 n = k.pattern.n(), ne = k.pattern.ne();
   const ma48_keep_offsets o(n, n);
   rt::one_based<const i32> keep(k.pattern.keep().data());
   const i32 nb = keep[o.kblock + 3];
@@ -606,7 +606,7 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
   for (i32 jb = nb; jb >= 1; --jb) {
     if (keep[o.mblock + 3 * jb] < 0) continue;
     const i32 nr = keep[o.nblock + 3 * jb];
-    analysed.emplace_back(jb, nb == 1 ? k.pattern.m : nr);
+    analysed.emplace_back(jb, nb == 1 ? k.pattern.m() : nr);
     const auto c = k.pattern.blocks.find(jb);
     const auto t = verdict.find(jb);
     const i32 k0 = offset[static_cast<std::size_t>(jb)];
@@ -1038,7 +1038,7 @@ void kept_pattern::hold() const {
 }
 
 const std::vector<std::int32_t>& kept_pattern::matching() const {
-  if (match_.empty()) match_ = column_matching(n, starts_, row_reader(*this));
+  if (match_.empty()) match_ = column_matching(n_, starts_, row_reader(*this));
   return match_;
 }
 
@@ -1048,21 +1048,21 @@ const std::vector<std::int32_t>& kept_pattern::matching() const {
 // permutation KEEP(1:M) gives the entry's row. Such a pattern keeps no copy
 // of its rows (as large as the entries) beside the final pattern.
 bool kept_pattern::rows_follow_from_map(const i32* irn) const {
-  if (!map_fills_.value_or(false) || ne < 1 || static_cast<std::int64_t>(out_keep_.size()) < m) return false;
+  if (!map_fills_.value_or(false) || ne_ < 1 || static_cast<std::int64_t>(out_keep_.size()) < m_) return false;
   const i32 nzperm = static_cast<i32>(out_irn_.size());
   const i32* keep = out_keep_.data();
   const i32* map = out_jcn_.data();
   const i32* prow = out_irn_.data();
   // The row permutation must be one, so that equal places mean equal rows.
-  std::vector<char> taken(static_cast<std::size_t>(m) + 1, 0);
-  for (i32 i = 0; i < m; ++i) {
+  std::vector<char> taken(static_cast<std::size_t>(m_) + 1, 0);
+  for (i32 i = 0; i < m_; ++i) {
     const i32 q = keep[i];
-    if (q < 1 || q > m || taken[static_cast<std::size_t>(q)]) return false;
+    if (q < 1 || q > m_ || taken[static_cast<std::size_t>(q)]) return false;
     taken[static_cast<std::size_t>(q)] = 1;
   }
-  for (i32 k = 0; k < ne; ++k) {
+  for (i32 k = 0; k < ne_; ++k) {
     const i32 i = irn[k], p = map[k];
-    if (i < 1 || i > m || p < 1 || p > nzperm || keep[i - 1] != prow[p - 1]) return false;
+    if (i < 1 || i > m_ || p < 1 || p > nzperm || keep[i - 1] != prow[p - 1]) return false;
   }
   return true;
 }
@@ -1074,33 +1074,33 @@ bool kept_pattern::rows_follow_from_map(const i32* irn) const {
 // row's place; where they do, what they follow from is kept (each entry's
 // side, each column's first places).
 bool kept_pattern::encode_map_by_columns(const i32* rows, const i32* prow, const i32* map) {
-  if (!by_columns_ || !map_fills_.value_or(false) || m != n || ne < 1 ||
-      starts_.size() != static_cast<std::size_t>(n) + 1)
+  if (!by_columns_ || !map_fills_.value_or(false) || m_ != n_ || ne_ < 1 ||
+      starts_.size() != static_cast<std::size_t>(n_) + 1)
     return false;
-  const ma48_keep_offsets o(n, n);
-  if (static_cast<std::int64_t>(out_keep_.size()) < o.iptro + n + 1) return false;
+  const ma48_keep_offsets o(n_, n_);
+  if (static_cast<std::int64_t>(out_keep_.size()) < o.iptro + n_ + 1) return false;
   rt::one_based<const i32> keep(out_keep_.data());
-  const i32 nzd = keep[o.iptrd + n + 1] - 1;  // the places of the diagonal blocks come first
-  if (keep[o.iptro + n + 1] - 1 != ne || nzd < 0 || nzd > ne) return false;
+  const i32 nzd = keep[o.iptrd + n_ + 1] - 1;  // the places of the diagonal blocks come first
+  if (keep[o.iptro + n_ + 1] - 1 != ne_ || nzd < 0 || nzd > ne_) return false;
   // The final pattern is made in the columns' order KEEP(M+1:M+N), which
   // must take each column once.
   {
-    std::vector<char> taken(static_cast<std::size_t>(n) + 1, 0);
-    for (i32 q = 1; q <= n; ++q) {
-      const i32 j = keep[n + q];
-      if (j < 1 || j > n || taken[static_cast<std::size_t>(j)] != 0) return false;
+    std::vector<char> taken(static_cast<std::size_t>(n_) + 1, 0);
+    for (i32 q = 1; q <= n_; ++q) {
+      const i32 j = keep[n_ + q];
+      if (j < 1 || j > n_ || taken[static_cast<std::size_t>(j)] != 0) return false;
       taken[static_cast<std::size_t>(j)] = 1;
     }
   }
-  std::vector<std::uint8_t> side((static_cast<std::size_t>(ne) + 3) / 4, 0);
-  std::vector<i32> diag_at(static_cast<std::size_t>(n), 0), off_at(static_cast<std::size_t>(n), 0);
+  std::vector<std::uint8_t> side((static_cast<std::size_t>(ne_) + 3) / 4, 0);
+  std::vector<i32> diag_at(static_cast<std::size_t>(n_), 0), off_at(static_cast<std::size_t>(n_), 0);
   const std::vector<i32>& start = starts_;
-  for (i32 j = 1; j <= n; ++j) {
+  for (i32 j = 1; j <= n_; ++j) {
     const i32 from = start[static_cast<std::size_t>(j - 1)], to = start[static_cast<std::size_t>(j)];
     i32 dmin = std::numeric_limits<i32>::max(), omin = dmin;
     for (i32 k = from; k < to; ++k) {
       const i32 p = map[k], i = rows[k];
-      if (p < 1 || p > ne || i < 1 || i > n || prow[p - 1] != keep[i]) return false;
+      if (p < 1 || p > ne_ || i < 1 || i > n_ || prow[p - 1] != keep[i]) return false;
       if (p <= nzd)
         dmin = std::min(dmin, p);
       else
@@ -1145,8 +1145,8 @@ void kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map)
   const i32* __restrict const off_at = off_at_.data();
   // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
   // its places are written one after the other.
-  const i32* __restrict const order = out_keep_.data() + n;
-  for (i32 q = 0; q < n; ++q) {
+  const i32* __restrict const order = out_keep_.data() + n_;
+  for (i32 q = 0; q < n_; ++q) {
     const i32 j = order[q] - 1;
     i32 d = diag_at[j], o = off_at[j];
     const i32 first = d - 1;
@@ -1170,16 +1170,16 @@ void kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map)
 // from the final pattern they are read from the arrays into the room of its
 // copy; where the map does not follow, the copies stay as they were.
 void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
-  if (form_ == pattern_form::map_by_columns || !changed || !by_columns_ || !map_fills_.value_or(false) || m != n ||
-      ne < 1 || out_irn_.size() != static_cast<std::size_t>(ne) || out_jcn_.size() != static_cast<std::size_t>(ne))
+  if (form_ == pattern_form::map_by_columns || !changed_ || !by_columns_ || !map_fills_.value_or(false) || m_ != n_ ||
+      ne_ < 1 || out_irn_.size() != static_cast<std::size_t>(ne_) || out_jcn_.size() != static_cast<std::size_t>(ne_))
     return;
   const bool by_map = form_ == pattern_form::rows_by_map;
   std::vector<i32> rows;
   if (by_map) {
-    const rows_from_output out(m, ne, ne, out_keep_.data(), prow, map);
+    const rows_from_output out(m_, ne_, ne_, out_keep_.data(), prow, map);
     if (out.row_at.empty()) return;
     rows.swap(out_irn_);
-    for (i32 e = 0; e < ne; ++e) rows[static_cast<std::size_t>(e)] = out[e];
+    for (i32 e = 0; e < ne_; ++e) rows[static_cast<std::size_t>(e)] = out[e];
   } else {
     rows.swap(irn_);
   }
@@ -1194,7 +1194,7 @@ void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
     std::vector<i32>().swap(out_jcn_);
     form_ = pattern_form::map_by_columns;
   } else if (by_map) {
-    std::copy(prow, prow + ne, rows.begin());
+    std::copy(prow, prow + ne_, rows.begin());
     out_irn_.swap(rows);
   } else {
     irn_.swap(rows);
@@ -1206,8 +1206,8 @@ void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
 // follows, which takes the pattern out first.
 void kept_pattern::unmake_final_pattern(i32* irn, i32* jcn, bool copy) {
   if (copy) {
-    out_irn_.assign(irn, irn + ne);
-    out_jcn_.assign(jcn, jcn + ne);
+    out_irn_.assign(irn, irn + ne_);
+    out_jcn_.assign(jcn, jcn + ne_);
   }
   form_ = pattern_form::copies;
   std::vector<std::uint8_t>().swap(side_);
@@ -1226,7 +1226,7 @@ void kept_pattern::renumber_rows(const std::vector<i32>& to) {
     form_ = pattern_form::copies;
   }
   for (i32& r : out_irn_) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
-  for (i32 i = 0; i < m; ++i) {
+  for (i32 i = 0; i < m_; ++i) {
     i32& place = out_keep_[static_cast<std::size_t>(i)];
     place = to[static_cast<std::size_t>(place)];
   }
@@ -1238,7 +1238,7 @@ void kept_pattern::renumber_rows(const std::vector<i32>& to) {
 }
 
 void kept_pattern::set_reported_room(std::int64_t at, i32 value) {
-  if (at <= static_cast<std::int64_t>(m) + n || at > static_cast<std::int64_t>(out_keep_.size()))
+  if (at <= static_cast<std::int64_t>(m_) + n_ || at > static_cast<std::int64_t>(out_keep_.size()))
     lu_error_stop("MA48A_CLEAN", "E-Kept permutation written as room", termination::prog_err_id);
   out_keep_[static_cast<std::size_t>(at - 1)] = value;
 }
@@ -1256,7 +1256,7 @@ pattern_input kept_pattern::take_input(bool rows_in_arrays, const i32* irn) {
   } else if (in.by_columns) {
     in.rows_by_digest = true;
   } else {
-    in.irn.assign(irn, irn + ne);
+    in.irn.assign(irn, irn + ne_);
   }
   if (in.by_columns)
     in.starts.swap(starts_);
@@ -1266,15 +1266,15 @@ pattern_input kept_pattern::take_input(bool rows_in_arrays, const i32* irn) {
   return in;
 }
 
-bool kept_pattern::keep_analysed(bool changed_, i32 m_, i32 n_, i32 ne_, pattern_input&& in, std::uint64_t digest,
+bool kept_pattern::keep_analysed(bool on_step, i32 rows, i32 cols, i32 entries, pattern_input&& in, std::uint64_t digest,
                                  const i32* keep, std::int64_t keeplen, i32 nzperm, const i32* prow, const i32* map) {
   state_ = kept_state::to_try;
-  changed = changed_;
-  m = m_;
-  n = n_;
-  ne = ne_;
+  changed_ = on_step;
+  m_ = rows;
+  n_ = cols;
+  ne_ = entries;
   irn_.swap(in.irn);
-  rows_digest = digest;
+  rows_digest_ = digest;
   by_columns_ = in.by_columns;
   starts_.swap(in.starts);
   jcn_.swap(in.jcn);
@@ -1282,7 +1282,7 @@ bool kept_pattern::keep_analysed(bool changed_, i32 m_, i32 n_, i32 ne_, pattern
   match_.clear();
   // Learnt here, with the map, rather than in the first trial that puts
   // the values in by it.
-  map_fills_ = m == n && map_fills_once(map, ne, nzperm);
+  map_fills_ = m_ == n_ && map_fills_once(map, ne_, nzperm);
   // On the step's arrays a pattern by columns whose map follows from its
   // rows keeps those rows alone (`map_by_columns`), the final pattern and
   // map made again by each pass that tries the kept pivots; any other
@@ -1295,23 +1295,23 @@ bool kept_pattern::keep_analysed(bool changed_, i32 m_, i32 n_, i32 ne_, pattern
     // kept: the next analysis starts afresh. The analysis's dense store
     // and indexes are given back: the rows are made from the output where
     // they may be kept in place of it.
-    const rows_from_output out(m, ne, nzperm, out_keep_.data(), prow, map);
-    const bool follow = *map_fills_ && (changed ? out.rows(rows_digest, irn_) : out.matches(rows_digest));
+    const rows_from_output out(m_, ne_, nzperm, out_keep_.data(), prow, map);
+    const bool follow = *map_fills_ && (changed_ ? out.rows(rows_digest_, irn_) : out.matches(rows_digest_));
     if (!follow) return false;
-    form_ = changed && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
+    form_ = changed_ && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
                                                                     : pattern_form::rows_by_map;
     if (form_ == pattern_form::rows_by_map) {
       std::vector<i32>().swap(irn_);
       out_irn_.assign(prow, prow + nzperm);
-      out_jcn_.assign(map, map + ne);
+      out_jcn_.assign(map, map + ne_);
     }
   } else {
-    form_ = changed && m == n && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
+    form_ = changed_ && m_ == n_ && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
                                                                               : pattern_form::copies;
     if (form_ == pattern_form::copies) {
       out_irn_.assign(prow, prow + nzperm);
-      out_jcn_.assign(map, map + ne);
-      if (m == n && rows_follow_from_map(irn_.data())) {
+      out_jcn_.assign(map, map + ne_);
+      if (m_ == n_ && rows_follow_from_map(irn_.data())) {
         form_ = pattern_form::rows_by_map;
         std::vector<i32>().swap(irn_);
       }
@@ -1355,15 +1355,15 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   kept.values.handed.reset();
   reuse_filter filter;
   const bool same_shape =
-      kept.pattern.valid() && kept.pattern.changed == changed && kept.pattern.m == m && kept.pattern.n == n &&
-      kept.pattern.ne == ne && m == n;
+      kept.pattern.valid() && kept.pattern.changed() == changed && kept.pattern.m() == m && kept.pattern.n() == n &&
+      kept.pattern.ne() == ne && m == n;
   const bool same_cols = same_shape && kept.pattern.same_columns(&jcn(1));
   // A caller's word that the entries are in the kept pattern spares the
   // comparison of their rows with the kept ones (read through the final
   // pattern where no copy is kept), and is held to the kept rows' digest in
   // one sweep instead: a word given for other entries would have the kept
   // pivots factorise another matrix.
-  if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.pattern.rows_digest))
+  if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.pattern.rows_digest()))
     lu_error_stop("MA48A_CLEAN", "E-Entries said in the kept pattern are not (in_kept_pattern)",
                   termination::prog_err_id);
   const bool same_pattern = same_cols && (call.in_kept_pattern || kept.pattern.same_rows(0, ne, &irn(1)));
@@ -1589,8 +1589,8 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
                                  rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                                  bool may_leave_out) {
   alignment_result out;
-  if (!kept.attempt_reuse() || !kept.pattern.valid() || !kept.pattern.by_columns() || kept.pattern.m != n ||
-      kept.pattern.n != n || ne < 1)
+  if (!kept.attempt_reuse() || !kept.pattern.valid() || !kept.pattern.by_columns() || kept.pattern.m() != n ||
+      kept.pattern.n() != n || ne < 1)
     return out;
   out.ne_in = ne;
   rt::one_based<float> va(&a(1));
@@ -1641,7 +1641,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
     for (const i32 j : lost) match[static_cast<std::size_t>(j)] = 0;
     if (!complete_matching(n, start, vi.data(), match)) return {};
   }
-  if (count == kept.pattern.ne && outside == 0 && out.left_out == 0 && ne == kept.pattern.ne) {
+  if (count == kept.pattern.ne() && outside == 0 && out.left_out == 0 && ne == kept.pattern.ne()) {
     out.how = alignment::same;
     return out;
   }
@@ -1844,7 +1844,7 @@ void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::o
   // The trial put entry K's value at place MAP(K) of the permuted structure,
   // every place once: from a copy behind them, each entry takes its value
   // back (the trial's copy and its factors there are not read again).
-  const i32 ne = kept.pattern.ne;
+  const i32 ne = kept.pattern.ne();
   std::memcpy(a.ptr(ne + 1), a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   const float* from = a.ptr(ne);  // from[p] is place p's value
   float* to = a.ptr(1);

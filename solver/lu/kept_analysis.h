@@ -233,6 +233,8 @@ enum class kept_state : std::uint8_t {
 // and the statistics are the same in every form and stay open.
 class kept_pattern {
  public:
+  // The choice of every block and what the analysis reported: the same in
+  // every form.
   std::map<std::int32_t, block_choice> blocks;
   std::int32_t info[12] = {};
   float rinfo = 0.0f;

@@ -154,8 +154,11 @@ void main_program::start_servants() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
   stop_running_servants();
-  for (std::size_t k = 0; k < 3; ++k)
-    if (ms.dokmstslbyslave[k]) kxdfld(ms.slaveworkdir[k].trimmed(), errmes.ref());
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (!ms.dokmstslbyslave[k]) continue;
+    servants::wait_until_folder_free(static_cast<std::int32_t>(k + 1), errmes.ref());
+    kxdfld(ms.slaveworkdir[k].trimmed(), errmes.ref());
+  }
   ngwfsl("ng", kxbas1_variables::state.cmdfil.trimmed(), ngun1.swkun, ngun1.sbtun, nglg1.sbtop, ngslc1.slcop,
          ngslc1.slcun, ngrun1::slcfil.trimmed(), nglg1.iwkop, ngun1.iwkun, nglg1.ensop, ngun1.ensun, nglg1.pnsop,
          ngun1.pnsun, ngun1.pwkun, ngun1.axsun, ngun1.axtun, ngrun1::ksint, ngrun1::ksinta, l_.sidone, l_.silen,

@@ -846,6 +846,74 @@ TEST_F(MinicgeRun, ServantsGiveThePlainRunsResults) {
   }
 }
 
+// Every file a run with servants writes holds the bytes of the run
+// without, for each method that hands solutions to servants: one servant,
+// two, and two where only two solutions are made (one is used). Both runs
+// are in one folder with one Command file ("-serv1", "-serv2" on the
+// command line), so that the names and folders the files record are the
+// same; the time stamps ("at 14:02:11 on 02-JAN-2027") and the command
+// line's servants word, which the Solution file records, are masked. The
+// log and the report hold times and are not compared.
+TEST_F(MinicgeRun, EveryFileOfARunWithServantsIsTheRunsWithout) {
+  const auto masked = [](std::string bytes) {
+    bytes = std::regex_replace(bytes, std::regex("at [0-9]{2}:[0-9]{2}:[0-9]{2} on [0-9]{2}-[A-Z]{3}-[0-9]{4}"),
+                               "at HH:MM:SS on DD-MON-YYYY");
+    for (const char* word : {" -serv1", " -serv2"})
+      for (auto at = bytes.find(word); at != std::string::npos; at = bytes.find(word, at))
+        bytes.replace(at, std::string(word).size(), std::string(std::string(word).size(), ' '));
+    return bytes;
+  };
+  // The files a run wrote, each read and removed, the inputs aside.
+  const auto take_written = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name == "basedata.har" || name == "params.har" || name == "minicge.cmf" || name == "minicge.log" ||
+          name == "minicge.rpt")
+        continue;
+      files[name] = slurp(e.path());
+      fs::remove(e.path());
+    }
+    return files;
+  };
+  struct method_case {
+    const char* what;
+    const char* method;
+  };
+  const method_case methods[] = {
+      {"Gragg 2-4-6, two subintervals, automatic accuracy", ""},
+      {"Euler 2-4-6", "method = euler ;\nsteps = 2 4 6 ;\n"},
+      {"midpoint 2-4-6", "method = midpoint ;\nsteps = 2 4 6 ;\n"},
+      {"Gragg 2-4", "method = gragg ;\nsteps = 2 4 ;\n"},
+  };
+  int k = 0;
+  for (const auto& m : methods) {
+    SCOPED_TRACE(m.what);
+    fresh_folder("identity" + std::to_string(++k));
+    command_file([&](const std::string& cmf) { return *m.method ? with_method(cmf, m.method) : cmf; });
+    RunResult r = run_with_options({});
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    const auto plain = take_written();
+    ASSERT_TRUE(plain.count("minicge.sl4"));
+    for (const char* servants : {"-serv1", "-serv2"}) {
+      SCOPED_TRACE(servants);
+      r = run_with_options({servants});
+      ASSERT_EQ(r.exit_code, 0) << r.log;
+      EXPECT_NE(r.log.find("[Elapsed time for servant doing multi-step calculation"), std::string::npos);
+      const auto with = take_written();
+      for (const auto& [name, bytes] : plain) {
+        const auto it = with.find(name);
+        if (it == with.end()) {
+          ADD_FAILURE() << name << " not written with servants";
+          continue;
+        }
+        EXPECT_TRUE(masked(it->second) == masked(bytes)) << name << " differs";
+      }
+      for (const auto& [name, bytes] : with) EXPECT_TRUE(plain.count(name)) << name << " written with servants only";
+    }
+  }
+}
+
 // A servant ends its log with its residual ratio and the time its
 // multi-step calculation took (debug option 124 keeps its folder to look).
 TEST_F(MinicgeRun, AServantEndsWithItsOwnReports) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <type_traits>
@@ -15,43 +16,88 @@ namespace {
 constexpr char kMagic[8] = {'K', 'X', 'K', 'E', 'P', 'T', '0', '1'};
 // No analysis of the solver's arrays holds more entries than this.
 constexpr std::uint64_t kMostEntries = std::uint64_t{1} << 31;
+constexpr std::size_t kBuffer = std::size_t{1} << 20;
 
-std::uint64_t digest_of(const std::string& bytes, std::size_t n) {
+// FNV-1a over the bytes in order, taken as they are written or read.
+struct digest {
   std::uint64_t h = 1469598103934665603ull;
-  for (std::size_t k = 0; k < n; ++k) {
-    h ^= static_cast<unsigned char>(bytes[k]);
-    h *= 1099511628211ull;
+  void add(const char* p, std::size_t n) {
+    for (std::size_t k = 0; k < n; ++k) {
+      h ^= static_cast<unsigned char>(p[k]);
+      h *= 1099511628211ull;
+    }
   }
-  return h;
-}
+};
 
+// Writes through a buffer of its own, so that neither side holds a copy of
+// the file beside the analysis (tens of megabytes at the large sizes).
 struct writer {
-  std::string out;
+  int fd = -1;
+  bool ok = true;
+  digest d;
+  std::string buf;
+  void raw(const char* p, std::size_t n) {
+    while (ok && n > 0) {
+      const std::size_t take = std::min(n, kBuffer - buf.size());
+      buf.append(p, take);
+      p += take;
+      n -= take;
+      if (buf.size() == kBuffer) flush();
+    }
+  }
+  void flush() {
+    std::size_t done = 0;
+    while (ok && done < buf.size()) {
+      const ssize_t n = ::write(fd, buf.data() + done, buf.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else done += static_cast<std::size_t>(n);
+    }
+    buf.clear();
+  }
+  void bytes(const char* p, std::size_t n) {
+    d.add(p, n);
+    raw(p, n);
+  }
   template <class T>
   void put(const T& v) {
     static_assert(std::is_trivially_copyable_v<T>);
-    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+    bytes(reinterpret_cast<const char*>(&v), sizeof v);
   }
   template <class T>
   void vec(const std::vector<T>& v) {
     put(static_cast<std::uint64_t>(v.size()));
-    if (!v.empty()) out.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+    if (!v.empty()) bytes(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
   }
 };
 
 struct reader {
-  const std::string& in;
-  std::size_t at = 0, end = 0;
+  int fd = -1;
+  std::uint64_t left = 0;  // bytes of the file not yet read, its digest aside
   bool ok = true;
-  template <class T>
-  void get(T& v) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    if (!ok || end - at < sizeof v) {
+  digest d;
+  bool raw(char* p, std::size_t n) {
+    while (n > 0) {
+      const ssize_t got = ::read(fd, p, n);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      p += got;
+      n -= static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+  void bytes(char* p, std::size_t n) {
+    if (!ok || left < n || !raw(p, n)) {
       ok = false;
       return;
     }
-    std::memcpy(&v, in.data() + at, sizeof v);
-    at += sizeof v;
+    left -= n;
+    d.add(p, n);
+  }
+  template <class T>
+  void get(T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes(reinterpret_cast<char*>(&v), sizeof v);
   }
   void flag(bool& b) {
     std::uint8_t v = 0;
@@ -63,13 +109,12 @@ struct reader {
   void vec(std::vector<T>& v) {
     std::uint64_t n = 0;
     get(n);
-    if (!ok || n > kMostEntries || n > (end - at) / sizeof(T)) {
+    if (!ok || n > kMostEntries || n > left / sizeof(T)) {
       ok = false;
       return;
     }
     v.resize(static_cast<std::size_t>(n));
-    if (n > 0) std::memcpy(v.data(), in.data() + at, static_cast<std::size_t>(n) * sizeof(T));
-    at += static_cast<std::size_t>(n) * sizeof(T);
+    if (n > 0) bytes(reinterpret_cast<char*>(v.data()), static_cast<std::size_t>(n) * sizeof(T));
   }
 };
 
@@ -79,7 +124,10 @@ void put_flag(writer& w, bool b) { w.put(static_cast<std::uint8_t>(b ? 1 : 0)); 
 
 bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
   writer w;
-  w.out.append(kMagic, sizeof kMagic);
+  w.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (w.fd < 0) return false;
+  w.buf.reserve(kBuffer);
+  w.bytes(kMagic, sizeof kMagic);
   put_flag(w, k.valid);
   put_flag(w, k.changed);
   w.put(k.m);
@@ -129,21 +177,11 @@ bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
   w.put(k.older.lhsath);
   w.put(k.older.lhsnzpivot);
   put_flag(w, k.older.usedlu);
-  w.put(digest_of(w.out, w.out.size()));
-
-  const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < w.out.size()) {
-    const ssize_t n = ::write(fd, w.out.data() + done, w.out.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return ::close(fd) == 0;
+  const std::uint64_t sum = w.d.h;
+  w.raw(reinterpret_cast<const char*>(&sum), sizeof sum);
+  w.flush();
+  const bool closed = ::close(w.fd) == 0;
+  return w.ok && closed;
 }
 
 std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
@@ -154,24 +192,18 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
     ::close(fd);
     return "is not a regular file";
   }
-  std::string in(static_cast<std::size_t>(st.st_size), '\0');
-  std::size_t done = 0;
-  while (done < in.size()) {
-    const ssize_t n = ::read(fd, in.data() + done, in.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (done != in.size()) return "could not be read";
-  if (in.size() < sizeof kMagic + sizeof(std::uint64_t) || std::memcmp(in.data(), kMagic, sizeof kMagic) != 0)
+  reader r;
+  r.fd = fd;
+  const std::uint64_t size = static_cast<std::uint64_t>(st.st_size);
+  char magic[sizeof kMagic] = {};
+  if (size < sizeof kMagic + sizeof(std::uint64_t) || !r.raw(magic, sizeof magic) ||
+      std::memcmp(magic, kMagic, sizeof kMagic) != 0) {
+    ::close(fd);
     return "is not a kept analysis";
-  std::uint64_t digest = 0;
-  std::memcpy(&digest, in.data() + in.size() - sizeof digest, sizeof digest);
-  if (digest != digest_of(in, in.size() - sizeof digest)) return "does not hold what its digest says";
-
+  }
+  r.d.add(magic, sizeof magic);
+  r.left = size - sizeof kMagic - sizeof(std::uint64_t);
   kept_analysis k;
-  reader r{in, sizeof kMagic, in.size() - sizeof digest};
   r.flag(k.valid);
   r.flag(k.changed);
   r.get(k.m);
@@ -232,7 +264,10 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   r.get(k.older.lhsath);
   r.get(k.older.lhsnzpivot);
   r.flag(k.older.usedlu);
-  if (!r.ok || r.at != r.end) return "is short or of another form";
+  std::uint64_t sum = 0;
+  const bool whole = r.ok && r.left == 0 && r.raw(reinterpret_cast<char*>(&sum), sizeof sum);
+  ::close(fd);
+  if (!whole || sum != r.d.h) return "does not hold what its digest says";
   // The counts the analysis indexes its kept arrays by.
   const auto fits = [&](const std::vector<std::int32_t>& v, std::int32_t want) {
     return v.empty() || static_cast<std::int64_t>(v.size()) == want;

@@ -954,8 +954,7 @@ void servants_turns(checker& c, const fs::path& dir, const std::string& cmf, con
       if (turn != turns) continue;
       const auto passes = read_passes(lines_of(r.log));
       const std::string first = line_with(r.log, "Elapsed time to do up to first solve");
-      print_phase_sums(n == 0 ? "the run" : "master", passes,
-                       first.empty() ? "" : "; " + first + " " + line_with(r.log.substr(r.log.find(first) + first.size()), "second"));
+      print_phase_sums(n == 0 ? "the run" : "master", passes, first.empty() ? "" : "; " + first);
       if (n == 0) continue;
       for (int k = 1; k <= 3; ++k) {
         const fs::path log = dir / (stem + "-ms" + std::to_string(k)) / "servant-log.ms0";

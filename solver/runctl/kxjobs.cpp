@@ -53,8 +53,9 @@ void note_started(pid_t pid) {
     // elsewhere) is free again.
     for (auto& s : started_slots) {
       const pid_t p = s.load();
-      int st = 0;
-      if (p > 0 && ::waitpid(p, &st, WNOHANG | WNOWAIT) < 0 && errno == ECHILD) s.store(0);
+      siginfo_t info{};
+      if (p > 0 && ::waitid(P_PID, static_cast<id_t>(p), &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD)
+        s.store(0);
     }
   }
 }

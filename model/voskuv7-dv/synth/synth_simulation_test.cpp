@@ -100,6 +100,59 @@ class Voskuv7DvSimulation : public testing::Test {
   std::string log_, report_;
 };
 
+// Every file a Gragg 2-4-6 run with one or two servants writes holds the
+// bytes of the run without, at 10/10/10 (where a servant that analysed its
+// own later passes afresh, rather than starting from the master's first
+// step's pivots as the master does, made the Solution file's accuracy
+// summary differ). Both runs are in one folder on one Command file
+// ("-serv1", "-serv2" on the command line); the time stamps and the
+// command line's servants word, which the Solution file records, are
+// masked; the log and the report hold times.
+TEST_F(Voskuv7DvSimulation, EveryFileOfAGraggRunWithServantsIsTheRunsWithout) {
+  sy::write_simulation(dir_.string(), sy::sizes{10, 10, 10}, 1, harvested(), {}, KX_VOSKUV7_DV);
+  if (!fs::exists(dir_ / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
+  std::set<std::string> inputs;
+  for (const auto& e : fs::directory_iterator(dir_)) inputs.insert(e.path().filename().string());
+  const auto masked = [](std::string bytes) {
+    bytes = std::regex_replace(bytes, std::regex("at [0-9]{2}:[0-9]{2}:[0-9]{2} on [0-9]{2}-[A-Z]{3}-[0-9]{4}"),
+                               "at HH:MM:SS on DD-MON-YYYY");
+    for (const char* word : {" -serv1", " -serv2"})
+      for (auto at = bytes.find(word); at != std::string::npos; at = bytes.find(word, at))
+        bytes.replace(at, std::string(word).size(), std::string(std::string(word).size(), ' '));
+    return bytes;
+  };
+  const auto run_taking = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"-cmf", "gragg.cmf", "-los", "gragg.log"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const int code = kx_testing::run_program((dir_ / "voskuv7-dv").string(), args, dir_);
+    EXPECT_EQ(code, 0) << slurp(dir_ / "gragg.log");
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (inputs.count(name) != 0) continue;
+      if (e.is_regular_file() && name != "gragg.log" && name != "gragg.rpt" && name != "terminal.out")
+        files[name] = slurp(e.path());
+      fs::remove_all(e.path());
+    }
+    return files;
+  };
+  const auto plain = run_taking({});
+  ASSERT_TRUE(plain.count("gragg.sl4"));
+  for (const char* servants : {"-serv1", "-serv2"}) {
+    SCOPED_TRACE(servants);
+    const auto with = run_taking({servants});
+    for (const auto& [name, bytes] : plain) {
+      const auto it = with.find(name);
+      if (it == with.end()) {
+        ADD_FAILURE() << name << " not written with servants";
+        continue;
+      }
+      EXPECT_TRUE(masked(it->second) == masked(bytes)) << name << " differs";
+    }
+    for (const auto& [name, bytes] : with) EXPECT_TRUE(plain.count(name)) << name << " written with servants only";
+  }
+}
+
 // The part of a log before the first backsolve: the first pass's formulas
 // and submatrices.
 std::string first_pass(const std::string& log) { return log.substr(0, log.find("Beginning the backsolve")); }

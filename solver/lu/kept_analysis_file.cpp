@@ -128,19 +128,20 @@ bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
   if (w.fd < 0) return false;
   w.buf.reserve(kBuffer);
   w.bytes(kMagic, sizeof kMagic);
-  put_flag(w, k.valid);
-  put_flag(w, k.changed);
-  w.put(k.m);
-  w.put(k.n);
-  w.put(k.ne);
-  w.vec(k.irn);
-  w.vec(k.jcn);
-  put_flag(w, k.rows_by_map);
-  put_flag(w, k.by_columns);
-  w.vec(k.starts);
-  w.vec(k.match);
-  w.put(static_cast<std::uint64_t>(k.blocks.size()));
-  for (const auto& [key, b] : k.blocks) {
+  put_flag(w, k.pattern.valid);
+  put_flag(w, k.pattern.changed);
+  w.put(k.pattern.m);
+  w.put(k.pattern.n);
+  w.put(k.pattern.ne);
+  w.vec(k.pattern.irn);
+  w.vec(k.pattern.jcn);
+  w.put(k.pattern.rows_digest);
+  w.put(static_cast<std::uint8_t>(k.pattern.form));
+  put_flag(w, k.pattern.by_columns);
+  w.vec(k.pattern.starts);
+  w.vec(k.pattern.match);
+  w.put(static_cast<std::uint64_t>(k.pattern.blocks.size()));
+  for (const auto& [key, b] : k.pattern.blocks) {
     w.put(key);
     w.put(b.rows);
     w.put(b.nr);
@@ -153,23 +154,22 @@ bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
     w.put(b.searched_room);
     w.put(b.searched_work);
   }
-  w.vec(k.out_irn);
-  w.vec(k.out_jcn);
-  w.vec(k.out_keep);
-  put_flag(w, k.map_by_columns);
-  w.vec(k.side);
-  w.vec(k.diag_at);
-  w.vec(k.off_at);
-  w.put(k.info);
-  w.put(k.rinfo);
-  w.put(k.st1);
-  w.put(k.st2);
-  w.put(static_cast<std::uint64_t>(k.lfact.size()));
-  for (const auto& [key, room] : k.lfact) {
+  w.vec(k.pattern.out_irn);
+  w.vec(k.pattern.out_jcn);
+  w.vec(k.pattern.out_keep);
+  w.vec(k.pattern.side);
+  w.vec(k.pattern.diag_at);
+  w.vec(k.pattern.off_at);
+  w.put(k.pattern.info);
+  w.put(k.pattern.rinfo);
+  w.put(k.pattern.st1);
+  w.put(k.pattern.st2);
+  w.put(static_cast<std::uint64_t>(k.pattern.lfact.size()));
+  for (const auto& [key, room] : k.pattern.lfact) {
     w.put(key);
     w.put(room);
   }
-  w.put(static_cast<std::int32_t>(k.map_fills));
+  w.put(static_cast<std::int32_t>(k.pattern.map_fills ? (*k.pattern.map_fills ? 1 : 0) : -1));
   put_flag(w, k.attempt_reuse);
   w.put(k.last_reuse);
   w.put(k.repair_limits);
@@ -204,17 +204,21 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   r.d.add(magic, sizeof magic);
   r.left = size - sizeof kMagic - sizeof(std::uint64_t);
   kept_analysis k;
-  r.flag(k.valid);
-  r.flag(k.changed);
-  r.get(k.m);
-  r.get(k.n);
-  r.get(k.ne);
-  r.vec(k.irn);
-  r.vec(k.jcn);
-  r.flag(k.rows_by_map);
-  r.flag(k.by_columns);
-  r.vec(k.starts);
-  r.vec(k.match);
+  r.flag(k.pattern.valid);
+  r.flag(k.pattern.changed);
+  r.get(k.pattern.m);
+  r.get(k.pattern.n);
+  r.get(k.pattern.ne);
+  r.vec(k.pattern.irn);
+  r.vec(k.pattern.jcn);
+  r.get(k.pattern.rows_digest);
+  std::uint8_t form = 0;
+  r.get(form);
+  r.ok = r.ok && form <= static_cast<std::uint8_t>(pattern_form::map_by_columns);
+  k.pattern.form = static_cast<pattern_form>(form);
+  r.flag(k.pattern.by_columns);
+  r.vec(k.pattern.starts);
+  r.vec(k.pattern.match);
   std::uint64_t blocks = 0;
   r.get(blocks);
   r.ok = r.ok && blocks <= kMostEntries;
@@ -232,19 +236,18 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
     r.get(c.rinfo5);
     r.get(c.searched_room);
     r.get(c.searched_work);
-    k.blocks.emplace(key, std::move(c));
+    k.pattern.blocks.emplace(key, std::move(c));
   }
-  r.vec(k.out_irn);
-  r.vec(k.out_jcn);
-  r.vec(k.out_keep);
-  r.flag(k.map_by_columns);
-  r.vec(k.side);
-  r.vec(k.diag_at);
-  r.vec(k.off_at);
-  r.get(k.info);
-  r.get(k.rinfo);
-  r.get(k.st1);
-  r.get(k.st2);
+  r.vec(k.pattern.out_irn);
+  r.vec(k.pattern.out_jcn);
+  r.vec(k.pattern.out_keep);
+  r.vec(k.pattern.side);
+  r.vec(k.pattern.diag_at);
+  r.vec(k.pattern.off_at);
+  r.get(k.pattern.info);
+  r.get(k.pattern.rinfo);
+  r.get(k.pattern.st1);
+  r.get(k.pattern.st2);
   std::uint64_t rooms = 0;
   r.get(rooms);
   r.ok = r.ok && rooms <= kMostEntries;
@@ -252,11 +255,12 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
     std::int32_t key = 0, room = 0;
     r.get(key);
     r.get(room);
-    k.lfact[key] = room;
+    k.pattern.lfact[key] = room;
   }
   std::int32_t fills = 0;
   r.get(fills);
-  k.map_fills = fills;
+  r.ok = r.ok && fills >= -1 && fills <= 1;
+  if (fills >= 0) k.pattern.map_fills = fills == 1;
   r.flag(k.attempt_reuse);
   r.get(k.last_reuse);
   r.get(k.repair_limits);
@@ -272,14 +276,13 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   const auto fits = [&](const std::vector<std::int32_t>& v, std::int32_t want) {
     return v.empty() || static_cast<std::int64_t>(v.size()) == want;
   };
-  if (k.m < 0 || k.n < 0 || k.ne < 0 || !fits(k.irn, k.ne) || !fits(k.jcn, k.ne) ||
-      (!k.starts.empty() && static_cast<std::int64_t>(k.starts.size()) != std::int64_t{k.n} + 1) ||
-      !fits(k.out_jcn, k.ne) || (!k.out_keep.empty() && static_cast<std::int64_t>(k.out_keep.size()) < k.m) ||
-      (k.rows_by_map && (k.out_irn.empty() || k.out_jcn.empty() || k.out_keep.empty())))
+  if (k.pattern.m < 0 || k.pattern.n < 0 || k.pattern.ne < 0 || !fits(k.pattern.irn, k.pattern.ne) || !fits(k.pattern.jcn, k.pattern.ne) ||
+      (!k.pattern.starts.empty() && static_cast<std::int64_t>(k.pattern.starts.size()) != std::int64_t{k.pattern.n} + 1) ||
+      !fits(k.pattern.out_jcn, k.pattern.ne) || (!k.pattern.out_keep.empty() && static_cast<std::int64_t>(k.pattern.out_keep.size()) < k.pattern.m) ||
+      (k.pattern.valid && !k.pattern.form_holds()) ||
+      (k.pattern.form == pattern_form::rows_by_map && (k.pattern.out_irn.empty() || k.pattern.out_keep.empty())))
     return "holds counts that do not fit one another";
-  const bool takes_over = kept.factorisation_takes_over;
   kept = std::move(k);
-  kept.factorisation_takes_over = takes_over;
   return {};
 }
 

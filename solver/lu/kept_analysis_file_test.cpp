@@ -27,13 +27,13 @@ class KeptAnalysisFile : public testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("kept-analysis-file-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
-    k_.valid = true;
-    k_.m = k_.n = 3;
-    k_.ne = 4;
-    k_.irn = {1, 2, 3, 3};
-    k_.by_columns = true;
-    k_.starts = {0, 1, 2, 4};
-    k_.match = {1, 2, 3};
+    k_.pattern.valid = true;
+    k_.pattern.m = k_.pattern.n = 3;
+    k_.pattern.ne = 4;
+    k_.pattern.irn = {1, 2, 3, 3};
+    k_.pattern.by_columns = true;
+    k_.pattern.starts = {0, 1, 2, 4};
+    k_.pattern.match = {1, 2, 3};
     ma48mod::block_choice b;
     b.rows = 2;
     b.nr = 2;
@@ -41,21 +41,22 @@ class KeptAnalysisFile : public testing::Test {
     b.ip = {1, 2};
     b.info5[3] = 7;
     b.searched_room = 1.5;
-    k_.blocks[1] = b;
-    k_.out_keep = {3, 1, 2, 3, 2, 1};
-    k_.side = {1, 1, 0, 2};
-    k_.info[0] = 0;
-    k_.info[4] = 9;
-    k_.rinfo = 2.5f;
-    k_.lfact[1] = 40;
-    k_.map_fills = 1;
+    k_.pattern.blocks[1] = b;
+    k_.pattern.out_keep = {3, 1, 2, 3, 2, 1};
+    k_.pattern.form = ma48mod::pattern_form::map_by_columns;
+    k_.pattern.side = {0x85};
+    k_.pattern.diag_at = {1, 2, 3};
+    k_.pattern.off_at = {2, 3, 4};
+    k_.pattern.info[0] = 0;
+    k_.pattern.info[4] = 9;
+    k_.pattern.rinfo = 2.5f;
+    k_.pattern.lfact[1] = 40;
+    k_.pattern.map_fills = true;
     k_.attempt_reuse = true;
     k_.last_reuse.kept = 1;
     k_.older.pivath = "PIV1";
-    k_.handed.ready = true;
-    k_.handed.ip = {1, 2, 3};
-    k_.factored.ready = true;
-    k_.entries_permuted = true;
+    k_.values.handed.emplace().ip = {1, 2, 3};
+    k_.values.factored.emplace().n = 3;
   }
   void TearDown() override { fs::remove_all(dir_); }
   fs::path dir_;
@@ -67,19 +68,17 @@ TEST_F(KeptAnalysisFile, WhatIsReadWritesTheSameBytesAndLeavesTheWritersArraysBe
   ASSERT_TRUE(ma48mod::write_kept_analysis(k_, a.string()));
   EXPECT_EQ(fs::status(a).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
   ma48mod::kept_analysis read;
-  read.factorisation_takes_over = true;
   ASSERT_EQ(ma48mod::read_kept_analysis(a.string(), read), "");
-  EXPECT_TRUE(read.valid && read.attempt_reuse && read.by_columns);
-  EXPECT_EQ(read.blocks.at(1).iq, (std::vector<std::int32_t>{2, 1}));
-  EXPECT_EQ(read.lfact.at(1), 40);
+  EXPECT_TRUE(read.pattern.valid && read.attempt_reuse && read.pattern.by_columns);
+  EXPECT_EQ(read.pattern.blocks.at(1).iq, (std::vector<std::int32_t>{2, 1}));
+  EXPECT_EQ(read.pattern.lfact.at(1), 40);
   EXPECT_EQ(read.older.pivath.view(), "PIV1");
-  // The reader's own: whether its factorisation takes the trial over; and
-  // nothing of the writer's arrays.
-  EXPECT_TRUE(read.factorisation_takes_over);
-  EXPECT_FALSE(read.handed.ready);
-  EXPECT_TRUE(read.handed.ip.empty());
-  EXPECT_FALSE(read.factored.ready);
-  EXPECT_FALSE(read.entries_permuted);
+  EXPECT_EQ(read.pattern.form, ma48mod::pattern_form::map_by_columns);
+  EXPECT_EQ(read.pattern.map_fills, std::optional<bool>(true));
+  // Nothing of the writer's arrays: the trial's hand-over and the record of
+  // its factors are the values of the arrays the writer holds.
+  EXPECT_FALSE(read.values.handed.has_value());
+  EXPECT_FALSE(read.values.factored.has_value());
   ASSERT_TRUE(ma48mod::write_kept_analysis(read, b.string()));
   EXPECT_EQ(bytes_of(a), bytes_of(b));
 }
@@ -88,7 +87,7 @@ TEST_F(KeptAnalysisFile, AFileThatIsNotOneIsRefusedAndLeavesTheObjectAsItWas) {
   const fs::path good = dir_ / "good";
   ASSERT_TRUE(ma48mod::write_kept_analysis(k_, good.string()));
   const std::string bytes = bytes_of(good);
-  k_.irn = {1, 2};  // four entries, two rows
+  k_.pattern.irn = {1, 2};  // four entries, two rows
   ASSERT_TRUE(ma48mod::write_kept_analysis(k_, (dir_ / "odd").string()));
   struct bad_case {
     const char* what;
@@ -113,10 +112,10 @@ TEST_F(KeptAnalysisFile, AFileThatIsNotOneIsRefusedAndLeavesTheObjectAsItWas) {
     fs::remove(p);
     if (!c.content.empty()) std::ofstream(p, std::ios::binary) << c.content;
     ma48mod::kept_analysis into;
-    into.m = 99;
+    into.pattern.m = 99;
     EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), c.why);
-    EXPECT_EQ(into.m, 99);
-    EXPECT_FALSE(into.valid);
+    EXPECT_EQ(into.pattern.m, 99);
+    EXPECT_FALSE(into.pattern.valid);
   }
 }
 

@@ -26,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "cmake/test_servant_files.h"
 #include "gui/data/auxinfo.h"
 #include "gui/data/dvaccsum.h"
 #include "gui/data/har_test_support.h"
@@ -855,14 +856,6 @@ TEST_F(MinicgeRun, ServantsGiveThePlainRunsResults) {
 // line's servants word, which the Solution file records, are masked. The
 // log and the report hold times and are not compared.
 TEST_F(MinicgeRun, EveryFileOfARunWithServantsIsTheRunsWithout) {
-  const auto masked = [](std::string bytes) {
-    bytes = std::regex_replace(bytes, std::regex("at [0-9]{2}:[0-9]{2}:[0-9]{2} on [0-9]{2}-[A-Z]{3}-[0-9]{4}"),
-                               "at HH:MM:SS on DD-MON-YYYY");
-    for (const char* word : {" -serv1", " -serv2"})
-      for (auto at = bytes.find(word); at != std::string::npos; at = bytes.find(word, at))
-        bytes.replace(at, std::string(word).size(), std::string(std::string(word).size(), ' '));
-    return bytes;
-  };
   // The files a run wrote, each read and removed, the inputs aside.
   const auto take_written = [&] {
     std::map<std::string, std::string> files;
@@ -901,15 +894,7 @@ TEST_F(MinicgeRun, EveryFileOfARunWithServantsIsTheRunsWithout) {
       ASSERT_EQ(r.exit_code, 0) << r.log;
       EXPECT_NE(r.log.find("[Elapsed time for servant doing multi-step calculation"), std::string::npos);
       const auto with = take_written();
-      for (const auto& [name, bytes] : plain) {
-        const auto it = with.find(name);
-        if (it == with.end()) {
-          ADD_FAILURE() << name << " not written with servants";
-          continue;
-        }
-        EXPECT_TRUE(masked(it->second) == masked(bytes)) << name << " differs";
-      }
-      for (const auto& [name, bytes] : with) EXPECT_TRUE(plain.count(name)) << name << " written with servants only";
+      kx_servant_files::expect_same_files(plain, with);
     }
   }
 }

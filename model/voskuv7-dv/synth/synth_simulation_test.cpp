@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "cmake/test_servant_files.h"
 #include "gui/data/har_test_support.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
@@ -113,14 +114,6 @@ TEST_F(Voskuv7DvSimulation, EveryFileOfAGraggRunWithServantsIsTheRunsWithout) {
   if (!fs::exists(dir_ / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
   std::set<std::string> inputs;
   for (const auto& e : fs::directory_iterator(dir_)) inputs.insert(e.path().filename().string());
-  const auto masked = [](std::string bytes) {
-    bytes = std::regex_replace(bytes, std::regex("at [0-9]{2}:[0-9]{2}:[0-9]{2} on [0-9]{2}-[A-Z]{3}-[0-9]{4}"),
-                               "at HH:MM:SS on DD-MON-YYYY");
-    for (const char* word : {" -serv1", " -serv2"})
-      for (auto at = bytes.find(word); at != std::string::npos; at = bytes.find(word, at))
-        bytes.replace(at, std::string(word).size(), std::string(std::string(word).size(), ' '));
-    return bytes;
-  };
   const auto run_taking = [&](const std::vector<std::string>& extra) {
     std::vector<std::string> args{"-cmf", "gragg.cmf", "-los", "gragg.log"};
     args.insert(args.end(), extra.begin(), extra.end());
@@ -141,15 +134,7 @@ TEST_F(Voskuv7DvSimulation, EveryFileOfAGraggRunWithServantsIsTheRunsWithout) {
   for (const char* servants : {"-serv1", "-serv2"}) {
     SCOPED_TRACE(servants);
     const auto with = run_taking({servants});
-    for (const auto& [name, bytes] : plain) {
-      const auto it = with.find(name);
-      if (it == with.end()) {
-        ADD_FAILURE() << name << " not written with servants";
-        continue;
-      }
-      EXPECT_TRUE(masked(it->second) == masked(bytes)) << name << " differs";
-    }
-    for (const auto& [name, bytes] : with) EXPECT_TRUE(plain.count(name)) << name << " written with servants only";
+    kx_servant_files::expect_same_files(plain, with);
   }
 }
 

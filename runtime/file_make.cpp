@@ -253,13 +253,18 @@ void remove_files_in_flight() {
 
 namespace {
 
+std::atomic<void (*)(int)> first_on_stop{nullptr};
+
 void remove_and_stop(int sig) {
+  if (void (*first)(int) = first_on_stop.load()) first(sig);
   remove_files_in_flight();
   ::signal(sig, SIG_DFL);
   ::raise(sig);
 }
 
 }  // namespace
+
+void on_stop_signal_first(void (*first)(int)) { first_on_stop.store(first); }
 
 void remove_files_in_flight_on_stop_signals() {
   struct sigaction sa {};

@@ -100,5 +100,10 @@ void remove_files_in_flight();
 // flight before the program ends by the signal: for a program that starts
 // none of its own (a model, a post-processing program).
 void remove_files_in_flight_on_stop_signals();
+// What such a stop does first, before the files in flight go (nullptr:
+// nothing): a program that started programs of its own ends them there.
+// FIRST runs in the signal handler, with the stop signals held back, and
+// may call only what is safe there.
+void on_stop_signal_first(void (*first)(int));
 
 }  // namespace rt

@@ -23,22 +23,9 @@ set -eu
 build=${1:-build}
 out=${2:-close-main-window}
 prog="$build/apps/dravolin/dravolin"
-for t in xvfb-run xdotool xwd xwininfo xprop openbox; do
-  command -v "$t" >/dev/null ||
-    { echo "$t is missing: install xvfb, xauth, xdotool, x11-apps, x11-utils and openbox (scripts/packages.txt)" >&2; exit 1; }
-done
-[ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
-[ -x "$build/apps/minicge/minicge" ] || { echo "no $build/apps/minicge/minicge: build the minicge target first" >&2; exit 1; }
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-rm -f "$out"/*.xwd "$out"/steps.log "$out"/map-at-failure.txt
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-mkdir "$work/prog"
-cp "$prog" "$work/prog/dravolin"
-for p in $("$root/scripts/post-programs.sh" Dynamic); do cp "$build/apps/dravolin/$p" "$work/prog/$p"; done
 . "$root/scripts/window-walk-lib.sh"
+window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils and openbox" xvfb-run xdotool xwd xwininfo xprop openbox
 example_layout "$work" "$build" "$root"
 # The job's model: the real program checks its release before the job; in
 # the job it notes its process id and sleeps, so the job runs until it ends.

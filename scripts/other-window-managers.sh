@@ -29,22 +29,11 @@ case $wm in
   xfwm4) need="xfwm4 dbus-daemon" ;;
   *) echo "no such window manager here: $wm (fluxbox or xfwm4)" >&2; exit 2 ;;
 esac
-for t in xvfb-run xdotool xwd xwininfo xprop wmctrl $need; do
-  command -v "$t" >/dev/null ||
-    { echo "$t is missing: install xvfb, xauth, xdotool, x11-apps, x11-utils, wmctrl, fluxbox, xfwm4 and dbus-daemon (scripts/packages.txt)" >&2; exit 1; }
-done
-[ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
-[ -x "$build/apps/minicge/minicge" ] || { echo "no $build/apps/minicge/minicge: build the minicge target first" >&2; exit 1; }
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-rm -f "$out"/*.xwd "$out"/steps.log "$out"/map-at-failure.txt
 root=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
-mkdir "$work/prog" "$work/home"
-cp "$prog" "$work/prog/dravolin"
-for p in $("$root/scripts/post-programs.sh" Dynamic); do cp "$build/apps/dravolin/$p" "$work/prog/$p"; done
 . "$root/scripts/window-walk-lib.sh"
+# shellcheck disable=SC2086 # the manager's tools, one word each
+window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils, wmctrl, fluxbox, xfwm4 and dbus-daemon" xvfb-run xdotool xwd xwininfo xprop wmctrl $need
+mkdir "$work/home"
 example_layout "$work" "$build" "$root"
 
 cat > "$work/wm.sh" <<'EOF'

@@ -1,7 +1,8 @@
 # Shared by the scripts that drive the built dravolin on a virtual display
 # (drive-main-window.sh by the mouse, drive-main-window-keys.sh by the
 # keyboard, drive-small-screen.sh on a small screen under a window
-# manager); sourced, not run.
+# manager, close-main-window.sh by the frame, other-window-managers.sh under
+# fluxbox or xfwm4); sourced, not run.
 
 # example_layout WORK BUILD ROOT: the bundled example as
 # scripts/example-dynamic.sh lays it out in WORK/example: its files, the
@@ -11,6 +12,32 @@ example_layout() {
   cp "$3"/model/minicge/dynamic/* "$1/example/"
   cp "$2/apps/minicge/basedata.har" "$2/apps/minicge/params.har" "$1/example/"
   cp "$2/apps/minicge/minicge" "$2/apps/minicge/minicge.axs" "$2/apps/minicge/minicge.axt" "$1/example/model/"
+}
+
+# window_run_start BUILD HINT TOOL...: the start every driver of the built
+# dravolin on a virtual display shares, with build, prog, out and root set:
+# each TOOL there (HINT names the packages that hold them), the program and
+# the model built, the picture folder made and emptied of the last run's
+# pictures, and work, a folder of this run's own that goes at its end
+# (KEEP_WORK keeps it), holding prog/ with the program and its dynamic
+# post-processing programs.
+window_run_start() {
+  _build=$1
+  _hint=$2
+  shift 2
+  for t in "$@"; do
+    command -v "$t" >/dev/null || { echo "$t is missing: install $_hint (scripts/packages.txt)" >&2; exit 1; }
+  done
+  [ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
+  [ -x "$_build/apps/minicge/minicge" ] || { echo "no $_build/apps/minicge/minicge: build the minicge target first" >&2; exit 1; }
+  mkdir -p "$out"
+  out=$(cd "$out" && pwd)
+  rm -f "$out"/*.xwd "$out"/steps.log "$out"/map-at-failure.txt
+  work=$(mktemp -d)
+  trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
+  mkdir "$work/prog"
+  cp "$prog" "$work/prog/dravolin"
+  for p in $("$root/scripts/post-programs.sh" Dynamic); do cp "$_build/apps/dravolin/$p" "$work/prog/$p"; done
 }
 
 # standin_layout WORK BUILD PROG STANDIN ROOT: in WORK, the program PROG

@@ -2,8 +2,10 @@
 // fresh folder, "-sti minicge.sti -los %sti" (the log named after the
 // stored-input file), its outcome in the report file. Bad input ends in the
 // error of the routine that finds it, exit code 1 and report Status "error".
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +26,7 @@
 #include <thread>
 #include <vector>
 
+#include "cmake/test_servant_files.h"
 #include "gui/data/auxinfo.h"
 #include "gui/data/dvaccsum.h"
 #include "gui/data/har_test_support.h"
@@ -163,7 +166,7 @@ class MinicgeRun : public ::testing::Test {
   // The run of `run()`, its standard input a pipe that stays empty while
   // `during` runs (a servant that asks for a line waits there), with extra
   // blank lines for the master's own questions on the stored-input file.
-  RunResult run_with_waiting_input(const std::function<void()>& during) {
+  RunResult run_with_waiting_input(const std::function<void(pid_t)>& during) {
     std::string sti = "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
     sti.append(400, '\n');
     std::ofstream(dir_ / "minicge.sti") << sti;
@@ -185,11 +188,11 @@ class MinicgeRun : public ::testing::Test {
     ::close(in[0]);
     RunResult r;
     if (rc == 0) {
-      during();
+      during(pid);
       ::close(in[1]);
       int status = 0;
       ::waitpid(pid, &status, 0);
-      r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     } else {
       ::close(in[1]);
     }
@@ -219,6 +222,30 @@ pid_t process_in(const fs::path& folder, const fs::path& file, const std::string
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return 0;
+}
+
+// Whether process `pid` has ended (gone, or a zombie no one has reaped yet)
+// within `seconds`.
+bool ended_within(pid_t pid, int seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  for (;;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The regular files in folder `dir` (none when it is gone).
+std::vector<std::string> regular_files_in(const fs::path& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+    if (it->symlink_status().type() == fs::file_type::regular) names.push_back(it->path().filename().string());
+  return names;
 }
 
 // No servant folder or servant file is left in `dir`.
@@ -820,6 +847,58 @@ TEST_F(MinicgeRun, ServantsGiveThePlainRunsResults) {
   }
 }
 
+// Every file a run with servants writes holds the bytes of the run
+// without, for each method that hands solutions to servants: one servant,
+// two, and two where only two solutions are made (one is used). Both runs
+// are in one folder with one Command file ("-serv1", "-serv2" on the
+// command line), so that the names and folders the files record are the
+// same; the time stamps ("at 14:02:11 on 02-JAN-2027") and the command
+// line's servants word, which the Solution file records, are masked. The
+// log and the report hold times and are not compared.
+TEST_F(MinicgeRun, EveryFileOfARunWithServantsIsTheRunsWithout) {
+  // The files a run wrote, each read and removed, the inputs aside.
+  const auto take_written = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name == "basedata.har" || name == "params.har" || name == "minicge.cmf" || name == "minicge.log" ||
+          name == "minicge.rpt")
+        continue;
+      files[name] = slurp(e.path());
+      fs::remove(e.path());
+    }
+    return files;
+  };
+  struct method_case {
+    const char* what;
+    const char* method;
+  };
+  const method_case methods[] = {
+      {"Gragg 2-4-6, two subintervals, automatic accuracy", ""},
+      {"Euler 2-4-6", "method = euler ;\nsteps = 2 4 6 ;\n"},
+      {"midpoint 2-4-6", "method = midpoint ;\nsteps = 2 4 6 ;\n"},
+      {"Gragg 2-4", "method = gragg ;\nsteps = 2 4 ;\n"},
+  };
+  int k = 0;
+  for (const auto& m : methods) {
+    SCOPED_TRACE(m.what);
+    fresh_folder("identity" + std::to_string(++k));
+    command_file([&](const std::string& cmf) { return *m.method ? with_method(cmf, m.method) : cmf; });
+    RunResult r = run_with_options({});
+    ASSERT_EQ(r.exit_code, 0) << r.log;
+    const auto plain = take_written();
+    ASSERT_TRUE(plain.count("minicge.sl4"));
+    for (const char* servants : {"-serv1", "-serv2"}) {
+      SCOPED_TRACE(servants);
+      r = run_with_options({servants});
+      ASSERT_EQ(r.exit_code, 0) << r.log;
+      EXPECT_NE(r.log.find("[Elapsed time for servant doing multi-step calculation"), std::string::npos);
+      const auto with = take_written();
+      kx_servant_files::expect_same_files(plain, with);
+    }
+  }
+}
+
 // A servant ends its log with its residual ratio and the time its
 // multi-step calculation took (debug option 124 keeps its folder to look).
 TEST_F(MinicgeRun, AServantEndsWithItsOwnReports) {
@@ -884,7 +963,7 @@ TEST_F(MinicgeRun, AFailingServantStopsTheMaster) {
   command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 142 ;\n"; });
   const fs::path folder = dir_ / "minicge-ms3";
   bool killed = false;
-  const RunResult r = run_with_waiting_input([&] {
+  const RunResult r = run_with_waiting_input([&](pid_t) {
     const pid_t servant = process_in(folder, folder / "servant-stderror.ms0", "C/R to continue", 60);
     killed = servant > 0 && ::kill(servant, SIGKILL) == 0;
   });
@@ -894,6 +973,78 @@ TEST_F(MinicgeRun, AFailingServantStopsTheMaster) {
   EXPECT_THAT(r.log, HasSubstr("The servant doing multi-step calculation 3 was ended by signal 9."));
   EXPECT_THAT(r.log, HasSubstr("minicge-ms3"));
   EXPECT_THAT(r.report, HasSubstr("E-Servant doing multi-step calculation 3 failed"));
+}
+
+// Servants end with their master however it ends, as the orchestrator's
+// stop ends a model (SIGTERM) or as the system ends it (SIGKILL): debug
+// option 142 holds both servants at a question on the master's standard
+// input (an empty pipe) while the master waits for them. The stopped
+// master ends its servants and takes their folders; a servant whose master
+// was killed is sent SIGTERM by the system and empties its own folder.
+TEST_F(MinicgeRun, ServantsEndWithTheirMaster) {
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
+    fresh_folder(sig == SIGTERM ? "term" : "kill");
+    command_file([](const std::string& cmf) { return cmf + "servants = 2 ;\ndebug options = 142 ;\n"; });
+    std::vector<pid_t> servants;
+    const RunResult r = run_with_waiting_input([&](pid_t master) {
+      for (const char* folder : {"minicge-ms2", "minicge-ms3"}) {
+        const pid_t servant = process_in(dir_ / folder, dir_ / folder / "servant-stderror.ms0", "C/R to continue", 60);
+        if (servant > 0) servants.push_back(servant);
+      }
+      ::kill(master, sig);
+      // The pipe stays open meanwhile: a servant left behind would wait
+      // for its line as long as the pipe lives.
+      for (const pid_t servant : servants) {
+        const bool ended = ended_within(servant, 20);
+        EXPECT_TRUE(ended) << "servant " << servant << " outlived its master";
+        if (!ended) ::kill(servant, SIGKILL);
+      }
+    });
+    ASSERT_EQ(servants.size(), 2u) << r.log;
+    EXPECT_EQ(r.exit_code, 128 + sig);
+    for (const char* folder : {"minicge-ms2", "minicge-ms3"})
+      EXPECT_THAT(regular_files_in(dir_ / folder), ::testing::IsEmpty()) << folder;
+    if (sig == SIGTERM) expect_no_servant_files(dir_);
+  }
+}
+
+// A master started in a folder where a servant of an earlier run is still
+// at work (it holds its folder's lock; here the test holds it) waits for
+// it to end, and stops naming the folder when it does not end in time,
+// before any servant of its own starts there.
+TEST_F(MinicgeRun, AMasterNeverRunsBesideAServantOfAnEarlierRun) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  for (const bool ends : {true, false}) {
+    SCOPED_TRACE(ends ? "the earlier servant ends" : "the earlier servant stays");
+    fresh_folder(ends ? "ends" : "stays");
+    command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\n"; });
+    const fs::path folder = dir_ / "minicge-ms3";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    const int held = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    std::thread earlier([&] {
+      if (!ends) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+      ::close(held);
+    });
+    const RunResult r = run();
+    earlier.join();
+    if (!ends) ::close(held);
+    EXPECT_THAT(r.log, HasSubstr("[Waiting for a servant of an earlier run in folder 'minicge-ms3' to end.]"));
+    if (ends) {
+      ASSERT_EQ(r.exit_code, 0) << r.log;
+      for (const char* header : {"CUMS", "001S", "002S"})
+        expect_near(file_reals(dir_ / "minicge.sl4", header), file_reals(plain / "minicge.sl4", header), 1e-6, header);
+      expect_no_servant_files(dir_);
+    } else {
+      EXPECT_EQ(r.exit_code, 1) << r.log;
+      EXPECT_THAT(r.report, HasSubstr("E-Servant folder in use by another run: minicge-ms3"));
+      EXPECT_THAT(regular_files_in(folder), ::testing::IsEmpty());
+    }
+  }
 }
 
 // Ways of running the example that land on the same results: a subinterval

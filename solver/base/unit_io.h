@@ -117,6 +117,9 @@ void close_all_units() noexcept;
 // beside their names before it ends by the signal (runtime/file_make.h):
 // a model stopped by its orchestrator leaves no half-made file there.
 void stop_signals_remove_files_in_flight();
+// What such a stop does first (rt::on_stop_signal_first): a master ends its
+// servants, a servant whose master is gone empties its folder.
+void stop_signals_call_first(void (*first)(int));
 
 // Positioning. rewind: sequential and stream units go to their start.
 // backspace: a sequential unit goes back over one record (after an end of

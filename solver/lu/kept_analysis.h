@@ -23,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
@@ -223,6 +224,8 @@ enum class kept_state : std::uint8_t {
   not_tried,
 };
 
+struct kept_analysis;
+
 // What a successful analysis kept of its pattern: the pattern handed in
 // (its rows in the form `form()` says, its columns by their starts or as a
 // copy), the choice of every block and what it left in the arrays (the
@@ -376,6 +379,11 @@ class kept_pattern {
   }
 
  private:
+  // The kept analysis's file (kept_analysis_file.h) writes the lists as
+  // held and reads them back only where they hold their form.
+  friend bool write_kept_analysis(const kept_analysis& kept, const std::string& name);
+  friend std::string read_kept_analysis(const std::string& name, kept_analysis& kept);
+
   // Whether the lists hold what the form says (and no list of another
   // form), for a valid analysis: every form change ends by checking it.
   bool form_holds() const {

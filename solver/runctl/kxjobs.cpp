@@ -1,6 +1,8 @@
 #include "solver/runctl/kxjobs.h"
 
-#include <spawn.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
@@ -8,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -21,6 +24,7 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/base/kxbas1_variables.h"
+#include "runtime/file_make.h"
 
 extern char** environ;
 
@@ -34,29 +38,155 @@ std::string trimmed1(std::string_view s) {
   return t;
 }
 
-// Starts `argv` without a shell; the child's pid, or -1. Standard output
+// The programs this one started and has not reaped, for the stop
+// signals' handler: it may not take a lock, so the table is of atomics.
+constexpr std::size_t kStartedSlots = 16;
+std::atomic<pid_t> started_slots[kStartedSlots] = {};
+
+void note_started(pid_t pid) {
+  for (int round = 0; round < 2; ++round) {
+    for (auto& s : started_slots) {
+      pid_t free = 0;
+      if (s.compare_exchange_strong(free, pid)) return;
+    }
+    // Full: a slot whose program is no longer this one's child (reaped
+    // elsewhere) is free again.
+    for (auto& s : started_slots) {
+      const pid_t p = s.load();
+      siginfo_t info{};
+      if (p > 0 && ::waitid(P_PID, static_cast<id_t>(p), &info, WEXITED | WNOHANG | WNOWAIT) < 0 && errno == ECHILD)
+        s.store(0);
+    }
+  }
+}
+
+void forget_started(pid_t pid) {
+  for (auto& s : started_slots) {
+    pid_t here = pid;
+    if (s.compare_exchange_strong(here, 0)) return;
+  }
+}
+
+// The program's file: a name with a "/" as it is (relative to the folder
+// it starts in), else the first executable of that name on PATH.
+std::string program_file(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return name;
+  const char* path = std::getenv("PATH");
+  std::string_view rest = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (;;) {
+    const std::size_t colon = rest.find(':');
+    std::string dir(rest.substr(0, colon));
+    if (dir.empty()) dir = ".";
+    const std::string full = dir + "/" + name;
+    struct stat st {};
+    if (::stat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(full.c_str(), X_OK) == 0) return full;
+    if (colon == std::string_view::npos) return {};
+    rest.remove_prefix(colon + 1);
+  }
+}
+
+// What the child does between its fork and its exec: only calls that are
+// safe in the copy of a process with threads.
+struct child_plan {
+  const char* exe = nullptr;
+  char* const* argv = nullptr;
+  const char* folder = nullptr;
+  const char* output = nullptr;
+  int keep_fd = -1;
+  pid_t caller = 0;
+  int report_fd = -1;
+};
+
+[[noreturn]] void child_failed(const child_plan& p, int error) {
+  ssize_t w;
+  do {
+    w = ::write(p.report_fd, &error, sizeof error);
+  } while (w < 0 && errno == EINTR);
+  ::_exit(127);
+}
+
+[[noreturn]] void run_child(const child_plan& p) {
+  // This program's handlers are not the child's: a stop signal before the
+  // exec would otherwise end the caller's own servants from the child.
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig == SIGKILL || sig == SIGSTOP) continue;
+    struct sigaction sa {};
+    if (::sigaction(sig, nullptr, &sa) != 0) continue;
+    if (!(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_DFL) continue;
+    if (!(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_IGN && sig != SIGPIPE && sig != SIGCHLD) continue;
+    struct sigaction d {};
+    d.sa_handler = SIG_DFL;
+    sigemptyset(&d.sa_mask);
+    ::sigaction(sig, &d, nullptr);
+  }
+  // The started program ends when its caller ends, however the caller
+  // ends. A caller that ended before the request took hold is seen here:
+  // the child then has another parent, and goes at once.
+  if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) child_failed(p, errno);
+  if (::getppid() != p.caller) ::_exit(128 + SIGTERM);
+  if (p.output) {
+    const int fd = ::open(p.output, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(1, 2) < 0) child_failed(p, errno);
+  }
+  if (p.folder && ::chdir(p.folder) != 0) child_failed(p, errno);
+  if (p.keep_fd >= 0 && ::fcntl(p.keep_fd, F_SETFD, 0) != 0) child_failed(p, errno);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  ::execve(p.exe, p.argv, environ);
+  child_failed(p, errno);
+}
+
+// Starts `words` without a shell; the child's pid, or -1. Standard output
 // and errors go to `outputfile` and the child starts in `workdir` when
-// these are not empty.
-pid_t spawn(const std::vector<std::string>& words, const std::string& workdir = {},
-            const std::string& outputfile = {}) {
+// these are not empty; `keep_fd` stays open in the child.
+pid_t spawn(const std::vector<std::string>& words, const std::string& workdir, const std::string& outputfile,
+            int keep_fd) {
   if (words.empty()) return -1;
+  const std::string exe = program_file(words.front());
+  if (exe.empty()) return -1;
   std::vector<char*> argv;
   argv.reserve(words.size() + 1);
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  if (posix_spawn_file_actions_init(&actions) != 0) return -1;
-  bool ok = true;
-  if (!outputfile.empty()) {
-    ok = posix_spawn_file_actions_addopen(&actions, 1, outputfile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW,
-                                          0600) == 0 &&
-         posix_spawn_file_actions_adddup2(&actions, 1, 2) == 0;
+  int report[2];
+  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
+  child_plan plan;
+  plan.exe = exe.c_str();
+  plan.argv = argv.data();
+  plan.folder = workdir.empty() ? nullptr : workdir.c_str();
+  plan.output = outputfile.empty() ? nullptr : outputfile.c_str();
+  plan.keep_fd = keep_fd;
+  plan.caller = ::getpid();
+  plan.report_fd = report[1];
+  // Every signal waits from before the fork until the child is in the
+  // table, so that a stop meanwhile ends it too.
+  sigset_t all, old;
+  sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  const pid_t pid = ::fork();
+  if (pid == 0) run_child(plan);
+  if (pid > 0) note_started(pid);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  ::close(report[1]);
+  if (pid < 0) {
+    ::close(report[0]);
+    return -1;
   }
-  if (ok && !workdir.empty()) ok = posix_spawn_file_actions_addchdir_np(&actions, workdir.c_str()) == 0;
-  pid_t pid = -1;
-  if (ok && posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return ok ? pid : -1;
+  int error = 0;
+  ssize_t r;
+  do {
+    r = ::read(report[0], &error, sizeof error);
+  } while (r < 0 && errno == EINTR);
+  ::close(report[0]);
+  if (r > 0) {
+    int st = 0;
+    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+    }
+    forget_started(pid);
+    return -1;
+  }
+  return pid;
 }
 
 }  // namespace
@@ -92,14 +222,14 @@ void kxsleep(std::int32_t waitmilliseconds) {
 
 std::int32_t kxlaunchjob(std::string_view filename, std::string_view workdir, std::int32_t /*visibility*/,
                          std::int64_t& threadhandle, std::int64_t& processhandle) {
-  return kxlaunchjob(kxsplitcommand(rt::trim(filename)), workdir, "", threadhandle, processhandle);
+  return kxlaunchjob(kxsplitcommand(rt::trim(filename)), workdir, "", threadhandle, processhandle, -1);
 }
 
 std::int32_t kxlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::string_view outputfile,
-                         std::int64_t& threadhandle, std::int64_t& processhandle) {
+                         std::int64_t& threadhandle, std::int64_t& processhandle, int keep_fd) {
   threadhandle = 0;
   processhandle = 0;
-  pid_t pid = spawn(args, std::string(rt::trim(workdir)), std::string(rt::trim(outputfile)));
+  pid_t pid = spawn(args, std::string(rt::trim(workdir)), std::string(rt::trim(outputfile)), keep_fd);
   if (pid <= 0) return -1;
   processhandle = pid;
   return 0;
@@ -111,7 +241,7 @@ std::int32_t kxisjobdone(std::int64_t /*threadhandle*/, std::int64_t processhand
   if (processhandle <= 0) return -1;
   for (int attempt = 0; attempt < 2; ++attempt) {
     int status = 0;
-    pid_t r = waitpid(static_cast<pid_t>(processhandle), &status, WNOHANG);
+    pid_t r = reap_started(processhandle, status);
     if (r < 0) return -1;
     if (r > 0) {
       exitcode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
@@ -120,6 +250,52 @@ std::int32_t kxisjobdone(std::int64_t /*threadhandle*/, std::int64_t processhand
     if (attempt == 0 && waitms > 0) rt::clocks().sleep_ms(waitms);
   }
   return 0;
+}
+
+std::int64_t reap_started(std::int64_t pid, int& status) {
+  status = 0;
+  if (pid <= 0) return -1;
+  // The table forgets the child in the same breath as it is reaped: a stop
+  // between the two would signal a process id the system may give anew.
+  const rt::stops_held held;
+  pid_t r;
+  do {
+    r = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
+  } while (r < 0 && errno == EINTR);
+  if (r > 0 || (r < 0 && errno == ECHILD)) forget_started(static_cast<pid_t>(pid));
+  return r;
+}
+
+void end_started_programs() {
+  const int saved = errno;
+  bool any = false;
+  for (auto& s : started_slots)
+    if (const pid_t p = s.load(); p > 0) any = ::kill(p, SIGTERM) == 0 || any;
+  // About three seconds for them to go, then SIGKILL; every one is reaped.
+  for (int look = 0; any && look < 150; ++look) {
+    any = false;
+    for (auto& s : started_slots) {
+      const pid_t p = s.load();
+      if (p <= 0) continue;
+      int st = 0;
+      const pid_t r = ::waitpid(p, &st, WNOHANG);
+      if (r == 0) any = true;
+      else s.store(0);
+    }
+    if (!any) break;
+    const timespec step{0, 20000000};
+    ::nanosleep(&step, nullptr);
+  }
+  for (auto& s : started_slots) {
+    const pid_t p = s.load();
+    if (p <= 0) continue;
+    ::kill(p, SIGKILL);
+    int st = 0;
+    while (::waitpid(p, &st, 0) < 0 && errno == EINTR) {
+    }
+    s.store(0);
+  }
+  errno = saved;
 }
 
 void winexecwait(std::string_view, std::string_view, std::int32_t) {}
@@ -231,12 +407,16 @@ void ic_filename(std::string_view) {}
 }  // namespace kxjobs
 
 std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref /*errmes*/) {
-  pid_t pid = spawn(kxsplitcommand(rt::trim(thissystemcommand)));
+  pid_t pid = spawn(kxsplitcommand(rt::trim(thissystemcommand)), {}, {}, -1);
   if (pid <= 0) return -1;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  // Waited for without reaping (its id stays its own meanwhile), then
+  // reaped and out of the table at once.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0) {
     if (errno != EINTR) return -1;
   }
+  int status = 0;
+  if (kxjobs::reap_started(pid, status) != pid) return -1;
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

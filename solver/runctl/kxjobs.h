@@ -4,8 +4,10 @@
 // counts, and the operating system's caption.
 //
 // No command ever goes through a shell: a command line is split into words
-// (double quotes group words) and the program is started with posix_spawnp;
-// files and folders are handled with std::filesystem.
+// (double quotes group words) and the program is started by fork and exec,
+// the child asking the system for SIGTERM when its caller ends (and going at
+// once when the caller has already gone); files and folders are handled with
+// std::filesystem.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +38,20 @@ void kxsleep(std::int32_t waitmilliseconds);
 // through a link) before the program enters `workdir`, so a relative name
 // is taken from the caller's current folder. A relative program name is
 // looked up on PATH, or taken from `workdir` when it holds a "/".
+// `keep_fd` (not -1) stays open in the program (a lock it holds while it
+// runs); every other descriptor of the caller's that closes on exec closes.
 [[nodiscard]] std::int32_t kxlaunchjob(const std::vector<std::string>& args, std::string_view workdir,
                                        std::string_view outputfile, std::int64_t& threadhandle,
-                                       std::int64_t& processhandle);
+                                       std::int64_t& processhandle, int keep_fd = -1);
+
+// Every program started here is in a table until it is reaped: through
+// kxisjobdone or reap_started (waitpid without waiting, EINTR retried; its
+// result, the status in `status`), which take it out of the table as they
+// reap it.
+[[nodiscard]] std::int64_t reap_started(std::int64_t pid, int& status);
+// Ends every program of the table: SIGTERM, about three seconds, SIGKILL,
+// each reaped. Safe in a signal handler (the stop of a master).
+void end_started_programs();
 
 // kxisjobdone: 1 when the process started by kxlaunchjob has ended (its exit
 // code in `exitcode`), 0 while it runs (after waiting up to `waitms`), -1

@@ -1,10 +1,17 @@
 // Master and servants: starting, stopping, waiting and taking results back.
 #include "solver/sim/servants.h"
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -13,6 +20,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include <cstring>
 
 #include "solver/base/clock.h"
 #include "solver/base/farray.h"
@@ -91,10 +100,7 @@ bool poll_servant(std::size_t i) {
     return true;
   }
   int status = 0;
-  pid_t r;
-  do {
-    r = ::waitpid(static_cast<pid_t>(pid), &status, WNOHANG);
-  } while (r < 0 && errno == EINTR);
+  const std::int64_t r = kxjobs::reap_started(pid, status);
   if (r == 0) return false;
   s.reaped[i] = true;
   if (r < 0) {
@@ -201,9 +207,145 @@ double seconds_between(std::int64_t from, std::int64_t to) {
   return rate > 0 ? static_cast<double>(to - from) / static_cast<double>(rate) : 0.0;
 }
 
+// What a stop signal finds: the folders of this master's servants, or this
+// servant's own folder and its master. Fixed slots, since the handler may
+// not allocate or take a lock.
+constexpr std::size_t kFolderName = 4096;
+struct folder_slot {
+  std::atomic<bool> set{false};
+  char name[kFolderName] = {};
+};
+folder_slot master_folders[3];
+folder_slot servant_folder;
+std::atomic<pid_t> servant_master{0};
+
+void keep_name(folder_slot& slot, const std::string& name) {
+  if (name.empty() || name.size() >= kFolderName) return;
+  slot.set.store(false);
+  std::memcpy(slot.name, name.c_str(), name.size() + 1);
+  slot.set.store(true);
+}
+
+// Removes the regular files of folder DIR (links and sub-folders stay), as
+// kxdfld does; safe in a signal handler. Names removed while the folder is
+// read may hide others from the same read, so it reads again until a read
+// removes nothing.
+void empty_folder_now(const char* dir) {
+  const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  alignas(8) char buf[8192];
+  for (int round = 0; round < 100; ++round) {
+    bool removed = false;
+    if (::lseek(fd, 0, SEEK_SET) != 0) break;
+    for (;;) {
+      const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        const char* entry = buf + at;
+        unsigned short reclen = 0;
+        std::memcpy(&reclen, entry + 16, sizeof reclen);
+        const unsigned char type = static_cast<unsigned char>(entry[18]);
+        const char* name = entry + 19;
+        bool regular = type == DT_REG;
+        if (type == DT_UNKNOWN) {
+          struct stat st {};
+          regular = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular && ::unlinkat(fd, name, 0) == 0) removed = true;
+        if (reclen == 0) break;
+        at += reclen;
+      }
+    }
+    if (!removed) break;
+  }
+  ::close(fd);
+}
+
+// The stop of a run (SIGTERM, SIGINT, SIGHUP), before the files in flight
+// go. A master ends its servants (each reaped) and removes their folders'
+// files and the folders; a servant whose master is gone (ended by SIGKILL,
+// say: the system then sends this servant SIGTERM) removes its own
+// folder's files, which no master will. A servant whose master lives
+// leaves its folder to the master, whose report names its log.
+void on_stop(int) {
+  const int saved = errno;
+  kxjobs::end_started_programs();
+  for (auto& slot : master_folders) {
+    if (!slot.set.load()) continue;
+    empty_folder_now(slot.name);
+    ::rmdir(slot.name);
+  }
+  const pid_t master = servant_master.load();
+  if (master > 0 && servant_folder.set.load() && ::getppid() != master) empty_folder_now(servant_folder.name);
+  errno = saved;
+}
+
+void stop_signals_end_servants() {
+  static const bool registered = [] {
+    rt::stop_signals_call_first(on_stop);
+    return true;
+  }();
+  (void)registered;
+}
+
+// Folder DIR opened and locked for a servant (flock on the folder itself):
+// the descriptor, or -1 when the system does not lock folders there (the
+// guard is then missing, the run goes on). A lock held elsewhere (a servant
+// of an earlier run still at work in the folder) is waited for up to
+// servants::earlier_servant_wait_ms, then the run stops naming the folder.
+int lock_folder(std::string_view routine, const std::string& dir, rt::text_ref errmes) {
+  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const std::int64_t from = rt::clocks().count();
+  bool said = false;
+  for (;;) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno == EINTR) continue;
+    if (errno != EWOULDBLOCK) {
+      ::close(fd);
+      return -1;
+    }
+    if (seconds_between(from, rt::clocks().count()) * 1000.0 >= static_cast<double>(servants::earlier_servant_wait_ms)) {
+      ::close(fd);
+      out(" %% A servant of another run is still at work in the folder '" + dir + "'.");
+      out("    (Two runs of the same Command file in one folder at once?)");
+      model_stops::stop(routine, errmes, "E-Servant folder in use by another run: " + dir, termination::kError);
+    }
+    if (!said) out(" [Waiting for a servant of an earlier run in folder '" + dir + "' to end.]");
+    said = true;
+    rt::clocks().sleep_ms(servants::wait_poll_ms < 50 ? servants::wait_poll_ms : 50);
+  }
+}
+
 }  // namespace
 
 namespace servants {
+
+void wait_until_folder_free(std::int32_t k, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGPROG";
+  const std::size_t i = index_of(kRname, k, errmes);
+  const int fd = lock_folder(kRname, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
+  if (fd >= 0) ::close(fd);
+}
+
+void servant_ends_with_master(std::int32_t k, std::string_view dir) {
+  // Only a servant its master started (it asked for SIGTERM at its
+  // master's end) in a folder of the master's making (this user's, closed
+  // to others, named "...-ms<k>") ever empties its folder by itself: a
+  // servant started by hand on a folder of the user's leaves it alone.
+  int asked = 0;
+  if (::prctl(PR_GET_PDEATHSIG, &asked) != 0 || asked != SIGTERM) return;
+  const std::string folder = trimmed(dir);
+  const std::string ending = "-ms" + std::to_string(k);
+  struct stat st {};
+  if (folder.size() <= ending.size() || folder.compare(folder.size() - ending.size(), ending.size(), ending) != 0 ||
+      ::lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+    return;
+  keep_name(servant_folder, folder);
+  servant_master.store(::getppid());
+  stop_signals_end_servants();
+}
+
 
 void make_work_folder(std::int32_t k, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGPROG";
@@ -216,6 +358,11 @@ void make_work_folder(std::int32_t k, rt::text_ref errmes) {
     out("    (It must be a folder of yours, not a link, and closed to others.)");
     model_stops::stop(kRname, errmes, "E-Could not make servant folder " + dir, termination::kError);
   }
+  // A stop of the run from now on ends its servants and takes their files.
+  std::error_code ec;
+  keep_name(master_folders[i], fs::canonical(dir, ec).string());
+  stop_signals_end_servants();
+  wait_until_folder_free(k, errmes);
 }
 
 }  // namespace servants
@@ -251,7 +398,13 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
   s.reaped[i] = s.signalled[i] = false;
   s.started_count[i] = rt::clocks().count();
   std::int64_t thread = 0, process = 0;
-  if (kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()), thread, process) != 0) {
+  // The servant holds the folder's lock from before its start to its very
+  // end, however it ends: a later run waits for it (lock_folder).
+  const int lock = lock_folder(kRname, folder.string(), errmes);
+  const std::int32_t launched =
+      kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()), thread, process, lock);
+  if (lock >= 0) ::close(lock);
+  if (launched != 0) {
     out(" %% Could not start servant " + std::to_string(k) + ": '" + program + "'");
     out("    in folder '" + folder.string() + "'.");
     model_stops::stop(kRname, errmes, "E-Could not start servant " + std::to_string(k), termination::kError);

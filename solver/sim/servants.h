@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "solver/base/fixed_text.h"
 
@@ -46,6 +47,10 @@ inline std::string servant_program;
 
 // Milliseconds between two looks at the servants while the master waits.
 inline std::int64_t wait_poll_ms = 200;
+
+// How long a master waits for a servant of an earlier run still at work in
+// a servant folder (its master gone, it is ending) before it stops.
+inline std::int64_t earlier_servant_wait_ms = 10000;
 
 // The started servants (index 0..2): exit code once reaped (-1 while
 // running, never started or reaped elsewhere; 128 + the signal when a
@@ -63,8 +68,24 @@ inline State state;
 // this run's own: mode 0700, never through a link; an existing one must be
 // a real folder of this user closed to others. Only such a folder is ever
 // emptied (kxdfld). Stops the run (15500) naming the folder otherwise.
+// From then on a stop signal of the run (SIGTERM, SIGINT, SIGHUP) ends its
+// servants first (SIGTERM, about three seconds, SIGKILL) and removes the
+// files of their folders and the folders. A folder that a servant of an
+// earlier run still holds (its lock, below) is waited for first.
 void make_work_folder(std::int32_t k, rt::text_ref errmes);
 
+// A servant holds its folder's lock (flock on the folder) from before its
+// start to its end, however it ends. Waits up to earlier_servant_wait_ms
+// for servant k's folder to be free, then stops the run (15500, "E-Servant
+// folder in use by another run: <folder>"): a master never works in a
+// folder beside a servant of another run.
+void wait_until_folder_free(std::int32_t k, rt::text_ref errmes);
+
+// Servant side, at its start: a servant that its master started (the
+// system sends it SIGTERM when the master ends) in a folder of the master's
+// making ("...-ms<k>", this user's, closed to others) removes its folder's
+// files when a stop signal finds its master gone. Otherwise nothing.
+void servant_ends_with_master(std::int32_t k, std::string_view dir);
 }  // namespace servants
 
 // Starts servant k (1..3): this program with the one word "-servant<k>=<folder>"

@@ -18,6 +18,7 @@
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/mslave.h"
+#include "solver/sim/servants.h"
 #include "solver/base/run_control.h"
 
 namespace model_program {
@@ -271,6 +272,7 @@ void start_servant(std::int32_t k, std::string_view dir) {
   ms.isslave = true;
   termination_types::activate_error_handling("IsSlave");
   ms.thisslaveworkdir = dir;
+  servants::servant_ends_with_master(k, dir);
   mslave_methods::slaveshortnames(errmes.ref());
   auto in_dir = [&](std::string_view shortname, rt::text_ref full) {
     kxflfn(ms.thisslaveworkdir.trimmed(), rt::strip(shortname), full, errmes.ref());

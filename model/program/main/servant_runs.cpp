@@ -18,7 +18,9 @@
 //   servant, every pass and update         stops when the master says so
 //   servant, end of its solution           writes its output and ends
 #include <cmath>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "model/program/main/kxmain1.h"
 #include "model/program/main/main_internal.h"
@@ -36,13 +38,16 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
+#include "solver/lu/kept_analysis_file.h"
 #include "solver/lu/ngmnz.h"
+#include "solver/runstate/kxlu_choice.h"
 #include "solver/output/servant_files.h"
 #include "solver/output/shock_list.h"
 #include "solver/output/solution_top.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxclose.h"
+#include "solver/runctl/kxpath.h"
 #include "solver/runctl/mslave.h"
 #include "solver/runstate/cplog1.h"
 #include "solver/runstate/cplog4.h"
@@ -154,13 +159,27 @@ void main_program::start_servants() {
   auto& errmes = kxmain1::errmes;
   const auto& ms = mslave::state;
   stop_running_servants();
-  for (std::size_t k = 0; k < 3; ++k)
-    if (ms.dokmstslbyslave[k]) kxdfld(ms.slaveworkdir[k].trimmed(), errmes.ref());
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (!ms.dokmstslbyslave[k]) continue;
+    servants::wait_until_folder_free(static_cast<std::int32_t>(k + 1), errmes.ref());
+    kxdfld(ms.slaveworkdir[k].trimmed(), errmes.ref());
+  }
   ngwfsl("ng", kxbas1_variables::state.cmdfil.trimmed(), ngun1.swkun, ngun1.sbtun, nglg1.sbtop, ngslc1.slcop,
          ngslc1.slcun, ngrun1::slcfil.trimmed(), nglg1.iwkop, ngun1.iwkun, nglg1.ensop, ngun1.ensun, nglg1.pnsop,
          ngun1.pnsun, ngun1.pwkun, ngun1.axsun, ngun1.axtun, ngrun1::ksint, ngrun1::ksinta, l_.sidone, l_.silen,
          l_.sitot, ngpf1.uma28, l_.opcf.use48 != 0, ngpf1.rupiv, l_.lhsnz1, ngmnz::mmnz, ngmnz::mmnz1, ngmnz::mmnz2,
          cplog1.cpdoac, psimmod1::dopostsimpass1, errmes.ref());
+  // The kept analysis of this first solve: each servant starts its later
+  // passes from the first step's pivots, as this master does for its own
+  // later solutions, and never analyses afresh where the master would not.
+  for (std::size_t k = 0; k < 3; ++k) {
+    if (!ms.dokmstslbyslave[k] || !ngsim_kx::usekxlu || !l_.kept.pattern.valid()) continue;
+    rt::ftext<512> name;
+    kxflfn(ms.slaveworkdir[k].trimmed(), "servant-kept.ms0", name.ref(), errmes.ref());
+    if (!ma48mod::write_kept_analysis(l_.kept, std::string(name.trimmed())))
+      stop("E-Could not write the kept analysis for servant " + num(static_cast<std::int32_t>(k + 1)),
+           termination::kError);
+  }
   for (std::int32_t k = 1; k <= 3; ++k)
     if (ms.dokmstslbyslave[static_cast<std::size_t>(k - 1)]) ngstsl(k, ngdebg::debg(179), errmes.ref());
 }
@@ -209,6 +228,14 @@ void main_program::servant_reads_job_rest() {
   servant_job& job = l_.servant_job_read;
   ngrjsl("rest", job, errmes.ref());
   take_servant_fractions();
+  // The master's kept analysis of its first solve, where it handed one.
+  rt::ftext<512> kept;
+  kxflfn(mslave::state.thisslaveworkdir.trimmed(), "servant-kept.ms0", kept.ref(), errmes.ref());
+  std::error_code ec;
+  if (ngsim_kx::usekxlu && std::filesystem::exists(std::string(kept.trimmed()), ec)) {
+    const std::string why = ma48mod::read_kept_analysis(std::string(kept.trimmed()), l_.kept);
+    if (!why.empty()) stop("E-Damaged kept analysis " + std::string(kept.trimmed()) + ": it " + why, termination::kError);
+  }
   l_.master_mmnz = job.mmnz;
   l_.master_mmnz1 = job.mmnz1;
   l_.master_mmnz2 = job.mmnz2;

@@ -70,8 +70,22 @@
 //                                   [--no-checks] [--sizes tiny,R/C/A,...]
 //                                   [--data DIR] [--before PROGRAM] [--by-blocks]
 //                                   [--tolerance REL] [--runs N]
+//                                   [--servants 1,2 [--cmf NAME] [--goal RATIO] [--program PROGRAM]]
 //   voskuv7_dv_simulation_benchmark --log FILE   (the table of a log kept)
+//
+// With --servants the Command file (gragg.cmf, or --cmf) runs without
+// servants and with each count given ("-serv1", "-serv2" on the command
+// line), by turns (--runs N times over), and nothing else: each run's
+// wall, CPU (the servants' included) and the sum of its processes' peak
+// memory, the phases of the master's and of each servant's passes (their
+// folders kept with "-deb=124"), the means and the ratio of the wall
+// without over the wall with servants against --goal (1.5); then every
+// file each count's run writes against the run without, byte for byte in
+// one folder, the time stamps and the servants word masked. --program runs
+// another build's voskuv7-dv so (the figures before a change).
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -87,6 +101,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gui/data/dvaccsum.h"
@@ -821,6 +836,207 @@ void compare_written_files(checker& c, const fs::path& dir, const std::string& c
              std::to_string(names.size()) + " files, " + std::to_string(differ) + " differ");
 }
 
+// ---- servants ----------------------------------------------------------------
+
+// A run of the program and every process below it (a master and its
+// servants): wall and CPU (user and system, the servants' included: the
+// master reaps them) and the peak resident memory of each process, read
+// every 10 ms; their sum and the largest.
+struct tree_run {
+  int exit_code = -1;
+  double wall = 0, cpu = 0, peak_sum_mb = 0, peak_largest_mb = 0;
+  std::string log;
+};
+
+void high_water_of_tree(pid_t pid, std::map<pid_t, long>& marks) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) marks[pid] = std::max(marks[pid], std::atol(line.c_str() + 6));
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  for (long child = 0; children >> child;) high_water_of_tree(static_cast<pid_t>(child), marks);
+}
+
+tree_run run_tree(const fs::path& dir, const std::string& cmf, const std::vector<std::string>& extra) {
+  const std::string stem = sy::runs::stem_of(cmf);
+  std::vector<std::string> args{"-cmf", cmf, "-los", stem + ".log"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  tree_run r;
+  const auto t0 = std::chrono::steady_clock::now();
+  const pid_t pid = kx_testing::start_program((dir / "voskuv7-dv").string(), args, dir);
+  if (pid < 0) return r;
+  std::map<pid_t, long> marks;
+  int status = 0;
+  for (;;) {
+    high_water_of_tree(pid, marks);
+    struct rusage usage {};
+    const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid) {
+      r.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+              1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+      break;
+    }
+    if (done < 0) return r;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  r.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  for (const auto& [p, kb] : marks) {
+    r.peak_sum_mb += static_cast<double>(kb) / 1024.0;
+    r.peak_largest_mb = std::max(r.peak_largest_mb, static_cast<double>(kb) / 1024.0);
+  }
+  r.log = slurp(dir / (stem + ".log"));
+  return r;
+}
+
+// The CPU of every phase of a process's passes, summed over its passes:
+// where its time went.
+void print_phase_sums(const char* who, const std::vector<pass_figures>& passes, const std::string& whole) {
+  double f = 0, e = 0, both = 0, org = 0, an = 0, fa = 0, so = 0, bs = 0, up = 0, st = 0;
+  const auto add = [](double& sum, const figure& x) { sum += x.seen() ? x.cpu : 0.0; };
+  for (const pass_figures& p : passes) {
+    add(f, p.formulas);
+    add(e, p.equations);
+    add(both, p.both);
+    add(org, p.organising);
+    add(an, p.analysis);
+    add(fa, p.factorisation);
+    add(bs, p.backsolve);
+    add(up, p.update);
+    add(st, p.step);
+    if (p.simulation.seen()) so += std::max(0.0, p.simulation.cpu - (p.decomposition.seen() ? p.decomposition.cpu : 0.0));
+  }
+  std::printf("  %-10s %3zu passes, CPU s: formulas %.2f, submatrices %.2f (with formulas %.2f), organising %.2f, "
+              "analysis %.2f, factorisation %.2f, solve %.2f, backsolve %.2f, update %.2f; steps %.2f%s\n",
+              who, passes.size(), f, e, both, org, an, fa, so, bs, up, st, whole.c_str());
+}
+
+// The line of `log` that holds `text` (trimmed), or "".
+std::string line_with(const std::string& log, const std::string& text) {
+  for (const std::string& line : lines_of(log))
+    if (line.find(text) != std::string::npos) return line.substr(std::min(line.find_first_not_of(' '), line.size()));
+  return {};
+}
+
+// `bytes` with the run's time stamps and the command line's servants word
+// (which the Solution file records) masked.
+std::string masked_for_servants(std::string bytes) {
+  bytes = masked_time_stamps(bytes);
+  for (const char* word : {" -serv1", " -serv2"})
+    for (auto at = bytes.find(word); at != std::string::npos; at = bytes.find(word, at))
+      bytes.replace(at, std::string(word).size(), std::string(std::string(word).size(), ' '));
+  return bytes;
+}
+
+// The Command file `cmf` run without servants and with each count of
+// `counts`, by turns (`turns` times over), on one thread each
+// (OMP_NUM_THREADS as the caller set it); each run's wall, CPU and the
+// sum of its processes' peaks, the phases of the master's and of each
+// servant's passes (the servants' folders kept with "-deb=124" to read
+// their logs), the mean over the turns and the ratio against `goal`; then
+// each count's every file against the run without, byte for byte.
+void servants_turns(checker& c, const fs::path& dir, const std::string& cmf, const std::vector<int>& counts,
+                    int turns, double goal) {
+  const std::string stem = sy::runs::stem_of(cmf);
+  std::map<int, std::vector<tree_run>> runs;  // 0: without servants
+  std::vector<int> order{0};
+  order.insert(order.end(), counts.begin(), counts.end());
+  for (int turn = 1; turn <= turns; ++turn) {
+    for (const int n : order) {
+      std::vector<std::string> extra;
+      if (n > 0) extra = {"-serv" + std::to_string(n), "-deb=124"};
+      const tree_run r = run_tree(dir, cmf, extra);
+      runs[n].push_back(r);
+      std::printf("  turn %d, %s: exit %d, %.1f s wall, %.2f s CPU, peak %.0f MB (the sum of its processes'; "
+                  "largest %.0f MB)\n",
+                  turn, n == 0 ? "no servants" : ("servants = " + std::to_string(n)).c_str(), r.exit_code, r.wall,
+                  r.cpu, r.peak_sum_mb, r.peak_largest_mb);
+      if (r.exit_code != 0) c.report(false, cmf + (n ? " -serv" + std::to_string(n) : ""), "exit " + std::to_string(r.exit_code));
+      if (turn != turns) continue;
+      const auto passes = read_passes(lines_of(r.log));
+      const std::string first = line_with(r.log, "Elapsed time to do up to first solve");
+      print_phase_sums(n == 0 ? "the run" : "master", passes, first.empty() ? "" : "; " + first);
+      if (n == 0) continue;
+      for (int k = 1; k <= 3; ++k) {
+        const fs::path log = dir / (stem + "-ms" + std::to_string(k)) / "servant-log.ms0";
+        const std::string took = line_with(r.log, "[Elapsed time for servant doing multi-step calculation " + std::to_string(k));
+        if (!fs::exists(log) || took.empty()) continue;
+        const std::string text = slurp(log);
+        const auto sp = read_passes(lines_of(text));
+        const std::string who = "servant " + std::to_string(k);
+        print_phase_sums(who.c_str(), sp, "; " + took);
+        print_passes(sp);
+        print_reanalysis(sp);
+      }
+      const std::string waited = line_with(r.log, "[Master waited");
+      if (!waited.empty()) std::printf("  %s\n", waited.c_str());
+    }
+  }
+  const auto mean = [](const std::vector<tree_run>& v, double tree_run::*m) {
+    double s = 0;
+    for (const auto& r : v) s += r.*m;
+    return v.empty() ? 0.0 : s / static_cast<double>(v.size());
+  };
+  const double plain = mean(runs[0], &tree_run::wall);
+  std::printf("  over %d turn(s): no servants %.1f s wall, %.2f s CPU, peak %.0f MB\n", turns, plain,
+              mean(runs[0], &tree_run::cpu), mean(runs[0], &tree_run::peak_sum_mb));
+  for (const int n : counts) {
+    const double w = mean(runs[n], &tree_run::wall);
+    std::printf("  over %d turn(s): servants = %d %.1f s wall, %.2f s CPU, peak %.0f MB (sum of the processes'); "
+                "%.2fx the wall without (goal %.2fx: %s)\n",
+                turns, n, w, mean(runs[n], &tree_run::cpu), mean(runs[n], &tree_run::peak_sum_mb), w > 0 ? plain / w : 0.0,
+                goal, w > 0 && plain / w >= goal ? "met" : "not met");
+  }
+
+  // Every file, in one folder so that the names the files record are the
+  // same: the run without servants, then with each count.
+  const fs::path work = dir / "same-files";
+  std::map<int, std::map<std::string, std::string>> written;
+  fs::remove_all(work);
+  fs::create_directories(work);
+  for (const std::string& name : {std::string("voskuv7-dv.axs"), std::string("voskuv7-dv.axt"), std::string("basedata.har"),
+                                  std::string("voskuv7-dv"), cmf})
+    if (fs::exists(dir / name)) fs::copy_file(dir / name, work / name);
+  std::set<std::string> inputs;
+  for (const auto& e : fs::directory_iterator(work)) inputs.insert(e.path().filename().string());
+  for (const int n : order) {
+    const tree_run r = run_tree(work, cmf, n ? std::vector<std::string>{"-serv" + std::to_string(n)} : std::vector<std::string>{});
+    for (const auto& e : fs::directory_iterator(work)) {
+      const std::string name = e.path().filename().string();
+      if (inputs.count(name) != 0) continue;
+      if (e.is_regular_file() && name != stem + ".log" && name != stem + ".rpt" && name != "terminal.out")
+        written[n][name] = slurp(e.path());
+      fs::remove_all(e.path());
+    }
+    if (r.exit_code != 0) c.report(false, "the run in " + work.string(), "exit " + std::to_string(r.exit_code));
+  }
+  fs::remove_all(work);
+  for (const int n : counts) {
+    std::size_t differ = 0;
+    std::printf("  every file written with servants = %d against the run without (time stamps and the servants "
+                "word masked):\n", n);
+    std::set<std::string> names;
+    for (const int m : {0, n})
+      for (const auto& [name, bytes] : written[m]) names.insert(name);
+    for (const std::string& name : names) {
+      const auto a = written[0].find(name), b = written[n].find(name);
+      std::string verdict;
+      if (a == written[0].end() || b == written[n].end()) {
+        verdict = a == written[0].end() ? "written with servants only" : "written without servants only";
+      } else if (a->second == b->second) {
+        verdict = "the same bytes (" + std::to_string(a->second.size()) + ")";
+      } else if (masked_for_servants(a->second) == masked_for_servants(b->second)) {
+        verdict = "the same bytes but for the masked ones (" + std::to_string(a->second.size()) + ")";
+      } else {
+        verdict = "DIFFERENT (" + std::to_string(a->second.size()) + " and " + std::to_string(b->second.size()) + " bytes)";
+      }
+      differ += verdict.rfind("the same", 0) != 0;
+      std::printf("    %-28s %s\n", name.c_str(), verdict.c_str());
+    }
+    c.report(differ == 0 && !names.empty(), "every file with servants = " + std::to_string(n) + " the same",
+             std::to_string(names.size()) + " files, " + std::to_string(differ) + " differ");
+  }
+}
+
 void run_lu_benchmark(const fs::path& dir, const fs::path& mtx) {
 #ifdef KX_LU_BENCHMARK
   std::vector<std::string> args;
@@ -848,6 +1064,10 @@ int main(int argc, char** argv) {
   double tolerance = 0;
   int turns = 1;
   fs::path data, before;
+  std::vector<int> servant_counts;
+  std::string servants_cmf = "gragg.cmf";
+  double goal = 1.5;
+  fs::path servants_program = KX_VOSKUV7_DV;
   for (int k = 1; k < argc; ++k) {
     const std::string a = argv[k];
     if (a == "--large") {
@@ -874,6 +1094,16 @@ int main(int argc, char** argv) {
       tolerance = std::stod(argv[++k]);
     } else if (a == "--runs" && k + 1 < argc) {
       turns = std::max(1, std::atoi(argv[++k]));
+    } else if (a == "--servants" && k + 1 < argc) {
+      std::istringstream in(argv[++k]);
+      for (std::string n; std::getline(in, n, ',');)
+        if (n == "1" || n == "2") servant_counts.push_back(std::stoi(n));
+    } else if (a == "--program" && k + 1 < argc) {
+      servants_program = fs::absolute(argv[++k]);
+    } else if (a == "--cmf" && k + 1 < argc) {
+      servants_cmf = argv[++k];
+    } else if (a == "--goal" && k + 1 < argc) {
+      goal = std::stod(argv[++k]);
     } else if (a == "--seed" && k + 1 < argc) {
       seed = argv[++k];
     } else if (a == "--sizes" && k + 1 < argc) {
@@ -884,6 +1114,7 @@ int main(int argc, char** argv) {
       std::cerr << "usage: voskuv7_dv_simulation_benchmark [--large] [--lu] [--keep] [--seed N] [--no-checks]\n"
                    "                                       [--sizes tiny,R/C/A,...] [--data DIR] [--before PROGRAM]\n"
                    "                                       [--by-blocks] [--tolerance REL] [--runs N]\n"
+                   "                                       [--servants 1,2 [--cmf NAME] [--goal RATIO] [--program PROGRAM]]\n"
                    "       voskuv7_dv_simulation_benchmark --log FILE\n";
       return 2;
     }
@@ -935,6 +1166,13 @@ int main(int argc, char** argv) {
     fs::copy_file(KX_VOSKUV7_DV, dir / "voskuv7-dv", fs::copy_options::overwrite_existing);
     if (!fs::exists(dir / "gragg.cmf")) {
       c.report(false, "gragg.cmf", "the generator wrote none");
+      continue;
+    }
+    if (!servant_counts.empty()) {
+      // Another build's program in its place (the figures before a change).
+      fs::copy_file(servants_program, dir / "voskuv7-dv", fs::copy_options::overwrite_existing);
+      servants_turns(c, dir, servants_cmf, servant_counts, turns, goal);
+      std::fflush(stdout);
       continue;
     }
     const std::string cmf = timing_command_file(dir, by_blocks);

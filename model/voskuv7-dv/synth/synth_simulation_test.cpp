@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "cmake/test_servant_files.h"
 #include "gui/data/har_test_support.h"
 #include "gui/data/hardata.h"
 #include "gui/data/kxheader.h"
@@ -99,6 +100,43 @@ class Voskuv7DvSimulation : public testing::Test {
   fs::path dir_;
   std::string log_, report_;
 };
+
+// Every file a Gragg 2-4-6 run with one or two servants writes holds the
+// bytes of the run without, at 10/10/10 (where a servant that analysed its
+// own later passes afresh, rather than starting from the master's first
+// step's pivots as the master does, made the Solution file's accuracy
+// summary differ). Both runs are in one folder on one Command file
+// ("-serv1", "-serv2" on the command line); the time stamps and the
+// command line's servants word, which the Solution file records, are
+// masked; the log and the report hold times.
+TEST_F(Voskuv7DvSimulation, EveryFileOfAGraggRunWithServantsIsTheRunsWithout) {
+  sy::write_simulation(dir_.string(), sy::sizes{10, 10, 10}, 1, harvested(), {}, KX_VOSKUV7_DV);
+  if (!fs::exists(dir_ / "voskuv7-dv")) fs::copy_file(KX_VOSKUV7_DV, dir_ / "voskuv7-dv");
+  std::set<std::string> inputs;
+  for (const auto& e : fs::directory_iterator(dir_)) inputs.insert(e.path().filename().string());
+  const auto run_taking = [&](const std::vector<std::string>& extra) {
+    std::vector<std::string> args{"-cmf", "gragg.cmf", "-los", "gragg.log"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const int code = kx_testing::run_program((dir_ / "voskuv7-dv").string(), args, dir_);
+    EXPECT_EQ(code, 0) << slurp(dir_ / "gragg.log");
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (inputs.count(name) != 0) continue;
+      if (e.is_regular_file() && name != "gragg.log" && name != "gragg.rpt" && name != "terminal.out")
+        files[name] = slurp(e.path());
+      fs::remove_all(e.path());
+    }
+    return files;
+  };
+  const auto plain = run_taking({});
+  ASSERT_TRUE(plain.count("gragg.sl4"));
+  for (const char* servants : {"-serv1", "-serv2"}) {
+    SCOPED_TRACE(servants);
+    const auto with = run_taking({servants});
+    kx_servant_files::expect_same_files(plain, with);
+  }
+}
 
 // The part of a log before the first backsolve: the first pass's formulas
 // and submatrices.

@@ -110,7 +110,7 @@ struct ByBlocks {
     for (i32 k = 1; k <= ne; ++k) ngmnz::eqcoef(k) = t.val[k - 1];
     std::vector<float> w(static_cast<std::size_t>(m));
     std::vector<i32> iwb(static_cast<std::size_t>(2 * m + 2 * n));
-    ma48bg(m, n, ne, job, &ngmnz::eqcol(1), keep.data(), cntl, icntl, w.data(), iwb.data(), info, rinfo, 400,
+    ma48bg(m, n, ne, job, ngmnz::step(), keep.data(), cntl, icntl, w.data(), iwb.data(), info, rinfo, 400,
            &ngdebg::debg(1), errmes);
   }
   std::vector<float> solve(const float* A, const i32* IRN, i32 LA, const std::vector<float>& b, i32 job) {
@@ -327,7 +327,7 @@ TEST_F(ChangedKernels, SmallCasesAndStops) {
   for (i32 k = 1; k <= tri.ne(); ++k) ngmnz::eqcoef(k) = tri.val[k - 1];
   std::vector<float> w(4);
   std::vector<i32> iwb(16);
-  ma48bg(4, 4, tri.ne(), job, &ngmnz::eqcol(1), s.keep.data(), s.cntl, s.icntl, w.data(), iwb.data(), s.info,
+  ma48bg(4, 4, tri.ne(), job, ngmnz::step(), s.keep.data(), s.cntl, s.icntl, w.data(), iwb.data(), s.info,
          s.rinfo, 400, &ngdebg::debg(1), s.errmes);
   EXPECT_EQ(job, 1);
   EXPECT_EQ(s.info[0], 0);
@@ -351,7 +351,7 @@ TEST_F(ChangedKernels, SmallCasesAndStops) {
   std::vector<i32> giw(static_cast<std::size_t>(4 * t.n));
   job = 81;
   run.clear();
-  ma48bg(t.m, t.n, t.ne(), job, &ngmnz::eqcol(1), g.keep.data(), g.cntl, g.icntl, gw.data(), giw.data(), g.info,
+  ma48bg(t.m, t.n, t.ne(), job, ngmnz::step(), g.keep.data(), g.cntl, g.icntl, gw.data(), giw.data(), g.info,
          g.rinfo, 400, &ngdebg::debg(1), g.errmes);
   EXPECT_EQ(g.info[0], -7);
   EXPECT_THAT(run.out(), HasSubstr("Since JOB=1, will redo LU from scratch rather than increasing MMNZ."));

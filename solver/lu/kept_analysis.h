@@ -11,7 +11,7 @@
 //   ma48mod::kept_analysis kept;
 //   ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
 //                        ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
-//   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
+//   ma48bg(n, n, ne, job, ngmnz::step(), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
 #pragma once
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
@@ -199,51 +200,138 @@ enum class pattern_form : std::uint8_t {
   map_by_columns,
 };
 
+// The lists of the pattern handed in, as an analysis takes them out of the
+// kept pattern (`kept_pattern::take_input`) or makes them afresh, and hands
+// them back to keep (`kept_pattern::keep_analysed`): its rows (none where
+// they are checked against their digest, `rows_by_digest`), its columns as
+// a copy or, by columns, by their starts.
+struct pattern_input {
+  std::vector<std::int32_t> irn, jcn, starts;
+  bool by_columns = false;
+  bool rows_by_digest = false;
+};
+
+// Whether a pattern is kept, and whether the next analysis may try its
+// choices: one state, since a pattern forgotten (or taken out to be
+// analysed again) has nothing to try.
+enum class kept_state : std::uint8_t {
+  none,    // nothing kept: the next analysis is made afresh
+  to_try,  // kept by a successful analysis, whose choices the next may try
+  // Kept, but the next analysis is made afresh: a step whose Command file
+  // forbids reuse ("NRP = yes ;"). The pattern still spares the analysis a
+  // copy of the pattern handed in where it is the kept one, and the
+  // factorisation that follows reads the analysis it made.
+  not_tried,
+};
+
+struct kept_analysis;
+
 // What a successful analysis kept of its pattern: the pattern handed in
-// (its rows in the form `form` says, its columns by their starts or as a
+// (its rows in the form `form()` says, its columns by their starts or as a
 // copy), the choice of every block and what it left in the arrays (the
 // final pattern, the map, the keep array, its INFO, RINFO and statistics).
-struct kept_pattern {
-  bool valid = false;
-  bool changed = false;
-  std::int32_t m = 0, n = 0, ne = 0;
-  std::vector<std::int32_t> irn, jcn;  // the pattern as handed in (jcn empty when by columns)
-  // The digest of its rows as handed in (`words_digest`), against which a
-  // caller's word that a pass's entries are in the kept pattern is held.
-  std::uint64_t rows_digest = 0;
-  bool by_columns = false;    // that pattern by columns, rows rising in each
-  std::vector<std::int32_t> starts;    // and then where each column starts in it (its column indices)
-  std::vector<std::int32_t> match;     // a row matched with each column of it (found when first wanted)
+// The lists that the form decides are its own: they change only by its
+// members, each of which leaves a form that holds (`form_holds`), and
+// every other reader has them read-only. The blocks' choices, INFO, RINFO
+// and the statistics are the same in every form and stay open.
+class kept_pattern {
+ public:
+  // The choice of every block and what the analysis reported: the same in
+  // every form.
   std::map<std::int32_t, block_choice> blocks;
-  std::vector<std::int32_t> out_irn, out_jcn, out_keep;
-  // How the rows handed in (irn), the final pattern (out_irn) and the map
-  // (out_jcn) are held, one form at a time (`pattern_form`), each with the
-  // lists it needs and the others empty (`form_holds`).
-  pattern_form form = pattern_form::copies;
-  std::vector<std::uint8_t> side;
-  std::vector<std::int32_t> diag_at, off_at;
   std::int32_t info[12] = {};
   float rinfo = 0.0f;
   ngma48a1_t st1;
   ngma48a2_t st2;
   std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
+
+  // Whether the analysis was made on the step's arrays (by the changed
+  // kernels, `analysis_arrays::step`) or on the caller's own: part of what
+  // the pattern is, compared as its order and count are, not a state.
+  bool changed() const { return changed_; }
+  std::int32_t m() const { return m_; }
+  std::int32_t n() const { return n_; }
+  std::int32_t ne() const { return ne_; }
+  // The digest of its rows as handed in (`words_digest`), against which a
+  // caller's word that a pass's entries are in the kept pattern is held.
+  std::uint64_t rows_digest() const { return rows_digest_; }
+  kept_state state() const { return state_; }
+  bool valid() const { return state_ != kept_state::none; }
+  // A kept pattern the next analysis is not to try ("NRP = yes ;").
+  void forbid_reuse() {
+    if (state_ == kept_state::to_try) state_ = kept_state::not_tried;
+  }
+  // How the rows handed in, the final pattern and the map are held.
+  pattern_form form() const { return form_; }
+  // Whether the pattern handed in ran by columns, rows rising in each (its
+  // columns then kept by their starts alone).
+  bool by_columns() const { return by_columns_; }
+  // The lists as held (empty where the form keeps none).
+  const std::vector<std::int32_t>& rows() const { return irn_; }
+  const std::vector<std::int32_t>& columns() const { return jcn_; }
+  const std::vector<std::int32_t>& column_starts() const { return starts_; }
+  const std::vector<std::int32_t>& final_rows() const { return out_irn_; }
+  const std::vector<std::int32_t>& final_map() const { return out_jcn_; }
+  const std::vector<std::int32_t>& keep() const { return out_keep_; }
+  // The final pattern lent to a trial on the kept pivots, which shifts each
+  // block's rows to the block's own numbering and puts them back before it
+  // returns (the one writer through it; it changes no form).
+  std::int32_t* lend_final_rows() { return out_irn_.data(); }
   // Whether the map puts the NE entries on every place of the permuted
   // structure once (so the trial's values need no clearing first), learnt
   // with the map by the analysis that keeps it; none until learnt.
-  std::optional<bool> map_fills;
+  std::optional<bool> map_fills() const { return map_fills_; }
+  void learn_map_fills(bool fills) {
+    if (!map_fills_) map_fills_ = fills;
+  }
+  // A row matched with each column of a pattern by columns, found when
+  // first wanted.
+  const std::vector<std::int32_t>& matching() const;
+
+  // The form changes (ma48a_clean.cpp).
+  // Takes the pattern handed in out of the kept one, which it is, for an
+  // analysis of it (the kept pattern is then no longer valid): with
+  // ROWS_IN_ARRAYS the rows a pass put back in the arrays IRN(1:NE), which
+  // are checked against their digest where the pattern ran by columns.
+  pattern_input take_input(bool rows_in_arrays, const std::int32_t* irn);
+  // Keeps the pattern handed in and what a successful analysis left: its
+  // keep array KEEP(1:KEEPLEN), the final pattern PROW(1:NZPERM) and the map
+  // MAP(1:NE), in the form that needs the least (`pattern_form`). False
+  // where the rows were to follow from the output and do not (nothing is
+  // then to be kept).
+  bool keep_analysed(bool on_step, std::int32_t rows, std::int32_t cols, std::int32_t entries, pattern_input&& in,
+                     std::uint64_t digest, const std::int32_t* keep, std::int64_t keeplen, std::int32_t nzperm,
+                     const std::int32_t* prow, const std::int32_t* map);
+  // The final pattern PROW(1:NE) and the map MAP(1:NE) of a map kept by
+  // columns.
+  void make_final_pattern(std::int32_t* __restrict prow, std::int32_t* __restrict map) const;
+  // Leaves the map kept by columns: the final pattern and map kept as
+  // copies of IRN(1:NE) and JCN(1:NE) (where COPY), and the pattern handed
+  // in put back there.
+  void unmake_final_pattern(std::int32_t* irn, std::int32_t* jcn, bool copy);
+  // After a kept pass that left the final pattern and map in PROW and MAP
+  // and as copies here, keeps them by columns again where they follow.
+  void keep_map_by_columns_again(const std::int32_t* prow, const std::int32_t* map);
+  // Renumbers the rows of the final pattern and the row permutation by TO
+  // (row place P to TO(P)), the rows handed in read from the final pattern
+  // before it and left to it again after where they still follow.
+  void renumber_rows(const std::vector<std::int32_t>& to);
+  // The room the keep array reports (its entries beyond the row and column
+  // permutations, 1-based AT), which no form depends on.
+  void set_reported_room(std::int64_t at, std::int32_t value);
 
   // The rows and columns handed in, read in the form they are held: the
   // one place that branches on it.
   // Whether entries FROM to TO (0-based, exclusive) have the rows
   // ROWS(0:TO-FROM).
   bool same_rows(std::int32_t from, std::int32_t to, const std::int32_t* rows) const {
-    if (form != pattern_form::rows_by_map) return std::equal(irn.begin() + from, irn.begin() + to, rows);
-    const std::int32_t* place = out_keep.data();
-    const std::int32_t* map = out_jcn.data();
-    const std::int32_t* prow = out_irn.data();
+    if (form_ != pattern_form::rows_by_map) return std::equal(irn_.begin() + from, irn_.begin() + to, rows);
+    const std::int32_t* place = out_keep_.data();
+    const std::int32_t* map = out_jcn_.data();
+    const std::int32_t* prow = out_irn_.data();
     for (std::int32_t k = from; k < to; ++k) {
       const std::int32_t i = rows[k - from];
-      if (i < 1 || i > m || place[i - 1] != prow[map[k] - 1]) return false;
+      if (i < 1 || i > m_ || place[i - 1] != prow[map[k] - 1]) return false;
     }
     return true;
   }
@@ -251,10 +339,10 @@ struct kept_pattern {
   // keeps only its column starts (its column indices follow from them), any
   // other its own copy.
   bool same_columns(const std::int32_t* cols) const {
-    if (!by_columns) return std::equal(jcn.begin(), jcn.end(), cols);
-    for (std::size_t j = 1; j < starts.size(); ++j) {
+    if (!by_columns_) return std::equal(jcn_.begin(), jcn_.end(), cols);
+    for (std::size_t j = 1; j < starts_.size(); ++j) {
       const auto col = static_cast<std::int32_t>(j);
-      for (std::int32_t k = starts[j - 1]; k < starts[j]; ++k)
+      for (std::int32_t k = starts_[j - 1]; k < starts_[j]; ++k)
         if (cols[k] != col) return false;
     }
     return true;
@@ -267,15 +355,15 @@ struct kept_pattern {
     const std::int32_t* map = nullptr;
     std::vector<std::int32_t> row_at;  // the row whose place is P
     explicit row_reader(const kept_pattern& p) {
-      if (p.form != pattern_form::rows_by_map) {
-        irn = p.irn.data();
+      if (p.form_ != pattern_form::rows_by_map) {
+        irn = p.irn_.data();
         return;
       }
-      prow = p.out_irn.data();
-      map = p.out_jcn.data();
-      row_at.assign(static_cast<std::size_t>(p.m) + 1, 0);
-      for (std::int32_t i = 1; i <= p.m; ++i)
-        row_at[static_cast<std::size_t>(p.out_keep[static_cast<std::size_t>(i - 1)])] = i;
+      prow = p.out_irn_.data();
+      map = p.out_jcn_.data();
+      row_at.assign(static_cast<std::size_t>(p.m_) + 1, 0);
+      for (std::int32_t i = 1; i <= p.m_; ++i)
+        row_at[static_cast<std::size_t>(p.out_keep_[static_cast<std::size_t>(i - 1)])] = i;
     }
     std::int32_t operator[](std::int32_t k) const {
       return irn != nullptr ? irn[k] : row_at[static_cast<std::size_t>(prow[map[k] - 1])];
@@ -283,32 +371,62 @@ struct kept_pattern {
   };
   // The rows as a copy.
   std::vector<std::int32_t> rows_copy() const {
-    if (form != pattern_form::rows_by_map) return irn;
+    if (form_ != pattern_form::rows_by_map) return irn_;
     const row_reader read(*this);
-    std::vector<std::int32_t> rows(static_cast<std::size_t>(ne));
-    for (std::int32_t k = 0; k < ne; ++k) rows[static_cast<std::size_t>(k)] = read[k];
+    std::vector<std::int32_t> rows(static_cast<std::size_t>(ne_));
+    for (std::int32_t k = 0; k < ne_; ++k) rows[static_cast<std::size_t>(k)] = read[k];
     return rows;
   }
 
-  // Whether the lists hold what `form` says (and no list of another form),
-  // for a valid analysis.
+ private:
+  // The kept analysis's file (kept_analysis_file.h) writes the lists as
+  // held and reads them back only where they hold their form.
+  friend bool write_kept_analysis(const kept_analysis& kept, const std::string& name);
+  friend std::string read_kept_analysis(const std::string& name, kept_analysis& kept);
+
+  // Whether the lists hold what the form says (and no list of another
+  // form), for a valid analysis: every form change ends by checking it.
   bool form_holds() const {
-    const auto size = static_cast<std::size_t>(ne);
-    const bool sides = !side.empty() || !diag_at.empty() || !off_at.empty();
-    const bool columns = by_columns ? starts.size() == static_cast<std::size_t>(n) + 1 && jcn.empty()
-                                    : jcn.size() == size && starts.empty();
-    switch (form) {
+    const auto size = static_cast<std::size_t>(ne_);
+    const bool sides = !side_.empty() || !diag_at_.empty() || !off_at_.empty();
+    const bool cols = by_columns_ ? starts_.size() == static_cast<std::size_t>(n_) + 1 && jcn_.empty()
+                                  : jcn_.size() == size && starts_.empty();
+    switch (form_) {
       case pattern_form::copies:
-        return columns && irn.size() == size && out_jcn.size() == size && !sides;
+        return cols && irn_.size() == size && out_jcn_.size() == size && !sides;
       case pattern_form::rows_by_map:
-        return columns && irn.empty() && out_jcn.size() == size && !sides;
+        return cols && irn_.empty() && out_jcn_.size() == size && !sides;
       case pattern_form::map_by_columns:
-        return columns && by_columns && irn.size() == size && out_irn.empty() && out_jcn.empty() &&
-               side.size() == (size + 3) / 4 && diag_at.size() == static_cast<std::size_t>(n) &&
-               off_at.size() == static_cast<std::size_t>(n);
+        return cols && by_columns_ && irn_.size() == size && out_irn_.empty() && out_jcn_.empty() &&
+               side_.size() == (size + 3) / 4 && diag_at_.size() == static_cast<std::size_t>(n_) &&
+               off_at_.size() == static_cast<std::size_t>(n_);
     }
     return false;
   }
+  // Whether PROW and MAP follow from ROWS and the keep array as
+  // `map_by_columns` describes; where they do, the sides and first places
+  // are kept (the form is the caller's to set).
+  bool encode_map_by_columns(const std::int32_t* rows, const std::int32_t* prow, const std::int32_t* map);
+  // Whether the rows IRN follow from the final pattern and map kept.
+  bool rows_follow_from_map(const std::int32_t* irn) const;
+  // A fault of the form changes: the lists do not hold what the form says.
+  void hold() const;
+
+  kept_state state_ = kept_state::none;
+  bool changed_ = false;
+  std::int32_t m_ = 0, n_ = 0, ne_ = 0;
+  std::uint64_t rows_digest_ = 0;
+  std::vector<std::int32_t> irn_, jcn_;  // the pattern as handed in (jcn_ empty when by columns)
+  // Which list holds the columns handed in (starts_ or a copy jcn_): apart
+  // from the form, since a copy and rows by the map hold with either.
+  bool by_columns_ = false;              // that pattern by columns, rows rising in each
+  std::vector<std::int32_t> starts_;     // and then where each column starts in it (its column indices)
+  mutable std::vector<std::int32_t> match_;
+  std::vector<std::int32_t> out_irn_, out_jcn_, out_keep_;
+  pattern_form form_ = pattern_form::copies;
+  std::vector<std::uint8_t> side_;
+  std::vector<std::int32_t> diag_at_, off_at_;
+  std::optional<bool> map_fills_;
 };
 
 // What one pass's analysis leaves for the next: the kept pattern and, apart
@@ -325,10 +443,11 @@ struct kept_analysis {
   // records it, `ngmnz::contents`); the trial's factors handed over; and
   // the record of the last factorisation's factors.
   kept_values values;
-  // Whether the next analysis may try the kept choices: set by a successful
-  // analysis, cleared by one that keeps nothing and by a step whose Command
-  // file forbids reuse ("NRP = yes ;").
-  bool attempt_reuse = false;
+  // Whether the next analysis may try the kept choices (`kept_state`): so
+  // after a successful analysis, not after one that keeps nothing nor once
+  // a step whose Command file forbids reuse ("NRP = yes ;") says so.
+  bool attempt_reuse() const { return pattern.state() == kept_state::to_try; }
+  void forbid_reuse() { pattern.forbid_reuse(); }
   // What the last analysis reused, and the bounds of a repaired block.
   reuse_count last_reuse;
   repair_bounds repair_limits;
@@ -343,7 +462,6 @@ struct kept_analysis {
   void forget() {
     pattern = kept_pattern{};
     values = kept_values{};
-    attempt_reuse = false;
   }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside

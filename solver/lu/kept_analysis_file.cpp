@@ -128,18 +128,18 @@ bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
   if (w.fd < 0) return false;
   w.buf.reserve(kBuffer);
   w.bytes(kMagic, sizeof kMagic);
-  put_flag(w, k.pattern.valid);
-  put_flag(w, k.pattern.changed);
-  w.put(k.pattern.m);
-  w.put(k.pattern.n);
-  w.put(k.pattern.ne);
-  w.vec(k.pattern.irn);
-  w.vec(k.pattern.jcn);
-  w.put(k.pattern.rows_digest);
-  w.put(static_cast<std::uint8_t>(k.pattern.form));
-  put_flag(w, k.pattern.by_columns);
-  w.vec(k.pattern.starts);
-  w.vec(k.pattern.match);
+  put_flag(w, k.pattern.valid());
+  put_flag(w, k.pattern.changed_);
+  w.put(k.pattern.m_);
+  w.put(k.pattern.n_);
+  w.put(k.pattern.ne_);
+  w.vec(k.pattern.irn_);
+  w.vec(k.pattern.jcn_);
+  w.put(k.pattern.rows_digest_);
+  w.put(static_cast<std::uint8_t>(k.pattern.form_));
+  put_flag(w, k.pattern.by_columns_);
+  w.vec(k.pattern.starts_);
+  w.vec(k.pattern.match_);
   w.put(static_cast<std::uint64_t>(k.pattern.blocks.size()));
   for (const auto& [key, b] : k.pattern.blocks) {
     w.put(key);
@@ -154,12 +154,12 @@ bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
     w.put(b.searched_room);
     w.put(b.searched_work);
   }
-  w.vec(k.pattern.out_irn);
-  w.vec(k.pattern.out_jcn);
-  w.vec(k.pattern.out_keep);
-  w.vec(k.pattern.side);
-  w.vec(k.pattern.diag_at);
-  w.vec(k.pattern.off_at);
+  w.vec(k.pattern.out_irn_);
+  w.vec(k.pattern.out_jcn_);
+  w.vec(k.pattern.out_keep_);
+  w.vec(k.pattern.side_);
+  w.vec(k.pattern.diag_at_);
+  w.vec(k.pattern.off_at_);
   w.put(k.pattern.info);
   w.put(k.pattern.rinfo);
   w.put(k.pattern.st1);
@@ -169,8 +169,8 @@ bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
     w.put(key);
     w.put(room);
   }
-  w.put(static_cast<std::int32_t>(k.pattern.map_fills ? (*k.pattern.map_fills ? 1 : 0) : -1));
-  put_flag(w, k.attempt_reuse);
+  w.put(static_cast<std::int32_t>(k.pattern.map_fills_ ? (*k.pattern.map_fills_ ? 1 : 0) : -1));
+  put_flag(w, k.attempt_reuse());
   w.put(k.last_reuse);
   w.put(k.repair_limits);
   w.put(k.older.pivath);
@@ -204,21 +204,22 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   r.d.add(magic, sizeof magic);
   r.left = size - sizeof kMagic - sizeof(std::uint64_t);
   kept_analysis k;
-  r.flag(k.pattern.valid);
-  r.flag(k.pattern.changed);
-  r.get(k.pattern.m);
-  r.get(k.pattern.n);
-  r.get(k.pattern.ne);
-  r.vec(k.pattern.irn);
-  r.vec(k.pattern.jcn);
-  r.get(k.pattern.rows_digest);
+  bool valid = false, attempt = false;
+  r.flag(valid);
+  r.flag(k.pattern.changed_);
+  r.get(k.pattern.m_);
+  r.get(k.pattern.n_);
+  r.get(k.pattern.ne_);
+  r.vec(k.pattern.irn_);
+  r.vec(k.pattern.jcn_);
+  r.get(k.pattern.rows_digest_);
   std::uint8_t form = 0;
   r.get(form);
   r.ok = r.ok && form <= static_cast<std::uint8_t>(pattern_form::map_by_columns);
-  k.pattern.form = static_cast<pattern_form>(form);
-  r.flag(k.pattern.by_columns);
-  r.vec(k.pattern.starts);
-  r.vec(k.pattern.match);
+  k.pattern.form_ = static_cast<pattern_form>(form);
+  r.flag(k.pattern.by_columns_);
+  r.vec(k.pattern.starts_);
+  r.vec(k.pattern.match_);
   std::uint64_t blocks = 0;
   r.get(blocks);
   r.ok = r.ok && blocks <= kMostEntries;
@@ -238,12 +239,12 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
     r.get(c.searched_work);
     k.pattern.blocks.emplace(key, std::move(c));
   }
-  r.vec(k.pattern.out_irn);
-  r.vec(k.pattern.out_jcn);
-  r.vec(k.pattern.out_keep);
-  r.vec(k.pattern.side);
-  r.vec(k.pattern.diag_at);
-  r.vec(k.pattern.off_at);
+  r.vec(k.pattern.out_irn_);
+  r.vec(k.pattern.out_jcn_);
+  r.vec(k.pattern.out_keep_);
+  r.vec(k.pattern.side_);
+  r.vec(k.pattern.diag_at_);
+  r.vec(k.pattern.off_at_);
   r.get(k.pattern.info);
   r.get(k.pattern.rinfo);
   r.get(k.pattern.st1);
@@ -260,8 +261,11 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   std::int32_t fills = 0;
   r.get(fills);
   r.ok = r.ok && fills >= -1 && fills <= 1;
-  if (fills >= 0) k.pattern.map_fills = fills == 1;
-  r.flag(k.attempt_reuse);
+  if (fills >= 0) k.pattern.map_fills_ = fills == 1;
+  r.flag(attempt);
+  // Kept, and whether the next analysis may try it: one state (a try
+  // without a kept pattern is none).
+  k.pattern.state_ = !valid ? kept_state::none : attempt ? kept_state::to_try : kept_state::not_tried;
   r.get(k.last_reuse);
   r.get(k.repair_limits);
   r.get(k.older.pivath);
@@ -276,11 +280,11 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   const auto fits = [&](const std::vector<std::int32_t>& v, std::int32_t want) {
     return v.empty() || static_cast<std::int64_t>(v.size()) == want;
   };
-  if (k.pattern.m < 0 || k.pattern.n < 0 || k.pattern.ne < 0 || !fits(k.pattern.irn, k.pattern.ne) || !fits(k.pattern.jcn, k.pattern.ne) ||
-      (!k.pattern.starts.empty() && static_cast<std::int64_t>(k.pattern.starts.size()) != std::int64_t{k.pattern.n} + 1) ||
-      !fits(k.pattern.out_jcn, k.pattern.ne) || (!k.pattern.out_keep.empty() && static_cast<std::int64_t>(k.pattern.out_keep.size()) < k.pattern.m) ||
-      (k.pattern.valid && !k.pattern.form_holds()) ||
-      (k.pattern.form == pattern_form::rows_by_map && (k.pattern.out_irn.empty() || k.pattern.out_keep.empty())))
+  if (k.pattern.m_ < 0 || k.pattern.n_ < 0 || k.pattern.ne_ < 0 || !fits(k.pattern.irn_, k.pattern.ne_) || !fits(k.pattern.jcn_, k.pattern.ne_) ||
+      (!k.pattern.starts_.empty() && static_cast<std::int64_t>(k.pattern.starts_.size()) != std::int64_t{k.pattern.n_} + 1) ||
+      !fits(k.pattern.out_jcn_, k.pattern.ne_) || (!k.pattern.out_keep_.empty() && static_cast<std::int64_t>(k.pattern.out_keep_.size()) < k.pattern.m_) ||
+      (k.pattern.valid() && !k.pattern.form_holds()) ||
+      (k.pattern.form_ == pattern_form::rows_by_map && (k.pattern.out_irn_.empty() || k.pattern.out_keep_.empty())))
     return "holds counts that do not fit one another";
   kept = std::move(k);
   return {};

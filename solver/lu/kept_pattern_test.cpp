@@ -14,6 +14,7 @@
 #include <utility>
 #include <string>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 #include "solver/base/test_support.h"
@@ -72,7 +73,7 @@ class KeptPattern : public ::testing::Test {
     lu_fixture::step_factors first(kept_matrix());
     first.analyse_and_factorise(kept);
     ASSERT_EQ(first.info[0], 0);
-    ASSERT_TRUE(kept.attempt_reuse);
+    ASSERT_TRUE(kept.attempt_reuse());
   }
   void TearDown() override {
     ngmnz::reset();
@@ -235,7 +236,7 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
     EXPECT_EQ(arrays(s.ne), in);
   }
   {
-    kept.attempt_reuse = false;  // as "NRP = yes ;" leaves it
+    kept.forbid_reuse();  // as "NRP = yes ;" leaves it
     lu_fixture::step_factors s(of(in));
     EXPECT_EQ(ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
               ma48mod::alignment::none);
@@ -257,14 +258,37 @@ TEST_F(KeptPattern, NothingIsWrittenWithoutRoomOrWithNothingToReuse) {
 // column is no longer the kept pattern, and a pass on the kept pattern
 // reuses the pivots. Entries in another order keep the copy of their
 // columns, and the final pattern and map, from which their rows follow.
+// The lists a form decides, the form itself and the order, count and digest
+// they are checked against are written by the kept pattern's own form
+// changes alone: outside it they are read-only, so that
+// no caller can leave a form whose lists do not fit it.
+template <class P>
+concept form_writable_outside =
+    requires(P& p) { p.irn; } || requires(P& p) { p.jcn; } || requires(P& p) { p.starts; } ||
+    requires(P& p) { p.out_irn; } || requires(P& p) { p.out_jcn; } || requires(P& p) { p.out_keep; } ||
+    requires(P& p) { p.side; } || requires(P& p) { p.form = ma48mod::pattern_form::copies; } ||
+    requires(P& p) { p.by_columns = true; } || requires(P& p) { p.map_fills = true; } ||
+    requires(P& p) { p.rows().clear(); } || requires(P& p) { p.final_rows().clear(); } ||
+    requires(P& p) { p.final_map().clear(); } || requires(P& p) { p.keep().clear(); } ||
+    requires(P& p) { p.columns().clear(); } || requires(P& p) { p.column_starts().clear(); } ||
+    requires(P& p) { p.ne = 1; } || requires(P& p) { p.m = 1; } || requires(P& p) { p.n = 1; } ||
+    requires(P& p) { p.changed = true; } || requires(P& p) { p.rows_digest = 0; };
+static_assert(!form_writable_outside<ma48mod::kept_pattern>);
+// Nor can a caller have the next analysis try choices that no pattern
+// keeps, or call a pattern kept: only forbid the try of one that is.
+template <class K>
+concept reuse_settable = requires(K& k) { k.attempt_reuse = true; } || requires(K& k) { k.pattern.valid = true; } ||
+                         requires(K& k) { k.pattern.state_ = ma48mod::kept_state::to_try; };
+static_assert(!reuse_settable<ma48mod::kept_analysis>);
+
 TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
-  EXPECT_TRUE(kept.pattern.by_columns);
-  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
-    EXPECT_EQ(kept.pattern.irn.size(), 8U);
-  EXPECT_TRUE(kept.pattern.out_irn.empty());
-  EXPECT_TRUE(kept.pattern.out_jcn.empty());
-  EXPECT_TRUE(kept.pattern.jcn.empty());
-  EXPECT_EQ(kept.pattern.starts, (std::vector<i32>{0, 2, 4, 6, 8}));
+  EXPECT_TRUE(kept.pattern.by_columns());
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
+  EXPECT_EQ(kept.pattern.rows().size(), 8U);
+  EXPECT_TRUE(kept.pattern.final_rows().empty());
+  EXPECT_TRUE(kept.pattern.final_map().empty());
+  EXPECT_TRUE(kept.pattern.columns().empty());
+  EXPECT_EQ(kept.pattern.column_starts(), (std::vector<i32>{0, 2, 4, 6, 8}));
   const auto reused = [&](const std::vector<entry>& entries) {
     run.clear();
     lu_fixture::step_factors s(of(entries));
@@ -278,7 +302,7 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // Row 3 in place of row 4 in the first column: analysed afresh, and kept
   // in its turn.
   EXPECT_FALSE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
-  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
   EXPECT_TRUE(reused({{1, 1, 3}, {3, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
   // Entries not by columns (rows falling in the first): the columns keep
@@ -286,10 +310,10 @@ TEST_F(KeptPattern, APatternByColumnsKeepsNoCopyOfItsEntries) {
   // is told apart from them as before.
   const std::vector<entry> unsorted{{4, 1, 2}, {1, 1, 3}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}};
   EXPECT_FALSE(reused(unsorted));
-  EXPECT_FALSE(kept.pattern.by_columns);
-  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::rows_by_map);
-  EXPECT_TRUE(kept.pattern.irn.empty());
-  EXPECT_EQ(kept.pattern.jcn, (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
+  EXPECT_FALSE(kept.pattern.by_columns());
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::rows_by_map);
+  EXPECT_TRUE(kept.pattern.rows().empty());
+  EXPECT_EQ(kept.pattern.columns(), (std::vector<i32>{1, 1, 2, 2, 3, 3, 4, 4}));
   EXPECT_TRUE(reused(unsorted));
   EXPECT_FALSE(reused({{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}}));
 }
@@ -364,10 +388,11 @@ TEST_F(KeptPattern, AStopInsideTheAnalysisForgetsTheKeptAnalysis) {
                                    ngmnz::eqrow, ngmnz::eqcol, s.keep, s.cntl, s.icntl, s.info, s.rinfo, s.lindepj);
             }),
             -1);
-  EXPECT_FALSE(kept.attempt_reuse);
+  EXPECT_FALSE(kept.attempt_reuse());
   const std::vector<entry> in{{1, 1, 3}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}};
   lu_fixture::step_factors s(of(in));
-  kept.attempt_reuse = true;  // as a pass that allows reuse leaves it
+  // Nothing to try, whatever a later pass allows.
+  EXPECT_EQ(kept.pattern.state(), ma48mod::kept_state::none);
   EXPECT_EQ(ma48mod::align_with_kept(kept, 4, s.ne, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, true).how,
             ma48mod::alignment::none);
   EXPECT_EQ(arrays(s.ne), in);
@@ -462,7 +487,7 @@ void factorise_by_blocks(lu_fixture::step_factors& s, ma48mod::kept_analysis* ta
   float cntl[5];
   std::copy(s.cntl, s.cntl + 5, cntl);
   cntl[1] = 0.0F;
-  ma48bg(s.n, s.n, s.ne, job, &ngmnz::eqcol(1), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo, 400,
+  ma48bg(s.n, s.n, s.ne, job, ngmnz::step(), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo, 400,
          &ngdebg::debg(1), s.errmes, take);
 }
 
@@ -842,9 +867,9 @@ TEST(TrialFactors, AKeptPassMakesTheFinalPatternAndMapTheAnalysisLeft) {
     lu_fixture::step_factors s(t);
     s.analyse(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
-    EXPECT_TRUE(kept.pattern.out_irn.empty());
-    EXPECT_TRUE(kept.pattern.out_jcn.empty());
+    EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
+    EXPECT_TRUE(kept.pattern.final_rows().empty());
+    EXPECT_TRUE(kept.pattern.final_map().empty());
     const auto final_pattern = [&] {
       std::vector<i32> f(&ngmnz::eqrow(1), &ngmnz::eqrow(1) + s.ne);
       f.insert(f.end(), &ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);
@@ -876,7 +901,7 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     ma48i(s.cntl, s.icntl);
     s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(true));
+    EXPECT_EQ(kept.pattern.map_fills(), std::optional<bool>(true));
   }
   for (const float step : {1.0F, 2.0F, 3.0F}) {
     SCOPED_TRACE(step);
@@ -886,7 +911,7 @@ TEST(TrialFactors, TheAnalysisThatKeepsTheMapKnowsWhetherItFillsThePermutedStruc
     ma48i(s.cntl, s.icntl);
     s.analyse_and_factorise(kept);
     ASSERT_EQ(s.info[0], 0);
-    EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(true));
+    EXPECT_EQ(kept.pattern.map_fills(), std::optional<bool>(true));
     EXPECT_GT(kept.last_reuse.kept, 0);
     const std::vector<double> got = s.solve(std::vector<double>(60, 1.0));
     const std::vector<double> exact = dense_solve(pass, std::vector<double>(60, 1.0));
@@ -1016,7 +1041,7 @@ TEST(TrialFactors, KeptPassesOverDuplicateEntriesSumThemAfresh) {
         ASSERT_EQ(s.info[0], 0);
         x = s.solve(b);
       }
-      EXPECT_EQ(kept.pattern.map_fills, std::optional<bool>(false));
+      EXPECT_EQ(kept.pattern.map_fills(), std::optional<bool>(false));
       // The kept pivots taken again; where the summed ones are tiny, and in
       // the pass after (whose values bring the rows given up back), repaired.
       if (p > 0) {
@@ -1409,10 +1434,14 @@ TEST(KeptAnalysisPromises, AWordThatTheEntriesAreInTheKeptPatternIsChecked) {
 }
 
 // The step's arrays are reached one way within a call: an analysis told it
-// is handed the step's arrays works on those of `ngmnz`, and the
-// factorisation by blocks reads their values and rows and may enlarge them,
-// so other arrays handed with them (copies of the same entries) would be
-// read beside the step's own. Each is refused with an internal error.
+// is handed the step's arrays works on those of `ngmnz`, so other arrays
+// handed as them (copies of the same entries) would be read beside the
+// step's own, and are refused with an internal error. The factorisation by
+// blocks, which reads their values and rows and may enlarge them, is handed
+// them as their owner (`ngmnz::step_arrays`) and no map of its own: a map
+// other than the step's cannot be handed to it.
+static_assert(!std::is_invocable_v<decltype(&ma48bg), i32, i32, i32, i32&, const i32*, i32*, const float*, const i32*,
+                                   float*, i32*, i32*, float&, i32, const i32*, rt::text_ref, ma48mod::kept_analysis*>);
 TEST(KeptAnalysisPromises, ArraysOtherThanTheStepsAreRefusedAsTheSteps) {
   kx_testing::fresh_run run;
   ngmnz::reset();
@@ -1432,18 +1461,5 @@ TEST(KeptAnalysisPromises, ArraysOtherThanTheStepsAreRefusedAsTheSteps) {
             }),
             -1);
   EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Arrays other than the step's handed as the step's"));
-  run.clear();
-  s.analyse(kept);
-  ASSERT_EQ(s.info[0], 0);
-  const std::vector<i32> map(&ngmnz::eqcol(1), &ngmnz::eqcol(1) + s.ne);  // the map, copied
-  std::vector<float> w(4);
-  std::vector<i32> iw(16);
-  i32 job = 1;
-  EXPECT_NE(kx_testing::exit_code_of([&] {
-              ma48bg(4, 4, s.ne, job, map.data(), &s.keep(1), s.cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo,
-                     400, &ngdebg::debg(1), s.errmes, &kept);
-            }),
-            -1);
-  EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Map other than the step's handed"));
   ngmnz::reset();
 }

@@ -560,7 +560,7 @@ kept_figures time_kept_pass(const triplet_matrix& t, int repeats) {
       std::copy(cntl, cntl + 5, c);
       c[1] = 0.0f;  // as the step solver factorises
       i32 job = 1;
-      ma48bg(n, n, nz, job, &ngmnz::eqcol(1), &keep(1), c, icntl, w.data(), iwb.data(), info, rinfo, 400,
+      ma48bg(n, n, nz, job, ngmnz::step(), &keep(1), c, icntl, w.data(), iwb.data(), info, rinfo, 400,
              &ngdebg::debg(1), errmes, &kept);
       analysed = t1 - t0;
       factorised = now() - t1;

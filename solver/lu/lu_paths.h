@@ -200,7 +200,7 @@ struct solver_run {
   }
   void factorise(i32 job) {
     if (changed) {
-      ma48bg(m, n, ne, job, &ngmnz::eqcol(1), keep.data(), cntl, icntl, w.data(), iwb.data(), info, rinfo, 400,
+      ma48bg(m, n, ne, job, ngmnz::step(), keep.data(), cntl, icntl, w.data(), iwb.data(), info, rinfo, 400,
              &ngdebg::debg(1), errmes);
     } else {
       ma48b(m, n, ne, job, la, a.data(), irn.data(), jcn.data(), keep.data(), cntl, icntl, w.data(), iwb.data(), info,

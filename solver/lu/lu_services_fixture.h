@@ -120,7 +120,7 @@ struct step_factors {
     float c[5];
     std::copy(cntl, cntl + 5, c);
     c[1] = 0.0f;  // as the step solver factorises
-    ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &keep(1), c, icntl, w.data(), iw.data(), info, rinfo, 400,
+    ma48bg(n, n, ne, job, ngmnz::step(), &keep(1), c, icntl, w.data(), iw.data(), info, rinfo, 400,
            &ngdebg::debg(1), errmes);
   }
   void analyse_and_factorise(ma48mod::kept_analysis& kept) {

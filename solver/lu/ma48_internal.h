@@ -18,6 +18,7 @@
 #include "solver/base/scratch_pages.h"
 
 #include "solver/lu/lu_internal.h"
+#include "solver/lu/ngmnz.h"
 #include "solver/lu/sparse_lu.h"
 
 struct Ma48bWork;
@@ -310,13 +311,16 @@ void ma50ag_indexed(Ma50aIndexes* kept, std::int32_t M, std::int32_t N, std::int
                     bool REALLOCREQUESTEDBUTNOTDONE, float& CPUFORCOMPRESSIONS, rt::text_ref ERRMES);
 
 // The two analyses with a block filter in front of the block analyses
-// (`ma48a` and `ma48ag` are these with none).
+// (`ma48a` and `ma48ag` are these with none). `ma48ag_filtered` works on
+// the step's arrays ARRAYS, reached through them alone (`ma48ag` hands it
+// `ngmnz::step()`).
 void ma48a_filtered(Ma48aBlockFilter* filter, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t JOB,
                     std::int32_t LA, float* A, std::int32_t* IRN, std::int32_t* JCN, std::int32_t* KEEP,
                     const float* CNTL, const std::int32_t* ICNTL, std::int32_t* IW, std::int32_t* INFO,
                     float& RINFO);
-void ma48ag_filtered(Ma48aBlockFilter* filter, std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t JOB,
-                     std::int32_t* KEEP, const float* CNTL, const std::int32_t* ICNTL, std::int32_t* IW,
+void ma48ag_filtered(Ma48aBlockFilter* filter, ngmnz::step_arrays arrays, std::int32_t M, std::int32_t N,
+                     std::int32_t NE, std::int32_t JOB, std::int32_t* KEEP, const float* CNTL,
+                     const std::int32_t* ICNTL, std::int32_t* IW,
                      std::int32_t* INFO, float& RINFO, std::int32_t MMDEBG_LOC, const std::int32_t* DEBG_LOC,
                      std::int32_t& MAXNZBEFOREDIAG, std::int32_t& MAXNZBEFOREDIAGBLOCKNUMBER,
                      std::int32_t& MAXNZBEFOREDIAGBLOCKSIZE, std::int32_t& TOTNZTRIANGBLOCKS,

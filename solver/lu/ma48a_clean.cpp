@@ -126,6 +126,7 @@ struct trial_arrays {
   i32* prow = nullptr;
   const i32* map = nullptr;
   rt::one_based<i32> irn;  // null when the arrays are the caller's own
+  ngmnz::contents_record* record = nullptr;  // what the step's arrays hold (null with the caller's own)
   i32 la = 0;
   bool step() const { return static_cast<bool>(irn); }
 };
@@ -188,7 +189,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   // well as a kept one).
   std::vector<float> own_fact;
   std::vector<i32> own_irnf;
-  rt::one_based<const i32> keep(k.pattern.out_keep.data());
+  rt::one_based<const i32> keep(k.pattern.keep().data());
   rt::one_based<const i32> map(final_map);
   const ma48_keep_offsets o(n, n);
   const i32 nzperm = keep[o.iptro + n + 1] - 1;
@@ -196,7 +197,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   // structure (a sum starts from the first entry's value, as there).
   const bool sum = map[1] < 0;
   const auto places = static_cast<std::size_t>(std::max(nzperm, 0)) + 1;
-  if (!k.pattern.map_fills) k.pattern.map_fills = map_fills_once(final_map, ne, nzperm);
+  if (!k.pattern.map_fills()) k.pattern.learn_map_fills(map_fills_once(final_map, ne, nzperm));
   // Where the factorisation that follows takes the trial's factors over and
   // the map puts the entries on every place once, the values go into the
   // permuted structure in the step's arrays themselves, where that
@@ -205,7 +206,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   // leave its factors for it puts the entries back from them before it
   // returns (`put_entries_back`).
   const bool permute_in_place =
-      target.step() && !sum && *k.pattern.map_fills && nzperm == ne && takes_over && target.la >= 2LL * ne;
+      target.step() && !sum && *k.pattern.map_fills() && nzperm == ne && takes_over && target.la >= 2LL * ne;
   rt::one_based<float> value;
   const float* const a = target.a.ptr(1);
   const float* from = a;  // the entries' values the trial puts in
@@ -217,7 +218,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   } else {
     bool fresh = false;  // new room is zeros
     float* const room = k.values.trial_room.hold(places, fresh);
-    if (!fresh && !*k.pattern.map_fills) {
+    if (!fresh && !*k.pattern.map_fills()) {
       std::fill_n(room, places, 0.0f);
     } else if (!fresh) {
       room[0] = 0.0f;  // every other place is written below
@@ -488,8 +489,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   }
   if (!in_place) {
     if (permute_in_place) {
-      ngmnz::contents = {ngmnz::holds::trial_values, &k};
-      ma48mod::put_entries_back(k, target.a, final_map);
+      *target.record = {ngmnz::holds::trial_values, &k};
+      ma48mod::put_entries_back(k, *target.record, target.a, final_map);
     }
     return verdict;
   }
@@ -503,7 +504,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   h.icntl5 = ic[4];
   h.values = values;
   k.values.handed = std::move(h);
-  if (permute_in_place) ngmnz::contents = {ngmnz::holds::trial_values, &k};
+  if (permute_in_place) *target.record = {ngmnz::holds::trial_values, &k};
   return verdict;
 }
 
@@ -520,33 +521,6 @@ block_choice repaired_choice(const block_choice& c, const block_trial& t) {
 // Whether a trial's verdict fits the kept choice of its block.
 bool fits(const block_choice& c, const block_trial& t) {
   return t.how != block_trial::kind::repaired || (t.position.size() == c.ip.size() && c.ip.size() == c.iq.size());
-}
-
-// The rows of a kept pattern follow from its final pattern where the map
-// puts every entry on a place of its own: entry K (0-based) sits at place
-// MAP(K) of the permuted structure, whose row there is the place the row
-// permutation KEEP(1:M) gives the entry's row. Such a pattern keeps no copy
-// of its rows (as large as the entries) beside the final pattern.
-bool rows_follow_from_map(const kept_analysis& kept, const i32* irn) {
-  const i32 ne = kept.pattern.ne, m = kept.pattern.m;
-  if (!kept.pattern.map_fills.value_or(false) || ne < 1 || static_cast<std::int64_t>(kept.pattern.out_keep.size()) < m)
-    return false;
-  const i32 nzperm = static_cast<i32>(kept.pattern.out_irn.size());
-  const i32* keep = kept.pattern.out_keep.data();
-  const i32* map = kept.pattern.out_jcn.data();
-  const i32* prow = kept.pattern.out_irn.data();
-  // The row permutation must be one, so that equal places mean equal rows.
-  std::vector<char> taken(static_cast<std::size_t>(m) + 1, 0);
-  for (i32 i = 0; i < m; ++i) {
-    const i32 q = keep[i];
-    if (q < 1 || q > m || taken[static_cast<std::size_t>(q)]) return false;
-    taken[static_cast<std::size_t>(q)] = 1;
-  }
-  for (i32 k = 0; k < ne; ++k) {
-    const i32 i = irn[k], p = map[k];
-    if (i < 1 || i > m || p < 1 || p > nzperm || keep[i - 1] != prow[p - 1]) return false;
-  }
-  return true;
 }
 
 // The rows of the NE entries handed to an analysis as its output gives them
@@ -609,178 +583,6 @@ struct rows_from_output {
   }
 };
 
-// A kept analysis whose lists are not those its form needs would read rows,
-// a final pattern or a map that are not there: a fault of this file.
-void hold_form(const kept_analysis& kept) {
-  if (!kept.pattern.form_holds())
-    lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
-}
-
-// Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
-// analysis left follow from the pattern handed in (its rows ROWS, by columns
-// from kept.pattern.starts) and the keep array kept.pattern.out_keep as `map_by_columns`
-// describes, every place once and the final pattern holding at each
-// entry's place its row's place; where they do, what they follow from is
-// kept in `kept` (each entry's side, each column's first places).
-bool encode_map_by_columns(kept_analysis& kept, const i32* rows, const i32* prow, const i32* map) {
-  const i32 n = kept.pattern.n, ne = kept.pattern.ne;
-  if (!kept.pattern.by_columns || !kept.pattern.map_fills.value_or(false) || kept.pattern.m != n || ne < 1 ||
-      kept.pattern.starts.size() != static_cast<std::size_t>(n) + 1)
-    return false;
-  const ma48_keep_offsets o(n, n);
-  if (static_cast<std::int64_t>(kept.pattern.out_keep.size()) < o.iptro + n + 1) return false;
-  rt::one_based<const i32> keep(kept.pattern.out_keep.data());
-  const i32 nzd = keep[o.iptrd + n + 1] - 1;  // the places of the diagonal blocks come first
-  if (keep[o.iptro + n + 1] - 1 != ne || nzd < 0 || nzd > ne) return false;
-  // The final pattern is made in the columns' order KEEP(M+1:M+N), which
-  // must take each column once.
-  {
-    std::vector<char> taken(static_cast<std::size_t>(n) + 1, 0);
-    for (i32 q = 1; q <= n; ++q) {
-      const i32 j = keep[n + q];
-      if (j < 1 || j > n || taken[static_cast<std::size_t>(j)] != 0) return false;
-      taken[static_cast<std::size_t>(j)] = 1;
-    }
-  }
-  std::vector<std::uint8_t> side((static_cast<std::size_t>(ne) + 3) / 4, 0);
-  std::vector<i32> diag_at(static_cast<std::size_t>(n), 0), off_at(static_cast<std::size_t>(n), 0);
-  const std::vector<i32>& start = kept.pattern.starts;
-  for (i32 j = 1; j <= n; ++j) {
-    const i32 from = start[static_cast<std::size_t>(j - 1)], to = start[static_cast<std::size_t>(j)];
-    i32 dmin = std::numeric_limits<i32>::max(), omin = dmin;
-    for (i32 k = from; k < to; ++k) {
-      const i32 p = map[k], i = rows[k];
-      if (p < 1 || p > ne || i < 1 || i > n || prow[p - 1] != keep[i]) return false;
-      if (p <= nzd)
-        dmin = std::min(dmin, p);
-      else
-        omin = std::min(omin, p);
-    }
-    // From the column's last entry to its first: the diagonal block's in
-    // consecutive places, or all but the one in the first place.
-    const auto follows = [&](bool one_first) {
-      i32 next = one_first ? dmin + 1 : dmin;
-      for (i32 k = to - 1; k >= from; --k) {
-        const i32 p = map[k];
-        if (p > nzd || (one_first && p == dmin)) continue;
-        if (p != next++) return false;
-      }
-      return true;
-    };
-    const bool plain = follows(false);
-    if (!plain && !follows(true)) return false;
-    i32 next = omin;
-    for (i32 k = to - 1; k >= from; --k)
-      if (map[k] > nzd && map[k] != next++) return false;
-    diag_at[static_cast<std::size_t>(j - 1)] = plain ? dmin : dmin + 1;
-    off_at[static_cast<std::size_t>(j - 1)] = omin;
-    for (i32 k = from; k < to; ++k) {
-      const unsigned v = map[k] > nzd ? 0U : (!plain && map[k] == dmin ? 2U : 1U);
-      side[static_cast<std::size_t>(k) >> 2] =
-          static_cast<std::uint8_t>(side[static_cast<std::size_t>(k) >> 2] | (v << (2U * (static_cast<unsigned>(k) & 3U))));
-    }
-  }
-  kept.pattern.side.swap(side);
-  kept.pattern.diag_at.swap(diag_at);
-  kept.pattern.off_at.swap(off_at);
-  return true;
-}
-
-// The final pattern PROW(1:NE) and the map MAP(1:NE) of a kept analysis
-// whose map is kept by columns (`encode_map_by_columns`).
-void make_final_pattern(const kept_analysis& kept, i32* __restrict prow, i32* __restrict map) {
-  const i32* __restrict const place = kept.pattern.out_keep.data();  // place[i - 1]: row i's place
-  const i32* __restrict const rows = kept.pattern.irn.data();
-  const std::uint8_t* __restrict const side = kept.pattern.side.data();
-  const i32* __restrict const start = kept.pattern.starts.data();
-  const i32* __restrict const diag_at = kept.pattern.diag_at.data();
-  const i32* __restrict const off_at = kept.pattern.off_at.data();
-  const i32 n = kept.pattern.n;
-  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
-  // its places are written one after the other.
-  const i32* __restrict const order = kept.pattern.out_keep.data() + n;
-  for (i32 q = 0; q < n; ++q) {
-    const i32 j = order[q] - 1;
-    i32 d = diag_at[j], o = off_at[j];
-    const i32 first = d - 1;
-    const i32 from = start[j];
-    for (i32 k = start[j + 1] - 1; k >= from; --k) {
-      // Without a branch: the side is data (about a fifth of the entries lie
-      // in the diagonal blocks).
-      const unsigned v = (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
-      const i32 out = v == 0U ? 1 : 0, in = v == 1U ? 1 : 0;
-      const i32 p = out * o + in * d + (1 - out - in) * first;
-      o += out;
-      d += in;
-      map[k] = p;
-      prow[p - 1] = place[rows[k] - 1];
-    }
-  }
-}
-
-// After a kept pass that left the final pattern PROW(1:NE) and the map
-// MAP(1:NE) in the arrays and as copies in `k` (a pass whose repaired blocks
-// were renumbered in them), keeps them by columns again where they follow
-// from the kept rows as `map_by_columns` describes: the copies are given
-// back, so that later passes hold the rows alone, as after the analysis.
-// Where the rows follow from the final pattern they are read from the
-// arrays into the room of its copy; where the map does not follow, the
-// copies stay as they were.
-void keep_map_by_columns_again(kept_analysis& k, const i32* prow, const i32* map) {
-  const i32 ne = k.pattern.ne;
-  if (k.pattern.form == pattern_form::map_by_columns || !k.pattern.changed || !k.pattern.by_columns ||
-      !k.pattern.map_fills.value_or(false) ||
-      k.pattern.m != k.pattern.n || ne < 1 || k.pattern.out_irn.size() != static_cast<std::size_t>(ne) ||
-      k.pattern.out_jcn.size() != static_cast<std::size_t>(ne))
-    return;
-  const bool by_map = k.pattern.form == pattern_form::rows_by_map;
-  std::vector<i32> rows;
-  if (by_map) {
-    const rows_from_output out(k.pattern.m, ne, ne, k.pattern.out_keep.data(), prow, map);
-    if (out.row_at.empty()) return;
-    rows.swap(k.pattern.out_irn);
-    for (i32 e = 0; e < ne; ++e) rows[static_cast<std::size_t>(e)] = out[e];
-  } else {
-    rows.swap(k.pattern.irn);
-  }
-  bool follows = false;
-  try {
-    follows = encode_map_by_columns(k, rows.data(), prow, map);
-  } catch (const std::bad_alloc&) {
-    follows = false;  // the copies stay
-  }
-  if (follows) {
-    k.pattern.irn.swap(rows);
-    std::vector<i32>().swap(k.pattern.out_jcn);
-    k.pattern.form = pattern_form::map_by_columns;
-  } else if (by_map) {
-    std::copy(prow, prow + ne, rows.begin());
-    k.pattern.out_irn.swap(rows);
-  } else {
-    k.pattern.irn.swap(rows);
-  }
-}
-
-// Leaves the map kept by columns: the final pattern and map kept as copies
-// of what the arrays hold (where COPY; else the kept analysis is replaced by
-// the analysis that follows), and the pattern handed in, which is the kept
-// one, put back in the arrays' first NE places.
-void unmake_final_pattern(kept_analysis& kept, i32* irn, i32* jcn, bool copy) {
-  const i32 ne = kept.pattern.ne;
-  if (copy) {
-    kept.pattern.out_irn.assign(irn, irn + ne);
-    kept.pattern.out_jcn.assign(jcn, jcn + ne);
-  }
-  kept.pattern.form = pattern_form::copies;
-  std::vector<std::uint8_t>().swap(kept.pattern.side);
-  std::vector<i32>().swap(kept.pattern.diag_at);
-  std::vector<i32>().swap(kept.pattern.off_at);
-  std::copy(kept.pattern.irn.begin(), kept.pattern.irn.end(), irn);
-  const std::vector<i32>& start = kept.pattern.starts;
-  for (std::size_t j = 1; j < start.size(); ++j)
-    std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
-}
-
 // Puts the rows the trials took into the kept analysis itself, for a call in
 // which no block needs a new search: the block triangular form, the map and
 // the column order stay, only the rows of repaired blocks are renumbered
@@ -789,9 +591,9 @@ void unmake_final_pattern(kept_analysis& kept, i32* irn, i32* jcn, bool copy) {
 // by blocks gives when it replays the repaired choices. False (nothing
 // touched) when a verdict does not fit the kept analysis.
 bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdict, i32& repaired) {
-  const i32 n = k.pattern.n, ne = k.pattern.ne;
+  const i32 n = k.pattern.n(), ne = k.pattern.ne();
   const ma48_keep_offsets o(n, n);
-  rt::one_based<i32> keep(k.pattern.out_keep.data());
+  rt::one_based<const i32> keep(k.pattern.keep().data());
   const i32 nb = keep[o.kblock + 3];
   std::vector<i32> to(static_cast<std::size_t>(n) + 1);
   for (i32 i = 0; i <= n; ++i) to[static_cast<std::size_t>(i)] = i;
@@ -804,7 +606,7 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
   for (i32 jb = nb; jb >= 1; --jb) {
     if (keep[o.mblock + 3 * jb] < 0) continue;
     const i32 nr = keep[o.nblock + 3 * jb];
-    analysed.emplace_back(jb, nb == 1 ? k.pattern.m : nr);
+    analysed.emplace_back(jb, nb == 1 ? k.pattern.m() : nr);
     const auto c = k.pattern.blocks.find(jb);
     const auto t = verdict.find(jb);
     const i32 k0 = offset[static_cast<std::size_t>(jb)];
@@ -823,16 +625,7 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
   }
   // The rows handed in are made from the final pattern before it is
   // renumbered, and left to it again after where they still follow.
-  if (k.pattern.form == pattern_form::rows_by_map) {
-    k.pattern.irn = k.pattern.rows_copy();
-    k.pattern.form = pattern_form::copies;
-  }
-  for (i32& r : k.pattern.out_irn) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
-  for (i32 i = 1; i <= k.pattern.m; ++i) keep[i] = to[static_cast<std::size_t>(keep[i])];
-  if (rows_follow_from_map(k, k.pattern.irn.data())) {
-    k.pattern.form = pattern_form::rows_by_map;
-    std::vector<i32>().swap(k.pattern.irn);
-  }
+  k.pattern.renumber_rows(to);
   // The room each analysed block reports, and the least room the
   // factorisation by blocks is then said to need.
   long long s = ne, best = ne;
@@ -840,8 +633,8 @@ bool renumber_repaired(kept_analysis& k, const std::map<i32, block_trial>& verdi
     const auto [jb, rows] = analysed[idx - 1];
     const auto r = now.find(jb);
     if (r != now.end()) {
-      keep[o.iptrl + static_cast<i32>(idx)] = r->second.info5[3];
-      keep[o.iptru + static_cast<i32>(idx)] = r->second.info5[3] - 2 * rows;
+      k.pattern.set_reported_room(o.iptrl + static_cast<i32>(idx), r->second.info5[3]);
+      k.pattern.set_reported_room(o.iptru + static_cast<i32>(idx), r->second.info5[3] - 2 * rows);
     }
   }
   for (std::size_t idx = analysed.size(); idx >= 1; --idx) {
@@ -1234,6 +1027,300 @@ std::vector<i32> columns_from_starts(const std::vector<i32>& start) {
 
 namespace ma48mod {
 
+// The form changes of a kept pattern: the one place that writes the lists
+// each form holds, each change ending in a form that holds.
+
+// A kept pattern whose lists are not those its form needs would read rows,
+// a final pattern or a map that are not there: a fault of its form changes.
+void kept_pattern::hold() const {
+  if (valid() && !form_holds())
+    lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
+}
+
+const std::vector<std::int32_t>& kept_pattern::matching() const {
+  if (match_.empty()) match_ = column_matching(n_, starts_, row_reader(*this));
+  return match_;
+}
+
+// The rows of a kept pattern follow from its final pattern where the map
+// puts every entry on a place of its own: entry K (0-based) sits at place
+// MAP(K) of the permuted structure, whose row there is the place the row
+// permutation KEEP(1:M) gives the entry's row. Such a pattern keeps no copy
+// of its rows (as large as the entries) beside the final pattern.
+bool kept_pattern::rows_follow_from_map(const i32* irn) const {
+  if (!map_fills_.value_or(false) || ne_ < 1 || static_cast<std::int64_t>(out_keep_.size()) < m_) return false;
+  const i32 nzperm = static_cast<i32>(out_irn_.size());
+  const i32* keep = out_keep_.data();
+  const i32* map = out_jcn_.data();
+  const i32* prow = out_irn_.data();
+  // The row permutation must be one, so that equal places mean equal rows.
+  std::vector<char> taken(static_cast<std::size_t>(m_) + 1, 0);
+  for (i32 i = 0; i < m_; ++i) {
+    const i32 q = keep[i];
+    if (q < 1 || q > m_ || taken[static_cast<std::size_t>(q)]) return false;
+    taken[static_cast<std::size_t>(q)] = 1;
+  }
+  for (i32 k = 0; k < ne_; ++k) {
+    const i32 i = irn[k], p = map[k];
+    if (i < 1 || i > m_ || p < 1 || p > nzperm || keep[i - 1] != prow[p - 1]) return false;
+  }
+  return true;
+}
+
+// Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
+// analysis left follow from the pattern handed in (its rows ROWS, by columns
+// from the column starts) and the keep array as `map_by_columns` describes,
+// every place once and the final pattern holding at each entry's place its
+// row's place; where they do, what they follow from is kept (each entry's
+// side, each column's first places).
+bool kept_pattern::encode_map_by_columns(const i32* rows, const i32* prow, const i32* map) {
+  if (!by_columns_ || !map_fills_.value_or(false) || m_ != n_ || ne_ < 1 ||
+      starts_.size() != static_cast<std::size_t>(n_) + 1)
+    return false;
+  const ma48_keep_offsets o(n_, n_);
+  if (static_cast<std::int64_t>(out_keep_.size()) < o.iptro + n_ + 1) return false;
+  rt::one_based<const i32> keep(out_keep_.data());
+  const i32 nzd = keep[o.iptrd + n_ + 1] - 1;  // the places of the diagonal blocks come first
+  if (keep[o.iptro + n_ + 1] - 1 != ne_ || nzd < 0 || nzd > ne_) return false;
+  // The final pattern is made in the columns' order KEEP(M+1:M+N), which
+  // must take each column once.
+  {
+    std::vector<char> taken(static_cast<std::size_t>(n_) + 1, 0);
+    for (i32 q = 1; q <= n_; ++q) {
+      const i32 j = keep[n_ + q];
+      if (j < 1 || j > n_ || taken[static_cast<std::size_t>(j)] != 0) return false;
+      taken[static_cast<std::size_t>(j)] = 1;
+    }
+  }
+  std::vector<std::uint8_t> side((static_cast<std::size_t>(ne_) + 3) / 4, 0);
+  std::vector<i32> diag_at(static_cast<std::size_t>(n_), 0), off_at(static_cast<std::size_t>(n_), 0);
+  const std::vector<i32>& start = starts_;
+  for (i32 j = 1; j <= n_; ++j) {
+    const i32 from = start[static_cast<std::size_t>(j - 1)], to = start[static_cast<std::size_t>(j)];
+    i32 dmin = std::numeric_limits<i32>::max(), omin = dmin;
+    for (i32 k = from; k < to; ++k) {
+      const i32 p = map[k], i = rows[k];
+      if (p < 1 || p > ne_ || i < 1 || i > n_ || prow[p - 1] != keep[i]) return false;
+      if (p <= nzd)
+        dmin = std::min(dmin, p);
+      else
+        omin = std::min(omin, p);
+    }
+    // From the column's last entry to its first: the diagonal block's in
+    // consecutive places, or all but the one in the first place.
+    const auto follows = [&](bool one_first) {
+      i32 next = one_first ? dmin + 1 : dmin;
+      for (i32 k = to - 1; k >= from; --k) {
+        const i32 p = map[k];
+        if (p > nzd || (one_first && p == dmin)) continue;
+        if (p != next++) return false;
+      }
+      return true;
+    };
+    const bool plain = follows(false);
+    if (!plain && !follows(true)) return false;
+    i32 next = omin;
+    for (i32 k = to - 1; k >= from; --k)
+      if (map[k] > nzd && map[k] != next++) return false;
+    diag_at[static_cast<std::size_t>(j - 1)] = plain ? dmin : dmin + 1;
+    off_at[static_cast<std::size_t>(j - 1)] = omin;
+    for (i32 k = from; k < to; ++k) {
+      const unsigned v = map[k] > nzd ? 0U : (!plain && map[k] == dmin ? 2U : 1U);
+      side[static_cast<std::size_t>(k) >> 2] =
+          static_cast<std::uint8_t>(side[static_cast<std::size_t>(k) >> 2] | (v << (2U * (static_cast<unsigned>(k) & 3U))));
+    }
+  }
+  side_.swap(side);
+  diag_at_.swap(diag_at);
+  off_at_.swap(off_at);
+  return true;
+}
+
+void kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map) const {
+  const i32* __restrict const place = out_keep_.data();  // place[i - 1]: row i's place
+  const i32* __restrict const rows = irn_.data();
+  const std::uint8_t* __restrict const side = side_.data();
+  const i32* __restrict const start = starts_.data();
+  const i32* __restrict const diag_at = diag_at_.data();
+  const i32* __restrict const off_at = off_at_.data();
+  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
+  // its places are written one after the other.
+  const i32* __restrict const order = out_keep_.data() + n_;
+  for (i32 q = 0; q < n_; ++q) {
+    const i32 j = order[q] - 1;
+    i32 d = diag_at[j], o = off_at[j];
+    const i32 first = d - 1;
+    const i32 from = start[j];
+    for (i32 k = start[j + 1] - 1; k >= from; --k) {
+      // Without a branch: the side is data (about a fifth of the entries lie
+      // in the diagonal blocks).
+      const unsigned v = (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
+      const i32 out = v == 0U ? 1 : 0, in = v == 1U ? 1 : 0;
+      const i32 p = out * o + in * d + (1 - out - in) * first;
+      o += out;
+      d += in;
+      map[k] = p;
+      prow[p - 1] = place[rows[k] - 1];
+    }
+  }
+}
+
+// The copies are given back where the map follows again, so that later
+// passes hold the rows alone, as after the analysis. Where the rows follow
+// from the final pattern they are read from the arrays into the room of its
+// copy; where the map does not follow, the copies stay as they were.
+void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
+  if (form_ == pattern_form::map_by_columns || !changed_ || !by_columns_ || !map_fills_.value_or(false) || m_ != n_ ||
+      ne_ < 1 || out_irn_.size() != static_cast<std::size_t>(ne_) || out_jcn_.size() != static_cast<std::size_t>(ne_))
+    return;
+  const bool by_map = form_ == pattern_form::rows_by_map;
+  std::vector<i32> rows;
+  if (by_map) {
+    const rows_from_output out(m_, ne_, ne_, out_keep_.data(), prow, map);
+    if (out.row_at.empty()) return;
+    rows.swap(out_irn_);
+    for (i32 e = 0; e < ne_; ++e) rows[static_cast<std::size_t>(e)] = out[e];
+  } else {
+    rows.swap(irn_);
+  }
+  bool follows = false;
+  try {
+    follows = encode_map_by_columns(rows.data(), prow, map);
+  } catch (const std::bad_alloc&) {
+    follows = false;  // the copies stay
+  }
+  if (follows) {
+    irn_.swap(rows);
+    std::vector<i32>().swap(out_jcn_);
+    form_ = pattern_form::map_by_columns;
+  } else if (by_map) {
+    std::copy(prow, prow + ne_, rows.begin());
+    out_irn_.swap(rows);
+  } else {
+    irn_.swap(rows);
+  }
+  hold();
+}
+
+// Where not COPY the kept analysis is replaced by the analysis that
+// follows, which takes the pattern out first.
+void kept_pattern::unmake_final_pattern(i32* irn, i32* jcn, bool copy) {
+  if (copy) {
+    out_irn_.assign(irn, irn + ne_);
+    out_jcn_.assign(jcn, jcn + ne_);
+  }
+  form_ = pattern_form::copies;
+  std::vector<std::uint8_t>().swap(side_);
+  std::vector<i32>().swap(diag_at_);
+  std::vector<i32>().swap(off_at_);
+  std::copy(irn_.begin(), irn_.end(), irn);
+  const std::vector<i32>& start = starts_;
+  for (std::size_t j = 1; j < start.size(); ++j)
+    std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
+  if (copy) hold();
+}
+
+void kept_pattern::renumber_rows(const std::vector<i32>& to) {
+  if (form_ == pattern_form::rows_by_map) {
+    irn_ = rows_copy();
+    form_ = pattern_form::copies;
+  }
+  for (i32& r : out_irn_) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
+  for (i32 i = 0; i < m_; ++i) {
+    i32& place = out_keep_[static_cast<std::size_t>(i)];
+    place = to[static_cast<std::size_t>(place)];
+  }
+  if (rows_follow_from_map(irn_.data())) {
+    form_ = pattern_form::rows_by_map;
+    std::vector<i32>().swap(irn_);
+  }
+  hold();
+}
+
+void kept_pattern::set_reported_room(std::int64_t at, i32 value) {
+  if (at <= static_cast<std::int64_t>(m_) + n_ || at > static_cast<std::int64_t>(out_keep_.size()))
+    lu_error_stop("MA48A_CLEAN", "E-Kept permutation written as room", termination::prog_err_id);
+  out_keep_[static_cast<std::size_t>(at - 1)] = value;
+}
+
+pattern_input kept_pattern::take_input(bool rows_in_arrays, const i32* irn) {
+  pattern_input in;
+  in.by_columns = by_columns_;
+  if (rows_in_arrays && in.by_columns) {
+    // A pass whose map was kept by columns has put its rows back in the
+    // arrays: they need no copy either.
+    in.rows_by_digest = true;
+    std::vector<i32>().swap(irn_);
+  } else if (form_ != pattern_form::rows_by_map) {
+    in.irn.swap(irn_);
+  } else if (in.by_columns) {
+    in.rows_by_digest = true;
+  } else {
+    in.irn.assign(irn, irn + ne_);
+  }
+  if (in.by_columns)
+    in.starts.swap(starts_);
+  else
+    in.jcn.swap(jcn_);
+  state_ = kept_state::none;
+  return in;
+}
+
+bool kept_pattern::keep_analysed(bool on_step, i32 rows, i32 cols, i32 entries, pattern_input&& in, std::uint64_t digest,
+                                 const i32* keep, std::int64_t keeplen, i32 nzperm, const i32* prow, const i32* map) {
+  state_ = kept_state::to_try;
+  changed_ = on_step;
+  m_ = rows;
+  n_ = cols;
+  ne_ = entries;
+  irn_.swap(in.irn);
+  rows_digest_ = digest;
+  by_columns_ = in.by_columns;
+  starts_.swap(in.starts);
+  jcn_.swap(in.jcn);
+  out_keep_.assign(keep, keep + keeplen);
+  match_.clear();
+  // Learnt here, with the map, rather than in the first trial that puts
+  // the values in by it.
+  map_fills_ = m_ == n_ && map_fills_once(map, ne_, nzperm);
+  // On the step's arrays a pattern by columns whose map follows from its
+  // rows keeps those rows alone (`map_by_columns`), the final pattern and
+  // map made again by each pass that tries the kept pivots; any other
+  // keeps them, and its rows where they do not follow from them.
+  if (in.rows_by_digest) {
+    // The rows handed in follow from the output. A map that does not put
+    // every entry on a place of its own (none does for a pattern by
+    // columns: no duplicates, and every triangular block's diagonal is
+    // the transversal's) or rows that do not follow from it leave nothing
+    // kept: the next analysis starts afresh. The analysis's dense store
+    // and indexes are given back: the rows are made from the output where
+    // they may be kept in place of it.
+    const rows_from_output out(m_, ne_, nzperm, out_keep_.data(), prow, map);
+    const bool follow = *map_fills_ && (changed_ ? out.rows(rows_digest_, irn_) : out.matches(rows_digest_));
+    if (!follow) return false;
+    form_ = changed_ && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
+                                                                    : pattern_form::rows_by_map;
+    if (form_ == pattern_form::rows_by_map) {
+      std::vector<i32>().swap(irn_);
+      out_irn_.assign(prow, prow + nzperm);
+      out_jcn_.assign(map, map + ne_);
+    }
+  } else {
+    form_ = changed_ && m_ == n_ && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
+                                                                              : pattern_form::copies;
+    if (form_ == pattern_form::copies) {
+      out_irn_.assign(prow, prow + nzperm);
+      out_jcn_.assign(map, map + ne_);
+      if (m_ == n_ && rows_follow_from_map(irn_.data())) {
+        form_ = pattern_form::rows_by_map;
+        std::vector<i32>().swap(irn_);
+      }
+    }
+  }
+  hold();
+  return true;
+}
+
 void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
                  std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
                  rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
@@ -1244,8 +1331,12 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   // arrays handed with them would be read here and not there.
   if (changed && (&a != &ngmnz::eqcoef || &irn != &ngmnz::eqrow || &jcn != &ngmnz::eqcol))
     lu_error_stop("MA48A_CLEAN", "E-Arrays other than the step's handed as the step's", termination::prog_err_id);
+  // The step's arrays as their owner, made of those handed in (checked to
+  // be theirs), for the calls below that work on them.
+  std::optional<ngmnz::step_arrays> step;
+  if (changed) step.emplace(ngmnz::step_arrays{irn, a, jcn, ngmnz::contents});
   // The arrays hold this call's entries, as its caller says.
-  if (changed) ngmnz::contents = {};
+  if (step) step->contents = {};
   if (lindepj.allocated()) lindepj.deallocate();
   const auto allocation_failed = [] {
     termination::error_stop("MA48A_CLEAN", "E-Allocation of analysis work arrays failed", termination::alloc_err_id,
@@ -1264,19 +1355,19 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   kept.values.handed.reset();
   reuse_filter filter;
   const bool same_shape =
-      kept.pattern.valid && kept.pattern.changed == changed && kept.pattern.m == m && kept.pattern.n == n &&
-      kept.pattern.ne == ne && m == n;
+      kept.pattern.valid() && kept.pattern.changed() == changed && kept.pattern.m() == m && kept.pattern.n() == n &&
+      kept.pattern.ne() == ne && m == n;
   const bool same_cols = same_shape && kept.pattern.same_columns(&jcn(1));
   // A caller's word that the entries are in the kept pattern spares the
   // comparison of their rows with the kept ones (read through the final
   // pattern where no copy is kept), and is held to the kept rows' digest in
   // one sweep instead: a word given for other entries would have the kept
   // pivots factorise another matrix.
-  if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.pattern.rows_digest))
+  if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.pattern.rows_digest()))
     lu_error_stop("MA48A_CLEAN", "E-Entries said in the kept pattern are not (in_kept_pattern)",
                   termination::prog_err_id);
   const bool same_pattern = same_cols && (call.in_kept_pattern || kept.pattern.same_rows(0, ne, &irn(1)));
-  const bool reuse = kept.attempt_reuse && job == 1 && same_pattern;
+  const bool reuse = kept.attempt_reuse() && job == 1 && same_pattern;
   kept.last_reuse = {};
   bool rows_in_arrays = false;  // the kept rows put back in the arrays by a pass that made the final pattern there
   if (reuse) {
@@ -1285,16 +1376,17 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     filter.previous = &kept;
     // A map kept by columns: the final pattern and map are made where the
     // analysis leaves them, over the pass's pattern (the kept one).
-    const bool made = kept.pattern.form == pattern_form::map_by_columns;
-    if (made) make_final_pattern(kept, &irn(1), &jcn(1));
+    const bool made = kept.pattern.form() == pattern_form::map_by_columns;
+    if (made) kept.pattern.make_final_pattern(&irn(1), &jcn(1));
     trial_arrays target;
     target.a = rt::one_based<float>(&a(1));
-    target.prow = made ? &irn(1) : kept.pattern.out_irn.data();
-    target.map = made ? &jcn(1) : kept.pattern.out_jcn.data();
+    target.prow = made ? &irn(1) : kept.pattern.lend_final_rows();
+    target.map = made ? &jcn(1) : kept.pattern.final_map().data();
     if (changed) {
       // The length the factorisation by blocks may use: the smaller of the
       // value and row arrays.
       target.irn = rt::one_based<i32>(&irn(1));
+      target.record = &step->contents;
       target.la = static_cast<i32>(std::max<std::int64_t>(0, std::min(a.size(), irn.size())));
     }
     filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, call.factorisation_takes_over);
@@ -1308,19 +1400,19 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       // map as copies where the repaired blocks may be renumbered in them.
       can_renumber = std::none_of(filter.verdict.begin(), filter.verdict.end(),
                                   [](const auto& v) { return v.second.how == block_trial::kind::fresh; });
-      unmake_final_pattern(kept, &irn(1), &jcn(1), can_renumber);
+      kept.pattern.unmake_final_pattern(&irn(1), &jcn(1), can_renumber);
     }
     i32 repaired = 0;
     if (all || (can_renumber && renumber_repaired(kept, filter.verdict, repaired))) {
       // Every block keeps its columns, and its pivots or the rows its trial
       // took: the analysis is the kept one (made in the arrays where its map
       // is kept by columns).
-      if (kept.pattern.form != pattern_form::map_by_columns) {
-        std::copy(kept.pattern.out_irn.begin(), kept.pattern.out_irn.end(), &irn(1));
-        std::copy(kept.pattern.out_jcn.begin(), kept.pattern.out_jcn.end(), &jcn(1));
-        if (made) keep_map_by_columns_again(kept, &irn(1), &jcn(1));
+      if (kept.pattern.form() != pattern_form::map_by_columns) {
+        std::copy(kept.pattern.final_rows().begin(), kept.pattern.final_rows().end(), &irn(1));
+        std::copy(kept.pattern.final_map().begin(), kept.pattern.final_map().end(), &jcn(1));
+        if (made) kept.pattern.keep_map_by_columns_again(&irn(1), &jcn(1));
       }
-      std::copy(kept.pattern.out_keep.begin(), kept.pattern.out_keep.end(), &keep(1));
+      std::copy(kept.pattern.keep().begin(), kept.pattern.keep().end(), &keep(1));
       std::copy(kept.pattern.info, kept.pattern.info + 12, info);
       rinfo = kept.pattern.rinfo;
       ngma48a1 = kept.pattern.st1;
@@ -1329,8 +1421,6 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       kept.last_reuse.repaired = repaired;
       kx_output::kx_to_out_1('t', 0, repaired == 0 ? " ReUse of pivots successful"
                                                    : " Only part of previous pivots have been reused");
-      kept.attempt_reuse = true;
-      hold_form(kept);
       return;
     }
   }
@@ -1376,44 +1466,24 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   // output`). So no copy as large as the entries stays beside the
   // analysis's work space, its dense store and indexes. Any other pattern
   // keeps a copy of its rows and columns.
-  std::vector<i32> in_irn, in_jcn, in_starts;
-  bool in_by_columns = false;
-  bool rows_by_digest = false;
-  std::uint64_t rows_digest = 0;
+  pattern_input in;
   if (same_pattern) {
     // The rows handed in are the kept ones.
-    in_by_columns = kept.pattern.by_columns;
     try {
-      if (rows_in_arrays && in_by_columns) {
-        // A pass whose map was kept by columns has put its rows back in the
-        // arrays: they need no copy either.
-        rows_by_digest = true;
-        std::vector<i32>().swap(kept.pattern.irn);
-      } else if (kept.pattern.form != pattern_form::rows_by_map) {
-        in_irn.swap(kept.pattern.irn);
-      } else if (in_by_columns) {
-        rows_by_digest = true;
-      } else {
-        in_irn.assign(&irn(1), &irn(1) + ne);
-      }
+      in = kept.pattern.take_input(rows_in_arrays, &irn(1));
     } catch (const std::bad_alloc&) {
       allocation_failed();
       return;
     }
-    if (in_by_columns)
-      in_starts.swap(kept.pattern.starts);
-    else
-      in_jcn.swap(kept.pattern.jcn);
-    kept.pattern.valid = false;
   } else {
     try {
-      in_by_columns = m == n && by_columns(&irn(1), &jcn(1), ne, n);
-      if (in_by_columns) {
-        rows_by_digest = true;
-        in_starts = column_starts(&jcn(1), ne, n);
+      in.by_columns = m == n && by_columns(&irn(1), &jcn(1), ne, n);
+      if (in.by_columns) {
+        in.rows_by_digest = true;
+        in.starts = column_starts(&jcn(1), ne, n);
       } else {
-        in_irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
-        in_jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
+        in.irn.assign(&irn(1), &irn(1) + std::max(ne, 0));
+        in.jcn.assign(&jcn(1), &jcn(1) + std::max(ne, 0));
       }
     } catch (const std::bad_alloc&) {
       allocation_failed();
@@ -1423,7 +1493,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   // The rows' digest: the rows handed in, checked against it where no copy
   // is kept, and the kept pattern's, against which a later caller's word
   // that its entries are in it is held.
-  rows_digest = words_digest(&irn(1), ne);
+  const std::uint64_t rows_digest = words_digest(&irn(1), ne);
   // This analysis reads no more of the last one than the blocks' choices it
   // replays (none when it tries no reuse), and on every way out replaces or
   // forgets the rest (its pattern, map, trial values and factors' rows):
@@ -1437,13 +1507,13 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     kept.forget();
   // The column indices handed in, for the reports of a failed analysis.
   const auto input_columns = [&]() -> const std::vector<i32>& {
-    if (in_by_columns && in_jcn.empty()) in_jcn = columns_from_starts(in_starts);
-    return in_jcn;
+    if (in.by_columns && in.jcn.empty()) in.jcn = columns_from_starts(in.starts);
+    return in.jcn;
   };
 
   if (changed) {
     rt::errmes_t errmes;
-    ma48ag_filtered(&filter, m, n, ne, job, &keep(1), c, ic, iw.data(), info, rinfo, 400, &ngdebg::debg(1),
+    ma48ag_filtered(&filter, *step, m, n, ne, job, &keep(1), c, ic, iw.data(), info, rinfo, 400, &ngdebg::debg(1),
                     ngma48a1.maxnzbeforediag, ngma48a1.maxnzbeforediagblocknumber,
                     ngma48a1.maxnzbeforediagblocksize, ngma48a2.totnztriangblocks, ngma48a2.totnzoffdiagonal,
                     errmes);
@@ -1463,74 +1533,22 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   if (m == n && info[0] >= 0 && info[4] < n && (info[0] & 2) == 0) info[0] += 2;
   const bool rank_deficient = info[0] >= 0 && (info[0] & 2) != 0;
   if (info[0] >= 0 && !rank_deficient) {
-    kept.pattern.valid = true;
-    kept.pattern.changed = changed;
-    kept.pattern.m = m;
-    kept.pattern.n = n;
-    kept.pattern.ne = ne;
-    kept.pattern.irn.swap(in_irn);
-    kept.pattern.rows_digest = rows_digest;
-    kept.pattern.by_columns = in_by_columns;
-    kept.pattern.starts.swap(in_starts);
-    kept.pattern.jcn.swap(in_jcn);
     kept.pattern.blocks.swap(filter.now);
     if (!reuse) kept.pattern.lfact.clear();
     const ma48_keep_offsets o(m, n);
     const i32 nb = keep(o.kblock + 3);
     const i32 nzperm = keep(o.iptro + n + 1) - 1;
     const std::int64_t keeplen = std::min<std::int64_t>(keep.extent(1), o.kblock + 4LL * nb);
-    kept.pattern.out_keep.assign(&keep(1), &keep(1) + keeplen);
     std::copy(info, info + 12, kept.pattern.info);
     kept.pattern.rinfo = rinfo;
     kept.pattern.st1 = ngma48a1;
     kept.pattern.st2 = ngma48a2;
-    kept.pattern.match.clear();
-    // Learnt here, with the map, rather than in the first trial that puts
-    // the values in by it.
-    kept.pattern.map_fills = m == n && map_fills_once(&jcn(1), ne, nzperm);
-    // On the step's arrays a pattern by columns whose map follows from its
-    // rows keeps those rows alone (`map_by_columns`), the final pattern and
-    // map made again by each pass that tries the kept pivots; any other
-    // keeps them, and its rows where they do not follow from them.
-    if (rows_by_digest) {
-      // The rows handed in follow from the output. A map that does not put
-      // every entry on a place of its own (none does for a pattern by
-      // columns: no duplicates, and every triangular block's diagonal is
-      // the transversal's) or rows that do not follow from it leave nothing
-      // kept: the next analysis starts afresh. The analysis's dense store
-      // and indexes are given back: the rows are made from the output where
-      // they may be kept in place of it.
-      const rows_from_output out(m, ne, nzperm, kept.pattern.out_keep.data(), &irn(1), &jcn(1));
-      const bool follow =
-          *kept.pattern.map_fills && (changed ? out.rows(rows_digest, kept.pattern.irn) : out.matches(rows_digest));
-      if (!follow) {
-        kept.forget();
-        return;
-      }
-      kept.pattern.form = changed && encode_map_by_columns(kept, kept.pattern.irn.data(), &irn(1), &jcn(1))
-                      ? pattern_form::map_by_columns
-                      : pattern_form::rows_by_map;
-      if (kept.pattern.form == pattern_form::rows_by_map) {
-        std::vector<i32>().swap(kept.pattern.irn);
-        kept.pattern.out_irn.assign(&irn(1), &irn(1) + nzperm);
-        kept.pattern.out_jcn.assign(&jcn(1), &jcn(1) + ne);
-      }
-    } else {
-      kept.pattern.form = changed && m == n && encode_map_by_columns(kept, kept.pattern.irn.data(), &irn(1), &jcn(1))
-                      ? pattern_form::map_by_columns
-                      : pattern_form::copies;
-      if (kept.pattern.form == pattern_form::copies) {
-        kept.pattern.out_irn.assign(&irn(1), &irn(1) + nzperm);
-        kept.pattern.out_jcn.assign(&jcn(1), &jcn(1) + ne);
-        if (m == n && rows_follow_from_map(kept, kept.pattern.irn.data())) {
-          kept.pattern.form = pattern_form::rows_by_map;
-          std::vector<i32>().swap(kept.pattern.irn);
-        }
-      }
+    if (!kept.pattern.keep_analysed(changed, m, n, ne, std::move(in), rows_digest, &keep(1), keeplen, nzperm, &irn(1),
+                                    &jcn(1))) {
+      kept.forget();
+      return;
     }
-    kept.attempt_reuse = true;
     guard.kept_now = true;
-    hold_form(kept);
     return;
   }
   kept.forget();
@@ -1540,11 +1558,11 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     std::vector<i32> rows, cols;
     // Without a copy the rows handed in are still in the arrays: the
     // analysis stops before its sort moves them.
-    if (rows_by_digest) {
+    if (in.rows_by_digest) {
       if (words_digest(&irn(1), ne) != rows_digest) return;
-      in_irn.assign(&irn(1), &irn(1) + ne);
+      in.irn.assign(&irn(1), &irn(1) + ne);
     }
-    unmatched(n, in_irn, input_columns(), rows, cols);
+    unmatched(n, in.irn, input_columns(), rows, cols);
     for (std::size_t k = 0; k < rows.size() && k < cols.size(); ++k) {
       keep(static_cast<std::int64_t>(k) + 1) = rows[k];
       keep(static_cast<std::int64_t>(n) + static_cast<std::int64_t>(k) + 1) = cols[k];
@@ -1552,14 +1570,14 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     return;
   }
   if (rank_deficient && m == n) {
-    if (rows_by_digest) {
+    if (in.rows_by_digest) {
       // Without a copy, the rows handed in as the output gives them back.
       const ma48_keep_offsets o(m, n);
       const i32 nzperm = keep(o.iptro + n + 1) - 1;
       const rows_from_output out(m, ne, nzperm, &keep(1), &irn(1), &jcn(1));
-      if (!out.rows(rows_digest, in_irn)) return;
+      if (!out.rows(rows_digest, in.irn)) return;
     }
-    std::vector<i32> set = dependent_set(n, ne, &a(1), in_irn, input_columns());
+    std::vector<i32> set = dependent_set(n, ne, &a(1), in.irn, input_columns());
     if (!set.empty()) {
       lindepj.allocate(static_cast<std::int64_t>(set.size()));
       for (std::size_t k = 0; k < set.size(); ++k) lindepj(static_cast<std::int64_t>(k) + 1) = set[k];
@@ -1571,8 +1589,8 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
                                  rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
                                  bool may_leave_out) {
   alignment_result out;
-  if (!kept.attempt_reuse || !kept.pattern.valid || !kept.pattern.by_columns || kept.pattern.m != n ||
-      kept.pattern.n != n || ne < 1)
+  if (!kept.attempt_reuse() || !kept.pattern.valid() || !kept.pattern.by_columns() || kept.pattern.m() != n ||
+      kept.pattern.n() != n || ne < 1)
     return out;
   out.ne_in = ne;
   rt::one_based<float> va(&a(1));
@@ -1580,7 +1598,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
   rt::one_based<const i32> vj(&jcn(1));
   const std::vector<i32> start = starts_if_by_columns(vi.data(), vj.data(), ne, n);  // 0-based: entry k + 1 at k
   if (start.empty()) return out;
-  const std::vector<i32>& kstart = kept.pattern.starts;
+  const std::vector<i32>& kstart = kept.pattern.column_starts();
   // The kept rows, read from the final pattern where it keeps no copy (the
   // columns that match are compared without them).
   const ma48mod::kept_pattern::row_reader ki(kept.pattern);
@@ -1602,8 +1620,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
       const i32 c = p == pe ? 1 : r == re ? -1 : vi[p + 1] < ki[r] ? -1 : vi[p + 1] > ki[r] ? 1 : 0;
       if (c > 0) {
         // A zero goes where the kept matching may have its entry.
-        if (kept.pattern.match.empty()) kept.pattern.match = column_matching(n, kstart, ki);
-        if (kept.pattern.match[j] == ki[r]) lost.push_back(static_cast<i32>(j));
+        if (kept.pattern.matching()[j] == ki[r]) lost.push_back(static_cast<i32>(j));
       }
       if (c < 0 && may_leave_out) {
         ++out.left_out;
@@ -1620,11 +1637,11 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
     // The zeros could hide a structurally singular pass: the pattern handed
     // in must have a matching of its own, or it is analysed afresh (which
     // reports it).
-    std::vector<i32> match = kept.pattern.match;
+    std::vector<i32> match = kept.pattern.matching();
     for (const i32 j : lost) match[static_cast<std::size_t>(j)] = 0;
     if (!complete_matching(n, start, vi.data(), match)) return {};
   }
-  if (count == kept.pattern.ne && outside == 0 && out.left_out == 0 && ne == kept.pattern.ne) {
+  if (count == kept.pattern.ne() && outside == 0 && out.left_out == 0 && ne == kept.pattern.ne()) {
     out.how = alignment::same;
     return out;
   }
@@ -1803,16 +1820,16 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a) {
   if (!kept.values.handed) return false;
   const trial_handover& h = *kept.values.handed;
-  if (!kept.pattern.valid || m != n || n != h.n || ne != h.ne || la != h.la) return false;
+  if (!kept.pattern.valid() || m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;
-  if (!std::equal(kept.pattern.out_keep.begin(), kept.pattern.out_keep.end(), keep)) return false;
+  if (!std::equal(kept.pattern.keep().begin(), kept.pattern.keep().end(), keep)) return false;
   return values_digest(a, ne) == h.values;
 }
 
-void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
-  if (ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of == &kept) {
-    ngmnz::contents = {};  // they are in place, and the factorisation goes on from them
+void put_trial_values(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a) {
+  if (record.what == ngmnz::holds::trial_values && record.trial_of == &kept) {
+    record = {};  // they are in place, and the factorisation goes on from them
     return;
   }
   const value_room& room = kept.values.trial_room;
@@ -1820,13 +1837,14 @@ void put_trial_values(kept_analysis& kept, rt::one_based<float> a) {
     std::memcpy(a.data(), room.data() + 1, (room.places() - 1) * sizeof(float));
 }
 
-void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map) {
-  if (ngmnz::contents.what != ngmnz::holds::trial_values || ngmnz::contents.trial_of != &kept) return;
-  ngmnz::contents = {};
+void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a,
+                      const std::int32_t* map) {
+  if (record.what != ngmnz::holds::trial_values || record.trial_of != &kept) return;
+  record = {};
   // The trial put entry K's value at place MAP(K) of the permuted structure,
   // every place once: from a copy behind them, each entry takes its value
   // back (the trial's copy and its factors there are not read again).
-  const i32 ne = kept.pattern.ne;
+  const i32 ne = kept.pattern.ne();
   std::memcpy(a.ptr(ne + 1), a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   const float* from = a.ptr(ne);  // from[p] is place p's value
   float* to = a.ptr(1);
@@ -1860,9 +1878,9 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
   return true;
 }
 
-void forget_trial_factors(kept_analysis& kept) {
+void forget_trial_factors(kept_analysis& kept, ngmnz::contents_record& record) {
   kept.values.handed.reset();
-  if (ngmnz::contents.trial_of == &kept) ngmnz::contents = {};
+  if (record.trial_of == &kept) record = {};
 }
 
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
@@ -1873,8 +1891,8 @@ bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, co
   if (r) made = std::move(*r);  // its room, for the record afresh
   r.reset();
   made.clear();
-  return kept.pattern.valid && m == n && cntl[2] == 0.0f &&
-         std::equal(kept.pattern.out_keep.begin(), kept.pattern.out_keep.end(), keep);
+  return kept.pattern.valid() && m == n && cntl[2] == 0.0f &&
+         std::equal(kept.pattern.keep().begin(), kept.pattern.keep().end(), keep);
 }
 
 void note_factor_block(factor_record& r, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,

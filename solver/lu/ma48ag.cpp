@@ -27,15 +27,15 @@ using i64 = std::int64_t;
 namespace {
 
 // The length the analysis may use: the smallest of the three arrays.
-i32 current_la() {
-  return static_cast<i32>(std::max<i64>(0, std::min({ngmnz::eqcoef.size(), ngmnz::eqrow.size(), ngmnz::eqcol.size()})));
+i32 current_la(const ngmnz::step_arrays& arrays) {
+  return static_cast<i32>(std::max<i64>(0, std::min({arrays.eqcoef.size(), arrays.eqrow.size(), arrays.eqcol.size()})));
 }
 
-void point_at_arrays(Ma48aWork& w) {
-  w.A = rt::one_based<float>(ngmnz::eqcoef.data());
-  w.IRN = rt::one_based<i32>(ngmnz::eqrow.data());
-  w.JCN = rt::one_based<i32>(ngmnz::eqcol.data());
-  w.LA = current_la();
+void point_at_arrays(Ma48aWork& w, const ngmnz::step_arrays& arrays) {
+  w.A = rt::one_based<float>(arrays.eqcoef.data());
+  w.IRN = rt::one_based<i32>(arrays.eqrow.data());
+  w.JCN = rt::one_based<i32>(arrays.eqcol.data());
+  w.LA = current_la(arrays);
 }
 
 struct SlowBlock {
@@ -45,6 +45,7 @@ struct SlowBlock {
 };
 
 struct Ma48agHooks final : Ma48aHooks {
+  ngmnz::step_arrays arrays;
   i32 mmdebg;
   rt::one_based<const i32> debg;
   rt::text_ref errmes;
@@ -58,7 +59,7 @@ struct Ma48agHooks final : Ma48aHooks {
   // requests, their storage reused from block to block.
   Ma50aIndexes indexes;
 
-  Ma48agHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d), errmes(e) {}
+  Ma48agHooks(ngmnz::step_arrays a, i32 mm, const i32* d, rt::text_ref e) : arrays(a), mmdebg(mm), debg(d), errmes(e) {}
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
   [[noreturn]] void stop(const std::string& text) {
     errmes = text;
@@ -110,7 +111,7 @@ struct Ma48agHooks final : Ma48aHooks {
       }
       if (timed) start = lu_cpu_now(errmes);
       const rt::one_based<i32> IW = w.IW;
-      indexes.grow_after_compression = ngmnz::compression_switched_on && !growth_refused;
+      indexes.grow_after_compression = arrays.compression_switched_on() && !growth_refused;
       ma50ag_indexed(&indexes, rows, nr, nzb, w.LA - NE - (first - 1), w.A.ptr(NE + first), w.IRN.ptr(NE + first),
                      w.JCN.ptr(NE + 1), iq, cntl5, icntl5, ip, np, IW.ptr(M + N + 1), IW.ptr(2 * M + N + 1),
                      IW.ptr(3 * M + N + 1), IW.ptr(4 * M + N + 1), IW.ptr(5 * M + N + 1), IW.ptr(6 * M + N + 1),
@@ -129,7 +130,7 @@ struct Ma48agHooks final : Ma48aHooks {
                     "MMNZ1 and MMNZ2 from " + lu_num(laprevious) + " to at least " + lu_num(minlanew) + ".]");
         notdone = true;
         if (minlanew <= INT32_MAX) {
-          ngmnz::ngsvramnz_after_compression("ma48ag", trymore, static_cast<i32>(minlanew), true, notdone, errmes);
+          arrays.grow_after_compression("ma48ag", trymore, static_cast<i32>(minlanew), true, notdone, errmes);
         }
         growth_refused = notdone;
       } else {
@@ -138,12 +139,12 @@ struct Ma48agHooks final : Ma48aHooks {
         const i32 least = static_cast<i32>(std::min<i64>(minlanew, INT32_MAX));
         if (kind == lu_request_kind::short_after_freeing_little) {
           // Short of room all the same: a share of the file as well.
-          ngmnz::ngsvramnz_after_compression("ma48ag", trymore, least, false, notdone, errmes);
+          arrays.grow_after_compression("ma48ag", trymore, least, false, notdone, errmes);
         } else {
-          ngmnz::ngsvramnz("ma48ag", "3", trymore, least, notdone, errmes);
+          arrays.grow("ma48ag", "3", trymore, least, notdone, errmes);
         }
       }
-      point_at_arrays(w);
+      point_at_arrays(w, arrays);
       ++numberreallocates;
       cpuforreallocates += lu_cpu_now(errmes) - c1;
     }
@@ -172,15 +173,17 @@ void ma48ag(i32 M, i32 N, i32 NE, i32 JOB, i32* KEEP, const float* CNTL, const i
             float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, i32& MAXNZBEFOREDIAG,
             i32& MAXNZBEFOREDIAGBLOCKNUMBER, i32& MAXNZBEFOREDIAGBLOCKSIZE, i32& TOTNZTRIANGBLOCKS,
             i32& TOTNZOFFDIAGONAL, rt::text_ref ERRMES) {
-  ma48ag_filtered(nullptr, M, N, NE, JOB, KEEP, CNTL, ICNTL, IW, INFO, RINFO, MMDEBG_LOC, DEBG_LOC, MAXNZBEFOREDIAG,
-                  MAXNZBEFOREDIAGBLOCKNUMBER, MAXNZBEFOREDIAGBLOCKSIZE, TOTNZTRIANGBLOCKS, TOTNZOFFDIAGONAL, ERRMES);
+  ma48ag_filtered(nullptr, ngmnz::step(), M, N, NE, JOB, KEEP, CNTL, ICNTL, IW, INFO, RINFO, MMDEBG_LOC, DEBG_LOC,
+                  MAXNZBEFOREDIAG, MAXNZBEFOREDIAGBLOCKNUMBER, MAXNZBEFOREDIAGBLOCKSIZE, TOTNZTRIANGBLOCKS,
+                  TOTNZOFFDIAGONAL, ERRMES);
 }
 
-void ma48ag_filtered(Ma48aBlockFilter* filter, i32 M, i32 N, i32 NE, i32 JOB, i32* KEEP, const float* CNTL,
-                     const i32* ICNTL, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC,
-                     i32& MAXNZBEFOREDIAG, i32& MAXNZBEFOREDIAGBLOCKNUMBER, i32& MAXNZBEFOREDIAGBLOCKSIZE,
-                     i32& TOTNZTRIANGBLOCKS, i32& TOTNZOFFDIAGONAL, rt::text_ref ERRMES) {
-  Ma48agHooks h(MMDEBG_LOC, DEBG_LOC, ERRMES);
+void ma48ag_filtered(Ma48aBlockFilter* filter, ngmnz::step_arrays arrays, i32 M, i32 N, i32 NE, i32 JOB, i32* KEEP,
+                     const float* CNTL, const i32* ICNTL, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC,
+                     const i32* DEBG_LOC, i32& MAXNZBEFOREDIAG, i32& MAXNZBEFOREDIAGBLOCKNUMBER,
+                     i32& MAXNZBEFOREDIAGBLOCKSIZE, i32& TOTNZTRIANGBLOCKS, i32& TOTNZOFFDIAGONAL,
+                     rt::text_ref ERRMES) {
+  Ma48agHooks h(arrays, MMDEBG_LOC, DEBG_LOC, ERRMES);
   const bool pgknows = kxbas1_variables::state.pgknowscputimes;
   const bool reportcpucompress = h.on(113) && pgknows;
   const bool reportcpureallocate = h.on(178) && pgknows;
@@ -202,7 +205,7 @@ void ma48ag_filtered(Ma48aBlockFilter* filter, i32 M, i32 N, i32 NE, i32 JOB, i3
               RINFO,
               st1,
               st2};
-  point_at_arrays(w);
+  point_at_arrays(w, arrays);
   w.hooks = &h;
   w.filter = filter;
   w.run();

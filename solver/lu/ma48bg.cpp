@@ -25,12 +25,14 @@ using i64 = std::int64_t;
 namespace {
 
 // The length the kernels may use: the smaller of the two arrays.
-i32 factor_la() { return static_cast<i32>(std::max<i64>(0, std::min(ngmnz::eqcoef.size(), ngmnz::eqrow.size()))); }
+i32 factor_la(const ngmnz::step_arrays& arrays) {
+  return static_cast<i32>(std::max<i64>(0, std::min(arrays.eqcoef.size(), arrays.eqrow.size())));
+}
 
-void point_at_factor_arrays(Ma48bWork& w) {
-  w.a_base = rt::one_based<float>(ngmnz::eqcoef.data());
-  w.irn_base = rt::one_based<i32>(ngmnz::eqrow.data());
-  w.LA = factor_la();
+void point_at_factor_arrays(Ma48bWork& w, const ngmnz::step_arrays& arrays) {
+  w.a_base = rt::one_based<float>(arrays.eqcoef.data());
+  w.irn_base = rt::one_based<i32>(arrays.eqrow.data());
+  w.LA = factor_la(arrays);
 }
 
 struct SlowFactorBlock {
@@ -40,6 +42,7 @@ struct SlowFactorBlock {
 };
 
 struct Ma48bgHooks final : Ma48bHooks {
+  ngmnz::step_arrays arrays;
   i32 mmdebg;
   rt::one_based<const i32> debg;
   rt::text_ref errmes;
@@ -52,7 +55,7 @@ struct Ma48bgHooks final : Ma48bHooks {
   float thiscpu = 0.0f;
   bool timed = false;
 
-  Ma48bgHooks(i32 mm, const i32* d, rt::text_ref e) : mmdebg(mm), debg(d), errmes(e) {}
+  Ma48bgHooks(ngmnz::step_arrays a, i32 mm, const i32* d, rt::text_ref e) : arrays(a), mmdebg(mm), debg(d), errmes(e) {}
   bool on(i32 k) const { return k >= 1 && k <= mmdebg && debg[k] != 0; }
 
   bool before_blocks(Ma48bWork& w) override {
@@ -71,14 +74,14 @@ struct Ma48bgHooks final : Ma48bHooks {
 
   void grow(Ma48bWork& w, bool trymore, i64 newmin) {
     bool notdone = false;
-    ngmnz::ngsvramnz_for_factors("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)), notdone,
-                                 errmes);
-    point_at_factor_arrays(w);
+    arrays.grow_for_factors("ma48bg", "fr", trymore, static_cast<i32>(std::min<i64>(newmin, INT32_MAX)), notdone,
+                            errmes);
+    point_at_factor_arrays(w, arrays);
   }
 
   bool put_values(Ma48bWork& w) override {
     if (!take_trial) return false;
-    ma48mod::put_trial_values(*take_trial, w.A());
+    ma48mod::put_trial_values(*take_trial, arrays.contents, w.A());
     return true;
   }
 
@@ -185,15 +188,17 @@ struct Ma48bgHooks final : Ma48bHooks {
 }  // namespace
 
 // ma48bg: ma48b on the step's nonzero arrays (see the file comment).
-void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const float* CNTL, const i32* ICNTL,
+void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, ngmnz::step_arrays arrays, i32* KEEP, const float* CNTL, const i32* ICNTL,
             float* W, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, rt::text_ref ERRMES,
             ma48mod::kept_analysis* TAKE_TRIAL) {
   kx_callinfo::callinfo_push("MA48BG");
-  Ma48bgHooks h(MMDEBG_LOC, DEBG_LOC, ERRMES);
+  Ma48bgHooks h(arrays, MMDEBG_LOC, DEBG_LOC, ERRMES);
   h.reusejob1 = JOB == 81;
   if (h.reusejob1) JOB = 1;
-  Ma48bWork w(M, N, NE, JOB, factor_la(), JCN, KEEP, CNTL, ICNTL, W, IW, INFO, RINFO);
-  point_at_factor_arrays(w);
+  // The map is the step's: the analysis left it in their column array.
+  const i32* const map = arrays.eqcol.data();
+  Ma48bWork w(M, N, NE, JOB, factor_la(arrays), map, KEEP, CNTL, ICNTL, W, IW, INFO, RINFO);
+  point_at_factor_arrays(w, arrays);
   w.hooks = &h;
   if (M < 1 || N < 1) stop(ERRMES, "E-Expect M and N > 0");
   if (NE < 1) stop(ERRMES, "E-Expect NE > 0");
@@ -205,25 +210,22 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
     lu_terminal("JOB=" + lu_num(JOB));
     stop(ERRMES, "E-Unexpected JOB");
   }
-  // The factorisation reads the step's arrays alone (it may enlarge them):
-  // the map handed in is theirs.
-  if (JCN != ngmnz::eqcol.data()) stop(ERRMES, "E-Map other than the step's handed");
   // Permuted values that the trial of a kept analysis left in the arrays in
   // place of the entries are for the factorisation handed that analysis
   // alone (its analysis was told so): any other would factorise them as the
   // entries.
-  if (ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of != TAKE_TRIAL)
+  if (arrays.contents.what == ngmnz::holds::trial_values && arrays.contents.trial_of != TAKE_TRIAL)
     stop(ERRMES, "E-Trial values without their take-over (factorisation_takes_over)");
   // The traces of each block's factorisation have nothing to trace in a
   // block that the trial factorised.
   const bool take = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) &&
                     !h.on(127) &&
-                    ma48mod::trial_factors_fit(*TAKE_TRIAL, M, N, NE, w.LA, KEEP, CNTL, ICNTL, ngmnz::eqcoef.data());
+                    ma48mod::trial_factors_fit(*TAKE_TRIAL, M, N, NE, w.LA, KEEP, CNTL, ICNTL, arrays.eqcoef.data());
   h.take_trial = take ? TAKE_TRIAL : nullptr;
   // A trial that left the permuted values in place of the entries: a
   // factorisation of its own starts from the entries.
   if (TAKE_TRIAL != nullptr && !take)
-    ma48mod::put_entries_back(*TAKE_TRIAL, rt::one_based<float>(&ngmnz::eqcoef(1)), JCN);
+    ma48mod::put_entries_back(*TAKE_TRIAL, arrays.contents, rt::one_based<float>(&arrays.eqcoef(1)), map);
   // The factors of a kept analysis are recorded for the next pass's trial;
   // another job leaves factors of other pivots.
   if (TAKE_TRIAL != nullptr && (JOB != 1 || h.reusejob1)) TAKE_TRIAL->values.factored.reset();
@@ -235,7 +237,7 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, const i32* JCN, i32* KEEP, const flo
   if (TAKE_TRIAL != nullptr)
     ma48mod::finish_factor_record(*TAKE_TRIAL, record ? &made : nullptr,
                                   result == Ma48bWork::Result::done && INFO[0] >= 0, N, NE, KEEP);
-  if (TAKE_TRIAL != nullptr) ma48mod::forget_trial_factors(*TAKE_TRIAL);
+  if (TAKE_TRIAL != nullptr) ma48mod::forget_trial_factors(*TAKE_TRIAL, arrays.contents);
   if (result == Ma48bWork::Result::done) h.report_slowest();
   kx_callinfo::callinfo_pop("MA48BG");
   kxbas1_variables::state.totalcpuforreallocatesma48 += h.cpuforreallocates;

@@ -7,7 +7,7 @@
 //   ma48mod::kept_analysis kept;  // the caller's, one per run
 //   ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
 //                        ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
-//   ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
+//   ma48bg(n, n, ne, job, ngmnz::step(), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
 //
 // Output is that of the by-blocks analysis (`ma48a`/`ma48ag`): the keep
 // array holds the row permutation in 1..m, the column permutation in
@@ -23,6 +23,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/one_based.h"
 #include "solver/lu/kept_analysis.h"
+#include "solver/lu/ngmnz.h"
 
 namespace ma48mod {
 
@@ -50,7 +51,7 @@ struct analysis_call {
 
 // Analyses the M by N matrix of NE entries a/irn/jcn (arrays of capacity
 // LA; with `analysis_arrays::step` they are ngmnz::eqcoef/eqrow/eqcol).
-// With `kept.attempt_reuse` set and the pattern unchanged since the
+// With `kept.attempt_reuse()` and the pattern unchanged since the
 // last successful call with `kept`, the previous permutations are kept, and its pivots
 // too when a trial factorisation with the new values passes the threshold
 // `m_ma50flo::lu_reuse_u` (negative: CNTL(2)); a block whose kept pivot
@@ -70,7 +71,7 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
 // Entries that are zero at one point of a simulation's path are not at
 // another, so from pass to pass a left-hand side's pattern moves by a few
 // entries while the kept pivots would still serve. Before an analysis that
-// may reuse them (`kept.attempt_reuse`, a kept analysis of an N by N
+// may reuse them (`kept.attempt_reuse()`, a kept analysis of an N by N
 // matrix), `align_with_kept` writes the NE entries a/irn/jcn (by columns,
 // rows rising in each, as the step forms them) out in the kept pattern, with
 // a zero at each kept position the pass lacks, so that the next analysis
@@ -143,15 +144,17 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 // kept analysis, forgets it.
 bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a);
-// A(1..NZPERM), the permuted structure's values (A 1-based); nothing to do
-// where the trial of `kept` left them there (`ngmnz::contents`).
-void put_trial_values(kept_analysis& kept, rt::one_based<float> a);
+// A(1..NZPERM), the permuted structure's values (A 1-based, the step's
+// values, whose record is RECORD); nothing to do where the trial of `kept`
+// left them there.
+void put_trial_values(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a);
 // Where the trial of `kept` left the permuted values in A(1..NE) of the
-// step's arrays in place of the entries (`ngmnz::contents`), puts the
+// step's arrays in place of the entries (their record RECORD), puts the
 // entries back from them through the analysis's map MAP(1:NE) (using
 // A(NE+1..2NE) for a copy of them), for a factorisation that does not take
 // the trial's factors over.
-void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::int32_t* map);
+void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a,
+                      const std::int32_t* map);
 // Block JB (first column J1, order NR, factors KK places behind the permuted
 // structure): IPTRL/IPTRU (at J1), IP, the integer work space IW (3 NR),
 // W(1..NR) cleared, INFO5(1:7) and RINFO5 (all 1-based but RINFO5). False
@@ -159,7 +162,9 @@ void put_entries_back(kept_analysis& kept, rt::one_based<float> a, const std::in
 bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
                        std::int32_t* info5, float& rinfo5);
-void forget_trial_factors(kept_analysis& kept);
+// Forgets the trial's factors, and the record of the step's arrays RECORD
+// that they hold its values.
+void forget_trial_factors(kept_analysis& kept, ngmnz::contents_record& record);
 
 // The record of the factors a factorisation by blocks leaves (the kept
 // analysis's `values.factored`), which the next pass's trial refactorises

@@ -150,4 +150,37 @@ void dall1eqnzth(std::int32_t threadnum, rt::text_ref errmes);
 void alleqnzth(std::int32_t newsize, rt::text_ref errmes);
 void dalleqnzth(rt::text_ref errmes);
 
+// The step's arrays with the record of what they hold, as one owner handed
+// to the calls of the LU that read, rearrange or enlarge them (the analysis
+// and the factorisation by blocks on the step's arrays, and what the kept
+// analysis's trial hands over between them): a call handed it reaches the
+// arrays, their record and their growth through it alone, never through a
+// pointer of its own beside it nor as the globals above, so that no call
+// takes one array as an argument and reaches it as a global as well
+// (a map other than the step's, or values an enlargement has moved).
+struct step_arrays {
+  rt::farray<std::int32_t, 1>& eqrow;
+  rt::farray<float, 1>& eqcoef;
+  rt::farray<std::int32_t, 1>& eqcol;
+  contents_record& contents;
+
+  // The growths above, of these arrays.
+  void grow(std::string_view caller, std::string_view dowhich, bool trymore, std::int32_t newminvalue,
+            bool& reallocnotdone, rt::text_ref errmes) const {
+    ngsvramnz(caller, dowhich, trymore, newminvalue, reallocnotdone, errmes);
+  }
+  void grow_for_factors(std::string_view caller, std::string_view dowhich, bool trymore, std::int32_t newminvalue,
+                        bool& reallocnotdone, rt::text_ref errmes) const {
+    ngsvramnz_for_factors(caller, dowhich, trymore, newminvalue, reallocnotdone, errmes);
+  }
+  void grow_after_compression(std::string_view caller, bool trymore, std::int32_t newminvalue, bool step_has_room,
+                              bool& reallocnotdone, rt::text_ref errmes) const {
+    ngsvramnz_after_compression(caller, trymore, newminvalue, step_has_room, reallocnotdone, errmes);
+  }
+  // Whether the growth turned compression on in the analysis by blocks.
+  bool compression_switched_on() const { return ngmnz::compression_switched_on; }
+};
+// The step's arrays (thread 0) as their owner.
+inline step_arrays step() { return {eqrow, eqcoef, eqcol, contents}; }
+
 }  // namespace ngmnz

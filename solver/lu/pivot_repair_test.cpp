@@ -58,7 +58,7 @@ factor_image factorise_with_threshold(const triplets& t, lu_fixture::step_factor
   c[1] = u;
   i32 info[12] = {};
   float rinfo = 0.0f;
-  ma48bg(s.n, s.n, t.ne(), job, &ngmnz::eqcol(1), &s.keep(1), c, s.icntl, w.data(), iw.data(), info, rinfo, 400,
+  ma48bg(s.n, s.n, t.ne(), job, ngmnz::step(), &s.keep(1), c, s.icntl, w.data(), iw.data(), info, rinfo, 400,
          &ngdebg::debg(1), s.errmes);
   EXPECT_EQ(info[0], 0);
   factor_image img;
@@ -148,9 +148,9 @@ TEST_F(PivotRepair, KeptPivotFailingPartwayIsReplacedByTheNextRowThatPasses) {
     return f;
   };
   const std::vector<i32> left = final_pattern();
-  EXPECT_EQ(kept.pattern.form, ma48mod::pattern_form::map_by_columns);
-  EXPECT_TRUE(kept.pattern.out_irn.empty());
-  EXPECT_TRUE(kept.pattern.out_jcn.empty());
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
+  EXPECT_TRUE(kept.pattern.final_rows().empty());
+  EXPECT_TRUE(kept.pattern.final_map().empty());
   // The rows taken pass the threshold: factorising with it chooses exactly
   // the pivots the step solver's factorisation (threshold 0) takes.
   const factor_image with_threshold = factorise_with_threshold(t, again, again.cntl[1]);

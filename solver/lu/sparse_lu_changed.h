@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
+#include "solver/lu/ngmnz.h"
 
 namespace ma48mod {
 struct kept_analysis;
@@ -50,14 +51,15 @@ void ma48ag(std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t JOB, s
             std::int32_t& MAXNZBEFOREDIAGBLOCKNUMBER, std::int32_t& MAXNZBEFOREDIAGBLOCKSIZE,
             std::int32_t& TOTNZTRIANGBLOCKS, std::int32_t& TOTNZOFFDIAGONAL, rt::text_ref ERRMES);
 
-// Factorisation by blocks on ngmnz::eqcoef/eqrow with JCN the analysis's
-// map. JOB 81 is job 1 for a partly reused pivot sequence: JOB becomes 1,
+// Factorisation by blocks on the step's arrays ARRAYS, the values and rows
+// in eqcoef/eqrow and the analysis's map in eqcol, reached through ARRAYS
+// alone. JOB 81 is job 1 for a partly reused pivot sequence: JOB becomes 1,
 // and a block that runs short gives up (INFO(1) = -7) instead of growing.
 // With TAKE_TRIAL, the kept analysis of the analysis just made (null: none),
 // a job 1 right after it on the same values takes over the factors its
 // trial left in the arrays where they fit (ma48mod::trial_factors_fit);
 // every output is the same either way.
-void ma48bg(std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t& JOB, const std::int32_t* JCN,
+void ma48bg(std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t& JOB, ngmnz::step_arrays arrays,
             std::int32_t* KEEP, const float* CNTL, const std::int32_t* ICNTL, float* W, std::int32_t* IW,
             std::int32_t* INFO, float& RINFO, std::int32_t MMDEBG_LOC, const std::int32_t* DEBG_LOC,
             rt::text_ref ERRMES, ma48mod::kept_analysis* TAKE_TRIAL = nullptr);

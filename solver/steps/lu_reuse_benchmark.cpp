@@ -107,7 +107,7 @@ pass_result pass(ma48mod::kept_analysis& kept, const triplet_matrix& t, const st
   std::vector<float> w(static_cast<std::size_t>(n));
   std::vector<i32> iw(static_cast<std::size_t>(4 * n));
   i32 job = 1;
-  ma48bg(n, n, ne, job, &ngmnz::eqcol(1), &keep(1), cntl, icntl, w.data(), iw.data(), info, rinfo, 400,
+  ma48bg(n, n, ne, job, ngmnz::step(), &keep(1), cntl, icntl, w.data(), iw.data(), info, rinfo, 400,
          &ngdebg::debg(1), errmes);
   r.info = info[0];
   const double t2 = now();

@@ -72,7 +72,7 @@ TEST_F(AnalysisWithReuse, KeptPivotsGiveTheFreshAnalysisAndTheSameSolution) {
   lu_fixture::step_factors fresh(t);
   fresh.analyse_and_factorise(kept);
   ASSERT_EQ(fresh.info[0], 0);
-  EXPECT_TRUE(kept.attempt_reuse);
+  EXPECT_TRUE(kept.attempt_reuse());
   const std::vector<i32> keep_fresh = fresh.keep_vector();
   const std::vector<i32> map_fresh = fresh.map_vector();
 
@@ -123,8 +123,8 @@ TEST_F(AnalysisWithReuse, NoReuseWhenForbiddenOrThePatternChanged) {
   triplets t = two_cycles();
   lu_fixture::step_factors first(t);
   first.analyse_and_factorise(kept);
-  // Forbidden: the step solver clears the switch.
-  kept.attempt_reuse = false;
+  // Forbidden: the step solver says so.
+  kept.forbid_reuse();
   run.clear();
   lu_fixture::step_factors forbidden(t);
   forbidden.analyse_and_factorise(kept);
@@ -159,7 +159,7 @@ TEST_F(AnalysisWithReuse, StructurallySingularMatrixNamesItsSingularPart) {
     s.analyse(fresh);
     EXPECT_EQ(s.info[0], -4);
     EXPECT_EQ(s.info[9], 3);
-    EXPECT_FALSE(fresh.attempt_reuse);
+    EXPECT_FALSE(fresh.attempt_reuse());
     // Row 3 or row 4 is left out (both have entries only in columns 1 and
     // 4), and column 2 or 3.
     EXPECT_TRUE(s.keep(1) == 3 || s.keep(1) == 4) << s.keep(1);
@@ -188,7 +188,7 @@ TEST_F(AnalysisWithReuse, NumericallySingularMatrixGivesADependentSet) {
   ASSERT_TRUE(s.lindepj.allocated());
   std::vector<i32> set(s.lindepj.begin(), s.lindepj.end());
   EXPECT_THAT(set, ElementsAre(3, 1, 2));
-  EXPECT_FALSE(kept.attempt_reuse);
+  EXPECT_FALSE(kept.attempt_reuse());
 }
 
 // Above the order a dense search could afford: upper bidiagonal of order

@@ -226,7 +226,7 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
     const bool first11 = kstepa == 1 && kmstsl == 1;
     const bool first111 = first11 && ksinta == 1;
     const std::string_view action = rt::trim(newtan);
-    if (!ngpf1.rupiv) kept.attempt_reuse = false;
+    if (!ngpf1.rupiv) kept.forbid_reuse();
     use48 = true;
     // A redone attempt is the same pass: it counts once among the Newton
     // corrections.
@@ -425,7 +425,7 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
           say(" [Calling MA48BG.]");
           // Where the analysis kept every pivot its trial has factorised the
           // blocks in place, bit for bit as this factorisation would.
-          ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl.data(),
+          ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::step(), fvinc5::ikeep1.data(), cntl.data(),
                  icntl.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info.data(), rinfo, mmdebg(),
                  ngdebg::debg.data(), errmes, &kept);
           kxaprw("during call to MA48B", " ", errmes);

@@ -90,7 +90,7 @@ void optimize_factorization(std::int32_t lhsnz, float /*uma28*/, std::int32_t* i
   };
   auto factorise = [&] {
     std::int32_t job = 1;
-    ma48bg(totrow, totrow, lhsnz, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl, icntl,
+    ma48bg(totrow, totrow, lhsnz, job, ngmnz::step(), fvinc5::ikeep1.data(), cntl, icntl,
            fvinc5::simrw.data(), fvinc5::iww.data(), info, rinfo, static_cast<std::int32_t>(ngdebg::debg.size()),
            ngdebg::debg.data(), errmes);
   };

@@ -226,7 +226,7 @@ factor_image real_factors(std::int32_t n, rt::text_ref errmes) {
   cntl[1] = 0.0F;
   std::vector<float> w(static_cast<std::size_t>(n));
   std::vector<std::int32_t> iw(static_cast<std::size_t>(4 * n));
-  ma48bg(n, n, ne, job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
+  ma48bg(n, n, ne, job, ngmnz::step(), fvinc5::ikeep1.data(), cntl.data(), icntl.data(), w.data(), iw.data(),
          info.data(), rinfo, 400, ngdebg::debg.data(), errmes);
   EXPECT_EQ(info[0], 0);
   for (std::int32_t i = 1; i <= n; ++i) {

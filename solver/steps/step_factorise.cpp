@@ -338,7 +338,7 @@ factorise_next ngsim_factorise(ma48_analysis& a, const factorise_inputs& in, std
           a.info.data(), a.rinfo);
   } else {
     say(" [Calling MA48BG.]");
-    ma48bg(n, n, a.lhsnz, a.job, ngmnz::eqcol.data(), fvinc5::ikeep1.data(), a.cntl.data(), a.icntl.data(),
+    ma48bg(n, n, a.lhsnz, a.job, ngmnz::step(), fvinc5::ikeep1.data(), a.cntl.data(), a.icntl.data(),
            fvinc5::simrw.data(), fvinc5::iww.data(), a.info.data(), a.rinfo, static_cast<i32>(ngdebg::debg.size()),
            ngdebg::debg.data(), errmes);
   }

@@ -115,7 +115,7 @@ TEST_F(Systems, KeptPivotsGiveTheSameSolutionAsAFreshAnalysis) {
   }
   set_up(kSix, {});
   ngpf1.rupiv = true;
-  kept.attempt_reuse = false;
+  kept.forbid_reuse();
   ngrun1::nstep = 2, ngrun1::npassa = 2;
   ASSERT_EQ(next_pass(kSix, 1), -1) << errmes.trimmed();
   expect_near(kSix.solution(0.5, 0.5), [](i32 i) { return fvinc5::cumcol(i, 1); }, "pass 1");

@@ -173,7 +173,7 @@ void main_program::start_servants() {
   // passes from the first step's pivots, as this master does for its own
   // later solutions, and never analyses afresh where the master would not.
   for (std::size_t k = 0; k < 3; ++k) {
-    if (!ms.dokmstslbyslave[k] || !ngsim_kx::usekxlu || !l_.kept.pattern.valid) continue;
+    if (!ms.dokmstslbyslave[k] || !ngsim_kx::usekxlu || !l_.kept.pattern.valid()) continue;
     rt::ftext<512> name;
     kxflfn(ms.slaveworkdir[k].trimmed(), "servant-kept.ms0", name.ref(), errmes.ref());
     if (!ma48mod::write_kept_analysis(l_.kept, std::string(name.trimmed())))

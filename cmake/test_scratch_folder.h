@@ -12,6 +12,8 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -33,5 +35,34 @@ inline std::string make_scratch_folder(const std::filesystem::path& prefix) {
   }
   return name;
 }
+
+// A test whose program falls back to the system's temporary folder, as a
+// user's run does when every other source is refused, makes the user's
+// folder there (/tmp/KXTEMP-<uid>); this takes it away again at the end of
+// the test where the test made it, so that a test run leaves nothing
+// outside its own folders. A folder there before, a link or another
+// user's is left as it is.
+class system_temp_folder_guard {
+ public:
+  system_temp_folder_guard()
+      : folder_("/tmp/KXTEMP-" + std::to_string(::geteuid())), was_there_(exists(folder_)) {}
+  ~system_temp_folder_guard() {
+    struct stat st {};
+    if (was_there_ || ::lstat(folder_.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+      return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+  system_temp_folder_guard(const system_temp_folder_guard&) = delete;
+  system_temp_folder_guard& operator=(const system_temp_folder_guard&) = delete;
+
+ private:
+  static bool exists(const std::string& p) {
+    struct stat st {};
+    return ::lstat(p.c_str(), &st) == 0;
+  }
+  std::string folder_;
+  bool was_there_;
+};
 
 }  // namespace kx_test_paths

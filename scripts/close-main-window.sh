@@ -192,12 +192,21 @@ asked() {
   shot "$1-no-question"
   fail "$1: no question \"$question\""
 }
+# Answers the question with its button: on a loaded machine the box may be
+# placed by the window manager after the map first shows it, so a click
+# that left the box open is made again where the map now has the button.
+answer() {
+  for _try in 1 2 3; do
+    clickline findtext control "$1"
+    for _k in $(seq 1 50); do { [ -z "$(dialogs)" ] || ! running; } && return 0; sleep 0.2; done
+    say "the question is still open after $1: clicked again"
+  done
+}
 # During the job: No keeps it, then Yes ends it.
 runjob
 closebutton
 asked "job, close button"
-clickline findtext control "&No"
-for _k in $(seq 1 25); do [ -z "$(dialogs)" ] && break; sleep 0.2; done
+answer "&No"
 sleep 1
 running || fail "No to the question closed dravolin"
 kill -0 "$model" 2>/dev/null || fail "No to the question ended the model"
@@ -216,14 +225,14 @@ kill -0 "$model" 2>/dev/null || fail "the question closed by its frame ended the
 say "job, the question closed by Alt+F4: the window and the model go on"
 altf4
 asked "job, Alt+F4"
-clickline findtext control "&Yes"
+answer "&Yes"
 ended "job, Alt+F4, Yes"
 nothingleft "job, Alt+F4, Yes"
 # And by the close button, Yes at once.
 runjob
 closebutton
 asked "job, close button"
-clickline findtext control "&Yes"
+answer "&Yes"
 ended "job, close button, Yes"
 nothingleft "job, close button, Yes"
 say "done"

@@ -2615,6 +2615,7 @@ TEST_F(ExampleDynamic, ATemporaryFolderWhoseNamesDoNotFitIsPassedOverBeforeAnyPr
   // That source refused (a name the job files cannot carry), /tmp is still
   // a candidate, as without it: the job runs there, saying which folder
   // was passed over.
+  const kx_test_paths::system_temp_folder_guard made_in_tmp;
   const fs::path refused = dir / "x!dg";
   fs::create_directories(refused);
   fs::permissions(refused, fs::perms::owner_all);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "cmake/test_scratch_folder.h"
 #include "gui/support/kxsysutils_callbacks.h"
 #include "platform/system/system.h"
 #include "platform/system/test_env_guard.h"
@@ -123,6 +124,7 @@ TEST(LocdirsNames, TemporaryFolderNameProblems) {
 
 // Folders another local user could plant in a shared temporary folder.
 TEST_F(LocdirsTest, TemporaryFolderIsTheUsersOwn) {
+  const kx_test_paths::system_temp_folder_guard made_in_tmp;
   const std::string uid = std::to_string(geteuid());
   fs::path shared = dir / "shared", elsewhere = dir / "elsewhere";
   fs::create_directories(elsewhere);

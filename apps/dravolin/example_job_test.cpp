@@ -5,13 +5,23 @@
 // wrote with no question; and a sensitivity analysis over the model's
 // parameter file runs on the project's own programs, its means and
 // standard deviations against the model's levels solution at the points of
-// the quadrature rule.
+// the quadrature rule. The job with servants from its CMFSTART file: every
+// result the job's without, and no servant left by a stop.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -19,9 +29,11 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/closurechecks.h"
+#include "gui/data/har_test_support.h"
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/cmfpage.h"
+#include "gui/main/dravolapp.h"
 #include "gui/state/dravol.h"
 #include "gui/main/form_test_support.h"
 #include "gui/main/resultspage.h"
@@ -29,6 +41,7 @@
 #include "gui/sim/options.h"
 #include "gui/sim/simdetails.h"
 #include "gui/ssa/harvec.h"
+#include "platform/window/window.h"
 #include "post/solution.h"
 #include "solver/runctl/process_test_support.h"
 
@@ -373,6 +386,245 @@ TEST_F(ExampleJob, AnAnalysisOfTheParametersRunsOnTheProjectsPrograms) {
   }
   const std::string csv = app_test::ReadFile((work / "LastSSA-Report.csv").string());
   EXPECT_NE(csv.find("Num SSA sims , 4 , "), std::string::npos) << csv;
+}
+
+// ---- servants ---------------------------------------------------------------
+
+// The processes running the program file `exe` now (zombies left out), and
+// how many of them are servants (a servant's command line names its folder
+// with "-servantK=").
+struct Running {
+  int all = 0, servants = 0;
+  std::vector<pid_t> pids;
+};
+Running ProcessesOf(const fs::path& exe) {
+  Running r;
+  std::error_code ec;
+  const fs::path want = fs::canonical(exe, ec);
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code lec;
+    if (fs::read_symlink(e.path() / "exe", lec) != want || lec) continue;
+    std::ifstream st(e.path() / "stat");
+    const std::string stat((std::istreambuf_iterator<char>(st)), {});
+    const std::size_t close = stat.rfind(')');
+    if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z') continue;
+    std::ifstream cl(e.path() / "cmdline", std::ios::binary);
+    const std::string line((std::istreambuf_iterator<char>(cl)), {});
+    ++r.all;
+    r.pids.push_back(static_cast<pid_t>(std::stoi(name)));
+    if (line.find("-servant") != std::string::npos) ++r.servants;
+  }
+  return r;
+}
+
+// The servants' work folders of the job's sims ("<sim>-ms2", "<sim>-ms3")
+// and the regular files left in them.
+std::vector<std::string> ServantFilesIn(const fs::path& work) {
+  std::vector<std::string> left;
+  for (const auto& d : fs::directory_iterator(work)) {
+    const std::string name = d.path().filename().string();
+    if (!d.is_directory() || name.size() < 4 || name.compare(name.size() - 4, 3, "-ms") != 0) continue;
+    for (const auto& f : fs::directory_iterator(d.path()))
+      if (f.is_regular_file()) left.push_back(f.path().string());
+  }
+  return left;
+}
+
+// Every real header of a Header Array file, by name.
+std::map<std::string, std::vector<double>> RealHeaders(const fs::path& file) {
+  std::map<std::string, std::vector<double>> all;
+  for (const std::string& h : kxhar_test::file_headers(file)) all[h] = kxhar_test::file_reals(file, h);
+  return all;
+}
+
+class ExampleJobWithServants : public ExampleJob {
+ protected:
+  // The example laid out in `name`, its CMFSTART file asking for
+  // `statements` too.
+  void LayOutIn(const std::string& name, const std::string& statements) {
+    top = fs::path(dir) / name;
+    work = top / "minicge-dyn";
+    LayOut();
+    for (const char* d : {"keep", "temp", "run", "config"}) fs::create_directories(top / d);
+    const std::string cmfstart = (work / "cmfstart.txt").string();
+    app_test::WriteFile(cmfstart, app_test::ReadFile(cmfstart) + statements);
+  }
+  // The sim details' line `key=...` set to `value`.
+  void SetOption(const std::string& key, const std::string& value) {
+    const std::string ds1 = (work / "minicge-dyn.ds1").string();
+    std::string text = app_test::ReadFile(ds1);
+    const std::size_t at = text.find("\n" + key + "=");
+    ASSERT_NE(at, std::string::npos) << key;
+    const std::size_t end = text.find_first_of("\r\n", at + 1);
+    text.replace(at + 1, end - at - 1, key + "=" + value);
+    app_test::WriteFile(ds1, text);
+  }
+  fs::path Model() const { return work / "model" / "minicge"; }
+  // A failed test leaves no program of its job behind.
+  void TearDown() override {
+    if (!work.empty())
+      for (const pid_t pid : ProcessesOf(Model()).pids) ::kill(pid, SIGKILL);
+    ExampleJob::TearDown();
+  }
+  // The sim details ask for servants and for multi-step solutions long
+  // enough that both servants of a sim are still at work when it is
+  // stopped (Gragg with 2, 400 and 800 steps: a master's own solution is
+  // done long before its servants').
+  void LayOutLongServants(const std::string& name) {
+    LayOutIn(name, "servants = 2 ;\n");
+    SetOption("Steps2", "400");
+    SetOption("Steps3", "800");
+  }
+  // The whole job started in the window, then stopped by Cancel Job (or
+  // by the window closed) once both servants of the Base run.
+  void StopInTheWindow(bool cancel) {
+    LayOutLongServants("job");
+    Load();
+    ASSERT_TRUE(seam->Shown().empty()) << Shown();
+    seam->Answer(wnd::mrNo);  // no Solution files for shocks
+    seam->Answer(wnd::mrOk);  // "Beginning simulation(s). ..."
+    form->RunAllPanel->Click();
+    ASSERT_TRUE(runeng::engine.BigJobDetails.Running) << Shown();
+    ASSERT_TRUE(UntilServantsRun(2, [] { wnd::ProcessMessages(); })) << Shown();
+    if (cancel) {
+      seam->Answer(wnd::mrYes);  // "Do you really want to kill this job?"
+      seam->Answer(wnd::mrOk);   // "Solve job aborted via Cancel button"
+      form->CancelBigJobPanel->Click();
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (runeng::JobTimerOn() && std::chrono::steady_clock::now() < deadline) {
+        wnd::ProcessMessages();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      ASSERT_FALSE(runeng::JobTimerOn()) << "the job did not end";
+      EXPECT_EQ(LastShown(), "Solve job aborted via Cancel button") << Shown();
+    } else {
+      seam->Answer(wnd::mrYes);  // "There are simulations running. Do you really want to close down Dravolin?"
+      form->Exit1Click();
+      ASSERT_TRUE(form->CloseRequested()) << Shown();
+      dravol::CloseDown(form.get());
+    }
+    EXPECT_TRUE(NoModelLeft()) << ProcessesOf(Model()).all << " processes of the model left";
+    EXPECT_EQ(ServantFilesIn(work), std::vector<std::string>{});
+    EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+  }
+  // Waits (within a minute) until `count` servants of the model run,
+  // calling `each` meanwhile.
+  bool UntilServantsRun(int count, const std::function<void()>& each) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ProcessesOf(Model()).servants < count && std::chrono::steady_clock::now() < deadline) {
+      each();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ProcessesOf(Model()).servants >= count;
+  }
+  // True when no process of the model is left within ten seconds.
+  bool NoModelLeft() {
+    for (int i = 0; i < 200 && ProcessesOf(Model()).all > 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return ProcessesOf(Model()).all == 0;
+  }
+};
+
+// The whole job with "servants = 2 ;" in its CMFSTART file and three
+// concurrent solves: every sim ran as a master with two servants, every
+// result (the CSV files, each real array of the Solution files and of the
+// updated and written data) is the job's without, and the job never ran
+// more than three processes per solve slot, nine in all.
+TEST_F(ExampleJobWithServants, EverySimUsesServantsAndEveryResultIsTheJobsWithout) {
+  LayOutIn("plain", "");
+  ASSERT_EQ(Dravolin({"all", "all", "minicge-dyn.ds1"}), 0) << BatchLog();
+  const fs::path plain = work;
+  // The options the job kept, with three concurrent solves allowed (the
+  // keep folder's options file decides, not the sim details).
+  const fs::path options = fs::relative(Keep() / "Dravolin.ini", top / "keep");
+  std::string ini = app_test::ReadFile((Keep() / "Dravolin.ini").string());
+  for (const std::string key : {"Allow 2 Concurrent Solves=", "Allow 3 Concurrent Solves="}) {
+    const std::size_t at = ini.find(key);
+    ASSERT_NE(at, std::string::npos) << key << "\n" << ini;
+    ini[at + key.size()] = key[6] == '3' ? '1' : '0';
+  }
+
+  LayOutIn("servants", "servants = 2 ;\n");
+  app_test::WriteFile((top / "keep" / options).string(), ini);
+  std::atomic<bool> done{false};
+  std::atomic<int> most{0};
+  std::thread watch([&] {
+    while (!done) {
+      most = std::max(most.load(), ProcessesOf(Model()).all);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  const int code = Dravolin({"all", "all", "minicge-dyn.ds1"});
+  done = true;
+  watch.join();
+  ASSERT_EQ(code, 0) << BatchLog();
+  EXPECT_LE(most.load(), 9);
+  EXPECT_GT(most.load(), 3) << "no two sims with servants at once";
+  std::cout << "at most " << most.load() << " processes of the model at once\n";
+
+  // The results and the sims' logs (a job of concurrent solves leaves
+  // other work files than one of a solve at a time).
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(plain)) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".csv" || ext == ".sl4" || ext == ".har" || ext == ".log"))
+      names.insert(e.path().filename().string());
+  }
+  int sims = 0, compared = 0;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    const std::string ext = fs::path(name).extension().string();
+    ASSERT_TRUE(fs::exists(work / name)) << "not written with servants";
+    if (ext == ".log" && app_test::ReadFile((plain / name).string()).find("(Will be a master program") ==
+                             std::string::npos &&
+        fs::exists(work / (fs::path(name).stem().string() + ".sl4"))) {
+      const std::string log = app_test::ReadFile((work / name).string());
+      EXPECT_NE(log.find("(Will be a master program with 2 servants.)"), std::string::npos);
+      EXPECT_NE(log.find("[Elapsed time for servant doing multi-step calculation 3 is"), std::string::npos);
+      ++sims;
+    }
+    if (ext == ".csv") {
+      EXPECT_EQ(app_test::ReadFile((work / name).string()), app_test::ReadFile((plain / name).string()));
+      ++compared;
+    }
+    if (ext == ".sl4" || ext == ".har") {
+      EXPECT_EQ(RealHeaders(work / name), RealHeaders(plain / name));
+      ++compared;
+    }
+  }
+  EXPECT_EQ(sims, 7);  // the Base of three periods, the Rerun and the Policy of two
+  EXPECT_GT(compared, 30);
+  EXPECT_TRUE(ServantFilesIn(work).empty());
+}
+
+// Cancel Job, and the window closed, while the Base's servants run: the
+// master's stop ends them and empties their folders; nothing of the model
+// goes on running.
+TEST_F(ExampleJobWithServants, ACancelledJobLeavesNoServant) { StopInTheWindow(true); }
+TEST_F(ExampleJobWithServants, AClosedWindowLeavesNoServant) { StopInTheWindow(false); }
+
+// SIGTERM to the orchestrator in batch mode while the Base's servants run:
+// the job stops, and neither a servant nor a servant's file is left.
+TEST_F(ExampleJobWithServants, AStoppedBatchJobLeavesNoServant) {
+  LayOutLongServants("batch");
+  const pid_t pid = kx_testing::start_program(
+      "/usr/bin/env",
+      {"KXKEEP=" + (top / "keep").string(), "KXTEMP=" + (top / "temp").string(),
+       "XDG_RUNTIME_DIR=" + (top / "run").string(), "XDG_CONFIG_HOME=" + (top / "config").string(),
+       "QT_QPA_PLATFORM=offscreen", (kBuild / "apps" / "dravolin" / "dravolin").string(), "all", "all",
+       "minicge-dyn.ds1"},
+      work, true);
+  ASSERT_GT(pid, 0);
+  const bool running = UntilServantsRun(2, [] {});
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(running) << app_test::ReadFile((work / "terminal.out").string());
+  EXPECT_NE(status, 0);
+  EXPECT_TRUE(NoModelLeft()) << ProcessesOf(Model()).all << " processes of the model left";
+  EXPECT_EQ(ServantFilesIn(work), std::vector<std::string>{});
 }
 
 }  // namespace

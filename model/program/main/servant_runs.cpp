@@ -17,6 +17,8 @@
 //                                          no formulas, no solve
 //   servant, every pass and update         stops when the master says so
 //   servant, end of its solution           writes its output and ends
+#include <unistd.h>
+
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -172,13 +174,20 @@ void main_program::start_servants() {
   // The kept analysis of this first solve: each servant starts its later
   // passes from the first step's pivots, as this master does for its own
   // later solutions, and never analyses afresh where the master would not.
+  // It is written once; a later servant's folder takes a second name of
+  // that file (servants only read it), or a copy of its own where the
+  // folders do not share a file system.
+  std::string written;
   for (std::size_t k = 0; k < 3; ++k) {
     if (!ms.dokmstslbyslave[k] || !ngsim_kx::usekxlu || !l_.kept.pattern.valid()) continue;
     rt::ftext<512> name;
     kxflfn(ms.slaveworkdir[k].trimmed(), "servant-kept.ms0", name.ref(), errmes.ref());
-    if (!ma48mod::write_kept_analysis(l_.kept, std::string(name.trimmed())))
+    const std::string file(name.trimmed());
+    if (!written.empty() && ::link(written.c_str(), file.c_str()) == 0) continue;
+    if (!ma48mod::write_kept_analysis(l_.kept, file))
       stop("E-Could not write the kept analysis for servant " + num(static_cast<std::int32_t>(k + 1)),
            termination::kError);
+    written = file;
   }
   for (std::int32_t k = 1; k <= 3; ++k)
     if (ms.dokmstslbyslave[static_cast<std::size_t>(k - 1)]) ngstsl(k, ngdebg::debg(179), errmes.ref());

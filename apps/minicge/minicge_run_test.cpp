@@ -1047,6 +1047,34 @@ TEST_F(MinicgeRun, AMasterNeverRunsBesideAServantOfAnEarlierRun) {
   }
 }
 
+// Links planted in the servants' folders, under the names of every file the
+// master hands over and of the servant's own files, to a file outside:
+// each is made anew, none is written through, and the run lands on the
+// plain run's results.
+TEST_F(MinicgeRun, NoFileHandedToAServantIsWrittenThroughALink) {
+  command_file();
+  ASSERT_EQ(run().exit_code, 0);
+  const fs::path plain = dir_;
+  fresh_folder("planted");
+  command_file([](const std::string& cmf) { return cmf + "servants = 2 ;\n"; });
+  const fs::path victim = top_ / "outside.txt";
+  std::ofstream(victim) << "keep me\n";
+  for (const char* folder : {"minicge-ms2", "minicge-ms3"}) {
+    ASSERT_EQ(::mkdir((dir_ / folder).c_str(), 0700), 0);
+    for (const char* name : {"servant-slc.ms0", "servant-set.ms0", "servant-output.swk", "servant-cmf.cmf",
+                             "servant-xs.axs", "servant-xt.axt", "servant-job.ms0", "servant-output.pwk",
+                             "servant-kept.ms0", "servant-stderror.ms0", "servant-log.ms0", "servant-output",
+                             "servant-output.sl4", "servant-running.ms0", "servant-finished.ms0"})
+      fs::create_symlink(victim, dir_ / folder / name);
+  }
+  const RunResult r = run();
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_EQ(slurp(victim), "keep me\n");
+  for (const char* header : {"CUMS", "001S", "002S"})
+    expect_near(file_reals(dir_ / "minicge.sl4", header), file_reals(plain / "minicge.sl4", header), 1e-6, header);
+  expect_no_servant_files(dir_);
+}
+
 // Ways of running the example that land on the same results: a subinterval
 // redone under automatic accuracy (forced from the command line after an
 // update, after the extrapolation, or by failing its accuracy) and the

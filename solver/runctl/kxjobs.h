@@ -114,8 +114,9 @@ std::vector<std::string> kxsplitcommand(std::string_view line);
 // `errmes` is not touched.
 std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref errmes);
 
-// kxcpfl: copies `infile` to `outfile`, replacing it. On failure `errmes`
-// gets "E-Could not copy file" (blank `errmes` only).
+// kxcpfl: copies `infile` to `outfile`, a new file of its own in place of
+// whatever the name held (never written through a link). On failure
+// `errmes` gets "E-Could not copy file" (blank `errmes` only).
 void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errmes);
 
 // kxmkdir: makes the folder (and missing parents). On failure `errmes` gets

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "solver/base/clock.h"
@@ -14,6 +15,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string slurp(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
 
 using kx_testing::fresh_run;
 
@@ -90,6 +96,20 @@ TEST_F(KxjobsTest, FilesAndFolders) {
   EXPECT_EQ(errmes_.trimmed(), "");
   kxcpfl((dir_ / "missing").string(), (dir_ / "h.txt").string(), errmes_);
   EXPECT_EQ(errmes_.trimmed(), "E-Could not copy file");
+  // A copy over a link, symbolic or hard, to a file elsewhere: the name
+  // becomes a file of its own, the other file keeps its bytes.
+  errmes_.blank();
+  const std::string from = slurp(dir_ / "f.txt");
+  std::ofstream(dir_ / "outside.txt") << "keep me\n";
+  fs::create_symlink(dir_ / "outside.txt", dir_ / "sym.txt");
+  fs::create_hard_link(dir_ / "outside.txt", dir_ / "hard.txt");
+  for (const char* name : {"sym.txt", "hard.txt"}) {
+    kxcpfl((dir_ / "f.txt").string(), (dir_ / name).string(), errmes_);
+    EXPECT_EQ(errmes_.trimmed(), "") << name;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(dir_ / name))) << name;
+    EXPECT_EQ(slurp(dir_ / name), from) << name;
+  }
+  EXPECT_EQ(slurp(dir_ / "outside.txt"), "keep me\n");
 
   errmes_.blank();
   kxmkdir((dir_ / "a b" / "c").string(), errmes_);

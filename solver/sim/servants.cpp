@@ -387,8 +387,10 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
     if (!full) model_stops::stop(kRname, errmes, "E-Could not find this program's file", termination::kError);
     program = trimmed(self.view());
   }
-  // A left-over marker would be taken for this servant's.
-  for (const auto* names : {&ms.slavefinishedfile, &ms.masterstopfile, &ms.slavestopfile, &ms.slaverunningfile})
+  // A left-over marker would be taken for this servant's; the error file
+  // is made anew, never through what was left under its name.
+  for (const auto* names : {&ms.slavefinishedfile, &ms.masterstopfile, &ms.slavestopfile, &ms.slaverunningfile,
+                            &ms.slavestandarderrorfile})
     fs::remove(trimmed((*names)[i].view()), ec);
 
   const std::vector<std::string> args{program, "-servant" + std::to_string(k) + "=" + folder.string()};

@@ -183,10 +183,15 @@ void main_program::start_servants() {
     rt::ftext<512> name;
     kxflfn(ms.slaveworkdir[k].trimmed(), "servant-kept.ms0", name.ref(), errmes.ref());
     const std::string file(name.trimmed());
+    // What the folder's emptying left under the name (a link of either
+    // kind) goes first: the writer makes the file, not through a link.
+    ::unlink(file.c_str());
     if (!written.empty() && ::link(written.c_str(), file.c_str()) == 0) continue;
-    if (!ma48mod::write_kept_analysis(l_.kept, file))
+    if (!ma48mod::write_kept_analysis(l_.kept, file)) {
+      say(" %% Could not write the file '" + file + "'.");
       stop("E-Could not write the kept analysis for servant " + num(static_cast<std::int32_t>(k + 1)),
            termination::kError);
+    }
     written = file;
   }
   for (std::int32_t k = 1; k <= 3; ++k)

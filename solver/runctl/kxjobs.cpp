@@ -434,7 +434,15 @@ void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errm
     const int out = rt::make_file(to, O_WRONLY, st.st_mode & 07777);
     if (out >= 0) {
       ok = true;
-      static thread_local std::vector<char> buf(1 << 20);
+      // In the kernel as far as it goes, then through a buffer to the end
+      // (where the kernel cannot copy, or the file is longer than it said).
+      for (off_t left = st.st_size; left > 0;) {
+        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        left -= n;
+      }
+      std::vector<char> buf(1 << 16);
       for (;;) {
         const ssize_t n = ::read(in, buf.data(), buf.size());
         if (n < 0 && errno == EINTR) continue;
@@ -442,14 +450,11 @@ void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errm
           ok = n == 0;
           break;
         }
-        for (ssize_t done = 0; done < n;) {
+        for (ssize_t done = 0; ok && done < n;) {
           const ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(n - done));
           if (w < 0 && errno == EINTR) continue;
-          if (w <= 0) {
-            ok = false;
-            break;
-          }
-          done += w;
+          if (w <= 0) ok = false;
+          else done += w;
         }
         if (!ok) break;
       }

@@ -470,12 +470,12 @@ class ExampleJobWithServants : public ExampleJob {
   }
   // The sim details ask for servants and for multi-step solutions long
   // enough that both servants of a sim are still at work when it is
-  // stopped (Gragg with 2, 400 and 800 steps: a master's own solution is
-  // done long before its servants').
+  // stopped (Gragg with 2, 4000 and 8000 steps: a master's own solution is
+  // done long before its servants', which take seconds).
   void LayOutLongServants(const std::string& name) {
     LayOutIn(name, "servants = 2 ;\n");
-    SetOption("Steps2", "400");
-    SetOption("Steps3", "800");
+    SetOption("Steps2", "4000");
+    SetOption("Steps3", "8000");
   }
   // The whole job started in the window, then stopped by Cancel Job (or
   // by the window closed) once both servants of the Base run.

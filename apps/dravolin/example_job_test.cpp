@@ -419,15 +419,17 @@ Running ProcessesOf(const fs::path& exe) {
   return r;
 }
 
-// The servants' work folders of the job's sims ("<sim>-ms2", "<sim>-ms3")
-// and the regular files left in them.
-std::vector<std::string> ServantFilesIn(const fs::path& work) {
+// The regular files left in the servants' work folders of the job's sims
+// ("<sim>-ms2", "<sim>-ms3") anywhere under `top`: beside the working
+// folder's Command files, or in the temporary folder of a concurrent solve.
+std::vector<std::string> ServantFilesIn(const fs::path& top) {
   std::vector<std::string> left;
-  for (const auto& d : fs::directory_iterator(work)) {
-    const std::string name = d.path().filename().string();
-    if (!d.is_directory() || name.size() < 4 || name.compare(name.size() - 4, 3, "-ms") != 0) continue;
-    for (const auto& f : fs::directory_iterator(d.path()))
-      if (f.is_regular_file()) left.push_back(f.path().string());
+  std::error_code ec;
+  for (auto it = fs::recursive_directory_iterator(top, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    if (ec) break;
+    const std::string folder = it->path().parent_path().filename().string();
+    const bool servants = folder.size() >= 4 && folder.compare(folder.size() - 4, 3, "-ms") == 0;
+    if (servants && it->symlink_status().type() == fs::file_type::regular) left.push_back(it->path().string());
   }
   return left;
 }
@@ -506,7 +508,7 @@ class ExampleJobWithServants : public ExampleJob {
       dravol::CloseDown(form.get());
     }
     EXPECT_TRUE(NoModelLeft()) << ProcessesOf(Model()).all << " processes of the model left";
-    EXPECT_EQ(ServantFilesIn(work), std::vector<std::string>{});
+    EXPECT_EQ(ServantFilesIn(top), std::vector<std::string>{});
     EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
   }
   // Waits (within a minute) until `count` servants of the model run,
@@ -577,12 +579,12 @@ TEST_F(ExampleJobWithServants, EverySimUsesServantsAndEveryResultIsTheJobsWithou
     SCOPED_TRACE(name);
     const std::string ext = fs::path(name).extension().string();
     ASSERT_TRUE(fs::exists(work / name)) << "not written with servants";
-    if (ext == ".log" && app_test::ReadFile((plain / name).string()).find("(Will be a master program") ==
-                             std::string::npos &&
-        fs::exists(work / (fs::path(name).stem().string() + ".sl4"))) {
+    // A sim's log: its Solution file beside it.
+    if (ext == ".log" && fs::exists(plain / (fs::path(name).stem().string() + ".sl4"))) {
       const std::string log = app_test::ReadFile((work / name).string());
       EXPECT_NE(log.find("(Will be a master program with 2 servants.)"), std::string::npos);
       EXPECT_NE(log.find("[Elapsed time for servant doing multi-step calculation 3 is"), std::string::npos);
+      EXPECT_EQ(app_test::ReadFile((plain / name).string()).find("(Will be a master program"), std::string::npos);
       ++sims;
     }
     if (ext == ".csv") {
@@ -596,7 +598,7 @@ TEST_F(ExampleJobWithServants, EverySimUsesServantsAndEveryResultIsTheJobsWithou
   }
   EXPECT_EQ(sims, 7);  // the Base of three periods, the Rerun and the Policy of two
   EXPECT_GT(compared, 30);
-  EXPECT_TRUE(ServantFilesIn(work).empty());
+  EXPECT_EQ(ServantFilesIn(top), std::vector<std::string>{});
 }
 
 // Cancel Job, and the window closed, while the Base's servants run: the
@@ -624,7 +626,7 @@ TEST_F(ExampleJobWithServants, AStoppedBatchJobLeavesNoServant) {
   ASSERT_TRUE(running) << app_test::ReadFile((work / "terminal.out").string());
   EXPECT_NE(status, 0);
   EXPECT_TRUE(NoModelLeft()) << ProcessesOf(Model()).all << " processes of the model left";
-  EXPECT_EQ(ServantFilesIn(work), std::vector<std::string>{});
+  EXPECT_EQ(ServantFilesIn(top), std::vector<std::string>{});
 }
 
 }  // namespace

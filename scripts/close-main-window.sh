@@ -98,16 +98,22 @@ altf4() {
   # The key goes to the window that has the focus: the main window, by the
   # id the map gives now, once the window manager says it is the active
   # one (on a loaded machine it may not be yet when the walk gets here).
-  for _k in $(seq 1 50); do
-    win=$(awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map" 2>/dev/null || true)
-    [ -n "$win" ] && timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
-    [ -n "$win" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && break
-    sleep 0.2
+  # A key the window manager let pass (the window closed nor asked within
+  # ten seconds) is pressed again, as a person would.
+  for _try in 1 2 3; do
+    for _k in $(seq 1 50); do
+      win=$(awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map" 2>/dev/null || true)
+      [ -n "$win" ] && timeout 5 xdotool windowactivate --sync "$win" 2>/dev/null || true
+      [ -n "$win" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] && break
+      sleep 0.2
+    done
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] || fail "the main window did not become the active one"
+    sleep 0.3
+    say "Alt+F4"
+    xdotool key alt+F4
+    for _k in $(seq 1 50); do { ! running || [ -n "$(dialogs)" ]; } && return 0; sleep 0.2; done
+    say "the window neither closed nor asked after Alt+F4: again"
   done
-  [ "$(xdotool getactivewindow 2>/dev/null)" = "$win" ] || fail "the main window did not become the active one"
-  sleep 0.3
-  say "Alt+F4"
-  xdotool key alt+F4
 }
 # Ended by itself, with the code given.
 ended() {

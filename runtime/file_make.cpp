@@ -127,6 +127,19 @@ int append_file(const std::string& name, mode_t mode) {
   return fd;
 }
 
+bool copy_to_new_file(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  struct stat sb {};
+  int out = -1;
+  if (::fstat(in, &sb) == 0 && S_ISREG(sb.st_mode)) out = make_file(to, O_WRONLY, sb.st_mode & 07777);
+  bool ok = out >= 0 && copy_bytes(in, out);
+  ::close(in);
+  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (!ok && out >= 0) remove_file(to);
+  return ok;
+}
+
 bool remove_file(const std::string& name) {
   struct stat sb {};
   if (name.empty() || ::lstat(name.c_str(), &sb) != 0) return true;

@@ -45,6 +45,11 @@ int make_new_file(const std::string& name, int flags, mode_t mode = 0666);
 // regular file with other names is first copied to a file of its own.
 int append_file(const std::string& name, mode_t mode = 0666);
 
+// Copies the regular file FROM to TO, a new file of its own made by
+// make_file (whatever TO held is replaced, never written through) with
+// FROM's permissions; false with a partial copy removed on failure.
+bool copy_to_new_file(const std::string& from, const std::string& to);
+
 // Removes the entry NAME, a link and not what it names; true when NAME
 // holds nothing (or a folder, which is left alone) afterwards.
 bool remove_file(const std::string& name);

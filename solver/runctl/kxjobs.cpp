@@ -19,7 +19,6 @@
 #include <filesystem>
 #include <fstream>
 #include <system_error>
-#include <vector>
 
 #include "solver/base/clock.h"
 #include "solver/base/kx_callinfo.h"
@@ -423,47 +422,9 @@ std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref /*errmes*/)
 
 void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errmes) {
   kx_callinfo::scope ci("KXCPFL");
-  const std::string from(rt::trim(infile)), to(rt::trim(outfile));
-  // The copy is a file of its own under the name, whatever the name held
-  // (a link is replaced, never written through), with the original's
-  // permissions.
-  bool ok = false;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat st {};
-  if (in >= 0 && ::fstat(in, &st) == 0 && S_ISREG(st.st_mode)) {
-    const int out = rt::make_file(to, O_WRONLY, st.st_mode & 07777);
-    if (out >= 0) {
-      ok = true;
-      // In the kernel as far as it goes, then through a buffer to the end
-      // (where the kernel cannot copy, or the file is longer than it said).
-      for (off_t left = st.st_size; left > 0;) {
-        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, static_cast<std::size_t>(left), 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        left -= n;
-      }
-      std::vector<char> buf(1 << 16);
-      for (;;) {
-        const ssize_t n = ::read(in, buf.data(), buf.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-          ok = n == 0;
-          break;
-        }
-        for (ssize_t done = 0; ok && done < n;) {
-          const ssize_t w = ::write(out, buf.data() + done, static_cast<std::size_t>(n - done));
-          if (w < 0 && errno == EINTR) continue;
-          if (w <= 0) ok = false;
-          else done += w;
-        }
-        if (!ok) break;
-      }
-      if (::close(out) != 0) ok = false;
-      if (!ok) rt::remove_file(to);
-    }
-  }
-  if (in >= 0) ::close(in);
-  if (!ok && rt::trim(errmes).empty()) errmes = "E-Could not copy file";
+  // The copy is a file of its own under the name, whatever the name held.
+  if (!rt::copy_to_new_file(std::string(rt::trim(infile)), std::string(rt::trim(outfile))) && rt::trim(errmes).empty())
+    errmes = "E-Could not copy file";
 }
 
 void kxmkdir(std::string_view directoryname, rt::text_ref errmes) {

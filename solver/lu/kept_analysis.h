@@ -288,7 +288,7 @@ class kept_pattern {
   // first wanted.
   const std::vector<std::int32_t>& matching() const;
 
-  // The form changes (ma48a_clean.cpp).
+  // The form changes (kept_pattern.cpp).
   // Takes the pattern handed in out of the kept one, which it is, for an
   // analysis of it (the kept pattern is then no longer valid): with
   // ROWS_IN_ARRAYS the rows a pass put back in the arrays IRN(1:NE), which

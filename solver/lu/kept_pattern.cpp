@@ -2,6 +2,8 @@
 // writes the lists each form holds, and the digests and checks they share
 // with the analysis.
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -52,6 +54,11 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 
 }  // namespace kept_internal
 
+std::uint64_t kept_analysis::next_generation() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 using kept_internal::column_matching;
 using kept_internal::i32;
 using kept_internal::map_fills_once;
@@ -65,6 +72,77 @@ using kept_internal::rows_from_output;
 void kept_pattern::hold() const {
   if (valid() && !form_holds())
     lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
+}
+
+bool kept_pattern::indexes_in_range() const {
+  const auto within = [](const std::vector<i32>& v, i32 lo, i32 hi) {
+    return std::all_of(v.begin(), v.end(), [&](i32 x) { return x >= lo && x <= hi; });
+  };
+  // Whether V(FROM:FROM+COUNT-1) (0-based) takes each of 1..COUNT once.
+  const auto permutation = [](const std::vector<i32>& v, std::size_t from, i32 count) {
+    std::vector<char> taken(static_cast<std::size_t>(count) + 1, 0);
+    for (i32 q = 0; q < count; ++q) {
+      const i32 x = v[from + static_cast<std::size_t>(q)];
+      if (x < 1 || x > count || taken[static_cast<std::size_t>(x)] != 0) return false;
+      taken[static_cast<std::size_t>(x)] = 1;
+    }
+    return true;
+  };
+  if (!within(irn_, 1, m_) || !within(jcn_, 1, n_) || !within(match_, 0, m_) || !within(out_irn_, 0, m_)) return false;
+  if (!match_.empty() && match_.size() != static_cast<std::size_t>(n_) + 1) return false;
+  if (!starts_.empty()) {
+    if (starts_.front() != 0 || starts_.back() != ne_ || !std::is_sorted(starts_.begin(), starts_.end())) return false;
+  }
+  // The keep array: the permutations, the pointers of the permuted
+  // structure, and the blocks (on a square matrix, the one that is tried).
+  const ma48_keep_offsets o(m_, n_);
+  const auto len = static_cast<std::int64_t>(out_keep_.size());
+  if (len < static_cast<std::int64_t>(o.kblock) + 3 || !permutation(out_keep_, 0, m_) ||
+      !permutation(out_keep_, static_cast<std::size_t>(m_), n_))
+    return false;
+  rt::one_based<const i32> keep(out_keep_.data());
+  const i32 nzperm = keep[o.iptro + n_ + 1] - 1;
+  const i32 held = form_ == pattern_form::map_by_columns ? ne_ : static_cast<i32>(out_irn_.size());
+  if (nzperm < 0 || nzperm != held) return false;
+  for (const i32 base : {o.iptrd, o.iptro})
+    for (i32 j = 1; j <= n_ + 1; ++j)
+      if (keep[base + j] < 1 || keep[base + j] > nzperm + 1 || (j > 1 && keep[base + j] < keep[base + j - 1]))
+        return false;
+  if (m_ == n_) {
+    const i32 nb = keep[o.kblock + 3];
+    if (nb < 1 || nb > n_ || len < static_cast<std::int64_t>(o.kblock) + 3LL * nb) return false;
+    std::int64_t orders = 0;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      const i32 nr = keep[o.nblock + 3 * jb], np = keep[o.mblock + 3 * jb];
+      if (nr < 1 || np > nr) return false;
+      orders += nr;
+    }
+    if (orders != n_) return false;
+  }
+  // The map's places (the first negative where entries are summed).
+  for (std::size_t k = 0; k < out_jcn_.size(); ++k) {
+    const i32 p = k == 0 ? std::abs(out_jcn_[k]) : out_jcn_[k];
+    if (p < 1 || p > nzperm) return false;
+  }
+  for (const auto& [jb, c] : blocks) {
+    if (c.nr < 0 || c.rows < 0 || c.iq.size() != static_cast<std::size_t>(c.nr) ||
+        c.ip.size() != static_cast<std::size_t>(c.rows))
+      return false;
+  }
+  if (form_ != pattern_form::map_by_columns) return true;
+  // The places `make_final_pattern` writes, column by column as it does.
+  const i32* order = out_keep_.data() + n_;
+  for (i32 q = 0; q < n_; ++q) {
+    const auto j = static_cast<std::size_t>(order[q] - 1);
+    std::int64_t d = diag_at_[j], o2 = off_at_[j];
+    const std::int64_t first = d - 1;
+    for (i32 k = starts_[j]; k < starts_[j + 1]; ++k) {
+      const unsigned v = (side_[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
+      const std::int64_t p = v == 0U ? o2++ : v == 1U ? d++ : first;
+      if (p < 1 || p > ne_) return false;
+    }
+  }
+  return true;
 }
 
 const std::vector<std::int32_t>& kept_pattern::matching() const {
@@ -233,11 +311,16 @@ void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
 }
 
 // Where not COPY the kept analysis is replaced by the analysis that
-// follows, which takes the pattern out first.
+// follows, which takes the pattern out first: without the copies no form
+// holds the final pattern and map, so the pattern is no longer kept (its
+// rows and column starts stay for `take_input`), and an analysis that
+// comes next without taking it out starts afresh.
 void kept_pattern::unmake_final_pattern(i32* irn, i32* jcn, bool copy) {
   if (copy) {
     out_irn_.assign(irn, irn + ne_);
     out_jcn_.assign(jcn, jcn + ne_);
+  } else {
+    state_ = kept_state::none;
   }
   form_ = pattern_form::copies;
   std::vector<std::uint8_t>().swap(side_);
@@ -247,7 +330,7 @@ void kept_pattern::unmake_final_pattern(i32* irn, i32* jcn, bool copy) {
   const std::vector<i32>& start = starts_;
   for (std::size_t j = 1; j < start.size(); ++j)
     std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
-  if (copy) hold();
+  hold();
 }
 
 void kept_pattern::renumber_rows(const std::vector<i32>& to) {

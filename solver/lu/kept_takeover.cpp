@@ -18,6 +18,18 @@ namespace ma48mod {
 using kept_internal::i32;
 using kept_internal::values_digest;
 
+namespace {
+
+// Whether RECORD says the step's arrays hold the permuted values of the
+// analysis that `kept` holds now (not of one it held before at the same
+// address).
+bool holds_values_of(const ngmnz::contents_record& record, const kept_analysis& kept) {
+  return record.what == ngmnz::holds::trial_values && record.trial_of == &kept &&
+         record.generation == kept.generation();
+}
+
+}  // namespace
+
 
 bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
                        const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a) {
@@ -31,7 +43,7 @@ bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n
 }
 
 void put_trial_values(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a) {
-  if (record.what == ngmnz::holds::trial_values && record.trial_of == &kept) {
+  if (holds_values_of(record, kept)) {
     record = {};  // they are in place, and the factorisation goes on from them
     return;
   }
@@ -42,7 +54,7 @@ void put_trial_values(kept_analysis& kept, ngmnz::contents_record& record, rt::o
 
 void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a,
                       const std::int32_t* map) {
-  if (record.what != ngmnz::holds::trial_values || record.trial_of != &kept) return;
+  if (!holds_values_of(record, kept)) return;
   record = {};
   // The trial put entry K's value at place MAP(K) of the permuted structure,
   // every place once: from a copy behind them, each entry takes its value

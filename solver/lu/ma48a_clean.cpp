@@ -97,7 +97,7 @@ struct trial_watch final : Ma50bHooks {
 // factorisation gives them, A then being the step's values themselves.
 struct trial_arrays {
   rt::one_based<float> a;
-  i32* prow = nullptr;
+  const ma48mod::rows_loan* prow = nullptr;
   const i32* map = nullptr;
   rt::one_based<i32> irn;  // null when the arrays are the caller's own
   ngmnz::contents_record* record = nullptr;  // what the step's arrays hold (null with the caller's own)
@@ -135,7 +135,7 @@ struct trial_arrays {
 // (`ngmnz::contents`).
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl, const i32* icntl, float u,
                                                kept_analysis& k, const trial_arrays& target, bool takes_over) {
-  i32* const prow = target.prow;
+  const ma48mod::rows_loan& prow = *target.prow;
   const i32* const final_map = target.map;
   std::map<i32, block_trial> verdict;
   // The trial's own arrays, for the blocks not tried where the
@@ -263,23 +263,9 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
     // The block's rows numbered within it: the kept pattern's own, shifted
     // in place while the block is tried and shifted back after (a copy would
     // be as large as the block's entries, nearly all of them in one block).
-    struct block_rows {
-      i32* at;
-      i32 count, shift;
-      block_rows(i32* a, i32 c, i32 s) : at(a), count(c), shift(s) {
-        if (shift != 0)
-          for (i32 q = 0; q < count; ++q) at[q] -= shift;
-      }
-      ~block_rows() {
-        if (shift != 0)
-          for (i32 q = 0; q < count; ++q) at[q] += shift;
-      }
-      block_rows(const block_rows&) = delete;
-      block_rows& operator=(const block_rows&) = delete;
-    };
-    i32 spare_row = 0;  // the rows of a block without entries, as a copy of none had them
-    const block_rows rows_within(nzb > 0 ? prow + (first - 1) : &spare_row, std::max(nzb, 0), k0);
-    const i32* const rows = rows_within.at;
+    const i32 spare_row = 0;  // the rows of a block without entries, as a copy of none had them
+    const ma48mod::rows_loan::shift rows_within(prow, first - 1, std::max(nzb, 0), k0);
+    const i32* const rows = nzb > 0 ? rows_within.rows() : &spare_row;
     std::vector<i32> start(static_cast<std::size_t>(nr));
     for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
     std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
@@ -445,7 +431,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   }
   if (!in_place) {
     if (permute_in_place) {
-      *target.record = {ngmnz::holds::trial_values, &k};
+      *target.record = {ngmnz::holds::trial_values, &k, k.generation()};
       ma48mod::put_entries_back(k, *target.record, target.a, final_map);
     }
     return verdict;
@@ -460,7 +446,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   h.icntl5 = ic[4];
   h.values = values;
   k.values.handed = std::move(h);
-  if (permute_in_place) *target.record = {ngmnz::holds::trial_values, &k};
+  if (permute_in_place) *target.record = {ngmnz::holds::trial_values, &k, k.generation()};
   return verdict;
 }
 
@@ -872,6 +858,8 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
 
   kept.values.handed.reset();
+  // Another analysis: values an earlier one left in the arrays are not its.
+  kept.renew();
   reuse_filter filter;
   const bool same_shape =
       kept.pattern.valid() && kept.pattern.changed() == changed && kept.pattern.m() == m && kept.pattern.n() == n &&
@@ -899,7 +887,9 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     if (made) kept.pattern.make_final_pattern(&irn(1), &jcn(1));
     trial_arrays target;
     target.a = rt::one_based<float>(&a(1));
-    target.prow = made ? &irn(1) : kept.pattern.lend_final_rows();
+    // The final pattern's rows, lent to the trial for this call alone.
+    const ma48mod::rows_loan rows = made ? ma48mod::rows_loan(&irn(1)) : kept.pattern.lend_final_rows();
+    target.prow = &rows;
     target.map = made ? &jcn(1) : kept.pattern.final_map().data();
     if (changed) {
       // The length the factorisation by blocks may use: the smaller of the

@@ -52,7 +52,6 @@ using ma48mod::block_choice;
 using ma48mod::kept_analysis;
 using ma48mod::pattern_form;
 using ma48mod::trial_handover;
-using ma48mod::kept_internal::column_matching;
 using ma48mod::kept_internal::complete_matching;
 using ma48mod::kept_internal::digest_lanes;
 using ma48mod::kept_internal::map_fills_once;

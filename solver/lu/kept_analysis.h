@@ -483,6 +483,25 @@ class kept_pattern {
   std::optional<bool> map_fills_;
 };
 
+// Which analysis a kept analysis holds, as a number of its own: bumped by
+// every analysis, forget() and file read, and an assignment of a whole kept
+// analysis leaves it past both sides', so that one object never holds two
+// analyses under one number (a copy elsewhere is another object).
+class analysis_generation {
+ public:
+  analysis_generation() = default;
+  analysis_generation(const analysis_generation&) = default;
+  analysis_generation& operator=(const analysis_generation& other) {
+    value_ = std::max(value_, other.value_) + 1;
+    return *this;
+  }
+  void bump() { ++value_; }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0;
+};
+
 // What one pass's analysis leaves for the next: the kept pattern and, apart
 // from it, the kept values; whether the next analysis may try them; the
 // last reuse and its limits; the older kernels' pivots.
@@ -518,13 +537,13 @@ struct kept_analysis {
     values = kept_values{};
     renew();
   }
-  // Which analysis the object holds: a number drawn afresh (never the same
-  // twice in a run) by every analysis, forget() and file read, recorded
-  // with the trial's values that the step's arrays hold
-  // (`ngmnz::contents_record`) and compared where the factorisation takes
-  // them: values an object's earlier analysis left are not this one's.
-  std::uint64_t generation() const { return generation_; }
-  void renew() { generation_ = next_generation(); }
+  // Which analysis the object holds (`analysis_generation`), recorded with
+  // the trial's values that the step's arrays hold
+  // (`ngmnz::contents_record`, beside the object's address) and compared
+  // where the factorisation takes them: values an object's earlier
+  // analysis left are not this one's.
+  std::uint64_t generation() const { return generation_.value(); }
+  void renew() { generation_.bump(); }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside
   // what forget() keeps.
@@ -539,8 +558,7 @@ struct kept_analysis {
   }
 
  private:
-  static std::uint64_t next_generation();  // kept_pattern.cpp
-  std::uint64_t generation_ = 0;
+  analysis_generation generation_;
 };
 
 }  // namespace ma48mod

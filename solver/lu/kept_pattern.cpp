@@ -2,7 +2,6 @@
 // writes the lists each form holds, and the digests and checks they share
 // with the analysis.
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -53,11 +52,6 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 }
 
 }  // namespace kept_internal
-
-std::uint64_t kept_analysis::next_generation() {
-  static std::atomic<std::uint64_t> last{0};
-  return ++last;
-}
 
 using kept_internal::column_matching;
 using kept_internal::i32;

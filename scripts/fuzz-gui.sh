@@ -31,7 +31,7 @@ readers=("$@")
 [ ${#readers[@]} -gt 0 ] || readers=(simrec options runrec jobfiles cmfread failsource harfile)
 
 declare -A target=([simrec]=gui/sim/simrec_fuzz [options]=gui/sim/options_fuzz [runrec]=gui/engine/runrec_fuzz
-                   [jobfiles]=gui/sim/jobfiles_fuzz [cmfread]=gui/sim/cmfread_fuzz
+                   [jobfiles]=gui/main/jobfiles_fuzz [cmfread]=gui/sim/cmfread_fuzz
                    [failsource]=gui/engine/failsource_fuzz [harfile]=post/post_read_fuzz)
 # The fixtures of the tests that each reader takes as seeds.
 declare -A fixtures=([simrec]="gui/sim/testdata/*.ds2"

@@ -143,15 +143,17 @@ void FormCreate(const std::vector<std::string>& Params) {
   s.SaveSimDetailsWithoutAsking = false;
   s.StartedJob = 0;
   s.NotDeveloperMode = !s.DeveloperMode;
-  // Rational expectations.
-  s.DoRECheckBox = false;
+  // Rational expectations: the options' defaults, from their table.
+  s.DoRECheckBox = simdet::opt::kDoTolmekRE.On;
   s.REIterationsBaseSpinEdit = simdet::opt::kREBaseIterations.Number;
   s.REIterationsRerunSpinEdit = simdet::opt::kRERerunIterations.Number;
   s.REIterationsPolicySpinEdit = simdet::opt::kREPolicyIterations.Number;
   s.REPolicyStartSpinEdit = simdet::opt::kREPolicyStartYear.Number;
-  s.CreateREHARFiles1 = s.PreserveREROREXTFiles1 = s.PreserveRECSVFiles1 = true;
-  s.CarryOutStandardTolmekREChecks1 = true;
-  s.NROFileAllowsSeveralREIterationsonRerun1 = false;
+  s.CreateREHARFiles1 = simdet::opt::kPrepareConvergenceHar.On;
+  s.PreserveREROREXTFiles1 = simdet::opt::kPrepareConvergenceRorext.On;
+  s.PreserveRECSVFiles1 = simdet::opt::kPrepareConvergenceCsv.On;
+  s.CarryOutStandardTolmekREChecks1 = simdet::opt::kStandardTolmekREChecks.On;
+  s.NROFileAllowsSeveralREIterationsonRerun1 = simdet::opt::kSeveralREIterationsOnRerun.On;
   runeng::engine.PolStartYearNo = 1;
   WhetherToDeleteTempDirFilesOnExit(true, true);
   s.ActivePage = 0;

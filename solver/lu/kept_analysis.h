@@ -211,6 +211,50 @@ struct pattern_input {
   bool rows_by_digest = false;
 };
 
+// Rows lent to a trial on the kept pivots (the final pattern, kept or made
+// in the step's arrays): the one way to write them, which shifts one
+// block's rows to the block's own numbering for as long as the shift lives
+// and puts them back when it ends. Neither the loan nor a shift can be
+// copied or moved, so neither outlives the scope that made it, and what is
+// read through them is read-only: a row changed past the trial would have
+// the next pass's kept pivots factorise another matrix, the word that its
+// entries are in the kept pattern held to rows it did not change.
+class rows_loan {
+ public:
+  // The rows from ROWS (0-based places), of a list no kept pattern holds
+  // (a final pattern made in the step's arrays).
+  explicit rows_loan(std::int32_t* rows) : rows_(rows) {}
+  rows_loan(const rows_loan&) = delete;
+  rows_loan& operator=(const rows_loan&) = delete;
+  const std::int32_t* rows() const { return rows_; }
+
+  // The COUNT rows from place FROM less BY while it lives (none where
+  // COUNT is 0).
+  class shift {
+   public:
+    shift(const rows_loan& loan, std::ptrdiff_t from, std::int32_t count, std::int32_t by)
+        : at_(count > 0 ? loan.rows_ + from : nullptr), count_(count), by_(by) {
+      if (by_ != 0)
+        for (std::int32_t q = 0; q < count_; ++q) at_[q] -= by_;
+    }
+    ~shift() {
+      if (by_ != 0)
+        for (std::int32_t q = 0; q < count_; ++q) at_[q] += by_;
+    }
+    shift(const shift&) = delete;
+    shift& operator=(const shift&) = delete;
+    // The shifted rows (null where none).
+    const std::int32_t* rows() const { return at_; }
+
+   private:
+    std::int32_t* at_;
+    std::int32_t count_, by_;
+  };
+
+ private:
+  std::int32_t* rows_;
+};
+
 // Whether a pattern is kept, and whether the next analysis may try its
 // choices: one state, since a pattern forgotten (or taken out to be
 // analysed again) has nothing to try.
@@ -276,7 +320,7 @@ class kept_pattern {
   // The final pattern lent to a trial on the kept pivots, which shifts each
   // block's rows to the block's own numbering and puts them back before it
   // returns (the one writer through it; it changes no form).
-  std::int32_t* lend_final_rows() { return out_irn_.data(); }
+  rows_loan lend_final_rows() { return rows_loan(out_irn_.data()); }
   // Whether the map puts the NE entries on every place of the permuted
   // structure once (so the trial's values need no clearing first), learnt
   // with the map by the analysis that keeps it; none until learnt.
@@ -288,7 +332,7 @@ class kept_pattern {
   // first wanted.
   const std::vector<std::int32_t>& matching() const;
 
-  // The form changes (ma48a_clean.cpp).
+  // The form changes (kept_pattern.cpp).
   // Takes the pattern handed in out of the kept one, which it is, for an
   // analysis of it (the kept pattern is then no longer valid): with
   // ROWS_IN_ARRAYS the rows a pass put back in the arrays IRN(1:NE), which
@@ -306,8 +350,8 @@ class kept_pattern {
   // columns.
   void make_final_pattern(std::int32_t* __restrict prow, std::int32_t* __restrict map) const;
   // Leaves the map kept by columns: the final pattern and map kept as
-  // copies of IRN(1:NE) and JCN(1:NE) (where COPY), and the pattern handed
-  // in put back there.
+  // copies of IRN(1:NE) and JCN(1:NE) where COPY (else the pattern is no
+  // longer kept, only taken out), and the pattern handed in put back there.
   void unmake_final_pattern(std::int32_t* irn, std::int32_t* jcn, bool copy);
   // After a kept pass that left the final pattern and map in PROW and MAP
   // and as copies here, keeps them by columns again where they follow.
@@ -403,6 +447,16 @@ class kept_pattern {
     }
     return false;
   }
+  // Whether every value the analysis, the trial and the readers above index
+  // with is in its range, for lists that hold their form (`form_holds`):
+  // the rows in 1..M (the final pattern's in 0..M, its gaps 0), the columns
+  // in 1..N, the column starts rising from 0 to NE, the keep array's row and
+  // column permutations each one and its pointers and blocks within the
+  // permuted structure of NZPERM places, the map's places in 1..NZPERM, the
+  // places a map kept by columns makes in 1..NE, the matching's rows and each
+  // block's orders within the block. A file is checked once where it is
+  // read, so that none of them checks its indexes again.
+  bool indexes_in_range() const;
   // Whether PROW and MAP follow from ROWS and the keep array as
   // `map_by_columns` describes; where they do, the sides and first places
   // are kept (the form is the caller's to set).
@@ -427,6 +481,25 @@ class kept_pattern {
   std::vector<std::uint8_t> side_;
   std::vector<std::int32_t> diag_at_, off_at_;
   std::optional<bool> map_fills_;
+};
+
+// Which analysis a kept analysis holds, as a number of its own: bumped by
+// every analysis, forget() and file read, and an assignment of a whole kept
+// analysis leaves it past both sides', so that one object never holds two
+// analyses under one number (a copy elsewhere is another object).
+class analysis_generation {
+ public:
+  analysis_generation() = default;
+  analysis_generation(const analysis_generation&) = default;
+  analysis_generation& operator=(const analysis_generation& other) {
+    value_ = std::max(value_, other.value_) + 1;
+    return *this;
+  }
+  void bump() { ++value_; }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 0;
 };
 
 // What one pass's analysis leaves for the next: the kept pattern and, apart
@@ -462,7 +535,15 @@ struct kept_analysis {
   void forget() {
     pattern = kept_pattern{};
     values = kept_values{};
+    renew();
   }
+  // Which analysis the object holds (`analysis_generation`), recorded with
+  // the trial's values that the step's arrays hold
+  // (`ngmnz::contents_record`, beside the object's address) and compared
+  // where the factorisation takes them: values an object's earlier
+  // analysis left are not this one's.
+  std::uint64_t generation() const { return generation_.value(); }
+  void renew() { generation_.bump(); }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside
   // what forget() keeps.
@@ -475,6 +556,9 @@ struct kept_analysis {
     pattern.blocks.swap(b);
     pattern.lfact.swap(l);
   }
+
+ private:
+  analysis_generation generation_;
 };
 
 }  // namespace ma48mod

@@ -286,7 +286,12 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
       (k.pattern.valid() && !k.pattern.form_holds()) ||
       (k.pattern.form_ == pattern_form::rows_by_map && (k.pattern.out_irn_.empty() || k.pattern.out_keep_.empty())))
     return "holds counts that do not fit one another";
+  // Every value a later pass indexes with, checked once here.
+  if (k.pattern.valid() && !k.pattern.indexes_in_range()) return "holds an index out of range";
   kept = std::move(k);
+  // Another analysis in the same object: trial values the one it held left
+  // in the arrays are not its.
+  kept.renew();
   return {};
 }
 

@@ -22,10 +22,60 @@
 namespace {
 
 namespace fs = std::filesystem;
+using i32 = std::int32_t;
 
 std::string bytes_of(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The bytes of a file with its digest (FNV-1a over all that precedes it)
+// taken again, as a writer of those contents would.
+std::string with_digest_retaken(std::string bytes) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (std::size_t k = 0; k + sizeof h < bytes.size(); ++k) {
+    h ^= static_cast<unsigned char>(bytes[k]);
+    h *= 1099511628211ull;
+  }
+  std::memcpy(bytes.data() + bytes.size() - sizeof h, &h, sizeof h);
+  return bytes;
+}
+
+// The lists of a kept analysis's file in the order written.
+enum class list { rows, columns, starts, matching, final_rows, map, keep, side, diag_at, off_at };
+
+// Where the values of list L begin in the bytes of a file.
+std::size_t values_at(const std::string& f, list l) {
+  std::size_t at = 8 + 2 + 3 * 4;  // the name, two flags, M, N and NE
+  const auto count = [&] {
+    std::uint64_t v = 0;
+    std::memcpy(&v, f.data() + at, sizeof v);
+    return static_cast<std::size_t>(v);
+  };
+  const auto skip = [&](std::size_t size) { at += 8 + count() * size; };
+  int next = 0;
+  // Whether the next list is L (AT then at its values), else past it.
+  const auto reached = [&](std::size_t size) {
+    if (static_cast<int>(l) == next++) {
+      at += 8;
+      return true;
+    }
+    skip(size);
+    return false;
+  };
+  if (reached(4) || reached(4)) return at;
+  at += 8 + 1 + 1;  // the rows' digest, the form, by columns
+  if (reached(4) || reached(4)) return at;
+  const std::size_t blocks = count();
+  at += 8;
+  for (std::size_t b = 0; b < blocks; ++b) {
+    at += 5 * 4;  // its key, rows, order, entries and packed columns
+    skip(4);
+    skip(4);
+    at += 7 * 4 + 4 + 8 + 8;  // INFO(1:7), RINFO, the searched room and work
+  }
+  if (reached(4) || reached(4) || reached(4) || reached(1) || reached(4) || reached(4)) return at;
+  return std::string::npos;
 }
 
 class KeptAnalysisFile : public testing::Test {
@@ -103,12 +153,7 @@ TEST_F(KeptAnalysisFile, AFileThatIsNotOneIsRefusedAndLeavesTheObjectAsItWas) {
     std::memcpy(&ne, odd.data() + at, sizeof ne);
     ++ne;
     std::memcpy(odd.data() + at, &ne, sizeof ne);
-    std::uint64_t h = 1469598103934665603ull;
-    for (std::size_t k = 0; k + sizeof h < odd.size(); ++k) {
-      h ^= static_cast<unsigned char>(odd[k]);
-      h *= 1099511628211ull;
-    }
-    std::memcpy(odd.data() + odd.size() - sizeof h, &h, sizeof h);
+    odd = with_digest_retaken(odd);
   }
   struct bad_case {
     const char* what;
@@ -135,6 +180,84 @@ TEST_F(KeptAnalysisFile, AFileThatIsNotOneIsRefusedAndLeavesTheObjectAsItWas) {
     ma48mod::kept_analysis into;
     into.last_reuse.kept = 99;
     EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), c.why);
+    EXPECT_EQ(into.last_reuse.kept, 99);
+    EXPECT_FALSE(into.pattern.valid());
+  }
+}
+
+// A file of the right sizes and digest with one value out of the range a
+// later pass indexes with (believed, the first reader of the keep array's
+// 2^28 wrote as far past a vector, SIGSEGV) is refused where it is read,
+// the object left as it was: each list the analysis and its trial index
+// with, in the form a pattern by columns keeps on the step's arrays (rows,
+// starts, keep array, the places its map is made from) and in the copies a
+// pattern on other arrays keeps (final rows, map). Each file as written
+// reads back.
+TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
+  // The same matrix analysed on arrays of its own: the final pattern and
+  // map kept as they are.
+  ma48mod::kept_analysis own;
+  {
+    float cntl[5];
+    i32 icntl[9], info[12] = {};
+    float rinfo = 0.0F;
+    ma48i(cntl, icntl);
+    rt::farray<i32, 1> lindepj;
+    const i32 la = 20 * 8;
+    rt::farray<float, 1> a(la);
+    rt::farray<i32, 1> irn(la), jcn(la);
+    const i32 entries[8][2] = {{1, 1}, {4, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}};
+    for (i32 k = 1; k <= 8; ++k) {
+      a(k) = static_cast<float>(k + 3);
+      irn(k) = entries[k - 1][0];
+      jcn(k) = entries[k - 1][1];
+    }
+    rt::farray<i32, 1> keep(50);
+    ma48mod::ma48a_clean(own, ma48mod::analysis_arrays::own, 4, 4, 8, 1, la, a, irn, jcn, keep, cntl, icntl, info,
+                         rinfo, lindepj);
+    ASSERT_EQ(info[0], 0);
+    ASSERT_NE(own.pattern.form(), ma48mod::pattern_form::map_by_columns);
+  }
+  const fs::path by_columns = dir_ / "by-columns", copies = dir_ / "copies";
+  ASSERT_TRUE(ma48mod::write_kept_analysis(k_, by_columns.string()));
+  ASSERT_TRUE(ma48mod::write_kept_analysis(own, copies.string()));
+  struct bad_case {
+    const char* what;
+    const fs::path* file;
+    list in;
+    std::size_t at;
+    std::int32_t value;
+    bool twice = false;  // the value before it in place of VALUE
+  };
+  const bad_case cases[] = {
+      {"the keep array's first value 2^28", &by_columns, list::keep, 0, 1 << 28},
+      {"a row permutation taking a row twice", &by_columns, list::keep, 1, 0, true},
+      {"a column permutation with a column 0", &by_columns, list::keep, 4, 0},
+      {"a column permutation taking a column twice", &by_columns, list::keep, 5, 0, true},
+      {"a row handed in beyond M", &by_columns, list::rows, 3, 5},
+      {"column starts not rising", &by_columns, list::starts, 2, 7},
+      {"a column's first diagonal place beyond NE", &by_columns, list::diag_at, 0, 1 << 28},
+      {"a final row beyond M", &copies, list::final_rows, 2, 9},
+      {"a map's place beyond NZPERM", &copies, list::map, 5, 1 << 28},
+      {"the keep array's first value 2^28, kept as copies", &copies, list::keep, 0, 1 << 28},
+  };
+  for (const fs::path* good : {&by_columns, &copies}) {
+    ma48mod::kept_analysis read;
+    EXPECT_EQ(ma48mod::read_kept_analysis(good->string(), read), "") << good->string();
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = bytes_of(*c.file);
+    const std::size_t at = values_at(bytes, c.in);
+    ASSERT_NE(at, std::string::npos);
+    std::int32_t value = c.value;
+    if (c.twice) std::memcpy(&value, bytes.data() + at + 4 * (c.at - 1), sizeof value);
+    std::memcpy(bytes.data() + at + 4 * c.at, &value, sizeof value);
+    const fs::path p = dir_ / "bad";
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << with_digest_retaken(bytes);
+    ma48mod::kept_analysis into;
+    into.last_reuse.kept = 99;
+    EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), "holds an index out of range");
     EXPECT_EQ(into.last_reuse.kept, 99);
     EXPECT_FALSE(into.pattern.valid());
   }

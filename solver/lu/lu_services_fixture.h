@@ -113,7 +113,9 @@ struct step_factors {
     ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
                          ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj, call);
   }
-  void factorise() {
+  // `take`: the kept analysis whose trial's factors the factorisation may
+  // take over (none by default).
+  void factorise(ma48mod::kept_analysis* take = nullptr) {
     std::vector<float> w(static_cast<std::size_t>(n));
     std::vector<i32> iw(static_cast<std::size_t>(4 * n));
     i32 job = 1;
@@ -121,7 +123,7 @@ struct step_factors {
     std::copy(cntl, cntl + 5, c);
     c[1] = 0.0f;  // as the step solver factorises
     ma48bg(n, n, ne, job, ngmnz::step(), &keep(1), c, icntl, w.data(), iw.data(), info, rinfo, 400,
-           &ngdebg::debg(1), errmes);
+           &ngdebg::debg(1), errmes, take);
   }
   void analyse_and_factorise(ma48mod::kept_analysis& kept) {
     analyse(kept);

@@ -35,6 +35,7 @@
 #include "solver/base/one_based.h"
 #include "solver/base/termination.h"
 #include "solver/runstate/m_ma50flo.h"
+#include "solver/lu/kept_internal.h"
 #include "solver/lu/lu_internal.h"
 #include "solver/lu/ma48_internal.h"
 #include "solver/lu/ma50_internal.h"
@@ -51,40 +52,12 @@ using ma48mod::block_choice;
 using ma48mod::kept_analysis;
 using ma48mod::pattern_form;
 using ma48mod::trial_handover;
-
-// A digest of the bits of n 4-byte words: four lanes of (h ^ word) * odd
-// over 8-byte words, so one changed value always changes it (each step is
-// one-to-one in h); a pass at the memory's speed (17 to 19 ms on 35.9 M
-// values). `eight` takes the next eight words, `one` a word of the tail.
-struct digest_lanes {
-  static constexpr std::uint64_t kOdd = 0x9e3779b97f4a7c15ULL;
-  std::uint64_t h[4] = {0x243f6a8885a308d3ULL, 0x13198a2e03707344ULL, 0xa4093822299f31d0ULL, 0x082efa98ec4e6c89ULL};
-  void eight(const unsigned char* p) {
-    for (int l = 0; l < 4; ++l) {
-      std::uint64_t w = 0;
-      std::memcpy(&w, p + 8 * l, sizeof w);
-      h[l] = (h[l] ^ w) * kOdd;
-    }
-  }
-  void one(const unsigned char* p) {
-    std::uint32_t w = 0;
-    std::memcpy(&w, p, sizeof w);
-    h[0] = (h[0] ^ w) * kOdd;
-  }
-  std::uint64_t done(std::int64_t n) const {
-    return ((h[0] * kOdd ^ h[1]) * kOdd ^ h[2]) * kOdd ^ h[3] ^ static_cast<std::uint64_t>(n);
-  }
-};
-
-std::uint64_t words_digest(const void* words, std::int64_t n) {
-  const auto* p = static_cast<const unsigned char*>(words);
-  digest_lanes d;
-  std::int64_t k = 0;
-  for (; k + 8 <= n; k += 8) d.eight(p + 4 * k);
-  for (; k < n; ++k) d.one(p + 4 * k);
-  return d.done(n);
-}
-std::uint64_t values_digest(const float* a, std::int64_t n) { return words_digest(a, n); }
+using ma48mod::kept_internal::complete_matching;
+using ma48mod::kept_internal::digest_lanes;
+using ma48mod::kept_internal::map_fills_once;
+using ma48mod::kept_internal::rows_from_output;
+using ma48mod::kept_internal::values_digest;
+using ma48mod::kept_internal::words_digest;
 
 // What the trial factorisation of a kept block found.
 struct block_trial {
@@ -123,31 +96,13 @@ struct trial_watch final : Ma50bHooks {
 // factorisation gives them, A then being the step's values themselves.
 struct trial_arrays {
   rt::one_based<float> a;
-  i32* prow = nullptr;
+  const ma48mod::rows_loan* prow = nullptr;
   const i32* map = nullptr;
   rt::one_based<i32> irn;  // null when the arrays are the caller's own
   ngmnz::contents_record* record = nullptr;  // what the step's arrays hold (null with the caller's own)
   i32 la = 0;
   bool step() const { return static_cast<bool>(irn); }
 };
-
-// Whether the map of an analysis (where the factorisation by blocks puts
-// each of the NE entries, numbered from 1; a sum where the first is
-// negative) puts them on every place of the NZPERM of the permuted structure
-// once, so that putting the values in leaves no place to clear.
-bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
-  if (ne < 1 || ne != nzperm || map[0] < 0) return false;
-  std::vector<std::uint64_t> hit(static_cast<std::size_t>(nzperm) / 64 + 1, 0);
-  for (i32 e = 0; e < ne; ++e) {
-    const i32 p = map[e];
-    if (p < 1 || p > nzperm) return false;
-    std::uint64_t& word = hit[static_cast<std::size_t>(p) >> 6];
-    const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(p) & 63U);
-    if ((word & bit) != 0) return false;
-    word |= bit;
-  }
-  return true;
-}
 
 // Factorises every non-triangular diagonal block of the kept analysis with
 // the new values, the kept column sequence and threshold pivoting at the
@@ -179,7 +134,7 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 // (`ngmnz::contents`).
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl, const i32* icntl, float u,
                                                kept_analysis& k, const trial_arrays& target, bool takes_over) {
-  i32* const prow = target.prow;
+  const ma48mod::rows_loan& prow = *target.prow;
   const i32* const final_map = target.map;
   std::map<i32, block_trial> verdict;
   // The trial's own arrays, for the blocks not tried where the
@@ -307,23 +262,9 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
     // The block's rows numbered within it: the kept pattern's own, shifted
     // in place while the block is tried and shifted back after (a copy would
     // be as large as the block's entries, nearly all of them in one block).
-    struct block_rows {
-      i32* at;
-      i32 count, shift;
-      block_rows(i32* a, i32 c, i32 s) : at(a), count(c), shift(s) {
-        if (shift != 0)
-          for (i32 q = 0; q < count; ++q) at[q] -= shift;
-      }
-      ~block_rows() {
-        if (shift != 0)
-          for (i32 q = 0; q < count; ++q) at[q] += shift;
-      }
-      block_rows(const block_rows&) = delete;
-      block_rows& operator=(const block_rows&) = delete;
-    };
-    i32 spare_row = 0;  // the rows of a block without entries, as a copy of none had them
-    const block_rows rows_within(nzb > 0 ? prow + (first - 1) : &spare_row, std::max(nzb, 0), k0);
-    const i32* const rows = rows_within.at;
+    const i32 spare_row = 0;  // the rows of a block without entries, as a copy of none had them
+    const ma48mod::rows_loan::shift rows_within(prow, first - 1, std::max(nzb, 0), k0);
+    const i32* const rows = nzb > 0 ? rows_within.rows() : &spare_row;
     std::vector<i32> start(static_cast<std::size_t>(nr));
     for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
     std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
@@ -489,7 +430,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   }
   if (!in_place) {
     if (permute_in_place) {
-      *target.record = {ngmnz::holds::trial_values, &k};
+      *target.record = {ngmnz::holds::trial_values, &k, k.generation()};
       ma48mod::put_entries_back(k, *target.record, target.a, final_map);
     }
     return verdict;
@@ -504,7 +445,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   h.icntl5 = ic[4];
   h.values = values;
   k.values.handed = std::move(h);
-  if (permute_in_place) *target.record = {ngmnz::holds::trial_values, &k};
+  if (permute_in_place) *target.record = {ngmnz::holds::trial_values, &k, k.generation()};
   return verdict;
 }
 
@@ -522,66 +463,6 @@ block_choice repaired_choice(const block_choice& c, const block_trial& t) {
 bool fits(const block_choice& c, const block_trial& t) {
   return t.how != block_trial::kind::repaired || (t.position.size() == c.ip.size() && c.ip.size() == c.iq.size());
 }
-
-// The rows of the NE entries handed to an analysis as its output gives them
-// back: entry K (0-based) sits at place MAP(K) of the final pattern PROW(1:
-// NZPERM), and the row there is the place KEEP(1:M) gave the entry's row.
-// Where an analysis of a pattern by columns keeps no copy of the rows handed
-// in, these are checked against the digest (`words_digest`) taken of them
-// before it, and written out only for the report of a rank-deficient matrix.
-// `matches` (and `rows`, which writes them out) is false where KEEP(1:M) is
-// no permutation, a place or a row is out of range, or the digest differs.
-struct rows_from_output {
-  i32 m = 0, ne = 0, nzperm = 0;
-  const i32* prow = nullptr;
-  const i32* map = nullptr;
-  std::vector<i32> row_at;  // the row whose place is Q; empty: KEEP(1:M) is no permutation
-  rows_from_output(i32 m_, i32 ne_, i32 nzperm_, const i32* keep, const i32* prow_, const i32* map_)
-      : m(m_), ne(ne_), nzperm(nzperm_), prow(prow_), map(map_) {
-    std::vector<i32> at(static_cast<std::size_t>(std::max(m, 0)) + 1, 0);
-    for (i32 i = 1; i <= m; ++i) {
-      const i32 q = keep[i - 1];
-      if (q < 1 || q > m || at[static_cast<std::size_t>(q)] != 0) return;
-      at[static_cast<std::size_t>(q)] = i;
-    }
-    row_at.swap(at);
-  }
-  // Entry K's row, 0 where its place or the row there is out of range.
-  i32 operator[](i32 k) const {
-    const i32 p = map[k];
-    if (p < 1 || p > nzperm) return 0;
-    const i32 q = prow[p - 1];
-    return q >= 1 && q <= m ? row_at[static_cast<std::size_t>(q)] : 0;
-  }
-  bool matches(std::uint64_t digest) const { return walk(digest, nullptr); }
-  bool rows(std::uint64_t digest, std::vector<i32>& out) const {
-    out.resize(static_cast<std::size_t>(ne));
-    if (walk(digest, out.data())) return true;
-    std::vector<i32>().swap(out);
-    return false;
-  }
-
- private:
-  bool walk(std::uint64_t digest, i32* out) const {
-    if (row_at.empty() || ne < 1) return false;
-    digest_lanes d;
-    i32 eight[8];
-    i32 k = 0;
-    for (; k + 8 <= ne; k += 8) {
-      for (i32 l = 0; l < 8; ++l)
-        if ((eight[l] = (*this)[k + l]) == 0) return false;
-      if (out != nullptr) std::copy_n(eight, 8, out + k);
-      d.eight(reinterpret_cast<const unsigned char*>(eight));
-    }
-    for (; k < ne; ++k) {
-      const i32 i = (*this)[k];
-      if (i == 0) return false;
-      if (out != nullptr) out[k] = i;
-      d.one(reinterpret_cast<const unsigned char*>(&i));
-    }
-    return d.done(ne) == digest;
-  }
-};
 
 // Puts the rows the trials took into the kept analysis itself, for a call in
 // which no block needs a new search: the block triangular form, the map and
@@ -896,89 +777,6 @@ std::vector<i32> dependent_set(i32 n, i32 ne, const float* a, const std::vector<
   return out;
 }
 
-// Matchings of the rows and columns of an N by N pattern by columns (column
-// j's rows, 1-based, at irn[start[j - 1]] to irn[start[j]], exclusive), as
-// the row of each column (0: none).
-//
-// `complete_matching` finds an augmenting path for every column a matching
-// leaves without a row (depth first, without recursion, looking in each
-// column met for a free row first through a pointer per column that only
-// moves on, as rows once matched stay so); true when every column has a
-// row in the end.
-template <class Rows>
-bool complete_matching(i32 n, const std::vector<i32>& start, const Rows& irn, std::vector<i32>& colmate) {
-  const auto N = static_cast<std::size_t>(n);
-  std::vector<i32> rowmate(N + 1, 0), seen(N + 1, 0), look(start.begin(), start.end() - 1);
-  look.insert(look.begin(), 0);  // look[j]: column j's next entry to try for a free row
-  for (std::size_t j = 1; j <= N; ++j)
-    if (colmate[j] != 0) rowmate[static_cast<std::size_t>(colmate[j])] = static_cast<i32>(j);
-  struct frame {
-    i32 col, next;
-  };
-  std::vector<frame> stack;
-  bool all = true;
-  for (i32 j0 = 1; j0 <= n; ++j0) {
-    if (colmate[static_cast<std::size_t>(j0)] != 0) continue;
-    stack.assign(1, frame{j0, start[static_cast<std::size_t>(j0) - 1]});
-    bool found = false;
-    while (!stack.empty() && !found) {
-      const i32 c = stack.back().col;
-      const i32 end = start[static_cast<std::size_t>(c)];
-      i32 free_row = 0;
-      for (i32& p = look[static_cast<std::size_t>(c)]; p < end; ++p) {
-        if (rowmate[static_cast<std::size_t>(irn[p])] == 0) {
-          free_row = irn[p];
-          break;
-        }
-      }
-      if (free_row != 0) {
-        // Each column of the path takes the row that led to the next.
-        i32 r = free_row;
-        for (std::size_t k = stack.size(); k-- > 0;) {
-          const auto col = static_cast<std::size_t>(stack[k].col);
-          const i32 before = colmate[col];
-          colmate[col] = r;
-          rowmate[static_cast<std::size_t>(r)] = stack[k].col;
-          r = before;
-        }
-        found = true;
-        break;
-      }
-      bool deeper = false;
-      while (stack.back().next < end) {
-        const i32 r = irn[stack.back().next++];
-        if (seen[static_cast<std::size_t>(r)] == j0) continue;
-        seen[static_cast<std::size_t>(r)] = j0;
-        const i32 mate = rowmate[static_cast<std::size_t>(r)];
-        stack.push_back(frame{mate, start[static_cast<std::size_t>(mate) - 1]});
-        deeper = true;
-        break;
-      }
-      if (!deeper) stack.pop_back();
-    }
-    all = all && found;
-  }
-  return all;
-}
-
-// A maximum matching: each column first takes a row no column has, the rest
-// by augmenting paths.
-template <class Rows>
-std::vector<i32> column_matching(i32 n, const std::vector<i32>& start, const Rows& irn) {
-  const auto N = static_cast<std::size_t>(n);
-  std::vector<i32> colmate(N + 1, 0);
-  std::vector<char> taken(N + 1, 0);
-  for (std::size_t j = 1; j <= N; ++j)
-    for (i32 p = start[j - 1]; p < start[j]; ++p)
-      if (!taken[static_cast<std::size_t>(irn[p])]) {
-        taken[static_cast<std::size_t>(irn[p])] = 1;
-        colmate[j] = irn[p];
-        break;
-      }
-  complete_matching(n, start, irn, colmate);
-  return colmate;
-}
-
 // Whether NE entries of an N by N matrix run by columns with their rows
 // rising in each (no position twice, every index within 1 to N).
 bool by_columns(const i32* irn, const i32* jcn, i32 ne, i32 n) {
@@ -1027,300 +825,6 @@ std::vector<i32> columns_from_starts(const std::vector<i32>& start) {
 
 namespace ma48mod {
 
-// The form changes of a kept pattern: the one place that writes the lists
-// each form holds, each change ending in a form that holds.
-
-// A kept pattern whose lists are not those its form needs would read rows,
-// a final pattern or a map that are not there: a fault of its form changes.
-void kept_pattern::hold() const {
-  if (valid() && !form_holds())
-    lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
-}
-
-const std::vector<std::int32_t>& kept_pattern::matching() const {
-  if (match_.empty()) match_ = column_matching(n_, starts_, row_reader(*this));
-  return match_;
-}
-
-// The rows of a kept pattern follow from its final pattern where the map
-// puts every entry on a place of its own: entry K (0-based) sits at place
-// MAP(K) of the permuted structure, whose row there is the place the row
-// permutation KEEP(1:M) gives the entry's row. Such a pattern keeps no copy
-// of its rows (as large as the entries) beside the final pattern.
-bool kept_pattern::rows_follow_from_map(const i32* irn) const {
-  if (!map_fills_.value_or(false) || ne_ < 1 || static_cast<std::int64_t>(out_keep_.size()) < m_) return false;
-  const i32 nzperm = static_cast<i32>(out_irn_.size());
-  const i32* keep = out_keep_.data();
-  const i32* map = out_jcn_.data();
-  const i32* prow = out_irn_.data();
-  // The row permutation must be one, so that equal places mean equal rows.
-  std::vector<char> taken(static_cast<std::size_t>(m_) + 1, 0);
-  for (i32 i = 0; i < m_; ++i) {
-    const i32 q = keep[i];
-    if (q < 1 || q > m_ || taken[static_cast<std::size_t>(q)]) return false;
-    taken[static_cast<std::size_t>(q)] = 1;
-  }
-  for (i32 k = 0; k < ne_; ++k) {
-    const i32 i = irn[k], p = map[k];
-    if (i < 1 || i > m_ || p < 1 || p > nzperm || keep[i - 1] != prow[p - 1]) return false;
-  }
-  return true;
-}
-
-// Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
-// analysis left follow from the pattern handed in (its rows ROWS, by columns
-// from the column starts) and the keep array as `map_by_columns` describes,
-// every place once and the final pattern holding at each entry's place its
-// row's place; where they do, what they follow from is kept (each entry's
-// side, each column's first places).
-bool kept_pattern::encode_map_by_columns(const i32* rows, const i32* prow, const i32* map) {
-  if (!by_columns_ || !map_fills_.value_or(false) || m_ != n_ || ne_ < 1 ||
-      starts_.size() != static_cast<std::size_t>(n_) + 1)
-    return false;
-  const ma48_keep_offsets o(n_, n_);
-  if (static_cast<std::int64_t>(out_keep_.size()) < o.iptro + n_ + 1) return false;
-  rt::one_based<const i32> keep(out_keep_.data());
-  const i32 nzd = keep[o.iptrd + n_ + 1] - 1;  // the places of the diagonal blocks come first
-  if (keep[o.iptro + n_ + 1] - 1 != ne_ || nzd < 0 || nzd > ne_) return false;
-  // The final pattern is made in the columns' order KEEP(M+1:M+N), which
-  // must take each column once.
-  {
-    std::vector<char> taken(static_cast<std::size_t>(n_) + 1, 0);
-    for (i32 q = 1; q <= n_; ++q) {
-      const i32 j = keep[n_ + q];
-      if (j < 1 || j > n_ || taken[static_cast<std::size_t>(j)] != 0) return false;
-      taken[static_cast<std::size_t>(j)] = 1;
-    }
-  }
-  std::vector<std::uint8_t> side((static_cast<std::size_t>(ne_) + 3) / 4, 0);
-  std::vector<i32> diag_at(static_cast<std::size_t>(n_), 0), off_at(static_cast<std::size_t>(n_), 0);
-  const std::vector<i32>& start = starts_;
-  for (i32 j = 1; j <= n_; ++j) {
-    const i32 from = start[static_cast<std::size_t>(j - 1)], to = start[static_cast<std::size_t>(j)];
-    i32 dmin = std::numeric_limits<i32>::max(), omin = dmin;
-    for (i32 k = from; k < to; ++k) {
-      const i32 p = map[k], i = rows[k];
-      if (p < 1 || p > ne_ || i < 1 || i > n_ || prow[p - 1] != keep[i]) return false;
-      if (p <= nzd)
-        dmin = std::min(dmin, p);
-      else
-        omin = std::min(omin, p);
-    }
-    // From the column's last entry to its first: the diagonal block's in
-    // consecutive places, or all but the one in the first place.
-    const auto follows = [&](bool one_first) {
-      i32 next = one_first ? dmin + 1 : dmin;
-      for (i32 k = to - 1; k >= from; --k) {
-        const i32 p = map[k];
-        if (p > nzd || (one_first && p == dmin)) continue;
-        if (p != next++) return false;
-      }
-      return true;
-    };
-    const bool plain = follows(false);
-    if (!plain && !follows(true)) return false;
-    i32 next = omin;
-    for (i32 k = to - 1; k >= from; --k)
-      if (map[k] > nzd && map[k] != next++) return false;
-    diag_at[static_cast<std::size_t>(j - 1)] = plain ? dmin : dmin + 1;
-    off_at[static_cast<std::size_t>(j - 1)] = omin;
-    for (i32 k = from; k < to; ++k) {
-      const unsigned v = map[k] > nzd ? 0U : (!plain && map[k] == dmin ? 2U : 1U);
-      side[static_cast<std::size_t>(k) >> 2] =
-          static_cast<std::uint8_t>(side[static_cast<std::size_t>(k) >> 2] | (v << (2U * (static_cast<unsigned>(k) & 3U))));
-    }
-  }
-  side_.swap(side);
-  diag_at_.swap(diag_at);
-  off_at_.swap(off_at);
-  return true;
-}
-
-void kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map) const {
-  const i32* __restrict const place = out_keep_.data();  // place[i - 1]: row i's place
-  const i32* __restrict const rows = irn_.data();
-  const std::uint8_t* __restrict const side = side_.data();
-  const i32* __restrict const start = starts_.data();
-  const i32* __restrict const diag_at = diag_at_.data();
-  const i32* __restrict const off_at = off_at_.data();
-  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
-  // its places are written one after the other.
-  const i32* __restrict const order = out_keep_.data() + n_;
-  for (i32 q = 0; q < n_; ++q) {
-    const i32 j = order[q] - 1;
-    i32 d = diag_at[j], o = off_at[j];
-    const i32 first = d - 1;
-    const i32 from = start[j];
-    for (i32 k = start[j + 1] - 1; k >= from; --k) {
-      // Without a branch: the side is data (about a fifth of the entries lie
-      // in the diagonal blocks).
-      const unsigned v = (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
-      const i32 out = v == 0U ? 1 : 0, in = v == 1U ? 1 : 0;
-      const i32 p = out * o + in * d + (1 - out - in) * first;
-      o += out;
-      d += in;
-      map[k] = p;
-      prow[p - 1] = place[rows[k] - 1];
-    }
-  }
-}
-
-// The copies are given back where the map follows again, so that later
-// passes hold the rows alone, as after the analysis. Where the rows follow
-// from the final pattern they are read from the arrays into the room of its
-// copy; where the map does not follow, the copies stay as they were.
-void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
-  if (form_ == pattern_form::map_by_columns || !changed_ || !by_columns_ || !map_fills_.value_or(false) || m_ != n_ ||
-      ne_ < 1 || out_irn_.size() != static_cast<std::size_t>(ne_) || out_jcn_.size() != static_cast<std::size_t>(ne_))
-    return;
-  const bool by_map = form_ == pattern_form::rows_by_map;
-  std::vector<i32> rows;
-  if (by_map) {
-    const rows_from_output out(m_, ne_, ne_, out_keep_.data(), prow, map);
-    if (out.row_at.empty()) return;
-    rows.swap(out_irn_);
-    for (i32 e = 0; e < ne_; ++e) rows[static_cast<std::size_t>(e)] = out[e];
-  } else {
-    rows.swap(irn_);
-  }
-  bool follows = false;
-  try {
-    follows = encode_map_by_columns(rows.data(), prow, map);
-  } catch (const std::bad_alloc&) {
-    follows = false;  // the copies stay
-  }
-  if (follows) {
-    irn_.swap(rows);
-    std::vector<i32>().swap(out_jcn_);
-    form_ = pattern_form::map_by_columns;
-  } else if (by_map) {
-    std::copy(prow, prow + ne_, rows.begin());
-    out_irn_.swap(rows);
-  } else {
-    irn_.swap(rows);
-  }
-  hold();
-}
-
-// Where not COPY the kept analysis is replaced by the analysis that
-// follows, which takes the pattern out first.
-void kept_pattern::unmake_final_pattern(i32* irn, i32* jcn, bool copy) {
-  if (copy) {
-    out_irn_.assign(irn, irn + ne_);
-    out_jcn_.assign(jcn, jcn + ne_);
-  }
-  form_ = pattern_form::copies;
-  std::vector<std::uint8_t>().swap(side_);
-  std::vector<i32>().swap(diag_at_);
-  std::vector<i32>().swap(off_at_);
-  std::copy(irn_.begin(), irn_.end(), irn);
-  const std::vector<i32>& start = starts_;
-  for (std::size_t j = 1; j < start.size(); ++j)
-    std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
-  if (copy) hold();
-}
-
-void kept_pattern::renumber_rows(const std::vector<i32>& to) {
-  if (form_ == pattern_form::rows_by_map) {
-    irn_ = rows_copy();
-    form_ = pattern_form::copies;
-  }
-  for (i32& r : out_irn_) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
-  for (i32 i = 0; i < m_; ++i) {
-    i32& place = out_keep_[static_cast<std::size_t>(i)];
-    place = to[static_cast<std::size_t>(place)];
-  }
-  if (rows_follow_from_map(irn_.data())) {
-    form_ = pattern_form::rows_by_map;
-    std::vector<i32>().swap(irn_);
-  }
-  hold();
-}
-
-void kept_pattern::set_reported_room(std::int64_t at, i32 value) {
-  if (at <= static_cast<std::int64_t>(m_) + n_ || at > static_cast<std::int64_t>(out_keep_.size()))
-    lu_error_stop("MA48A_CLEAN", "E-Kept permutation written as room", termination::prog_err_id);
-  out_keep_[static_cast<std::size_t>(at - 1)] = value;
-}
-
-pattern_input kept_pattern::take_input(bool rows_in_arrays, const i32* irn) {
-  pattern_input in;
-  in.by_columns = by_columns_;
-  if (rows_in_arrays && in.by_columns) {
-    // A pass whose map was kept by columns has put its rows back in the
-    // arrays: they need no copy either.
-    in.rows_by_digest = true;
-    std::vector<i32>().swap(irn_);
-  } else if (form_ != pattern_form::rows_by_map) {
-    in.irn.swap(irn_);
-  } else if (in.by_columns) {
-    in.rows_by_digest = true;
-  } else {
-    in.irn.assign(irn, irn + ne_);
-  }
-  if (in.by_columns)
-    in.starts.swap(starts_);
-  else
-    in.jcn.swap(jcn_);
-  state_ = kept_state::none;
-  return in;
-}
-
-bool kept_pattern::keep_analysed(bool on_step, i32 rows, i32 cols, i32 entries, pattern_input&& in, std::uint64_t digest,
-                                 const i32* keep, std::int64_t keeplen, i32 nzperm, const i32* prow, const i32* map) {
-  state_ = kept_state::to_try;
-  changed_ = on_step;
-  m_ = rows;
-  n_ = cols;
-  ne_ = entries;
-  irn_.swap(in.irn);
-  rows_digest_ = digest;
-  by_columns_ = in.by_columns;
-  starts_.swap(in.starts);
-  jcn_.swap(in.jcn);
-  out_keep_.assign(keep, keep + keeplen);
-  match_.clear();
-  // Learnt here, with the map, rather than in the first trial that puts
-  // the values in by it.
-  map_fills_ = m_ == n_ && map_fills_once(map, ne_, nzperm);
-  // On the step's arrays a pattern by columns whose map follows from its
-  // rows keeps those rows alone (`map_by_columns`), the final pattern and
-  // map made again by each pass that tries the kept pivots; any other
-  // keeps them, and its rows where they do not follow from them.
-  if (in.rows_by_digest) {
-    // The rows handed in follow from the output. A map that does not put
-    // every entry on a place of its own (none does for a pattern by
-    // columns: no duplicates, and every triangular block's diagonal is
-    // the transversal's) or rows that do not follow from it leave nothing
-    // kept: the next analysis starts afresh. The analysis's dense store
-    // and indexes are given back: the rows are made from the output where
-    // they may be kept in place of it.
-    const rows_from_output out(m_, ne_, nzperm, out_keep_.data(), prow, map);
-    const bool follow = *map_fills_ && (changed_ ? out.rows(rows_digest_, irn_) : out.matches(rows_digest_));
-    if (!follow) return false;
-    form_ = changed_ && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
-                                                                    : pattern_form::rows_by_map;
-    if (form_ == pattern_form::rows_by_map) {
-      std::vector<i32>().swap(irn_);
-      out_irn_.assign(prow, prow + nzperm);
-      out_jcn_.assign(map, map + ne_);
-    }
-  } else {
-    form_ = changed_ && m_ == n_ && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
-                                                                              : pattern_form::copies;
-    if (form_ == pattern_form::copies) {
-      out_irn_.assign(prow, prow + nzperm);
-      out_jcn_.assign(map, map + ne_);
-      if (m_ == n_ && rows_follow_from_map(irn_.data())) {
-        form_ = pattern_form::rows_by_map;
-        std::vector<i32>().swap(irn_);
-      }
-    }
-  }
-  hold();
-  return true;
-}
-
 void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
                  std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
                  rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
@@ -1353,6 +857,8 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
 
   kept.values.handed.reset();
+  // Another analysis: values an earlier one left in the arrays are not its.
+  kept.renew();
   reuse_filter filter;
   const bool same_shape =
       kept.pattern.valid() && kept.pattern.changed() == changed && kept.pattern.m() == m && kept.pattern.n() == n &&
@@ -1380,7 +886,9 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     if (made) kept.pattern.make_final_pattern(&irn(1), &jcn(1));
     trial_arrays target;
     target.a = rt::one_based<float>(&a(1));
-    target.prow = made ? &irn(1) : kept.pattern.lend_final_rows();
+    // The final pattern's rows, lent to the trial for this call alone.
+    const ma48mod::rows_loan rows = made ? ma48mod::rows_loan(&irn(1)) : kept.pattern.lend_final_rows();
+    target.prow = &rows;
     target.map = made ? &jcn(1) : kept.pattern.final_map().data();
     if (changed) {
       // The length the factorisation by blocks may use: the smaller of the
@@ -1814,110 +1322,6 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
     }
   ne = static_cast<i32>(total);
   return true;
-}
-
-bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
-                       const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a) {
-  if (!kept.values.handed) return false;
-  const trial_handover& h = *kept.values.handed;
-  if (!kept.pattern.valid() || m != n || n != h.n || ne != h.ne || la != h.la) return false;
-  if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
-    return false;
-  if (!std::equal(kept.pattern.keep().begin(), kept.pattern.keep().end(), keep)) return false;
-  return values_digest(a, ne) == h.values;
-}
-
-void put_trial_values(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a) {
-  if (record.what == ngmnz::holds::trial_values && record.trial_of == &kept) {
-    record = {};  // they are in place, and the factorisation goes on from them
-    return;
-  }
-  const value_room& room = kept.values.trial_room;
-  if (room.data() != nullptr && room.places() > 1)
-    std::memcpy(a.data(), room.data() + 1, (room.places() - 1) * sizeof(float));
-}
-
-void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a,
-                      const std::int32_t* map) {
-  if (record.what != ngmnz::holds::trial_values || record.trial_of != &kept) return;
-  record = {};
-  // The trial put entry K's value at place MAP(K) of the permuted structure,
-  // every place once: from a copy behind them, each entry takes its value
-  // back (the trial's copy and its factors there are not read again).
-  const i32 ne = kept.pattern.ne();
-  std::memcpy(a.ptr(ne + 1), a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
-  const float* from = a.ptr(ne);  // from[p] is place p's value
-  float* to = a.ptr(1);
-  i32 k = 0;
-  for (; k + 64 < ne; ++k) {
-    __builtin_prefetch(&from[map[k + 64]]);
-    to[k] = from[map[k]];
-  }
-  for (; k < ne; ++k) to[k] = from[map[k]];
-}
-
-bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
-                       std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
-                       std::int32_t* info5, float& rinfo5) {
-  if (!kept.values.handed) return false;
-  trial_handover& h = *kept.values.handed;
-  if (h.next >= h.blocks.size()) return false;
-  const std::size_t b = h.next++;
-  const trial_handover::block& t = h.blocks[b];
-  if (t.jb != jb || t.j1 != j1 || t.nr != nr || t.kk != kk) return false;
-  const auto at = static_cast<std::size_t>(t.at);
-  const auto len = static_cast<std::size_t>(nr);
-  std::copy_n(h.iptrl.begin() + static_cast<std::ptrdiff_t>(at), len, iptrl);
-  std::copy_n(h.iptru.begin() + static_cast<std::ptrdiff_t>(at), len, iptru);
-  std::copy_n(h.ip.begin() + static_cast<std::ptrdiff_t>(at), len, ip);
-  std::copy_n(h.iw.begin() + static_cast<std::ptrdiff_t>(3 * at), 3 * len, iw);
-  std::fill_n(w, len, 0.0f);
-  std::copy(h.info[b].begin(), h.info[b].end(), info5);
-  rinfo5 = h.rinfo[b];
-  ++kept.last_reuse.taken;
-  return true;
-}
-
-void forget_trial_factors(kept_analysis& kept, ngmnz::contents_record& record) {
-  kept.values.handed.reset();
-  if (record.trial_of == &kept) record = {};
-}
-
-bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
-                         const float* cntl, bool taken, factor_record& made) {
-  std::optional<factor_record>& r = kept.values.factored;
-  // The trial refactorised every block on the record, which stands.
-  if (taken && r && kept.values.handed && kept.values.handed->on_record) return false;
-  if (r) made = std::move(*r);  // its room, for the record afresh
-  r.reset();
-  made.clear();
-  return kept.pattern.valid() && m == n && cntl[2] == 0.0f &&
-         std::equal(kept.pattern.keep().begin(), kept.pattern.keep().end(), keep);
-}
-
-void note_factor_block(factor_record& r, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
-                       const std::int32_t* iptrl, const std::int32_t* iptru, const std::int32_t* iw,
-                       const std::int32_t* info5, const std::int32_t* irnf) {
-  r.blocks.push_back({jb, j1, nr, kk, static_cast<i32>(r.iptrl.size()), info5[3], info5[6],
-                      static_cast<std::int64_t>(r.irnf.size())});
-  r.iptrl.insert(r.iptrl.end(), iptrl, iptrl + nr);
-  r.iptru.insert(r.iptru.end(), iptru, iptru + nr);
-  r.iw.insert(r.iw.end(), iw, iw + 3 * static_cast<std::ptrdiff_t>(nr));
-  r.irnf.insert(r.irnf.end(), irnf, irnf + (static_cast<std::ptrdiff_t>(iptrl[nr - 1]) + info5[6]));
-}
-
-void finish_factor_record(kept_analysis& kept, factor_record* made, bool ok, std::int32_t n, std::int32_t ne,
-                          const std::int32_t* keep) {
-  if (!ok) {
-    kept.values.factored.reset();
-    return;
-  }
-  if (made == nullptr || made->blocks.empty()) return;  // as it stood, or none made
-  const ma48_keep_offsets o(n, n);
-  made->n = n;
-  made->ne = ne;
-  made->nzperm = keep[o.iptro + n + 1 - 1] - 1;
-  kept.values.factored = std::move(*made);
 }
 
 }  // namespace ma48mod

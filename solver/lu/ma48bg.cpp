@@ -216,6 +216,10 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, ngmnz::step_arrays arrays, i32* KEEP
   // entries.
   if (arrays.contents.what == ngmnz::holds::trial_values && arrays.contents.trial_of != TAKE_TRIAL)
     stop(ERRMES, "E-Trial values without their take-over (factorisation_takes_over)");
+  // Nor for the analysis handed in where it is no longer the one whose
+  // trial left them (forget() or a file read since).
+  if (arrays.contents.what == ngmnz::holds::trial_values && arrays.contents.generation != TAKE_TRIAL->generation())
+    stop(ERRMES, "E-Trial values of a kept analysis replaced since its analysis (forget, file read)");
   // The traces of each block's factorisation have nothing to trace in a
   // block that the trial factorised.
   const bool take = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) &&

@@ -59,6 +59,9 @@ enum class holds : std::uint8_t {
 struct contents_record {
   holds what = holds::unrecorded;
   const void* trial_of = nullptr;  // the kept analysis whose trial put the values (trial_values)
+  // Which analysis of it (its `generation()`): the object stays at its
+  // address when forget() or a file read makes it another.
+  std::uint64_t generation = 0;
 };
 inline contents_record contents;
 

@@ -1,0 +1,431 @@
+// The kept pattern's form changes (`kept_pattern`): the one place that
+// writes the lists each form holds, and the digests and checks they share
+// with the analysis.
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <optional>
+#include <vector>
+
+#include "solver/base/one_based.h"
+#include "solver/base/termination.h"
+#include "solver/lu/kept_analysis.h"
+#include "solver/lu/kept_internal.h"
+#include "solver/lu/lu_internal.h"
+#include "solver/lu/ma48_internal.h"
+
+namespace ma48mod {
+
+namespace kept_internal {
+
+
+
+std::uint64_t words_digest(const void* words, std::int64_t n) {
+  const auto* p = static_cast<const unsigned char*>(words);
+  digest_lanes d;
+  std::int64_t k = 0;
+  for (; k + 8 <= n; k += 8) d.eight(p + 4 * k);
+  for (; k < n; ++k) d.one(p + 4 * k);
+  return d.done(n);
+}
+std::uint64_t values_digest(const float* a, std::int64_t n) { return words_digest(a, n); }
+
+// Whether the map of an analysis (where the factorisation by blocks puts
+// each of the NE entries, numbered from 1; a sum where the first is
+// negative) puts them on every place of the NZPERM of the permuted structure
+// once, so that putting the values in leaves no place to clear.
+bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
+  if (ne < 1 || ne != nzperm || map[0] < 0) return false;
+  std::vector<std::uint64_t> hit(static_cast<std::size_t>(nzperm) / 64 + 1, 0);
+  for (i32 e = 0; e < ne; ++e) {
+    const i32 p = map[e];
+    if (p < 1 || p > nzperm) return false;
+    std::uint64_t& word = hit[static_cast<std::size_t>(p) >> 6];
+    const std::uint64_t bit = std::uint64_t{1} << (static_cast<unsigned>(p) & 63U);
+    if ((word & bit) != 0) return false;
+    word |= bit;
+  }
+  return true;
+}
+
+}  // namespace kept_internal
+
+using kept_internal::column_matching;
+using kept_internal::i32;
+using kept_internal::map_fills_once;
+using kept_internal::rows_from_output;
+
+// The form changes of a kept pattern: the one place that writes the lists
+// each form holds, each change ending in a form that holds.
+
+// A kept pattern whose lists are not those its form needs would read rows,
+// a final pattern or a map that are not there: a fault of its form changes.
+void kept_pattern::hold() const {
+  if (valid() && !form_holds())
+    lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
+}
+
+bool kept_pattern::indexes_in_range() const {
+  const auto within = [](const std::vector<i32>& v, i32 lo, i32 hi) {
+    return std::all_of(v.begin(), v.end(), [&](i32 x) { return x >= lo && x <= hi; });
+  };
+  // Whether V(FROM:FROM+COUNT-1) (0-based) takes each of 1..COUNT once.
+  const auto permutation = [](const std::vector<i32>& v, std::size_t from, i32 count) {
+    std::vector<char> taken(static_cast<std::size_t>(count) + 1, 0);
+    for (i32 q = 0; q < count; ++q) {
+      const i32 x = v[from + static_cast<std::size_t>(q)];
+      if (x < 1 || x > count || taken[static_cast<std::size_t>(x)] != 0) return false;
+      taken[static_cast<std::size_t>(x)] = 1;
+    }
+    return true;
+  };
+  if (!within(irn_, 1, m_) || !within(jcn_, 1, n_) || !within(match_, 0, m_) || !within(out_irn_, 0, m_)) return false;
+  if (!match_.empty() && match_.size() != static_cast<std::size_t>(n_) + 1) return false;
+  if (!starts_.empty()) {
+    if (starts_.front() != 0 || starts_.back() != ne_ || !std::is_sorted(starts_.begin(), starts_.end())) return false;
+  }
+  // The keep array: the permutations, the pointers of the permuted
+  // structure, and the blocks (on a square matrix, the one that is tried).
+  const ma48_keep_offsets o(m_, n_);
+  const auto len = static_cast<std::int64_t>(out_keep_.size());
+  if (len < static_cast<std::int64_t>(o.kblock) + 3 || !permutation(out_keep_, 0, m_) ||
+      !permutation(out_keep_, static_cast<std::size_t>(m_), n_))
+    return false;
+  rt::one_based<const i32> keep(out_keep_.data());
+  const i32 nzperm = keep[o.iptro + n_ + 1] - 1;
+  const i32 held = form_ == pattern_form::map_by_columns ? ne_ : static_cast<i32>(out_irn_.size());
+  if (nzperm < 0 || nzperm != held) return false;
+  for (const i32 base : {o.iptrd, o.iptro})
+    for (i32 j = 1; j <= n_ + 1; ++j)
+      if (keep[base + j] < 1 || keep[base + j] > nzperm + 1 || (j > 1 && keep[base + j] < keep[base + j - 1]))
+        return false;
+  if (m_ == n_) {
+    const i32 nb = keep[o.kblock + 3];
+    if (nb < 1 || nb > n_ || len < static_cast<std::int64_t>(o.kblock) + 3LL * nb) return false;
+    std::int64_t orders = 0;
+    for (i32 jb = 1; jb <= nb; ++jb) {
+      const i32 nr = keep[o.nblock + 3 * jb], np = keep[o.mblock + 3 * jb];
+      if (nr < 1 || np > nr) return false;
+      orders += nr;
+    }
+    if (orders != n_) return false;
+  }
+  // The map's places (the first negative where entries are summed).
+  for (std::size_t k = 0; k < out_jcn_.size(); ++k) {
+    const i32 p = k == 0 ? std::abs(out_jcn_[k]) : out_jcn_[k];
+    if (p < 1 || p > nzperm) return false;
+  }
+  for (const auto& [jb, c] : blocks) {
+    if (c.nr < 0 || c.rows < 0 || c.iq.size() != static_cast<std::size_t>(c.nr) ||
+        c.ip.size() != static_cast<std::size_t>(c.rows))
+      return false;
+  }
+  if (form_ != pattern_form::map_by_columns) return true;
+  // The places `make_final_pattern` writes, column by column as it does.
+  const i32* order = out_keep_.data() + n_;
+  for (i32 q = 0; q < n_; ++q) {
+    const auto j = static_cast<std::size_t>(order[q] - 1);
+    std::int64_t d = diag_at_[j], o2 = off_at_[j];
+    const std::int64_t first = d - 1;
+    for (i32 k = starts_[j]; k < starts_[j + 1]; ++k) {
+      const unsigned v = (side_[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
+      const std::int64_t p = v == 0U ? o2++ : v == 1U ? d++ : first;
+      if (p < 1 || p > ne_) return false;
+    }
+  }
+  return true;
+}
+
+const std::vector<std::int32_t>& kept_pattern::matching() const {
+  if (match_.empty()) match_ = column_matching(n_, starts_, row_reader(*this));
+  return match_;
+}
+
+// The rows of a kept pattern follow from its final pattern where the map
+// puts every entry on a place of its own: entry K (0-based) sits at place
+// MAP(K) of the permuted structure, whose row there is the place the row
+// permutation KEEP(1:M) gives the entry's row. Such a pattern keeps no copy
+// of its rows (as large as the entries) beside the final pattern.
+bool kept_pattern::rows_follow_from_map(const i32* irn) const {
+  if (!map_fills_.value_or(false) || ne_ < 1 || static_cast<std::int64_t>(out_keep_.size()) < m_) return false;
+  const i32 nzperm = static_cast<i32>(out_irn_.size());
+  const i32* keep = out_keep_.data();
+  const i32* map = out_jcn_.data();
+  const i32* prow = out_irn_.data();
+  // The row permutation must be one, so that equal places mean equal rows.
+  std::vector<char> taken(static_cast<std::size_t>(m_) + 1, 0);
+  for (i32 i = 0; i < m_; ++i) {
+    const i32 q = keep[i];
+    if (q < 1 || q > m_ || taken[static_cast<std::size_t>(q)]) return false;
+    taken[static_cast<std::size_t>(q)] = 1;
+  }
+  for (i32 k = 0; k < ne_; ++k) {
+    const i32 i = irn[k], p = map[k];
+    if (i < 1 || i > m_ || p < 1 || p > nzperm || keep[i - 1] != prow[p - 1]) return false;
+  }
+  return true;
+}
+
+// Whether the final pattern PROW(1:NZPERM) and the map MAP(1:NE) that an
+// analysis left follow from the pattern handed in (its rows ROWS, by columns
+// from the column starts) and the keep array as `map_by_columns` describes,
+// every place once and the final pattern holding at each entry's place its
+// row's place; where they do, what they follow from is kept (each entry's
+// side, each column's first places).
+bool kept_pattern::encode_map_by_columns(const i32* rows, const i32* prow, const i32* map) {
+  if (!by_columns_ || !map_fills_.value_or(false) || m_ != n_ || ne_ < 1 ||
+      starts_.size() != static_cast<std::size_t>(n_) + 1)
+    return false;
+  const ma48_keep_offsets o(n_, n_);
+  if (static_cast<std::int64_t>(out_keep_.size()) < o.iptro + n_ + 1) return false;
+  rt::one_based<const i32> keep(out_keep_.data());
+  const i32 nzd = keep[o.iptrd + n_ + 1] - 1;  // the places of the diagonal blocks come first
+  if (keep[o.iptro + n_ + 1] - 1 != ne_ || nzd < 0 || nzd > ne_) return false;
+  // The final pattern is made in the columns' order KEEP(M+1:M+N), which
+  // must take each column once.
+  {
+    std::vector<char> taken(static_cast<std::size_t>(n_) + 1, 0);
+    for (i32 q = 1; q <= n_; ++q) {
+      const i32 j = keep[n_ + q];
+      if (j < 1 || j > n_ || taken[static_cast<std::size_t>(j)] != 0) return false;
+      taken[static_cast<std::size_t>(j)] = 1;
+    }
+  }
+  std::vector<std::uint8_t> side((static_cast<std::size_t>(ne_) + 3) / 4, 0);
+  std::vector<i32> diag_at(static_cast<std::size_t>(n_), 0), off_at(static_cast<std::size_t>(n_), 0);
+  const std::vector<i32>& start = starts_;
+  for (i32 j = 1; j <= n_; ++j) {
+    const i32 from = start[static_cast<std::size_t>(j - 1)], to = start[static_cast<std::size_t>(j)];
+    i32 dmin = std::numeric_limits<i32>::max(), omin = dmin;
+    for (i32 k = from; k < to; ++k) {
+      const i32 p = map[k], i = rows[k];
+      if (p < 1 || p > ne_ || i < 1 || i > n_ || prow[p - 1] != keep[i]) return false;
+      if (p <= nzd)
+        dmin = std::min(dmin, p);
+      else
+        omin = std::min(omin, p);
+    }
+    // From the column's last entry to its first: the diagonal block's in
+    // consecutive places, or all but the one in the first place.
+    const auto follows = [&](bool one_first) {
+      i32 next = one_first ? dmin + 1 : dmin;
+      for (i32 k = to - 1; k >= from; --k) {
+        const i32 p = map[k];
+        if (p > nzd || (one_first && p == dmin)) continue;
+        if (p != next++) return false;
+      }
+      return true;
+    };
+    const bool plain = follows(false);
+    if (!plain && !follows(true)) return false;
+    i32 next = omin;
+    for (i32 k = to - 1; k >= from; --k)
+      if (map[k] > nzd && map[k] != next++) return false;
+    diag_at[static_cast<std::size_t>(j - 1)] = plain ? dmin : dmin + 1;
+    off_at[static_cast<std::size_t>(j - 1)] = omin;
+    for (i32 k = from; k < to; ++k) {
+      const unsigned v = map[k] > nzd ? 0U : (!plain && map[k] == dmin ? 2U : 1U);
+      side[static_cast<std::size_t>(k) >> 2] =
+          static_cast<std::uint8_t>(side[static_cast<std::size_t>(k) >> 2] | (v << (2U * (static_cast<unsigned>(k) & 3U))));
+    }
+  }
+  side_.swap(side);
+  diag_at_.swap(diag_at);
+  off_at_.swap(off_at);
+  return true;
+}
+
+void kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map) const {
+  const i32* __restrict const place = out_keep_.data();  // place[i - 1]: row i's place
+  const i32* __restrict const rows = irn_.data();
+  const std::uint8_t* __restrict const side = side_.data();
+  const i32* __restrict const start = starts_.data();
+  const i32* __restrict const diag_at = diag_at_.data();
+  const i32* __restrict const off_at = off_at_.data();
+  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
+  // its places are written one after the other.
+  const i32* __restrict const order = out_keep_.data() + n_;
+  for (i32 q = 0; q < n_; ++q) {
+    const i32 j = order[q] - 1;
+    i32 d = diag_at[j], o = off_at[j];
+    const i32 first = d - 1;
+    const i32 from = start[j];
+    for (i32 k = start[j + 1] - 1; k >= from; --k) {
+      // Without a branch: the side is data (about a fifth of the entries lie
+      // in the diagonal blocks).
+      const unsigned v = (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
+      const i32 out = v == 0U ? 1 : 0, in = v == 1U ? 1 : 0;
+      const i32 p = out * o + in * d + (1 - out - in) * first;
+      o += out;
+      d += in;
+      map[k] = p;
+      prow[p - 1] = place[rows[k] - 1];
+    }
+  }
+}
+
+// The copies are given back where the map follows again, so that later
+// passes hold the rows alone, as after the analysis. Where the rows follow
+// from the final pattern they are read from the arrays into the room of its
+// copy; where the map does not follow, the copies stay as they were.
+void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
+  if (form_ == pattern_form::map_by_columns || !changed_ || !by_columns_ || !map_fills_.value_or(false) || m_ != n_ ||
+      ne_ < 1 || out_irn_.size() != static_cast<std::size_t>(ne_) || out_jcn_.size() != static_cast<std::size_t>(ne_))
+    return;
+  const bool by_map = form_ == pattern_form::rows_by_map;
+  std::vector<i32> rows;
+  if (by_map) {
+    const rows_from_output out(m_, ne_, ne_, out_keep_.data(), prow, map);
+    if (out.row_at.empty()) return;
+    rows.swap(out_irn_);
+    for (i32 e = 0; e < ne_; ++e) rows[static_cast<std::size_t>(e)] = out[e];
+  } else {
+    rows.swap(irn_);
+  }
+  bool follows = false;
+  try {
+    follows = encode_map_by_columns(rows.data(), prow, map);
+  } catch (const std::bad_alloc&) {
+    follows = false;  // the copies stay
+  }
+  if (follows) {
+    irn_.swap(rows);
+    std::vector<i32>().swap(out_jcn_);
+    form_ = pattern_form::map_by_columns;
+  } else if (by_map) {
+    std::copy(prow, prow + ne_, rows.begin());
+    out_irn_.swap(rows);
+  } else {
+    irn_.swap(rows);
+  }
+  hold();
+}
+
+// Where not COPY the kept analysis is replaced by the analysis that
+// follows, which takes the pattern out first: without the copies no form
+// holds the final pattern and map, so the pattern is no longer kept (its
+// rows and column starts stay for `take_input`), and an analysis that
+// comes next without taking it out starts afresh.
+void kept_pattern::unmake_final_pattern(i32* irn, i32* jcn, bool copy) {
+  if (copy) {
+    out_irn_.assign(irn, irn + ne_);
+    out_jcn_.assign(jcn, jcn + ne_);
+  } else {
+    state_ = kept_state::none;
+  }
+  form_ = pattern_form::copies;
+  std::vector<std::uint8_t>().swap(side_);
+  std::vector<i32>().swap(diag_at_);
+  std::vector<i32>().swap(off_at_);
+  std::copy(irn_.begin(), irn_.end(), irn);
+  const std::vector<i32>& start = starts_;
+  for (std::size_t j = 1; j < start.size(); ++j)
+    std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
+  hold();
+}
+
+void kept_pattern::renumber_rows(const std::vector<i32>& to) {
+  if (form_ == pattern_form::rows_by_map) {
+    irn_ = rows_copy();
+    form_ = pattern_form::copies;
+  }
+  for (i32& r : out_irn_) r = to[static_cast<std::size_t>(r)];  // the gap's zeros stay
+  for (i32 i = 0; i < m_; ++i) {
+    i32& place = out_keep_[static_cast<std::size_t>(i)];
+    place = to[static_cast<std::size_t>(place)];
+  }
+  if (rows_follow_from_map(irn_.data())) {
+    form_ = pattern_form::rows_by_map;
+    std::vector<i32>().swap(irn_);
+  }
+  hold();
+}
+
+void kept_pattern::set_reported_room(std::int64_t at, i32 value) {
+  if (at <= static_cast<std::int64_t>(m_) + n_ || at > static_cast<std::int64_t>(out_keep_.size()))
+    lu_error_stop("MA48A_CLEAN", "E-Kept permutation written as room", termination::prog_err_id);
+  out_keep_[static_cast<std::size_t>(at - 1)] = value;
+}
+
+pattern_input kept_pattern::take_input(bool rows_in_arrays, const i32* irn) {
+  pattern_input in;
+  in.by_columns = by_columns_;
+  if (rows_in_arrays && in.by_columns) {
+    // A pass whose map was kept by columns has put its rows back in the
+    // arrays: they need no copy either.
+    in.rows_by_digest = true;
+    std::vector<i32>().swap(irn_);
+  } else if (form_ != pattern_form::rows_by_map) {
+    in.irn.swap(irn_);
+  } else if (in.by_columns) {
+    in.rows_by_digest = true;
+  } else {
+    in.irn.assign(irn, irn + ne_);
+  }
+  if (in.by_columns)
+    in.starts.swap(starts_);
+  else
+    in.jcn.swap(jcn_);
+  state_ = kept_state::none;
+  return in;
+}
+
+bool kept_pattern::keep_analysed(bool on_step, i32 rows, i32 cols, i32 entries, pattern_input&& in, std::uint64_t digest,
+                                 const i32* keep, std::int64_t keeplen, i32 nzperm, const i32* prow, const i32* map) {
+  state_ = kept_state::to_try;
+  changed_ = on_step;
+  m_ = rows;
+  n_ = cols;
+  ne_ = entries;
+  irn_.swap(in.irn);
+  rows_digest_ = digest;
+  by_columns_ = in.by_columns;
+  starts_.swap(in.starts);
+  jcn_.swap(in.jcn);
+  out_keep_.assign(keep, keep + keeplen);
+  match_.clear();
+  // Learnt here, with the map, rather than in the first trial that puts
+  // the values in by it.
+  map_fills_ = m_ == n_ && map_fills_once(map, ne_, nzperm);
+  // On the step's arrays a pattern by columns whose map follows from its
+  // rows keeps those rows alone (`map_by_columns`), the final pattern and
+  // map made again by each pass that tries the kept pivots; any other
+  // keeps them, and its rows where they do not follow from them.
+  if (in.rows_by_digest) {
+    // The rows handed in follow from the output. A map that does not put
+    // every entry on a place of its own (none does for a pattern by
+    // columns: no duplicates, and every triangular block's diagonal is
+    // the transversal's) or rows that do not follow from it leave nothing
+    // kept: the next analysis starts afresh. The analysis's dense store
+    // and indexes are given back: the rows are made from the output where
+    // they may be kept in place of it.
+    const rows_from_output out(m_, ne_, nzperm, out_keep_.data(), prow, map);
+    const bool follow = *map_fills_ && (changed_ ? out.rows(rows_digest_, irn_) : out.matches(rows_digest_));
+    if (!follow) return false;
+    form_ = changed_ && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
+                                                                    : pattern_form::rows_by_map;
+    if (form_ == pattern_form::rows_by_map) {
+      std::vector<i32>().swap(irn_);
+      out_irn_.assign(prow, prow + nzperm);
+      out_jcn_.assign(map, map + ne_);
+    }
+  } else {
+    form_ = changed_ && m_ == n_ && encode_map_by_columns(irn_.data(), prow, map) ? pattern_form::map_by_columns
+                                                                              : pattern_form::copies;
+    if (form_ == pattern_form::copies) {
+      out_irn_.assign(prow, prow + nzperm);
+      out_jcn_.assign(map, map + ne_);
+      if (m_ == n_ && rows_follow_from_map(irn_.data())) {
+        form_ = pattern_form::rows_by_map;
+        std::vector<i32>().swap(irn_);
+      }
+    }
+  }
+  hold();
+  return true;
+}
+
+}  // namespace ma48mod

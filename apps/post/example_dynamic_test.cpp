@@ -722,8 +722,10 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
 
 // The model's statement file cut at the end of each of its records but the
 // last, or with one of its counts changed (to 0, -1 and 2^31, the four
-// bytes of -2^31): each is refused before the run, the file named as
-// damaged once, with what was met in it, and no part runs.
+// bytes of -2^31), its first record's length changed, or one of the flags
+// a simulating Model program holds turned: each is refused before the run,
+// the file named as damaged once, with what was met in it, and no part
+// runs. A flag written as another true value than 1 runs as ever.
 TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefusedBeforeTheRun) {
   const std::string statements = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axs");
   // Where each record ends, and where each value of the groups' data
@@ -745,6 +747,7 @@ TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefuse
   ASSERT_EQ(records["BPNF"].size(), 5u);
   struct Case {
     std::string name, bytes;
+    std::string reason = {};  // what the refusal says is damaged, when given
   };
   std::vector<Case> cases;
   for (std::size_t k = 0; k + 1 < ends.size(); ++k)
@@ -769,6 +772,38 @@ TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefuse
                                " from " + std::to_string(was) + " to " + std::to_string(to),
                            bytes});
         }
+  // The first record's length, before and after its name, changed.
+  for (const std::uint32_t len : {0u, 3u, 5u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    std::string bytes = statements;
+    std::memcpy(bytes.data(), &len, 4);
+    std::memcpy(bytes.data() + 8, &len, 4);
+    const std::string length = std::to_string(static_cast<std::int32_t>(len));
+    cases.push_back({"the first record's length set to " + length, bytes,
+                     "its record 1 has the length " + length +
+                         ", where the Model reads the 4 bytes of the name XSVN of its version record.\r\n"});
+  }
+  // The flags of BPNF's first record, each turned to the other truth value
+  // (a true one to 0, a false one to 2^28, UCSHM to -1 as well); the true
+  // ones a job needs also written as another true value (2^30).
+  for (int v = 0; v < 17; ++v) {
+    const std::size_t at = records["BPNF"][0] + 4 + 4 * static_cast<std::size_t>(v);
+    std::int32_t was = 0;
+    std::memcpy(&was, statements.data() + at, 4);
+    std::vector<std::int32_t> tos = {was != 0 ? 0 : 1 << 28};
+    if (v + 1 == 2 || v + 1 == 4 || v + 1 == 5 || v + 1 == 14) tos.push_back(1 << 30);
+    if (v + 1 == 13) tos.push_back(-1);
+    for (const std::int32_t to : tos) {
+      std::string bytes = statements;
+      std::memcpy(bytes.data() + at, &to, 4);
+      cases.push_back({"flag " + std::to_string(v + 1) + " of record 1 of BPNF from " + std::to_string(was) + " to " +
+                           std::to_string(to),
+                       bytes,
+                       v + 1 == 13 ? "the flag UCSHM in record 1 of BPNF is " + std::to_string(to) +
+                                         ", which the Model reads as true; a Model program that runs a simulation "
+                                         "holds it false.\r\n"
+                                   : ""});
+    }
+  }
   ASSERT_GT(cases.size(), 130u);
   int n = 0;
   std::vector<std::string> ran;
@@ -790,7 +825,7 @@ TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefuse
     EXPECT_EQ(code, 1) << log;
     const std::string named = "The Auxiliary file\r\n   " + (w / "model" / "minicge.axs").string() +
                               "\r\nof the Model " + (w / "model" / "minicge").string() + "\r\nis damaged: ";
-    EXPECT_THAT(log, HasSubstr(named)) << log;
+    EXPECT_THAT(log, HasSubstr(named + c.reason)) << log;
     EXPECT_EQ(log.find("is damaged"), log.rfind("is damaged")) << log;
     EXPECT_THAT(log, Not(HasSubstr("The model says"))) << log;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
@@ -805,7 +840,15 @@ TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefuse
   EXPECT_THAT(ran, ::testing::ElementsAre(
                        "value 13 of record 2 of BPNF from 1 to 0", "value 1 of record 3 of BPNF from 1 to 0",
                        "value 2 of record 3 of BPNF from 1 to 0", "value 3 of record 3 of BPNF from 2 to 0",
-                       "value 4 of record 3 of BPNF from 4 to 0"));
+                       "value 4 of record 3 of BPNF from 4 to 0", "flag 1 of record 1 of BPNF from 1 to 0",
+                       "flag 2 of record 1 of BPNF from 1 to 1073741824", "flag 3 of record 1 of BPNF from 1 to 0",
+                       "flag 4 of record 1 of BPNF from 1 to 1073741824",
+                       "flag 5 of record 1 of BPNF from 1 to 1073741824", "flag 8 of record 1 of BPNF from 1 to 0",
+                       "flag 11 of record 1 of BPNF from 0 to 268435456",
+                       "flag 12 of record 1 of BPNF from 0 to 268435456",
+                       "flag 14 of record 1 of BPNF from 1 to 1073741824",
+                       "flag 15 of record 1 of BPNF from 0 to 268435456", "flag 16 of record 1 of BPNF from 1 to 0",
+                       "flag 17 of record 1 of BPNF from 1 to 0"));
 }
 
 // A symbolic link is planted under every name the Base of 2021 creates, the

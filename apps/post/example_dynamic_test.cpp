@@ -657,6 +657,29 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "page) holds the character ^I, which cannot be written into a job file.\r\nIt is named on line 70 of "
         "@/minicge-dyn.ds1.\r\n"},
        {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = \"a\tb.har\" ;"}},
+      // A component shocked by both of a period's shocks files: the model
+      // refused it only when that period came, after the periods before.
+      {"an ashock of one component in the common Policy shocks and the period's",
+       {{"polc.psh", "! labour\nashock x(\"lab\") = 0.4 ;\n"}}, "", "", {{0, 4, "polc"}},
+       {"Some components of the variable x are given more than once in Additional-type shock [ashock etc] "
+        "statements:\r\n  line 2 of @/polc.psh (the Common Policy Shocks file): ashock x(\"lab\") = 0.4 ;\r\n"
+        "  line 1 of @/policy.psh (the Period-specific Policy Shocks file): ashock x(\"lab\") = 2 ;\r\nThe model "
+        "refuses a component given twice in such statements.\r\nThis makes it IMPOSSIBLE to carry out the "
+        "simulation for year 2022 (period number 2) of the Policy.\r\n"}},
+      {"an ashock of the whole variable, by a period placeholder, after one of its components",
+       {{"polc.psh", "ashock a(\"man\") = 0.4 ;\n"},
+        {"policy.psh", "ashock x(\"lab\") = 2 ;\nashock <year>\n  a = file \"a.har\" header \"APOL\" ;\n"},
+        {"a.har", "x"}},
+       "", "", {{0, 4, "polc"}},
+       {"Some components of the variable a are given more than once in Additional-type shock [ashock etc] "
+        "statements:\r\n  line 1 of @/polc.psh (the Common Policy Shocks file): ashock a(\"man\") = 0.4 ;\r\n"
+        "  line 2 of @/policy.psh (the Period-specific Policy Shocks file): ashock <year> a = file \"a.har\" header "
+        "\"APOL\" ;\r\n"}},
+      {"a plain shock of one variable in the common Base shocks and a period's",
+       {{"base2.bsh", "shock x(\"lab\") = 1 ;\nshock Y = 2 ;\n"}}, "", "", {{2, 2, "base2"}},
+       {"Some components of the variable y are given more than once in SHOCK statements:\r\n  line 2 of "
+        "@/base.bsh (the Common Shocks file): shock y = 5 ;\r\n  line 2 of @/base2.bsh (the Period-Specific Shocks "
+        "file): shock Y = 2 ;\r\n"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"

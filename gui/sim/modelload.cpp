@@ -271,15 +271,14 @@ std::string StatementFileDamage(const std::string& File, std::vector<std::string
     std::uint32_t lead = 0, trail = 0;
     if (n == 1) {
       // A file shorter than the version record's name that begins as it
-      // does was cut inside it. Every statement file, of any version,
-      // begins with that name's record (4 bytes): a first record of
-      // another length is the file's damage, which the model would meet
-      // only once the run had begun.
+      // does was cut inside it. The name in its place with another length
+      // than its 4 bytes before it is damage of that record, which the
+      // model would meet only once the run had begun.
       const std::string start("\4\0\0\0XSVN", 8);
       std::string first(8, '\0');
       in.read(first.data(), 8);
       first.resize(static_cast<std::size_t>(in.gcount()));
-      if (first.size() >= 4 && first.compare(0, 4, start, 0, 4) != 0) {
+      if (first.size() == 8 && first.compare(4, 4, start, 4, 4) == 0 && first.compare(0, 4, start, 0, 4) != 0) {
         std::int32_t length = 0;
         std::memcpy(&length, first.data(), 4);
         return "its record 1 has the length " + std::to_string(length) +

@@ -743,6 +743,44 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   back_from_nobody();
 }
 
+// A job taken up again (the Rerun and the Policy of every period after the
+// whole job has run) whose CMFSTART file gives "servants" a value the model
+// does not take: refused before any part, naming the file and its line and
+// the values servants takes, every file of the working folder as it was
+// (nothing moved into Res/ or deleted) but the sim details the batch run
+// saves.
+TEST_F(ExampleDynamic, AServantsValueOfTheCmfstartFileIsRefusedBeforeAnyFileOfTheJobChanges) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  std::ofstream(w / "cmfstart.txt") << "threshold parameter = 0.1 ;\nservants = 3 ;\n";
+  const auto files = [&] {
+    std::map<std::string, std::string> held;
+    for (const auto& e : fs::recursive_directory_iterator(w)) {
+      const std::string name = fs::relative(e.path(), w).string();
+      if (e.is_regular_file() && name.rfind("batchjob", 0) != 0 && name != "terminal.out")
+        held[name] = slurp(e.path());
+    }
+    return held;
+  };
+  const std::map<std::string, std::string> before = files();
+  EXPECT_EQ(run_batch(w, out, log, {"rerun+policy", "all", "minicge-dyn.ds1"}), 1) << log;
+  const std::string start = (w / "cmfstart.txt").string();
+  EXPECT_THAT(log, HasSubstr("Job finished with error: The statement \"servants = 3 ;\" of CMFSTART file\r\n  " + start +
+                             "\r\ngives servants a value the model does not take: \"servants = no ;\" (no servants), "
+                             "\"servants = 1 ;\" or\r\n\"servants = 2 ;\" (each multi-step sim runs as a master with one or "
+                             "two servants).\r\nThe statement is line 2 of " + start + ".\r\n"))
+      << log;
+  EXPECT_FALSE(fs::exists(w / "Res"));
+  const std::map<std::string, std::string> after = files();
+  EXPECT_EQ(after.size(), before.size());
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    EXPECT_TRUE(now != after.end() && now->second == bytes) << name;
+  }
+}
+
 // The model's statement file cut at the end of each of its records but the
 // last, or with one of its counts changed (to 0, -1 and 2^31, the four
 // bytes of -2^31), its first record's length changed, or one of the flags

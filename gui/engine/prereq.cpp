@@ -428,7 +428,9 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
         // The common and the period's shocks go into one Command file: a
         // component shocked twice by them (a file's own statements too)
         // would stop the job only when this period comes.
-        if (closure) continue;
+        // The common Policy shocks go only into the periods whose cell
+        // names Policy shocks.
+        if (closure || (c == 4 && !Named(R.CMFbits[y][c]))) continue;
         std::vector<std::pair<std::string, std::string>> shocks;
         for (const F& f : files) {
           if (f.check != Check::Shocks || f.name.empty()) continue;

@@ -985,8 +985,54 @@ bool CheckKeyWordsShocksFile(const std::string& FileName, bool AllowTypedShocks,
   return CheckKeyWordsShocksFile2(FileName, AllowTypedShocks, HelpCtx, false, m);
 }
 
+namespace {
+
+// The "servants" statement of a CMFSTART file: the model takes the first
+// letter of its value, "n" (no servants), "1" or "2", and stops on any
+// other. The file's lines reach the Command file of every part of the job
+// (the Rerun's BOT parts too), so a value it refuses would stop the job
+// at its first sim, after the start of the job had moved files. The
+// statement's line, or 0.
+int RefusedServantsLine(const std::string& FileName, std::string& Statement) {
+  TOpenCMFFile c;
+  std::string e;
+  if (!InitialiseCMFFile(FileName, c, e)) return 0;
+  std::vector<std::string> words;
+  int line = 0;
+  while (GetNextWordCMFFile(c)) {
+    if (c.CurrentWord != ";") {
+      if (words.empty()) line = StatementLineCMFFile(c);
+      words.push_back(c.CurrentWord);
+      continue;
+    }
+    if (!words.empty() && rtl::LowerCase(words[0]) == "servants") {
+      const char first = words.size() >= 3 && words[1] == "=" && !words[2].empty()
+                             ? static_cast<char>(std::tolower(static_cast<unsigned char>(words[2][0])))
+                             : ' ';
+      if (first != 'n' && first != '1' && first != '2') {
+        for (const std::string& w : words) Statement += w + " ";
+        Statement += ";";
+        return line;
+      }
+    }
+    words.clear();
+  }
+  return 0;
+}
+
+}  // namespace
+
 bool CheckKeyWordsCMFSTARTFile2(const std::string& FileName, int HelpCtx, bool Silent, std::string& Msg) {
-  return KindCheck(FileName, kCMFSTARTList, false, "CMFSTART", "  ", HelpCtx, Silent, Msg);
+  if (!KindCheck(FileName, kCMFSTARTList, false, "CMFSTART", "  ", HelpCtx, Silent, Msg)) return false;
+  std::string statement;
+  const int line = RefusedServantsLine(FileName, statement);
+  if (line == 0) return true;
+  Msg = "The statement \"" + statement + "\" of CMFSTART file\r\n  " + FileName + "\r\n" +
+        "gives servants a value the model does not take: \"servants = no ;\" (no servants), \"servants = 1 ;\" or\r\n" +
+        "\"servants = 2 ;\" (each multi-step sim runs as a master with one or two servants).\r\n" +
+        "The statement is line " + std::to_string(line) + " of " + FileName + ".";
+  if (!Silent) workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), HelpCtx);
+  return false;
 }
 
 namespace {

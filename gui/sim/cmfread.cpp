@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "gui/sim/fileid.h"
 #include "gui/sim/solvername.h"
@@ -987,16 +988,13 @@ bool CheckKeyWordsShocksFile(const std::string& FileName, bool AllowTypedShocks,
 
 namespace {
 
-// The "servants" statement of a CMFSTART file: the model takes the first
-// letter of its value, "n" (no servants), "1" or "2", and stops on any
-// other. The file's lines reach the Command file of every part of the job
-// (the Rerun's BOT parts too), so a value it refuses would stop the job
-// at its first sim, after the start of the job had moved files. The
-// statement's line, or 0.
-int RefusedServantsLine(const std::string& FileName, std::string& Statement) {
+// Fn(words, first line, cursor) for each statement of File in turn (its
+// words without the ";", the cursor at its ";"), until Fn gives false.
+template <class TFn>
+void ForEachStatement(const std::string& File, TFn Fn) {
   TOpenCMFFile c;
   std::string e;
-  if (!InitialiseCMFFile(FileName, c, e)) return 0;
+  if (!InitialiseCMFFile(File, c, e)) return;
   std::vector<std::string> words;
   int line = 0;
   while (GetNextWordCMFFile(c)) {
@@ -1005,19 +1003,31 @@ int RefusedServantsLine(const std::string& FileName, std::string& Statement) {
       words.push_back(c.CurrentWord);
       continue;
     }
-    if (!words.empty() && rtl::LowerCase(words[0]) == "servants") {
-      const char first = words.size() >= 3 && words[1] == "=" && !words[2].empty()
-                             ? static_cast<char>(std::tolower(static_cast<unsigned char>(words[2][0])))
-                             : ' ';
-      if (first != 'n' && first != '1' && first != '2') {
-        for (const std::string& w : words) Statement += w + " ";
-        Statement += ";";
-        return line;
-      }
-    }
+    if (!words.empty() && !Fn(std::as_const(words), line, std::as_const(c))) return;
     words.clear();
   }
-  return 0;
+}
+
+// The "servants" statement of a CMFSTART file: the model takes the first
+// letter of its value, "n" (no servants), "1" or "2", and stops on any
+// other. The file's lines reach the Command file of every part of the job
+// (the Rerun's BOT parts too), so a value it refuses would stop the job
+// at its first sim, after the start of the job had moved files. The
+// statement's line, or 0.
+int RefusedServantsLine(const std::string& FileName, std::string& Statement) {
+  int refused = 0;
+  ForEachStatement(FileName, [&](const std::vector<std::string>& Words, int Line, const TOpenCMFFile&) {
+    if (rtl::LowerCase(Words[0]) != "servants") return true;
+    const char first = Words.size() >= 3 && Words[1] == "=" && !Words[2].empty()
+                           ? static_cast<char>(std::tolower(static_cast<unsigned char>(Words[2][0])))
+                           : ' ';
+    if (first == 'n' || first == '1' || first == '2') return true;
+    for (const std::string& w : Words) Statement += w + " ";
+    Statement += ";";
+    refused = Line;
+    return false;
+  });
+  return refused;
 }
 
 }  // namespace
@@ -1090,29 +1100,19 @@ void AddShockStatement(const std::vector<std::string>& W, TShockStatement St, st
 }
 
 void AddShockStatements(const std::string& File, const std::string& What, std::vector<TShockStatement>& Out) {
-  TOpenCMFFile c;
-  std::string e;
-  if (!InitialiseCMFFile(File, c, e)) return;
-  std::vector<std::string> words;
-  int line = 0;
-  while (GetNextWordCMFFile(c)) {
-    if (c.CurrentWord != ";") {
-      if (words.empty()) line = StatementLineCMFFile(c);
-      words.push_back(c.CurrentWord);
-      continue;
-    }
+  ForEachStatement(File, [&](const std::vector<std::string>& Words, int Line, const TOpenCMFFile& C) {
     TShockStatement st;
     st.File = File;
     st.What = What;
-    st.Line = line;
+    st.Line = Line;
     // The statement as the file has it, from its first line to its last.
-    for (int l = line; l >= 1 && l <= StatementLineCMFFile(c) && l <= static_cast<int>(c.FileLines.size()); ++l) {
-      const std::string part = rtl::Trim(Trimmed(StatementPart(c.FileLines[static_cast<std::size_t>(l - 1)])));
+    for (int l = Line; l >= 1 && l <= StatementLineCMFFile(C) && l <= static_cast<int>(C.FileLines.size()); ++l) {
+      const std::string part = rtl::Trim(Trimmed(StatementPart(C.FileLines[static_cast<std::size_t>(l - 1)])));
       if (!part.empty()) st.Text += (st.Text.empty() ? "" : " ") + part;
     }
-    if (!words.empty()) AddShockStatement(words, st, Out);
-    words.clear();
-  }
+    AddShockStatement(Words, st, Out);
+    return true;
+  });
 }
 
 const char* FamilyWords(char Family) {

@@ -657,6 +657,29 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
         "page) holds the character ^I, which cannot be written into a job file.\r\nIt is named on line 70 of "
         "@/minicge-dyn.ds1.\r\n"},
        {"0=File BASEDATA = basedata.har ;", "0=File BASEDATA = \"a\tb.har\" ;"}},
+      // A component shocked by both of a period's shocks files: the model
+      // refused it only when that period came, after the periods before.
+      {"an ashock of one component in the common Policy shocks and the period's",
+       {{"polc.psh", "! labour\nashock x(\"lab\") = 0.4 ;\n"}}, "", "", {{0, 4, "polc"}},
+       {"Some components of the variable x are given more than once in Additional-type shock [ashock etc] "
+        "statements:\r\n  line 2 of @/polc.psh (the Common Policy Shocks file): ashock x(\"lab\") = 0.4 ;\r\n"
+        "  line 1 of @/policy.psh (the Period-specific Policy Shocks file): ashock x(\"lab\") = 2 ;\r\nThe model "
+        "refuses a component given twice in such statements.\r\nThis makes it IMPOSSIBLE to carry out the "
+        "simulation for year 2022 (period number 2) of the Policy.\r\n"}},
+      {"an ashock of the whole variable, by a period placeholder, after one of its components",
+       {{"polc.psh", "ashock a(\"man\") = 0.4 ;\n"},
+        {"policy.psh", "ashock x(\"lab\") = 2 ;\nashock <year>\n  a = file \"a.har\" header \"APOL\" ;\n"},
+        {"a.har", "x"}},
+       "", "", {{0, 4, "polc"}},
+       {"Some components of the variable a are given more than once in Additional-type shock [ashock etc] "
+        "statements:\r\n  line 1 of @/polc.psh (the Common Policy Shocks file): ashock a(\"man\") = 0.4 ;\r\n"
+        "  line 2 of @/policy.psh (the Period-specific Policy Shocks file): ashock <year> a = file \"a.har\" header "
+        "\"APOL\" ;\r\n"}},
+      {"a plain shock of one variable in the common Base shocks and a period's",
+       {{"base2.bsh", "shock x(\"lab\") = 1 ;\nshock Y = 2 ;\n"}}, "", "", {{2, 2, "base2"}},
+       {"Some components of the variable y are given more than once in SHOCK statements:\r\n  line 2 of "
+        "@/base.bsh (the Common Shocks file): shock y = 5 ;\r\n  line 2 of @/base2.bsh (the Period-Specific Shocks "
+        "file): shock Y = 2 ;\r\n"}},
       {"a data file of the sim details missing", {}, "", "", {},
        {"    The original data file with logical name BASEDATA\r\n       @/basedatx.har\r\n"
         "     (see the Data part of the Model/Data page)\r\n     does not exist.\r\n"
@@ -720,10 +743,50 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
   back_from_nobody();
 }
 
+// A job taken up again (the Rerun and the Policy of every period after the
+// whole job has run) whose CMFSTART file gives "servants" a value the model
+// does not take: refused before any part, naming the file and its line and
+// the values servants takes, every file of the working folder as it was
+// (nothing moved into Res/ or deleted) but the sim details the batch run
+// saves.
+TEST_F(ExampleDynamic, AServantsValueOfTheCmfstartFileIsRefusedBeforeAnyFileOfTheJobChanges) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  std::ofstream(w / "cmfstart.txt") << "threshold parameter = 0.1 ;\nservants = 3 ;\n";
+  const auto files = [&] {
+    std::map<std::string, std::string> held;
+    for (const auto& e : fs::recursive_directory_iterator(w)) {
+      const std::string name = fs::relative(e.path(), w).string();
+      if (e.is_regular_file() && name.rfind("batchjob", 0) != 0 && name != "terminal.out")
+        held[name] = slurp(e.path());
+    }
+    return held;
+  };
+  const std::map<std::string, std::string> before = files();
+  EXPECT_EQ(run_batch(w, out, log, {"rerun+policy", "all", "minicge-dyn.ds1"}), 1) << log;
+  const std::string start = (w / "cmfstart.txt").string();
+  EXPECT_THAT(log, HasSubstr("Job finished with error: The statement \"servants = 3 ;\" of CMFSTART file\r\n  " + start +
+                             "\r\ngives servants a value the model does not take: \"servants = no ;\" (no servants), "
+                             "\"servants = 1 ;\" or\r\n\"servants = 2 ;\" (each multi-step sim runs as a master with one or "
+                             "two servants).\r\nThe statement is line 2 of " + start + ".\r\n"))
+      << log;
+  EXPECT_FALSE(fs::exists(w / "Res"));
+  const std::map<std::string, std::string> after = files();
+  EXPECT_EQ(after.size(), before.size());
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    EXPECT_TRUE(now != after.end() && now->second == bytes) << name;
+  }
+}
+
 // The model's statement file cut at the end of each of its records but the
 // last, or with one of its counts changed (to 0, -1 and 2^31, the four
-// bytes of -2^31): each is refused before the run, the file named as
-// damaged once, with what was met in it, and no part runs.
+// bytes of -2^31), its first record's length changed, or one of the flags
+// a simulating Model program holds turned: each is refused before the run,
+// the file named as damaged once, with what was met in it, and no part
+// runs. A flag written as another true value than 1 runs as ever.
 TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefusedBeforeTheRun) {
   const std::string statements = slurp(fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge.axs");
   // Where each record ends, and where each value of the groups' data
@@ -745,6 +808,7 @@ TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefuse
   ASSERT_EQ(records["BPNF"].size(), 5u);
   struct Case {
     std::string name, bytes;
+    std::string reason = {};  // what the refusal says is damaged, when given
   };
   std::vector<Case> cases;
   for (std::size_t k = 0; k + 1 < ends.size(); ++k)
@@ -769,6 +833,38 @@ TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefuse
                                " from " + std::to_string(was) + " to " + std::to_string(to),
                            bytes});
         }
+  // The first record's length, before and after its name, changed.
+  for (const std::uint32_t len : {0u, 3u, 5u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    std::string bytes = statements;
+    std::memcpy(bytes.data(), &len, 4);
+    std::memcpy(bytes.data() + 8, &len, 4);
+    const std::string length = std::to_string(static_cast<std::int32_t>(len));
+    cases.push_back({"the first record's length set to " + length, bytes,
+                     "its record 1 has the length " + length +
+                         ", where the Model reads the 4 bytes of the name XSVN of its version record.\r\n"});
+  }
+  // The flags of BPNF's first record, each turned to the other truth value
+  // (a true one to 0, a false one to 2^28, UCSHM to -1 as well); the true
+  // ones a job needs also written as another true value (2^30).
+  for (int v = 0; v < 17; ++v) {
+    const std::size_t at = records["BPNF"][0] + 4 + 4 * static_cast<std::size_t>(v);
+    std::int32_t was = 0;
+    std::memcpy(&was, statements.data() + at, 4);
+    std::vector<std::int32_t> tos = {was != 0 ? 0 : 1 << 28};
+    if (v + 1 == 2 || v + 1 == 4 || v + 1 == 5 || v + 1 == 14) tos.push_back(1 << 30);
+    if (v + 1 == 13) tos.push_back(-1);
+    for (const std::int32_t to : tos) {
+      std::string bytes = statements;
+      std::memcpy(bytes.data() + at, &to, 4);
+      cases.push_back({"flag " + std::to_string(v + 1) + " of record 1 of BPNF from " + std::to_string(was) + " to " +
+                           std::to_string(to),
+                       bytes,
+                       v + 1 == 13 ? "the flag UCSHM in record 1 of BPNF is " + std::to_string(to) +
+                                         ", which the Model reads as true; a Model program that runs a simulation "
+                                         "holds it false.\r\n"
+                                   : ""});
+    }
+  }
   ASSERT_GT(cases.size(), 130u);
   int n = 0;
   std::vector<std::string> ran;
@@ -790,7 +886,7 @@ TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefuse
     EXPECT_EQ(code, 1) << log;
     const std::string named = "The Auxiliary file\r\n   " + (w / "model" / "minicge.axs").string() +
                               "\r\nof the Model " + (w / "model" / "minicge").string() + "\r\nis damaged: ";
-    EXPECT_THAT(log, HasSubstr(named)) << log;
+    EXPECT_THAT(log, HasSubstr(named + c.reason)) << log;
     EXPECT_EQ(log.find("is damaged"), log.rfind("is damaged")) << log;
     EXPECT_THAT(log, Not(HasSubstr("The model says"))) << log;
     EXPECT_FALSE(fs::exists(w / "bs1b-2021.sl4"));
@@ -805,7 +901,15 @@ TEST_F(ExampleDynamic, AStatementFileCutAtARecordsEndOrWithACountChangedIsRefuse
   EXPECT_THAT(ran, ::testing::ElementsAre(
                        "value 13 of record 2 of BPNF from 1 to 0", "value 1 of record 3 of BPNF from 1 to 0",
                        "value 2 of record 3 of BPNF from 1 to 0", "value 3 of record 3 of BPNF from 2 to 0",
-                       "value 4 of record 3 of BPNF from 4 to 0"));
+                       "value 4 of record 3 of BPNF from 4 to 0", "flag 1 of record 1 of BPNF from 1 to 0",
+                       "flag 2 of record 1 of BPNF from 1 to 1073741824", "flag 3 of record 1 of BPNF from 1 to 0",
+                       "flag 4 of record 1 of BPNF from 1 to 1073741824",
+                       "flag 5 of record 1 of BPNF from 1 to 1073741824", "flag 8 of record 1 of BPNF from 1 to 0",
+                       "flag 11 of record 1 of BPNF from 0 to 268435456",
+                       "flag 12 of record 1 of BPNF from 0 to 268435456",
+                       "flag 14 of record 1 of BPNF from 1 to 1073741824",
+                       "flag 15 of record 1 of BPNF from 0 to 268435456", "flag 16 of record 1 of BPNF from 1 to 0",
+                       "flag 17 of record 1 of BPNF from 1 to 0"));
 }
 
 // A symbolic link is planted under every name the Base of 2021 creates, the

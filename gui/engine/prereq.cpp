@@ -425,6 +425,27 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
             return Essential(msg, help, kClosureShockPage);
           }
         }
+        // The common and the period's shocks go into one Command file: a
+        // component shocked twice by them (a file's own statements too)
+        // would stop the job only when this period comes.
+        // The common Policy shocks go only into the periods whose cell
+        // names Policy shocks.
+        if (closure || (c == 4 && !Named(R.CMFbits[y][c]))) continue;
+        std::vector<std::pair<std::string, std::string>> shocks;
+        for (const F& f : files) {
+          if (f.check != Check::Shocks || f.name.empty()) continue;
+          const std::string full = simdet::CMFBitFullFileName(R, f.name);
+          if (std::any_of(shocks.begin(), shocks.end(), [&](const auto& s) { return rtl::SameText(s.first, full); }))
+            continue;
+          const bool common = f.row == 0;
+          shocks.push_back({full, c == 2 ? (common ? "Common Shocks" : "Period-Specific Shocks")
+                                         : (common ? "Common Policy Shocks" : "Period-specific Policy Shocks")});
+        }
+        if (const std::string twice = RepeatedShockComponent(shocks); !twice.empty()) {
+          Fatal = true;
+          return Essential(twice + nl + "This makes it IMPOSSIBLE to carry out the " + desc + ".", 7018,
+                           kClosureShockPage);
+        }
       }
     }
   }

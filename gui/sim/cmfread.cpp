@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "gui/sim/fileid.h"
 #include "gui/sim/solvername.h"
@@ -985,8 +986,159 @@ bool CheckKeyWordsShocksFile(const std::string& FileName, bool AllowTypedShocks,
   return CheckKeyWordsShocksFile2(FileName, AllowTypedShocks, HelpCtx, false, m);
 }
 
+namespace {
+
+// Fn(words, first line, cursor) for each statement of File in turn (its
+// words without the ";", the cursor at its ";"), until Fn gives false.
+template <class TFn>
+void ForEachStatement(const std::string& File, TFn Fn) {
+  TOpenCMFFile c;
+  std::string e;
+  if (!InitialiseCMFFile(File, c, e)) return;
+  std::vector<std::string> words;
+  int line = 0;
+  while (GetNextWordCMFFile(c)) {
+    if (c.CurrentWord != ";") {
+      if (words.empty()) line = StatementLineCMFFile(c);
+      words.push_back(c.CurrentWord);
+      continue;
+    }
+    if (!words.empty() && !Fn(std::as_const(words), line, std::as_const(c))) return;
+    words.clear();
+  }
+}
+
+// The "servants" statement of a CMFSTART file: the model takes the first
+// letter of its value, "n" (no servants), "1" or "2", and stops on any
+// other. The file's lines reach the Command file of every part of the job
+// (the Rerun's BOT parts too), so a value it refuses would stop the job
+// at its first sim, after the start of the job had moved files. The
+// statement's line, or 0.
+int RefusedServantsLine(const std::string& FileName, std::string& Statement) {
+  int refused = 0;
+  ForEachStatement(FileName, [&](const std::vector<std::string>& Words, int Line, const TOpenCMFFile&) {
+    if (rtl::LowerCase(Words[0]) != "servants") return true;
+    const char first = Words.size() >= 3 && Words[1] == "=" && !Words[2].empty()
+                           ? static_cast<char>(std::tolower(static_cast<unsigned char>(Words[2][0])))
+                           : ' ';
+    if (first == 'n' || first == '1' || first == '2') return true;
+    for (const std::string& w : Words) Statement += w + " ";
+    Statement += ";";
+    refused = Line;
+    return false;
+  });
+  return refused;
+}
+
+}  // namespace
+
 bool CheckKeyWordsCMFSTARTFile2(const std::string& FileName, int HelpCtx, bool Silent, std::string& Msg) {
-  return KindCheck(FileName, kCMFSTARTList, false, "CMFSTART", "  ", HelpCtx, Silent, Msg);
+  if (!KindCheck(FileName, kCMFSTARTList, false, "CMFSTART", "  ", HelpCtx, Silent, Msg)) return false;
+  std::string statement;
+  const int line = RefusedServantsLine(FileName, statement);
+  if (line == 0) return true;
+  Msg = "The statement \"" + statement + "\" of CMFSTART file\r\n  " + FileName + "\r\n" +
+        "gives servants a value the model does not take: \"servants = no ;\" (no servants), \"servants = 1 ;\" or\r\n" +
+        "\"servants = 2 ;\" (each multi-step sim runs as a master with one or two servants).\r\n" +
+        "The statement is line " + std::to_string(line) + " of " + FileName + ".";
+  if (!Silent) workarea::KXMsgDlg(Msg, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), HelpCtx);
+  return false;
+}
+
+namespace {
+
+// One shock statement as far as the components it gives go.
+struct TShockStatement {
+  std::string File, What, Text;
+  int Line = 0;
+  char Family = 0;       // "s" plain, "a" (ashock, achange, ...) or "t" (tshock, ...)
+  std::string Variable;  // lower case
+  std::string Args;      // "(...)" as written, blanks dropped, lower case
+  bool Whole = false;    // every component of the variable
+  bool Known = false;    // Whole, or Args gives the components
+};
+
+char ShockFamily(const std::string& Expanded) {
+  static const char* const plain[] = {"shock", "final_level", "change", "percent_change"};
+  static const char* const added[] = {"ashock", "achange", "apercent_change"};
+  static const char* const target[] = {"tshock", "tfinal_level", "tchange", "tpercent_change"};
+  const auto in = [&](const auto& list) {
+    return std::any_of(std::begin(list), std::end(list), [&](const char* k) { return Expanded == k; });
+  };
+  return in(plain) ? 's' : in(added) ? 'a' : in(target) ? 't' : 0;
+}
+
+// What one statement's words say of the components it shocks.
+void AddShockStatement(const std::vector<std::string>& W, TShockStatement St, std::vector<TShockStatement>& Out) {
+  std::string k = W.front();
+  CMFExpandWord(k);
+  St.Family = ShockFamily(k);
+  if (!St.Family) return;
+  std::size_t i = 1;
+  // A period placeholder as the statement's second word ("<year=B>").
+  if (i < W.size() && W[i][0] == '<')
+    while (i < W.size() && W[i++].back() != '>') {
+    }
+  const auto eq = std::find(W.begin() + static_cast<std::ptrdiff_t>(std::min(i, W.size())), W.end(), "=");
+  if (eq == W.end() || eq == W.begin() + static_cast<std::ptrdiff_t>(i)) return;
+  const std::vector<std::string> target(W.begin() + static_cast<std::ptrdiff_t>(i), eq);
+  std::string joined;
+  for (const std::string& t : target) joined += t;
+  const std::size_t open = joined.find('(');
+  St.Variable = rtl::LowerCase(joined.substr(0, open));
+  if (open != std::string::npos) {
+    // Its arguments: the whole target after the name must be them.
+    St.Args = rtl::LowerCase(joined.substr(open));
+    St.Known = St.Args.back() == ')' && (target.front().find('(') != std::string::npos || target[1][0] == '(');
+  } else {
+    // Words after the name are component numbers: not judged here.
+    St.Whole = St.Known = target.size() == 1;
+  }
+  // "select from file": the components the file chooses.
+  if (eq + 1 != W.end() && rtl::LowerCase(eq[1]) == "select") St.Whole = St.Known = false;
+  Out.push_back(std::move(St));
+}
+
+void AddShockStatements(const std::string& File, const std::string& What, std::vector<TShockStatement>& Out) {
+  ForEachStatement(File, [&](const std::vector<std::string>& Words, int Line, const TOpenCMFFile& C) {
+    TShockStatement st;
+    st.File = File;
+    st.What = What;
+    st.Line = Line;
+    // The statement as the file has it, from its first line to its last.
+    for (int l = Line; l >= 1 && l <= StatementLineCMFFile(C) && l <= static_cast<int>(C.FileLines.size()); ++l) {
+      const std::string part = rtl::Trim(Trimmed(StatementPart(C.FileLines[static_cast<std::size_t>(l - 1)])));
+      if (!part.empty()) st.Text += (st.Text.empty() ? "" : " ") + part;
+    }
+    AddShockStatement(Words, st, Out);
+    return true;
+  });
+}
+
+const char* FamilyWords(char Family) {
+  return Family == 'a' ? "Additional-type shock [ashock etc]" : Family == 't' ? "Target-type shock [tshock etc]"
+                                                                               : "SHOCK";
+}
+
+}  // namespace
+
+std::string RepeatedShockComponent(const std::vector<std::pair<std::string, std::string>>& Files) {
+  std::vector<TShockStatement> all;
+  for (const auto& [file, what] : Files) AddShockStatements(file, what, all);
+  for (std::size_t j = 1; j < all.size(); ++j)
+    for (std::size_t i = 0; i < j; ++i) {
+      const TShockStatement &a = all[i], &b = all[j];
+      if (a.Family != b.Family || a.Variable != b.Variable) continue;
+      const bool twice = a.Whole || b.Whole || (a.Known && b.Known && a.Args == b.Args);
+      if (!twice) continue;
+      const auto where = [](const TShockStatement& s) {
+        return "  line " + std::to_string(s.Line) + " of " + s.File + " (the " + s.What + " file): " + s.Text;
+      };
+      return "Some components of the variable " + a.Variable + " are given more than once in " +
+             FamilyWords(a.Family) + " statements:\r\n" + where(a) + "\r\n" + where(b) +
+             "\r\nThe model refuses a component given twice in such statements.";
+    }
+  return "";
 }
 
 }  // namespace runeng

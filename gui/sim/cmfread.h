@@ -127,4 +127,14 @@ bool CheckKeyWordsShocksFile2(const std::string& FileName, bool AllowTypedShocks
 bool CheckKeyWordsShocksFile(const std::string& FileName, bool AllowTypedShocks, int HelpCtx);
 bool CheckKeyWordsCMFSTARTFile2(const std::string& FileName, int HelpCtx, bool Silent, std::string& Msg);
 
+// The shocks files that go together into one job's Command file ({full
+// name, what the file is}, in the order the job copies them): the first
+// two shock statements of one kind (plain, Additional "a", Target "t")
+// that give a component of one variable twice, which the model refuses,
+// said with both statements' lines; empty when none is found. Components
+// are judged by the statements' text alone: the whole variable, or the
+// same arguments; components by number or chosen from a file are left to
+// the model.
+std::string RepeatedShockComponent(const std::vector<std::pair<std::string, std::string>>& Files);
+
 }  // namespace runeng

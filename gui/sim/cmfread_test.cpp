@@ -199,6 +199,70 @@ TEST_F(CmfReadTest, NamedFilesAreTakenAsTheModelTakesThem) {
   EXPECT_EQ(e, "Unable to open file " + path("work/c.txt.fifo") + ": it is not a regular file");
 }
 
+// A "servants" value the model does not take (it reads the first letter:
+// n, 1 or 2) is refused with its line; those it takes pass.
+TEST_F(CmfReadTest, AServantsValueTheModelDoesNotTakeIsRefusedWithItsLine) {
+  const std::string f = path("work/cmfstart.txt");
+  const struct {
+    std::string statement;
+    bool ok;
+  } cases[] = {{"servants = 3 ;", false},   {"servants = yes ;", false}, {"servants = ;", false},
+               {"Servants = 0 ;", false},   {"servants = no ;", true},   {"servants = NO ;", true},
+               {"servants = 1 ;", true},    {"servants = 2 ;", true},    {"! servants = 3 ;", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.statement);
+    app_test::WriteFile(f, "threshold parameter = 0.1 ;\n" + c.statement + "\n");
+    std::string msg;
+    EXPECT_EQ(CheckKeyWordsCMFSTARTFile2(f, 7080, true, msg), c.ok) << msg;
+    if (c.ok) continue;
+    EXPECT_EQ(msg, "The statement \"" + c.statement + "\" of CMFSTART file\r\n  " + f +
+                       "\r\ngives servants a value the model does not take: \"servants = no ;\" (no servants), "
+                       "\"servants = 1 ;\" or\r\n\"servants = 2 ;\" (each multi-step sim runs as a master with one or "
+                       "two servants).\r\nThe statement is line 2 of " + f + ".");
+  }
+}
+
+// Which pairs of shock statements give a component twice, judged by their
+// text: the whole variable against any of its components, the same
+// arguments, one kind of statement; not components by number or chosen
+// from a file, nor another kind or variable.
+TEST_F(CmfReadTest, AComponentShockedTwiceAcrossTheShocksFilesIsFoundByTheStatementsText) {
+  const std::string one = path("work/one.shk"), two = path("work/two.shk");
+  const struct {
+    std::string first, second;
+    bool twice;
+  } cases[] = {
+      {"ashock x(\"lab\") = 1 ;", "ashock x(\"lab\") = 2 ;", true},
+      {"ashock x(\"lab\") = 1 ;", "ashock X ( \"LAB\" ) = 2 ;", true},
+      {"ashock a(\"man\") = 1 ;", "ashock <year>\n a = file \"a.har\" header \"APOL\" ;", true},
+      {"shock y = 1 ;", "change y = 2 ;", true},
+      {"tshock x(\"lab\") = 1 ;", "tpercent_change x(\"lab\") = 2 ;", true},
+      {"ashock x(\"lab\") = 1 ;", "ashock x(\"cap\") = 2 ;", false},
+      {"ashock x(\"lab\") = 1 ;", "shock x(\"lab\") = 2 ;", false},
+      {"ashock x(\"lab\") = 1 ;", "ashock xx(\"lab\") = 2 ;", false},
+      {"shock x 1 = 1 ;", "shock x 2 = 2 ;", false},
+      {"shock x = select from file \"x.txt\" ;", "shock x(\"lab\") = 2 ;", false},
+      {"! shock y = 1 ;", "shock y = 2 ;", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.first + " / " + c.second);
+    app_test::WriteFile(one, c.first + "\n");
+    app_test::WriteFile(two, "subtotal q = outputs ;\n" + c.second + "\n");
+    const std::string said = RepeatedShockComponent({{one, "Common Policy Shocks"}, {two, "Period-specific Policy Shocks"}});
+    EXPECT_EQ(!said.empty(), c.twice) << said;
+    if (c.twice) {
+      EXPECT_THAT(said, ::testing::HasSubstr("\r\n  line 2 of " + two + " (the Period-specific Policy Shocks file): "));
+    }
+  }
+  // Within one file too.
+  app_test::WriteFile(one, "ashock x(\"lab\") = 1 ;\nashock x = 1 2 ;\n");
+  EXPECT_EQ(RepeatedShockComponent({{one, "Common Policy Shocks"}}),
+            "Some components of the variable x are given more than once in Additional-type shock [ashock etc] "
+            "statements:\r\n  line 1 of " + one + " (the Common Policy Shocks file): ashock x(\"lab\") = 1 ;\r\n  line 2 of " +
+                one + " (the Common Policy Shocks file): ashock x = 1 2 ;\r\nThe model refuses a component given twice "
+                      "in such statements.");
+}
+
 TEST_F(CmfReadTest, KeywordChecksOfClosureShocksAndStartFiles) {
   struct Case {
     std::string text;

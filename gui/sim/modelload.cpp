@@ -271,11 +271,19 @@ std::string StatementFileDamage(const std::string& File, std::vector<std::string
     std::uint32_t lead = 0, trail = 0;
     if (n == 1) {
       // A file shorter than the version record's name that begins as it
-      // does was cut inside it.
+      // does was cut inside it. The name in its place with another length
+      // than its 4 bytes before it is damage of that record, which the
+      // model would meet only once the run had begun.
       const std::string start("\4\0\0\0XSVN", 8);
       std::string first(8, '\0');
       in.read(first.data(), 8);
       first.resize(static_cast<std::size_t>(in.gcount()));
+      if (first.size() == 8 && first.compare(4, 4, start, 4, 4) == 0 && first.compare(0, 4, start, 0, 4) != 0) {
+        std::int32_t length = 0;
+        std::memcpy(&length, first.data(), 4);
+        return "its record 1 has the length " + std::to_string(length) +
+               ", where the Model reads the 4 bytes of the name XSVN of its version record";
+      }
       if (first != start.substr(0, first.size())) return "";
       if (first.size() < start.size()) return "it stops inside its record 1";
       in.clear();
@@ -350,6 +358,46 @@ std::int32_t AxsValue(const std::string& Record, int Value) {
   return v;
 }
 
+// The index among the statement file's records of the name record of
+// group Group, whose data records follow it.
+std::size_t FirstRecordOf(const std::string& Group) {
+  std::size_t at = 0;
+  for (const TAxsGroup& g : AxsGroups()) {
+    if (Group == g.Name) break;
+    at += 1 + g.Bytes.size();
+  }
+  return at;
+}
+
+// The flags of record 1 of BPNF that the Model program reads as logicals
+// (any value but 0 is true) and that a Model program running a simulation
+// holds as given here: its equations computed (PGDOEQ), in full memory
+// (SKPSMD, PCSHM; not PGDOST, LOWMEM, NDEWK, UCSHM), simulating (PGDSIM),
+// with no data from the terminal to update (EXTUF; a job gives none). The
+// program stops on another value only in the job's first part, with a
+// message about its own flags or blaming the table file.
+struct TAxsFlag {
+  const char* Name;
+  int Value;  // of the record, from 1
+  bool Holds;
+};
+
+constexpr TAxsFlag kAxsFlags[] = {
+    {"PGDOEQ", 2, true},  {"SKPSMD", 4, true}, {"PGDSIM", 5, true}, {"PGDOST", 6, false}, {"LOWMEM", 7, false},
+    {"NDEWK", 9, false},  {"EXTUF", 10, false}, {"UCSHM", 13, false}, {"PCSHM", 14, true},
+};
+
+std::string StatementFlagDamage(const std::string& Record) {
+  for (const TAxsFlag& f : kAxsFlags) {
+    const std::int32_t v = AxsValue(Record, f.Value);
+    if ((v != 0) == f.Holds) continue;
+    return "the flag " + std::string(f.Name) + " in record 1 of BPNF is " + std::to_string(v) +
+           ", which the Model reads as " + (v != 0 ? "true" : "false") +
+           "; a Model program that runs a simulation holds it " + (f.Holds ? "true" : "false");
+  }
+  return "";
+}
+
 // The groups of the statement file in the order the Model reads them:
 // each group's name, then its data records; then "BCBC", the statement
 // records, one for each of the statements record 2 of BENF counts
@@ -384,17 +432,13 @@ std::string StatementFileLayoutDamage(const std::vector<std::string>& R, TAxsLay
   }
   // The counts, each a 4-byte value: none may be negative.
   for (const TAxsCount& c : kAxsCounts) {
-    std::size_t at = 0;
-    for (const TAxsGroup& g : AxsGroups()) {
-      if (std::string(g.Name) == c.Group) break;
-      at += 1 + g.Bytes.size();
-    }
-    const std::int32_t v = AxsValue(R[at + static_cast<std::size_t>(c.Record)], c.Value);
+    const std::int32_t v = AxsValue(R[FirstRecordOf(c.Group) + static_cast<std::size_t>(c.Record)], c.Value);
     if (v < 0)
       return "the count " + std::string(c.Name) + " in record " + std::to_string(c.Record) + " of " + c.Group +
              " is " + std::to_string(v);
     Layout.Counts[c.Name] = v;
   }
+  if (const std::string why = StatementFlagDamage(R[1 + FirstRecordOf("BPNF")]); !why.empty()) return why;
   if (k >= R.size()) return ends(k, "group BCBC");
   if (!isName(k, "BCBC"))
     return "its record " + std::to_string(k + 1) + " is not the name of group BCBC, which the Model reads there";

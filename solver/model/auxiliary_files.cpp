@@ -422,6 +422,40 @@ void check_axs_counts_fit(const axs_values& v, std::int32_t axsun, std::int32_t 
   }
 }
 
+void check_axs_flags(const axs_values& v, std::int32_t axsun, std::int32_t axtun) {
+  // The flags as read, each the 4 bytes of its own on file.
+  struct flag {
+    bool axs_values::*value;
+    const char* name;
+    bool holds;
+  };
+  const flag always[] = {{&axs_values::ucshm, "UCSHM", false}, {&axs_values::lowmem, "LOWMEM", false}};
+  const flag with_equations[] = {{&axs_values::ndewk, "NDEWK", false},
+                                 {&axs_values::pgdost, "PGDOST", false},
+                                 {&axs_values::pcshm, "PCSHM", true},
+                                 {&axs_values::skpsmd, "SKPSMD", true}};
+  const auto refuse = [&](const char* name, bool is, const std::string& where) {
+    axs_splitting::report_damaged("NGRAXS", unit_file(axsun),
+                                  "the flag " + std::string(name) + " in record 1 of BPNF is " +
+                                      (is ? "true" : "false") + ", which this program " + where);
+  };
+  for (const flag& f : always)
+    if (v.*f.value != f.holds) refuse(f.name, v.*f.value, "never runs with");
+  if (v.pgdoeq) {
+    for (const flag& f : with_equations)
+      if (v.*f.value != f.holds) refuse(f.name, v.*f.value, "never runs with when it computes equations (PGDOEQ)");
+  } else if (v.numeq > 0) {
+    // A program that does not compute its equations has a table file
+    // without them.
+    rt::errmes_t errmes;
+    const auxiliary_tables::table_file f{"NGRAXS", axtun, errmes};
+    if (f.entries_on_file("EQNM") >= 0)
+      refuse("PGDOEQ", false,
+             "never runs with when the count NUMEQ in record 2 of BPNF is " + std::to_string(v.numeq) +
+                 " and the table file " + unit_file(axtun) + " holds the equations (header \"EQNM\")");
+  }
+}
+
 void check_fven_counts_fit(const axs_values& v, std::int32_t axsun) {
   const std::int32_t longest = axs_splitting::longest_record;
   for (auto [p, name] : {std::pair{&v.mxfvrs, "MXFVRS"}, {&v.mxfvis, "MXFVIS"}, {&v.mxfvlg, "MXFVLG"},

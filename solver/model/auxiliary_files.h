@@ -56,6 +56,14 @@ void ngraxs(std::int32_t axsun, std::int32_t rqvno, axs_values& v, rt::text_ref 
 // file on `axtun` is damage of the statement file on `axsun` (15500, naming
 // the count, its group and record), found before any table is allocated.
 void check_axs_counts_fit(const axs_values& v, std::int32_t axsun, std::int32_t axtun);
+// The flags of record 1 of BPNF that this program reads as logicals and
+// runs with only one way (UCSHM and LOWMEM false; with PGDOEQ, NDEWK and
+// PGDOST false, PCSHM and SKPSMD true; PGDOEQ true when the table file on
+// `axtun` holds the equations, header EQNM, and the statement file counts
+// them): another value is damage of the statement file on `axsun` (15500,
+// naming the flag and its value), found before the program would stop on
+// its own flags or blame the table file.
+void check_axs_flags(const axs_values& v, std::int32_t axsun, std::int32_t axtun);
 // The maxima of group FVEN size the statement-execution arrays (a row of
 // values for every stack entry): each entry is pushed by an operation of one
 // statement, whose record of the statement file holds it in at least one

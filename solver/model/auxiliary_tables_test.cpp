@@ -100,6 +100,7 @@ struct StartUp : ::testing::Test {
     ngopcf("ng", opts, errmes);
     ngraxs(axsun, kAxsVersion, v, errmes);
     check_axs_counts_fit(v, axsun, axtun);
+    check_axs_flags(v, axsun, axtun);
     model_startup::copy_counts(v);
     model_startup::allocate_model_tables(kx_testing::spare_capacities(v, spare), errmes);
     // Creation times, release and compiler.
@@ -557,6 +558,25 @@ TEST_F(StartUp, SpoiledFixtures) {
       // A count of the statement file that its table file cannot hold.
       {"a count larger than its table file", [](aux_fixture& f) { f.v.numss = 922746881; },
        {"the count NUMSS in record 2 of BPNF is 922746881, more than the", " (E-Damaged Auxiliary Statement file)"},
+       rt::kExitError},
+      // Flags the program runs with only one way, turned: the statement
+      // file named, not the program's own flags nor the table file blamed.
+      {"UCSHM true", [](aux_fixture& f) { f.v.ucshm = true; },
+       {"the flag UCSHM in record 1 of BPNF is true, which this program never runs with.",
+        " (E-Damaged Auxiliary Statement file)"},
+       rt::kExitError},
+      {"LOWMEM true", [](aux_fixture& f) { f.v.lowmem = true; },
+       {"the flag LOWMEM in record 1 of BPNF is true, which this program never runs with.",
+        " (E-Damaged Auxiliary Statement file)"},
+       rt::kExitError},
+      {"PCSHM false with equations", [](aux_fixture& f) { f.v.pcshm = false; },
+       {"the flag PCSHM in record 1 of BPNF is false, which this program never runs with when it computes "
+        "equations (PGDOEQ).",
+        " (E-Damaged Auxiliary Statement file)"},
+       rt::kExitError},
+      {"PGDOEQ false with equations counted", [](aux_fixture& f) { f.v.pgdoeq = false; },
+       {"the flag PGDOEQ in record 1 of BPNF is false, which this program never runs with when the count NUMEQ",
+        " (E-Damaged Auxiliary Statement file)"},
        rt::kExitError},
       // Counts the file holds the bytes for but not the entries: refused
       // before the tables they size are made (the seam below refuses any

@@ -255,6 +255,7 @@ void main_program::read_model_tables() {
   v.pgdocp = l_.saved_pgdocp_choice;
   ngraxs(ngun1.axsun, model_.axs_version, v, errmes.ref());
   check_axs_counts_fit(v, ngun1.axsun, ngun1.axtun);
+  check_axs_flags(v, ngun1.axsun, ngun1.axtun);
   l_.pgdocp = v.pgdocp;
   model_startup::copy_counts(v);
   if (v.ucshm) stop("E-Expect UCSHM false", termination::kInternalError);

@@ -527,6 +527,14 @@ TEST_F(Voskuv7DvSynthRun, BadInputStopsTheRunNamingWhatIsWrong) {
        {"    the count NUMSS in record 2 of BPNF is 922746881, more than the"},
        "E-Damaged Auxiliary Statement file",
        [](kx_testing::aux_fixture& fx) { fx.v.numss = 922746881; }},
+      // The program stopped on its own flag ("E-Expect UCSHM false"), naming
+      // no file.
+      {"a flag of the statement file the program never runs with",
+       {},
+       "",
+       {"    the flag UCSHM in record 1 of BPNF is true, which this program never runs with."},
+       "E-Damaged Auxiliary Statement file",
+       [](kx_testing::aux_fixture& fx) { fx.v.ucshm = true; }},
       // The run ended "ok", taking every coefficient for the user's.
       {"more user coefficients than coefficients",
        {},

@@ -35,6 +35,12 @@ struct BatchState {
   // run that ends with an error then saves no "batchjob" sim details, which
   // would only copy what was there before.
   bool LoadFailed = false;
+  // True while the run has changed nothing of the simulation: a run refused
+  // before it changed anything (an analysis or a conversion refused), or one
+  // that changes nothing (a check of where to start), saves no "batchjob" sim
+  // details, which would only copy what was there before, into a folder that
+  // may be another job's.
+  bool ChangesNothing = false;
 };
 inline BatchState batch;
 void ResetBatchState();

@@ -405,7 +405,11 @@ void CloseDown(const wnd::TForm* Window) {
   // ends clearing.
   plat::sys::release_instance_folder(cleared);
   std::string optionsErr, stateErr;
-  if (!SaveCurrentState(Window && !s.BatchMode ? Window : nullptr, optionsErr, stateErr)) {
+  // A batch run that changed nothing leaves the keep folder's state as it
+  // found it: a check refused in a folder whose job could not be loaded
+  // would otherwise put the defaults in the place of the job last run.
+  if (!(s.BatchMode && batch.ChangesNothing) &&
+      !SaveCurrentState(Window && !s.BatchMode ? Window : nullptr, optionsErr, stateErr)) {
     if (!optionsErr.empty()) ErrorBox(optionsErr + "[CloseDown]");
     if (!stateErr.empty()) ErrorBox(stateErr + "[CloseDown]");
   }

@@ -288,6 +288,16 @@ class ExampleDynamic : public ::testing::Test {
     if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
+  // The names in folder D, sorted, but for what the runs printed; none
+  // when D is not there.
+  static std::vector<std::string> names_in(const fs::path& D) {
+    std::vector<std::string> l;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(D, ec))
+      if (e.path().filename() != "terminal.out") l.push_back(e.path().filename().string());
+    std::sort(l.begin(), l.end());
+    return l;
+  }
   // A folder under dir of `length` characters, in parts of at most 60.
   fs::path of_length(const std::string& name, std::size_t length) const {
     fs::path p = dir / name;
@@ -2364,14 +2374,6 @@ TEST_F(ExampleDynamic, AnAnalysisTakesTheJobLastRunAndNamesIt) {
 // run again: its run record names the old folder's file.
 TEST_F(ExampleDynamic, AMovedJobIsCheckedOnlyInItsOwnFolderAndTheCheckSaysWhyItRunsAgain) {
   const std::string keep = (dir / "keep" / "KXKEEP" / "Dravolinkeep").string();
-  auto listing = [](const fs::path& d) {
-    std::vector<std::string> l;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(d, ec))
-      if (e.path().filename() != "terminal.out") l.push_back(e.path().filename().string());
-    std::sort(l.begin(), l.end());
-    return l;
-  };
   for (const bool originalLeft : {false, true}) {
     SCOPED_TRACE(originalLeft ? "copied, the original left" : "moved");
     const fs::path top = dir / (originalLeft ? "copied" : "moved"), old = top / "old" / "job13",
@@ -2382,7 +2384,7 @@ TEST_F(ExampleDynamic, AMovedJobIsCheckedOnlyInItsOwnFolderAndTheCheckSaysWhyItR
     fs::create_directories(moved.parent_path());
     fs::copy(old, moved, fs::copy_options::recursive);
     if (!originalLeft) fs::remove_all(old);
-    const std::vector<std::string> inOld = listing(old), inMoved = listing(moved);
+    const std::vector<std::string> inOld = names_in(old), inMoved = names_in(moved);
     EXPECT_EQ(run_batch(moved, out, log, {"-checkwheretostart", "5", "5", "5"}), 1) << log;
     const std::string refusal = "Checking where to start was started in the folder\n   " + moved.string() +
                                 "\nbut the job last run with the keep folder " + keep +
@@ -2394,11 +2396,11 @@ TEST_F(ExampleDynamic, AMovedJobIsCheckedOnlyInItsOwnFolderAndTheCheckSaysWhyItR
     std::string inLog = log;
     inLog.erase(std::remove(inLog.begin(), inLog.end(), '\r'), inLog.end());
     EXPECT_THAT(inLog, HasSubstr("Job finished with error: " + refusal)) << log;
-    EXPECT_EQ(listing(old), inOld);
-    EXPECT_EQ(listing(moved), inMoved);
+    EXPECT_EQ(names_in(old), inOld);
+    EXPECT_EQ(names_in(moved), inMoved);
 
     ASSERT_EQ(run_batch(moved, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << log;
-    const std::vector<std::string> afterRun = listing(moved);
+    const std::vector<std::string> afterRun = names_in(moved);
     EXPECT_EQ(run_batch(moved, out, log, {"-checkwheretostart", "5", "5", "5"}), 1) << log;
     EXPECT_THAT(out, HasSubstr("Expected 5 5 5 but found 2 2 2.\n")) << out;
     const char* const firstOfType[] = {"Base starts at the simulation for year 2022 (period number 2): its run record "
@@ -2411,8 +2413,8 @@ TEST_F(ExampleDynamic, AMovedJobIsCheckedOnlyInItsOwnFolderAndTheCheckSaysWhyItR
     std::size_t said = 0;
     for (std::size_t at = 0; (at = out.find("its run record names ", at)) != std::string::npos; ++at) ++said;
     EXPECT_EQ(said, 3u) << out;
-    EXPECT_EQ(listing(moved), afterRun);
-    EXPECT_EQ(listing(old), inOld);
+    EXPECT_EQ(names_in(moved), afterRun);
+    EXPECT_EQ(names_in(old), inOld);
   }
 }
 
@@ -2425,18 +2427,11 @@ TEST_F(ExampleDynamic, AnAnalysisRefusedItsNameNamesItAndWritesNothing) {
   std::ofstream(w / "xl.ssd") << "XEFF(\"lab\") = 20;PI UD\n";
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << log;
-  auto listing = [&] {
-    std::vector<std::string> l;
-    for (const auto& e : fs::directory_iterator(w))
-      if (e.path().filename() != "terminal.out") l.push_back(e.path().filename().string());
-    std::sort(l.begin(), l.end());
-    return l;
-  };
-  const std::vector<std::string> before = listing();
+  const std::vector<std::string> before = names_in(w);
   EXPECT_EQ(run_batch(w, out, log, {"-dossa-par-s", "xl.ssd", "xlabor"}), 1) << log;
   EXPECT_THAT(out, HasSubstr("\nxlabor can have no more than 5 characters.\n")) << out;
   EXPECT_THAT(out, Not(HasSubstr("can only hold"))) << out;
-  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(names_in(w), before);
 }
 
 // Another user, with a keep folder of their own, resuming a job in a
@@ -2464,18 +2459,11 @@ TEST_F(ExampleDynamic, AJobInAnotherUsersFolderIsRefusedOnceWithoutAQuestion) {
   hand_to_nobody();
   if (HasFatalFailure()) return;
   more_env = {"TMPDIR=" + (dir / "temp").string()};
-  auto listing = [&] {
-    std::vector<std::string> l;
-    for (const auto& e : fs::directory_iterator(w))
-      if (e.path().filename() != "terminal.out") l.push_back(e.path().filename().string());
-    std::sort(l.begin(), l.end());
-    return l;
-  };
-  const std::vector<std::string> before = listing();
+  const std::vector<std::string> before = names_in(w);
   const int code = run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, dir / "keep", false, true);
   back_from_nobody();
   EXPECT_EQ(code, 1) << out;
-  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(names_in(w), before);
   const std::string theirs = "The Working Directory " + w.string() +
                              " belongs to another user, root, and this run's user nobody may not write there";
   for (const std::string* said : {&out, &log}) {

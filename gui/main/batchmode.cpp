@@ -162,6 +162,7 @@ std::string OtherFolderRefusal(const std::string& What, const std::string& Does)
   const std::string folder = LastJobFolder();
   std::error_code ec;
   if (folder.empty() || fs::equivalent(state.StartUpFolder, folder, ec)) return "";
+  batch.KeepStateAsFound = true;
   return What + " was started in the folder\r\n   " + state.StartUpFolder +
          "\r\nbut the job last run with the keep folder " + state.KeepFolder + " is that of the folder\r\n   " +
          folder + "\r\n" + What + " " + Does +

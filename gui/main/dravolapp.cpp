@@ -405,10 +405,11 @@ void CloseDown(const wnd::TForm* Window) {
   // ends clearing.
   plat::sys::release_instance_folder(cleared);
   std::string optionsErr, stateErr;
-  // A batch run that changed nothing leaves the keep folder's state as it
-  // found it: a check refused in a folder whose job could not be loaded
-  // would otherwise put the defaults in the place of the job last run.
-  if (!(s.BatchMode && batch.ChangesNothing) &&
+  // A batch run refused for the job of another folder leaves the keep
+  // folder's state as it found it: one started where the job's folder is
+  // gone holds the defaults, which would take the place of the job last run
+  // (and the next run would not be refused).
+  if (!(s.BatchMode && batch.KeepStateAsFound) &&
       !SaveCurrentState(Window && !s.BatchMode ? Window : nullptr, optionsErr, stateErr)) {
     if (!optionsErr.empty()) ErrorBox(optionsErr + "[CloseDown]");
     if (!stateErr.empty()) ErrorBox(stateErr + "[CloseDown]");

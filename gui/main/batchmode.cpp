@@ -142,15 +142,6 @@ std::string AnalysedJobLine() {
          " of the model " + simdet::model.ModelName + ", in the folder " + WorkDir() + ".";
 }
 
-// The job of another folder is not taken for the one the user is in: its
-// results would be written there, and the user's own job left as it was.
-// What (capital first) and Does (what it does with the job last run) name
-// the command: an analysis solves it again, making the Policy the Base
-// converts it.
-// A job that has run, started in a folder that is not its own (moved or
-// handed over with its keep folder, whose records name the old folder), is
-// refused naming both folders; empty when the folders are one (a folder
-// that is gone is not the one the program was started in).
 // The folder of the job last run with the keep folder: the loaded
 // simulation's, or the one the options file named when it no longer exists
 // (the job moved away; the run works in the folder it was started in).
@@ -158,6 +149,14 @@ std::string LastJobFolder() {
   if (!state.WorkingFolderGone.empty()) return state.WorkingFolderGone;
   return AJobHasRun() ? WorkDir() : std::string();
 }
+
+// The job of another folder is not taken for the one the user is in: its
+// results would be written there, and the user's own job left as it was,
+// and a check would check the other folder's job without a word. What
+// (capital first) and Does (what it does with the job last run) name the
+// command: an analysis solves it again, making the Policy the Base converts
+// it, the check checks it. Empty when the job last run is this folder's
+// (a folder that is gone is not the one the program was started in).
 std::string OtherFolderRefusal(const std::string& What, const std::string& Does) {
   const std::string folder = LastJobFolder();
   std::error_code ec;
@@ -170,6 +169,8 @@ std::string OtherFolderRefusal(const std::string& What, const std::string& Does)
                                        : " the job last run, whose folder no longer exists: run the job of this folder "
                                          "first.");
 }
+// Besides, a command that takes the job last run is refused when no job has
+// run with the keep folder.
 std::string LastJobRefusal(const std::string& What, const std::string& Does, const std::string& Then) {
   if (!AJobHasRun())
     return "No job has been run with the keep folder " + state.KeepFolder + ", and " + Lower(What.substr(0, 1)) +
@@ -514,9 +515,8 @@ void StartBatchRun() {
   } else if (p1 == "-checkwheretostart") {
     // WhereToStart2 compares with the expected starts and ends the run.
     // Which run records it compares with is said first: a keep folder other
-    // than the one the jobs used finds none.
-    // The check changes nothing, and checks only the job of the folder it
-    // is started in: another folder's job would be checked without a word.
+    // than the one the jobs used finds none. The check changes nothing, and
+    // checks only the job of the folder it is started in.
     std::cout << KeepFolderRecordsLine() << std::endl;
     batch.ChangesNothing = true;
     if (const std::string r = OtherFolderRefusal("Checking where to start", "checks"); !r.empty()) {

@@ -51,6 +51,17 @@ std::string slurp(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A scratch folder beside the test's own, removed with its scope: as root,
+// where the user nobody may reach a job (the tests' temporary folder may be
+// closed to others).
+struct Reach {
+  fs::path top;
+  ~Reach() {
+    std::error_code ec;
+    if (!top.empty()) fs::remove_all(top, ec);
+  }
+};
+
 // TEXT with every "@" replaced by the folder W (a case's working folder).
 std::string at_folder(std::string text, const fs::path& w) {
   for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
@@ -2441,13 +2452,7 @@ TEST_F(ExampleDynamic, AnAnalysisRefusedItsNameNamesItAndWritesNothing) {
 TEST_F(ExampleDynamic, AJobInAnotherUsersFolderIsRefusedOnceWithoutAQuestion) {
   if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user";
   if (!become_nobody()) GTEST_SKIP() << "no setpriv or no user nobody to run the job as";
-  struct Reach {
-    fs::path top;
-    ~Reach() {
-      std::error_code ec;
-      if (!top.empty()) fs::remove_all(top, ec);
-    }
-  } reach;
+  Reach reach;
   reach.top = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_theirs_");
   fs::permissions(reach.top, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   const fs::path w = reach.top / "job13";
@@ -3163,13 +3168,7 @@ TEST_F(ExampleDynamic, OnlyTheUsersOwnRunsHoldAWorkingFolderAndARefusalWritesNot
   const bool nobody = ::geteuid() == 0 && fs::exists("/usr/bin/setpriv") && fs::exists("/usr/bin/flock");
   // As root the working folder lies where the user nobody may reach it
   // (the tests' temporary folder may be closed to others).
-  struct Reach {
-    fs::path top;
-    ~Reach() {
-      std::error_code ec;
-      if (!top.empty()) fs::remove_all(top, ec);
-    }
-  } reach;
+  Reach reach;
   if (nobody) {
     reach.top = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_reach_");
     fs::permissions(reach.top, fs::perms::owner_all | fs::perms::others_exec);

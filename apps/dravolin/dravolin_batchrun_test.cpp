@@ -240,12 +240,16 @@ TEST_F(DravolinBatchRun, AnalysisSolutionsAndRefusedNames) {
   EXPECT_EQ(std::count(folders.begin(), folders.end(), '\n'), 7) << folders;
   EXPECT_NE(folders.find(w + " par.har bs1b-br1r-pl1p-2000"), std::string::npos) << folders;
 
-  for (const char* name : {"abcdef", "../"}) {
+  // Each name refused with its own reason: a name too long is named with
+  // the limit, not blamed for characters it does not hold.
+  for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
+           {"abcdef", "\r\nabcdef can have no more than 5 characters.\r\n"},
+           {"../", "\r\nSSA Name can only hold letters, digits, \"_\" and \"-\".\r\n"}}) {
     EXPECT_EQ(Run({"-dossa-par-s", "f.ssd", name}), 1) << name << "\n" << Report();
     const std::string log = BatchLog();
     EXPECT_NE(log.find("Job finished with error: Expect \"-dossa-par-s <ssd-file> <ssa-name>\""), std::string::npos)
         << log;
-    EXPECT_NE(log.rfind("SSA Name can only hold letters, digits, \"_\" and \"-\"."), std::string::npos) << log;
+    EXPECT_NE(log.rfind(why), std::string::npos) << log;
   }
   EXPECT_FALSE(fs::exists(w + "/LastSSA-Details.ssd"));
 }

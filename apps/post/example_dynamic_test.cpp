@@ -51,6 +51,17 @@ std::string slurp(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A scratch folder beside the test's own, removed with its scope: as root,
+// where the user nobody may reach a job (the tests' temporary folder may be
+// closed to others).
+struct Reach {
+  fs::path top;
+  ~Reach() {
+    std::error_code ec;
+    if (!top.empty()) fs::remove_all(top, ec);
+  }
+};
+
 // TEXT with every "@" replaced by the folder W (a case's working folder).
 std::string at_folder(std::string text, const fs::path& w) {
   for (std::size_t i; (i = text.find('@')) != std::string::npos;) text.replace(i, 1, w.string());
@@ -287,6 +298,16 @@ class ExampleDynamic : public ::testing::Test {
     int status = 0;
     if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+  // The names in folder D, sorted, but for what the runs printed; none
+  // when D is not there.
+  static std::vector<std::string> names_in(const fs::path& D) {
+    std::vector<std::string> l;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(D, ec))
+      if (e.path().filename() != "terminal.out") l.push_back(e.path().filename().string());
+    std::sort(l.begin(), l.end());
+    return l;
   }
   // A folder under dir of `length` characters, in parts of at most 60.
   fs::path of_length(const std::string& name, std::size_t length) const {
@@ -2458,6 +2479,114 @@ TEST_F(ExampleDynamic, AnAnalysisTakesTheJobLastRunAndNamesIt) {
   }
 }
 
+// A job moved to another folder (copied there and the original removed) or
+// copied there with the original left, its keep folder going with it: the
+// check of where to start in the new folder, whose keep folder's records
+// last loaded the old folder's job, is refused naming both folders (exit 1,
+// on standard output and in the batch jobs log) and writes nothing in
+// either folder. Once a job has run in the new folder the check checks it,
+// writes nothing there either, and says once for each sim type why it must
+// run again: its run record names the old folder's file.
+TEST_F(ExampleDynamic, AMovedJobIsCheckedOnlyInItsOwnFolderAndTheCheckSaysWhyItRunsAgain) {
+  const std::string keep = (dir / "keep" / "KXKEEP" / "Dravolinkeep").string();
+  for (const bool originalLeft : {false, true}) {
+    SCOPED_TRACE(originalLeft ? "copied, the original left" : "moved");
+    const fs::path top = dir / (originalLeft ? "copied" : "moved"), old = top / "old" / "job13",
+                   moved = top / "new" / "job13";
+    lay_out(old);
+    std::string out, log;
+    ASSERT_EQ(run_batch(old, out, log), 0) << log;
+    fs::create_directories(moved.parent_path());
+    fs::copy(old, moved, fs::copy_options::recursive);
+    if (!originalLeft) fs::remove_all(old);
+    const std::vector<std::string> inOld = names_in(old), inMoved = names_in(moved);
+    EXPECT_EQ(run_batch(moved, out, log, {"-checkwheretostart", "5", "5", "5"}), 1) << log;
+    const std::string refusal = "Checking where to start was started in the folder\n   " + moved.string() +
+                                "\nbut the job last run with the keep folder " + keep +
+                                " is that of the folder\n   " + old.string() +
+                                "\nChecking where to start checks the job last run" +
+                                (originalLeft ? ": start it in that folder, or run the job of this folder first.\n"
+                                              : ", whose folder no longer exists: run the job of this folder first.\n");
+    EXPECT_THAT(out, HasSubstr("Job finished with error: " + refusal)) << out;
+    std::string inLog = log;
+    inLog.erase(std::remove(inLog.begin(), inLog.end(), '\r'), inLog.end());
+    EXPECT_THAT(inLog, HasSubstr("Job finished with error: " + refusal)) << log;
+    EXPECT_EQ(names_in(old), inOld);
+    EXPECT_EQ(names_in(moved), inMoved);
+
+    ASSERT_EQ(run_batch(moved, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << log;
+    const std::vector<std::string> afterRun = names_in(moved);
+    EXPECT_EQ(run_batch(moved, out, log, {"-checkwheretostart", "5", "5", "5"}), 1) << log;
+    EXPECT_THAT(out, HasSubstr("Expected 5 5 5 but found 2 2 2.\n")) << out;
+    const char* const firstOfType[] = {"Base starts at the simulation for year 2022 (period number 2): its run record "
+                                       "names @/bs1b-2022.sl4 (",
+                                       "Rerun starts at the simulation for year 2022 (period number 2): its run record "
+                                       "names @/bs1b-br1r-2022.sl4 (",
+                                       "Policy starts at the simulation for year 2022 (period number 2): its run "
+                                       "record names @/bs1b-br1r-pl1p-2022.sl4 ("};
+    for (const char* line : firstOfType) EXPECT_THAT(out, HasSubstr("\n" + at_folder(line, old))) << out;
+    std::size_t said = 0;
+    for (std::size_t at = 0; (at = out.find("its run record names ", at)) != std::string::npos; ++at) ++said;
+    EXPECT_EQ(said, 3u) << out;
+    EXPECT_EQ(names_in(moved), afterRun);
+    EXPECT_EQ(names_in(old), inOld);
+  }
+}
+
+// An analysis refused its name (six characters, where the name is at most
+// five) names the name and the limit, and writes nothing into the job's
+// folder: no "batchjob" sim details.
+TEST_F(ExampleDynamic, AnAnalysisRefusedItsNameNamesItAndWritesNothing) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::ofstream(w / "xl.ssd") << "XEFF(\"lab\") = 20;PI UD\n";
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << log;
+  const std::vector<std::string> before = names_in(w);
+  EXPECT_EQ(run_batch(w, out, log, {"-dossa-par-s", "xl.ssd", "xlabor"}), 1) << log;
+  EXPECT_THAT(out, HasSubstr("\nxlabor can have no more than 5 characters.\n")) << out;
+  EXPECT_THAT(out, Not(HasSubstr("can only hold"))) << out;
+  EXPECT_EQ(names_in(w), before);
+}
+
+// Another user, with a keep folder of their own, resuming a job in a
+// working folder that is not theirs: the run asks nothing, names each file
+// once and says once that the folder is another user's; nothing is written
+// there. As root the job is root's and the resuming user nobody.
+TEST_F(ExampleDynamic, AJobInAnotherUsersFolderIsRefusedOnceWithoutAQuestion) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run as another user";
+  if (!become_nobody()) GTEST_SKIP() << "no setpriv or no user nobody to run the job as";
+  Reach reach;
+  reach.top = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_theirs_");
+  fs::permissions(reach.top, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+  const fs::path w = reach.top / "job13";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  fs::remove(w / "terminal.out");
+  fs::remove_all(dir / "keep" / "KXKEEP");  // the other user's keep folder is their own
+  hand_to_nobody();
+  if (HasFatalFailure()) return;
+  more_env = {"TMPDIR=" + (dir / "temp").string()};
+  const std::vector<std::string> before = names_in(w);
+  const int code = run_batch(w, out, log, {"all", "all", "minicge-dyn.ds1"}, dir / "keep", false, true);
+  back_from_nobody();
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_EQ(names_in(w), before);
+  const std::string theirs = "The Working Directory " + w.string() +
+                             " belongs to another user, root, and this run's user nobody may not write there";
+  for (const std::string* said : {&out, &log}) {
+    EXPECT_THAT(*said, HasSubstr(theirs)) << *said;
+    EXPECT_EQ(said->find(theirs), said->rfind(theirs)) << *said;
+    for (const char* f : {"\nbs1b-2021.sl4 (Permission denied)", "\nBS1B-BR1R-PL1P-devc.csv (Permission denied)"}) {
+      EXPECT_THAT(*said, HasSubstr(f)) << *said;
+      EXPECT_EQ(said->find(f), said->rfind(f)) << f;
+    }
+    EXPECT_THAT(*said, Not(HasSubstr("Is this what you wish to do?"))) << *said;
+    EXPECT_THAT(*said, Not(HasSubstr("batchjob"))) << *said;
+  }
+}
+
 // Making the Policy the base after the job: the new sim details' description
 // file begins as every description does, the heading and the new sim
 // names on the line below it, and then names the sim names it started from.
@@ -3143,13 +3272,7 @@ TEST_F(ExampleDynamic, OnlyTheUsersOwnRunsHoldAWorkingFolderAndARefusalWritesNot
   const bool nobody = ::geteuid() == 0 && fs::exists("/usr/bin/setpriv") && fs::exists("/usr/bin/flock");
   // As root the working folder lies where the user nobody may reach it
   // (the tests' temporary folder may be closed to others).
-  struct Reach {
-    fs::path top;
-    ~Reach() {
-      std::error_code ec;
-      if (!top.empty()) fs::remove_all(top, ec);
-    }
-  } reach;
+  Reach reach;
   if (nobody) {
     reach.top = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_reach_");
     fs::permissions(reach.top, fs::perms::owner_all | fs::perms::others_exec);

@@ -3,6 +3,7 @@
 // successor parts, and the beginning and end of the whole job.
 #include "gui/engine/bigjob.h"
 
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -539,6 +540,9 @@ bool GoOnDespite(const std::vector<std::string>& Names, const std::string& Verb,
                            " cannot be " + Verb + ", for the reason beside each." + "\r\n";
   Why = head + names;
   Why.resize(Why.size() - 2);
+  // A batch run asks no one: it stops, as the box recommends, and names the
+  // files once, as the reason its run ended.
+  if (dravol::state.BatchMode) return false;
   const int a = workarea::KXMsgDlg(
       head + "This will probably cause an error running this job since" + "\r\n" +
           " new versions of these files cannot be created." + "\r\n" + names + "\r\n" +
@@ -625,19 +629,38 @@ bool WorkingFolderTakesTheJob(const std::string& FirstJob, const std::string& Fi
   const simdet::TSimRecord& R = dravol::SimRec();
   if (::access(R.SimDir.c_str(), W_OK | X_OK) == 0) return true;
   const std::string why = std::strerror(errno);
+  // A folder of another user's (a job taken over where it lies) is said so
+  // once, before what it holds.
+  std::string owner;
+  struct stat sb {};
+  if (::stat(R.SimDir.c_str(), &sb) == 0 && sb.st_uid != ::geteuid()) {
+    auto user = [](uid_t u) {
+      const passwd* pw = ::getpwuid(u);
+      return pw != nullptr ? std::string(pw->pw_name) : "user id " + std::to_string(u);
+    };
+    owner = "The Working Directory " + R.SimDir + " belongs to another user, " + user(sb.st_uid) +
+            ", and this run's user " + user(::geteuid()) + " may not write there: take a copy of the job into a " +
+            "folder of your own and run it there." + "\r\n";
+  }
   rtl::TStringList list;
   if (!OldOutputs(FirstJob, FirstPart, list)) return false;
   std::vector<std::string> there;
   for (int i = 0; i < list.Count(); ++i)
     if (kxsysutils::FileExists(kxsysutils::MakeFullFileName(R.SimDir, list[i]), false))
       there.push_back(list[i] + " (" + why + ")");
-  if (!there.empty())
-    return GoOnDespite(there,
-                       st.OutputsBeforeRunDoNotMoveOrDelete1    ? "replaced"
-                       : st.OutputsBeforeRunMovetoSubdirectory1 ? "moved to the Res folder"
-                                                                : "deleted",
-                       Why);
-  Why = "The Working Directory: " + R.SimDir + "\r\n may not be written (" + why +
+  if (!there.empty()) {
+    const bool goOn = GoOnDespite(there,
+                                  st.OutputsBeforeRunDoNotMoveOrDelete1    ? "replaced"
+                                  : st.OutputsBeforeRunMovetoSubdirectory1 ? "moved to the Res folder"
+                                                                           : "deleted",
+                                  Why);
+    Why = owner + Why;
+    // Refused before anything is written: the run has nothing to save there.
+    dravol::state.WorkingFolderRefusedJob = !goOn;
+    return goOn;
+  }
+  dravol::state.WorkingFolderRefusedJob = true;
+  Why = owner + "The Working Directory: " + R.SimDir + "\r\n may not be written (" + why +
         "): the job cannot create its files there.";
   workarea::KXMsgDlg(Why, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7117);
   return false;

@@ -2,6 +2,7 @@
 // that finds, per sim type, the first job not done in sequence, and the
 // walk that finds the last period whose inputs, settings and outputs are
 // still as recorded; the "Where to Start?" report and its offer of a job.
+#include <filesystem>
 #include <optional>
 
 #include "gui/engine/bigjob.h"
@@ -16,6 +17,8 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/support/kxinifiles.h"
+#include "gui/support/kxutil.h"
+#include "platform/rtl/sysutils.h"
 
 namespace runeng {
 
@@ -49,6 +52,48 @@ bool DoneAt(int SimType, int YearNo, bool IsBot, std::int64_t& At) {
   else
     IsSimDoneOk(SimType, YearNo, done, At, msg);
   return done;
+}
+
+// The run records name every file by its full path. A record whose files
+// lie in a folder other than the working folder (the job moved, or copied
+// with its keep folder) is why a job must run again in this folder: the
+// file it names, or empty when the record names this folder's.
+std::string RecordOfAnotherFolder(int SimType, int YearNo) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const std::string name = RunIniFileName(dravol::state.KeepRunInfo, SimType);
+  std::shared_ptr<kxinifiles::IMemIniFile> ini;
+  if (!RunRecordExists(name) || !kxutil::openmemini(name, ini)) return "";
+  std::string named, folder;
+  if (YearNo >= 1 && YearNo <= R.NumYear) {
+    named = ExtractFileNameFromIDPlusName(ini->ReadString(R.StringDescForPeriod[YearNo], "Solution file", ""));
+    folder = rtl::ExtractFileDir(named);
+  } else {
+    named = folder = ini->ReadString("Run", "Sim Directory", "");
+  }
+  std::error_code ec;
+  if (folder.empty() || std::filesystem::equivalent(folder, R.SimDir, ec)) return "";
+  return named;
+}
+
+// Why each sim type must start where the check found, once a sim type: the
+// record of another folder, else the first reason the walk gave.
+std::string ReasonsLines(const TSimYearArray& StartNo, const simdet::TRange<std::string, 1, 3>& Reason) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int N = R.NumYear;
+  std::string lines;
+  for (int t = 1; t <= 3; ++t) {
+    if ((t == 2 && NoRerun()) || StartNo[t] > N + 1) continue;
+    const std::string where = StartNo[t] <= N ? SimForYearDesc(R, t, StartNo[t], false, false)
+                                              : std::string("spreadsheet job");
+    const std::string other = RecordOfAnotherFolder(t, StartNo[t]);
+    lines += nl + simdet::SimTypeName(t) + " starts at the " + where + ": " +
+             (!other.empty() ? "its run record names " + other +
+                                   " (the run records name files by their full paths: a job moved from another "
+                                   "folder runs again)."
+              : Reason[t].empty() ? std::string("it has not been run.")
+                                  : WithoutTrailingBreaks(Reason[t]));
+  }
+  return lines;
 }
 
 }  // namespace
@@ -456,7 +501,8 @@ bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs)
       dravol::Form().CloseInBatchMode(true, "Checking where to start." + nl + "Expected " + std::to_string(e[0]) +
                                                 " " + std::to_string(e[1]) + " " + std::to_string(e[2]) + " " +
                                                 "but found " + std::to_string(StartNo[1]) + " " +
-                                                std::to_string(StartNo[2]) + " " + std::to_string(StartNo[3]) + ".");
+                                                std::to_string(StartNo[2]) + " " + std::to_string(StartNo[3]) + "." +
+                                                ReasonsLines(StartNo, reason));
     return true;
   }
   workarea::KXMsgDlg(report, wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7109);

@@ -142,23 +142,41 @@ std::string AnalysedJobLine() {
          " of the model " + simdet::model.ModelName + ", in the folder " + WorkDir() + ".";
 }
 
+// The folder of the job last run with the keep folder: the loaded
+// simulation's, or the one the options file named when it no longer exists
+// (the job moved away; the run works in the folder it was started in).
+std::string LastJobFolder() {
+  if (!state.WorkingFolderGone.empty()) return state.WorkingFolderGone;
+  return AJobHasRun() ? WorkDir() : std::string();
+}
+
 // The job of another folder is not taken for the one the user is in: its
-// results would be written there, and the user's own job left as it was.
-// What (capital first) and Does (what it does with the job last run) name
-// the command: an analysis solves it again, making the Policy the Base
-// converts it.
+// results would be written there, and the user's own job left as it was,
+// and a check would check the other folder's job without a word. What
+// (capital first) and Does (what it does with the job last run) name the
+// command: an analysis solves it again, making the Policy the Base converts
+// it, the check checks it. Empty when the job last run is this folder's
+// (a folder that is gone is not the one the program was started in).
+std::string OtherFolderRefusal(const std::string& What, const std::string& Does) {
+  const std::string folder = LastJobFolder();
+  std::error_code ec;
+  if (folder.empty() || fs::equivalent(state.StartUpFolder, folder, ec)) return "";
+  batch.KeepStateAsFound = true;
+  return What + " was started in the folder\r\n   " + state.StartUpFolder +
+         "\r\nbut the job last run with the keep folder " + state.KeepFolder + " is that of the folder\r\n   " +
+         folder + "\r\n" + What + " " + Does +
+         (fs::is_directory(folder, ec) ? " the job last run: start it in that folder, or run the job of this folder first."
+                                       : " the job last run, whose folder no longer exists: run the job of this folder "
+                                         "first.");
+}
+// Besides, a command that takes the job last run is refused when no job has
+// run with the keep folder.
 std::string LastJobRefusal(const std::string& What, const std::string& Does, const std::string& Then) {
   if (!AJobHasRun())
     return "No job has been run with the keep folder " + state.KeepFolder + ", and " + Lower(What.substr(0, 1)) +
            What.substr(1) + " " + Does + " the job last run.\r\n"
            "Run the job first (dravolin all all <sim details file> in its folder), then " + Then + " in that folder.";
-  std::error_code ec;
-  if (!fs::equivalent(state.StartUpFolder, WorkDir(), ec))
-    return What + " was started in the folder\r\n   " + state.StartUpFolder +
-           "\r\nbut the job last run with the keep folder " + state.KeepFolder + " is that of the folder\r\n   " +
-           WorkDir() + "\r\n" + What + " " + Does +
-           " the job last run: start it in that folder, or run the job of this folder first.";
-  return "";
+  return OtherFolderRefusal(What, Does);
 }
 std::string AnalysisRefusal() {
   const std::string r = LastJobRefusal("An analysis", "solves again", "the analysis");
@@ -497,8 +515,14 @@ void StartBatchRun() {
   } else if (p1 == "-checkwheretostart") {
     // WhereToStart2 compares with the expected starts and ends the run.
     // Which run records it compares with is said first: a keep folder other
-    // than the one the jobs used finds none.
+    // than the one the jobs used finds none. The check changes nothing, and
+    // checks only the job of the folder it is started in.
     std::cout << KeepFolderRecordsLine() << std::endl;
+    batch.ChangesNothing = true;
+    if (const std::string r = OtherFolderRefusal("Checking where to start", "checks"); !r.empty()) {
+      EndWithError(r);
+      return;
+    }
     state.CheckWhereToStartRequested = true;
     runeng::TSimYearArray found;
     const bool checked = runeng::WhereToStart2(false, found, !state.DoNotRunSSJobs1);
@@ -521,13 +545,13 @@ void StartBatchRun() {
     // own to save; a finished one names its new sim details where the user
     // sees them as well as in the log.
     state.PolToBaseRequested = true;
-    batch.LoadFailed = true;
+    batch.ChangesNothing = true;
     std::string outcome;
     const bool made = simdet::PolicyToBaseProcedure(
         LastJobRefusal("Making the Policy the Base", "converts", "dravolin -poltobase"), outcome);
     if (batch.Closing) {
     } else if (made) {
-      batch.LoadFailed = false;
+      batch.ChangesNothing = false;
       const std::string line = "Made the Policy the Base: the new sim details are " + outcome + ".";
       std::cout << line << std::endl;
       AppendToBatchJobsLog({line});
@@ -537,11 +561,11 @@ void StartBatchRun() {
     }
   } else if (p1.compare(0, 10, "-dossa-par") == 0) {
     // The analysis ends the run itself: after its conclusion, or at a failure.
-    // A refused analysis has nothing of its own to save, in the other
-    // job's folder least of all.
-    const std::string refusal = AnalysisRefusal();
-    if (!refusal.empty()) batch.LoadFailed = true;
-    ssa::RunBatchSSA(P1, P2, P3, refusal);
+    // One refused or failed before it started (its form, its name, the job
+    // of another folder) has nothing of its own to save, in the other job's
+    // folder least of all.
+    batch.ChangesNothing = true;
+    if (ssa::RunBatchSSA(P1, P2, P3, AnalysisRefusal())) batch.ChangesNothing = false;
   } else {
     // Every option word the classification lets through has its branch
     // above; a word that still gets here is one the program does not know.
@@ -671,12 +695,13 @@ void CloseBatchRun(bool HasBeenError, std::string ErrorMessage) {
   state.BatchRunHadError = HasBeenError;
   std::vector<std::string> lines{"At end of job, default Sim Details File Name is: " + DefaultDS1Stem() +
                                  " [indicates model and sim names]"};
-  // A run that failed to load its sim details has nothing of its own to save.
-  // Nor does one refused its working folder: nothing goes into a folder
-  // another run holds.
-  const std::string name = HasBeenError && (batch.LoadFailed || state.WorkingFolderRefusedJob)
-                               ? std::string()
-                               : FreeBatchJobName(WorkDir());
+  // One rule: a run refused before it changed anything (its sim details not
+  // loaded, its working folder refused, an analysis or a conversion refused)
+  // and a run that changes nothing (a check) save no sim details: nothing
+  // goes into a folder another run holds or another job's folder.
+  const bool nothingToSave =
+      batch.ChangesNothing || (HasBeenError && (batch.LoadFailed || state.WorkingFolderRefusedJob));
+  const std::string name = nothingToSave ? std::string() : FreeBatchJobName(WorkDir());
   if (!name.empty()) {
     std::string msg;
     if (simdet::WriteDynamicSimInfo(name, false, 0, msg)) {

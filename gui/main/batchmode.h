@@ -35,6 +35,17 @@ struct BatchState {
   // run that ends with an error then saves no "batchjob" sim details, which
   // would only copy what was there before.
   bool LoadFailed = false;
+  // True while the run has changed nothing of the simulation: a run refused
+  // before it changed anything (an analysis or a conversion refused), or one
+  // that changes nothing (a check of where to start), saves no "batchjob" sim
+  // details, which would only copy what was there before, into a folder that
+  // may be another job's.
+  bool ChangesNothing = false;
+  // Set when the run is refused because the job last run with the keep
+  // folder is another folder's: the close-down then leaves the options file
+  // and the current state as it found them, which name that job (the
+  // simulation this run holds may be the defaults, its folder gone).
+  bool KeepStateAsFound = false;
 };
 inline BatchState batch;
 void ResetBatchState();

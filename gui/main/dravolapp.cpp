@@ -407,7 +407,12 @@ void CloseDown(const wnd::TForm* Window) {
   // ends clearing.
   plat::sys::release_instance_folder(cleared);
   std::string optionsErr, stateErr;
-  if (!SaveCurrentState(Window && !s.BatchMode ? Window : nullptr, optionsErr, stateErr)) {
+  // A batch run refused for the job of another folder leaves the keep
+  // folder's state as it found it: one started where the job's folder is
+  // gone holds the defaults, which would take the place of the job last run
+  // (and the next run would not be refused).
+  if (!(s.BatchMode && batch.KeepStateAsFound) &&
+      !SaveCurrentState(Window && !s.BatchMode ? Window : nullptr, optionsErr, stateErr)) {
     if (!optionsErr.empty()) ErrorBox(optionsErr + "[CloseDown]");
     if (!stateErr.empty()) ErrorBox(stateErr + "[CloseDown]");
   }

@@ -333,6 +333,7 @@ void ReadIniOptionsFrom(kxinifiles::IMemIniFile& ini, const std::string& FileNam
                                "Since this directory no longer exists, the Working Directory is now set to" + "\r\n" +
                                s.ProgramFolder + "\r\n" + "You may wish to change this as soon as possible.",
                            wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7009);
+      if (isOptionsFile) s.WorkingFolderGone = R.SimDir;
       R.SimDir = fallback;
     }
     s.WorkDirLabel = R.SimDir;

@@ -1,5 +1,6 @@
 #include "gui/ssa/setup.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "gui/data/auxinfo.h"
@@ -30,12 +31,17 @@ void Info(const std::string& Text, int HelpCtx = 0) {
 
 }  // namespace
 
-bool SSANameIsSafe(const std::string& Name) {
-  if (Name.empty() || Name.size() > 5) return false;
-  for (unsigned char c : Name)
-    if (!std::isalnum(c) && c != '_' && c != '-') return false;
-  return true;
+std::string SSANameProblem(const std::string& Name) {
+  std::string why;
+  if (Name.size() > 5) why = Name + " can have no more than 5 characters.";
+  const bool plain = std::all_of(Name.begin(), Name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '_' || c == '-';
+  });
+  if (Name.empty() || !plain) why += (why.empty() ? "" : "\r\n") + std::string(kBadSSANameMsg);
+  return why;
 }
+
+bool SSANameIsSafe(const std::string& Name) { return SSANameProblem(Name).empty(); }
 
 bool InitSSACommon2(bool& Go, std::string& Msg) {
   TSSAState& S = SSAState;
@@ -218,8 +224,8 @@ bool RunBatchSSA(const std::string& Option, const std::string& DetailsFile, cons
     SSABatchFailed(expected);
     return false;
   }
-  if (!SSANameIsSafe(Name)) {
-    SSABatchFailed(expected + "\r\n" + kBadSSANameMsg);
+  if (const std::string why = SSANameProblem(Name); !why.empty()) {
+    SSABatchFailed(expected + "\r\n" + why);
     return false;
   }
   if (!Refusal.empty()) {

@@ -17,6 +17,9 @@ bool CreateAllVaryingParamFiles(std::string& Msg);
 // or "-" (a name such as "../.." would lead out of the folders).
 bool SSANameIsSafe(const std::string& Name);
 inline constexpr const char* kBadSSANameMsg = "SSA Name can only hold letters, digits, \"_\" and \"-\".";
+// Why Name cannot be an SSA name, each reason on its line ("xlabor can have
+// no more than 5 characters."); empty when it can.
+std::string SSANameProblem(const std::string& Name);
 
 // The details of a command-line analysis: the lines of its details file are
 // checked as the details form's OK does, without showing the form.

@@ -72,6 +72,10 @@ struct State {
   // cannot be taken, holds it): nothing is written there, not even the
   // batch run's sim details.
   bool WorkingFolderRefusedJob = false;
+  // The working folder the options file named when it no longer exists (a
+  // job moved away): a batch run works in the folder it was started in, but
+  // the job last run with the keep folder is that folder's.
+  std::string WorkingFolderGone;
   std::string StartUpFolder;
   bool StartUpDone = false;
   bool FirstTimerTickPending = false;

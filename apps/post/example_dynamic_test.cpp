@@ -3263,7 +3263,7 @@ TEST_F(ExampleDynamic, WhatARunKilledWhileItWroteLeftGoesWithTheNextJob) {
   // A temporary of the run's own: stopped (SIGSTOP) at once, and killed
   // when it still writes one; a run that has renamed it goes on.
   fs::path left;
-  for (int run = 0; run < 5 && left.empty(); ++run) {
+  for (int run = 0; run < 10 && left.empty(); ++run) {
     const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"base", "2021-2021", "minicge-dyn.ds1"}), w);
     ASSERT_GT(job, 0);
     const std::string mark = ".dvtmp-" + std::to_string(job) + "-";

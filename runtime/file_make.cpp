@@ -10,6 +10,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -162,11 +164,80 @@ stops_held::stops_held() {
 
 stops_held::~stops_held() { pthread_sigmask(SIG_SETMASK, reinterpret_cast<const sigset_t*>(old_), nullptr); }
 
+namespace {
+
+// The mark between the name a temporary stands beside and its maker's
+// process number and start: no common tool names its files so, and the
+// maker can be looked for, so that a sweep takes only what a stopped
+// program of the system left (".notes.Backup", the ".mydata.har.Q1w2E3"
+// of a save in flight by `mktemp`, stay).
+constexpr char kTempMark[] = ".dvtmp-";
+constexpr std::size_t kTempMarkLen = sizeof kTempMark - 1;
+constexpr std::size_t kTempDraw = 6;  // the letters and digits mkostemp draws
+constexpr std::size_t kNameMax = 255;
+
+// What /proc/<pid>/stat says of a process: its start (clock ticks after
+// the boot) and whether it has ended and waits to be reaped.
+struct process_start {
+  unsigned long long start = 0;
+  bool ended = false;
+};
+
+bool read_process_start(pid_t pid, process_start& out) {
+  const std::string file = "/proc/" + std::to_string(pid) + "/stat";
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char buf[1024];
+  ssize_t n;
+  do n = ::read(fd, buf, sizeof buf - 1);
+  while (n < 0 && errno == EINTR);
+  ::close(fd);
+  if (n <= 0) return false;
+  buf[n] = '\0';
+  // The command's name, in parentheses, may hold anything but ends at the
+  // last ')'; the state and the start are the 1st and 20th fields after it.
+  const char* p = std::strrchr(buf, ')');
+  if (p == nullptr) return false;
+  char state = 0;
+  unsigned long long start = 0;
+  if (std::sscanf(p + 1, " %c %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu", &state,
+                  &start) != 2)
+    return false;
+  out.start = start;
+  out.ended = state == 'Z' || state == 'X';
+  return true;
+}
+
+// This process's start (0 when it cannot be read), looked up again in a
+// child made by fork, which has a number of its own.
+unsigned long long own_start() {
+  static std::atomic<pid_t> known_pid{0};
+  static std::atomic<unsigned long long> known_start{0};
+  const pid_t me = ::getpid();
+  if (known_pid.load(std::memory_order_acquire) == me) return known_start.load(std::memory_order_relaxed);
+  process_start s;
+  const unsigned long long start = read_process_start(me, s) ? s.start : 0;
+  known_start.store(start, std::memory_order_relaxed);
+  known_pid.store(me, std::memory_order_release);
+  return start;
+}
+
+}  // namespace
+
 int make_temp_beside(const std::string& target, std::string& tmp) {
   const std::size_t slash = target.rfind('/');
   const std::string dir = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string tmpl = dir + "." + base + ".XXXXXX";
+  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
+  const std::string maker = kTempMark + std::to_string(::getpid()) + "-" + std::to_string(own_start()) + "-";
+  // A long name is cut (at a character's start) so that the temporary's
+  // name stays within what a folder takes: its name is only for the eye.
+  const std::size_t room = kNameMax - 1 - maker.size() - kTempDraw;
+  if (base.size() > room) {
+    std::size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+    base.resize(cut);
+  }
+  std::string tmpl = dir + "." + base + maker + std::string(kTempDraw, 'X');
   // A stop between the file's making and its slot would miss it: the
   // signal waits (and comes) once the name is in flight.
   const stops_held held;
@@ -180,20 +251,73 @@ int make_temp_beside(const std::string& target, std::string& tmp) {
 
 namespace {
 
-// "." + a name + "." + the six letters or digits mkostemp puts in place of
-// "XXXXXX". Six small letters or six digits are a word or a number of the
-// user's (".notes.backup"), not what mkostemp draws.
-bool is_temp_beside_name(const std::string& n) {
-  constexpr std::size_t kTail = 7;  // "." and six
-  if (n.size() < 2 + kTail || n[0] != '.' || n[n.size() - kTail] != '.') return false;
-  bool lower = true, digits = true;
-  for (std::size_t i = n.size() - 6; i < n.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(n[i]);
-    if (!std::isalnum(c)) return false;
-    lower = lower && std::islower(c);
-    digits = digits && std::isdigit(c);
+// The digits of N from AT back to the first that is not one: their value
+// in VALUE and AT moved before them; false for none or too many.
+bool digits_before(const std::string& n, std::size_t& at, unsigned long long& value) {
+  std::size_t from = at;
+  while (from > 0 && std::isdigit(static_cast<unsigned char>(n[from - 1]))) --from;
+  if (from == at || at - from > 19) return false;
+  value = std::strtoull(n.c_str() + from, nullptr, 10);
+  at = from;
+  return true;
+}
+
+// N is "." + a name + the mark + a process number + "-" + its start + "-"
+// + six letters or digits, as make_temp_beside names its files: the maker
+// in PID and START.
+bool parse_temp_name(const std::string& n, pid_t& pid, unsigned long long& start) {
+  if (n.size() < 2 + kTempMarkLen + 4 + kTempDraw || n[0] != '.') return false;
+  std::size_t at = n.size() - kTempDraw;
+  for (std::size_t i = at; i < n.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(n[i]))) return false;
+  if (n[--at] != '-' || !digits_before(n, at, start) || at == 0 || n[--at] != '-') return false;
+  unsigned long long p = 0;
+  if (!digits_before(n, at, p) || p == 0 || p > static_cast<unsigned long long>(INT32_MAX)) return false;
+  if (at < 2 + kTempMarkLen || n.compare(at - kTempMarkLen, kTempMarkLen, kTempMark) != 0) return false;
+  pid = static_cast<pid_t>(p);
+  return true;
+}
+
+// No process PID that started at START runs: it is gone, has ended (a
+// zombie writes nothing), or the number is another's now. A process that
+// may be the maker (its start unreadable, or none recorded) still runs.
+bool maker_gone(pid_t pid, unsigned long long start) {
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+  process_start s;
+  if (!read_process_start(pid, s)) return false;
+  return s.ended || (start != 0 && s.start != start);
+}
+
+struct left_file {
+  std::string name;
+  dev_t dev;
+  ino_t ino;
+  bool held = false;
+};
+
+// Marks the files of LEFT that a process of this user has open: such a
+// file is being written, whatever its name says.
+void mark_held(std::vector<left_file>& left) {
+  DIR* procs = ::opendir("/proc");
+  if (procs == nullptr) {
+    for (left_file& f : left) f.held = true;  // nothing can be told: kept
+    return;
   }
-  return !lower && !digits;
+  while (const dirent* p = ::readdir(procs)) {
+    if (!std::isdigit(static_cast<unsigned char>(p->d_name[0]))) continue;
+    const std::string fds = std::string("/proc/") + p->d_name + "/fd";
+    DIR* d = ::opendir(fds.c_str());
+    if (d == nullptr) continue;  // another user's, or gone
+    const int dfd = ::dirfd(d);
+    while (const dirent* e = ::readdir(d)) {
+      struct stat sb {};
+      if (e->d_name[0] == '.' || ::fstatat(dfd, e->d_name, &sb, 0) != 0) continue;
+      for (left_file& f : left)
+        if (f.dev == sb.st_dev && f.ino == sb.st_ino) f.held = true;
+    }
+    ::closedir(d);
+  }
+  ::closedir(procs);
 }
 
 }  // namespace
@@ -203,13 +327,28 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder) {
   DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str());
   if (d == nullptr) return removed;
   const int dfd = ::dirfd(d);
+  std::vector<left_file> left;
   while (const dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
-    if (!is_temp_beside_name(n)) continue;
+    pid_t pid = 0;
+    unsigned long long start = 0;
+    if (!parse_temp_name(n, pid, start)) continue;
+    // A file of the user's own with no other name: a link, or a file that
+    // shares its bytes with a name elsewhere, is not what a save made.
     struct stat sb {};
-    if (::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid())
+    if (::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) ||
+        sb.st_uid != ::geteuid() || sb.st_nlink != 1)
       continue;
-    if (::unlinkat(dfd, n.c_str(), 0) == 0) removed.push_back(n);
+    if (maker_gone(pid, start)) left.push_back({n, sb.st_dev, sb.st_ino});
+  }
+  if (!left.empty()) mark_held(left);
+  for (const left_file& f : left) {
+    struct stat sb {};
+    // Still the file looked at.
+    if (f.held || ::fstatat(dfd, f.name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || sb.st_dev != f.dev ||
+        sb.st_ino != f.ino)
+      continue;
+    if (::unlinkat(dfd, f.name.c_str(), 0) == 0) removed.push_back(f.name);
   }
   ::closedir(d);
   std::sort(removed.begin(), removed.end());

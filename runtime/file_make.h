@@ -57,18 +57,23 @@ bool remove_file(const std::string& name);
 // Whether NAME is a symbolic link (dangling or not).
 bool is_link(const std::string& name);
 
-// An exclusive temporary file beside TARGET ("." + its name + ".XXXXXX"
-// in its folder, mode 0600), open for writing; its name in TMP. -1 with
-// errno on failure. The file is in flight (below) until it is renamed over
-// its name or removed through `commit_temp` or `discard_temp`.
+// An exclusive temporary file beside TARGET, open for writing (mode
+// 0600), its name in TMP: "." + TARGET's name + ".dvtmp-" + this process's
+// number + "-" + its start (clock ticks after the boot, as the system
+// keeps it) + "-" + six letters or digits, in TARGET's folder (a name too
+// long for a folder is cut). -1 with errno on failure. The file is in
+// flight (below) until it is renamed over its name or removed through
+// `commit_temp` or `discard_temp`.
 int make_temp_beside(const std::string& target, std::string& tmp);
 
-// The temporaries make_temp_beside made in FOLDER that are still there:
-// regular files of this user named "." + a name + "." + six letters or
-// digits (not six small letters nor six digits: a user's ".notes.backup").
-// Only a run that knows no maker of them still runs (it holds the
-// lock of the folder's runs) removes them: a program killed (SIGKILL, a
-// crash) while it wrote one had no way to. The names removed, in order.
+// The temporaries make_temp_beside made in FOLDER that a program stopped
+// (SIGKILL, a crash) while it wrote them, and so had no way to remove:
+// regular files of this user with no other name, named as above, whose
+// maker runs no more (no process of that number and start, or one that
+// has ended) and that no process of this user's has open. A file of the
+// user's that only looks like a temporary (".notes.Backup", a `mktemp`
+// save in flight) is never one. For a caller that holds the lock of the
+// folder's runs. The names removed, in order.
 std::vector<std::string> remove_left_temporaries(const std::string& folder);
 
 // Files in flight: the temporaries a program is writing beside the names

@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -35,6 +37,7 @@
 #include "gui/support/post_programs.h"
 #include "post/forms.h"
 #include "post/solution.h"
+#include "runtime/file_make.h"
 #include "solver/runctl/process_test_support.h"
 #include "cmake/test_scratch_folder.h"
 
@@ -3376,19 +3379,62 @@ TEST_F(ExampleDynamic, ASavedTemporaryFolderWhoseNameBreaksTheRuleIsPassedOverWi
   }
 }
 
+// The temporaries a maker of the system's own (a child of this process,
+// through the runtime's make_temp_beside) was writing beside TARGETS when
+// it was killed (SIGKILL): their paths.
+std::vector<fs::path> left_by_a_killed_maker(const std::vector<fs::path>& targets) {
+  int names[2];
+  if (::pipe(names) != 0) return {};
+  const pid_t maker = ::fork();
+  if (maker == 0) {
+    ::close(names[0]);
+    std::string made;
+    for (const fs::path& t : targets) {
+      std::string tmp;
+      const int fd = rt::make_temp_beside(t.string(), tmp);
+      if (fd < 0 || ::write(fd, "half", 4) != 4) ::_exit(2);
+      made += tmp + '\n';
+    }
+    (void)!::write(names[1], made.data(), made.size());
+    ::close(names[1]);
+    for (;;) ::pause();
+  }
+  ::close(names[1]);
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(names[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  ::close(names[0]);
+  if (maker > 0) {
+    ::kill(maker, SIGKILL);
+    ::waitpid(maker, nullptr, 0);
+  }
+  std::vector<fs::path> left;
+  for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    left.emplace_back(text.substr(at, nl - at));
+  return left;
+}
+
 // What a killed run (SIGKILL, a crash) left half-made, the hidden
 // temporary files of the system's own naming in the keep folder and the
 // working folder, goes with the next job of those folders, each named in
-// its logs; a hidden file of the user's of another form stays.
+// its logs. A hidden file of the user's stays, whatever its form: a name
+// of the shape of a temporary proves nothing of who made it (a hard link of
+// the job's basedata.har under one too).
 TEST_F(ExampleDynamic, TheTemporariesAKilledRunLeftGoWithTheNextJobAndAreNamed) {
   const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
   lay_out(w);
   fs::create_directories(keep);
   std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\n";
-  const std::vector<fs::path> left = {keep / ".base.ini.ZzRZz6", w / ".bs1b-2021.sl4.Ab3dE9", w / ".dw.x1Y2z3"};
-  const std::vector<fs::path> users = {w / ".notes.backup", w / ".seen", keep / ".base.ini.123456"};
-  for (const fs::path& f : left) std::ofstream(f) << "half";
+  const std::vector<fs::path> left = left_by_a_killed_maker({keep / "base.ini", w / "bs1b-2021.sl4", w / "dw"});
+  ASSERT_EQ(left.size(), 3u);
+  const std::vector<fs::path> users = {w / ".notes.backup",    w / ".seen",         keep / ".base.ini.123456",
+                                       w / ".mydata.har.Q1w2E3", w / ".x.BACKUP",   w / ".x.Backup",
+                                       w / ".x.Draft1",         w / ".x.v2copy",     w / ".x.ABC123",
+                                       w / ".a.b.c.Xy12Z9",     keep / ".base.ini.AbC12x", keep / ".Dravolin.ini.Bak001",
+                                       keep / ".notes.Backup"};
   for (const fs::path& f : users) std::ofstream(f) << "mine";
+  const std::string base = slurp(w / "basedata.har");
+  fs::create_hard_link(w / "basedata.har", w / ".hard.Ab12Cd");
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
   const std::string jobs = slurp(keep / "bigjobs.log");
@@ -3400,7 +3446,133 @@ TEST_F(ExampleDynamic, TheTemporariesAKilledRunLeftGoWithTheNextJobAndAreNamed) 
     EXPECT_THAT(jobs, HasSubstr(line + "\r\n")) << jobs;
   }
   for (const fs::path& f : users) EXPECT_EQ(slurp(f), "mine") << f;
+  EXPECT_EQ(slurp(w / ".hard.Ab12Cd"), base);
+  EXPECT_EQ(slurp(w / "basedata.har"), base);
+  EXPECT_THAT(log, Not(HasSubstr("Removed " + w.string() + "/.hard."))) << log;
   EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+}
+
+// A save of the user's own in flight in the working folder (no part of a
+// job: a temporary made by mktemp, held open while it is written, then
+// renamed over its name) when a job starts there: the job leaves it be,
+// and the save ends whole.
+TEST_F(ExampleDynamic, AUsersSaveInFlightWhenAJobStartsEndsWhole) {
+  const fs::path w = dir / "job", saving = dir / "saving", go = dir / "go";
+  lay_out(w);
+  const std::string save = "cd '" + w.string() + "' && t=$(mktemp .mydata.har.XXXXXX) && exec 3>\"$t\" && " +
+                           "printf 'first half\\n' >&3 && : > '" + saving.string() + "' && " +
+                           "while [ ! -e '" + go.string() + "' ]; do sleep 0.02; done && " +
+                           "printf 'second half\\n' >&3 && exec 3>&- && mv \"$t\" mydata.har";
+  const pid_t saver = kx_testing::start_program("/bin/sh", {"-c", save}, dir);
+  ASSERT_GT(saver, 0);
+  for (int i = 0; i < 3000 && !fs::exists(saving); ++i) ::usleep(10000);
+  ASSERT_TRUE(fs::exists(saving)) << slurp(dir / "terminal.out");
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
+  EXPECT_THAT(log, Not(HasSubstr(".mydata.har."))) << log;
+  std::ofstream(go) << "";
+  EXPECT_EQ(exit_code_of(saver), 0) << slurp(dir / "terminal.out");
+  EXPECT_EQ(slurp(w / "mydata.har"), "first half\nsecond half\n");
+}
+
+// A run of the system killed (SIGKILL) while it writes one of its own
+// temporaries (caught the moment one appears in the keep folder or the
+// working folder): the next job removes what it left, naming it.
+TEST_F(ExampleDynamic, WhatARunKilledWhileItWroteLeftGoesWithTheNextJob) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\n";
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  std::map<int, fs::path> folders;
+  for (const fs::path& f : {w, keep}) folders[::inotify_add_watch(watch, f.c_str(), IN_CREATE)] = f;
+  // A temporary of the run's own: stopped (SIGSTOP) at once, and killed
+  // when it still writes one; a run that has renamed it goes on.
+  fs::path left;
+  for (int run = 0; run < 10 && left.empty(); ++run) {
+    const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"base", "2021-2021", "minicge-dyn.ds1"}), w);
+    ASSERT_GT(job, 0);
+    const std::string mark = ".dvtmp-" + std::to_string(job) + "-";
+    int status = 0;
+    bool ended = false;
+    while (!ended && left.empty()) {
+      pollfd p{watch, POLLIN, 0};
+      if (::poll(&p, 1, 100) == 1) {
+        alignas(inotify_event) char buf[8192];
+        const ssize_t n = ::read(watch, buf, sizeof buf);
+        for (ssize_t at = 0; at < n && left.empty() && !ended;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+          if (e->len == 0 || std::string(e->name).find(mark) == std::string::npos) continue;
+          const fs::path made = folders[e->wd] / e->name;
+          ::kill(job, SIGSTOP);
+          if (::waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) {
+            ended = true;
+          } else if (fs::exists(made)) {
+            ::kill(job, SIGKILL);
+            ::waitpid(job, &status, 0);
+            left = made;
+          } else {
+            ::kill(job, SIGCONT);
+          }
+        }
+      }
+      if (!ended && left.empty() && ::waitpid(job, &status, WNOHANG) == job) ended = true;
+    }
+  }
+  ::close(watch);
+  ASSERT_FALSE(left.empty()) << "no run was caught writing a temporary of its own: " << slurp(w / "terminal.out");
+  SCOPED_TRACE(left.string());
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
+  EXPECT_FALSE(fs::exists(left)) << left;
+  const std::string line = "Removed " + left.string() + ", a temporary file that a stopped run left half-made.\r\n";
+  EXPECT_THAT(log, HasSubstr(line)) << log;
+  EXPECT_THAT(slurp(keep / "bigjobs.log"), HasSubstr(line));
+}
+
+// Each lock of a run a hard link of another file: the keep folder's
+// dravolin-keep.lock of the job's own basedata.har, the working folder's
+// lock (in the keep folder) and the runtime folder's single-instance lock
+// of files in the user's home. Each is made a file of its own: the other
+// file keeps its bytes and its rights, and the job runs.
+TEST_F(ExampleDynamic, ALockThatIsAHardLinkIsMadeAFileOfItsOwn) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  lay_out(w);
+  fs::create_directories(keep);
+  struct stat ws {};
+  ASSERT_EQ(::stat(w.c_str(), &ws), 0);
+  struct Case {
+    std::string name;
+    fs::path lock, other;
+    std::string bytes;
+    fs::perms mode;
+  };
+  std::vector<Case> cases = {
+      {"the keep folder's lock", keep / "dravolin-keep.lock", w / "basedata.har"},
+      {"the working folder's lock",
+       keep / ("dravolin-work-" + std::to_string(ws.st_dev) + "-" + std::to_string(ws.st_ino) + ".lock"),
+       dir / "notes.txt"},
+      {"the single-instance lock", dir / "run" / "dravolin.lock", dir / "plan.txt"},
+  };
+  for (Case& c : cases) {
+    if (!fs::exists(c.other)) std::ofstream(c.other) << "mine\n";
+    fs::permissions(c.other, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                 fs::perms::others_read);
+    c.bytes = slurp(c.other);
+    c.mode = fs::status(c.other).permissions();
+    fs::create_hard_link(c.other, c.lock);
+  }
+  std::string out, log;
+  EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(slurp(c.other), c.bytes);
+    EXPECT_EQ(fs::status(c.other).permissions(), c.mode);
+    EXPECT_EQ(fs::hard_link_count(c.other), 1u);
+  }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/process/process.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
+#include "runtime/file_make.h"
 #include "runtime/process_exit.h"
 
 namespace fs = std::filesystem;
@@ -73,9 +74,39 @@ int OpenLock(const std::string& file, std::string& why, bool* missing = nullptr)
     why = "it is not a plain file of the user's";
     return -1;
   }
-  // Whoever else may open it could hold it against the user's runs.
-  if ((got.st_mode & 07777) != 0600) (void)::fchmod(fd, 0600);
+  // Whoever else may open it could hold it against the user's runs. A
+  // file with other names keeps its rights: it is given a name of its own
+  // once locked (OwnLock).
+  if ((got.st_mode & 07777) != 0600 && got.st_nlink == 1) (void)::fchmod(fd, 0600);
   return fd;
+}
+
+// FD, the lock of FILE that this process has just locked, when it is a file
+// of its own; when it shares its bytes with another name (a hard link of a
+// file of the user's), a new file, locked, in its place under FILE, so that
+// what the lock's holder writes into it (its number) and its rights touch
+// nothing of the other name's. The new file takes the name while the old
+// one is still locked, so no other copy can take either meanwhile (one
+// that opened the old one sees the name changed, as with a lock swept
+// away). -1 with why in WHY when no file can be made there.
+int OwnLock(int fd, const std::string& file, std::string& why) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_nlink <= 1) return fd;
+  std::string tmp;
+  const int own = rt::make_temp_beside(file, tmp);
+  int e = errno;
+  if (own >= 0 && ::flock(own, LOCK_EX | LOCK_NB) == 0 && (e = rt::commit_temp(tmp, file)) == 0) {
+    ::close(fd);
+    return own;
+  }
+  if (own >= 0) {
+    if (e == 0) e = errno;
+    ::close(own);
+    rt::discard_temp(tmp);
+  }
+  ::close(fd);
+  why = std::string("it has other names (a hard link), and no file of its own can take its place: ") + std::strerror(e);
+  return -1;
 }
 
 // The path still names the file FD has open: nobody removed it (a stale
@@ -96,9 +127,13 @@ int LockFile(const std::string& file, std::string& why) {
       return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      if (SameFile(fd, file)) return fd;
-      ::close(fd);
-      continue;
+      if (!SameFile(fd, file)) {
+        ::close(fd);
+        continue;
+      }
+      const int own = OwnLock(fd, file, why);
+      if (own < 0) errno = EINVAL;
+      return own;
     }
     const int e = errno;
     ::close(fd);
@@ -249,7 +284,9 @@ TAppInstanceRec CheckInstance(const std::string& Name) {
   }
   r.MutexHandle = fd;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    r.IsFirst = true;
+    r.MutexHandle = OwnLock(fd, file, why);
+    r.IsFirst = r.MutexHandle >= 0;
+    if (!r.IsFirst) r.Unusable = "the single-instance lock " + file + " cannot be taken: " + why;
   } else if (errno != EWOULDBLOCK) {
     r.Unusable = "the single-instance lock " + file + " cannot be taken: " + std::strerror(errno);
     ::close(fd);
@@ -362,6 +399,11 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std:
       }
       errno = EWOULDBLOCK;
     }
+  }
+  // The lock waited for may be one with other names.
+  if (keep_fd >= 0 && (keep_fd = OwnLock(keep_fd, file, why)) < 0) {
+    if (Unusable) *Unusable = "the keep folder's lock " + file + " cannot be taken: " + why;
+    return false;
   }
   if (keep_fd >= 0) {
     OwnKeepLock(keep_fd);

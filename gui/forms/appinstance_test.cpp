@@ -4,8 +4,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <functional>
 #include <thread>
 
 #include "gui/forms/kit_test_support.h"
@@ -14,6 +16,30 @@
 #include "platform/process/process.h"
 
 namespace {
+
+// A child process that has done TAKE and waits, holding what it took: for
+// STAY microseconds, or until it is killed (0). Its number once TAKE is
+// done, -1 when TAKE failed.
+pid_t Holding(const std::function<bool()>& take, useconds_t stay) {
+  int ready[2];
+  if (::pipe(ready) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const char c = take() ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    if (stay > 0) ::usleep(stay);
+    else ::pause();
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  char c = 0;
+  const bool took = child > 0 && ::read(ready[0], &c, 1) == 1 && c == 'y';
+  ::close(ready[0]);
+  if (took || child <= 0) return took ? child : -1;
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  return -1;
+}
 
 class SingleInstance : public ::testing::Test {
  protected:
@@ -134,23 +160,14 @@ TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
   ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
   ASSERT_EQ(::mkdir(locks.c_str(), 0700), 0);
   const std::string lock = locks + "/" + appinstance::WorkingFolderLockName(work);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    const int folder = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
-    const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
-    const char c = folder >= 0 && ::flock(folder, LOCK_EX) == 0 && fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
-    (void)!::write(ready[1], &c, 1);
-    ::usleep(700000);
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ::close(ready[0]);
-  ASSERT_EQ(c, 'y');
+  const pid_t holder = Holding(
+      [&] {
+        const int folder = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
+        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
+        return folder >= 0 && ::flock(folder, LOCK_EX) == 0 && fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+      },
+      700000);
+  ASSERT_GT(holder, 0);
   std::string holding, unusable;
   EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::milliseconds(100)));
   EXPECT_NE(holding.find("process " + std::to_string(holder) + " ("), std::string::npos) << holding;
@@ -200,6 +217,52 @@ TEST_F(SingleInstance, TheWorkingFoldersLocksNobodyHoldsGoWhenTheKeepLockIsTaken
   EXPECT_NE(::access(left.c_str(), F_OK), 0);
   EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
   appinstance::TakeKeepFolderLock("");
+}
+
+// A lock file that is a hard link of another file: of a file of the
+// user's, it is made a file of its own, so that what the lock's holder
+// writes into it (its number) and its rights touch nothing of the other's;
+// of a lock that another process holds (under the other name), it is held,
+// and stays as it is.
+TEST_F(SingleInstance, ALockThatIsAHardLinkIsMadeAFileOfItsOwnOrIsHeld) {
+  const std::string keep = t.str() + "/keep", work = t.str() + "/work";
+  for (const std::string& d : {keep, work}) ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
+  const std::string mine = t.str() + "/mine.har", lock = keep + "/" + appinstance::InstanceName(name) + "-keep.lock";
+  {
+    const int fd = ::open(mine.c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_EQ(::write(fd, "mine", 4), 4);
+    ::close(fd);
+  }
+  ASSERT_EQ(::chmod(mine.c_str(), 0644), 0);
+  ASSERT_EQ(::link(mine.c_str(), lock.c_str()), 0);
+  ASSERT_TRUE(appinstance::TakeKeepFolderLock(keep, name));
+  struct stat m {}, l {};
+  ASSERT_EQ(::stat(mine.c_str(), &m), 0);
+  ASSERT_EQ(::stat(lock.c_str(), &l), 0);
+  EXPECT_EQ(m.st_mode & 07777, 0644u);
+  EXPECT_EQ(m.st_size, 4);
+  EXPECT_EQ(m.st_nlink, 1u);
+  EXPECT_EQ(l.st_nlink, 1u);
+  EXPECT_EQ(l.st_mode & 07777, 0600u);
+  appinstance::TakeKeepFolderLock("");
+  // The working folder's lock a link of a lock a process holds.
+  const std::string held = t.str() + "/held.lock", wlock = keep + "/" + appinstance::WorkingFolderLockName(work);
+  const pid_t holder = Holding(
+      [&] {
+        const int fd = ::open(held.c_str(), O_RDWR | O_CREAT, 0600);
+        return fd >= 0 && ::flock(fd, LOCK_EX) == 0;
+      },
+      0);
+  ASSERT_GT(holder, 0);
+  ASSERT_EQ(::link(held.c_str(), wlock.c_str()), 0);
+  std::string holding, unusable;
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, keep, holding, unusable, std::chrono::milliseconds(100)));
+  EXPECT_NE(holding.find("process " + std::to_string(holder) + " ("), std::string::npos) << holding;
+  struct stat h {};
+  ASSERT_EQ(::stat(held.c_str(), &h), 0);
+  EXPECT_EQ(h.st_nlink, 2u);
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, nullptr, 0);
 }
 
 TEST(KitStartStop, StartsAndStopsInOrder) {

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sched.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/utsname.h>
@@ -18,6 +17,8 @@
 #include <mutex>
 #include <sstream>
 #include <vector>
+
+#include "runtime/file_make.h"
 
 namespace fs = std::filesystem;
 
@@ -202,16 +203,16 @@ bool folder_writeable(const std::string& folder) {
       close(fd);
     } else if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL) {
       // A file system without unnamed files (the rights' check passes for
-      // root everywhere): a named probe, made and removed with the stop
-      // signals held, so that no stop comes between the two.
-      sigset_t stops, old;
-      sigemptyset(&stops);
-      for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
-      pthread_sigmask(SIG_BLOCK, &stops, &old);
-      std::string pattern = no_trailing_slash(folder) + "/.dw.XXXXXX";
-      const int probe = mkostemp(pattern.data(), O_CLOEXEC);
-      ok = probe >= 0 && close(probe) == 0 && unlink(pattern.c_str()) == 0;
-      pthread_sigmask(SIG_SETMASK, &old, nullptr);
+      // root everywhere): a named probe, a temporary of the system's own
+      // naming, so that a stop leaves none (it is in flight) and what a
+      // kill left goes with the next job's sweep.
+      std::string probe_name;
+      const int probe = rt::make_temp_beside(no_trailing_slash(folder) + "/dw", probe_name);
+      ok = probe >= 0 && close(probe) == 0;
+      if (probe >= 0) {
+        ok = unlink(probe_name.c_str()) == 0 && ok;
+        rt::done_in_flight(probe_name);
+      }
     } else {
       ok = false;
     }

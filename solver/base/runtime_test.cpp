@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <cstdint>
 #include <new>
@@ -244,6 +245,18 @@ TEST(RegularFile, AReadStopsOneBytePastItsBound) {
 }
 
 
+// The names in FOLDER but "." and "..", in order.
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = ::readdir(d))
+    if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+  ::closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // A program stopped by a signal while it writes files beside their names
 // removes those it has not renamed yet, and keeps those it has: a stop
 // leaves no half-made file and takes back none that was finished.
@@ -270,17 +283,134 @@ TEST(FilesInFlight, AStopRemovesTheTemporariesNotYetRenamed) {
     int st = 0;
     ASSERT_EQ(::waitpid(child, &st, 0), child);
     ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == sig) << st;
-    std::vector<std::string> names;
-    for (DIR* d = ::opendir(folder); d != nullptr;) {
-      const dirent* e = ::readdir(d);
-      if (e == nullptr) {
-        ::closedir(d);
-        break;
-      }
-      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
-    }
-    EXPECT_EQ(names, std::vector<std::string>{"done.sol"});
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{"done.sol"});
     ::unlink((dir + "/done.sol").c_str());
+  }
+  ::rmdir(folder);
+}
+
+// A stopped program's temporaries are all a sweep of its folder removes:
+// a file of the user's that merely has the shape of one stays (the names
+// below were all taken before for a stopped run's), as does one under the
+// system's own naming whose maker still runs, that another process has
+// open, that shares its bytes with a file of the user's or that is no
+// regular file. A maker is known by its number and its start: the number
+// of a gone maker taken by another process is no maker.
+TEST(LeftTemporaries, OnlyWhatAStoppedMakerLeftIsRemoved) {
+  char folder[] = "/tmp/kx_left_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  // Makers of temporaries that stop while they write them, at the
+  // parent's word: the names they made, one a line.
+  auto maker = [&](const std::vector<std::string>& targets, pid_t& pid) {
+    int names[2], go[2];
+    EXPECT_EQ(::pipe(names), 0);
+    EXPECT_EQ(::pipe(go), 0);
+    pid = ::fork();
+    if (pid == 0) {
+      ::close(names[0]);
+      ::close(go[1]);
+      std::string made;
+      for (const std::string& t : targets) {
+        std::string tmp;
+        const int fd = rt::make_temp_beside(dir + "/" + t, tmp);
+        if (fd < 0 || ::write(fd, "half", 4) != 4) ::_exit(2);
+        made += tmp.substr(dir.size() + 1) + "\n";
+      }
+      if (::write(names[1], made.data(), made.size()) != static_cast<ssize_t>(made.size())) ::_exit(3);
+      ::close(names[1]);
+      char c;
+      (void)!::read(go[0], &c, 1);
+      ::_exit(0);
+    }
+    ::close(names[1]);
+    ::close(go[0]);
+    std::string text;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(names[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+    ::close(names[0]);
+    std::vector<std::string> made;
+    for (std::size_t at = 0, nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+      made.push_back(text.substr(at, nl - at));
+    EXPECT_EQ(made.size(), targets.size()) << text;
+    made.resize(targets.size());
+    return std::make_pair(made, go[1]);
+  };
+  pid_t killed = 0, running = 0;
+  const auto [left, unused] = maker({"a.sol", "held.sol", "linked.sol", "link.sol", "folder.sol"}, killed);
+  ::kill(killed, SIGKILL);
+  ASSERT_EQ(::waitpid(killed, nullptr, 0), killed);
+  ::close(unused);
+  const auto [live, go] = maker({"live.sol"}, running);
+  const std::string user = dir + "/mydata.har";
+  std::FILE* f = std::fopen(user.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("mine", f);
+  std::fclose(f);
+  // The killed maker's number, now this process's (which started before
+  // it).
+  std::string reused = left[4];
+  const std::string was = "-" + std::to_string(killed) + "-";
+  EXPECT_NE(reused.find(was), std::string::npos) << reused;
+  if (reused.find(was) != std::string::npos) {
+    reused.replace(reused.find(was), was.size(), "-" + std::to_string(::getpid()) + "-");
+    ASSERT_EQ(::rename((dir + "/" + left[4]).c_str(), (dir + "/" + reused).c_str()), 0);
+  } else {
+    ::unlink((dir + "/" + left[4]).c_str());
+  }
+  const int held = ::open((dir + "/" + left[1]).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::unlink((dir + "/" + left[2]).c_str()), 0);
+  ASSERT_EQ(::link(user.c_str(), (dir + "/" + left[2]).c_str()), 0);
+  ASSERT_EQ(::unlink((dir + "/" + left[3]).c_str()), 0);
+  ASSERT_EQ(::symlink(user.c_str(), (dir + "/" + left[3]).c_str()), 0);
+  ASSERT_EQ(::mkdir((dir + "/" + left[4]).c_str(), 0700), 0);
+  const std::vector<std::string> users = {".mydata.har.Q1w2E3", ".x.BACKUP", ".x.Backup", ".x.Draft1",
+                                          ".x.v2copy",          ".x.ABC123", ".a.b.c.Xy12Z9"};
+  for (const std::string& u : users) {
+    std::FILE* o = std::fopen((dir + "/" + u).c_str(), "wb");
+    ASSERT_NE(o, nullptr);
+    std::fclose(o);
+  }
+  ASSERT_EQ(::link(user.c_str(), (dir + "/.hard.Ab12Cd").c_str()), 0);
+  EXPECT_EQ(rt::remove_left_temporaries(dir), (std::vector<std::string>{left[0], reused}));
+  std::vector<std::string> stay = users;
+  stay.insert(stay.end(), {left[1], left[2], left[3], left[4], live[0], "mydata.har", ".hard.Ab12Cd"});
+  std::sort(stay.begin(), stay.end());
+  EXPECT_EQ(names_in(dir), stay);
+  ::close(go);
+  ::waitpid(running, nullptr, 0);
+  // Their makers gone and nothing holding them, the held one and the
+  // running maker's go with the next sweep; the rest stays.
+  ::close(held);
+  EXPECT_EQ(rt::remove_left_temporaries(dir), (std::vector<std::string>{left[1], live[0]}));
+  for (const std::string& n : names_in(dir)) {
+    if (::rmdir((dir + "/" + n).c_str()) != 0) ::unlink((dir + "/" + n).c_str());
+  }
+  ::rmdir(folder);
+}
+
+// A target whose name leaves no room for the temporary's own marks in a
+// folder's names still gets one beside it, and the rename gives it its
+// whole name.
+TEST(LeftTemporaries, ATargetOfALongNameGetsATemporaryBesideIt) {
+  char folder[] = "/tmp/kx_long_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  std::string accents;
+  for (int i = 0; i < 75; ++i) accents += "\xC3\xA9";
+  for (const std::string& name : {std::string(250, 'n'), std::string(100, 'n') + accents}) {
+    SCOPED_TRACE(name.size());
+    std::string tmp;
+    const int fd = rt::make_temp_beside(dir + "/" + name, tmp);
+    ASSERT_GE(fd, 0) << std::strerror(errno);
+    ::close(fd);
+    EXPECT_EQ(tmp.rfind(dir + "/.nnn", 0), 0u) << tmp;
+    // Cut between characters, not inside one.
+    EXPECT_EQ(std::count(tmp.begin(), tmp.end(), '\xC3'), std::count(tmp.begin(), tmp.end(), '\xA9')) << tmp;
+    EXPECT_EQ(rt::commit_temp(tmp, dir + "/" + name), 0);
+    EXPECT_EQ(names_in(dir), std::vector<std::string>{name});
+    ::unlink((dir + "/" + name).c_str());
   }
   ::rmdir(folder);
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,12 @@ void lay_out(const fs::path& dir, bool long_run) {
 
 const std::vector<std::string> kArgs{"-sti", "minicge.sti", "-los", "%sti"};
 
+// The outputs the run closes and opens again to add to: each is whole at
+// each close, and a stop may leave it as its last close left it, short of
+// what the finished run writes there. Every other output is written from
+// its start to its close at once.
+const std::set<std::string> kAddedTo{"minicge.slc", "minicge-upd.har", "minicge-summary.har"};
+
 // Name -> bytes of every entry of DIR.
 std::map<std::string, std::string> contents(const fs::path& dir) {
   std::map<std::string, std::string> m;
@@ -84,7 +91,8 @@ class MinicgeStop : public ::testing::Test {
 // or takes the place of an earlier run's), in a fresh folder and in one an
 // earlier run of the example filled. Every Header Array output the run makes
 // is then absent, the earlier run's file byte for byte, or whole: the
-// headers of a run that ended. None of the files in the making is left.
+// headers of a run that ended (one the run adds to: a whole file). None of
+// the files in the making is left.
 TEST_F(MinicgeStop, AStopAtTheSolutionFilesChangeLeavesEveryOutputAsItWasOrWhole) {
   const fs::path whole = top_ / "whole";
   lay_out(whole, true);
@@ -135,7 +143,13 @@ TEST_F(MinicgeStop, AStopAtTheSolutionFilesChangeLeavesEveryOutputAsItWasOrWhole
       if (now == after.end()) continue;
       const auto old = before.find(name);
       if (old != before.end() && old->second == now->second) continue;
-      EXPECT_EQ(kxhar_test::file_headers(dir / name), heads) << "half-made";
+      if (kAddedTo.count(name) == 0) {
+        EXPECT_EQ(kxhar_test::file_headers(dir / name), heads) << "half-made";
+        continue;
+      }
+      std::vector<std::string> got;
+      std::string emes;
+      EXPECT_TRUE(kxhar::ListHeads((dir / name).string(), got, emes)) << "half-made: " << emes;
     }
   }
 }

@@ -3074,6 +3074,46 @@ TEST_F(ExampleDynamic, AKilledJobsModelEndsWithIt) {
   for (pid_t p : left) ::kill(p, SIGKILL);
 }
 
+// SIGTERM to dravolin the moment the Base's Solution file appears under its
+// name (a method of many steps and subintervals keeps the model at work
+// long after it starts): the file left there is whole, the results of the
+// part read from it, or there is none; nothing half-made is left beside it.
+TEST_F(ExampleDynamic, AStopAtTheSolutionFilesAppearanceLeavesNoHalfMadeSolutionFile) {
+  const fs::path w = dir / "job", sl4 = w / "bs1b-2021.sl4";
+  lay_out(w);
+  std::string ds1 = slurp(w / "minicge-dyn.ds1");
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"Steps1=2\n", "Steps1=200\n"},
+                                                                                 {"Steps2=4\n", "Steps2=400\n"},
+                                                                                 {"Steps3=6\n", "Steps3=600\n"},
+                                                                                 {"Subint=1\n", "Subint=8\n"}})
+    for (std::size_t at = ds1.find(from); at != std::string::npos; at = ds1.find(from, at + to.size()))
+      ds1.replace(at, from.size(), to);
+  std::ofstream(w / "minicge-dyn.ds1", std::ios::binary) << ds1;
+  const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"base", "2021-2021", "minicge-dyn.ds1"}), w);
+  ASSERT_GT(job, 0);
+  int status = 0;
+  bool ended = false;
+  std::error_code ec;
+  for (long t = 0; t < 600000 && !ended && !fs::exists(fs::symlink_status(sl4, ec)); ++t) {
+    ended = ::waitpid(job, &status, WNOHANG) == job;
+    if (!ended) ::usleep(100);
+  }
+  if (!ended) {
+    ::kill(job, SIGTERM);
+    ::waitpid(job, &status, 0);
+  }
+  if (fs::exists(sl4)) {
+    try {
+      const post::solution base = post::read_solution(sl4.string());
+      EXPECT_NEAR(result(base, "y", 1), levels().base_y[1], 1E-5);
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "half-made: " << e.what();
+    }
+  }
+  for (const auto& e : fs::directory_iterator(w))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+}
+
 // dravolin killed while a part runs that takes two seconds to end once its
 // orchestrator has gone (a stand-in model that ignores SIGTERM): the run
 // started at once in the same folders waits for that part (or refuses,

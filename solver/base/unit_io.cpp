@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "runtime/file_make.h"
 #include "runtime/regular_file.h"
@@ -44,6 +46,16 @@ struct connection {
   std::array<unsigned char, 64> peek{};
   std::int64_t peek_at = 0;     // byte offset of peek[0]
   std::size_t peek_len = 0;     // valid bytes; 0 after any write
+  // An output made beside its name (open_spec::beside): the file written
+  // is `temp` until a keep close renames it over `name`. `copy_on_write`:
+  // an old file still under its name, moved to a copy at the first write.
+  // `dir_dev`/`dir_ino` and `base` say which name it will take, whatever
+  // spelling of its folder asks for it.
+  std::string temp;
+  bool copy_on_write = false;
+  dev_t dir_dev = 0;
+  ino_t dir_ino = 0;
+  std::string base;
 
   ~connection() { std::free(line_buf); }
 };
@@ -86,6 +98,123 @@ connection* unit_io_find(std::int32_t unit) {
   return it == units.end() ? nullptr : it->second.get();
 }
 
+// The folder part of NAME ("." for none) and its last part.
+std::pair<std::string, std::string> split_name(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  if (slash == std::string::npos) return {".", name};
+  return {slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1)};
+}
+
+// Records in C which name its file will take.
+void note_target(connection& c) {
+  const auto [dir, base] = split_name(c.name);
+  struct stat sb {};
+  if (::stat(dir.c_str(), &sb) != 0) return;
+  c.dir_dev = sb.st_dev;
+  c.dir_ino = sb.st_ino;
+  c.base = base;
+}
+
+// The unit whose file is being made beside NAME; 0 when there is none.
+std::int32_t unit_making(const std::string& name) {
+  const auto [dir, base] = split_name(name);
+  struct stat sb {};
+  bool known = false;
+  for (auto& [u, c] : state().units) {
+    if (c->temp.empty() || c->base != base) continue;
+    if (!known && ::stat(dir.c_str(), &sb) != 0) return 0;
+    known = true;
+    if (c->dir_dev == sb.st_dev && c->dir_ino == sb.st_ino) return u;
+  }
+  return 0;
+}
+
+// The mode make_file gives a new file: the temporary is made 0600.
+mode_t new_file_mode() {
+  static const mode_t mask = [] {
+    const mode_t old = ::umask(022);
+    ::umask(old);
+    return old;
+  }();
+  return 0666 & ~mask;
+}
+
+// A new output for NAME made beside it, open for reading and writing; -1
+// when the name's entry is a folder or a device (opened as make_file opens
+// them) or the folder takes no new names, and the caller opens NAME itself.
+int make_beside(const std::string& name, std::string& temp) {
+  struct stat sb {};
+  if (::lstat(name.c_str(), &sb) == 0 && (S_ISDIR(sb.st_mode) || S_ISCHR(sb.st_mode) || S_ISBLK(sb.st_mode)))
+    return -1;
+  const int fd = make_temp_beside(name, temp);
+  if (fd >= 0 && ::fchmod(fd, new_file_mode()) != 0) {
+    ::close(fd);
+    discard_temp(temp);
+    temp.clear();
+    return -1;
+  }
+  return fd;
+}
+
+// Before the first write to an old file opened as an output: its bytes go
+// to a copy beside its name, which the unit writes from now on. Where no
+// copy can be made (a folder that takes no new names) it is written in
+// place, as it could only be.
+io_status move_to_copy(connection& c) {
+  if (!c.copy_on_write) return {};
+  c.copy_on_write = false;
+  std::string temp;
+  const int out = make_temp_beside(c.name, temp);
+  if (out < 0) return {};
+  const int in = fileno(c.f);
+  std::vector<char> buf(kBufferBytes);
+  struct stat sb {};
+  bool ok = ::fstat(in, &sb) == 0;
+  for (off_t at = 0; ok;) {
+    const ssize_t n = ::pread(in, buf.data(), buf.size(), at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    for (ssize_t off = 0; ok && off < n;) {
+      const ssize_t w = ::write(out, buf.data() + off, static_cast<std::size_t>(n - off));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      off += w;
+    }
+    at += n;
+  }
+  ok = ok && ::fchmod(out, sb.st_mode & 07777) == 0;
+  std::FILE* f = ok ? ::fdopen(out, "r+b") : nullptr;
+  if (!f) {
+    const int e = errno;
+    ::close(out);
+    discard_temp(temp);
+    return sys_fail(iostat::system_error, "Write failed on '" + c.name + "'", e);
+  }
+  std::setvbuf(f, nullptr, _IOFBF, kBufferBytes);
+  // The write that asked for the copy goes on at the unit's position.
+  if (fseeko(f, static_cast<off_t>(c.pos), SEEK_SET) != 0) {
+    const int e = errno;
+    std::fclose(f);
+    discard_temp(temp);
+    return sys_fail(iostat::system_error, "Seek failed on '" + c.name + "'", e);
+  }
+  std::fclose(c.f);
+  c.f = f;
+  c.temp = std::move(temp);
+  c.stdio_at_pos = true;
+  c.peek_len = 0;
+  struct stat made {};
+  if (::fstat(out, &made) == 0) {
+    c.dev = made.st_dev;
+    c.ino = made.st_ino;
+  }
+  note_target(c);
+  return {};
+}
+
 // Looks up the connection of `unit` after the fault hook; null with `st` set
 // when there is none.
 connection* lookup(io_op op, std::int32_t unit, io_status& st) {
@@ -122,6 +251,7 @@ io_status raw_read(connection& c, void* dst, std::size_t n) {
 
 io_status raw_write(connection& c, const void* src, std::size_t n) {
   if (n == 0) return {};
+  if (auto st = move_to_copy(c); !st.ok()) return st;
   c.peek_len = 0;
   std::size_t put = std::fwrite(src, 1, n, c.f);
   c.pos += static_cast<std::int64_t>(put);
@@ -157,6 +287,7 @@ io_status check_form(const connection& c, access_mode access, form_kind form) {
 
 // A sequential write makes its record the last one of the file.
 io_status begin_sequential_write(connection& c) {
+  if (auto st = move_to_copy(c); !st.ok()) return st;
   if (c.pos < c.size) {
     if (std::fflush(c.f) != 0 || ftruncate(fileno(c.f), static_cast<off_t>(c.pos)) != 0)
       return sys_fail(iostat::system_error, "Cannot shorten '" + c.name + "'", errno);
@@ -259,10 +390,28 @@ io_status close_connection(std::unique_ptr<connection>& c, close_status status) 
     (void)sync_for(*c, connection::last_op::write);
     if (std::fputc('\n', c->f) == EOF) st = sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
   }
-  if (std::fclose(c->f) != 0 && st.ok())
-    st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
-  c->f = nullptr;
-  if (status == close_status::remove && ::unlink(c->name.c_str()) != 0 && errno != ENOENT && st.ok())
+  if (!c->temp.empty()) {
+    // Whole only once everything reached the disk: a file that failed to
+    // is no output, and the name keeps what it held.
+    const bool keep = status == close_status::keep;
+    if (keep && st.ok() && (std::fflush(c->f) != 0 || ::fsync(fileno(c->f)) != 0))
+      st = sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
+    if (std::fclose(c->f) != 0 && st.ok())
+      st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
+    c->f = nullptr;
+    if (keep && st.ok()) {
+      if (const int e = commit_temp(c->temp, c->name); e != 0)
+        st = sys_fail(iostat::system_error, "Cannot rename the new '" + c->name + "' over its name", e);
+    }
+    if (!keep || !st.ok()) discard_temp(c->temp);
+    c->temp.clear();
+    if (status == close_status::discard) return st;
+  } else {
+    if (std::fclose(c->f) != 0 && st.ok())
+      st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
+    c->f = nullptr;
+  }
+  if (status != close_status::keep && ::unlink(c->name.c_str()) != 0 && errno != ENOENT && st.ok())
     st = sys_fail(iostat::system_error, "Cannot delete '" + c->name + "'", errno);
   return st;
 }
@@ -313,6 +462,8 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
         return fail(iostat::already_connected,
                     "File '" + name + "' is already connected to unit " + std::to_string(u));
   }
+  if (const std::int32_t u = unit_making(name); u != 0 && u != unit)
+    return fail(iostat::already_connected, "File '" + name + "' is already connected to unit " + std::to_string(u));
   if (auto it = state().units.find(unit); it != state().units.end()) {
     (void)close_connection(it->second, close_status::keep);
     state().units.erase(it);
@@ -338,7 +489,9 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
   // A pipe would be waited on for ever and a device read without end.
   std::string kind;
   const bool replace = spec.status == open_status::replace;
-  int fd = replace ? make_file(name, flags) : open_regular(name, flags, &kind);
+  std::string temp;
+  int fd = replace && spec.beside ? make_beside(name, temp) : -1;
+  if (fd < 0) fd = replace ? make_file(name, flags) : open_regular(name, flags, &kind);
   if (replace && fd >= 0) {
     struct stat made {};
     if (::fstat(fd, &made) == 0 && !(kind = file_kind_of(made.st_mode)).empty()) {
@@ -378,6 +531,9 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
   auto c = std::make_unique<connection>();
   c->f = f;
   c->name = std::move(name);
+  c->temp = std::move(temp);
+  c->copy_on_write = spec.beside && spec.status == open_status::old && spec.action == action_kind::readwrite;
+  if (!c->temp.empty()) note_target(*c);
   c->access = spec.access;
   c->form = spec.form;
   c->action = spec.action;
@@ -825,6 +981,11 @@ io_status inquire_file(std::string_view name, file_info& info) {
         info.opened = true;
         info.unit = u;
       }
+    if (const std::int32_t u = unit_making(n); u != 0) {
+      info.exists = true;
+      info.opened = true;
+      info.unit = u;
+    }
     return {};
   }
   info.exists = !S_ISDIR(sb.st_mode);
@@ -833,6 +994,12 @@ io_status inquire_file(std::string_view name, file_info& info) {
       info.opened = true;
       info.unit = u;
     }
+  // The file being made beside the name is the one the name stands for.
+  if (const std::int32_t u = unit_making(n); u != 0) {
+    info.exists = true;
+    info.opened = true;
+    info.unit = u;
+  }
   return {};
 }
 

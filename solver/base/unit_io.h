@@ -85,7 +85,9 @@ enum class open_status { old, new_file, replace, unknown };
 enum class access_mode { sequential, stream, direct };
 enum class form_kind { formatted, unformatted };
 enum class action_kind { readwrite, read, write };
-enum class close_status { keep, remove };
+// discard: the file this connection made beside its name goes and the name
+// keeps what it held (a write probe); for any other file it is remove.
+enum class close_status { keep, remove, discard };
 
 struct open_spec {
   std::string_view name;                   // trailing blanks are ignored
@@ -96,6 +98,12 @@ struct open_spec {
   std::int64_t recl = 0;                   // direct: bytes per record (> 0 required);
                                            // sequential formatted: longest line, 0 = no limit
   bool append = false;                     // position at the end instead of the start
+  // An output that a stop must never leave half-made under its name:
+  // with `replace` the file is made beside the name and renamed over it by
+  // a `keep` close; an `old` file opened for reading and writing stays as
+  // it is until its first write, which moves it to a copy beside the name,
+  // renamed over it likewise. Until then the name holds what it held.
+  bool beside = false;
 };
 
 // open_unit: connects `unit` (> 0) to the file `spec.name`. A unit that is
@@ -108,10 +116,13 @@ io_status open_unit(std::int32_t unit, const open_spec& spec);
 
 // close_unit: ends the connection; `remove` deletes the file afterwards.
 // An unconnected unit is not an error (nothing to close). After a failure of
-// the flush or the delete the unit is disconnected all the same.
+// the flush or the delete the unit is disconnected all the same. A file made
+// beside its name is synced and renamed over the name by `keep`; when that
+// fails the file goes, the name keeps what it held and the status says why.
 io_status close_unit(std::int32_t unit, close_status status = close_status::keep);
 
-// Closes every connected unit, keeping the files (end of a test or a run).
+// Closes every connected unit, keeping the files (end of a test or a run):
+// the files made beside their names take them.
 void close_all_units() noexcept;
 // Makes SIGTERM, SIGINT and SIGHUP remove the files the program is writing
 // beside their names before it ends by the signal (runtime/file_make.h):

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -500,6 +502,144 @@ TEST_F(UnitIo, ReplaceNeverWritesThroughALinkOrIntoAPipe) {
             ios::file_exists);
   EXPECT_EQ(bytes_of(outside), "keep me\n");
   if (held >= 0) ::close(held);
+}
+
+// An output made beside its name: until a keep close the name holds what it
+// held (nothing, a file, a link of either kind), while an inquiry by the
+// name finds the file being made; keep renames it over the name as a file
+// of its own with a new file's mode, remove leaves nothing under the name,
+// discard (a write probe) leaves the name as it was. Nothing else is left.
+TEST_F(UnitIo, AnOutputMadeBesideItsNameTakesItOnlyWhenKept) {
+  const std::string outside = path("outside.txt");
+  put_file(outside, "keep me\n");
+  const mode_t mask = ::umask(022);
+  ::umask(mask);
+  struct Case {
+    const char* held;
+    rt::close_status close;
+  };
+  const Case cases[] = {{"nothing", rt::close_status::keep},   {"file", rt::close_status::keep},
+                        {"link", rt::close_status::keep},      {"hard link", rt::close_status::keep},
+                        {"file", rt::close_status::remove},    {"link", rt::close_status::remove},
+                        {"nothing", rt::close_status::discard}, {"file", rt::close_status::discard},
+                        {"hard link", rt::close_status::discard}};
+  for (const Case& c : cases) {
+    const std::string held = c.held;
+    SCOPED_TRACE(held + ", close " + std::to_string(static_cast<int>(c.close)));
+    const std::string p = path("out.sl4");
+    if (held == "file") put_file(p, "earlier\n");
+    if (held == "link") fs::create_symlink(outside, p);
+    if (held == "hard link") fs::create_hard_link(outside, p);
+    const std::string was = held == "nothing" ? "" : held == "file" ? "earlier\n" : "keep me\n";
+    auto s = spec(p, open_status::replace, access_mode::sequential, form_kind::formatted);
+    s.beside = true;
+    ASSERT_TRUE(rt::open_unit(70, s).ok());
+    ASSERT_TRUE(rt::write_line(70, "made").ok());
+    ASSERT_TRUE(rt::flush_unit(70).ok());
+    EXPECT_EQ(fs::exists(fs::symlink_status(p)), held != "nothing");
+    EXPECT_EQ(bytes_of(p), was);
+    rt::file_info fi;
+    ASSERT_TRUE(rt::inquire_file(p, fi).ok());
+    EXPECT_TRUE(fi.exists && fi.opened && fi.unit == 70);
+    EXPECT_EQ(rt::open_unit(71, spec(p, open_status::old, access_mode::sequential, form_kind::formatted)).code,
+              ios::already_connected);
+    ASSERT_TRUE(rt::close_unit(70, c.close).ok());
+    if (c.close == rt::close_status::keep) {
+      ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(p)));
+      EXPECT_EQ(bytes_of(p), "made\n");
+      EXPECT_EQ(fs::hard_link_count(p), 1u);
+      struct stat sb {};
+      ASSERT_EQ(::stat(p.c_str(), &sb), 0);
+      EXPECT_EQ(sb.st_mode & 07777, 0666 & ~mask);
+    } else if (c.close == rt::close_status::remove) {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(p)));
+    } else {
+      EXPECT_EQ(fs::exists(fs::symlink_status(p)), held != "nothing");
+      EXPECT_EQ(bytes_of(p), was);
+    }
+    EXPECT_EQ(bytes_of(outside), "keep me\n");
+    fs::remove(p);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"outside.txt"});
+  }
+}
+
+// An old file opened as an output to be added to stays as it was under its
+// name until its first write, which moves the unit to a copy beside it
+// (reads before it take the file itself); a keep close renames the copy
+// over the name, a remove takes both away.
+TEST_F(UnitIo, AnOldOutputAddedToIsAddedToInACopyBesideIt) {
+  for (const auto close : {rt::close_status::keep, rt::close_status::remove}) {
+    SCOPED_TRACE(static_cast<int>(close));
+    const std::string p = path("upd.har");
+    put_file(p, "first\n");
+    ::chmod(p.c_str(), 0640);
+    auto s = spec(p, open_status::old, access_mode::sequential, form_kind::formatted);
+    s.beside = true;
+    ASSERT_TRUE(rt::open_unit(70, s).ok());
+    std::string line;
+    ASSERT_TRUE(rt::read_line(70, line).ok());
+    EXPECT_EQ(line, "first");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+    ASSERT_TRUE(rt::write_line(70, "second").ok());
+    ASSERT_TRUE(rt::flush_unit(70).ok());
+    EXPECT_EQ(bytes_of(p), "first\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
+    ASSERT_TRUE(rt::rewind_unit(70).ok());
+    ASSERT_TRUE(rt::read_line(70, line).ok());
+    EXPECT_EQ(line, "first");
+    ASSERT_TRUE(rt::close_unit(70, close).ok());
+    if (close == rt::close_status::keep) {
+      EXPECT_EQ(bytes_of(p), "first\nsecond\n");
+      EXPECT_EQ(fs::status(p).permissions(), fs::perms(0640));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), close == rt::close_status::keep ? 1 : 0);
+    fs::remove(p);
+  }
+  // A Header Array file is written at byte positions: the first write,
+  // inside the file, lands where it was asked for in the copy.
+  const std::string p = path("upd.har");
+  put_file(p, "abcdef");
+  auto s = spec(p, open_status::old, access_mode::stream, form_kind::unformatted);
+  s.beside = true;
+  ASSERT_TRUE(rt::open_unit(70, s).ok());
+  std::string two(2, ' ');
+  ASSERT_TRUE(rt::stream_read(70, out(two), 1).ok());
+  EXPECT_EQ(two, "ab");
+  ASSERT_TRUE(rt::stream_write(70, rt::as_record_bytes(std::string_view("XY"))).ok());
+  ASSERT_TRUE(rt::stream_write(70, rt::as_record_bytes(std::string_view("Z")), 6).ok());
+  EXPECT_EQ(bytes_of(p), "abcdef");
+  ASSERT_TRUE(rt::close_unit(70, rt::close_status::keep).ok());
+  EXPECT_EQ(bytes_of(p), "abXYeZ");
+}
+
+// A program stopped by a signal while it makes outputs beside their names
+// leaves each name as it was: the file made anew and the copy added to go.
+TEST_F(UnitIo, AStopLeavesTheNamesOfOutputsInTheMakingAsTheyWere) {
+  put_file(path("new.sl4"), "earlier\n");
+  put_file(path("upd.har"), "first\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    rt::stop_signals_remove_files_in_flight();
+    const std::string sl4 = path("new.sl4"), har = path("upd.har");
+    auto made = spec(sl4, open_status::replace, access_mode::sequential, form_kind::formatted);
+    auto added = spec(har, open_status::old, access_mode::sequential, form_kind::formatted);
+    made.beside = added.beside = true;
+    added.append = true;
+    if (!rt::open_unit(70, made).ok() || !rt::open_unit(71, added).ok() || !rt::write_line(70, "half").ok() ||
+        !rt::write_line(71, "half").ok() || !rt::flush_unit(70).ok() || !rt::flush_unit(71).ok())
+      ::_exit(2);
+    ::raise(SIGTERM);
+    ::_exit(3);
+  }
+  int st = 0;
+  ASSERT_EQ(::waitpid(child, &st, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(st) && WTERMSIG(st) == SIGTERM) << st;
+  EXPECT_EQ(bytes_of(path("new.sl4")), "earlier\n");
+  EXPECT_EQ(bytes_of(path("upd.har")), "first\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 2);
 }
 
 // An existing file that is a pipe or a device is refused, saying what it is,

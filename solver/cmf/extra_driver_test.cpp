@@ -91,7 +91,7 @@ TEST_F(Driver, NoExtraStatements) {
   EXPECT_THAT(files.out_lines(), Contains("  [Finished checking \"extra\" statements on the Command file.]"));
   EXPECT_FALSE(exsuse);
   EXPECT_TRUE(exsop);
-  EXPECT_TRUE(fs::exists(files.path("run.exs")));
+  EXPECT_TRUE(kx_testing::file_run::made(files.path("run.exs")));
   EXPECT_FALSE(fs::exists(files.path("run.inx")));
   EXPECT_EQ(nbunits::infun, 0);
   EXPECT_THAT(kx_testing::extra_run::exs_records(exsun), ElementsAreArray(std::vector<std::string>{}));
@@ -125,8 +125,13 @@ TEST_F(Driver, WorkFilesOpenedAndTheInfFileDeleted) {
   ngpebg(exsun, exsop, infun, infop, errmes);
   EXPECT_TRUE(infop);
   kx_output::kx_to_out_1('b', infun, " A message for the INF file.");
-  (void)rt::flush_unit(infun);
-  EXPECT_EQ(kx_testing::file_run::file_text(files.path("run.inx")), " A message for the INF file.\n");
+  // The INF file the unit makes holds the message, not the stale one.
+  ASSERT_TRUE(kx_testing::file_run::made(files.path("run.inx")));
+  ASSERT_TRUE(rt::rewind_unit(infun).ok());
+  std::string line;
+  ASSERT_TRUE(rt::read_line(infun, line).ok());
+  EXPECT_EQ(line, " A message for the INF file.");
+  EXPECT_TRUE(rt::read_line(infun, line).end_of_file());
   ngpend(exsun, false, infun, infop, errmes);
   EXPECT_FALSE(infop);
   EXPECT_FALSE(fs::exists(files.path("run.inx")));

@@ -103,7 +103,7 @@ struct setup_run : kx_testing::file_run {
     rt::errmes_t e;
     return kx_testing::exit_code_of([&] { ngondf("ng", a, 3, mstsl, cl, e); });
   }
-  bool exists(const std::string& leaf) const { return std::filesystem::exists(path(leaf)); }
+  bool exists(const std::string& leaf) const { return made(path(leaf)); }
   std::vector<std::string> lines_of_file(const std::string& leaf) const {
     rt::close_all_units();
     return kx_testing::lines_of(file_text(path(leaf)));

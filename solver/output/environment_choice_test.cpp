@@ -107,7 +107,7 @@ TEST(EnvironmentChoice, LuFileToBeSaved) {
   ASSERT_TRUE(r.command_file(lines));
   ASSERT_EQ(r.choose(), -1) << r.all();
   EXPECT_TRUE(r.nglg1_savelu);
-  EXPECT_TRUE(std::filesystem::exists(r.path("new.lu4")));
+  EXPECT_TRUE(r.made(r.path("new.lu4")));
 }
 
 TEST(EnvironmentChoice, Stops) {

@@ -167,7 +167,7 @@ TEST(SubtotalFile, FileName) {
     r.set_up({"subtotal p_x = prices ;"});
     r.basfil = sln;
     ASSERT_EQ(r.subtotals(), -1) << r.all();
-    EXPECT_TRUE(std::filesystem::exists(r.path(sbt))) << sln;
+    EXPECT_TRUE(r.made(r.path(sbt))) << sln;
   }
 }
 

@@ -48,6 +48,12 @@ class file_run : public fresh_run {
   static void put_file(const std::string& p, const std::string& content) {
     std::ofstream(p, std::ios::binary) << content;
   }
+  // Whether the run made a file NAME: one under the name, or one a unit is
+  // making beside it that takes the name when the unit is closed.
+  static bool made(const std::string& name) {
+    rt::file_info fi;
+    return rt::inquire_file(name, fi).ok() && fi.exists;
+  }
   static std::string file_text(const std::string& p) {
     std::ifstream in(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};

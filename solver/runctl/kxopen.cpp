@@ -125,6 +125,11 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
         }
         rt::open_spec s = spec_for(name, fk, with_recl ? acrecl : 0);
         s.status = rt::open_status::replace;
+        // An output is made beside its name and takes it when whole; a
+        // file that grows as the run goes (a log, a report, the stored
+        // inputs: "nwk") is written under its name, so a stop keeps what
+        // it holds.
+        s.beside = stk == st_kind::new_file;
         if (auto st = rt::open_unit(unit, s); !st.ok()) {
           last = st;
           outcome = 1;
@@ -141,7 +146,9 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
           else if (fk == form_kind::stream) w = rt::stream_write(unit, rt::as_record_bytes(std::string_view("OPSEQ ")));
           else w = rt::write_line(unit, "OPSEQ ");
           if (!w.ok()) oseq.omess = 3;
-          if (oseq.omess == 0 && !rt::close_unit(unit, rt::close_status::remove).ok()) oseq.omess = 3;
+          // The probe goes, and the name keeps what it held until the file
+          // made next is whole.
+          if (oseq.omess == 0 && !rt::close_unit(unit, rt::close_status::discard).ok()) oseq.omess = 3;
           if (auto st = rt::inquire_file(name, fi); !st.ok()) return fail_with_status(st, true);
           if (fi.exists && oseq.omess != 0) {
             outcome = 2;
@@ -166,6 +173,10 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
         rt::open_spec s = spec_for(name, fk, stk == st_kind::wro && with_recl ? acrecl : 0);
         s.status = rt::open_status::old;
         if (stk == st_kind::old) s.action = rt::action_kind::read;
+        // A Header Array output opened again to be added to (an updated
+        // data file, the SLC file) is added to in a copy beside its name:
+        // a stop leaves it as the last close left it.
+        s.beside = stk == st_kind::wro && fk == form_kind::stream;
         if (auto st = rt::open_unit(unit, s); !st.ok()) {
           last = st;
           outcome = 1;

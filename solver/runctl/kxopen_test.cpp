@@ -105,9 +105,13 @@ TEST(Opening, NewReplacesAndClosesAnOpenCopy) {
   opflpn(u1, "r.txt", "new", "formatted", ok, errmes);
   ASSERT_TRUE(ok);
   EXPECT_EQ(run.out(), "");
-  EXPECT_EQ(file_run::file_text("r.txt"), "");
+  // The new file is made beside the name, which keeps the old one until it
+  // is whole.
+  EXPECT_TRUE(file_run::made("r.txt"));
+  EXPECT_EQ(file_run::file_text("r.txt"), "old content\n");
   opflpn(u2, "r.txt", "nwk", "formatted", ok, errmes);
   ASSERT_TRUE(ok);
+  EXPECT_EQ(file_run::file_text("r.txt"), "");
   EXPECT_THAT(run.out_lines(), ElementsAre(" ", "   (Existing file 'r.txt' has been deleted.)"));
   rt::unit_info info;
   ASSERT_TRUE(rt::inquire_unit(u1, info).ok());

@@ -46,7 +46,7 @@ TEST(PromptedOpening, SuffixIsAppendedUnlessTyped) {
   opapps(un, "new", "formatted", ".sl4", name, ok, errmes);
   EXPECT_TRUE(ok);
   EXPECT_EQ(name, "model.sl4");
-  EXPECT_TRUE(fs::exists("model.sl4"));
+  EXPECT_TRUE(file_run::made("model.sl4"));
   EXPECT_THAT(run.out_lines(), Contains("  Input the full name (excluding suffix) of this file."));
   EXPECT_THAT(run.out_lines(), Contains("   (The suffix '.sl4' will be appended automatically to your input.)"));
   std::int32_t u2 = file_run::new_unit();

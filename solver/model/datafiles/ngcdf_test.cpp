@@ -425,7 +425,7 @@ TEST_F(FileLife, FatalErrorChecksAndOtherReadVersions) {
   errmes = "E-Stop";
   ngcdfe(flags, errmes);
   EXPECT_THAT(run.out_lines(), ElementsAre(" [Inconsistent LFNOWR]"));
-  EXPECT_TRUE(fs::exists("base.ud4"));
+  EXPECT_TRUE(kx_testing::file_run::made("base.ud4"));
 }
 
 TEST_F(FileLife, FatalErrorInAnExtrapolationPass) {

@@ -252,6 +252,26 @@ TEST(Servants, AServantHoldsOnlyItsStreamsAndItsFoldersLock) {
   }
 }
 
+// No other run works in a servant folder while the master empties and
+// fills it: the master holds the folder's lock from before it empties the
+// folder, and its servant holds it from its start to its end.
+TEST(Servants, TheFoldersLockIsHeldWhileTheMasterFillsIt) {
+  servants_run r;
+  ASSERT_EQ(exit_code_of([&] { servants::make_work_folder(1, r.e); }), -1) << r.out();
+  const int other = ::open("run-ms1", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(exit_code_of([&] { servants::hold_folder(1, r.e); }), -1) << r.out();
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "free while the master fills the folder";
+  r.put_file(r.in(1, "plan"), "wait-stop\nfinish\n");
+  ASSERT_EQ(exit_code_of([&] { ngstsl(1, 0, r.e); }), -1) << r.out();
+  r.pids.push_back(mslave_methods::state.slaveprocesshandle[0]);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "free while the servant runs";
+  ASSERT_EQ(exit_code_of([&] { ngcssf(1, r.e); }), -1);
+  ASSERT_EQ(r.wait_all(), -1) << r.out();
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "held after the servant ended";
+  ::close(other);
+}
+
 // A folder in use by a servant of another run is named as the run names
 // it, whole: not its full name cut at the message's length.
 TEST(Servants, AFolderInUseIsNamedAsTheRunNamesIt) {

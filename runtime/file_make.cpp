@@ -1,9 +1,12 @@
 #include "runtime/file_make.h"
 
+#include "runtime/child_start.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -134,12 +137,60 @@ bool copy_to_new_file(const std::string& from, const std::string& to) {
   if (in < 0) return false;
   struct stat sb {};
   int out = -1;
-  if (::fstat(in, &sb) == 0 && S_ISREG(sb.st_mode)) out = make_file(to, O_WRONLY, sb.st_mode & 07777);
+  int error = 0;
+  if (::fstat(in, &sb) != 0) error = errno;
+  else if (!S_ISREG(sb.st_mode)) error = EINVAL;
+  else if ((out = make_file(to, O_WRONLY, sb.st_mode & 07777)) < 0) error = errno;
+  errno = 0;
   bool ok = out >= 0 && copy_bytes(in, out);
+  // A write that took nothing, with no reason given, is a full device.
+  if (out >= 0 && !ok) error = errno != 0 ? errno : ENOSPC;
   ::close(in);
-  if (out >= 0 && ::close(out) != 0) ok = false;
+  if (out >= 0 && ::close(out) != 0 && ok) ok = false, error = errno;
   if (!ok && out >= 0) remove_file(to);
+  // The caller names the system's reason: the first failure's.
+  if (!ok) errno = error;
   return ok;
+}
+
+void empty_folder(const char* dir, const char* const* keep) {
+  const int saved = errno;
+  const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  auto kept = [keep](const char* name) {
+    for (const char* const* k = keep; k && *k; ++k)
+      if (std::strcmp(*k, name) == 0) return true;
+    return false;
+  };
+  alignas(8) char buf[8192];
+  // Names removed while the folder is read may hide others from the same
+  // read: it is read again until a read removes nothing.
+  for (int round = 0; round < 100; ++round) {
+    bool removed = false;
+    if (::lseek(fd, 0, SEEK_SET) != 0) break;
+    for (;;) {
+      const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
+      if (n <= 0) break;
+      for (long at = 0; at < n;) {
+        const char* entry = buf + at;
+        unsigned short reclen = 0;
+        std::memcpy(&reclen, entry + 16, sizeof reclen);
+        const unsigned char type = static_cast<unsigned char>(entry[18]);
+        const char* name = entry + 19;
+        bool regular = type == DT_REG;
+        if (type == DT_UNKNOWN) {
+          struct stat st {};
+          regular = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+        }
+        if (regular && !kept(name) && ::unlinkat(fd, name, 0) == 0) removed = true;
+        if (reclen == 0) break;
+        at += reclen;
+      }
+    }
+    if (!removed) break;
+  }
+  ::close(fd);
+  errno = saved;
 }
 
 bool remove_file(const std::string& name) {
@@ -408,6 +459,9 @@ namespace {
 std::atomic<void (*)(int)> first_on_stop{nullptr};
 
 void remove_and_stop(int sig) {
+  // A child being started on another thread gets its place in the table
+  // first, so that the stop ends it too.
+  wait_for_child_starts();
   if (void (*first)(int) = first_on_stop.load()) first(sig);
   remove_files_in_flight();
   ::signal(sig, SIG_DFL);

@@ -47,8 +47,16 @@ int append_file(const std::string& name, mode_t mode = 0666);
 
 // Copies the regular file FROM to TO, a new file of its own made by
 // make_file (whatever TO held is replaced, never written through) with
-// FROM's permissions; false with a partial copy removed on failure.
+// FROM's permissions; false with a partial copy removed on failure, errno
+// then the system's reason (of the first step that failed).
 bool copy_to_new_file(const std::string& from, const std::string& to);
+
+// The one way a folder is emptied: every regular file of DIR goes but
+// those named in KEEP (leaf names, ended by nullptr; KEEP may be nullptr);
+// sub-folders, links and what links lead to stay, and DIR itself is never
+// followed through a link. Safe in a signal handler (no allocation, no
+// lock).
+void empty_folder(const char* dir, const char* const* keep = nullptr);
 
 // Removes the entry NAME, a link and not what it names; true when NAME
 // holds nothing (or a folder, which is left alone) afterwards.

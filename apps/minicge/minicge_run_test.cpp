@@ -166,7 +166,9 @@ class MinicgeRun : public ::testing::Test {
   // The run of `run()`, its standard input a pipe that stays empty while
   // `during` runs (a servant that asks for a line waits there), with extra
   // blank lines for the master's own questions on the stored-input file.
-  RunResult run_with_waiting_input(const std::function<void(pid_t)>& during) {
+  // With `term_ignored` the master starts with SIGTERM ignored, as a
+  // script that traps it starts a program.
+  RunResult run_with_waiting_input(const std::function<void(pid_t)>& during, bool term_ignored = false) {
     std::string sti = "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
     sti.append(400, '\n');
     std::ofstream(dir_ / "minicge.sti") << sti;
@@ -183,7 +185,11 @@ class MinicgeRun : public ::testing::Test {
     posix_spawn_file_actions_addclose(&fa, in[1]);
     posix_spawn_file_actions_addopen(&fa, 1, "terminal.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    if (term_ignored) ::sigaction(SIGTERM, &ignore, &before);
     const int rc = posix_spawn(&pid, kProgram.c_str(), &fa, nullptr, argv.data(), environ);
+    if (term_ignored) ::sigaction(SIGTERM, &before, nullptr);
     posix_spawn_file_actions_destroy(&fa);
     ::close(in[0]);
     RunResult r;
@@ -980,11 +986,17 @@ TEST_F(MinicgeRun, AFailingServantStopsTheMaster) {
 // option 142 holds both servants at a question on the master's standard
 // input (an empty pipe) while the master waits for them. The stopped
 // master ends its servants and takes their folders; a servant whose master
-// was killed is sent SIGTERM by the system and empties its own folder.
+// was killed is sent SIGTERM by the system and empties its own folder, also
+// when the master itself was started with SIGTERM ignored.
 TEST_F(MinicgeRun, ServantsEndWithTheirMaster) {
-  for (const int sig : {SIGTERM, SIGKILL}) {
-    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
-    fresh_folder(sig == SIGTERM ? "term" : "kill");
+  struct end_case {
+    const char* what;
+    int sig;
+    bool term_ignored;
+  } const cases[] = {{"term", SIGTERM, false}, {"kill", SIGKILL, false}, {"kill-term-ignored", SIGKILL, true}};
+  for (const auto& [what, sig, term_ignored] : cases) {
+    SCOPED_TRACE(what);
+    fresh_folder(what);
     command_file([](const std::string& cmf) { return cmf + "servants = 2 ;\ndebug options = 142 ;\n"; });
     std::vector<pid_t> servants;
     const RunResult r = run_with_waiting_input([&](pid_t master) {
@@ -1000,12 +1012,71 @@ TEST_F(MinicgeRun, ServantsEndWithTheirMaster) {
         EXPECT_TRUE(ended) << "servant " << servant << " outlived its master";
         if (!ended) ::kill(servant, SIGKILL);
       }
-    });
+    }, term_ignored);
     ASSERT_EQ(servants.size(), 2u) << r.log;
     EXPECT_EQ(r.exit_code, 128 + sig);
     for (const char* folder : {"minicge-ms2", "minicge-ms3"})
       EXPECT_THAT(regular_files_in(dir_ / folder), ::testing::IsEmpty()) << folder;
     if (sig == SIGTERM) expect_no_servant_files(dir_);
+  }
+}
+
+// The processes whose current folder is `dir` or a folder inside it.
+std::vector<pid_t> processes_within(const fs::path& dir) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  const std::string top = fs::canonical(dir, ec).string() + "/";
+  for (const auto& e : fs::directory_iterator("/proc", ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code lec;
+    const std::string cwd = fs::read_symlink(e.path() / "cwd", lec).string() + "/";
+    if (!lec && cwd.rfind(top, 0) == 0) found.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return found;
+}
+
+// A master that stops on an error of its own ends its servants, waits for
+// them and takes their folders, as its stop by a signal does: a later
+// servant that cannot start (a folder left under the name of its output
+// file) after another started, and the master's failed copy of a servant's
+// updated values (a folder under the copy's name). Each says the system's
+// reason.
+TEST_F(MinicgeRun, AMastersErrorStopTakesItsServantsAlong) {
+  struct stop_case {
+    const char* what;
+    const char* servants;
+    const char* planted;  // a folder, with a file in it, under this name
+    std::vector<const char*> said;
+    std::vector<const char*> folders;
+  } const cases[] = {
+      {"a later servant cannot start", "servants = 2 ;\n", "minicge-ms3/servant-stderror.ms0",
+       {"Could not start servant 3:", "minicge-ms3': Is a directory.", "(E-Could not start servant 3)"},
+       {"minicge-ms2", "minicge-ms3"}},
+      {"the copy of a servant's results fails", "servants = 1 ;\n", "minicge-1-3.uc7",
+       {"Could not copy the servant's updated-value file", "minicge-1-3.uc7': Is a directory."},
+       {"minicge-ms3"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fresh_folder(c.what[0] == 'a' ? "start" : "copy");
+    command_file([&](const std::string& cmf) { return cmf + c.servants; });
+    const fs::path planted = dir_ / c.planted;
+    if (planted.parent_path() != dir_) {
+      ASSERT_EQ(::mkdir(planted.parent_path().c_str(), 0700), 0);
+    }
+    fs::create_directory(planted);
+    std::ofstream(planted / "x") << "x\n";
+    const RunResult r = run();
+    EXPECT_EQ(r.exit_code, 1) << r.log;
+    for (const char* line : c.said) EXPECT_THAT(r.log, HasSubstr(line));
+    EXPECT_THAT(processes_within(dir_), ::testing::IsEmpty()) << "a servant outlived its master";
+    for (const char* folder : c.folders) {
+      EXPECT_THAT(regular_files_in(dir_ / folder), ::testing::IsEmpty()) << folder;
+      if (!planted.string().starts_with((dir_ / folder).string())) {
+        EXPECT_FALSE(fs::exists(dir_ / folder)) << folder;
+      }
+    }
   }
 }
 

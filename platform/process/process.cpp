@@ -3,8 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -21,6 +19,7 @@
 #include <mutex>
 #include <utility>
 
+#include "runtime/child_start.h"
 #include "runtime/clock.h"
 #include "runtime/file_make.h"
 
@@ -169,104 +168,6 @@ void end_children_and_stop(int sig) {
 // that say a run is still at work), -1 for a free slot.
 constexpr std::size_t kKeptSlots = 16;
 std::atomic<int> kept_slots[kKeptSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-// What the child of a start does between its fork and its exec, prepared
-// before the fork.
-struct child_plan {
-  const char* exe = nullptr;
-  char* const* argv = nullptr;
-  char* const* envp = nullptr;
-  const char* folder = nullptr;
-  int fds[3] = {-1, -1, -1};
-  bool new_group = false;
-  bool end_with_caller = true;
-  pid_t caller = 0;
-  int kept[kKeptSlots] = {};
-  std::size_t kept_count = 0;
-  int report_fd = -1;
-};
-
-[[noreturn]] void child_failed(const child_plan& p, int error) {
-  ssize_t w;
-  do {
-    w = write(p.report_fd, &error, sizeof error);
-  } while (w < 0 && errno == EINTR);
-  _exit(127);
-}
-
-// Closes the descriptors from FROM up to TO (inclusive).
-void close_span(unsigned from, unsigned to) {
-  if (from > to) return;
-  if (close_range(from, to, 0) == 0) return;
-  rlimit lim{};
-  unsigned last = getrlimit(RLIMIT_NOFILE, &lim) == 0 && lim.rlim_cur < 65536 ? static_cast<unsigned>(lim.rlim_cur) : 65536;
-  if (to < last) last = to + 1;
-  for (unsigned fd = from; fd < last; ++fd) close(static_cast<int>(fd));
-}
-
-// Only calls that are safe in the copy of a process with threads.
-[[noreturn]] void run_child(child_plan& p) {
-  // This program's handlers are not the child's: a signal that came
-  // before the exec would run them on the caller's tables.
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sig == SIGKILL || sig == SIGSTOP) continue;
-    struct sigaction sa {};
-    if (sigaction(sig, nullptr, &sa) != 0) continue;
-    const bool handled = (sa.sa_flags & SA_SIGINFO) || (sa.sa_handler != SIG_DFL && sa.sa_handler != SIG_IGN);
-    // The child takes these at their defaults even where the caller
-    // ignores them; SIGXFSZ: the caller takes a file too large as a write
-    // error, a started program keeps its own way of meeting the limit.
-    const bool own = sig == SIGPIPE || sig == SIGCHLD || sig == SIGINT || sig == SIGTERM || sig == SIGXFSZ;
-    if (!handled && !own) continue;
-    struct sigaction d {};
-    d.sa_handler = SIG_DFL;
-    sigemptyset(&d.sa_mask);
-    sigaction(sig, &d, nullptr);
-  }
-  if (p.new_group && setpgid(0, 0) != 0) child_failed(p, errno);
-  if (p.end_with_caller) {
-    // The system ends the part when its caller ends, however the caller
-    // ends. A caller that ended before the request took hold is seen
-    // here: the child then has another parent, and goes at once.
-    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) child_failed(p, errno);
-    if (getppid() != p.caller) _exit(128 + SIGTERM);
-  }
-  for (int i = 0; i < 3; ++i) {
-    const int fd = p.fds[i];
-    if (fd < 0) continue;
-    if (fd == i) {
-      const int fl = fcntl(i, F_GETFD);
-      if (fl >= 0) fcntl(i, F_SETFD, fl & ~FD_CLOEXEC);
-    } else if (dup2(fd, i) < 0) {
-      child_failed(p, errno);
-    }
-  }
-  if (p.folder && chdir(p.folder) != 0) child_failed(p, errno);
-  // Only the three standard streams reach the program, and the kept
-  // descriptors reach a part; the report pipe closes by the exec.
-  int open_ones[kKeptSlots + 1];
-  std::size_t n = 0;
-  open_ones[n++] = p.report_fd;
-  if (p.end_with_caller)
-    for (std::size_t k = 0; k < p.kept_count; ++k) open_ones[n++] = p.kept[k];
-  for (std::size_t a = 1; a < n; ++a)
-    for (std::size_t b = a; b > 0 && open_ones[b - 1] > open_ones[b]; --b) std::swap(open_ones[b - 1], open_ones[b]);
-  unsigned from = 3;
-  for (std::size_t k = 0; k < n; ++k) {
-    const unsigned fd = static_cast<unsigned>(open_ones[k]);
-    if (fd < from) continue;
-    close_span(from, fd - 1);
-    from = fd + 1;
-  }
-  close_span(from, ~0u);
-  if (p.end_with_caller)
-    for (std::size_t k = 0; k < p.kept_count; ++k) fcntl(p.kept[k], F_SETFD, 0);
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  execve(p.exe, p.argv, p.envp);
-  child_failed(p, errno);
-}
 
 std::uint32_t decode_status(int status) {
   if (WIFEXITED(status)) return static_cast<std::uint32_t>(WEXITSTATUS(status));
@@ -420,7 +321,7 @@ spawn_result spawn(const spawn_request& request) {
 
   // Everything the child does between fork and exec is prepared here: it
   // may only make calls that are safe in a copy of a process with threads.
-  child_plan plan;
+  rt::child_plan plan;
   plan.exe = exe.c_str();
   plan.argv = argv.data();
   plan.envp = env;
@@ -430,51 +331,23 @@ spawn_result spawn(const spawn_request& request) {
   plan.fds[2] = request.stderr_fd;
   plan.new_group = request.new_process_group;
   plan.end_with_caller = request.end_with_caller;
-  plan.caller = getpid();
-  plan.kept_count = 0;
-  for (auto& k : kept_slots)
-    if (const int fd = k.load(); fd >= 0 && plan.kept_count < kKeptSlots) plan.kept[plan.kept_count++] = fd;
+  // The kept descriptors reach a part only.
+  if (request.end_with_caller)
+    for (auto& k : kept_slots)
+      if (const int fd = k.load(); fd >= 0 && plan.kept_count < rt::kKeptDescriptors) plan.kept[plan.kept_count++] = fd;
 
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) return fail(errno);
-  plan.report_fd = report[1];
-  pid_t pid = 0;
   // The stop signals wait until the program has its slot; the program itself
   // starts with none held back.
   start_guard held;
-  if (stopping.load()) {
-    close(report[0]);
-    close(report[1]);
-    return fail(ECANCELED);
-  }
-  // No handler of this program may run in the child before its exec: every
-  // signal is held back across the fork, and the child gives each handled
-  // signal its default before it lets them through.
-  sigset_t all, before;
-  sigfillset(&all);
-  pthread_sigmask(SIG_SETMASK, &all, &before);
-  pid = fork();
-  if (pid == 0) run_child(plan);
-  const int fork_error = pid < 0 ? errno : 0;
-  pthread_sigmask(SIG_SETMASK, &before, nullptr);
-  close(report[1]);
-  if (pid < 0) {
-    close(report[0]);
-    return fail(fork_error);
-  }
-  // The child reports why its exec failed, or closes the pipe by its exec.
-  int child_error = 0;
-  ssize_t got;
-  do {
-    got = read(report[0], &child_error, sizeof child_error);
-  } while (got < 0 && errno == EINTR);
-  close(report[0]);
-  if (got == static_cast<ssize_t>(sizeof child_error)) {
-    int st = 0;
-    (void)wait_for(pid, st);
-    return fail(child_error);
-  }
-  remember_live(pid, request.new_process_group);
+  if (stopping.load()) return fail(ECANCELED);
+  const bool group = request.new_process_group;
+  rt::child_table slots;
+  slots.add = [](pid_t pid, void* g) { remember_live(pid, *static_cast<const bool*>(g)); };
+  slots.remove = [](pid_t pid, void*) { forget_live(pid); };
+  slots.ctx = const_cast<bool*>(&group);
+  int start_error = 0;
+  const pid_t pid = rt::start_child(plan, slots, start_error);
+  if (pid < 0) return fail(start_error);
 
   table& t = tab();
   std::lock_guard<std::mutex> lock(t.mu);

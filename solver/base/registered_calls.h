@@ -58,6 +58,9 @@ struct registered_calls {
   // after an error), and the master's notice of a servant's fatal error.
   void (*servant_finished)(std::string_view end_message) = nullptr;
   void (*servant_fatal)(std::string_view message) = nullptr;
+  // A master's end, however it ends (the normal end, its own error stop):
+  // every servant it started is ended and reaped, and their folders go.
+  void (*master_ends_servants)() = nullptr;
 
   // ---- What the file layer and the dialogue ask of the layers above.
   // The Header Array layer, for the opener (kxopen) and the closer of a

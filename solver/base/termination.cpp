@@ -269,7 +269,9 @@ void kxstop(rt::text_ref errmes) {
     close_file(un, "keep", cerr);
   }
 
-  // 17: a servant tells its master.
+  // 17: a master ends its servants and takes their folders; a servant
+  // tells its master.
+  if (auto f = registered().master_ends_servants) f();
   if (auto f = registered().servant_finished) f(msg);
 
   rt::end_process(exit_code(msg));

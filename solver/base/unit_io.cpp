@@ -562,6 +562,7 @@ io_status close_unit(std::int32_t unit, close_status status) {
 void stop_signals_remove_files_in_flight() { remove_files_in_flight_on_stop_signals(); }
 
 void stop_signals_call_first(void (*first)(int)) { on_stop_signal_first(first); }
+void empty_folder_of_files(const char* dir, const char* const* keep) { empty_folder(dir, keep); }
 
 void close_all_units() noexcept {
   for (auto& [u, c] : state().units) (void)close_connection(c, close_status::keep);

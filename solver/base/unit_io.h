@@ -131,6 +131,9 @@ void stop_signals_remove_files_in_flight();
 // What such a stop does first (rt::on_stop_signal_first): a master ends its
 // servants, a servant whose master is gone empties its folder.
 void stop_signals_call_first(void (*first)(int));
+// The one way a folder is emptied (rt::empty_folder): its regular files
+// but the leaf names in KEEP (ended by nullptr); safe in a signal handler.
+void empty_folder_of_files(const char* dir, const char* const* keep = nullptr);
 
 // Positioning. rewind: sequential and stream units go to their start.
 // backspace: a sequential unit goes back over one record (after an end of

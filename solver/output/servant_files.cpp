@@ -57,10 +57,11 @@ std::string servant_files_trimmed(std::string_view s) { return std::string(rt::t
 // naming both files.
 void copy_file(std::string_view routine, std::string_view from, std::string_view to, rt::text_ref errmes) {
   rt::errmes_t local;
-  kxcpfl(from, to, local.ref());
+  int why = 0;
+  kxcpfl(from, to, local.ref(), &why);
   if (!local.view().starts_with("E")) return;
   kx_output::kx_to_out_1('t', 0, " Could not copy file '" + servant_files_trimmed(from) + "'");
-  kx_output::kx_to_out_1('t', 0, "   to '" + servant_files_trimmed(to) + "'.");
+  kx_output::kx_to_out_1('t', 0, "   to '" + servant_files_trimmed(to) + "': " + kxjobs::system_reason(why) + ".");
   servant_files_stop(routine, "E-Could not copy file", termination::kError, errmes);
 }
 

@@ -524,6 +524,17 @@ TEST(ServantFiles, Stops) {
   }
 }
 
+// A copy into a servant's folder that fails says why, in the system's
+// words: the name alone does not tell a full disk from a missing folder.
+TEST(ServantFiles, AFailedCopyNamesTheSystemsReason) {
+  master m;
+  m.set_up();
+  m.mark({1});
+  fs::remove_all("run-ms1");
+  EXPECT_EQ(m.hand_over(), kError) << m.all();
+  EXPECT_THAT(m.all(), ::testing::HasSubstr("/servant-slc.ms0': No such file or directory."));
+}
+
 // The servant's own results and its largest residual ratios.
 TEST(ServantFiles, ServantOutput) {
   master m;

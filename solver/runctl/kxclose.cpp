@@ -23,6 +23,7 @@
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxunit.h"
 #include "solver/base/run_control.h"
+#include "runtime/file_make.h"
 
 namespace {
 
@@ -324,13 +325,7 @@ void kxdfld(std::string_view thisdirectory, rt::text_ref errmes) {
   // from elsewhere can never empty a folder of the user's.
   std::string dir(rt::trim(thisdirectory));
   if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
-  if (is_own_folder(dir)) {
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      std::error_code fec;
-      if (it->symlink_status(fec).type() == std::filesystem::file_type::regular) std::filesystem::remove(it->path(), fec);
-    }
-  }
+  if (is_own_folder(dir)) rt::empty_folder(dir.c_str());
   kxsefo(efo, qerr);
 }
 

@@ -1,7 +1,6 @@
 #include "solver/runctl/kxjobs.h"
 
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/sysinfo.h>
 #include <sys/utsname.h>
@@ -24,9 +23,9 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/termination.h"
 #include "solver/base/kxbas1_variables.h"
+#include "runtime/child_start.h"
 #include "runtime/file_make.h"
 
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -43,14 +42,16 @@ std::string trimmed1(std::string_view s) {
 constexpr std::size_t kStartedSlots = 16;
 std::atomic<pid_t> started_slots[kStartedSlots] = {};
 
-void note_started(pid_t pid) {
+// A slot for a program about to start, taken before the fork (it holds -1
+// until the program has its id): a start finds the table full before
+// there is a program that the table would miss, and fails. A slot whose
+// program is no longer this one's child (reaped elsewhere) is free again.
+std::atomic<pid_t>* take_slot() {
   for (int round = 0; round < 2; ++round) {
     for (auto& s : started_slots) {
       pid_t free = 0;
-      if (s.compare_exchange_strong(free, pid)) return;
+      if (s.compare_exchange_strong(free, -1)) return &s;
     }
-    // Full: a slot whose program is no longer this one's child (reaped
-    // elsewhere) is free again.
     for (auto& s : started_slots) {
       const pid_t p = s.load();
       siginfo_t info{};
@@ -58,6 +59,7 @@ void note_started(pid_t pid) {
         s.store(0);
     }
   }
+  return nullptr;
 }
 
 void forget_started(pid_t pid) {
@@ -85,63 +87,14 @@ std::string program_file(const std::string& name) {
   }
 }
 
-// What the child does between its fork and its exec: only calls that are
-// safe in the copy of a process with threads.
-struct child_plan {
-  const char* exe = nullptr;
-  char* const* argv = nullptr;
-  const char* folder = nullptr;
-  const char* output = nullptr;
-  int keep_fd = -1;
-  pid_t caller = 0;
-  int report_fd = -1;
-};
-
-[[noreturn]] void child_failed(const child_plan& p, int error) {
-  ssize_t w;
-  do {
-    w = ::write(p.report_fd, &error, sizeof error);
-  } while (w < 0 && errno == EINTR);
-  ::_exit(127);
-}
-
-[[noreturn]] void run_child(const child_plan& p) {
-  // This program's handlers are not the child's: a stop signal before the
-  // exec would otherwise end the caller's own servants from the child.
-  for (int sig = 1; sig < NSIG; ++sig) {
-    if (sig == SIGKILL || sig == SIGSTOP) continue;
-    struct sigaction sa {};
-    if (::sigaction(sig, nullptr, &sa) != 0) continue;
-    if (!(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_DFL) continue;
-    if (!(sa.sa_flags & SA_SIGINFO) && sa.sa_handler == SIG_IGN && sig != SIGPIPE && sig != SIGCHLD) continue;
-    struct sigaction d {};
-    d.sa_handler = SIG_DFL;
-    sigemptyset(&d.sa_mask);
-    ::sigaction(sig, &d, nullptr);
-  }
-  // The started program ends when its caller ends, however the caller
-  // ends. A caller that ended before the request took hold is seen here:
-  // the child then has another parent, and goes at once.
-  if (::prctl(PR_SET_PDEATHSIG, SIGTERM) != 0) child_failed(p, errno);
-  if (::getppid() != p.caller) ::_exit(128 + SIGTERM);
-  if (p.output) {
-    const int fd = ::open(p.output, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(1, 2) < 0) child_failed(p, errno);
-  }
-  if (p.folder && ::chdir(p.folder) != 0) child_failed(p, errno);
-  if (p.keep_fd >= 0 && ::fcntl(p.keep_fd, F_SETFD, 0) != 0) child_failed(p, errno);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  ::execve(p.exe, p.argv, environ);
-  child_failed(p, errno);
-}
-
-// Starts `words` without a shell; the child's pid, or -1. Standard output
-// and errors go to `outputfile` and the child starts in `workdir` when
-// these are not empty; `keep_fd` stays open in the child.
+// Starts `words` without a shell; the child's pid, or -1 with the
+// system's reason in `error`. Standard output and errors go to `outputfile`
+// and the child starts in `workdir` when these are not empty; `keep_fd`
+// stays open in the child, and no other descriptor beside the standard
+// streams.
 pid_t spawn(const std::vector<std::string>& words, const std::string& workdir, const std::string& outputfile,
-            int keep_fd) {
+            int keep_fd, int& error) {
+  error = ENOENT;
   if (words.empty()) return -1;
   const std::string exe = program_file(words.front());
   if (exe.empty()) return -1;
@@ -149,43 +102,23 @@ pid_t spawn(const std::vector<std::string>& words, const std::string& workdir, c
   argv.reserve(words.size() + 1);
   for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
-  int report[2];
-  if (::pipe2(report, O_CLOEXEC) != 0) return -1;
-  child_plan plan;
+  rt::child_plan plan;
   plan.exe = exe.c_str();
   plan.argv = argv.data();
   plan.folder = workdir.empty() ? nullptr : workdir.c_str();
   plan.output = outputfile.empty() ? nullptr : outputfile.c_str();
-  plan.keep_fd = keep_fd;
-  plan.caller = ::getpid();
-  plan.report_fd = report[1];
-  // Every signal waits from before the fork until the child is in the
-  // table, so that a stop meanwhile ends it too.
-  sigset_t all, old;
-  sigfillset(&all);
-  ::pthread_sigmask(SIG_SETMASK, &all, &old);
-  const pid_t pid = ::fork();
-  if (pid == 0) run_child(plan);
-  if (pid > 0) note_started(pid);
-  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  ::close(report[1]);
-  if (pid < 0) {
-    ::close(report[0]);
+  if (keep_fd >= 0) plan.kept[plan.kept_count++] = keep_fd;
+  std::atomic<pid_t>* slot = take_slot();
+  if (!slot) {
+    error = EAGAIN;
     return -1;
   }
-  int error = 0;
-  ssize_t r;
-  do {
-    r = ::read(report[0], &error, sizeof error);
-  } while (r < 0 && errno == EINTR);
-  ::close(report[0]);
-  if (r > 0) {
-    int st = 0;
-    while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
-    }
-    forget_started(pid);
-    return -1;
-  }
+  rt::child_table table;
+  table.add = [](pid_t pid, void* s) { static_cast<std::atomic<pid_t>*>(s)->store(pid); };
+  table.remove = [](pid_t, void* s) { static_cast<std::atomic<pid_t>*>(s)->store(0); };
+  table.ctx = slot;
+  const pid_t pid = rt::start_child(plan, table, error);
+  if (pid < 0 && slot->load() == -1) slot->store(0);
   return pid;
 }
 
@@ -226,10 +159,12 @@ std::int32_t kxlaunchjob(std::string_view filename, std::string_view workdir, st
 }
 
 std::int32_t kxlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::string_view outputfile,
-                         std::int64_t& threadhandle, std::int64_t& processhandle, int keep_fd) {
+                         std::int64_t& threadhandle, std::int64_t& processhandle, int keep_fd, int* why) {
   threadhandle = 0;
   processhandle = 0;
-  pid_t pid = spawn(args, std::string(rt::trim(workdir)), std::string(rt::trim(outputfile)), keep_fd);
+  int error = 0;
+  pid_t pid = spawn(args, std::string(rt::trim(workdir)), std::string(rt::trim(outputfile)), keep_fd, error);
+  if (why) *why = pid > 0 ? 0 : error;
   if (pid <= 0) return -1;
   processhandle = pid;
   return 0;
@@ -297,6 +232,8 @@ void end_started_programs() {
   }
   errno = saved;
 }
+
+std::string system_reason(int error) { return std::system_category().message(error); }
 
 void winexecwait(std::string_view, std::string_view, std::int32_t) {}
 
@@ -407,7 +344,8 @@ void ic_filename(std::string_view) {}
 }  // namespace kxjobs
 
 std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref /*errmes*/) {
-  pid_t pid = spawn(kxsplitcommand(rt::trim(thissystemcommand)), {}, {}, -1);
+  int error = 0;
+  pid_t pid = spawn(kxsplitcommand(rt::trim(thissystemcommand)), {}, {}, -1, error);
   if (pid <= 0) return -1;
   // Waited for without reaping (its id stays its own meanwhile), then
   // reaped and out of the table at once.
@@ -420,11 +358,12 @@ std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref /*errmes*/)
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errmes) {
+void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errmes, int* why) {
   kx_callinfo::scope ci("KXCPFL");
   // The copy is a file of its own under the name, whatever the name held.
-  if (!rt::copy_to_new_file(std::string(rt::trim(infile)), std::string(rt::trim(outfile))) && rt::trim(errmes).empty())
-    errmes = "E-Could not copy file";
+  const bool ok = rt::copy_to_new_file(std::string(rt::trim(infile)), std::string(rt::trim(outfile)));
+  if (why) *why = ok ? 0 : errno;
+  if (!ok && rt::trim(errmes).empty()) errmes = "E-Could not copy file";
 }
 
 void kxmkdir(std::string_view directoryname, rt::text_ref errmes) {

@@ -39,10 +39,14 @@ void kxsleep(std::int32_t waitmilliseconds);
 // is taken from the caller's current folder. A relative program name is
 // looked up on PATH, or taken from `workdir` when it holds a "/".
 // `keep_fd` (not -1) stays open in the program (a lock it holds while it
-// runs); every other descriptor of the caller's that closes on exec closes.
+// runs); no other descriptor of the caller's beside the standard streams
+// reaches it, and every signal takes its default action in it
+// (runtime/child_start.h). A program that cannot be started leaves the
+// system's reason (an errno value) in `why` when given; a table of
+// started programs that is full (16) refuses the start with EAGAIN.
 [[nodiscard]] std::int32_t kxlaunchjob(const std::vector<std::string>& args, std::string_view workdir,
                                        std::string_view outputfile, std::int64_t& threadhandle,
-                                       std::int64_t& processhandle, int keep_fd = -1);
+                                       std::int64_t& processhandle, int keep_fd = -1, int* why = nullptr);
 
 // Every program started here is in a table until it is reaped: through
 // kxisjobdone or reap_started (waitpid without waiting, EINTR retried; its
@@ -58,6 +62,10 @@ void end_started_programs();
 // when the handle names no child of this process.
 [[nodiscard]] std::int32_t kxisjobdone(std::int64_t threadhandle, std::int64_t processhandle, std::int32_t waitms,
                                        std::int32_t& exitcode, rt::text_ref errmes);
+
+// The system's words for an errno value ("No space left on device"), as a
+// message names the reason of a failed start or copy.
+std::string system_reason(int error);
 
 // winexecwait: kept for callers; does nothing.
 void winexecwait(std::string_view filename, std::string_view workdir, std::int32_t visibility);
@@ -116,8 +124,9 @@ std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref errmes);
 
 // kxcpfl: copies `infile` to `outfile`, a new file of its own in place of
 // whatever the name held (never written through a link). On failure
-// `errmes` gets "E-Could not copy file" (blank `errmes` only).
-void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errmes);
+// `errmes` gets "E-Could not copy file" (blank `errmes` only), and `why`
+// (when given) the system's reason, an errno value (0 after a copy).
+void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errmes, int* why = nullptr);
 
 // kxmkdir: makes the folder (and missing parents). On failure `errmes` gets
 // "E-Could not make folder" (blank `errmes` only).

@@ -1,6 +1,8 @@
 #include "solver/runctl/kxjobs.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -79,6 +81,31 @@ TEST_F(KxjobsTest, ProgramsReportTheirRealResult) {
 
   EXPECT_EQ(kxjobs::kxlaunchjob("/no/such/servant", "", 0, thread, process), -1);
   EXPECT_EQ(process, 0);
+}
+
+// The table of started programs holds every one until it is reaped: a
+// start it has no room for is refused with the system's word for it, not
+// started out of the stop's sight; the stop ends every one it holds.
+TEST_F(KxjobsTest, AStartTheTableCannotHoldIsRefused) {
+  std::vector<std::int64_t> started;
+  for (int k = 0; k < 16; ++k) {
+    std::int64_t thread = 0, process = 0;
+    ASSERT_EQ(kxjobs::kxlaunchjob({"sleep", "30"}, "", "", thread, process), 0) << k;
+    started.push_back(process);
+  }
+  std::int64_t thread = 0, process = 0;
+  int why = 0;
+  EXPECT_EQ(kxjobs::kxlaunchjob({"sleep", "30"}, "", "", thread, process, -1, &why), -1);
+  EXPECT_EQ(process, 0);
+  EXPECT_EQ(kxjobs::system_reason(why), "Resource temporarily unavailable");
+  if (process > 0) started.push_back(process);
+  kxjobs::end_started_programs();
+  for (const std::int64_t pid : started) {
+    int st = 0;
+    const bool left = ::waitpid(static_cast<pid_t>(pid), &st, WNOHANG) == 0;
+    EXPECT_FALSE(left) << pid << " outlived the stop";
+    if (left) ::kill(static_cast<pid_t>(pid), SIGKILL), ::waitpid(static_cast<pid_t>(pid), &st, 0);
+  }
 }
 
 TEST_F(KxjobsTest, FilesAndFolders) {

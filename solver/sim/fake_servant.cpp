@@ -9,8 +9,10 @@
 //   finish            the finished file
 //   kill              end by SIGKILL
 //   exit <code>       end with that code
-// It first writes "seen" with its words and current folder, so the tests
-// can check where and how it was started.
+// It first writes "seen" with its words and current folder, and "held"
+// with what it was started with: a line "fd <n> <target>" for each open
+// descriptor and "ignored <mask>" (the signals it ignores, from
+// /proc/self/status), so the tests can check where and how it was started.
 #include <signal.h>
 #include <unistd.h>
 
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 int main(int argc, char** argv) {
   namespace fs = std::filesystem;
@@ -28,6 +31,21 @@ int main(int argc, char** argv) {
     std::ofstream seen("seen");
     for (int i = 1; i < argc; ++i) seen << argv[i] << "\n";
     seen << "cwd=" << fs::current_path().string() << "\n";
+  }
+  {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("/proc/self/fd", ec)) {
+      std::error_code lec;
+      const std::string target = fs::read_symlink(e.path(), lec).string();
+      if (target.rfind("/proc/", 0) == 0) continue;  // the listing's own
+      lines.push_back("fd " + e.path().filename().string() + " " + target);
+    }
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("SigIgn:", 0) == 0) lines.push_back("ignored " + line.substr(line.find_first_not_of(" \t", 7)));
+    std::ofstream held("held");
+    for (const std::string& line : lines) held << line << "\n";
   }
   std::ifstream plan("plan");
   for (std::string line; std::getline(plan, line);) {

@@ -87,6 +87,9 @@ bool finished_file_exists(std::size_t i) {
   return fs::symlink_status(trimmed(mslave::state.slavefinishedfile[i].view()), ec).type() == fs::file_type::regular;
 }
 
+void forget_reaped(std::size_t i);
+void keep_failure_report(std::size_t i);
+
 // Reaps servant i when it has ended; true once it is reaped. A process that
 // is no longer this program's child (reaped elsewhere) counts as ended with
 // an unknown exit code.
@@ -113,6 +116,7 @@ bool poll_servant(std::size_t i) {
   }
   s.ended_count[i] = rt::clocks().count();
   mslave_methods::state.slaveprocesshandle[i] = 0;
+  forget_reaped(i);
   return true;
 }
 
@@ -149,6 +153,7 @@ void write_stop_file(std::size_t i, rt::text_ref errmes);
     if (i != failed && !poll_servant(i)) write_stop_file(i, local.ref());
   wait_for(all);
   for (std::size_t i : all) mslave::state.doingkmstslbyslave[i] = false;
+  keep_failure_report(failed);
   const auto& ms = mslave::state;
   out("\n %% The servant doing multi-step calculation " + std::to_string(failed + 1) + " " + why);
   if (!message.empty()) out("    " + message);
@@ -207,17 +212,14 @@ double seconds_between(std::int64_t from, std::int64_t to) {
   return rate > 0 ? static_cast<double>(to - from) / static_cast<double>(rate) : 0.0;
 }
 
-// What a stop signal finds: the folders of this master's servants, or this
-// servant's own folder and its master. Fixed slots, since the handler may
-// not allocate or take a lock.
+// What a stop finds: this master's servants, or this servant's own folder
+// and its master. Fixed slots, since a signal's handler may not allocate
+// or take a lock.
 constexpr std::size_t kFolderName = 4096;
 struct folder_slot {
   std::atomic<bool> set{false};
   char name[kFolderName] = {};
 };
-folder_slot master_folders[3];
-folder_slot servant_folder;
-std::atomic<pid_t> servant_master{0};
 
 void keep_name(folder_slot& slot, const std::string& name) {
   if (name.empty() || name.size() >= kFolderName) return;
@@ -226,57 +228,94 @@ void keep_name(folder_slot& slot, const std::string& name) {
   slot.set.store(true);
 }
 
-// Removes the regular files of folder DIR (links and sub-folders stay), as
-// kxdfld does; safe in a signal handler. Names removed while the folder is
-// read may hide others from the same read, so it reads again until a read
-// removes nothing.
-void empty_folder_now(const char* dir) {
-  const int fd = ::open(dir, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return;
-  alignas(8) char buf[8192];
-  for (int round = 0; round < 100; ++round) {
-    bool removed = false;
-    if (::lseek(fd, 0, SEEK_SET) != 0) break;
-    for (;;) {
-      const long n = ::syscall(SYS_getdents64, fd, buf, sizeof buf);
-      if (n <= 0) break;
-      for (long at = 0; at < n;) {
-        const char* entry = buf + at;
-        unsigned short reclen = 0;
-        std::memcpy(&reclen, entry + 16, sizeof reclen);
-        const unsigned char type = static_cast<unsigned char>(entry[18]);
-        const char* name = entry + 19;
-        bool regular = type == DT_REG;
-        if (type == DT_UNKNOWN) {
-          struct stat st {};
-          regular = ::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+// One servant of this master, owned from its folder's making to the
+// folder's removal: its folder, the folder's lock while the master fills
+// it, its process until it is reaped, and, after a failure the master
+// reports, the two files the report names (they stay). Every way out
+// (a stop signal, the master's own error stop, a failed start of a later
+// servant, the normal end) goes through its one `stop`.
+constexpr std::size_t kLeafName = 256;
+
+// Whether P is a child of this process not yet reaped: only such an id is
+// ever signalled (an id reaped elsewhere may have been given anew).
+bool our_child(pid_t p) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(p), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+struct owned_servant {
+  folder_slot folder;
+  std::atomic<pid_t> pid{0};
+  std::atomic<int> lock{-1};
+  std::atomic<bool> keep_report{false};
+  char log[kLeafName] = {};
+  char output[kLeafName] = {};
+
+  // Ends the servant (SIGTERM, about three seconds, SIGKILL) and reaps
+  // it, lets its folder's lock go, and, with `take_folder`, removes its
+  // folder's regular files and the folder. Safe in a signal handler.
+  void stop(bool take_folder) {
+    if (const pid_t p = pid.exchange(0); p > 0 && our_child(p)) {
+      ::kill(p, SIGTERM);
+      int st = 0;
+      bool gone = false;
+      for (int look = 0; look < 150 && !gone; ++look) {
+        gone = kxjobs::reap_started(p, st) != 0;
+        const timespec step{0, 20000000};
+        if (!gone) ::nanosleep(&step, nullptr);
+      }
+      if (!gone) {
+        ::kill(p, SIGKILL);
+        while (kxjobs::reap_started(p, st) == 0) {
+          const timespec step{0, 5000000};
+          ::nanosleep(&step, nullptr);
         }
-        if (regular && ::unlinkat(fd, name, 0) == 0) removed = true;
-        if (reclen == 0) break;
-        at += reclen;
       }
     }
-    if (!removed) break;
+    if (const int fd = lock.exchange(-1); fd >= 0) ::close(fd);
+    if (!take_folder || !folder.set.load()) return;
+    const char* keep[3] = {nullptr, nullptr, nullptr};
+    if (keep_report.load()) keep[0] = log, keep[1] = output;
+    rt::empty_folder_of_files(folder.name, keep);
+    if (!keep_report.load()) ::rmdir(folder.name);
+    folder.set.store(false);
   }
-  ::close(fd);
+};
+owned_servant owned[3];
+folder_slot servant_folder;
+std::atomic<pid_t> servant_master{0};
+
+void forget_reaped(std::size_t i) { owned[i].pid.store(0); }
+
+// The leaf of a file's name, for the names a failed servant's folder keeps.
+void keep_leaf(char (&to)[kLeafName], std::string_view file) {
+  const std::string name = trimmed(file);
+  const std::string leaf = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+  if (leaf.empty() || leaf.size() >= kLeafName) return;
+  std::memcpy(to, leaf.c_str(), leaf.size() + 1);
+}
+
+// A failed servant's log and standard-error file, which the master's
+// report names, stay when its folder is emptied.
+void keep_failure_report(std::size_t i) {
+  keep_leaf(owned[i].log, mslave::state.slavelogfile[i].view());
+  keep_leaf(owned[i].output, mslave::state.slavestandarderrorfile[i].view());
+  owned[i].keep_report.store(true);
 }
 
 // The stop of a run (SIGTERM, SIGINT, SIGHUP), before the files in flight
-// go. A master ends its servants (each reaped) and removes their folders'
-// files and the folders; a servant whose master is gone (ended by SIGKILL,
-// say: the system then sends this servant SIGTERM) removes its own
-// folder's files, which no master will. A servant whose master lives
-// leaves its folder to the master, whose report names its log.
+// go. A master ends its servants (all at once, each reaped) and takes
+// their folders; a servant whose master is gone (ended by SIGKILL, say:
+// the system then sends this servant SIGTERM) removes its own folder's
+// files, which no master will. A servant whose master lives leaves its
+// folder to the master, whose stop takes it, or whose failure report names
+// its log.
 void on_stop(int) {
   const int saved = errno;
   kxjobs::end_started_programs();
-  for (auto& slot : master_folders) {
-    if (!slot.set.load()) continue;
-    empty_folder_now(slot.name);
-    ::rmdir(slot.name);
-  }
+  for (auto& servant : owned) servant.stop(true);
   const pid_t master = servant_master.load();
-  if (master > 0 && servant_folder.set.load() && ::getppid() != master) empty_folder_now(servant_folder.name);
+  if (master > 0 && servant_folder.set.load() && ::getppid() != master) rt::empty_folder_of_files(servant_folder.name);
   errno = saved;
 }
 
@@ -309,7 +348,11 @@ int lock_folder(std::string_view routine, const std::string& dir, rt::text_ref e
       ::close(fd);
       out(" %% A servant of another run is still at work in the folder '" + dir + "'.");
       out("    (Two runs of the same Command file in one folder at once?)");
-      model_stops::stop(routine, errmes, "E-Servant folder in use by another run: " + dir, termination::kError);
+      // The folder as the run names it, whole: the line above names it
+      // when the message cannot hold it.
+      const std::string whole = "E-Servant folder in use by another run: " + dir;
+      model_stops::stop(routine, errmes, whole.size() <= errmes.size() ? whole : "E-Servant folder in use by another run",
+                        termination::kError);
     }
     if (!said) out(" [Waiting for a servant of an earlier run in folder '" + dir + "' to end.]");
     said = true;
@@ -326,6 +369,29 @@ void wait_until_folder_free(std::int32_t k, rt::text_ref errmes) {
   const std::size_t i = index_of(kRname, k, errmes);
   const int fd = lock_folder(kRname, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
   if (fd >= 0) ::close(fd);
+}
+
+void hold_folder(std::int32_t k, rt::text_ref errmes) {
+  static constexpr char kRname[] = "NGPROG";
+  const std::size_t i = index_of(kRname, k, errmes);
+  const int fd = lock_folder(kRname, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
+  if (const int old = owned[i].lock.exchange(fd); old >= 0) ::close(old);
+}
+
+void end_servants(bool keep_folders) {
+  // All are asked at once, so that they end side by side.
+  for (auto& servant : owned)
+    if (const pid_t p = servant.pid.load(); p > 0 && our_child(p)) ::kill(p, SIGTERM);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const bool running = owned[i].pid.load() > 0;
+    owned[i].stop(!keep_folders);
+    if (!running) continue;
+    auto& s = servants::state;
+    s.reaped[i] = true;
+    s.ended_count[i] = rt::clocks().count();
+    mslave_methods::state.slaveprocesshandle[i] = 0;
+    mslave::state.doingkmstslbyslave[i] = false;
+  }
 }
 
 void servant_ends_with_master(std::int32_t k, std::string_view dir) {
@@ -360,7 +426,8 @@ void make_work_folder(std::int32_t k, rt::text_ref errmes) {
   }
   // A stop of the run from now on ends its servants and takes their files.
   std::error_code ec;
-  keep_name(master_folders[i], fs::canonical(dir, ec).string());
+  keep_name(owned[i].folder, fs::canonical(dir, ec).string());
+  owned[i].keep_report.store(false);
   stop_signals_end_servants();
   wait_until_folder_free(k, errmes);
 }
@@ -402,15 +469,20 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
   std::int64_t thread = 0, process = 0;
   // The servant holds the folder's lock from before its start to its very
   // end, however it ends: a later run waits for it (lock_folder).
-  const int lock = lock_folder(kRname, folder.string(), errmes);
-  const std::int32_t launched =
-      kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()), thread, process, lock);
+  // The master holds the lock while it fills the folder (hold_folder);
+  // taken here when it does not.
+  int lock = owned[i].lock.exchange(-1);
+  if (lock < 0) lock = lock_folder(kRname, dir, errmes);
+  int why = 0;
+  const std::int32_t launched = kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()),
+                                                    thread, process, lock, &why);
   if (lock >= 0) ::close(lock);
   if (launched != 0) {
     out(" %% Could not start servant " + std::to_string(k) + ": '" + program + "'");
-    out("    in folder '" + folder.string() + "'.");
+    out("    in folder '" + folder.string() + "': " + kxjobs::system_reason(why) + ".");
     model_stops::stop(kRname, errmes, "E-Could not start servant " + std::to_string(k), termination::kError);
   }
+  owned[i].pid.store(static_cast<pid_t>(process));
   mslave_methods::state.slaveprocesshandle[i] = process;
   mslave_methods::state.slavethreadhandle[i] = thread;
   mslave::state.doingkmstslbyslave[i] = true;
@@ -607,18 +679,14 @@ void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text
   rt::ftext<512> from, to;
   mslave_methods::getservantucxfilename(k, ksint, from.ref(), errmes);
   ngbas1::getucxfilename(k, ksint, to.ref());
+  // The copy checks every read, write and close: a copy that reports no
+  // failure holds the servant's bytes, and is not read again.
   rt::errmes_t local;
-  kxcpfl(from.view(), to.view(), local.ref());
-  bool same = !local.view().starts_with("E");
-  if (same) {
-    std::ifstream a(trimmed(from.view()), std::ios::binary), b(trimmed(to.view()), std::ios::binary);
-    same = a && b &&
-           std::equal(std::istreambuf_iterator<char>(a), std::istreambuf_iterator<char>(),
-                      std::istreambuf_iterator<char>(b), std::istreambuf_iterator<char>());
-  }
-  if (!same) {
+  int why = 0;
+  kxcpfl(from.view(), to.view(), local.ref(), &why);
+  if (local.view().starts_with("E")) {
     out(" %% Could not copy the servant's updated-value file '" + trimmed(from.view()) + "'");
-    out("    to '" + trimmed(to.view()) + "'.");
+    out("    to '" + trimmed(to.view()) + "': " + kxjobs::system_reason(why) + ".");
     model_stops::stop(kRname, errmes, "E-Could not copy file " + trimmed(from.view()), termination::kError);
   }
 }

@@ -81,6 +81,20 @@ void make_work_folder(std::int32_t k, rt::text_ref errmes);
 // folder beside a servant of another run.
 void wait_until_folder_free(std::int32_t k, rt::text_ref errmes);
 
+// The master takes servant k's folder's lock (waiting as above) and holds
+// it while it empties and fills the folder; ngstsl hands it to the
+// servant, which holds it from then on.
+void hold_folder(std::int32_t k, rt::text_ref errmes);
+
+// Every way a master ends but a stop signal (its normal end, its own error
+// stop, a failed start of a later servant, a failed copy) ends here: each
+// servant still running is ended (SIGTERM, about three seconds, SIGKILL)
+// and reaped, and, unless `keep_folders`, each servant folder's regular
+// files go with the folder. A servant whose failure the master reported
+// keeps its log and standard-error file, which the report names. A stop
+// signal does the same in its handler.
+void end_servants(bool keep_folders);
+
 // Servant side, at its start: a servant that its master started (the
 // system sends it SIGTERM when the master ends) in a folder of the master's
 // making ("...-ms<k>", this user's, closed to others) removes its folder's

@@ -5,12 +5,16 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,6 +194,7 @@ TEST(Servants, StartFailuresAndStopFiles) {
   servants::servant_program = "/no/such/program";
   EXPECT_EQ(r.start(1, "finish\n"), kError);
   EXPECT_EQ(r.e.trimmed(), "E-Could not start servant 1");
+  EXPECT_THAT(r.out(), HasSubstr("': No such file or directory."));
   EXPECT_FALSE(mslave::state.doingkmstslbyslave[0]);
 
   // A servant learns from its stop file that it must stop.
@@ -207,6 +212,101 @@ TEST(Servants, StartFailuresAndStopFiles) {
   // A program defect: every later stop of the run exits with its code.
   EXPECT_EQ(exit_code_of([&] { ngstsl(4, 0, r.e); }), kInternal);
   EXPECT_EQ(r.e.trimmed(), "E-Unexpected KMSTSL");
+}
+
+// A servant starts as its own program, whatever its master was started
+// with: every signal at its default (a master started with SIGTERM and
+// SIGHUP ignored, as a script may start it, would hand that on, and its
+// servants would outlive it), and of the master's descriptors only the
+// standard streams and the folder's lock (a pipe the master's own starter
+// left open does not reach it).
+TEST(Servants, AServantHoldsOnlyItsStreamsAndItsFoldersLock) {
+  servants_run r;
+  struct sigaction ignore {}, term {}, hup {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGTERM, &ignore, &term), 0);
+  ASSERT_EQ(::sigaction(SIGHUP, &ignore, &hup), 0);
+  int inherited[2];
+  ASSERT_EQ(::pipe(inherited), 0);  // open across an exec, as a starter's pipe
+  const int started = r.start(1, "finish\n");
+  ::sigaction(SIGTERM, &term, nullptr);
+  ::sigaction(SIGHUP, &hup, nullptr);
+  ::close(inherited[0]);
+  ::close(inherited[1]);
+  ASSERT_EQ(started, -1) << r.out();
+  ASSERT_EQ(r.wait_all(), -1) << r.out();
+  const std::string folder = fs::canonical("run-ms1").string();
+  std::vector<std::string> fds;
+  std::string ignored;
+  std::istringstream held(r.file_text(r.in(1, "held")));
+  for (std::string line; std::getline(held, line);) {
+    if (line.rfind("fd ", 0) == 0) fds.push_back(line.substr(3, line.find(' ', 3) - 3) + " " + line.substr(line.find(' ', 3) + 1));
+    if (line.rfind("ignored ", 0) == 0) ignored = line.substr(8);
+  }
+  EXPECT_EQ(ignored, "0000000000000000");
+  ASSERT_EQ(fds.size(), 4u) << testing::PrintToString(fds);
+  EXPECT_THAT(fds, testing::Contains(testing::EndsWith(" " + folder))) << "the folder's lock";
+  for (const std::string& fd : fds) {
+    const std::string number = fd.substr(0, fd.find(' '));
+    EXPECT_TRUE(number == "0" || number == "1" || number == "2" || fd.ends_with(" " + folder)) << fd;
+  }
+}
+
+// No other run works in a servant folder while the master empties and
+// fills it: the master holds the folder's lock from before it empties the
+// folder, and its servant holds it from its start to its end.
+TEST(Servants, TheFoldersLockIsHeldWhileTheMasterFillsIt) {
+  servants_run r;
+  ASSERT_EQ(exit_code_of([&] { servants::make_work_folder(1, r.e); }), -1) << r.out();
+  const int other = ::open("run-ms1", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(exit_code_of([&] { servants::hold_folder(1, r.e); }), -1) << r.out();
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "free while the master fills the folder";
+  r.put_file(r.in(1, "plan"), "wait-stop\nfinish\n");
+  ASSERT_EQ(exit_code_of([&] { ngstsl(1, 0, r.e); }), -1) << r.out();
+  r.pids.push_back(mslave_methods::state.slaveprocesshandle[0]);
+  EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "free while the servant runs";
+  ASSERT_EQ(exit_code_of([&] { ngcssf(1, r.e); }), -1);
+  ASSERT_EQ(r.wait_all(), -1) << r.out();
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "held after the servant ended";
+  ::close(other);
+}
+
+// A folder in use by a servant of another run is named as the run names
+// it, whole: not its full name cut at the message's length.
+TEST(Servants, AFolderInUseIsNamedAsTheRunNamesIt) {
+  servants_run r;
+  ASSERT_EQ(exit_code_of([&] { servants::make_work_folder(1, r.e); }), -1) << r.out();
+  const int held = ::open("run-ms1", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  const std::int64_t wait = servants::earlier_servant_wait_ms;
+  servants::earlier_servant_wait_ms = 0;
+  EXPECT_EQ(exit_code_of([&] { ngstsl(1, 0, r.e); }), kError);
+  servants::earlier_servant_wait_ms = wait;
+  ::close(held);
+  EXPECT_EQ(r.e.trimmed(), "E-Servant folder in use by another run: run-ms1");
+  EXPECT_THAT(r.out(), HasSubstr("A servant of another run is still at work in the folder 'run-ms1'."));
+}
+
+// The end of a master takes its servants along: each one still running is
+// ended and reaped and every servant folder goes, but for a failed
+// servant's log and standard-error file, which the master's report named.
+TEST(Servants, TheMastersEndTakesItsServantsAndTheirFolders) {
+  servants_run r;
+  ASSERT_EQ(r.start(3, "err went wrong\nstop E-Something went wrong\nexit 1\n"), -1) << r.out();
+  EXPECT_EQ(r.wait_all(), kError) << r.out();
+  ASSERT_EQ(r.start(1, "sleep 20000\nfinish\n"), -1) << r.out();
+  ASSERT_EQ(r.start(2, "sleep 20000\nfinish\n"), -1) << r.out();
+  EXPECT_FALSE(r.all_reaped());
+  servants::end_servants(false);
+  EXPECT_TRUE(r.all_reaped());
+  EXPECT_FALSE(mslave::state.doingkmstslbyslave[0] || mslave::state.doingkmstslbyslave[1]);
+  EXPECT_FALSE(fs::exists("run-ms1"));
+  EXPECT_FALSE(fs::exists("run-ms2"));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator("run-ms3")) left.push_back(e.path().filename().string());
+  EXPECT_THAT(left, testing::UnorderedElementsAre("servant-stderror.ms0"));
+  EXPECT_EQ(r.file_text(r.in(3, "servant-stderror.ms0")), "went wrong\n");
 }
 
 // Servant folders are the run's own: never through a link, never a folder

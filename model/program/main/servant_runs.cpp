@@ -40,6 +40,7 @@
 #include "solver/model/fvinc5.h"
 #include "solver/model/nbngcom1.h"
 #include "solver/base/ngdebg.h"
+#include "solver/base/registered_calls.h"
 #include "solver/lu/kept_analysis_file.h"
 #include "solver/lu/ngmnz.h"
 #include "solver/runstate/kxlu_choice.h"
@@ -73,6 +74,12 @@ void wait_for_enter(std::string_view prompt) {
   rt::ftext<80> line;
   kxincs(line.ref(), kxmain1::errmes.ref());
 }
+
+// A master's every end but a stop signal ends its servants and takes
+// their folders (debug option 124 keeps the work files, these too).
+const termination::call_registration servant_runs_calls([](termination::registered_calls& c) {
+  c.master_ends_servants = [] { servants::end_servants(ngdebg::debg(124) != 0); };
+});
 
 }  // namespace
 
@@ -163,7 +170,9 @@ void main_program::start_servants() {
   stop_running_servants();
   for (std::size_t k = 0; k < 3; ++k) {
     if (!ms.dokmstslbyslave[k]) continue;
-    servants::wait_until_folder_free(static_cast<std::int32_t>(k + 1), errmes.ref());
+    // Held from here until the servant holds it: nothing of another run
+    // works in the folder while it is emptied and filled.
+    servants::hold_folder(static_cast<std::int32_t>(k + 1), errmes.ref());
     kxdfld(ms.slaveworkdir[k].trimmed(), errmes.ref());
   }
   ngwfsl("ng", kxbas1_variables::state.cmdfil.trimmed(), ngun1.swkun, ngun1.sbtun, nglg1.sbtop, ngslc1.slcop,

@@ -79,7 +79,10 @@
 // wall, CPU (the servants' included) and the sum of its processes' peak
 // memory, the phases of the master's and of each servant's passes (their
 // folders kept with "-deb=124"), the means and the ratio of the wall
-// without over the wall with servants against --goal (1.5); then every
+// without over the wall with servants against --goal (1.5), and beside
+// each turn's ratio the bound the servants' order gives, computed from
+// that turn's run without servants (bound_of), with the ratio's share of
+// it; then every
 // file each count's run writes against the run without, byte for byte in
 // one folder, the time stamps and the servants word masked. --program runs
 // another build's voskuv7-dv so (the figures before a change).
@@ -927,6 +930,59 @@ std::string masked_for_servants(std::string bytes) {
   return bytes;
 }
 
+// What the order of a run with servants bounds its wall at, from the run
+// without servants' own passes: the servants start after the master's
+// first solve of a subinterval, which gives every solution's first step,
+// so what is before it, and after the last pass, stays (F + t), and of
+// the later passes only the longest process's share stays. One servant
+// takes the last solution, two the last two (the master keeps the rest);
+// in each subinterval the longest of those shares counts. A solution's
+// later passes are its passes but the first; its cost, the CPU of its
+// steps (one thread a process: CPU for wall). The bound is the run's CPU
+// over that CPU with only the longest shares of the later passes.
+struct servant_bound {
+  double whole = 0, later = 0, kept = 0;  // the run's CPU, its later passes', the longest shares'
+  double ratio() const { return whole - later + kept > 0 ? whole / (whole - later + kept) : 0.0; }
+};
+
+double pass_cpu(const pass_figures& p) {
+  if (p.step.seen()) return p.step.cpu;
+  double sum = 0;
+  for (const figure* f : {&p.both, &p.simulation, &p.backsolve, &p.update})
+    if (f->seen()) sum += f->cpu;
+  if (!p.both.seen())
+    for (const figure* f : {&p.formulas, &p.equations})
+      if (f->seen()) sum += f->cpu;
+  return sum;
+}
+
+servant_bound bound_of(const std::vector<pass_figures>& passes, double whole_cpu, int servants) {
+  static const std::regex title(R"(pass (\d+) of (\d+)(, subinterval (\d+))?)");
+  // subinterval -> solution's pass count -> its later passes' CPU
+  std::map<int, std::map<int, double>> later;
+  servant_bound b;
+  b.whole = whole_cpu;
+  for (const pass_figures& p : passes) {
+    std::smatch m;
+    if (!std::regex_match(p.title, m, title) || std::stoi(m[1].str()) < 2) continue;
+    const int sub = m[4].matched ? std::stoi(m[4].str()) : 1;
+    const double c = pass_cpu(p);
+    later[sub][std::stoi(m[2].str())] += c;
+    b.later += c;
+  }
+  for (const auto& [sub, by_solution] : later) {
+    std::vector<double> share;  // the solutions in order of their pass counts
+    for (const auto& [count, cpu] : by_solution) share.push_back(cpu);
+    double master = 0, longest = 0;
+    for (std::size_t k = 0; k < share.size(); ++k) {
+      if (k + static_cast<std::size_t>(servants) >= share.size()) longest = std::max(longest, share[k]);
+      else master += share[k];
+    }
+    b.kept += std::max(master, longest);
+  }
+  return b;
+}
+
 // The Command file `cmf` run without servants and with each count of
 // `counts`, by turns (`turns` times over), on one thread each
 // (OMP_NUM_THREADS as the caller set it); each run's wall, CPU and the
@@ -938,6 +994,7 @@ void servants_turns(checker& c, const fs::path& dir, const std::string& cmf, con
                     int turns, double goal) {
   const std::string stem = sy::runs::stem_of(cmf);
   std::map<int, std::vector<tree_run>> runs;  // 0: without servants
+  std::map<int, std::vector<servant_bound>> bounds;  // each turn's, from its run without servants
   std::vector<int> order{0};
   order.insert(order.end(), counts.begin(), counts.end());
   for (int turn = 1; turn <= turns; ++turn) {
@@ -951,8 +1008,10 @@ void servants_turns(checker& c, const fs::path& dir, const std::string& cmf, con
                   turn, n == 0 ? "no servants" : ("servants = " + std::to_string(n)).c_str(), r.exit_code, r.wall,
                   r.cpu, r.peak_sum_mb, r.peak_largest_mb);
       if (r.exit_code != 0) c.report(false, cmf + (n ? " -serv" + std::to_string(n) : ""), "exit " + std::to_string(r.exit_code));
-      if (turn != turns) continue;
       const auto passes = read_passes(lines_of(r.log));
+      if (n == 0)
+        for (const int m : counts) bounds[m].push_back(bound_of(passes, r.cpu, m));
+      if (turn != turns) continue;
       const std::string first = line_with(r.log, "Elapsed time to do up to first solve");
       print_phase_sums(n == 0 ? "the run" : "master", passes, first.empty() ? "" : "; " + first);
       if (n == 0) continue;
@@ -985,6 +1044,15 @@ void servants_turns(checker& c, const fs::path& dir, const std::string& cmf, con
                 "%.2fx the wall without (goal %.2fx: %s)\n",
                 turns, n, w, mean(runs[n], &tree_run::cpu), mean(runs[n], &tree_run::peak_sum_mb), w > 0 ? plain / w : 0.0,
                 goal, w > 0 && plain / w >= goal ? "met" : "not met");
+    // Beside each turn's ratio, the bound its own run without servants
+    // gives, and how much of it the run with servants reached.
+    for (std::size_t t = 0; t < runs[n].size() && t < bounds[n].size() && t < runs[0].size(); ++t) {
+      const servant_bound& b = bounds[n][t];
+      const double ratio = runs[n][t].wall > 0 ? runs[0][t].wall / runs[n][t].wall : 0.0;
+      std::printf("    turn %zu: %.2fx; bound %.2fx (the run without: %.2f s CPU, its later passes %.2f s, of which "
+                  "the longest process's shares %.2f s stay), %.2f of the bound\n",
+                  t + 1, ratio, b.ratio(), b.whole, b.later, b.kept, b.ratio() > 0 ? ratio / b.ratio() : 0.0);
+    }
   }
 
   // Every file, in one folder so that the names the files record are the

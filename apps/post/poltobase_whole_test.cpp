@@ -224,6 +224,7 @@ struct watcher {
     for (const fs::path& p : {a, b}) ::inotify_add_watch(fd, p.c_str(), IN_CREATE | IN_MOVED_TO);
   }
   ~watcher() { ::close(fd); }
+  std::vector<std::string> names;  // of the appearances seen, in order
   // Waits for the next appearances while PID runs: how many came (0 when
   // it ended first).
   int next(pid_t pid, int& status, bool& ended) {
@@ -235,6 +236,7 @@ struct watcher {
         int count = 0;
         for (ssize_t off = 0; off < n;) {
           const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
+          names.push_back(e->len > 0 ? std::string(e->name) : std::string());
           ++count;
           off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
         }
@@ -256,7 +258,7 @@ struct watcher {
 // made, none beside them.
 TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
   convert();
-  int total = 0;
+  int total = 0, placing = 0;
   {
     restore("job");
     watcher wt(w, keep);
@@ -265,11 +267,19 @@ TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
     bool ended = false;
     while (!ended) total += wt.next(pid, status, ended);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
+    // The journal's last appearance says the files are whole and being
+    // put in place: a kill just after it lands among the renames.
+    for (std::size_t i = 0; i < wt.names.size(); ++i)
+      if (wt.names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
   }
   ASSERT_GT(total, 20);
+  ASSERT_GT(placing, 0);
   int olds = 0, news = 0;
   for (const int sig : {SIGTERM, SIGKILL}) {
-    for (int at = 1; at <= total; at += std::max(1, total / 6)) {
+    std::vector<int> moments;
+    for (int at = 1; at <= total; at += std::max(1, total / 6)) moments.push_back(at);
+    moments.push_back(placing);
+    for (const int at : moments) {
       const std::string c = std::string(sig == SIGTERM ? "SIGTERM" : "SIGKILL") + " at appearance " +
                             std::to_string(at) + " of " + std::to_string(total);
       SCOPED_TRACE(c);
@@ -291,7 +301,7 @@ TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
       const bool nowNew = fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1");
       if (nowNew) {
         ++news;
-        expect_new_base(c);
+        expect_new_base(c, sig == SIGKILL);
       } else {
         ++olds;
         EXPECT_TRUE(old || sig == SIGKILL) << c;

@@ -14,6 +14,7 @@
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
+#include "gui/forms/appinstance.h"
 #include "gui/sim/runsettings.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
@@ -326,7 +327,8 @@ void NewBaseShocks(const TSimRecord& R, TSimRecord& N, int P) {
         // Mended: the new Base must not silently lack its common shocks.
         if (const std::string why = PartRefusal(from); !why.empty()) throw TPolToBaseRefused{kCannot + why};
         const std::string what = "Cannot copy " + from + " to " + to;
-        if (!rt::copy_to_new_file(from, Staged(to, what))) throw TPolToBaseFailure{what};
+        if (!rt::copy_to_new_file(from, Staged(to, what)))
+          throw TPolToBaseFailure{what + " (" + std::strerror(errno) + ")"};
       }
     }
   }
@@ -509,7 +511,9 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
   bool replaced = false;
   // Every file of the conversion, put in place together at its end; what
   // is not put in place goes when the set does.
-  rt::file_set set(PolicyToBaseJournal(st.KeepFolder));
+  // Its journal lies with the records it replaces (a run without a keep
+  // folder has none to finish it: beside the sim details then).
+  rt::file_set set(PolicyToBaseJournal(st.KeepFolderOk && !st.KeepFolder.empty() ? st.KeepFolder : R.SimDir));
   files = &set;
   struct TForget {
     ~TForget() { files = nullptr; }
@@ -588,12 +592,12 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
     kxinifiles::CloseMemIniCache();
     for (const std::string& to : {dravol::RunIniFileName(st.KeepRunInfo, 1),
                                   GetRunRecordDynamicSimFileName(model.ModelName, R, 1, noRerun)})
-      if (!rt::copy_to_new_file(ini, Staged(to))) throw TPolToBaseFailure{"Cannot copy " + ini + " to " + to};
+      if (!rt::copy_to_new_file(ini, Staged(to)))
+        throw TPolToBaseFailure{"Cannot copy " + ini + " to " + to + " (" + std::strerror(errno) + ")"};
     // What the next run starts from, the options and the loaded simulation,
     // is the new Base's with the rest: the close-down writes the same again,
     // but a run killed before it would start from the old simulation
     // beside the new Base's record.
-    dravol::AddToRecentFiles(ds1);
     if (st.KeepFolderOk && st.KeepFolder != "??") {
       const std::string options = kxsysutils::MakeFullFileName(st.KeepFolder, "Dravolin.ini");
       if (!WriteIniOptions(Staged(options), "", &msg))
@@ -613,6 +617,7 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
       }
       throw TPolToBaseFailure{err};
     }
+    dravol::AddToRecentFiles(ds1);
 
     Outcome = ds1;
     if (st.BatchMode) return true;
@@ -663,6 +668,9 @@ std::string PolicyToBaseJournal(const std::string& KeepFolder) {
 void FinishStoppedPolicyToBase() {
   const dravol::State& st = dravol::state;
   if (!st.KeepFolderOk || st.KeepFolder.empty() || st.KeepFolder == "??") return;
+  // Only the copy that holds the keep folder's lock: another copy may be
+  // converting at this moment, its journal that of a live conversion.
+  if (!appinstance::KeepFolderLockHeld(st.KeepFolder)) return;
   const rt::finished_file_set f = rt::finish_file_set(PolicyToBaseJournal(st.KeepFolder));
   if (!f.found) return;
   std::vector<std::string> lines;

@@ -74,8 +74,9 @@ std::string PolicyToBaseJournal(const std::string& KeepFolder);
 // What a conversion killed while it wrote its files left is undone (its
 // temporaries removed), and one killed while it put them in place is
 // finished; said in the audit log and, in batch mode, on standard output.
-// Called at every start once the keep folder's lock is held, before the
-// options and the current state are read.
+// Called at every start once the keep folder's lock is taken, before the
+// options and the current state are read; nothing when this copy does not
+// hold the lock.
 void FinishStoppedPolicyToBase();
 
 }  // namespace simdet

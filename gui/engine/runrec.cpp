@@ -267,8 +267,7 @@ struct TRecordWriter {
           // it does not have.
           const std::string tmp = Staged->stage(mine, plat::sys::plain_file_mode());
           if (tmp.empty() || !rt::copy_to_new_file(from, tmp))
-            throw std::runtime_error("Cannot copy " + from + " to " + mine +
-                                     (tmp.empty() ? " (" + std::string(std::strerror(errno)) + ")" : std::string()));
+            throw std::runtime_error("Cannot copy " + from + " to " + mine + " (" + std::strerror(errno) + ")");
         }
       }
     }

@@ -398,7 +398,7 @@ std::string WithoutTrailingBreaks(std::string s) {
 // first.
 std::string Refusal(const TSimRecord& R, int P) {
   const bool skip = dravol::state.DoNotRerunBaseWithPolClosures;
-  const std::string head = "Cannot make the Policy the Base: ";
+  const std::string& head = kCannot;
   const std::string tail = std::string(kCrLf) +
                            "Making the Policy the Base takes a Policy that has finished every period: run the job to "
                            "its end first.";

@@ -42,7 +42,8 @@ std::string MergePieceEnd(const TMergePiece& P);
 // Writes the merged period file Target (replacing it): the heading line, then
 // per piece a line of one blank, its begin line, its lines (control
 // characters as blanks) and its end line. False with a message when a piece
-// cannot be read or the file cannot be written.
+// cannot be read (a piece that is not a regular file, or longer than a part
+// of a Command file may be, is not read) or the file cannot be written.
 bool WriteMergedPeriodFile(const std::string& Target, const std::vector<TMergePiece>& Pieces, std::string& Err);
 
 // "Make Policy the Base": the finished Policy becomes the Base of a new

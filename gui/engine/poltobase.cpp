@@ -1,13 +1,20 @@
 #include "gui/engine/poltobase.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <iostream>
+#include <sstream>
 
 #include "gui/data/auxinfo.h"
 #include "gui/data/harrecords.h"
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/runrec.h"
+#include "gui/forms/appinstance.h"
 #include "gui/sim/runsettings.h"
 #include "gui/forms/workarea.h"
 #include "gui/sim/modelload.h"
@@ -28,6 +35,13 @@
 #include "gui/support/txtfile.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+#include "gui/sim/options.h"
+#include "gui/sim/simrecfile.h"
+#include "gui/support/kxauditlog.h"
+#include "runtime/file_make.h"
+#include "runtime/file_set.h"
+#include "runtime/regular_file.h"
 
 namespace fs = std::filesystem;
 
@@ -89,18 +103,53 @@ std::string ChoosePolToBaseStem(const TSimRecord& R, const std::string& PolicyNa
   return Candidate(PolicyName, 0);
 }
 
+namespace {
+
+// Why the closure, shocks, BOT or CMF start file FILE is not read, as a job
+// reads none such into its Command file: "" when it may be.
+std::string PartRefusal(const std::string& File) {
+  // A pipe would be waited on for ever, /dev/zero read without end, and a
+  // sparse file of gigabytes held in memory.
+  if (const std::string kind = rt::not_a_file_kind(File); !kind.empty())
+    return "File " + File + " is " + kind + ", not a regular file";
+  if (const std::string large = rt::too_large(File, rt::kCommandPartBytes); !large.empty())
+    return "File " + File + " is " + large;
+  return "";
+}
+
+bool ReadPart(const std::string& File, std::string& Text, std::string& Err) {
+  Text.clear();
+  if (Err = PartRefusal(File); !Err.empty()) return false;
+  std::string kind;
+  const int fd = rt::open_regular(File, O_RDONLY | O_CLOEXEC, &kind);
+  if (fd < 0) {
+    Err = kind.empty() ? "Cannot read file " + File : "File " + File + " is " + kind + ", not a regular file";
+    return false;
+  }
+  const int e = rt::read_bounded(fd, rt::kCommandPartBytes, Text);
+  std::string large = e == EFBIG ? rt::over_bound_read(fd, rt::kCommandPartBytes) : "";
+  ::close(fd);
+  if (e == 0) large = rt::too_many_lines(Text, rt::kCommandPartLines);
+  if (!large.empty() || e != 0) {
+    Err = !large.empty() ? "File " + File + " is " + large : "Cannot read file " + File;
+    Text.clear();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string MergePieceBegin(const TMergePiece& P) { return "! Begin " + Tail(P); }
 std::string MergePieceEnd(const TMergePiece& P) { return "! End " + Tail(P); }
 
 bool WriteMergedPeriodFile(const std::string& Target, const std::vector<TMergePiece>& Pieces, std::string& Err) {
   std::string text = std::string("! Created when converting Policy to Base.") + kCrLf;
   for (const TMergePiece& p : Pieces) {
-    std::ifstream in(p.File, std::ios::binary);
-    if (!in) {
-      Err = "Cannot read file " + p.File;
-      return false;
-    }
+    std::string part;
+    if (!ReadPart(p.File, part, Err)) return false;
     text += std::string(" ") + kCrLf + MergePieceBegin(p) + kCrLf;
+    std::istringstream in(part);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -120,25 +169,22 @@ struct TPolToBaseFailure {
   std::string Text;
 };
 
-// The files the procedure made that were not there before it: a failure
-// removes them, so that a refused or failed conversion leaves the folder as
-// it found it. A file it wrote over is not among them (it stays, written).
-struct TMadeFiles {
-  std::vector<std::string> Names;
-  // Called before Name is written.
-  void Before(const std::string& Name) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(Name, ec))) Names.push_back(Name);
-  }
-  void RemoveAll() {
-    for (const std::string& n : Names) {
-      std::error_code ec;
-      fs::remove(n, ec);
-    }
-    Names.clear();
-  }
-};
-TMadeFiles made;
+// The files of the conversion, each written under a temporary name beside
+// its own and put in place with the others only once all are whole
+// (runtime/file_set.h): a failure or a stop before then leaves every file
+// as it was, a link under a name is replaced and never written through.
+rt::file_set* files = nullptr;
+
+// The name to write in place of Target; What names the write that fails
+// when it cannot be made (a folder under the name: no rename replaces it).
+std::string Staged(const std::string& Target, const std::string& What = "") {
+  const std::string tmp = files->stage(Target, plat::sys::plain_file_mode());
+  if (tmp.empty())
+    throw TPolToBaseFailure{(What.empty() ? "Cannot write " + Target : What) + " (" + std::strerror(errno) + ")"};
+  return tmp;
+}
+
+const std::string kCannot = "Cannot make the Policy the Base: ";
 
 // Ends the procedure without a further message (the user cancelled).
 struct TPolToBaseCancelled {};
@@ -185,8 +231,9 @@ std::string Merge(const TSimRecord& R, const std::string& Stem, int k, const std
   const std::string cell = Stem + std::to_string(R.DataYearForPeriod[k]);
   std::string err;
   const std::string target = kxsysutils::MakeFullFileName(R.SimDir, cell + Suffix);
-  made.Before(target);
-  if (!WriteMergedPeriodFile(target, Pieces, err))
+  for (const TMergePiece& p : Pieces)
+    if (const std::string why = PartRefusal(p.File); !why.empty()) throw TPolToBaseRefused{kCannot + why};
+  if (!WriteMergedPeriodFile(Staged(target), Pieces, err))
     throw TPolToBaseFailure{err};
   return cell;
 }
@@ -247,6 +294,7 @@ void NewBaseShocks(const TSimRecord& R, TSimRecord& N, int P) {
   for (int k = P; k <= n; ++k) {
     const std::string bot = Full(R, GetBotFileName(R, k, skip));
     if (!kxsysutils::FileExists(bot)) throw TPolToBaseFailure{"BOT file \r\n" + bot + "\r\n" + "does not exist."};
+    if (const std::string why = PartRefusal(bot); !why.empty()) throw TPolToBaseRefused{kCannot + why};
     // The BOT file names the Solution file of the policy shocks with its
     // folder; the new Base reads it from the working folder.
     const std::string sol = GetSolFileForPolicyShocksName(R, k, skip);
@@ -277,8 +325,10 @@ void NewBaseShocks(const TSimRecord& R, TSimRecord& N, int P) {
           Help7155("WARNING. About to overwrite Common Base Shocks file \r\n    " + to + "\r\n" + "SORRY!!",
                    wnd::mtWarning);
         // Mended: the new Base must not silently lack its common shocks.
-        made.Before(to);
-        if (kxutil::FileCopy(from, to) != 0) throw TPolToBaseFailure{"Cannot copy " + from + " to " + to};
+        if (const std::string why = PartRefusal(from); !why.empty()) throw TPolToBaseRefused{kCannot + why};
+        const std::string what = "Cannot copy " + from + " to " + to;
+        if (!rt::copy_to_new_file(from, Staged(to, what)))
+          throw TPolToBaseFailure{what + " (" + std::strerror(errno) + ")"};
       }
     }
   }
@@ -314,7 +364,9 @@ void NewBaseCMFStart(const TSimRecord& R, TSimRecord& N) {
   if (oldStart) {
     const std::string old = R.CMFbitsFileName[-1][4];
     text += std::string(" ") + kCrLf + "! Begin old Policy CMFSTART file: " + old + kCrLf;
-    std::ifstream in(Full(R, old), std::ios::binary);
+    std::string part, err;
+    if (!ReadPart(Full(R, old), part, err)) throw TPolToBaseRefused{kCannot + err};
+    std::istringstream in(part);
     std::string line;
     while (std::getline(in, line)) {
       if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -326,8 +378,7 @@ void NewBaseCMFStart(const TSimRecord& R, TSimRecord& N) {
   text += std::string("auto_shocks = no ;") + kCrLf;
   std::string err;
   const std::string target = kxsysutils::MakeFullFileName(R.SimDir, name + N.CMFStartSuffixes[1]);
-  made.Before(target);
-  if (!kxhar::WriteFileReplacing(target, text, err)) throw TPolToBaseFailure{err};
+  if (!kxhar::WriteFileReplacing(Staged(target), text, err)) throw TPolToBaseFailure{err};
   N.CMFbits[-1][1] = name;
 }
 
@@ -347,7 +398,7 @@ std::string WithoutTrailingBreaks(std::string s) {
 // first.
 std::string Refusal(const TSimRecord& R, int P) {
   const bool skip = dravol::state.DoNotRerunBaseWithPolClosures;
-  const std::string head = "Cannot make the Policy the Base: ";
+  const std::string& head = kCannot;
   const std::string tail = std::string(kCrLf) +
                            "Making the Policy the Base takes a Policy that has finished every period: run the job to "
                            "its end first.";
@@ -373,6 +424,37 @@ std::string Refusal(const TSimRecord& R, int P) {
                                                 " holds another)."
                                           : std::string("does not exist.")) +
              tail;
+    }
+  }
+  // Then each must be one the check of where to start would not run again
+  // (an input changed since it ran, an output no longer the one it made):
+  // its results are not those its inputs now give, and the new Base would
+  // hold them beside the changed inputs as its own.
+  {
+    runeng::TVitalOutputs vital;
+    runeng::AllOutputsAreVital(vital);
+    vital.LogFile = vital.BotFile = vital.ShocksSolutionFile = false;
+    runeng::TSimYearArray L;
+    runeng::TSimTypeBoolArray baseProblem;
+    kxinifiles::CloseMemIniCache();
+    kxinifiles::StartMemIniCache();
+    runeng::CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(vital, true, S, reason, L, baseProblem);
+    kxinifiles::CloseMemIniCache();
+    const std::string again = std::string(kCrLf) +
+                              "Making the Policy the Base takes a Policy the check of where to start finds done: run "
+                              "what it finds to run first.";
+    for (const int t : {1, 3}) {
+      const int last = t == 1 ? P - 1 : R.NumYear;
+      if (L[t] >= last) continue;
+      const int k = L[t] + 1;
+      // A Policy period waits for the Base of its period: the Base's reason
+      // is the one to mend.
+      const std::string why = WithoutTrailingBreaks(reason[t]) +
+                              (t == 3 && baseProblem[t] && !reason[1].empty()
+                                   ? std::string(kCrLf) + WithoutTrailingBreaks(reason[1])
+                                   : std::string());
+      return head + "the " + runeng::SimForYearDesc(R, t, k, false, true) +
+             " would be run again by the check of where to start." + kCrLf + why + again;
     }
   }
   kxinifiles::CloseMemIniCache();
@@ -423,18 +505,26 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
     return false;
   }
 
-  made.Names.clear();
   auto old = std::make_unique<TSimRecord>();
   InitialiseSimRec(*old);
   CopySimRecord(R, *old);
   bool replaced = false;
+  // Every file of the conversion, put in place together at its end; what
+  // is not put in place goes when the set does.
+  // Its journal lies with the records it replaces (a run without a keep
+  // folder has none to finish it: beside the sim details then).
+  rt::file_set set(PolicyToBaseJournal(st.KeepFolderOk && !st.KeepFolder.empty() ? st.KeepFolder : R.SimDir));
+  files = &set;
+  struct TForget {
+    ~TForget() { files = nullptr; }
+  } forget;
   try {
     if (!BatchRefusal.empty()) throw TPolToBaseRefused{BatchRefusal};
     // 2. Preparation.
     // Without a first Policy period no period of the Policy has run (and
     // the walk of the records would ask about it).
     if (!dravol::SetupPolStartYearNo2(3, true))
-      throw TPolToBaseRefused{"Cannot make the Policy the Base: the Policy has no period of its own (no model is "
+      throw TPolToBaseRefused{kCannot + "the Policy has no period of its own (no model is "
                               "loaded, or the Closure/Shocks page gives it no Policy shocks)."};
     const std::string refusal = Refusal(R, runeng::engine.PolStartYearNo);
     if (!refusal.empty()) throw TPolToBaseRefused{refusal};
@@ -470,38 +560,64 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
                                sm.AltAutoAccMethod, method, acc);
       const int type = k < P ? 1 : 3;
       const char* job = k <= R.NumYear ? runeng::kSimJob : runeng::kCumsolJob;
-      if (!runeng::StoreOneYearRunIni(type, k, job, method, acc, true, N.get(), ini, nullptr, &made.Names))
+      std::string why;
+      if (!runeng::StoreOneYearRunIni(type, k, job, method, acc, true, N.get(), ini, &why, files))
         throw TPolToBaseFailure{"Could not record " +
                                 (k <= R.NumYear ? "the year " + std::to_string(R.DataYearForPeriod[k])
                                                 : std::string("the spreadsheet job")) +
-                                " in " + ini};
+                                " in " + ini + (why.empty() ? std::string() : ": " + why)};
     }
     dravol::ClearWaitFormIfShowing();
 
     const TRange<std::string, 1, 3> oldNames = R.SimName;
     CopySimRecord(*N, R);
     replaced = true;
-    std::string msg;
+    std::string msg, err;
+    // The new sim details, as WriteDynamicSimInfo writes them.
     const std::string ds1 = GetOfferDS1Name(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
-    made.Before(ds1);
-    made.Before(rtl::ChangeFileExt(ds1, filekind::kSimRecord));
-    if (!WriteDynamicSimInfo(ds1, false, 0, msg)) throw TPolToBaseFailure{msg};
+    if (!WriteIniOptions(Staged(ds1), "", &msg))
+      throw TPolToBaseFailure{"Cannot write " + ds1 + (msg.empty() ? std::string() : " (" + msg + ")")};
+    if (!ReadWriteSimRecordToFile(R, false, Staged(rtl::ChangeFileExt(ds1, filekind::kSimRecord)), noRerun, err))
+      throw TPolToBaseFailure{err};
     std::string desc = SimDescriptionHeading(R, noRerun) + "This was produced using \"Make Policy the Base\" under the File menu." + kCrLf +
                        "The starting simulation had Sim Names:" + kCrLf;
     TSimRecord oldNamesRec;
     InitialiseSimRec(oldNamesRec);
     oldNamesRec.SimName = oldNames;
     desc += SimNamesLine(oldNamesRec, noRerun, "", "   ") + kCrLf + " " + kCrLf;
-    std::string err;
     const std::string ds0 =
         GetSimDescriptionFileName(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
-    made.Before(ds0);
-    if (!kxhar::WriteFileReplacing(ds0, desc, err)) throw TPolToBaseFailure{err};
-    const std::string baseRecord = dravol::RunIniFileName(st.KeepRunInfo, 1);
+    if (!kxhar::WriteFileReplacing(Staged(ds0), desc, err)) throw TPolToBaseFailure{err};
+    // The Base's run record, and its copy beside the sim details.
     kxinifiles::CloseMemIniCache();
-    if (!kxutil::APIFileCopy(ini, baseRecord, 3, msg)) throw TPolToBaseFailure{msg};
-    made.Names.clear();  // the Base's record is the new one: what was made stays
-    kxutil::FileCopy(baseRecord, GetRunRecordDynamicSimFileName(model.ModelName, R, 1, noRerun));
+    for (const std::string& to : {dravol::RunIniFileName(st.KeepRunInfo, 1),
+                                  GetRunRecordDynamicSimFileName(model.ModelName, R, 1, noRerun)})
+      if (!rt::copy_to_new_file(ini, Staged(to)))
+        throw TPolToBaseFailure{"Cannot copy " + ini + " to " + to + " (" + std::strerror(errno) + ")"};
+    // What the next run starts from, the options and the loaded simulation,
+    // is the new Base's with the rest: the close-down writes the same again,
+    // but a run killed before it would start from the old simulation
+    // beside the new Base's record.
+    if (st.KeepFolderOk && st.KeepFolder != "??") {
+      const std::string options = kxsysutils::MakeFullFileName(st.KeepFolder, "Dravolin.ini");
+      if (!WriteIniOptions(Staged(options), "", &msg))
+        throw TPolToBaseFailure{"Cannot write the options file " + options + (msg.empty() ? std::string() : " (" + msg + ")")};
+    }
+    if (!st.CurrentStateFile.empty() &&
+        !ReadWriteSimRecordToFile(R, false, Staged(st.CurrentStateFile), noRerun, err))
+      throw TPolToBaseFailure{err};
+    bool partly = false;
+    if (set.commit(err, partly) != 0) {
+      // Some files in place: the next run with the keep folder puts the
+      // rest in place, so the loaded simulation is the new one.
+      if (partly) {
+        replaced = false;
+        throw TPolToBaseFailure{err + "\r\nThe next run of Dravolin with the keep folder " + st.KeepFolder +
+                                " puts the remaining files of the new Base in place."};
+      }
+      throw TPolToBaseFailure{err};
+    }
+    dravol::AddToRecentFiles(ds1);
 
     Outcome = ds1;
     if (st.BatchMode) return true;
@@ -519,17 +635,17 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
     return true;
   } catch (const TPolToBaseCancelled&) {
     dravol::ClearWaitFormIfShowing();
-    made.RemoveAll();
   } catch (const TPolToBaseRefused& f) {
     dravol::ClearWaitFormIfShowing();
+    if (replaced) CopySimRecord(*old, R);
     Outcome = f.Text;
     if (!st.BatchMode)
       workarea::KXMsgDlg(f.Text, wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7155);
   } catch (const TPolToBaseFailure& f) {
     dravol::ClearWaitFormIfShowing();
-    // What the conversion made goes, and the loaded record is the old one
-    // again: a failed conversion leaves no half of a new Base behind.
-    made.RemoveAll();
+    // Nothing of the conversion was put in place, and the loaded record is
+    // the old one again: a failed conversion leaves no half of a new Base.
+    set.discard();
     if (replaced) CopySimRecord(*old, R);
     Outcome = f.Text;
     if (st.BatchMode) return false;
@@ -544,6 +660,32 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
 }  // namespace simdet
 
 namespace simdet {
+
+std::string PolicyToBaseJournal(const std::string& KeepFolder) {
+  return kxsysutils::MakeFullFileName(KeepFolder, "poltobase.journal");
+}
+
+void FinishStoppedPolicyToBase() {
+  const dravol::State& st = dravol::state;
+  if (!st.KeepFolderOk || st.KeepFolder.empty() || st.KeepFolder == "??") return;
+  // Only the copy that holds the keep folder's lock: another copy may be
+  // converting at this moment, its journal that of a live conversion.
+  if (!appinstance::KeepFolderLockHeld(st.KeepFolder)) return;
+  const rt::finished_file_set f = rt::finish_file_set(PolicyToBaseJournal(st.KeepFolder));
+  if (!f.found) return;
+  std::vector<std::string> lines;
+  if (f.placed)
+    lines.push_back("Put in place the files of the new Base that a stopped Make Policy the Base had made whole: " +
+                    std::to_string(f.names.size()) + " files.");
+  else if (!f.names.empty())
+    lines.push_back("Removed the " + std::to_string(f.names.size()) +
+                    " half-made files of a stopped Make Policy the Base: the simulation is as it was before it.");
+  if (!f.why.empty()) lines.push_back("Make Policy the Base that was stopped: " + f.why + ".");
+  for (const std::string& l : lines) {
+    kxauditlog::WriteAuditLog(l, f.why.empty() ? kxauditlog::atInfo : kxauditlog::atError);
+    if (st.BatchMode) std::cout << l << std::endl;
+  }
+}
 
 bool PolicyToBaseProcedure() {
   std::string outcome;

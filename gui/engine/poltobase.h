@@ -42,7 +42,8 @@ std::string MergePieceEnd(const TMergePiece& P);
 // Writes the merged period file Target (replacing it): the heading line, then
 // per piece a line of one blank, its begin line, its lines (control
 // characters as blanks) and its end line. False with a message when a piece
-// cannot be read or the file cannot be written.
+// cannot be read (a piece that is not a regular file, or longer than a part
+// of a Command file may be, is not read) or the file cannot be written.
 bool WriteMergedPeriodFile(const std::string& Target, const std::vector<TMergePiece>& Pieces, std::string& Err);
 
 // "Make Policy the Base": the finished Policy becomes the Base of a new
@@ -52,16 +53,31 @@ bool WriteMergedPeriodFile(const std::string& Target, const std::vector<TMergePi
 // period as run, the new sim details and their description. Refused before
 // anything is written when BatchRefusal is not empty (the batch run's own
 // reason: the job is another folder's), when the Policy reads data the Base
-// or the Rerun updates, and when a period of the new Base (the Base's
-// before the Policy starts, the Policy's from then on) has not finished in
-// sequence with the Solution file its run record holds, or a file the new
-// shocks are made of is missing. A failure while writing removes what the
-// procedure made. The loaded record changes only when every file was
-// written. True when the Policy was made the Base; Outcome then holds the
-// new sim details file, else the reason. Outside batch mode it also reports
-// through dialogs; in batch mode the caller ends the run.
+// or the Rerun updates, when a period of the new Base (the Base's before
+// the Policy starts, the Policy's from then on) has not finished in
+// sequence with the Solution file its run record holds or would be run
+// again by the check of where to start (the check's reason), or a file the
+// new shocks are made of is missing, not a regular file or longer than a
+// part of a Command file may be (none such is read). Every file is written
+// under a temporary name and all are put in place together once whole,
+// with the keep folder's options and current state (a journal lets the
+// next run finish or undo what a kill left): a failure or a stop before
+// then leaves every file and the loaded record as they were. True when the
+// Policy was made the Base; Outcome then holds the new sim details file,
+// else the reason. Outside batch mode it also reports through dialogs; in
+// batch mode the caller ends the run.
 bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome);
 // The window's command: no batch refusal, the outcome shown in dialogs.
 bool PolicyToBaseProcedure();
+
+// The journal of a conversion's files in the keep folder KeepFolder.
+std::string PolicyToBaseJournal(const std::string& KeepFolder);
+// What a conversion killed while it wrote its files left is undone (its
+// temporaries removed), and one killed while it put them in place is
+// finished; said in the audit log and, in batch mode, on standard output.
+// Called at every start once the keep folder's lock is taken, before the
+// options and the current state are read; nothing when this copy does not
+// hold the lock.
+void FinishStoppedPolicyToBase();
 
 }  // namespace simdet

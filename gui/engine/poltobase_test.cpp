@@ -21,14 +21,21 @@ using app_test::WriteFile;
 
 // The run records and Solution files of a finished job, in the order a job
 // makes them: the Base of each period, then from the Policy's first period
-// P on the BOT job and the Policy of the period. A Policy that never
+// P on the BOT job, the Rerun and the Policy of the period. A Policy that never
 // finished stops at its period Failed.
 void RecordFinishedJob(int P, int Failed = 0) {
   simdet::TSimRecord& R = dravol::SimRec();
+  // The model's information file, which every job records and the check of
+  // where to start compares.
+  if (simdet::model.MinDinInfo.MinFileName.empty()) {
+    simdet::model.MinDinInfo.MinFileName = R.SimDir + "/model.min";
+    WriteFile(simdet::model.MinDinInfo.MinFileName, "model information\r\n");
+  }
   kestypes::TSLMethod method;
   kestypes::TAutoAccMethod acc;
+  runeng::engine.PolStartYearNo = P;  // as the job had it when it recorded its periods
   solmdlg::SetGragg(solmdlg::state.MainSLMethod);
-  solmdlg::SetJohansen(method);
+  method = solmdlg::state.MainSLMethod;  // the method the check of where to start expects
   auto sim = [&](int t, int k) {
     WriteFile(GetSolutionFileName(R, k, t, false), "solution");
     ASSERT_TRUE(runeng::StoreOneYearRunIni(t, k, runeng::kSimJob, method, acc, false, nullptr, ""));
@@ -39,6 +46,7 @@ void RecordFinishedJob(int P, int Failed = 0) {
     ASSERT_TRUE(runeng::StoreOneYearRunIni(runeng::BotJobIniSimTypeFn(), k, runeng::kBotJob, method, acc, false,
                                            nullptr, ""));
     if (k == Failed) break;
+    sim(2, k);  // the Rerun's record holds what the Policy's inputs are checked against
     sim(3, k);
   }
 }

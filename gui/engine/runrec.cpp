@@ -11,7 +11,9 @@
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "gui/sim/cmfread.h"
@@ -33,6 +35,8 @@
 #include "gui/support/kxsysutils_paths.h"
 #include "platform/rtl/datetime.h"
 #include "platform/rtl/sysutils.h"
+#include "platform/system/system.h"
+#include "runtime/file_make.h"
 
 namespace runeng {
 
@@ -234,10 +238,21 @@ struct TRecordWriter {
   const simdet::TSimRecord* CopyFromR = nullptr;  // other record: the main simulation
   int CopyFromS = 0;
   std::string& LastPart;
-  std::vector<std::string>* Made = nullptr;  // the copies made that were not there before
+  rt::file_set* Staged = nullptr;  // the conversion's files, when the copies are made as its temporaries
 
   bool Skip() const { return dravol::state.DoNotRerunBaseWithPolClosures; }
   std::string Full(const std::string& Name) const { return kxsysutils::MakeFullFileName(R.SimDir, Name); }
+  // Where the file Name is read: the temporary of the conversion's set
+  // that stands for it, or Name.
+  std::string Read(const std::string& Name) const { return Staged ? Staged->where(Name) : Name; }
+  // The entry of Name, identified by the file it is read from.
+  std::string IdOf(const std::string& Name) const {
+    std::string t, z;
+    TFileTime ft;
+    TFileSize32 sz;
+    GetAbsoluteFileIdAndSize(Read(Name), t, z, ft, sz);
+    return t + " " + z + " " + Name;
+  }
   // The entry of a file; for the other record the file of the main record
   // is copied to this record's name first.
   std::string Entry(const std::function<std::string(const simdet::TSimRecord&, int)>& Name) const {
@@ -245,21 +260,28 @@ struct TRecordWriter {
     if (CopyFromR) {
       const std::string from = Name(*CopyFromR, CopyFromS);
       if (kxsysutils::FileExists(from)) {
-        if (Made && !kxsysutils::FileExists(mine)) Made->push_back(mine);
-        qmutil::FileCopyIfExists(from, mine, true);
+        if (!Staged) {
+          qmutil::FileCopyIfExists(from, mine, true);
+        } else {
+          // A copy that fails would leave the new Base a record of a file
+          // it does not have.
+          const std::string tmp = Staged->stage(mine, plat::sys::plain_file_mode());
+          if (tmp.empty() || !rt::copy_to_new_file(from, tmp))
+            throw std::runtime_error("Cannot copy " + from + " to " + mine + " (" + std::strerror(errno) + ")");
+        }
       }
     }
-    return FileIdOnIni(mine);
+    return IdOf(mine);
   }
   void File(const std::string& Sec, const std::string& Key, const std::string& Name) const {
-    Ini.WriteString(Sec, Key, FileIdOnIni(Name));
+    Ini.WriteString(Sec, Key, IdOf(Name));
   }
   // A closure, shocks or CMFSTART file with the files named inside it.
   void WithConstituents(const std::string& Sec, const std::string& Key, const std::string& ConstPrefix,
                         const std::string& Full) const {
-    Ini.WriteString(Sec, Key, FileIdOnIni(Full));
+    Ini.WriteString(Sec, Key, IdOf(Full));
     std::vector<std::string> named;
-    AddFilesNamedCMFFileToList(R.SimDir, Full, named);
+    AddFilesNamedCMFFileToList(R.SimDir, Read(Full), named);
     rtl::TStringList list;
     list.SetCaseSensitive(false);
     list.Duplicates = rtl::TDuplicates::dupIgnore;
@@ -487,7 +509,7 @@ void WriteJobEntries(TRecordWriter& W, int YearNo, const std::string& JobName, c
 bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
                         const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
                         const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName,
-                        std::string* Why, std::vector<std::string>* Made) {
+                        std::string* Why, rt::file_set* Staged) {
   simdet::TSimRecord& R = dravol::SimRec();
   std::string last = "none";
   bool result = false;
@@ -524,14 +546,18 @@ bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, con
     result = true;
     last = "Result set true";
     if (PolToBase) {
+      // Here the record that counts is the other one (the main one is a
+      // scratch file): a copy or a save that fails fails the record.
+      result = false;
+      file = OtherIniName;
       kxinifiles::IMemIniFilePtr other = kxinifiles::GetNewMemIniFile(OtherIniName);
       std::string otherLast;
-      TRecordWriter w{*other, *OtherSimRec, 1, &R, SimType, otherLast, Made};
+      TRecordWriter w{*other, *OtherSimRec, 1, &R, SimType, otherLast, Staged};
       WriteJobEntries(w, YearNo, JobName, SLMethod, AutoAccMethod, true, true);
       other->WriteString("Run", "ss job finished ok", Now());
       const kxgenfunc::TResult<> otherSaved = other->UpdateFile(false);
       if (!otherSaved.OK) throw std::runtime_error(otherSaved.Msg);
-      file = OtherIniName;
+      result = true;
     }
   } catch (const std::exception& e) {
     workarea::KXMsgDlg("Problem updating Record of Runs file \r\n  " + file + "\r\nLast part done is: " + last +

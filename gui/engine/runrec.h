@@ -18,6 +18,7 @@
 #include "gui/support/kestypes.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
+#include "runtime/file_set.h"
 
 namespace runeng {
 
@@ -77,13 +78,16 @@ bool CheckNameAndFileId(const std::string& What, int SimType, bool CheckName, bo
 // record OtherIniName too, computed from OtherSimRec as Base, with the
 // job's outputs copied to their Base names. A record that cannot be
 // written is reported; WHY, when given, receives the report (the file and
-// the system's reason) so that a batch job can end with it. MADE, when
-// given, receives the names of the policy-to-base copies that were not
-// there before, so that a conversion that fails can take them away.
+// the system's reason) so that a batch job can end with it. STAGED, when
+// given, is the conversion's set of files: the policy-to-base copies are
+// written as its temporaries (recorded under their own names, as they will
+// be once put in place), a copy that fails fails the record, and a file of
+// the set named in the record (a new closure or shocks file) is read from
+// its temporary.
 bool StoreOneYearRunIni(int SimType, int YearNo, const std::string& JobName, const kestypes::TSLMethod& SLMethod,
                         const kestypes::TAutoAccMethod& AutoAccMethod, bool PolToBase,
                         const simdet::TSimRecord* OtherSimRec, const std::string& OtherIniName,
-                        std::string* Why = nullptr, std::vector<std::string>* Made = nullptr);
+                        std::string* Why = nullptr, rt::file_set* Staged = nullptr);
 
 // Whether the sim of the period and sim type starts with tuned nonzero
 // capacities, and which; learnt from the earlier sim's run record.

@@ -13,6 +13,7 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobmodel.h"
+#include "gui/engine/poltobase.h"
 #include "gui/engine/runrec.h"
 #include "gui/sim/runsettings.h"
 #include "gui/engine/slots.h"
@@ -225,6 +226,10 @@ void FormCreate(const std::vector<std::string>& Params) {
     }
   }
   runeng::SetUpKeepRunInfo(s.KeepFolder, s.KeepRunInfo);
+  // A Make Policy the Base that was killed is finished or undone before
+  // anything it writes (the run records, the options, the current state)
+  // is read.
+  simdet::FinishStoppedPolicyToBase();
   s.EditorProgram.clear();
   s.SpreadsheetProgram.clear();
   s.SOLViewerProgram.clear();

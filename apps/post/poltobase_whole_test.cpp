@@ -1,0 +1,387 @@
+// Making the Policy the Base through the real programs, after the example's
+// whole job: every file it writes takes the place of what its name held
+// (never written through a link), and a stop, a kill or a failed write at
+// any moment leaves the old job whole or the new Base whole, never half; a
+// Policy the check of where to start would run again, or an input that is
+// not a file it can read, is refused before anything is read or written.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "cmake/test_scratch_folder.h"
+#include "solver/runctl/process_test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What a run writes besides the conversion: what it printed, the logs,
+// the locks, the sim details a finished batch run saves.
+bool incidental(const std::string& name) {
+  return name == "terminal.out" || name == "BatchJobs.log" || name == "bigjobs.log" || name.find("batchjob") != std::string::npos ||
+         name.find(".lock") != std::string::npos || name.find("audit") != std::string::npos;
+}
+
+// The entries of a folder (hidden ones too) and their bytes; a link is
+// given as "-> target".
+using listing = std::map<std::string, std::string>;
+listing list_of(const fs::path& d) {
+  listing l;
+  for (const auto& e : fs::directory_iterator(d)) {
+    const std::string n = e.path().filename().string();
+    if (incidental(n) || e.is_directory()) continue;
+    // A pipe is not read (it would wait), nor a file of gigabytes.
+    l[n] = e.is_symlink()                                      ? "-> " + fs::read_symlink(e.path()).string()
+           : !e.is_regular_file()                              ? std::string("not a file")
+           : e.file_size() > (std::uintmax_t{1} << 24)         ? "bytes: " + std::to_string(e.file_size())
+                                                                : slurp(e.path());
+  }
+  return l;
+}
+std::vector<std::string> names_of(const listing& l) {
+  std::vector<std::string> n;
+  for (const auto& [k, v] : l) n.push_back(k);
+  return n;
+}
+
+class PolToBaseWhole : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = kx_test_paths::make_scratch_folder(fs::temp_directory_path() / "kx_p2b_");
+    w = dir / "job";
+    keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+    const fs::path root = (fs::path(KX_TESTDATA_DIR) / ".." / ".." / "..").lexically_normal();
+    const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
+    fs::create_directories(w / "model");
+    for (const char* d : {"keep", "temp", "run", "config"}) {
+      fs::create_directories(dir / d);
+      fs::permissions(dir / d, fs::perms::owner_all);
+    }
+    for (const auto& e : fs::directory_iterator(root / "model" / "minicge" / "dynamic"))
+      fs::copy_file(e.path(), w / e.path().filename());
+    for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(bin / "minicge" / f, w / f);
+    for (const char* f : {"minicge", "minicge.axs", "minicge.axt"}) fs::copy_file(bin / "minicge" / f, w / "model" / f);
+    ASSERT_EQ(run({"all", "all", "minicge-dyn.ds1"}), 0) << out;
+    save("job");
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // The words that run dravolin ARGS in the working folder, with the keep,
+  // temporary, runtime and configuration folders beside the job.
+  std::vector<std::string> dravolin(const std::vector<std::string>& Args) const {
+    const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps" / "dravolin" / "dravolin";
+    std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
+                               "XDG_RUNTIME_DIR=" + (dir / "run").string(),
+                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
+                               bin.string()};
+    a.insert(a.end(), Args.begin(), Args.end());
+    return a;
+  }
+  // Runs dravolin ARGS to its end (bounded: a run that waits for ever
+  // fails its test), under a file size limit of BLOCKS 512-byte blocks
+  // when given; its exit code, what it printed in `out`.
+  int run(const std::vector<std::string>& Args, int Blocks = 0) {
+    std::vector<std::string> a{"-k", "5", "120"};
+    if (Blocks > 0)
+      for (const std::string& s : {std::string("/bin/sh"), std::string("-c"),
+                                   "ulimit -f " + std::to_string(Blocks) + "; exec \"$0\" \"$@\""})
+        a.push_back(s);
+    a.push_back("/usr/bin/env");
+    for (std::string& s : dravolin(Args)) a.push_back(std::move(s));
+    const int code = kx_testing::run_program("/usr/bin/timeout", a, w, true);
+    out = slurp(w / "terminal.out");
+    return code;
+  }
+  // The working and keep folders kept under NAME, and put back (times
+  // kept: the run records identify files by them).
+  void save(const std::string& Name) {
+    const fs::path to = dir / ("saved-" + Name);
+    fs::create_directories(to);
+    ASSERT_EQ(std::system(("cp -a '" + w.string() + "' '" + keep.string() + "' '" + to.string() + "'").c_str()), 0);
+  }
+  void restore(const std::string& Name) {
+    const fs::path from = dir / ("saved-" + Name);
+    fs::remove_all(w);
+    fs::remove_all(keep);
+    ASSERT_EQ(std::system(("cp -a '" + (from / "job").string() + "' '" + w.string() + "' && cp -a '" +
+                           (from / "Dravolinkeep").string() + "' '" + keep.string() + "'")
+                              .c_str()),
+              0);
+    for (const char* log : {"BatchJobs.log", "bigjobs.log"}) fs::remove(keep / log);
+  }
+  listing saved_listing(const std::string& Name, const std::string& Folder) const {
+    return list_of(dir / ("saved-" + Name) / Folder);
+  }
+  // The old job as it was: every file of both folders with its bytes, and
+  // the check finds nothing to run. After a kill (KILLED) an empty hidden
+  // temporary may stay, one the kill came between its making and the
+  // journal's naming it: the next job's start removes it as every
+  // temporary a killed run left.
+  void expect_old_job(const std::string& Case, bool Killed = false) {
+    auto without = [&](listing l) {
+      for (auto i = l.begin(); i != l.end();)
+        i = Killed && i->first[0] == '.' && i->second.empty() ? l.erase(i) : std::next(i);
+      return l;
+    };
+    EXPECT_EQ(without(list_of(w)), saved_listing("job", "job")) << Case;
+    const listing k = without(list_of(keep)), was = saved_listing("job", "Dravolinkeep");
+    EXPECT_EQ(names_of(k), names_of(was)) << Case;
+    for (const char* r : {"base.ini", "rbase.ini", "pol.ini"})
+      EXPECT_TRUE(k.count(r) && k.at(r) == was.at(r)) << Case << ": " << r << " changed";
+    EXPECT_EQ(run({"-checkwheretostart", "5", "5", "5"}), 0) << Case << "\n" << out;
+  }
+  // The new Base whole: the names a conversion makes, none left beside
+  // them, and the check finds the Base done (the new Base's record holds
+  // the files it names) and the Rerun and the Policy to run.
+  void expect_new_base(const std::string& Case, bool Killed = false) {
+    // A kill after the conversion was whole may come in the close-down's
+    // own save of the options and the current state.
+    auto names = [&](const listing& l) {
+      std::vector<std::string> n;
+      for (const auto& [k, v] : l)
+        if (!(Killed && k[0] == '.' && (v.empty() || k.rfind(".DrvlSim.txt.", 0) == 0 ||
+                                        k.rfind(".Dravolin.ini.", 0) == 0)))
+          n.push_back(k);
+      return n;
+    };
+    EXPECT_EQ(names(list_of(w)), names_of(saved_listing("made", "job"))) << Case;
+    EXPECT_EQ(names(list_of(keep)), names_of(saved_listing("made", "Dravolinkeep"))) << Case;
+    EXPECT_EQ(run({"-checkwheretostart", "5", "2", "2"}), 0) << Case << "\n" << out;
+  }
+  // A clean conversion, kept as "made".
+  void convert() {
+    ASSERT_EQ(run({"-poltobase"}), 0) << out;
+    ASSERT_THAT(out, HasSubstr("Made the Policy the Base: the new sim details are "));
+    save("made");
+  }
+
+  fs::path dir, w, keep;
+  std::string out;
+};
+
+// A link under every name a conversion writes, in the working folder and
+// the keep folder, each to a file outside (holding what the name held, so
+// that the records still read): the conversion writes each as a file of
+// its own in the link's place, and the outside files keep their bytes.
+// (The new period files and the CMF start file take names not taken: a
+// link there makes it choose the next name.)
+TEST_F(PolToBaseWhole, EveryFileTakesTheLinksPlace) {
+  convert();
+  const listing before = saved_listing("job", "job"), after = list_of(w);
+  std::vector<fs::path> names;
+  for (const auto& [n, bytes] : after)
+    if ((!before.count(n) || before.at(n) != bytes) && n.rfind("PL1ZB", 0) != 0 && n.rfind("CMF", 0) != 0)
+      names.push_back(w / n);
+  for (const char* n : {"base.ini", "Dravolin.ini", "DrvlSim.txt"}) names.push_back(keep / n);
+  ASSERT_GE(names.size(), 20u);
+  restore("job");
+  const fs::path outside = dir / "outside";
+  fs::create_directories(outside);
+  std::map<fs::path, std::string> kept;
+  int i = 0;
+  for (const fs::path& n : names) {
+    const fs::path o = outside / (std::to_string(++i) + "-" + n.filename().string());
+    {
+      std::ofstream f(o, std::ios::binary);
+      f << (fs::exists(n) ? slurp(n) : "the user's own file\n");
+    }
+    kept[o] = slurp(o);
+    fs::remove(n);
+    fs::create_symlink(o, n);
+  }
+  ASSERT_EQ(run({"-poltobase"}), 0) << out;
+  for (const auto& [o, bytes] : kept) EXPECT_TRUE(slurp(o) == bytes) << o << " was written through its link";
+  for (const fs::path& n : names) EXPECT_FALSE(fs::is_symlink(n)) << n;
+  EXPECT_EQ(run({"-checkwheretostart", "5", "2", "2"}), 0) << out;
+}
+
+// The moments of a conversion: every file that appears in the working or
+// the keep folder (a temporary, a name put in place, a log, the journal).
+struct watcher {
+  int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  watcher(const fs::path& a, const fs::path& b) {
+    for (const fs::path& p : {a, b}) ::inotify_add_watch(fd, p.c_str(), IN_CREATE | IN_MOVED_TO);
+  }
+  ~watcher() { ::close(fd); }
+  std::vector<std::string> names;  // of the appearances seen, in order
+  // Waits for the next appearances while PID runs: how many came (0 when
+  // it ended first).
+  int next(pid_t pid, int& status, bool& ended) {
+    for (;;) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 20) > 0) {
+        alignas(inotify_event) char buf[8192];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        int count = 0;
+        for (ssize_t off = 0; off < n;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
+          names.push_back(e->len > 0 ? std::string(e->name) : std::string());
+          ++count;
+          off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+        if (count > 0) return count;
+      }
+      if (::waitpid(pid, &status, WNOHANG) == pid) {
+        ended = true;
+        return 0;
+      }
+    }
+  }
+};
+
+// Stopped (SIGTERM) or killed (SIGKILL) at drawn appearances of its files,
+// from the first to the last: after a stop the old job is whole or the new
+// Base is; after a kill so once the next run (here the check of where to
+// start) has started, which finishes or undoes what the kill left. A second
+// conversion after a stopped one makes the names the first would have
+// made, none beside them.
+TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
+  convert();
+  int total = 0, placing = 0;
+  {
+    restore("job");
+    watcher wt(w, keep);
+    const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
+    int status = 0;
+    bool ended = false;
+    while (!ended) total += wt.next(pid, status, ended);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
+    // The journal's last appearance says the files are whole and being
+    // put in place: a kill just after it lands among the renames.
+    for (std::size_t i = 0; i < wt.names.size(); ++i)
+      if (wt.names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
+  }
+  ASSERT_GT(total, 20);
+  ASSERT_GT(placing, 0);
+  int olds = 0, news = 0;
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    std::vector<int> moments;
+    for (int at = 1; at <= total; at += std::max(1, total / 6)) moments.push_back(at);
+    moments.push_back(placing);
+    for (const int at : moments) {
+      const std::string c = std::string(sig == SIGTERM ? "SIGTERM" : "SIGKILL") + " at appearance " +
+                            std::to_string(at) + " of " + std::to_string(total);
+      SCOPED_TRACE(c);
+      restore("job");
+      watcher wt(w, keep);
+      const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
+      int status = 0, seen = 0;
+      bool ended = false;
+      while (!ended && seen < at) seen += wt.next(pid, status, ended);
+      if (!ended) {
+        ::kill(pid, sig);
+        ::waitpid(pid, &status, 0);
+      }
+      const bool made = slurp(w / "terminal.out").find("Made the Policy the Base") != std::string::npos;
+      const bool old = fs::exists(w / "minicge-BS1B-BR1R-PL1P.ds1") &&
+                       !fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1") && !made;
+      // A kill leaves what the next run's start finishes or undoes.
+      if (sig == SIGKILL) (void)run({"-checkwheretostart", "5", "5", "5"});
+      const bool nowNew = fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1");
+      if (nowNew) {
+        ++news;
+        expect_new_base(c, sig == SIGKILL);
+      } else {
+        ++olds;
+        EXPECT_TRUE(old || sig == SIGKILL) << c;
+        expect_old_job(c, sig == SIGKILL);
+        // Converted after the stop: the names of a clean conversion.
+        ASSERT_EQ(run({"-poltobase"}), 0) << c << "\n" << out;
+        expect_new_base(c + ", then converted again", sig == SIGKILL);
+      }
+    }
+  }
+  EXPECT_GT(olds, 0);
+  EXPECT_GT(news, 0);
+}
+
+// Writes that fail at every size (a file size limit, as a folder that
+// fills up stops them): the run ends with exit code 1 and the old job
+// whole, or, when every write of the conversion was whole, with its line
+// and the new Base whole; never the line without the new Base.
+TEST_F(PolToBaseWhole, AWriteThatFailsLeavesTheOldJobOrTheNewBaseWhole) {
+  convert();
+  int failed = 0;
+  for (const int blocks : {2, 8, 24, 48, 128}) {
+    const std::string c = "a limit of " + std::to_string(blocks * 512) + " bytes";
+    SCOPED_TRACE(c);
+    restore("job");
+    const int code = run({"-poltobase"}, blocks);
+    if (out.find("Made the Policy the Base") != std::string::npos) {
+      expect_new_base(c);
+      continue;
+    }
+    ++failed;
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_THAT(out, HasSubstr("Job finished with error: ")) << out;
+    expect_old_job(c);
+  }
+  EXPECT_GT(failed, 0);
+}
+
+// Inputs that changed since the Policy ran, or that are not files: each is
+// refused with exit code 1 and the reason naming the file, in bounded time
+// and memory, and nothing is written.
+TEST_F(PolToBaseWhole, InputsThatChangedOrAreNotFilesAreRefused) {
+  struct input {
+    std::string name, file;
+    std::string what;  // "edit", "fifo", "zero" (a link to /dev/zero) or "sparse" (2 GB)
+  };
+  const std::vector<input> inputs = {
+      {"the Policy's shocks edited", "policy.psh", "edit"},   {"the Policy's shocks a pipe", "policy.psh", "fifo"},
+      {"the Policy's shocks /dev/zero", "policy.psh", "zero"}, {"the Policy's shocks 2 GB", "policy.psh", "sparse"},
+      {"the BOT file a pipe", "bs1b-br1r-2023.bot", "fifo"},   {"the BOT file 2 GB", "bs1b-br1r-2023.bot", "sparse"},
+      {"the Base's shocks a pipe", "base.bsh", "fifo"},         {"the Policy's closure a pipe", "policy.cls", "fifo"},
+  };
+  for (const input& in : inputs) {
+    SCOPED_TRACE(in.name);
+    restore("job");
+    const fs::path f = w / in.file;
+    ASSERT_TRUE(fs::exists(f));
+    if (in.what == "edit") {
+      std::ofstream(f, std::ios::app) << "! a line more\n";
+    } else {
+      fs::remove(f);
+      if (in.what == "fifo") {
+        ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0);
+      }
+      if (in.what == "zero") fs::create_symlink("/dev/zero", f);
+      if (in.what == "sparse") {
+        std::ofstream(f) << "shock x = 1;\n";
+        fs::resize_file(f, std::uintmax_t{2} << 30);
+      }
+    }
+    const listing was = list_of(w);
+    const std::string base = slurp(keep / "base.ini");
+    const int code = run({"-poltobase"});
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_THAT(out, HasSubstr("Job finished with error: Cannot make the Policy the Base: ")) << out;
+    EXPECT_THAT(out, HasSubstr(in.file)) << out;
+    EXPECT_EQ(names_of(list_of(w)), names_of(was));
+    EXPECT_TRUE(slurp(keep / "base.ini") == base) << "the Base's record changed";
+    EXPECT_FALSE(fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1"));
+  }
+}
+
+}  // namespace

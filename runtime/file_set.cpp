@@ -1,0 +1,274 @@
+#include "runtime/file_set.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "runtime/file_make.h"
+#include "runtime/regular_file.h"
+
+namespace rt {
+
+namespace {
+
+// The journal: its phase on the first line, then per file its temporary,
+// its name and (once being put in place) the temporary's inode, each ended
+// by a NUL, which no name holds.
+constexpr const char* kWriting = "files being written\n";
+constexpr const char* kPlacing = "files being put in place\n";
+
+std::string folder_of(const std::string& name) {
+  const std::size_t slash = name.rfind('/');
+  return slash == std::string::npos ? std::string(".") : name.substr(0, slash == 0 ? 1 : slash);
+}
+
+// Makes the renames and removals in FOLDER durable.
+void sync_folder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  (void)::fsync(fd);
+  ::close(fd);
+}
+
+bool write_all(int fd, const std::string& text) {
+  for (std::size_t off = 0; off < text.size();) {
+    const ssize_t w = ::write(fd, text.data() + off, text.size() - off);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    off += static_cast<std::size_t>(w);
+  }
+  return true;
+}
+
+// A regular file of this user: the only kind of entry a journal's temporary
+// may be.
+bool own_regular(const std::string& name, struct stat& sb) {
+  return ::lstat(name.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_uid == ::geteuid();
+}
+
+// Removes what a writer of the file NAME made beside it under a name of
+// its own, "." + NAME's own name + "." + anything (the temporary a save
+// writes before it renames it over its name): NAME is a temporary with a
+// name drawn at random, so no other program makes such a name.
+void remove_beside(const std::string& name) {
+  const std::string folder = folder_of(name);
+  const std::string lead = "." + name.substr(name.rfind('/') + 1) + ".";
+  DIR* d = ::opendir(folder.c_str());
+  if (d == nullptr) return;
+  const int dfd = ::dirfd(d);
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    struct stat sb {};
+    if (n.rfind(lead, 0) == 0 && ::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(sb.st_mode) &&
+        sb.st_uid == ::geteuid())
+      (void)::unlinkat(dfd, n.c_str(), 0);
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
+file_set::file_set(std::string journal) : journal_(std::move(journal)) {}
+
+file_set::~file_set() { discard(); }
+
+std::string file_set::stage(const std::string& target, mode_t mode) {
+  for (const entry& e : entries_)
+    if (e.target == target) return e.tmp;
+  struct stat sb {};
+  if (::lstat(target.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
+    errno = EISDIR;
+    return {};
+  }
+  std::string tmp;
+  const int fd = make_temp_beside(target, tmp);
+  if (fd < 0) return {};
+  const bool ok = ::fchmod(fd, mode & 07777) == 0;
+  int e = errno;
+  if (::close(fd) != 0 && ok) e = errno;
+  if (!ok) {
+    discard_temp(tmp);
+    errno = e;
+    return {};
+  }
+  entries_.push_back({tmp, target});
+  if ((e = write_journal(false)) != 0) {
+    discard_temp(tmp);
+    entries_.pop_back();
+    errno = e;
+    return {};
+  }
+  return tmp;
+}
+
+std::string file_set::where(const std::string& target) const {
+  for (const entry& e : entries_)
+    if (e.target == target) return e.tmp;
+  return target;
+}
+
+std::vector<std::string> file_set::targets() const {
+  std::vector<std::string> t;
+  for (const entry& e : entries_) t.push_back(e.target);
+  return t;
+}
+
+int file_set::write_journal(bool placing) {
+  std::string text = placing ? kPlacing : kWriting;
+  for (const entry& e : entries_) {
+    text += e.tmp + '\0' + e.target + '\0';
+    if (placing) text += std::to_string(e.ino) + '\0';
+  }
+  std::string tmp;
+  const int fd = make_temp_beside(journal_, tmp);
+  if (fd < 0) return errno;
+  bool ok = write_all(fd, text);
+  int e = ok ? 0 : errno;
+  // Once the files are whole the journal is all that finishes them after
+  // a kill: on the disk before the first rename.
+  if (ok && placing && ::fsync(fd) != 0) ok = false, e = errno;
+  if (::close(fd) != 0 && ok) ok = false, e = errno;
+  if (ok && (e = commit_temp(tmp, journal_)) == 0) {
+    // While the files are written a stop removes the journal with them;
+    // being put in place it must outlive a stop (the signals are held then).
+    if (!placing && !journal_made_) note_in_flight(journal_);
+    if (placing) done_in_flight(journal_);
+    journal_made_ = true;
+    if (placing) sync_folder(folder_of(journal_));
+    return 0;
+  }
+  discard_temp(tmp);
+  return e == 0 ? EIO : e;
+}
+
+int file_set::commit(std::string& why, bool& partly) {
+  why.clear();
+  partly = false;
+  if (entries_.empty()) return 0;
+  const stops_held held;
+  for (entry& e : entries_) {
+    const int fd = ::open(e.tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat sb {};
+    const bool ok = fd >= 0 && ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && ::fsync(fd) == 0;
+    const int err = errno;
+    if (fd >= 0) ::close(fd);
+    if (!ok) {
+      why = "Cannot write " + e.target + ": " + std::strerror(err);
+      discard();
+      return err;
+    }
+    e.ino = static_cast<unsigned long long>(sb.st_ino);
+  }
+  if (const int err = write_journal(true); err != 0) {
+    why = "Cannot write " + journal_ + ": " + std::strerror(err);
+    discard();
+    return err;
+  }
+  std::vector<std::string> folders{folder_of(journal_)};
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    const entry& e = entries_[i];
+    if (const int err = commit_temp(e.tmp, e.target); err != 0) {
+      why = "Cannot put " + e.target + " in place: " + std::strerror(err);
+      if (i == 0) {  // nothing moved: nothing of the set stays
+        discard();
+        return err;
+      }
+      // The rest waits for the next run, which finishes the renames.
+      for (std::size_t j = i; j < entries_.size(); ++j) done_in_flight(entries_[j].tmp);
+      entries_.clear();
+      journal_made_ = false;
+      partly = true;
+      return err;
+    }
+    folders.push_back(folder_of(e.target));
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& f : folders) sync_folder(f);
+  ::unlink(journal_.c_str());
+  sync_folder(folder_of(journal_));
+  entries_.clear();
+  journal_made_ = false;
+  return 0;
+}
+
+void file_set::discard() {
+  for (const entry& e : entries_) discard_temp(e.tmp);
+  entries_.clear();
+  if (journal_made_) {
+    ::unlink(journal_.c_str());
+    done_in_flight(journal_);
+    journal_made_ = false;
+  }
+}
+
+finished_file_set finish_file_set(const std::string& journal) {
+  finished_file_set r;
+  struct stat sb {};
+  if (journal.empty() || ::lstat(journal.c_str(), &sb) != 0) return r;
+  r.found = true;
+  if (!S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid()) {
+    r.why = journal + " is not a journal of this user's files: left as it is";
+    return r;
+  }
+  std::string text;
+  const int fd = open_regular(journal, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int e = fd < 0 ? errno : read_bounded(fd, kJobInputBytes, text);
+  if (fd >= 0) ::close(fd);
+  if (e != 0) {
+    r.why = "Cannot read " + journal + ": " + std::strerror(e);
+    return r;
+  }
+  r.placed = text.rfind(kPlacing, 0) == 0;
+  if (!r.placed && text.rfind(kWriting, 0) != 0) {
+    r.why = journal + " is not a journal of files: left as it is";
+    return r;
+  }
+  std::vector<std::string> fields;
+  for (std::size_t p = std::strlen(r.placed ? kPlacing : kWriting); p < text.size();) {
+    const std::size_t end = text.find('\0', p);
+    if (end == std::string::npos) break;  // a field a kill cut: the journal is rewritten whole, so none
+    fields.push_back(text.substr(p, end - p));
+    p = end + 1;
+  }
+  const std::size_t width = r.placed ? 3 : 2;
+  std::vector<std::string> folders{folder_of(journal)};
+  for (std::size_t i = 0; i + width <= fields.size(); i += width) {
+    const std::string& tmp = fields[i];
+    const std::string& target = fields[i + 1];
+    // Only a temporary beside its name: a journal names nothing elsewhere.
+    if (tmp.empty() || target.empty() || folder_of(tmp) != folder_of(target) || tmp == target) continue;
+    folders.push_back(folder_of(target));
+    struct stat t {};
+    if (!r.placed) {
+      if (own_regular(tmp, t) && ::unlink(tmp.c_str()) == 0) r.names.push_back(tmp);
+      remove_beside(tmp);
+      continue;
+    }
+    const unsigned long long ino = std::strtoull(fields[i + 2].c_str(), nullptr, 10);
+    struct stat n {};
+    if (::lstat(target.c_str(), &n) == 0 && static_cast<unsigned long long>(n.st_ino) == ino) continue;  // renamed
+    if (own_regular(tmp, t) && static_cast<unsigned long long>(t.st_ino) == ino &&
+        ::rename(tmp.c_str(), target.c_str()) == 0) {
+      r.names.push_back(target);
+      continue;
+    }
+    r.why += (r.why.empty() ? "" : "; ") + target + " could not be put in place (" + tmp + " is gone)";
+  }
+  std::sort(folders.begin(), folders.end());
+  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
+  for (const std::string& f : folders) sync_folder(f);
+  ::unlink(journal.c_str());
+  remove_beside(journal);
+  sync_folder(folder_of(journal));
+  return r;
+}
+
+}  // namespace rt

@@ -1,0 +1,94 @@
+// Files replaced as one: a command that writes many files (new results, their
+// records, the state the next run reads) must leave either all of them new
+// or all of them as they were, whatever stops it and whichever write fails.
+//
+// Each file is written under a temporary name beside its own (`stage`, made
+// by make_temp_beside, so that a stop by SIGTERM, SIGINT or SIGHUP removes
+// it as it removes every file in flight), and only once every one is whole
+// are they renamed over their names (`commit`): a rename replaces a link or
+// another user's hard link, never writes through it.
+//
+// A kill (SIGKILL, a crash, the power) cannot be caught, so the set keeps a
+// journal, a small file of its own beside the records it belongs with,
+// naming each temporary and its name. While the files are written the
+// journal says so and the next run removes the temporaries it names (the
+// old files stay); once all are whole it says they are being put in place,
+// and the next run finishes the renames. The journal goes when the set is
+// put in place or discarded. `finish_file_set`, called by every run before
+// it reads the files the set replaces, does what a killed set left.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace rt {
+
+class file_set {
+ public:
+  // A set whose journal is JOURNAL (made with the set's first file).
+  explicit file_set(std::string journal);
+  // What was not put in place is discarded.
+  ~file_set();
+  file_set(const file_set&) = delete;
+  file_set& operator=(const file_set&) = delete;
+
+  // The temporary that stands for TARGET until the set is put in place: an
+  // empty file of mode MODE beside it, for the file's writer to fill (it may
+  // replace it by a rename of its own). The same temporary for the same
+  // TARGET. "" with errno on failure: EISDIR when TARGET is a folder (no
+  // rename could replace it), or the reason the temporary or the journal
+  // could not be made.
+  std::string stage(const std::string& target, mode_t mode);
+  // The temporary standing for TARGET, or TARGET itself when the set holds
+  // no file of that name: where a file of the set is read before it is put
+  // in place.
+  std::string where(const std::string& target) const;
+  // The names of the set, in the order they were staged.
+  std::vector<std::string> targets() const;
+
+  // Puts every file in place, with the stop signals held: each temporary
+  // made durable, the journal rewritten to say they are being put in place,
+  // the renames, the journal removed. 0 when all are in place. Else the
+  // errno of what failed, and WHY says what: a failure before the first
+  // rename discards the set (nothing has moved); a rename that failed after
+  // others leaves the journal and the temporaries not yet renamed for the
+  // next run to finish (PARTLY set).
+  int commit(std::string& why, bool& partly);
+  // Removes every temporary and the journal.
+  void discard();
+
+ private:
+  struct entry {
+    std::string tmp, target;
+    unsigned long long ino = 0;
+  };
+  int write_journal(bool placing);
+
+  std::string journal_;
+  std::vector<entry> entries_;
+  bool journal_made_ = false;
+};
+
+// What finish_file_set did with a journal left by a killed set.
+struct finished_file_set {
+  bool found = false;   // there was a journal
+  bool placed = false;  // it was being put in place (else the files were still being written)
+  // The temporaries removed (files still being written) or the names a
+  // temporary was renamed over (being put in place).
+  std::vector<std::string> names;
+  // What could not be done: a journal that is not a regular file of this
+  // user, or a temporary that was to be put in place and is gone.
+  std::string why;
+};
+// Does what the journal JOURNAL of a killed file set asks, then removes it.
+// Only the temporaries it names that are regular files of this user in the
+// folder of their names are touched (with, while the files were written,
+// the temporaries their writers made beside them: "." + a temporary's name
+// + "." + anything), and only one whose file is the one the journal
+// recorded is renamed. Run it while holding the lock of the
+// folders' runs, so that no set being written is taken for a killed one.
+finished_file_set finish_file_set(const std::string& journal);
+
+}  // namespace rt

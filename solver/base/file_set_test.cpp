@@ -1,0 +1,155 @@
+// A set of files put in place together, and what the next run does with
+// the journal of a set whose program was killed.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cmake/test_scratch_folder.h"
+#include "runtime/file_set.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+void put(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+
+// The names in D (hidden ones too).
+std::vector<std::string> names(const fs::path& d) {
+  std::vector<std::string> n;
+  for (const auto& e : fs::directory_iterator(d)) n.push_back(e.path().filename().string());
+  std::sort(n.begin(), n.end());
+  return n;
+}
+
+class FileSet : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = kx_test_paths::make_scratch_folder(fs::temp_directory_path() / "kx_fileset_");
+    journal = (fs::path(dir) / "set.journal").string();
+    for (const char* n : {"a", "b", "c"}) put(fs::path(dir) / n, std::string("old ") + n);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  std::string at(const char* n) const { return (fs::path(dir) / n).string(); }
+  std::string dir, journal;
+};
+
+// Put in place whole: each name holds its new bytes (a link under one is
+// replaced, its target keeps its bytes), nothing is left beside them; the
+// same name staged twice is one temporary; a folder under a name is
+// refused before anything is written.
+TEST_F(FileSet, PutInPlaceWholeAndNothingBeside) {
+  put(fs::path(dir) / "outside", "the user's");
+  fs::remove(at("c"));
+  fs::create_symlink(fs::path(dir) / "outside", at("c"));
+  {
+    rt::file_set set(journal);
+    for (const char* n : {"a", "b", "c"}) {
+      const std::string tmp = set.stage(at(n), 0644);
+      ASSERT_FALSE(tmp.empty());
+      EXPECT_EQ(set.stage(at(n), 0644), tmp);
+      EXPECT_EQ(set.where(at(n)), tmp);
+      put(tmp, std::string("new ") + n);
+    }
+    EXPECT_EQ(set.where(at("d")), at("d"));
+    EXPECT_TRUE(fs::exists(journal));
+    fs::create_directory(at("folder"));
+    EXPECT_EQ(set.stage(at("folder"), 0644), "");
+    EXPECT_EQ(errno, EISDIR);
+    std::string why;
+    bool partly = true;
+    ASSERT_EQ(set.commit(why, partly), 0) << why;
+    EXPECT_FALSE(partly);
+  }
+  for (const char* n : {"a", "b", "c"}) EXPECT_EQ(slurp(at(n)), std::string("new ") + n);
+  EXPECT_FALSE(fs::is_symlink(at("c")));
+  EXPECT_EQ(slurp(fs::path(dir) / "outside"), "the user's");
+  EXPECT_EQ(names(dir), (std::vector<std::string>{"a", "b", "c", "folder", "outside"}));
+  EXPECT_FALSE(rt::finish_file_set(journal).found);
+}
+
+// Killed while the files were written (the child ends without a word):
+// the next run removes every temporary the journal names, and what a
+// writer made beside one, and the old files stay as they were. A set
+// discarded leaves nothing either.
+TEST_F(FileSet, KilledWhileWrittenTheNextRunUndoesIt) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    auto* set = new rt::file_set(journal);  // never destroyed: as a kill
+    for (const char* n : {"a", "b"}) {
+      const std::string tmp = set->stage(at(n), 0644);
+      if (tmp.empty()) ::_exit(1);
+      put(tmp, "half");
+      put(fs::path(tmp).parent_path() / ("." + fs::path(tmp).filename().string() + ".w1Xy9Z"), "a writer's");
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_GT(names(dir).size(), 4u);
+  const rt::finished_file_set f = rt::finish_file_set(journal);
+  EXPECT_TRUE(f.found);
+  EXPECT_FALSE(f.placed);
+  EXPECT_EQ(f.names.size(), 2u);
+  EXPECT_EQ(f.why, "");
+  EXPECT_EQ(names(dir), (std::vector<std::string>{"a", "b", "c"}));
+  for (const char* n : {"a", "b", "c"}) EXPECT_EQ(slurp(at(n)), std::string("old ") + n);
+
+  {
+    rt::file_set set(journal);
+    put(set.stage(at("a"), 0644), "new a");
+  }
+  EXPECT_EQ(names(dir), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(slurp(at("a")), "old a");
+}
+
+// A rename that fails after others (a folder put under a name once it was
+// staged): the journal and the temporaries not yet renamed stay, and the
+// next run puts them in place, leaving alone one already there. A journal
+// that is not a regular file of this user is left alone.
+TEST_F(FileSet, PartlyInPlaceTheNextRunFinishesIt) {
+  {
+    rt::file_set set(journal);
+    for (const char* n : {"a", "b", "c"}) put(set.stage(at(n), 0644), std::string("new ") + n);
+    fs::remove(at("b"));
+    fs::create_directories(fs::path(at("b")) / "in the way");
+    std::string why;
+    bool partly = false;
+    EXPECT_NE(set.commit(why, partly), 0);
+    EXPECT_TRUE(partly);
+    EXPECT_NE(why.find(at("b")), std::string::npos) << why;
+  }
+  EXPECT_EQ(slurp(at("a")), "new a");
+  EXPECT_EQ(slurp(at("c")), "old c");
+  ASSERT_TRUE(fs::exists(journal));
+  fs::remove_all(at("b"));
+  const rt::finished_file_set f = rt::finish_file_set(journal);
+  EXPECT_TRUE(f.found);
+  EXPECT_TRUE(f.placed);
+  EXPECT_EQ(f.names, (std::vector<std::string>{at("b"), at("c")}));
+  EXPECT_EQ(f.why, "");
+  for (const char* n : {"a", "b", "c"}) EXPECT_EQ(slurp(at(n)), std::string("new ") + n);
+  EXPECT_EQ(names(dir), (std::vector<std::string>{"a", "b", "c"}));
+
+  fs::create_directory(journal);
+  const rt::finished_file_set g = rt::finish_file_set(journal);
+  EXPECT_TRUE(g.found);
+  EXPECT_NE(g.why, "");
+  EXPECT_TRUE(fs::is_directory(journal));
+}
+
+}  // namespace

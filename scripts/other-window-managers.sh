@@ -49,26 +49,8 @@ export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" XDG_C
 export DRAVOLIN_CONTROL_MAP="$map"
 mkdir -p "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
-# Rectangles are "x y w h"; the first inside the second.
-inside() { [ "$1" -ge "$5" ] && [ "$2" -ge "$6" ] && [ $(($1 + $3)) -le $(($5 + $7)) ] && [ $(($2 + $4)) -le $(($6 + $8)) ]; }
 # The work area as the manager gives it.
 area() { xprop -root _NET_WORKAREA | awk -F '[=,]' '{ print $2 + 0, $3 + 0, $4 + 0, $5 + 0 }'; }
-# A window's frame as the X tree has it: its ancestor below the root, with
-# that window's border.
-xframe() {
-  _f=$1
-  while :; do
-    _p=$(xwininfo -tree -id "$_f" | awk '/Parent window id:/ { print $4 }')
-    xwininfo -tree -id "$_p" | grep -q 'Parent window id: 0x0' && break
-    _f=$_p
-  done
-  xwininfo -id "$_f" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } /Border width:/ { b = $NF } END { print x, y, w + 2 * b, h + 2 * b }'
-}
-# The window itself.
-xclient() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'; }
-mainwin() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map" 2>/dev/null || true; }
 winof() { awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { print $2; exit }' "$map" 2>/dev/null || true; }
 running() { kill -0 "$dravolin" 2>/dev/null; }
 # The window's frame on the work area (looked at for ten seconds: the

@@ -2,7 +2,8 @@
 # (drive-main-window.sh by the mouse, drive-main-window-keys.sh by the
 # keyboard, drive-small-screen.sh on a small screen under a window
 # manager, close-main-window.sh by the frame, other-window-managers.sh under
-# fluxbox or xfwm4); sourced, not run.
+# fluxbox or xfwm4, tiling-manager.sh under i3, two-monitors.sh on a screen
+# of two monitors); sourced, not run.
 
 # example_layout WORK BUILD ROOT: the bundled example as
 # scripts/example-dynamic.sh lays it out in WORK/example: its files, the
@@ -117,3 +118,22 @@ waitfor() {
   done
   return 1
 }
+
+# Under a window manager, with map set: rectangles are "x y w h", and the
+# first inside the second; a window's frame as the X tree has it (its
+# ancestor below the root, with that window's border); the window itself;
+# the main window's X id once the map names it.
+inside() { [ "$1" -ge "$5" ] && [ "$2" -ge "$6" ] && [ $(($1 + $3)) -le $(($5 + $7)) ] && [ $(($2 + $4)) -le $(($6 + $8)) ]; }
+xframe() {
+  _f=$1
+  while :; do
+    _p=$(xwininfo -tree -id "$_f" | awk '/Parent window id:/ { print $4 }')
+    xwininfo -tree -id "$_p" | grep -q 'Parent window id: 0x0' && break
+    _f=$_p
+  done
+  xwininfo -id "$_f" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } /Border width:/ { b = $NF } END { print x, y, w + 2 * b, h + 2 * b }'
+}
+xclient() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'; }
+mainwin() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map" 2>/dev/null || true; }

@@ -1278,8 +1278,10 @@ bool Zoomed(const QWidget* w) {
 // out again (`shrink`: the main window, the toolkit's dialogs; a form laid
 // out once keeps its size and shows its top-left corner). A window placed
 // off every screen on purpose stays where it is.
+bool HeldByManager(const QWidget* w);
 void FitFrameOnWorkArea(QWidget* w, bool shrink) {
-  if (!w->isVisible() || !w->isWindow() || Zoomed(w)) return;
+  // (A window the manager holds in its tile is where the manager put it.)
+  if (!w->isVisible() || !w->isWindow() || Zoomed(w) || HeldByManager(w)) return;
   const QMargins m = FrameOf(w);
   const QRect g = w->geometry(), f = g.marginsAdded(m);
   const QScreen* s = QGuiApplication::screenAt(f.center());
@@ -1322,11 +1324,9 @@ class FormWidget : public QDialog {
     // program's own resize): below the least size, the manager does not
     // honour it, and the form keeps to the room it was given.
     if (e->spontaneous() && !Zoomed(this)) {
-      const bool was = Held();
       const QSize least = LeastClientSize(*owner_);
       given_ = e->size();
       held_ = given_.width() < least.width() || given_.height() < least.height();
-      if (Held() != was) owner_->ApplyConstraints();
     }
     QDialog::resizeEvent(e);
     KeepNormal();
@@ -1437,6 +1437,10 @@ class FormWidget : public QDialog {
   bool held_ = false;
   bool restoring_ = false;
 };
+bool HeldByManager(const QWidget* w) {
+  const auto* f = dynamic_cast<const FormWidget*>(w);
+  return f && f->Held();
+}
 }  // namespace
 
 namespace {
@@ -1521,9 +1525,12 @@ void TForm::SetClientSize(int width, int height) {
   if (MainForm() == this && MaxHeight > 0) height = std::min(height, std::max(1, MaxHeight - FrameHeight()));
   // Held below its least size, the window keeps to the manager's room: a
   // larger size would be refused, and laid out it would cut the window off.
+  // (Nor is the window resized to its own size then: the toolkit would
+  // make that its least size.)
   if (const auto* held = static_cast<const FormWidget*>(w_); held->Held()) {
     width = std::min(width, held->Given().width());
     height = std::min(height, held->Given().height());
+    if (QSize(width, height) == w_->size()) return;
   }
   width = std::max(0, width);
   height = std::max(0, height);
@@ -1549,11 +1556,7 @@ void TForm::ApplyConstraints() {
   // is taken off the room left to the form itself.
   const int maxW = MaxWidth > 0 ? std::max(1, MaxWidth - FrameWidth()) : QWIDGETSIZE_MAX;
   const int maxH = MaxHeight > 0 ? std::max(1, MaxHeight - FrameHeight()) : QWIDGETSIZE_MAX;
-  QSize least = LeastClientSize(*this);
-  // Held below it, the toolkit is told no more than the room given, or it
-  // would grow the window past the manager's tile itself.
-  if (const auto* held = static_cast<const FormWidget*>(w_); held->Held()) least = least.boundedTo(held->Given());
-  w_->setMinimumSize(least);
+  w_->setMinimumSize(LeastClientSize(*this));
   if (MainForm() != this) {
     w_->setMaximumSize(maxW, maxH);
     return;
@@ -1594,6 +1597,8 @@ void TForm::SetPosition(int left, int top) {
   // rectangle (the toolkit's frame is the manager's word, not always the
   // frame drawn); before the showing with the frame drawn last.
   auto* fw = static_cast<FormWidget*>(w_);
+  // A window the manager holds in its tile stays where the manager put it.
+  if (fw->Held()) return;
   if (!fw->isVisible() && !Zoomed(fw)) {
     // Not shown yet: the manager puts the frame's corner there itself.
     fw->move(left, top);

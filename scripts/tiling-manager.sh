@@ -35,28 +35,9 @@ cat > "$work/tile.sh" <<'EOF'
 set -eu
 work=$1 out=$2
 . "$3"
-map="$work/map.txt"
-log="$out/steps.log"
-n=0
-long=300
-keep="$work/keep/KXKEEP/Dravolinkeep"
-export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
-export DRAVOLIN_CONTROL_MAP="$map"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-rect() { echo "$1" | cut -f3-6 | tr '\t' ' '; }
-running() { kill -0 "$dravolin" 2>/dev/null; }
+example_session
 start() {
-  rm -f "$map"
-  (cd "$work/example" && exec env -u QT_QPA_PLATFORM "$work/prog/dravolin") &
-  dravolin=$!
-  for _k in $(seq 1 $long); do
-    win=$(mainwin)
-    [ -n "$win" ] && awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin - minicge/ { f = 1 } END { exit !f }' "$map" && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no main window"
-  [ -z "$(dialogs)" ] || fail "a box at the start: $(dialogs | tail -n 1)"
+  start_example
   # The tile's size comes after the showing, the layout 300 ms after it:
   # the map is read until the bottom panel holds still.
   was=""
@@ -67,15 +48,6 @@ start() {
     was=$now
   done
   say "started as $dravolin, window $win, the client at $(xclient "$win")"
-}
-ended() {
-  for _k in $(seq 1 $long); do running || break; sleep 0.2; done
-  running && { shot "$1-still-open"; kill "$dravolin"; fail "$1: the window did not close"; }
-  set +e
-  wait "$dravolin"
-  _code=$?
-  set -e
-  [ "$_code" = 0 ] || fail "$1: dravolin ended with exit code $_code"
 }
 # The window laid out in its tile: the bottom panel at the client's bottom,
 # its controls and the pages' view inside the client.
@@ -96,31 +68,6 @@ fits() {
   a=$(rect "$(find pagearea TabbedNotebook1)")
   inside $a $client || fail "$what: the pages' view ($a) lies outside the client ($client)"
   say "the bottom panel ($b), its buttons and the pages' view ($a) inside the client"
-}
-shownpage() { awk -F '\t' '$1 == "tab" && $8 == "*" { print $2 }' "$map"; }
-page() {
-  for _i in $(seq 1 12); do
-    [ "$(shownpage)" = "TabbedNotebook1:$1" ] && break
-    xdotool key ctrl+Tab
-    sleep 0.6
-  done
-  [ "$(shownpage)" = "TabbedNotebook1:$1" ] || fail "Ctrl+Tab never showed page $1 (shown: $(shownpage))"
-  sleep 0.5
-}
-focused() { awk -F '\t' '$1 == "focus" { print $2 }' "$map"; }
-# Tab pressed until the control has the keys; then it is whole in the
-# part of the page in view, which the page scrolled to show it.
-tabto() {
-  for _i in $(seq 1 60); do
-    [ "$(focused)" = "$1" ] && break
-    xdotool key Tab
-    sleep 0.4
-  done
-  [ "$(focused)" = "$1" ] || fail "Tab never gave $1 the keys"
-  sleep 0.6
-  c=$(rect "$(find control "$1")") a=$(rect "$(find pagearea TabbedNotebook1)")
-  inside $c $a || fail "$1 took the keys at $c, out of the page's view $a"
-  say "Tab gave $1 the keys, whole in view at $c (view $a)"
 }
 # Types a piece into the sim name's edit that has the keys; a refused one
 # brings a box naming it, closed by Enter.
@@ -152,10 +99,7 @@ trap 'kill $wmpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill "$dravolin
   [ -z "${other:-}" ] || kill "$other" 2>/dev/null || true' EXIT
 for _k in $(seq 1 100); do i3-msg -t get_version >/dev/null 2>&1 && break; sleep 0.1; done
 i3-msg -t get_version >/dev/null 2>&1 || fail "i3 did not start: $(cat "$work/wm.log")"
-# The example loaded as the simulation of the next start, by a batch run.
-(cd "$work/example" && QT_QPA_PLATFORM=offscreen "$work/prog/dravolin" -loadsim minicge-dyn.ds1 > "$work/loadsim.out" 2>&1) ||
-  fail "the batch load of the example failed: $(cat "$work/loadsim.out")"
-sed -i -e 's/^Last Run in Batch Mode=1/Last Run in Batch Mode=0/' "$keep/Dravolin.ini"
+example_loaded
 xlogo &
 other=$!
 for _k in $(seq 1 100); do [ -n "$(xdotool search --class XLogo 2>/dev/null)" ] && break; sleep 0.1; done

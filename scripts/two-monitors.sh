@@ -84,16 +84,7 @@ cat > "$work/monitors.sh" <<'EOF'
 set -eu
 work=$1 out=$2
 . "$3"
-map="$work/map.txt"
-log="$out/steps.log"
-n=0
-long=300
-keep="$work/keep/KXKEEP/Dravolinkeep"
-export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
-export DRAVOLIN_CONTROL_MAP="$map"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-running() { kill -0 "$dravolin" 2>/dev/null; }
+example_session
 # Two monitors: the left's and the right's size, the primary's name.
 monitors() {
   xrandr --addmode DUMMY0 "$1" 2>/dev/null || true
@@ -104,17 +95,7 @@ monitors() {
   say "monitors: $(xrandr --listmonitors | tail -n +2 | tr -s ' ' | tr '\n' ';')"
 }
 start() {
-  rm -f "$map"
-  (cd "$work/example" && exec env -u QT_QPA_PLATFORM "$work/prog/dravolin") &
-  dravolin=$!
-  for _k in $(seq 1 $long); do
-    win=$(mainwin)
-    [ -n "$win" ] && awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin - minicge/ { f = 1 } END { exit !f }' "$map" &&
-      xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no main window"
-  [ -z "$(dialogs)" ] || fail "a box at the start: $(dialogs | tail -n 1)"
+  start_example extents
   # The manager frames and the program fits in turns: the client is read
   # until it holds still.
   was=""
@@ -125,15 +106,6 @@ start() {
     was=$now
   done
   say "started as $dravolin, window $win, the client at $(xclient "$win"), the frame $(xframe "$win")"
-}
-ended() {
-  for _k in $(seq 1 $long); do running || break; sleep 0.2; done
-  running && { shot "$1-still-open"; kill "$dravolin"; fail "$1: the window did not close"; }
-  set +e
-  wait "$dravolin"
-  _code=$?
-  set -e
-  [ "$_code" = 0 ] || fail "$1: dravolin ended with exit code $_code"
 }
 exitmenu() {
   click menu "&File"
@@ -153,10 +125,7 @@ openbox --sm-disable > "$work/wm.log" 2>&1 &
 wmpid=$!
 trap 'kill $wmpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill "$dravolin" 2>/dev/null || true' EXIT
 for _k in $(seq 1 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && break; sleep 0.1; done
-# The example loaded as the simulation of the next start, by a batch run.
-(cd "$work/example" && QT_QPA_PLATFORM=offscreen "$work/prog/dravolin" -loadsim minicge-dyn.ds1 > "$work/loadsim.out" 2>&1) ||
-  fail "the batch load of the example failed: $(cat "$work/loadsim.out")"
-sed -i -e 's/^Last Run in Batch Mode=1/Last Run in Batch Mode=0/' "$keep/Dravolin.ini"
+example_loaded
 
 # L, the primary, and R right of it: the window left on R.
 monitors 1920x1080 1280x1024 DUMMY0

@@ -47,11 +47,6 @@ map="$work/map.txt"
 log="$out/steps.log"
 n=0
 long=300
-# The rectangle (x y w h) of a line, and whether one lies inside another.
-rect() { echo "$1" | cut -f3-6 | tr '\t' ' '; }
-inside() { # x y w h X Y W H: the first inside the second
-  [ "$1" -ge "$5" ] && [ "$2" -ge "$6" ] && [ $(($1 + $3)) -le $(($5 + $7)) ] && [ $(($2 + $4)) -le $(($6 + $8)) ]
-}
 eval "$(xdotool getdisplaygeometry --shell)"
 screen="0 0 $WIDTH $HEIGHT"
 # A window's frame, as the window manager framed it, on the screen.
@@ -66,33 +61,6 @@ onscreen() {
   [ -n "$line" ] || fail "no window \"$1\""
   inside $(rect "$line") $screen || fail "the window \"$1\" with its frame ($(rect "$line")) is not on the $screen screen"
   say "window \"$1\" with its frame at $(rect "$line"): on the screen"
-}
-# A page by Ctrl+Tab (at the largest font the tabs run past the screen).
-shownpage() { awk -F '\t' '$1 == "tab" && $8 == "*" { print $2 }' "$map"; }
-page() {
-  for _i in $(seq 1 12); do
-    [ "$(shownpage)" = "TabbedNotebook1:$1" ] && break
-    xdotool key ctrl+Tab
-    sleep 0.6
-  done
-  [ "$(shownpage)" = "TabbedNotebook1:$1" ] || fail "Ctrl+Tab never showed page $1 (shown: $(shownpage))"
-  sleep 0.5
-}
-# Tab pressed until the control has the keys; then it is whole in the
-# part of the page in view.
-tabto() {
-  for _i in $(seq 1 60); do
-    [ "$(awk -F '\t' '$1 == "focus" { print $2 }' "$map")" = "$1" ] && break
-    xdotool key Tab
-    sleep 0.4
-  done
-  [ "$(awk -F '\t' '$1 == "focus" { print $2 }' "$map")" = "$1" ] || fail "Tab never gave $1 the keys"
-  sleep 0.6
-  shot "tab-$1"
-  c=$(find control "$1") a=$(find pagearea TabbedNotebook1)
-  [ -n "$a" ] || fail "no page area on the map"
-  inside $(rect "$c") $(rect "$a") || fail "$1 took the keys at $(rect "$c"), out of the page's view $(rect "$a")"
-  say "Tab gave $1 the keys, whole in view at $(rect "$c") (view $(rect "$a"))"
 }
 
 cd "$work/sims"

@@ -40,37 +40,10 @@ cat > "$work/wm.sh" <<'EOF'
 set -eu
 wm=$1 work=$2 out=$3
 . "$4"
-map="$work/map.txt"
-log="$out/steps.log"
-n=0
-long=300
-keep="$work/keep/KXKEEP/Dravolinkeep"
-export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
-export DRAVOLIN_CONTROL_MAP="$map"
-mkdir -p "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# Rectangles are "x y w h"; the first inside the second.
-inside() { [ "$1" -ge "$5" ] && [ "$2" -ge "$6" ] && [ $(($1 + $3)) -le $(($5 + $7)) ] && [ $(($2 + $4)) -le $(($6 + $8)) ]; }
+example_session
 # The work area as the manager gives it.
 area() { xprop -root _NET_WORKAREA | awk -F '[=,]' '{ print $2 + 0, $3 + 0, $4 + 0, $5 + 0 }'; }
-# A window's frame as the X tree has it: its ancestor below the root, with
-# that window's border.
-xframe() {
-  _f=$1
-  while :; do
-    _p=$(xwininfo -tree -id "$_f" | awk '/Parent window id:/ { print $4 }')
-    xwininfo -tree -id "$_p" | grep -q 'Parent window id: 0x0' && break
-    _f=$_p
-  done
-  xwininfo -id "$_f" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } /Border width:/ { b = $NF } END { print x, y, w + 2 * b, h + 2 * b }'
-}
-# The window itself.
-xclient() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'; }
-mainwin() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map" 2>/dev/null || true; }
 winof() { awk -F '\t' -v t="$1" '$1 == "window" && $7 == t { print $2; exit }' "$map" 2>/dev/null || true; }
-running() { kill -0 "$dravolin" 2>/dev/null; }
 # The window's frame on the work area (looked at for ten seconds: the
 # manager frames and the program fits in turns).
 onarea() {
@@ -101,28 +74,9 @@ state() {
   return 1
 }
 start() {
-  rm -f "$map"
-  (cd "$work/example" && exec env -u QT_QPA_PLATFORM "$work/prog/dravolin") &
-  dravolin=$!
-  for _k in $(seq 1 $long); do
-    win=$(mainwin)
-    [ -n "$win" ] && awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin - minicge/ { f = 1 } END { exit !f }' "$map" &&
-      xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q = && break
-    sleep 0.2
-  done
-  [ -n "$win" ] || fail "no main window"
-  [ -z "$(dialogs)" ] || fail "a box at the start: $(dialogs | tail -n 1)"
+  start_example extents
   sleep 1
   say "started as $dravolin, window $win"
-}
-ended() {
-  for _k in $(seq 1 $long); do running || break; sleep 0.2; done
-  running && { shot "$1-still-open"; kill "$dravolin"; fail "$1: the window did not close"; }
-  set +e
-  wait "$dravolin"
-  _code=$?
-  set -e
-  [ "$_code" = 0 ] || fail "$1: dravolin ended with exit code $_code"
 }
 
 case $wm in

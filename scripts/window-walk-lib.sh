@@ -2,7 +2,8 @@
 # (drive-main-window.sh by the mouse, drive-main-window-keys.sh by the
 # keyboard, drive-small-screen.sh on a small screen under a window
 # manager, close-main-window.sh by the frame, other-window-managers.sh under
-# fluxbox or xfwm4); sourced, not run.
+# fluxbox or xfwm4, tiling-manager.sh under i3, two-monitors.sh on a screen
+# of two monitors); sourced, not run.
 
 # example_layout WORK BUILD ROOT: the bundled example as
 # scripts/example-dynamic.sh lays it out in WORK/example: its files, the
@@ -116,4 +117,101 @@ waitfor() {
     sleep 0.2
   done
   return 1
+}
+
+# Under a window manager, with map set: rectangles are "x y w h", and the
+# first inside the second; a window's frame as the X tree has it (its
+# ancestor below the root, with that window's border); the window itself;
+# the main window's X id once the map names it.
+inside() { [ "$1" -ge "$5" ] && [ "$2" -ge "$6" ] && [ $(($1 + $3)) -le $(($5 + $7)) ] && [ $(($2 + $4)) -le $(($6 + $8)) ]; }
+xframe() {
+  _f=$1
+  while :; do
+    _p=$(xwininfo -tree -id "$_f" | awk '/Parent window id:/ { print $4 }')
+    xwininfo -tree -id "$_p" | grep -q 'Parent window id: 0x0' && break
+    _f=$_p
+  done
+  xwininfo -id "$_f" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } /Border width:/ { b = $NF } END { print x, y, w + 2 * b, h + 2 * b }'
+}
+xclient() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'; }
+mainwin() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map" 2>/dev/null || true; }
+
+# The set-up of a walk of the example under a window manager, with work and
+# out set: the map, the log and the waits, the keep folder, and the
+# program's folders of the run (the runtime folder its own, unreadable to
+# others).
+example_session() {
+  map="$work/map.txt"
+  log="$out/steps.log"
+  n=0
+  long=300
+  keep="$work/keep/KXKEEP/Dravolinkeep"
+  export KXKEEP="$work/keep" KXTEMP="$work/temp" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+  export DRAVOLIN_CONTROL_MAP="$map"
+  mkdir -p "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
+}
+# dravolin started on the example's folder (dravolin its process, win its
+# main window once the map names it with the example loaded, and, with
+# "extents", once the manager has told its frame); no box at its start.
+running() { kill -0 "$dravolin" 2>/dev/null; }
+start_example() {
+  rm -f "$map"
+  (cd "$work/example" && exec env -u QT_QPA_PLATFORM "$work/prog/dravolin") &
+  dravolin=$!
+  for _k in $(seq 1 $long); do
+    win=$(mainwin)
+    [ -n "$win" ] && awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin - minicge/ { f = 1 } END { exit !f }' "$map" &&
+      { [ "${1:-}" != extents ] || xprop -id "$win" _NET_FRAME_EXTENTS 2>/dev/null | grep -q =; } && break
+    sleep 0.2
+  done
+  [ -n "$win" ] || fail "no main window"
+  [ -z "$(dialogs)" ] || fail "a box at the start: $(dialogs | tail -n 1)"
+}
+# Waits until dravolin has ended, with exit code 0.
+ended() {
+  for _k in $(seq 1 $long); do running || break; sleep 0.2; done
+  running && { shot "$1-still-open"; kill "$dravolin"; fail "$1: the window did not close"; }
+  set +e
+  wait "$dravolin"
+  _code=$?
+  set -e
+  [ "$_code" = 0 ] || fail "$1: dravolin ended with exit code $_code"
+}
+# The example loaded by a batch run as the simulation of the next start,
+# which then starts as a window job.
+example_loaded() {
+  (cd "$work/example" && QT_QPA_PLATFORM=offscreen "$work/prog/dravolin" -loadsim minicge-dyn.ds1 > "$work/loadsim.out" 2>&1) ||
+    fail "the batch load of the example failed: $(cat "$work/loadsim.out")"
+  sed -i -e 's/^Last Run in Batch Mode=1/Last Run in Batch Mode=0/' "$keep/Dravolin.ini"
+}
+# With map and log set: the rectangle (x y w h) of a map line; the page
+# shown, a page by Ctrl+Tab; Tab pressed until the control has the keys,
+# then it is whole in the part of the page in view.
+rect() { echo "$1" | cut -f3-6 | tr '\t' ' '; }
+shownpage() { awk -F '\t' '$1 == "tab" && $8 == "*" { print $2 }' "$map"; }
+page() {
+  for _i in $(seq 1 12); do
+    [ "$(shownpage)" = "TabbedNotebook1:$1" ] && break
+    xdotool key ctrl+Tab
+    sleep 0.6
+  done
+  [ "$(shownpage)" = "TabbedNotebook1:$1" ] || fail "Ctrl+Tab never showed page $1 (shown: $(shownpage))"
+  sleep 0.5
+}
+tabto() {
+  for _i in $(seq 1 60); do
+    [ "$(awk -F '\t' '$1 == "focus" { print $2 }' "$map")" = "$1" ] && break
+    xdotool key Tab
+    sleep 0.4
+  done
+  [ "$(awk -F '\t' '$1 == "focus" { print $2 }' "$map")" = "$1" ] || fail "Tab never gave $1 the keys"
+  sleep 0.6
+  shot "tab-$1"
+  c=$(find control "$1") a=$(find pagearea TabbedNotebook1)
+  [ -n "$a" ] || fail "no page area on the map"
+  inside $(rect "$c") $(rect "$a") || fail "$1 took the keys at $(rect "$c"), out of the page's view $(rect "$a")"
+  say "Tab gave $1 the keys, whole in view at $(rect "$c") (view $(rect "$a"))"
 }

@@ -89,6 +89,11 @@ TRect WorkAreaRect(HWND wnd) {
   return m[static_cast<std::size_t>(GetMonitorNo(wnd))].WorkArea;
 }
 
+TRect PrimaryWorkArea() {
+  std::vector<wnd::TMonitor> m = ScreenMonitors();
+  return m[static_cast<std::size_t>(PrimaryIndex(m))].WorkArea;
+}
+
 void GetWorkArea(HWND wnd, int& left, int& top, int& width, int& height) {
   TRect r = WorkAreaRect(wnd);
   left = r.Left;

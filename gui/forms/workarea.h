@@ -44,6 +44,9 @@ std::vector<wnd::TMonitor> ScreenMonitors();
 // Left, top, width and height of the work area of the monitor nearest the window.
 void GetWorkArea(HWND wnd, int& left, int& top, int& width, int& height);
 TRect WorkAreaRect(HWND wnd);
+// The primary monitor's work area: where a window goes that has none to be
+// placed against.
+TRect PrimaryWorkArea();
 int GetVertMargins(const wnd::TPanel* box);
 int GetHorizMargins(const wnd::TPanel* box);
 int GetMonitorNo(HWND wnd);

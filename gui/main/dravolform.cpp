@@ -318,6 +318,13 @@ void TDravolinForm::CreateControls() {
     // One more than a name, so that a character typed into a full name
     // can take the place of the next (the handler cuts the name to three).
     SimNameMaskEdit[t]->SetMaxLength(4);
+    // A letter no name may hold is refused with the reason, never turned
+    // into another letter of the name.
+    SimNameMaskEdit[t]->SetAllowedCharacters(kSimNameEditCharacters);
+    SimNameMaskEdit[t]->OnRefused = [](wnd::TEdit&, const std::string& typed) {
+      if (const std::string why = SimNameTypedRefusal(typed); !why.empty())
+        workarea::KXMsgDlg(why, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
+    };
   }
   SaveSimDetailsBtn = Button(so, "SaveSimDetailsBtn", "Save Sim Details");
   LoadSimDetailsBtn = Button(so, "LoadSimDetailsBtn", "Load Sim Details");
@@ -505,12 +512,17 @@ void TDravolinForm::SetSizesAtPlace() {
   const wnd::TRect screen = workarea::WorkAreaRect(Handle());
   const bool re = state.RationalExpectationsAvailable && !state.HideRationalExpectations;
   // (A row placed by the width it is given may need more once given more.)
+  // Held by the window manager below its least size (a tiling manager's
+  // tile), the window has the room it was given instead.
+  const wnd::TRect room = ManagerRoom();
+  const bool held = room.Width() > 0;
   for (int pass = 0; pass < 3; ++pass) {
     const int leastHeight = (re ? 43 : 38) * units_.U + menuHeight_;
-    const int tallest = screen.Height() - FrameHeight();
+    const int tallest = held ? room.Height() : screen.Height() - FrameHeight();
+    const int widest = held ? room.Width() : WidestClient(screen);
     const int h = leastHeight > tallest ? leastHeight - pageChromeH_ : 0;
     // (A page that scrolls down keeps its rows' width beside the bar.)
-    const int w = h > 0 || NeededPageWidth() + kPageFrame > WidestClient(screen) ? NeededPageWidth() : 0;
+    const int w = h > 0 || NeededPageWidth() + kPageFrame > widest ? NeededPageWidth() : 0;
     if (w == extentW_ && h == extentH_) break;
     extentW_ = w;
     extentH_ = h;
@@ -864,7 +876,11 @@ bool TDravolinForm::FormCloseQuery() {
 }
 
 void TDravolinForm::PlaceAtStart(const std::string& OptionsFile) {
-  const wnd::TRect area = workarea::WorkAreaRect(Handle());
+  // With no window to place it against, the window opens on the primary
+  // monitor: put there first, it takes that monitor's work area for its
+  // limits and its layout.
+  const wnd::TRect area = workarea::PrimaryWorkArea();
+  SetPosition(area.Left, area.Top);
   SetClientSize(area.Width() / 2, area.Height() / 2);
   SetSizes();
   // Centred with its frame (the position is the frame's corner).

@@ -214,6 +214,45 @@ TEST_F(DravolinFormTest, EditsSetTheSimulation) {
   EXPECT_EQ(form->LengthPeriodsComboBox->Items()[1], "Period 2 is 3 quarters");
 }
 
+// A sim name makes the names of every file a period writes: a character
+// no name may hold, typed or pasted (a letter beyond A to Z, as under a
+// German or French layout), is kept out of the edit and the box says why;
+// it never becomes another letter of the name. A blank still becomes "Z".
+TEST_F(DravolinFormTest, ASimNameRefusesALetterItCannotHoldAndSaysWhy) {
+  struct Case {
+    std::vector<const char*> typed;  // one piece a key (or a paste)
+    const char* name;
+    const char* shown;  // the edit's text afterwards
+    const char* named;  // the characters the box names ("": no box)
+  } cases[] = {
+      {{"P", "ä", "1"}, "P1Z", "P1Z", "\"ä\""},
+      {{"P", "é", "1"}, "P1Z", "P1Z", "\"é\""},
+      {{"p", ".", "1"}, "P1Z", "P1Z", "\".\""},
+      {{"Pä1"}, "ZZZ", "", "\"ä\""},  // pasted whole: nothing taken
+      {{"äéä"}, "ZZZ", "", "\"ä\" and \"é\""},
+      {{"P", " ", "1"}, "PZ1", "PZ1", ""},
+  };
+  auto* c = form->SimNameMaskEdit[2];
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name + std::string(" from ") + k.typed[0]);
+    R().SimName[3] = "ZZZ";
+    c->SetText("");
+    const std::size_t shown = seam->Shown().size();
+    if (*k.named) seam->Answer(wnd::mrOk);
+    for (const char* piece : k.typed) c->TypeText(piece);
+    EXPECT_EQ(R().SimName[3], k.name);
+    EXPECT_EQ(c->Text(), k.shown);
+    if (!*k.named) {
+      EXPECT_EQ(seam->Shown().size(), shown);
+      continue;
+    }
+    ASSERT_EQ(seam->Shown().size(), shown + 1);
+    const std::string text = seam->Shown().back().Text;
+    EXPECT_EQ(text.rfind(std::string(k.named) + " cannot be part of a sim name", 0), 0u) << text;
+    EXPECT_NE(text.find("A to Z"), std::string::npos) << text;
+  }
+}
+
 // The rational-expectations group shows and sets its state; its spin
 // edits change nothing before start-up is done.
 TEST_F(DravolinFormTest, RationalExpectationsGroup) {

@@ -132,16 +132,19 @@ namespace windpos {
 void SwapInt(int& A, int& B) { std::swap(A, B); }
 
 namespace {
-// Positions are kept relative to the work area of the form's monitor.
-wnd::TPoint Origin(const wnd::TForm& Form) {
-  const wnd::TRect a = workarea::WorkAreaRect(Form.Handle());
+// Positions are kept in the desktop's work-area coordinates, whose origin
+// is the corner of the primary monitor's work area: the same for every
+// monitor, so a window left on another monitor comes back there (relative
+// to its own monitor, it came back on the primary one).
+wnd::TPoint Origin() {
+  const wnd::TRect a = workarea::PrimaryWorkArea();
   return {a.Left, a.Top};
 }
 }  // namespace
 
 void SaveFormPosToIniFile(const wnd::TForm& Form, kxinifiles::IMemIniFile& Ini, const std::string& Section) {
   const wnd::TRect r = wnd::FormNormalBounds(Form);
-  const wnd::TPoint o = Origin(Form);
+  const wnd::TPoint o = Origin();
   Ini.WriteInteger(Section, "ShowCmd", wnd::FormMaximized(Form) ? 3 : 1);
   Ini.WriteInteger(Section, "Left", r.Left - o.X);
   Ini.WriteInteger(Section, "Top", r.Top - o.Y);
@@ -152,7 +155,7 @@ void SaveFormPosToIniFile(const wnd::TForm& Form, kxinifiles::IMemIniFile& Ini, 
 void LoadFormPosFromIniFile(wnd::TForm& Form, kxinifiles::IMemIniFile& Ini, TPlacement& Placement,
                             const std::string& Section, bool Apply) {
   Placement = TPlacement{};
-  const wnd::TPoint o = Origin(Form);
+  const wnd::TPoint o = Origin();
   const wnd::TRect cur = wnd::FormNormalBounds(Form);
   wnd::TRect& r = Placement.NormalPosition;
   r.Left = Ini.ReadInteger(Section, "Left", cur.Left - o.X) + o.X;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "gui/forms/opensave.h"
+#include "gui/forms/workarea.h"
 #include "gui/main/app_test_support.h"
 #include "platform/window/mainwnd.h"
 
@@ -105,6 +106,56 @@ TEST_F(FormSaverTest, WindowPositionInTheOptionsFile) {
     EXPECT_EQ(p.ShowCmd, c.show) << c.xpos;
     EXPECT_EQ(p.NormalPosition, c.r) << c.xpos;
     EXPECT_EQ(wnd::FormNormalBounds(h), wnd::Bounds(0, 0, 300, 200));  // not applied
+  }
+}
+
+// Two monitors side by side: a window left on either is kept in the
+// desktop's work-area coordinates (their origin the corner of the primary
+// monitor's work area, below its panel here), the same whichever monitor
+// holds the window, and comes back there, maximised there when it was.
+TEST_F(FormSaverTest, AWindowOnAnyMonitorIsKeptInTheDesktopsCoordinates) {
+  struct Restore {
+    ~Restore() { workarea::MonitorSource = nullptr; }
+  } restore;
+  auto monitor = [](wnd::TRect bounds, wnd::TRect work, bool primary) {
+    wnd::TMonitor m;
+    m.Bounds = bounds;
+    m.WorkArea = work;
+    m.Primary = primary;
+    return m;
+  };
+  struct Case {
+    std::vector<wnd::TMonitor> monitors;
+    wnd::TRect window;
+    const char* kept;
+  } cases[] = {
+      // The primary on the left with a panel; the window on the right one.
+      {{monitor(wnd::Bounds(0, 0, 1920, 1080), wnd::Bounds(0, 30, 1920, 1050), true),
+        monitor(wnd::Bounds(1920, 0, 1280, 1024), wnd::Bounds(1920, 0, 1280, 1024), false)},
+       wnd::Bounds(2000, 40, 1191, 828), "Left=2000\r\nTop=10\r\nRight=3191\r\nBottom=838"},
+      // The primary on the right; the window on the left one.
+      {{monitor(wnd::Bounds(0, 0, 1280, 1024), wnd::Bounds(0, 0, 1280, 1024), false),
+        monitor(wnd::Bounds(1280, 0, 1920, 1080), wnd::Bounds(1280, 0, 1920, 1080), true)},
+       wnd::Bounds(44, 98, 1191, 828), "Left=-1236\r\nTop=98\r\nRight=-45\r\nBottom=926"},
+  };
+  const std::string ini = path("keep/Dravolin.ini");
+  for (const Case& c : cases) {
+    workarea::MonitorSource = [m = c.monitors] { return m; };
+    for (int show : {1, 3}) {
+      SCOPED_TRACE(std::string(c.kept) + " ShowCmd " + std::to_string(show));
+      app_test::WriteFile(ini, "[Environment]\r\n");
+      wnd::TForm f;
+      wnd::SetFormNormalBounds(f, c.window, show);
+      ASSERT_TRUE(windpos::SaveWindowPos(ini, f));
+      const std::string text = app_test::ReadFile(ini);
+      EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+      // The next start's window, where the program first puts it.
+      wnd::TForm g;
+      wnd::SetFormNormalBounds(g, c.monitors[0].WorkArea, 1);
+      windpos::LoadWindowPos(ini, g);
+      EXPECT_EQ(wnd::FormNormalBounds(g), c.window);
+      EXPECT_EQ(wnd::FormMaximized(g), show == 3);
+    }
   }
 }
 

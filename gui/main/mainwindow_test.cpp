@@ -345,6 +345,28 @@ TEST_F(MainWindowHeadless, StartSizeAndKeptPlace) {
   EXPECT_EQ(wnd::FormNormalBounds(*form), before);
 }
 
+// With no window to place it against, the first start opens centred on
+// the primary monitor, also where that is not the monitor at the desktop's
+// origin.
+TEST_F(MainWindowHeadless, TheFirstStartIsCentredOnThePrimaryMonitor) {
+  struct Restore {
+    ~Restore() { workarea::MonitorSource = nullptr; }
+  } restore;
+  wnd::TMonitor s, p;
+  s.Bounds = s.WorkArea = wnd::Bounds(0, 0, 1280, 1024);
+  p.Bounds = p.WorkArea = wnd::Bounds(1280, 0, 1920, 1080);
+  p.Primary = true;
+  workarea::MonitorSource = [s, p] { return std::vector<wnd::TMonitor>{s, p}; };
+  form->PlaceAtStart("");
+  const wnd::TRect r = wnd::WindowRect(form->Handle());
+  EXPECT_EQ(workarea::GetMonitorNo(form->Handle()), 1);
+  EXPECT_NEAR(r.Left + r.Width() / 2, p.WorkArea.Left + p.WorkArea.Width() / 2, 1);
+  EXPECT_NEAR(r.Top + r.Height() / 2, p.WorkArea.Top + p.WorkArea.Height() / 2, 1);
+  // Its size is that monitor's half.
+  EXPECT_EQ(form->ClientWidth(), StartClientSize(*form).Width());
+  EXPECT_EQ(form->ClientHeight(), StartClientSize(*form).Height());
+}
+
 // The window as the window system shows it.
 class MainWindowShown : public MainWindowTest {};
 

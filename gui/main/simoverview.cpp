@@ -34,6 +34,31 @@ std::string SimNameFromEdit(const std::string& Text) {
   return n;
 }
 
+const char* const kSimNameEditCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_ ";
+
+std::string SimNameTypedRefusal(const std::string& Typed) {
+  const std::string allowed = kSimNameEditCharacters;
+  std::vector<std::string> refused;
+  for (std::size_t i = 0; i < Typed.size();) {
+    // One character: a byte below 128, or a UTF-8 lead byte with the
+    // bytes that continue it.
+    std::size_t n = 1;
+    while (i + n < Typed.size() && (static_cast<unsigned char>(Typed[i + n]) & 0xC0) == 0x80) ++n;
+    const std::string c = Typed.substr(i, n);
+    i += n;
+    if (c.size() == 1 && allowed.find(c[0]) != std::string::npos) continue;
+    if (std::find(refused.begin(), refused.end(), c) == refused.end()) refused.push_back(c);
+  }
+  if (refused.empty()) return {};
+  std::string named;
+  for (std::size_t k = 0; k < refused.size(); ++k)
+    named += (k == 0 ? "" : k + 1 == refused.size() ? " and " : ", ") + ("\"" + refused[k] + "\"");
+  return named +
+         " cannot be part of a sim name: a sim name holds only the letters A to Z, digits and \"_\" (it makes "
+         "the names of the files each period writes).";
+}
+
 std::string StartYearText(const std::string& Text, int CurrentStartYear, int& Year) {
   std::string t = Text;
   for (char& c : t)

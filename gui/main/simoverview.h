@@ -13,6 +13,14 @@ namespace dravol {
 // and "_", become "Z"; padded or cut to three characters with "Z"; upper
 // case. A name is part of every output file name.
 std::string SimNameFromEdit(const std::string& Text);
+// What a sim name's edit lets the user type: what a name holds (letters A
+// to Z, digits, "_"), and the blank, which the name makes "Z".
+extern const char* const kSimNameEditCharacters;
+// Why a text typed or pasted into a sim name's edit is refused (it holds a
+// character no name may hold, such as a letter beyond A to Z: a name is
+// part of every file name a period writes): the characters named; "" when
+// every character may be typed.
+std::string SimNameTypedRefusal(const std::string& Typed);
 // The first-year edit: blanks become "0", padded or cut to four characters
 // with "0". Year is that number, or CurrentStartYear when it is none.
 std::string StartYearText(const std::string& Text, int CurrentStartYear, int& Year);

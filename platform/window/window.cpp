@@ -10,7 +10,6 @@
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QRegularExpression>
-#include <QRegularExpressionValidator>
 #include <QResizeEvent>
 #include <QMargins>
 #include <QMoveEvent>
@@ -38,6 +37,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QLineEdit>
+#include <QValidator>
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -87,6 +87,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "platform/window/lists.h"
 #include "platform/window/qtstring.h"
@@ -1023,6 +1024,30 @@ class FocusWatcher : public QObject {
  private:
   std::function<void(bool)> changed_;
 };
+// Takes a text only when every character is one of a set (ASCII); keeps the
+// last text it refused, so that the edit can tell what the user tried.
+class CharsValidator : public QValidator {
+ public:
+  CharsValidator(QObject* parent, std::string allowed) : QValidator(parent), allowed_(std::move(allowed)) {}
+  State validate(QString& input, int&) const override {
+    for (const QChar c : input)
+      if (c.unicode() >= 128 || allowed_.find(static_cast<char>(c.unicode())) == std::string::npos) {
+        refused_ = input;
+        return Invalid;
+      }
+    refused_.clear();
+    return Acceptable;
+  }
+  const std::string& Allowed() const { return allowed_; }
+  // The refused text, once (empty when the last text was taken).
+  QString TakeRefused() const { return std::exchange(refused_, QString()); }
+
+ private:
+  std::string allowed_;
+  mutable QString refused_;
+};
+const char* const kDigits = "0123456789";
+
 // A line edit that tells a click once it has placed its caret, so that the
 // handler's own selection stays.
 class EditWidget : public QLineEdit {
@@ -1046,6 +1071,12 @@ TEdit::TEdit(TControl* parent) : TControl(parent, new EditWidget) {
   static_cast<EditWidget*>(w_)->clicked = [this] {
     if (OnClick) OnClick(*this);
   };
+  // (Also told for a key into a full field: then no character was refused.)
+  QObject::connect(static_cast<QLineEdit*>(w_), &QLineEdit::inputRejected, [this] {
+    const auto* v = dynamic_cast<const CharsValidator*>(static_cast<QLineEdit*>(w_)->validator());
+    const QString refused = v ? v->TakeRefused() : QString();
+    if (!refused.isEmpty() && OnRefused) OnRefused(*this, S(refused));
+  });
 }
 void TEdit::Enter() {
   if (w_->isEnabled() && OnEnter) OnEnter(*this);
@@ -1075,11 +1106,15 @@ int TEdit::MaxLength() const {
   return n >= 32767 ? 0 : n;
 }
 void TEdit::SetMaxLength(int n) { static_cast<QLineEdit*>(w_)->setMaxLength(n > 0 ? n : 32767); }
-bool TEdit::NumbersOnly() const { return static_cast<QLineEdit*>(w_)->validator() != nullptr; }
-void TEdit::SetNumbersOnly(bool on) {
+bool TEdit::NumbersOnly() const {
+  const auto* v = dynamic_cast<const CharsValidator*>(static_cast<QLineEdit*>(w_)->validator());
+  return v && v->Allowed() == kDigits;
+}
+void TEdit::SetNumbersOnly(bool on) { SetAllowedCharacters(on ? kDigits : ""); }
+void TEdit::SetAllowedCharacters(const std::string& chars) {
   auto* e = static_cast<QLineEdit*>(w_);
   const QValidator* old = e->validator();
-  e->setValidator(on ? new QRegularExpressionValidator(QRegularExpression("[0-9]*"), e) : nullptr);
+  e->setValidator(chars.empty() ? nullptr : new CharsValidator(e, chars));
   delete old;
 }
 void TEdit::TypeText(const std::string& t) {
@@ -1243,8 +1278,10 @@ bool Zoomed(const QWidget* w) {
 // out again (`shrink`: the main window, the toolkit's dialogs; a form laid
 // out once keeps its size and shows its top-left corner). A window placed
 // off every screen on purpose stays where it is.
+bool HeldByManager(const QWidget* w);
 void FitFrameOnWorkArea(QWidget* w, bool shrink) {
-  if (!w->isVisible() || !w->isWindow() || Zoomed(w)) return;
+  // (A window the manager holds in its tile is where the manager put it.)
+  if (!w->isVisible() || !w->isWindow() || Zoomed(w) || HeldByManager(w)) return;
   const QMargins m = FrameOf(w);
   const QRect g = w->geometry(), f = g.marginsAdded(m);
   const QScreen* s = QGuiApplication::screenAt(f.center());
@@ -1258,6 +1295,14 @@ void FitFrameOnWorkArea(QWidget* w, bool shrink) {
   const int top = std::max(a.top(), std::min(f.top(), a.top() + a.height() - size.height() - mh));
   const QRect want(QPoint(left + m.left(), top + m.top()), size);
   if (want != g) w->setGeometry(want);
+}
+
+// The least client size a form's limits allow (its largest size, with the
+// frame, may cut it).
+QSize LeastClientSize(const TForm& f) {
+  const int maxW = f.MaxWidth > 0 ? std::max(1, f.MaxWidth - f.FrameWidth()) : QWIDGETSIZE_MAX;
+  const int maxH = f.MaxHeight > 0 ? std::max(1, f.MaxHeight - f.FrameHeight()) : QWIDGETSIZE_MAX;
+  return QSize(std::min(f.MinWidth, maxW), std::min(f.MinHeight, maxH));
 }
 
 class FormWidget : public QDialog {
@@ -1275,6 +1320,14 @@ class FormWidget : public QDialog {
     QDialog::done(owner_->ModalResult);
   }
   void resizeEvent(QResizeEvent* e) override {
+    // The window system's word on the size (the manager's, not the
+    // program's own resize): below the least size, the manager does not
+    // honour it, and the form keeps to the room it was given.
+    if (e->spontaneous() && !Zoomed(this)) {
+      const QSize least = LeastClientSize(*owner_);
+      given_ = e->size();
+      held_ = given_.width() < least.width() || given_.height() < least.height();
+    }
     QDialog::resizeEvent(e);
     KeepNormal();
     if (owner_->OnResize) owner_->OnResize(*owner_);
@@ -1325,6 +1378,12 @@ class FormWidget : public QDialog {
   // The rectangle the window has when neither maximised nor minimised.
   QRect Normal() const { return Zoomed(this) && normal_.isValid() && !normal_.isEmpty() ? normal_ : geometry(); }
   void SetNormal(const QRect& r) { normal_ = r; }
+  // The manager holds the window below its least size: a tiling manager
+  // gives a tile the size it chooses and refuses every other.
+  // (Told by a size the manager gave below the least size of the moment:
+  // a larger least size since is no word of the manager's.)
+  bool Held() const { return held_ && isVisible() && !Zoomed(this); }
+  QSize Given() const { return given_; }
   void closeEvent(QCloseEvent* e) override {
     if (owner_->CloseOnlyByButton && owner_->ModalResult == 0) {
       e->ignore();
@@ -1374,8 +1433,14 @@ class FormWidget : public QDialog {
   bool answering_ = false;
   QMargins applied_;
   QRect normal_;
+  QSize given_;
+  bool held_ = false;
   bool restoring_ = false;
 };
+bool HeldByManager(const QWidget* w) {
+  const auto* f = dynamic_cast<const FormWidget*>(w);
+  return f && f->Held();
+}
 }  // namespace
 
 namespace {
@@ -1458,6 +1523,15 @@ void TForm::SetClientSize(int width, int height) {
   // holds that of the other forms.
   if (MainForm() == this && MaxWidth > 0) width = std::min(width, std::max(1, MaxWidth - FrameWidth()));
   if (MainForm() == this && MaxHeight > 0) height = std::min(height, std::max(1, MaxHeight - FrameHeight()));
+  // Held below its least size, the window keeps to the manager's room: a
+  // larger size would be refused, and laid out it would cut the window off.
+  // (Nor is the window resized to its own size then: the toolkit would
+  // make that its least size.)
+  if (const auto* held = static_cast<const FormWidget*>(w_); held->Held()) {
+    width = std::min(width, held->Given().width());
+    height = std::min(height, held->Given().height());
+    if (QSize(width, height) == w_->size()) return;
+  }
   width = std::max(0, width);
   height = std::max(0, height);
   // Maximised, the new size is the normal rectangle's, for the restore: a
@@ -1473,12 +1547,16 @@ void TForm::SetClientSize(int width, int height) {
 void TForm::SetClientWidth(int w) { SetClientSize(w, ClientHeight()); }
 void TForm::SetClientHeight(int h) { SetClientSize(ClientWidth(), h); }
 void TForm::SetFont(const TFont& f) { w_->setFont(ToQFont(f)); }
+TRect TForm::ManagerRoom() const {
+  const auto* fw = static_cast<const FormWidget*>(w_);
+  return fw->Held() ? Bounds(0, 0, fw->Given().width(), fw->Given().height()) : TRect{};
+}
 void TForm::ApplyConstraints() {
   // The limits are the whole window's, its frame included; the frame's part
   // is taken off the room left to the form itself.
   const int maxW = MaxWidth > 0 ? std::max(1, MaxWidth - FrameWidth()) : QWIDGETSIZE_MAX;
   const int maxH = MaxHeight > 0 ? std::max(1, MaxHeight - FrameHeight()) : QWIDGETSIZE_MAX;
-  w_->setMinimumSize(std::min(MinWidth, maxW), std::min(MinHeight, maxH));
+  w_->setMinimumSize(LeastClientSize(*this));
   if (MainForm() != this) {
     w_->setMaximumSize(maxW, maxH);
     return;
@@ -1519,6 +1597,8 @@ void TForm::SetPosition(int left, int top) {
   // rectangle (the toolkit's frame is the manager's word, not always the
   // frame drawn); before the showing with the frame drawn last.
   auto* fw = static_cast<FormWidget*>(w_);
+  // A window the manager holds in its tile stays where the manager put it.
+  if (fw->Held()) return;
   if (!fw->isVisible() && !Zoomed(fw)) {
     // Not shown yet: the manager puts the frame's corner there itself.
     fw->move(left, top);

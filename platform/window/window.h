@@ -348,6 +348,12 @@ class TEdit : public TControl {
   // Lets the user type only digits (an empty field stays possible).
   bool NumbersOnly() const;
   void SetNumbersOnly(bool on);
+  // Lets the user type only these characters (ASCII; "": any): a typed or
+  // pasted text that holds another is kept out of the field, and OnRefused
+  // is told the text the field would have held. The program's SetText is
+  // not checked.
+  void SetAllowedCharacters(const std::string& chars);
+  std::function<void(TEdit&, const std::string& refused)> OnRefused;
   // Types the text at the cursor as the user does (the limits above apply:
   // text they refuse leaves the field as it was).
   void TypeText(const std::string& t);
@@ -540,6 +546,12 @@ class TForm : public TControl {
   // frame included (the work area's size keeps the frame on the screen).
   int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;
   void ApplyConstraints();
+  // Where the window manager holds the shown form below its least size (a
+  // tiling manager's tile: such managers do not honour the least size), the
+  // room it gives (left and top 0, the client's width and height); else an
+  // empty rectangle. Held so, the form grows no further than that room
+  // (`SetClientSize`, the limits) and lays itself out in it.
+  TRect ManagerRoom() const;
   // The frame's share of the window's width and height: the frame the window
   // system draws around the shown form, or, before the form is shown, the
   // last one it drew around a form (0 without a window manager).

@@ -347,13 +347,32 @@ TEST(LeftTemporaries, OnlyWhatAStoppedMakerLeftIsRemoved) {
   ASSERT_NE(f, nullptr);
   std::fputs("mine", f);
   std::fclose(f);
-  // The killed maker's number, now this process's (which started before
-  // it).
+  // The killed maker's number, now this process's. This process forked
+  // the maker and may have started in the same clock tick, so the maker's
+  // start is set one tick before this process's own: a number taken again
+  // is held by a process that started after its first holder.
   std::string reused = left[4];
   const std::string was = "-" + std::to_string(killed) + "-";
   EXPECT_NE(reused.find(was), std::string::npos) << reused;
   if (reused.find(was) != std::string::npos) {
-    reused.replace(reused.find(was), was.size(), "-" + std::to_string(::getpid()) + "-");
+    std::string stat;
+    {
+      std::FILE* s = std::fopen("/proc/self/stat", "rb");
+      ASSERT_NE(s, nullptr);
+      char b[1024];
+      stat.assign(b, std::fread(b, 1, sizeof b, s));
+      std::fclose(s);
+    }
+    // Field 22, counted after the command's closing parenthesis (field 2).
+    std::size_t at = stat.rfind(')') + 2;
+    for (int field = 3; field < 22; ++field) at = stat.find(' ', at) + 1;
+    const unsigned long long own_start = std::stoull(stat.substr(at));
+    ASSERT_GT(own_start, 0u);
+    const std::size_t from = reused.find(was);
+    const std::size_t start_end = reused.find('-', from + was.size());
+    ASSERT_NE(start_end, std::string::npos) << reused;
+    reused.replace(from, start_end - from,
+                   "-" + std::to_string(::getpid()) + "-" + std::to_string(own_start - 1));
     ASSERT_EQ(::rename((dir + "/" + left[4]).c_str(), (dir + "/" + reused).c_str()), 0);
   } else {
     ::unlink((dir + "/" + left[4]).c_str());

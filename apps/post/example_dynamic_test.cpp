@@ -44,6 +44,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::AnyOf;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -2360,8 +2361,12 @@ TEST_F(ExampleDynamic, ADataFileCutShortIsNamedByTheSimDetailsLine) {
   const std::string want = "       The file ends inside a header: it may have been cut short.\r\n     It is the original "
                            "data file with logical name BASEDATA, named on line 70 of " +
                            (w / "minicge-dyn.ds1").string() + ".\r\n";
-  EXPECT_THAT(log, HasSubstr("     The model says: %%Error-Encountered error while reading file \"" +
-                             (w / "basedata.har").string() + "\" at header \"FAC\"\r\n" + want))
+  // The model folds its line where the file's name makes it long: the
+  // header goes on the next line then (a long temporary folder).
+  const std::string said = "     The model says: %%Error-Encountered error while reading file \"" +
+                           (w / "basedata.har").string() + "\"";
+  EXPECT_THAT(log, AnyOf(HasSubstr(said + " at header \"FAC\"\r\n" + want),
+                         HasSubstr(said + "\r\n       at header \"FAC\"\r\n" + want)))
       << log;
   EXPECT_THAT(log, Not(HasSubstr("This happened in routine"))) << log;
 }

@@ -300,6 +300,31 @@ int make_temp_beside(const std::string& target, std::string& tmp) {
   return fd;
 }
 
+mode_t new_file_mode() {
+  // The umask can only be read by setting it: read once, at the first
+  // call, and put back at once.
+  static const mode_t mask = [] {
+    const mode_t old = ::umask(022);
+    ::umask(old);
+    return old;
+  }();
+  return 0666 & ~mask;
+}
+
+int make_output_beside(const std::string& target, std::string& tmp) {
+  const int fd = make_temp_beside(target, tmp);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, new_file_mode()) != 0) {
+    const int e = errno;
+    ::close(fd);
+    discard_temp(tmp);
+    tmp.clear();
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
 namespace {
 
 // The digits of N from AT back to the first that is not one: their value

@@ -74,6 +74,15 @@ bool is_link(const std::string& name);
 // `commit_temp` or `discard_temp`.
 int make_temp_beside(const std::string& target, std::string& tmp);
 
+// The mode a new file gets: 0666 less the process's umask.
+mode_t new_file_mode();
+
+// make_temp_beside for a file that will stand under TARGET's name: the
+// temporary is given new_file_mode(), so that the renamed file has the
+// rights a file made under the name would have had. -1 with errno (the
+// temporary removed) on failure.
+int make_output_beside(const std::string& target, std::string& tmp);
+
 // The temporaries make_temp_beside made in FOLDER that a program stopped
 // (SIGKILL, a crash) while it wrote them, and so had no way to remove:
 // regular files of this user with no other name, named as above, whose

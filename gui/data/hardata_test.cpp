@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sstream>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,6 +15,8 @@
 #include <map>
 
 #include "gui/data/har_damaged_cases.h"
+#include "gui/data/harrecords.h"
+#include "runtime/file_make.h"
 #include "cmake/test_scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -810,3 +815,52 @@ TEST_F(HarTest, DataThatDoNotFitTheirHeaderAreRefusedByName) {
     EXPECT_TRUE(all);
   }
 }
+
+namespace {
+
+// A save killed before its rename (SIGKILL: no handler runs) leaves its
+// temporary beside the name. It must bear the name the start-of-job sweep
+// knows for a stopped run's, so that the next job takes it, and a save
+// that ends well gives the file the rights a file made under the name gets,
+// not the temporary's 0600.
+TEST_F(HarTest, ASaveKilledBeforeItsRenameLeavesATemporaryTheSweepTakes) {
+  const std::string target = path("DrvlSim.txt");
+  put_bytes(target, "old");
+  int names[2];
+  ASSERT_EQ(::pipe(names), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(names[0]);
+    THarStream F;
+    std::string emes;
+    const std::string tmp = CreateBeside(target, true, F, emes);
+    if (tmp.empty() || !F.Write("new", 3)) ::_exit(2);
+    if (::write(names[1], tmp.data(), tmp.size()) != static_cast<ssize_t>(tmp.size())) ::_exit(3);
+    ::close(names[1]);
+    for (;;) ::pause();
+  }
+  ::close(names[1]);
+  std::string tmp;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(names[0], buf, sizeof buf)) > 0;) tmp.append(buf, static_cast<std::size_t>(n));
+  ::close(names[0]);
+  ::kill(child, SIGKILL);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  ASSERT_FALSE(tmp.empty());
+  ASSERT_TRUE(fs::exists(tmp)) << tmp;
+  EXPECT_EQ(fs::path(tmp).parent_path(), fs::path(target).parent_path()) << tmp;
+  EXPECT_EQ(rt::remove_left_temporaries(dir.string()),
+            std::vector<std::string>{fs::path(tmp).filename().string()});
+  EXPECT_EQ(bytes_of(target), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+
+  std::string emes;
+  ASSERT_TRUE(WriteFileReplacing(target, "new", emes)) << emes;
+  EXPECT_EQ(bytes_of(target), "new");
+  struct stat sb {};
+  ASSERT_EQ(::stat(target.c_str(), &sb), 0);
+  EXPECT_EQ(sb.st_mode & 0777, rt::new_file_mode());
+}
+
+}  // namespace

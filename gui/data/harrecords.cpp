@@ -8,9 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <limits>
-#include <random>
 #include <system_error>
 
 #include "platform/rtl/encoding.h"
@@ -52,9 +50,8 @@ bool THarStream::OpenRead(const std::string& Name, std::string& SysMsg) {
   return true;
 }
 
-bool THarStream::CreateNew(const std::string& Name, std::string& SysMsg) {
-  Abandon();
-  fd_ = rt::make_new_file(Name, O_WRONLY, 0666);
+bool THarStream::opened_for_writing(int Fd, const std::string& Name, std::string& SysMsg) {
+  fd_ = Fd;
   if (fd_ < 0) {
     SysMsg = sys_text(errno);
     return false;
@@ -65,6 +62,18 @@ bool THarStream::CreateNew(const std::string& Name, std::string& SysMsg) {
   buf_.resize(kStreamBuf);
   head_ = tail_ = 0;
   return true;
+}
+
+bool THarStream::CreateNew(const std::string& Name, std::string& SysMsg) {
+  Abandon();
+  return opened_for_writing(rt::make_new_file(Name, O_WRONLY, 0666), Name, SysMsg);
+}
+
+bool THarStream::CreateBesideOf(const std::string& Target, std::string& SysMsg) {
+  Abandon();
+  std::string temp;
+  const int fd = rt::make_output_beside(Target, temp);
+  return opened_for_writing(fd, temp, SysMsg);
 }
 
 std::int64_t THarStream::Read(void* Buf, std::int64_t N) {
@@ -201,24 +210,22 @@ std::uint8_t* RecBuf(std::int64_t N) {
 }
 
 std::string CreateBeside(const std::string& Target, bool Fuji, THarStream& F, std::string& Emes) {
-  namespace fs = std::filesystem;
-  fs::path t(Target);
-  fs::path dir = t.has_parent_path() ? t.parent_path() : fs::path(".");
-  std::random_device rd;
-  std::mt19937_64 gen(rd());
-  for (int attempt = 0; attempt < 20; ++attempt) {
-    char suffix[20];
-    std::snprintf(suffix, sizeof suffix, ".%08llx.tmp", static_cast<unsigned long long>(gen() & 0xFFFFFFFFu));
-    std::string name = (dir / ("." + t.filename().string() + suffix)).string();
-    // Made and in flight under one hold of the stop signals.
-    const rt::stops_held held;
-    if (CreateLaheyFile(F, name, Fuji, Emes)) {
-      rt::note_in_flight(name);
-      return name;
-    }
-    if (errno != EEXIST) return {};
+  Emes.clear();
+  std::string sys;
+  if (!F.CreateBesideOf(Target, sys)) {
+    Emes = "Can't create file: " + Target + " (" + sys + ") [CreateLaheyFile]";
+    return {};
   }
-  return {};
+  if (!Fuji) {
+    std::uint8_t b = 0xFD;
+    if (!F.Write(&b, 1)) {
+      Emes = "cannot write to disk (" + sys_text(F.LastErrno()) + ") [CreateLaheyFile]";
+      F.Abandon();
+      rt::discard_temp(F.Name());
+      return {};
+    }
+  }
+  return F.Name();
 }
 
 bool CommitBeside(THarStream& F, const std::string& Temp, const std::string& Target, std::string& Emes) {

@@ -51,6 +51,10 @@ class THarStream {
   bool OpenRead(const std::string& Name, std::string& SysMsg);
   // Creates a new file that must not exist yet (exclusive, no link followed).
   bool CreateNew(const std::string& Name, std::string& SysMsg);
+  // A new file beside TARGET that will replace it (rt::make_output_beside:
+  // in flight, under the name a sweep knows for a stopped run's); Name()
+  // is the temporary's.
+  bool CreateBesideOf(const std::string& Target, std::string& SysMsg);
   bool IsOpen() const { return fd_ >= 0; }
   bool Writing() const { return writing_; }
   const std::string& Name() const { return name_; }
@@ -72,6 +76,8 @@ class THarStream {
 
  private:
   bool flush();
+  // FD (or -1 with errno) taken as this stream's new file NAME.
+  bool opened_for_writing(int Fd, const std::string& Name, std::string& SysMsg);
   int fd_ = -1;
   bool writing_ = false;
   int errno_ = 0;

@@ -129,16 +129,6 @@ std::int32_t unit_making(const std::string& name) {
   return 0;
 }
 
-// The mode make_file gives a new file: the temporary is made 0600.
-mode_t new_file_mode() {
-  static const mode_t mask = [] {
-    const mode_t old = ::umask(022);
-    ::umask(old);
-    return old;
-  }();
-  return 0666 & ~mask;
-}
-
 // A new output for NAME made beside it, open for reading and writing; -1
 // when the name's entry is a folder or a device (opened as make_file opens
 // them) or the folder takes no new names, and the caller opens NAME itself.
@@ -146,14 +136,7 @@ int make_beside(const std::string& name, std::string& temp) {
   struct stat sb {};
   if (::lstat(name.c_str(), &sb) == 0 && (S_ISDIR(sb.st_mode) || S_ISCHR(sb.st_mode) || S_ISBLK(sb.st_mode)))
     return -1;
-  const int fd = make_temp_beside(name, temp);
-  if (fd >= 0 && ::fchmod(fd, new_file_mode()) != 0) {
-    ::close(fd);
-    discard_temp(temp);
-    temp.clear();
-    return -1;
-  }
-  return fd;
+  return make_output_beside(name, temp);
 }
 
 // Before the first write to an old file opened as an output: its bytes go

@@ -93,7 +93,7 @@ std::string program_file(const std::string& name) {
 // stays open in the child, and no other descriptor beside the standard
 // streams.
 pid_t spawn(const std::vector<std::string>& words, const std::string& workdir, const std::string& outputfile,
-            int keep_fd, int& error) {
+            int keep_fd, std::atomic<std::int64_t>* owner, int& error) {
   error = ENOENT;
   if (words.empty()) return -1;
   const std::string exe = program_file(words.front());
@@ -108,6 +108,14 @@ pid_t spawn(const std::vector<std::string>& words, const std::string& workdir, c
   plan.folder = workdir.empty() ? nullptr : workdir.c_str();
   plan.output = outputfile.empty() ? nullptr : outputfile.c_str();
   if (keep_fd >= 0) plan.kept[plan.kept_count++] = keep_fd;
+  if (owner) {
+    // The owner's record is the child's only one: it reaps and ends it.
+    rt::child_table table;
+    table.add = [](pid_t pid, void* r) { static_cast<std::atomic<std::int64_t>*>(r)->store(pid); };
+    table.remove = [](pid_t, void* r) { static_cast<std::atomic<std::int64_t>*>(r)->store(0); };
+    table.ctx = owner;
+    return rt::start_child(plan, table, error);
+  }
   std::atomic<pid_t>* slot = take_slot();
   if (!slot) {
     error = EAGAIN;
@@ -159,11 +167,12 @@ std::int32_t kxlaunchjob(std::string_view filename, std::string_view workdir, st
 }
 
 std::int32_t kxlaunchjob(const std::vector<std::string>& args, std::string_view workdir, std::string_view outputfile,
-                         std::int64_t& threadhandle, std::int64_t& processhandle, int keep_fd, int* why) {
+                         std::int64_t& threadhandle, std::int64_t& processhandle, int keep_fd, int* why,
+                         std::atomic<std::int64_t>* owner) {
   threadhandle = 0;
   processhandle = 0;
   int error = 0;
-  pid_t pid = spawn(args, std::string(rt::trim(workdir)), std::string(rt::trim(outputfile)), keep_fd, error);
+  pid_t pid = spawn(args, std::string(rt::trim(workdir)), std::string(rt::trim(outputfile)), keep_fd, owner, error);
   if (why) *why = pid > 0 ? 0 : error;
   if (pid <= 0) return -1;
   processhandle = pid;
@@ -345,7 +354,7 @@ void ic_filename(std::string_view) {}
 
 std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref /*errmes*/) {
   int error = 0;
-  pid_t pid = spawn(kxsplitcommand(rt::trim(thissystemcommand)), {}, {}, -1, error);
+  pid_t pid = spawn(kxsplitcommand(rt::trim(thissystemcommand)), {}, {}, -1, nullptr, error);
   if (pid <= 0) return -1;
   // Waited for without reaping (its id stays its own meanwhile), then
   // reaped and out of the table at once.

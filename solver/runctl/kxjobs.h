@@ -10,6 +10,7 @@
 // std::filesystem.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -44,14 +45,19 @@ void kxsleep(std::int32_t waitmilliseconds);
 // (runtime/child_start.h). A program that cannot be started leaves the
 // system's reason (an errno value) in `why` when given; a table of
 // started programs that is full (16) refuses the start with EAGAIN.
+// With an `owner`, the program's id goes to that record (while every
+// signal is held, before the start returns) and not to the table below:
+// the owner's stop ends and reaps it, and no table full refuses it.
 [[nodiscard]] std::int32_t kxlaunchjob(const std::vector<std::string>& args, std::string_view workdir,
                                        std::string_view outputfile, std::int64_t& threadhandle,
-                                       std::int64_t& processhandle, int keep_fd = -1, int* why = nullptr);
+                                       std::int64_t& processhandle, int keep_fd = -1, int* why = nullptr,
+                                       std::atomic<std::int64_t>* owner = nullptr);
 
-// Every program started here is in a table until it is reaped: through
-// kxisjobdone or reap_started (waitpid without waiting, EINTR retried; its
-// result, the status in `status`), which take it out of the table as they
-// reap it.
+// Every program started here without an owner is in a table until it is
+// reaped: through kxisjobdone or reap_started (waitpid without waiting,
+// EINTR retried; its result, the status in `status`; any child of this
+// process may be reaped so), which take it out of the table as they reap
+// it.
 [[nodiscard]] std::int64_t reap_started(std::int64_t pid, int& status);
 // Ends every program of the table: SIGTERM, about three seconds, SIGKILL,
 // each reaped. Safe in a signal handler (the stop of a master).

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,7 +86,9 @@ TEST_F(KxjobsTest, ProgramsReportTheirRealResult) {
 
 // The table of started programs holds every one until it is reaped: a
 // start it has no room for is refused with the system's word for it, not
-// started out of the stop's sight; the stop ends every one it holds.
+// started out of the stop's sight; the stop ends every one it holds. A
+// program with an owner (a servant) is in its owner's record only: a full
+// table does not refuse it and the table's stop leaves it to the owner.
 TEST_F(KxjobsTest, AStartTheTableCannotHoldIsRefused) {
   std::vector<std::int64_t> started;
   for (int k = 0; k < 16; ++k) {
@@ -99,6 +102,9 @@ TEST_F(KxjobsTest, AStartTheTableCannotHoldIsRefused) {
   EXPECT_EQ(process, 0);
   EXPECT_EQ(kxjobs::system_reason(why), "Resource temporarily unavailable");
   if (process > 0) started.push_back(process);
+  std::atomic<std::int64_t> owned{0};
+  ASSERT_EQ(kxjobs::kxlaunchjob({"sleep", "30"}, "", "", thread, process, -1, &why, &owned), 0);
+  EXPECT_EQ(owned.load(), process);
   kxjobs::end_started_programs();
   for (const std::int64_t pid : started) {
     int st = 0;
@@ -106,6 +112,10 @@ TEST_F(KxjobsTest, AStartTheTableCannotHoldIsRefused) {
     EXPECT_FALSE(left) << pid << " outlived the stop";
     if (left) ::kill(static_cast<pid_t>(pid), SIGKILL), ::waitpid(static_cast<pid_t>(pid), &st, 0);
   }
+  int st = 0;
+  EXPECT_EQ(::waitpid(static_cast<pid_t>(owned.load()), &st, WNOHANG), 0) << "the owner's program was ended";
+  ::kill(static_cast<pid_t>(owned.load()), SIGKILL);
+  EXPECT_EQ(::waitpid(static_cast<pid_t>(owned.load()), &st, 0), owned.load());
 }
 
 TEST_F(KxjobsTest, FilesAndFolders) {

@@ -143,8 +143,8 @@ void kxisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, rt::text
   const std::size_t i = static_cast<std::size_t>(thiskmstsl - 1);
   if (ngdebg::debg(143) != 0) {
     std::int32_t exitcode = 0;
-    jobisfinished = kxjobs::kxisjobdone(state.slavethreadhandle[i], state.slaveprocesshandle[i], 300, exitcode,
-                                        errmes) == 1;
+    jobisfinished = kxjobs::kxisjobdone(state.slavethreadhandle[i], state.slaveprocesshandle[i].load(), 300,
+                                        exitcode, errmes) == 1;
     return;
   }
   kxflexst(mslave::state.slavefinishedfile[i].trimmed(), jobisfinished, errmes);

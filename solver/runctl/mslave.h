@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 
@@ -57,10 +58,19 @@ inline State state;
 
 namespace mslave_methods {
 
-// Process handles of the started servants (process ids on this system).
+// Process handles of the started servants. `slaveprocesshandle` is the
+// one record of a servant's process id: the start puts it there while
+// every signal is held, the one reap (or the servant's stop, which a stop
+// signal's handler may run) takes it out, so it is read and cleared by
+// exchange. Thread handles stay 0 on this system.
 struct State {
-  std::array<std::int64_t, 3> slaveprocesshandle{};
+  std::array<std::atomic<std::int64_t>, 3> slaveprocesshandle{};
   std::array<std::int64_t, 3> slavethreadhandle{};
+  // Back to no servant started (tests that run one master after another).
+  void clear() {
+    for (auto& p : slaveprocesshandle) p.store(0);
+    slavethreadhandle = {};
+  }
 };
 inline State state;
 

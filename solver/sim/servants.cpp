@@ -87,7 +87,6 @@ bool finished_file_exists(std::size_t i) {
   return fs::symlink_status(trimmed(mslave::state.slavefinishedfile[i].view()), ec).type() == fs::file_type::regular;
 }
 
-void forget_reaped(std::size_t i);
 void keep_failure_report(std::size_t i);
 
 // Reaps servant i when it has ended; true once it is reaped. A process that
@@ -96,7 +95,8 @@ void keep_failure_report(std::size_t i);
 bool poll_servant(std::size_t i) {
   auto& s = servants::state;
   if (s.reaped[i]) return true;
-  const std::int64_t pid = mslave_methods::state.slaveprocesshandle[i];
+  auto& process = mslave_methods::state.slaveprocesshandle[i];
+  const std::int64_t pid = process.load();
   if (pid <= 0) {
     s.reaped[i] = true;
     s.exitcode[i] = -1;
@@ -115,8 +115,7 @@ bool poll_servant(std::size_t i) {
     s.signalled[i] = true;
   }
   s.ended_count[i] = rt::clocks().count();
-  mslave_methods::state.slaveprocesshandle[i] = 0;
-  forget_reaped(i);
+  process.store(0);
   return true;
 }
 
@@ -230,10 +229,12 @@ void keep_name(folder_slot& slot, const std::string& name) {
 
 // One servant of this master, owned from its folder's making to the
 // folder's removal: its folder, the folder's lock while the master fills
-// it, its process until it is reaped, and, after a failure the master
-// reports, the two files the report names (they stay). Every way out
-// (a stop signal, the master's own error stop, a failed start of a later
-// servant, the normal end) goes through its one `stop`.
+// it, its process until it is reaped (its id kept only in
+// mslave_methods::state.slaveprocesshandle, where the start puts it), and,
+// after a failure the master reports, the two files the report names
+// (they stay). Every way out (a stop signal, the master's own error stop,
+// a failed start of a later servant, the normal end) goes through its one
+// `stop`.
 constexpr std::size_t kLeafName = 256;
 
 // Whether P is a child of this process not yet reaped: only such an id is
@@ -244,8 +245,8 @@ bool our_child(pid_t p) {
 }
 
 struct owned_servant {
+  std::size_t index;  // 0..2 for servants 1..3
   folder_slot folder;
-  std::atomic<pid_t> pid{0};
   std::atomic<int> lock{-1};
   std::atomic<bool> keep_report{false};
   char log[kLeafName] = {};
@@ -254,8 +255,16 @@ struct owned_servant {
   // Ends the servant (SIGTERM, about three seconds, SIGKILL) and reaps
   // it, lets its folder's lock go, and, with `take_folder`, removes its
   // folder's regular files and the folder. Safe in a signal handler.
+  std::atomic<std::int64_t>& process() const { return mslave_methods::state.slaveprocesshandle[index]; }
+
+  // Asks the servant to end, without waiting: with `stop` after it, the
+  // servants of a master end side by side.
+  void ask_to_end() const {
+    if (const auto p = static_cast<pid_t>(process().load()); p > 0 && our_child(p)) ::kill(p, SIGTERM);
+  }
+
   void stop(bool take_folder) {
-    if (const pid_t p = pid.exchange(0); p > 0 && our_child(p)) {
+    if (const auto p = static_cast<pid_t>(process().exchange(0)); p > 0 && our_child(p)) {
       ::kill(p, SIGTERM);
       int st = 0;
       bool gone = false;
@@ -281,11 +290,16 @@ struct owned_servant {
     folder.set.store(false);
   }
 };
-owned_servant owned[3];
+owned_servant owned[3] = {{0}, {1}, {2}};
 folder_slot servant_folder;
 std::atomic<pid_t> servant_master{0};
 
-void forget_reaped(std::size_t i) { owned[i].pid.store(0); }
+// Every servant of this master ended at once, then each reaped (and with
+// `take_folders` its folder taken). Safe in a signal handler.
+void end_every_servant(bool take_folders) {
+  for (const auto& servant : owned) servant.ask_to_end();
+  for (auto& servant : owned) servant.stop(take_folders);
+}
 
 // The leaf of a file's name, for the names a failed servant's folder keeps.
 void keep_leaf(char (&to)[kLeafName], std::string_view file) {
@@ -313,7 +327,7 @@ void keep_failure_report(std::size_t i) {
 void on_stop(int) {
   const int saved = errno;
   kxjobs::end_started_programs();
-  for (auto& servant : owned) servant.stop(true);
+  end_every_servant(true);
   const pid_t master = servant_master.load();
   if (master > 0 && servant_folder.set.load() && ::getppid() != master) rt::empty_folder_of_files(servant_folder.name);
   errno = saved;
@@ -379,17 +393,14 @@ void hold_folder(std::int32_t k, rt::text_ref errmes) {
 }
 
 void end_servants(bool keep_folders) {
-  // All are asked at once, so that they end side by side.
-  for (auto& servant : owned)
-    if (const pid_t p = servant.pid.load(); p > 0 && our_child(p)) ::kill(p, SIGTERM);
+  bool running[3];
+  for (std::size_t i = 0; i < 3; ++i) running[i] = owned[i].process().load() > 0;
+  end_every_servant(!keep_folders);
   for (std::size_t i = 0; i < 3; ++i) {
-    const bool running = owned[i].pid.load() > 0;
-    owned[i].stop(!keep_folders);
-    if (!running) continue;
+    if (!running[i]) continue;
     auto& s = servants::state;
     s.reaped[i] = true;
     s.ended_count[i] = rt::clocks().count();
-    mslave_methods::state.slaveprocesshandle[i] = 0;
     mslave::state.doingkmstslbyslave[i] = false;
   }
 }
@@ -475,15 +486,13 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
   if (lock < 0) lock = lock_folder(kRname, dir, errmes);
   int why = 0;
   const std::int32_t launched = kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()),
-                                                    thread, process, lock, &why);
+                                                    thread, process, lock, &why, &owned[i].process());
   if (lock >= 0) ::close(lock);
   if (launched != 0) {
     out(" %% Could not start servant " + std::to_string(k) + ": '" + program + "'");
     out("    in folder '" + folder.string() + "': " + kxjobs::system_reason(why) + ".");
     model_stops::stop(kRname, errmes, "E-Could not start servant " + std::to_string(k), termination::kError);
   }
-  owned[i].pid.store(static_cast<pid_t>(process));
-  mslave_methods::state.slaveprocesshandle[i] = process;
   mslave_methods::state.slavethreadhandle[i] = thread;
   mslave::state.doingkmstslbyslave[i] = true;
 }

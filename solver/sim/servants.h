@@ -105,7 +105,8 @@ void servant_ends_with_master(std::int32_t k, std::string_view dir);
 // Starts servant k (1..3): this program with the one word "-servant<k>=<folder>"
 // (the folder's full name), in that folder, its standard output and errors
 // to servant-stderror.ms0 there. No shell is involved. The process id goes
-// to mslave_methods::state.slaveprocesshandle[k-1]. A program that cannot be
+// to mslave_methods::state.slaveprocesshandle[k-1] alone (the servant's
+// owner reaps and ends it, not kxjobs' table). A program that cannot be
 // started stops the run (15500, "E-Could not start servant"). `debug179`
 // nonzero prints the program and its word.
 void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes);

@@ -54,7 +54,7 @@ struct servants_run : kx_testing::file_run {
       ::waitpid(static_cast<pid_t>(pid), &st, 0);
     }
     mslave::state = mslave::State{};
-    mslave_methods::state = mslave_methods::State{};
+    mslave_methods::state.clear();
     servants::state = {};
     servants::servant_program.clear();
     own_folders = own_folders_t{};
@@ -67,7 +67,7 @@ struct servants_run : kx_testing::file_run {
     if (code != -1) return code;
     put_file(in(k, "plan"), plan);
     const int started = exit_code_of([&] { ngstsl(k, 0, e); });
-    if (started == -1) pids.push_back(mslave_methods::state.slaveprocesshandle[static_cast<std::size_t>(k - 1)]);
+    if (started == -1) pids.push_back(mslave_methods::state.slaveprocesshandle[static_cast<std::size_t>(k - 1)].load());
     return started;
   }
   int wait_all(std::int32_t nmstsl = 3) {
@@ -264,7 +264,7 @@ TEST(Servants, TheFoldersLockIsHeldWhileTheMasterFillsIt) {
   EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "free while the master fills the folder";
   r.put_file(r.in(1, "plan"), "wait-stop\nfinish\n");
   ASSERT_EQ(exit_code_of([&] { ngstsl(1, 0, r.e); }), -1) << r.out();
-  r.pids.push_back(mslave_methods::state.slaveprocesshandle[0]);
+  r.pids.push_back(mslave_methods::state.slaveprocesshandle[0].load());
   EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "free while the servant runs";
   ASSERT_EQ(exit_code_of([&] { ngcssf(1, r.e); }), -1);
   ASSERT_EQ(r.wait_all(), -1) << r.out();

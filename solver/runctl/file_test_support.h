@@ -15,6 +15,7 @@
 #include "solver/base/clock.h"
 #include "solver/base/test_support.h"
 #include "solver/base/unit_io.h"
+#include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
 
@@ -27,6 +28,7 @@ class file_run : public fresh_run {
     kxbas1_variables::units = kxbas1_variables::unit_table{};
     oseq = oseq_block{};
     kxcvnm = kxcvnm_block{};
+    own_folders.clear();  // a fresh run has made no folder
     rt::clocks().sleep_ms = [this](std::int64_t ms) { slept_ms += ms; };
     old_dir_ = std::filesystem::current_path();
     // A folder of its own, made by mkdtemp: no other run can share it.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <string>
@@ -37,14 +38,7 @@ std::string own_folder_name(const std::string& dir) {
 }
 
 // A real folder (not a link to one) that this run made.
-bool is_own_folder(const std::string& dir) {
-  struct stat st {};
-  if (dir.empty() || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-  const std::string full = own_folder_name(dir);
-  for (const std::string& f : own_folders.made)
-    if (!full.empty() && f == full) return true;
-  return false;
-}
+bool is_own_folder(const std::string& dir) { return own_folder_slot(dir) >= 0; }
 
 // Whether the unit table handed this unit out. A file connected to a unit
 // the table never handed out has no marks there to ask or clear; closing it
@@ -343,10 +337,30 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
     return fail();
   if ((st.st_mode & 07777) != 0700 && ::chmod(dir.c_str(), 0700) != 0) return fail();
   const std::string full = own_folder_name(dir);
-  if (full.empty()) return fail();
-  for (const std::string& f : own_folders.made)
-    if (f == full) return;
-  own_folders.made.push_back(full);
+  if (full.empty() || full.size() >= sizeof(own_folder::name)) return fail();
+  if (own_folders.slot_of(full) >= 0) return;
+  for (auto& f : own_folders.made) {
+    if (f.used.load()) continue;
+    std::memcpy(f.name, full.c_str(), full.size() + 1);
+    f.used.store(true);
+    f.set.store(true);
+    return;
+  }
+  fail();
+}
+
+int own_folders_t::slot_of(std::string_view full) const {
+  if (full.empty()) return -1;
+  for (std::size_t k = 0; k < made.size(); ++k)
+    if (made[k].set.load() && full == made[k].name) return static_cast<int>(k);
+  return -1;
+}
+
+int own_folder_slot(std::string_view dir) {
+  const std::string name(dir);
+  struct stat st {};
+  if (name.empty() || ::lstat(name.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return -1;
+  return own_folders.slot_of(own_folder_name(name));
 }
 
 

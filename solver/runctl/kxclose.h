@@ -7,10 +7,11 @@
 // on entry (cleaning up after an error) or while a stop is in progress.
 #pragma once
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "solver/base/fixed_text.h"
 #include "solver/base/run_control.h"
@@ -41,10 +42,32 @@ void kxdfld(std::string_view thisdirectory, rt::text_ref errmes);
 // takes an existing one that is a real folder (not a link) owned by this
 // user and not open to others, and records it as made by this run. On
 // failure `errmes` gets "E-Could not make folder" (blank `errmes` only) and
-// nothing is recorded.
+// nothing is recorded; so too when the record has no slot left.
 void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes);
-// The folders this run made for itself (their full names).
+// The folders this run made for itself: their full names, the one record
+// of them, in fixed slots a stop signal's handler may read (a servant's
+// owner empties and removes its folder from it, kxdfld empties only what
+// it holds).
+struct own_folder {
+  std::atomic<bool> set{false};   // the folder is the run's and there
+  std::atomic<bool> used{false};  // the slot was given out: never again in this run
+  char name[4096] = {};
+};
 struct own_folders_t {
-  std::vector<std::string> made;
+  std::array<own_folder, 8> made;
+  // The slot holding the folder of that full name, or -1.
+  int slot_of(std::string_view full) const;
+  // Forgets the folder in slot `k` (it is gone); the slot is not given
+  // out again, so whoever holds its number never finds another folder
+  // there. Safe in a signal handler.
+  void forget(int k) noexcept {
+    if (k >= 0 && k < static_cast<int>(made.size())) made[static_cast<std::size_t>(k)].set.store(false);
+  }
+  void clear() noexcept {
+    for (auto& f : made) f.set.store(false), f.used.store(false);
+  }
 };
 inline own_folders_t own_folders;
+// The slot of the run's own folder DIR (any name of it), or -1 when the run
+// did not make it.
+int own_folder_slot(std::string_view dir);

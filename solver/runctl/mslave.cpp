@@ -157,8 +157,11 @@ void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, rt::text_ref /*errmes*/
   if (dir.empty()) return;
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return;
+  const int slot = own_folder_slot(dir);
   kxdfld(dir, local.ref());
-  std::filesystem::remove(dir, ec);
+  // Only a folder of the run's own goes, and once gone it is forgotten: a
+  // folder made later under its name is not the run's.
+  if (slot >= 0 && std::filesystem::remove(dir, ec)) own_folders.forget(slot);
 }
 
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, rt::text_ref filename, rt::text_ref errmes) {

@@ -90,6 +90,12 @@ TEST_F(MslaveTest, RunningFinishedAndDeletion) {
 
   mslave_methods::masterdeleteslaveworkfiles(2, errmes_.ref());
   EXPECT_FALSE(fs::exists("run1-ms2"));
+  // Once removed, the folder is forgotten: one made later under its name
+  // is not the run's and keeps its files.
+  fs::create_directories("run1-ms2");
+  std::ofstream("run1-ms2/later.txt") << "x";
+  mslave_methods::masterdeleteslaveworkfiles(2, errmes_.ref());
+  EXPECT_TRUE(fs::exists("run1-ms2/later.txt"));
   mslave_methods::masterdeleteslaveworkfiles(3, errmes_.ref());  // never made: no error
   EXPECT_EQ(errmes_.trimmed(), "");
   // A folder of that name that this run did not make keeps its files.

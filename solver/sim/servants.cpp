@@ -228,8 +228,9 @@ void keep_name(folder_slot& slot, const std::string& name) {
 }
 
 // One servant of this master, owned from its folder's making to the
-// folder's removal: its folder, the folder's lock while the master fills
-// it, its process until it is reaped (its id kept only in
+// folder's removal: its folder (the slot of the run's record of the
+// folders it made, own_folders, that holds it), the folder's lock while
+// the master fills it, its process until it is reaped (its id kept only in
 // mslave_methods::state.slaveprocesshandle, where the start puts it), and,
 // after a failure the master reports, the two files the report names
 // (they stay). Every way out (a stop signal, the master's own error stop,
@@ -246,7 +247,7 @@ bool our_child(pid_t p) {
 
 struct owned_servant {
   std::size_t index;  // 0..2 for servants 1..3
-  folder_slot folder;
+  std::atomic<int> folder{-1};  // in own_folders.made
   std::atomic<int> lock{-1};
   std::atomic<bool> keep_report{false};
   char log[kLeafName] = {};
@@ -282,12 +283,16 @@ struct owned_servant {
       }
     }
     if (const int fd = lock.exchange(-1); fd >= 0) ::close(fd);
-    if (!take_folder || !folder.set.load()) return;
-    const char* keep[3] = {nullptr, nullptr, nullptr};
-    if (keep_report.load()) keep[0] = log, keep[1] = output;
-    rt::empty_folder_of_files(folder.name, keep);
-    if (!keep_report.load()) ::rmdir(folder.name);
-    folder.set.store(false);
+    const int slot = folder.load();
+    if (!take_folder || slot < 0) return;
+    const own_folder& made = own_folders.made[static_cast<std::size_t>(slot)];
+    if (made.set.load()) {
+      const char* keep[3] = {nullptr, nullptr, nullptr};
+      if (keep_report.load()) keep[0] = log, keep[1] = output;
+      rt::empty_folder_of_files(made.name, keep);
+      if (!keep_report.load() && ::rmdir(made.name) == 0) own_folders.forget(slot);
+    }
+    folder.store(-1);
   }
 };
 owned_servant owned[3] = {{0}, {1}, {2}};
@@ -436,8 +441,7 @@ void make_work_folder(std::int32_t k, rt::text_ref errmes) {
     model_stops::stop(kRname, errmes, "E-Could not make servant folder " + dir, termination::kError);
   }
   // A stop of the run from now on ends its servants and takes their files.
-  std::error_code ec;
-  keep_name(owned[i].folder, fs::canonical(dir, ec).string());
+  owned[i].folder.store(own_folder_slot(dir));
   owned[i].keep_report.store(false);
   stop_signals_end_servants();
   wait_until_folder_free(k, errmes);

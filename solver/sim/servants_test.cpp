@@ -57,7 +57,7 @@ struct servants_run : kx_testing::file_run {
     mslave_methods::state.clear();
     servants::state = {};
     servants::servant_program.clear();
-    own_folders = own_folders_t{};
+    own_folders.clear();
   }
   static std::string in(int k, const std::string& leaf) { return "run-ms" + std::to_string(k) + "/" + leaf; }
 

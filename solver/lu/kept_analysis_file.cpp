@@ -9,23 +9,49 @@
 #include <cstring>
 #include <type_traits>
 
+#include "solver/lu/kept_internal.h"
+
 namespace ma48mod {
 
 namespace {
 
-constexpr char kMagic[8] = {'K', 'X', 'K', 'E', 'P', 'T', '0', '1'};
+constexpr char kMagic[8] = {'K', 'X', 'K', 'E', 'P', 'T', '0', '2'};
 // No analysis of the solver's arrays holds more entries than this.
 constexpr std::uint64_t kMostEntries = std::uint64_t{1} << 31;
 constexpr std::size_t kBuffer = std::size_t{1} << 20;
 
-// FNV-1a over the bytes in order, taken as they are written or read.
+// The digest of the bytes in order, taken as they are written or read
+// (kept_file_digest).
 struct digest {
-  std::uint64_t h = 1469598103934665603ull;
+  kept_internal::digest_lanes lanes;
+  unsigned char part[32] = {};
+  std::size_t held = 0;  // bytes of `part` short of a block
+  std::uint64_t count = 0;
   void add(const char* p, std::size_t n) {
-    for (std::size_t k = 0; k < n; ++k) {
-      h ^= static_cast<unsigned char>(p[k]);
-      h *= 1099511628211ull;
+    const auto* b = reinterpret_cast<const unsigned char*>(p);
+    count += n;
+    if (held > 0) {
+      const std::size_t take = std::min(n, sizeof part - held);
+      std::memcpy(part + held, b, take);
+      held += take;
+      b += take;
+      n -= take;
+      if (held < sizeof part) return;
+      lanes.eight(part);
+      held = 0;
     }
+    for (; n >= sizeof part; b += sizeof part, n -= sizeof part) lanes.eight(b);
+    if (n > 0) std::memcpy(part, b, n);
+    held = n;
+  }
+  std::uint64_t value() const {
+    kept_internal::digest_lanes last = lanes;
+    if (held > 0) {
+      unsigned char tail[sizeof part] = {};
+      std::memcpy(tail, part, held);
+      last.eight(tail);
+    }
+    return last.done(static_cast<std::int64_t>(count));
   }
 };
 
@@ -122,6 +148,12 @@ void put_flag(writer& w, bool b) { w.put(static_cast<std::uint8_t>(b ? 1 : 0)); 
 
 }  // namespace
 
+std::uint64_t kept_file_digest(const char* bytes, std::size_t n) {
+  digest d;
+  d.add(bytes, n);
+  return d.value();
+}
+
 bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
   writer w;
   w.fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -177,7 +209,7 @@ bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
   w.put(k.older.lhsath);
   w.put(k.older.lhsnzpivot);
   put_flag(w, k.older.usedlu);
-  const std::uint64_t sum = w.d.h;
+  const std::uint64_t sum = w.d.value();
   w.raw(reinterpret_cast<const char*>(&sum), sizeof sum);
   w.flush();
   const bool closed = ::close(w.fd) == 0;
@@ -275,7 +307,7 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   std::uint64_t sum = 0;
   const bool whole = r.ok && r.left == 0 && r.raw(reinterpret_cast<char*>(&sum), sizeof sum);
   ::close(fd);
-  if (!whole || sum != r.d.h) return "does not hold what its digest says";
+  if (!whole || sum != r.d.value()) return "does not hold what its digest says";
   // The counts the analysis indexes its kept arrays by.
   const auto fits = [&](const std::vector<std::int32_t>& v, std::int32_t want) {
     return v.empty() || static_cast<std::int64_t>(v.size()) == want;

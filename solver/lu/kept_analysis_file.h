@@ -17,6 +17,8 @@
 // from the kept choices, gives the same factors bit for bit).
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "solver/lu/kept_analysis.h"
@@ -31,5 +33,11 @@ namespace ma48mod {
 // missing, short, of another form, its counts beyond what it holds, or its
 // digest not that of its contents), `kept` then as it was.
 [[nodiscard]] std::string read_kept_analysis(const std::string& name, kept_analysis& kept);
+
+// The digest a file ends with, of its bytes before it: the lanes of
+// `kept_internal::digest_lanes` over blocks of 32 bytes (the last one
+// padded with zeros) and the count of bytes, at the memory's speed; one
+// byte changed always changes it.
+std::uint64_t kept_file_digest(const char* bytes, std::size_t n);
 
 }  // namespace ma48mod

@@ -29,14 +29,10 @@ std::string bytes_of(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The bytes of a file with its digest (FNV-1a over all that precedes it)
-// taken again, as a writer of those contents would.
+// The bytes of a file with its digest (of all that precedes it) taken
+// again, as a writer of those contents would.
 std::string with_digest_retaken(std::string bytes) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (std::size_t k = 0; k + sizeof h < bytes.size(); ++k) {
-    h ^= static_cast<unsigned char>(bytes[k]);
-    h *= 1099511628211ull;
-  }
+  const std::uint64_t h = ma48mod::kept_file_digest(bytes.data(), bytes.size() - sizeof(std::uint64_t));
   std::memcpy(bytes.data() + bytes.size() - sizeof h, &h, sizeof h);
   return bytes;
 }
@@ -137,6 +133,31 @@ TEST_F(KeptAnalysisFile, WhatIsReadWritesTheSameBytesAndLeavesTheWritersArraysBe
   EXPECT_FALSE(read.values.factored.has_value());
   ASSERT_TRUE(ma48mod::write_kept_analysis(read, b.string()));
   EXPECT_EQ(bytes_of(a), bytes_of(b));
+}
+
+// The digest is taken as the writer writes, value by value: the same as of
+// the bytes whole, and one bit changed anywhere (in a block of 32, in the
+// tail short of one) or one byte more changes it.
+TEST_F(KeptAnalysisFile, TheDigestIsOfTheBytesWholeAndSeesEveryBitChanged) {
+  const fs::path a = dir_ / "a";
+  ASSERT_TRUE(ma48mod::write_kept_analysis(k_, a.string()));
+  const std::string f = bytes_of(a);
+  std::uint64_t written = 0;
+  ASSERT_GT(f.size(), sizeof written);
+  std::memcpy(&written, f.data() + f.size() - sizeof written, sizeof written);
+  EXPECT_EQ(ma48mod::kept_file_digest(f.data(), f.size() - sizeof written), written);
+
+  std::string bytes(77, '\0');
+  for (std::size_t k = 0; k < bytes.size(); ++k) bytes[k] = static_cast<char>(k * 37 + 11);
+  const std::uint64_t whole = ma48mod::kept_file_digest(bytes.data(), bytes.size());
+  for (std::size_t k = 0; k < bytes.size(); ++k)
+    for (int bit = 0; bit < 8; ++bit) {
+      std::string changed = bytes;
+      changed[k] = static_cast<char>(changed[k] ^ (1 << bit));
+      EXPECT_NE(ma48mod::kept_file_digest(changed.data(), changed.size()), whole) << k << " " << bit;
+    }
+  const std::string longer = bytes + '\0';
+  EXPECT_NE(ma48mod::kept_file_digest(longer.data(), longer.size()), whole);
 }
 
 TEST_F(KeptAnalysisFile, AFileThatIsNotOneIsRefusedAndLeavesTheObjectAsItWas) {

@@ -312,6 +312,14 @@ mode_t new_file_mode() {
 }
 
 int make_output_beside(const std::string& target, std::string& tmp) {
+  // What a stopped run (SIGKILL, a crash) left of this output goes before
+  // the new one is made: the model run again alone after such a stop takes
+  // back what it left, as the next job's sweep does in a job's folder.
+  {
+    const std::size_t slash = target.rfind('/');
+    const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+    (void)remove_left_temporaries(dir, slash == std::string::npos ? target : target.substr(slash + 1));
+  }
   const int fd = make_temp_beside(target, tmp);
   if (fd < 0) return -1;
   if (::fchmod(fd, new_file_mode()) != 0) {
@@ -398,8 +406,12 @@ void mark_held(std::vector<left_file>& left) {
 
 }  // namespace
 
-std::vector<std::string> remove_left_temporaries(const std::string& folder) {
+std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target) {
   std::vector<std::string> removed;
+  // The temporaries of one name: those under its whole name (a name long
+  // enough to be cut for some maker's number is left to the folder's sweep).
+  const std::string prefix = of_target.empty() ? std::string() : "." + of_target + kTempMark;
+  if (!of_target.empty() && prefix.size() + 20 + 1 + 20 + 1 + kTempDraw > kNameMax) return removed;
   DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str());
   if (d == nullptr) return removed;
   const int dfd = ::dirfd(d);
@@ -408,6 +420,7 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder) {
     const std::string n = e->d_name;
     pid_t pid = 0;
     unsigned long long start = 0;
+    if (!prefix.empty() && n.compare(0, prefix.size(), prefix) != 0) continue;
     if (!parse_temp_name(n, pid, start)) continue;
     // A file of the user's own with no other name: a link, or a file that
     // shares its bytes with a name elsewhere, is not what a save made.

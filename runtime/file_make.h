@@ -79,8 +79,9 @@ mode_t new_file_mode();
 
 // make_temp_beside for a file that will stand under TARGET's name: the
 // temporary is given new_file_mode(), so that the renamed file has the
-// rights a file made under the name would have had. -1 with errno (the
-// temporary removed) on failure.
+// rights a file made under the name would have had. What a stopped maker
+// left of TARGET (remove_left_temporaries, that name only) goes first.
+// -1 with errno (the temporary removed) on failure.
 int make_output_beside(const std::string& target, std::string& tmp);
 
 // The temporaries make_temp_beside made in FOLDER that a program stopped
@@ -90,8 +91,10 @@ int make_output_beside(const std::string& target, std::string& tmp);
 // has ended) and that no process of this user's has open. A file of the
 // user's that only looks like a temporary (".notes.Backup", a `mktemp`
 // save in flight) is never one. For a caller that holds the lock of the
-// folder's runs. The names removed, in order.
-std::vector<std::string> remove_left_temporaries(const std::string& folder);
+// folder's runs; with OF_TARGET (a leaf name), only the temporaries of that
+// one name, which `make_output_beside` takes before it makes its own. The
+// names removed, in order.
+std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "");
 
 // Files in flight: the temporaries a program is writing beside the names
 // they will replace. A program stopped by a signal removes them on its way

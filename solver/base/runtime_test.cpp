@@ -412,6 +412,54 @@ TEST(LeftTemporaries, OnlyWhatAStoppedMakerLeftIsRemoved) {
 // A target whose name leaves no room for the temporary's own marks in a
 // folder's names still gets one beside it, and the rename gives it its
 // whole name.
+// A program run again alone after a stop it could not clean up after
+// (SIGKILL, a crash) takes back what that stop left of each output it
+// makes: a stopped maker's temporary of that name, no other name's and no
+// live maker's.
+TEST(LeftTemporaries, AnOutputMadeAgainTakesWhatAStoppedMakerLeftOfIt) {
+  char folder[] = "/tmp/kx_again_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  int names[2];
+  ASSERT_EQ(::pipe(names), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::string made;
+    for (const char* t : {"out.sl4", "other.sl4"}) {
+      std::string tmp;
+      if (rt::make_temp_beside(dir + "/" + t, tmp) < 0) ::_exit(2);
+      made += tmp.substr(dir.size() + 1) + "\n";
+    }
+    if (::write(names[1], made.data(), made.size()) != static_cast<ssize_t>(made.size())) ::_exit(3);
+    ::raise(SIGKILL);
+  }
+  ::close(names[1]);
+  std::string text;
+  char buf[1024];
+  for (ssize_t n; (n = ::read(names[0], buf, sizeof buf)) > 0;) text.append(buf, static_cast<std::size_t>(n));
+  ::close(names[0]);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string out_left = text.substr(0, text.find('\n'));
+  const std::string other_left = text.substr(out_left.size() + 1, text.size() - out_left.size() - 2);
+  std::string live;  // this process's own, still being written
+  const int held = rt::make_temp_beside(dir + "/out.sl4", live);
+  ASSERT_GE(held, 0);
+  std::string tmp;
+  const int fd = rt::make_output_beside(dir + "/out.sl4", tmp);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const std::string live_leaf = live.substr(dir.size() + 1), tmp_leaf = tmp.substr(dir.size() + 1);
+  std::vector<std::string> stay{other_left, live_leaf, tmp_leaf};
+  std::sort(stay.begin(), stay.end());
+  EXPECT_EQ(names_in(dir), stay) << out_left;
+  ::close(held);
+  rt::discard_temp(live);
+  rt::discard_temp(tmp);
+  ::unlink((dir + "/" + other_left).c_str());
+  ::rmdir(folder);
+}
+
 TEST(LeftTemporaries, ATargetOfALongNameGetsATemporaryBesideIt) {
   char folder[] = "/tmp/kx_long_XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);

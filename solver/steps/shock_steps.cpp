@@ -218,22 +218,24 @@ void ngprs(std::int32_t totrow, std::int32_t totcol, std::int32_t swkun, std::in
       partition(1, 1, mstsl(m), m, sv);
       spread(kRname, totcol, shenv, tshock, s.data(), m == 2 ? xshoc2 : xshoc3, errmes);
     }
-    // Submatrices of variables with no column left in the system are skipped.
-    if (ksint == 1 && nbngcom1::smnd.size() >= nbngcom1::numvc) {
-      std::int32_t kc = 0;
-      for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
-        char flag = 'n';
-        if (nbngcom1::vcstat(v) == 'c' && ++kc <= numcvc) {
-          const bool endo = fvinc1::endcmp.size() >= kc && fvinc1::endcmp(kc) > 0;
-          if (endo || shcmp(kc) > 0) flag = 'y';
-        }
-        nbngcom1::smnd(v) = flag;
-      }
-    }
+    if (ksint == 1) shock_steps::mark_needed_submatrices(numcvc, shcmp);
   }
 }
 
 namespace shock_steps {
+
+void mark_needed_submatrices(std::int32_t numcvc, rt::farray_view<std::int32_t, 1> shcmp) {
+  if (nbngcom1::smnd.size() < nbngcom1::numvc) return;
+  std::int32_t kc = 0;
+  for (std::int32_t v = 1; v <= nbngcom1::numvc; ++v) {
+    char flag = 'n';
+    if (nbngcom1::vcstat(v) == 'c' && ++kc <= numcvc) {
+      const bool endo = fvinc1::endcmp.size() >= kc && fvinc1::endcmp(kc) > 0;
+      if (endo || (shcmp.size() >= kc && shcmp(kc) > 0)) flag = 'y';
+    }
+    nbngcom1::smnd(v) = flag;
+  }
+}
 
 void read_totals(std::string_view rname, std::int32_t swkun, std::int32_t mmshk, rt::farray_view<float, 1> shock,
                  std::int32_t& tshock, rt::text_ref errmes) {

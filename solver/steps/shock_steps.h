@@ -74,4 +74,11 @@ void read_totals(std::string_view rname, std::int32_t swkun, std::int32_t mmshk,
 // `share` of the whole simulation: a straight share of a change, a
 // compounded share of a percentage change.
 double share_of(char tp, double total, double share);
+// Submatrices of variables with no column left in the system are not
+// built: nbngcom1::smnd 'y' for a condensed variable with an endogenous or
+// a shocked component (`shcmp`, by condensed number), 'n' for every other.
+// The run's first pass sets them (ngprs); a servant at its first pass,
+// from the master's closure and shocks, so that its passes build the
+// master's submatrices and no more.
+void mark_needed_submatrices(std::int32_t numcvc, rt::farray_view<std::int32_t, 1> shcmp);
 }  // namespace shock_steps

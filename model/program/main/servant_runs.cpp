@@ -235,6 +235,9 @@ step main_program::servant_first_pass() {
         fvinc5::tshock, fvinc5::shock, fvinc5::mmncol, fvinc5::shenv, fvinc5::xshock, fvinc5::xshoc2, fvinc5::xshoc3,
         ngrcw1.autacc, l_.sidone, l_.silen, 400, ngdebg::debg, l_.newtan, errmes.ref());
   fvinc5::ngwdmstsol(ntoread, deb(123), errmes.ref());
+  // The master's first pass left out the submatrices of variables with no
+  // column in the system; so do the servant's passes.
+  shock_steps::mark_needed_submatrices(fvinc1::numcvc, fvinc1::shcomp);
   fvinc1::echo1 = l_.echall || ngrun1::ksinta == 1;
   ngrun1::calc1 = false;
   // The pass computes no coefficients: the backsolves and the update take

@@ -9,6 +9,7 @@
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
 #include "gui/sim/solmdlg.h"
+#include "gui/state/datafiles.h"
 #include "gui/state/jobtable.h"
 
 namespace fs = std::filesystem;
@@ -130,6 +131,17 @@ class PolToBaseProcedureTest : public PolToBaseTest {
     simdet::model.ModelFileName = dir + "/model/vosk";
     runeng::SetUpKeepRunInfo(dir + "/keep", dravol::state.KeepRunInfo);
     for (int u = 1; u <= R().NumUserFiles; ++u) R().UserFileDetails[u].InputUsage[3] = 3;
+    // The first period's data files are files, as a job has them: the check
+    // of where to start compares each with its record, and a name left
+    // empty would stand for the working folder, whose time moves as files
+    // are made in it.
+    std::vector<std::string> firsts;
+    for (int u = 1; u <= R().NumUserFiles; ++u) {
+      const std::string file = w + "/first-" + std::to_string(u) + ".har";
+      WriteFile(file, "data");
+      firsts.push_back("file " + R().UserFileDetails[u].LogicalName + " = " + file + " ;");
+    }
+    dravol::state.FirstYearInputFilesListBox = simdet::ParseFirstPeriodFileTexts(firsts);
     auto& c = R().CMFbits;
     c[0][1] = "COMBAS";
     c[1][1] = "RUN01";

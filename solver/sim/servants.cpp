@@ -253,9 +253,6 @@ struct owned_servant {
   char log[kLeafName] = {};
   char output[kLeafName] = {};
 
-  // Ends the servant (SIGTERM, about three seconds, SIGKILL) and reaps
-  // it, lets its folder's lock go, and, with `take_folder`, removes its
-  // folder's regular files and the folder. Safe in a signal handler.
   std::atomic<std::int64_t>& process() const { return mslave_methods::state.slaveprocesshandle[index]; }
 
   // Asks the servant to end, without waiting: with `stop` after it, the
@@ -264,6 +261,9 @@ struct owned_servant {
     if (const auto p = static_cast<pid_t>(process().load()); p > 0 && our_child(p)) ::kill(p, SIGTERM);
   }
 
+  // Ends the servant (SIGTERM, about three seconds, SIGKILL) and reaps
+  // it, lets its folder's lock go, and, with `take_folder`, removes its
+  // folder's regular files and the folder. Safe in a signal handler.
   void stop(bool take_folder) {
     if (const auto p = static_cast<pid_t>(process().exchange(0)); p > 0 && our_child(p)) {
       ::kill(p, SIGTERM);

@@ -303,6 +303,45 @@ TEST_F(ExampleJob, LoadingMorePeriodsThanShownKeepsTheirSolutionMethods) {
   EXPECT_TRUE(r.UseAlternativeSLMethodInYear[5]);
 }
 
+// In the window, Run All on sim details whose method the model would refuse
+// shows the box a batch run ends with, and nothing runs; a Steps2=0 is
+// said when the file is loaded, with the default method it gives.
+TEST_F(ExampleJob, RunAllRefusesAMethodTheModelRefusesInTheBoxOfABatchRun) {
+  LayOut();
+  fs::create_directories(top / "keep");
+  const fs::path ds1 = work / "minicge-dyn.ds1";
+  const std::string given = app_test::ReadFile(ds1.string());
+  std::string text = given;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{{"Method=3\n", "Method=4\n"},
+                                                                                 {"Steps2=4\n", "Steps2=3\n"}})
+    text.replace(text.find(from), from.size(), to);
+  app_test::WriteFile(ds1.string(), text);
+  Load();
+  ASSERT_TRUE(seam->Shown().empty()) << Shown();
+  seam->Answer(wnd::mrOk);  // the refusal
+  seam->Answer(wnd::mrOk);  // "Cannot run this simulation"
+  form->RunAllPanel->Click();
+  for (int i = 0; i < 5; ++i) wnd::ProcessMessages();
+  const std::string box = "The Solution Method (see the Sim Overview page)\r\n   Midpoint: 2-3-6 steps extrapolation\r\n"
+                          "is one the model refuses: For this method, all step numbers must be even or all must be "
+                          "odd.\r\nIt is line 77 of " + ds1.string() + ": Steps2=3\r\nThis makes it IMPOSSIBLE to "
+                          "carry out the simulation for year 2021 (period number 1) of the Base.";
+  const auto& shown = seam->Shown();
+  EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [&](const wnd::DialogRecord& d) { return d.Text == box; }))
+      << Shown();
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+  EXPECT_FALSE(fs::exists(work / "bs1b-2021.cmf"));
+
+  text = given;
+  text.replace(text.find("Steps2=4\n"), 9, "Steps2=0\n");
+  app_test::WriteFile(ds1.string(), text);
+  seam->Answer(wnd::mrOk);
+  ASSERT_TRUE(simdet::LoadDynamicSimInfo(ds1.string(), "all"));
+  EXPECT_EQ(LastShown(), "The Solution Method of " + ds1.string() + " does not give the method whole: Steps2=0 (line "
+                         "77). The default method is used: Gragg: 2-4-6 steps extrapolation. (Method 1 to 4, NSOL 1 "
+                         "to 3 and each of Steps1, Steps2 and Steps3 must be given, not 0.)");
+}
+
 // The levels solution of one SSA sim, with efficiency elasticities el and
 // ec of labour and capital: effective supplies X(k)^e(k), so with the price
 // of agr fixed Y = A(agr) X(lab)^(0.75 el) X(cap)^(0.25 ec) and W(k)

@@ -806,6 +806,118 @@ TEST_F(ExampleDynamic, AServantsValueOfTheCmfstartFileIsRefusedBeforeAnyFileOfTh
   }
 }
 
+// After the whole job, the job run again with each solution method of its
+// sim details the model would refuse: refused before any part, naming the
+// method, the model's reason, the line of the .ds1 and the first sim it
+// would have stopped, every file of the working folder as it was (nothing
+// moved into Res/ or deleted) but the sim details the batch run saves. Then
+// a Steps2=0, which gives the default method: said in the batch jobs log
+// and on standard output, and the job runs.
+TEST_F(ExampleDynamic, ASolutionMethodTheModelRefusesIsRefusedBeforeAnyFileOfTheJobChanges) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const std::string ds1 = slurp(w / "minicge-dyn.ds1");
+  const auto files = [&] {
+    std::map<std::string, std::string> held;
+    for (const auto& e : fs::recursive_directory_iterator(w)) {
+      const std::string name = fs::relative(e.path(), w).string();
+      if (e.is_regular_file() && name.rfind("batchjob", 0) != 0 && name != "terminal.out" &&
+          name != "minicge-dyn.ds1")
+        held[name] = slurp(e.path());
+    }
+    return held;
+  };
+  const std::map<std::string, std::string> before = files();
+  // The lines of the Solution Method section (73 to 80) and the
+  // Alternative one (82 to 91) replaced, and what the refusal says.
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> lines;  // a line of the .ds1 and what replaces it
+    std::string method, reason, line, sim;
+    bool alternative = false;
+  };
+  const std::string base1 = "simulation for year 2021 (period number 1) of the Base";
+  const std::vector<Case> cases = {
+      {"the midpoint method with an odd count among even ones",
+       {{"Method=3\n", "Method=4\n"}, {"Steps2=4\n", "Steps2=3\n"}},
+       "Midpoint: 2-3-6 steps extrapolation", "For this method, all step numbers must be even or all must be odd.",
+       "line 77 of @/minicge-dyn.ds1: Steps2=3", base1},
+      {"Gragg's method with counts out of order", {{"Steps3=6\n", "Steps3=4\n"}},
+       "Gragg: 2-4-4 steps extrapolation", "Numbers of steps must be in increasing order.",
+       "line 78 of @/minicge-dyn.ds1: Steps3=4", base1},
+      {"Euler's method, one solution in three subintervals",
+       {{"Method=3\n", "Method=2\n"}, {"NSOL=3\n", "NSOL=1\n"}, {"Non Auto Acc Subint=1\n", "Non Auto Acc Subint=3\n"}},
+       "Euler: 2 steps",
+       "You must extrapolate from 2 or 3 multi-step calculations when you specify more than one subinterval.",
+       "line 79 of @/minicge-dyn.ds1: Non Auto Acc Subint=3", base1},
+      {"automatic accuracy with two solutions",
+       {{"NSOL=3\n", "NSOL=2\n"}, {"Automatic accuracy=0\n", "Automatic accuracy=1\n"}},
+       "Gragg: 2-4 steps extrapolation (Auto Acc, 2 subint)",
+       "Three different step numbers are required if you specify step numbers and automatic accuracy.",
+       "line 75 of @/minicge-dyn.ds1: NSOL=2", base1},
+      {"automatic accuracy with Johansen's method",
+       {{"Method=3\n", "Method=1\n"}, {"Automatic accuracy=0\n", "Automatic accuracy=1\n"}},
+       "Johansen: 1 step (Auto Acc, 2 subint)", "Automatic accuracy cannot be used with Johansen's method.",
+       "line 80 of @/minicge-dyn.ds1: Automatic accuracy=1", base1},
+      {"accuracy figures past those of the model's reals",
+       {{"Automatic accuracy=0\n", "Automatic accuracy=1\nAuto Acc Figures=7\n"}},
+       "Gragg: 2-4-6 steps extrapolation (Auto Acc, 2 subint)", "Accuracy figures must be between 1 and 6.",
+       "line 81 of @/minicge-dyn.ds1: Auto Acc Figures=7", base1},
+      {"a negative count", {{"Steps1=2\n", "Steps1=-2\n"}}, "Gragg: -2-4-6 steps extrapolation",
+       "Number of steps must be integer and at least 1.", "line 76 of @/minicge-dyn.ds1: Steps1=-2", base1},
+      {"the alternative method, of the second period, with an even count among odd ones",
+       {{"[Alternative Solution Method]\nMethod=3\nNSOL=3\nSteps1=2\nSteps2=4\n",
+         "[Alternative Solution Method]\nMethod=3\nNSOL=3\nSteps1=1\nSteps2=3\n"},
+        {"Use Alternatives in Years=uu", "Use Alternatives in Years=ua"}},
+       "Gragg: 1-3-6 steps extrapolation", "For this method, all step numbers must be even or all must be odd.",
+       "line 87 of @/minicge-dyn.ds1: Steps3=6", "simulation for year 2022 (period number 2) of the Base", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = ds1;
+    for (const auto& [from, to] : c.lines) {
+      const std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    std::ofstream(w / "minicge-dyn.ds1") << text;
+    EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    EXPECT_THAT(log, HasSubstr(at_folder(
+                         std::string("Job finished with error: The ") +
+                             (c.alternative ? "Alternative Solution Method (the periods marked * on the Closure/Shocks page)"
+                                            : "Solution Method (see the Sim Overview page)") +
+                             "\r\n   " + c.method + "\r\nis one the model refuses: " + c.reason + "\r\nIt is " + c.line +
+                             "\r\nThis makes it IMPOSSIBLE to carry out the " + c.sim + ".\r\n",
+                         w)))
+        << log;
+    EXPECT_FALSE(fs::exists(w / "Res"));
+    const std::map<std::string, std::string> after = files();
+    EXPECT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+      const auto now = after.find(name);
+      EXPECT_TRUE(now != after.end() && now->second == bytes) << name;
+    }
+  }
+
+  // Euler with 4 steps, but Steps2=0: the default method, said, and run.
+  std::string text = ds1;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"Method=3\n", "Method=2\n"}, {"NSOL=3\n", "NSOL=1\n"}, {"Steps1=2\n", "Steps1=4\n"}, {"Steps2=4\n", "Steps2=0\n"}})
+    text.replace(text.find(from), from.size(), to);
+  std::ofstream(w / "minicge-dyn.ds1") << text;
+  EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << log;
+  const std::string said = at_folder(
+      "The Solution Method of @/minicge-dyn.ds1 does not give the method whole: Steps2=0 (line 77). The default "
+      "method is used: Gragg: 2-4-6 steps extrapolation. (Method 1 to 4, NSOL 1 to 3 and each of Steps1, Steps2 "
+      "and Steps3 must be given, not 0.)",
+      w);
+  EXPECT_THAT(log, HasSubstr("Sim Details File Name is: minicge-BS1B-BR1R-PL1P.ds1\r\n" + said + "\r\n")) << log;
+  EXPECT_THAT(out, HasSubstr(said + "\n")) << out;
+  EXPECT_THAT(slurp(w / "bs1b-2021.cmf"), HasSubstr("Method = Gragg;\r\nSteps = 2 4 6;\r\n"));
+}
+
 // The model's statement file cut at the end of each of its records but the
 // last, or with one of its counts changed (to 0, -1 and 2^31, the four
 // bytes of -2^31), its first record's length changed, or one of the flags

@@ -21,6 +21,10 @@
 #include "solver/base/test_support.h"
 #include "solver/base/words.h"
 #include "solver/cmf/cmf_test_support.h"
+#include "solver/cmf/ngondf.h"
+#include "solver/base/ngdebg.h"
+#include "solver/base/run_control.h"
+#include "solver/model/newtl.h"
 #include "solver/cmtext/cmquery.h"
 
 namespace {
@@ -201,3 +205,101 @@ TEST(PartReadingTest, AShockValueRefusedBeforeTheRunIsOneTheModelRefuses) {
 }
 
 }  // namespace
+
+// Every solution method the checks before a run refuse, the model refuses
+// when it reads the method's Command-file lines, and every method they take
+// the model takes: each kind, one to three solutions, step counts from -1 to
+// 4 (of either parity, in and out of order), subintervals 0 to 2, with and
+// without automatic accuracy and its settings at and past their bounds.
+// A refusal's reason is the model's own.
+TEST(MethodCrosscheck, TheChecksRefuseAMethodExactlyWhenTheModelDoes) {
+  auto squeeze = [](const std::string& t) {
+    std::string r;
+    for (std::size_t i = 0; i < t.size(); ++i) {
+      // The model's text breaks its lines with "\\n"; spaces run together.
+      if (t.compare(i, 2, "\\n") == 0) {
+        ++i;
+        if (!r.empty() && r.back() != ' ') r += ' ';
+      } else if (t[i] == ' ' || t[i] == '\n' || t[i] == '\r') {
+        if (!r.empty() && r.back() != ' ') r += ' ';
+      } else {
+        r += t[i];
+      }
+    }
+    return r;
+  };
+  struct Acc {
+    int figures, percent;
+    double minInt;
+  };
+  const Acc accs[] = {{4, 80, 0.001}, {6, 0, 0.0}, {0, 80, 0.001}, {7, 80, 0.001}, {4, 101, 0.001}, {4, -1, 0.001},
+                      {4, 80, -0.01}};
+  const int counts[] = {-1, 0, 1, 2, 3, 4};
+  for (int soltype = 1; soltype <= 4; ++soltype)
+    for (int nSol = 1; nSol <= 3; ++nSol)
+      for (int a : counts)
+        for (int b : counts)
+          for (int c : counts)
+            for (int sub = 0; sub <= 2; ++sub)
+              for (int autoAcc = 0; autoAcc <= 1; ++autoAcc)
+                for (const Acc& x : accs) {
+                  // Counts past the number of solutions are not written: one value will do.
+                  if ((nSol < 2 && b != 2) || (nSol < 3 && c != 2)) continue;
+                  // The settings of automatic accuracy, with it and one subinterval.
+                  if (&x != &accs[0] && (!autoAcc || sub != 1)) continue;
+                  kestypes::TSLMethod m{soltype, nSol, {a, b, c}, sub, autoAcc == 1};
+                  kestypes::TAutoAccMethod acc;
+                  solmdlg::SetDefaultAutoAccMethod(acc);
+                  acc.AutoAccSubint = sub;
+                  acc.AutoAccFigures = x.figures;
+                  acc.AutoAccPercent = x.percent;
+                  acc.AutoAccMinInt = x.minInt;
+                  const std::vector<std::string> lines = solmdlg::SolMethodCmfLines(m, acc);
+                  const solmdlg::TMethodRefusal checks = solmdlg::MethodTheModelRefuses(m, acc);
+                  kx_testing::fresh_run run;
+                  newtl = {};
+                  newti = {};
+                  newtc = {};
+                  ngdebg::debg.fill(0);
+                  rt::errmes_t e;
+                  kxsrec(false, e);
+                  ASSERT_TRUE(cmf_testing::read_cmf(lines)) << run.out();
+                  run.clear();
+                  ngondf_settings s;
+                  ngondf_cmdline cl;
+                  rt::farray<std::int32_t, 1> mstsl{3};
+                  const int code = kx_testing::exit_code_of([&] { ngondf_method(true, false, true, 3, cl, s, mstsl, e); });
+                  std::string shown;
+                  for (const std::string& l : lines) shown += l + " ";
+                  // One solution with more than one subinterval: the lines
+                  // name no subintervals, so the model is never asked.
+                  const bool unasked = !m.AutoAccDo && nSol == 1 && sub > 1 && soltype != 1 &&
+                                       checks.Reason.rfind("You must extrapolate", 0) == 0;
+                  if (unasked) continue;
+                  EXPECT_EQ(code != -1, !checks.Reason.empty()) << shown << "\n" << checks.Reason << "\n" << run.out();
+                  if (code == -1) continue;
+                  EXPECT_NE(squeeze(run.out()).find(squeeze(checks.Reason.substr(0, checks.Reason.size() - 1))),
+                            std::string::npos)
+                      << shown << "\n" << checks.Reason << "\n" << run.out();
+                }
+}
+
+// One solution with more than one subinterval, which the method's lines do
+// not pass to the model: the model refuses it when it is given.
+TEST(MethodCrosscheck, OneSolutionWithSubintervalsIsRefusedByTheModelToo) {
+  kestypes::TSLMethod m{kestypes::kSolEuler, 1, {2, 4, 6}, 3, false};
+  kestypes::TAutoAccMethod acc;
+  const solmdlg::TMethodRefusal checks = solmdlg::MethodTheModelRefuses(m, acc);
+  EXPECT_EQ(checks.Key, "Non Auto Acc Subint");
+  std::vector<std::string> lines = solmdlg::SolMethodCmfLines(m, acc);
+  lines.push_back("subintervals = 3;");
+  kx_testing::fresh_run run;
+  rt::errmes_t e;
+  kxsrec(false, e);
+  ASSERT_TRUE(cmf_testing::read_cmf(lines)) << run.out();
+  ngondf_settings s;
+  ngondf_cmdline cl;
+  rt::farray<std::int32_t, 1> mstsl{3};
+  EXPECT_NE(kx_testing::exit_code_of([&] { ngondf_method(true, false, true, 3, cl, s, mstsl, e); }), -1);
+  EXPECT_NE(run.out().find("You must extrapolate from 2 or 3 multi-step"), std::string::npos) << run.out();
+}

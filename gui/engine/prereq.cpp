@@ -24,6 +24,7 @@
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
 #include "gui/sim/simnames.h"
+#include "gui/sim/solmdlg.h"
 #include "gui/state/dravol.h"
 #include "gui/state/ssastate.h"
 #include "gui/support/caseresolve.h"
@@ -222,6 +223,43 @@ std::string JobDesc(int T, int y, bool Bot) {
   return "differences ss job for the " + simdet::SimTypeName(T);
 }
 
+// The first sim to be run whose solution method the model would refuse, said
+// with the method's section, the user's line while the method is the one
+// read from it, and the sim: the model would refuse it only when that
+// period came, after the periods before it had run and the earlier results
+// had been moved or deleted. Empty when the model takes every method.
+std::string MethodRefusal(const TJobRanges& J) {
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const solmdlg::State& sm = solmdlg::state;
+  for (int type = 1; type <= 3; ++type) {
+    for (int y = 1; y <= R.NumYear; ++y) {
+      if (!IsThisJobToBeRun(type, y, false, J)) continue;
+      kestypes::TSLMethod m;
+      kestypes::TAutoAccMethod a;
+      simdet::GetSLAutoAccMethodForSim(y, R, sm.MainSLMethod, sm.AltSLMethod, sm.MainAutoAccMethod,
+                                       sm.AltAutoAccMethod, m, a);
+      const solmdlg::TMethodRefusal refusal = solmdlg::MethodTheModelRefuses(m, a);
+      if (refusal.Reason.empty()) continue;
+      const bool alt = R.AlternativeSLMethodInUse && R.UseAlternativeSLMethodInYear[y];
+      const simdet::TMethodOrigin& origin = simdet::SolutionMethodOrigin(alt);
+      std::string where;
+      const kestypes::TSLMethod& read = origin.Method;
+      const bool asRead = m.soltype == read.soltype && m.nSol == read.nSol && m.steps == read.steps &&
+                          m.NonAutoAccSubInt == read.NonAutoAccSubInt && m.AutoAccDo == read.AutoAccDo &&
+                          (!m.AutoAccDo || solmdlg::AutoAccMethodEqual(a, origin.Acc));
+      if (!origin.File.empty() && asRead) {
+        const auto [line, text] = origin.LineOf(refusal.Key);
+        if (line > 0) where = nl + "It is line " + std::to_string(line) + " of " + origin.File + ": " + text;
+      }
+      return std::string(alt ? "The Alternative Solution Method (the periods marked * on the Closure/Shocks page)"
+                             : "The Solution Method (see the Sim Overview page)") +
+             nl + "   " + solmdlg::SlDescriptionV2(m, a) + nl + "is one the model refuses: " + refusal.Reason + where +
+             nl + "This makes it IMPOSSIBLE to carry out the " + JobDesc(type, y, false) + ".";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
@@ -310,6 +348,10 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
                            impossible,
                        7134, kModelDataPage);
     }
+  }
+  if (const std::string refused = MethodRefusal(J); !refused.empty()) {
+    Fatal = true;
+    return Essential(refused, 7137, kSimOverviewPage);
   }
   // The closure and shocks files of each kind of job to be run.
   struct Kind {

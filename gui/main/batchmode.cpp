@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/jobio.h"
@@ -182,6 +183,14 @@ std::string AnalysisRefusal() {
   const std::string r = LastJobRefusal("An analysis", "solves again", "the analysis");
   // The analysis's own words start with "The analysis was started".
   return r.rfind("An analysis was started", 0) == 0 ? "The" + r.substr(2) : r;
+}
+
+// What the loading of the sim details replaced by the default method, said
+// on standard output; the lines for the batch jobs log.
+std::vector<std::string> SayMethodNotices() {
+  const std::vector<std::string>& notices = simdet::SolutionMethodNotices();
+  for (const std::string& n : notices) std::cout << n << std::endl;
+  return notices;
 }
 
 void WritePendingStartBlock() {
@@ -485,8 +494,10 @@ void StartBatchRun() {
     state.LoadSimFile = ds1;
     state.CloseAfterLoadSim = true;
     batch.LoadFailed = true;
-    if (simdet::LoadDynamicSimInfo(ds1, state.LoadSimParts))
+    if (simdet::LoadDynamicSimInfo(ds1, state.LoadSimParts)) {
       batch.LoadFailed = false;
+      AppendToBatchJobsLog(SayMethodNotices());
+    }
     else if (!batch.Closing)
       EndWithError("Could not load sim details from " + ds1);
   } else if (p1 == "-savesim") {
@@ -585,11 +596,14 @@ void RunForm(const std::vector<std::string>& a) {
   };
   // The start block names the sim details as they are once loaded; a load
   // that ends the run itself writes it before its end block.
-  batch.PendingStartBlock = [P1, p2, P3] {
+  // Filled by the load below, which the block follows.
+  auto notices = std::make_shared<std::vector<std::string>>();
+  batch.PendingStartBlock = [P1, p2, P3, notices] {
     std::vector<std::string> lines{kStartPlus, Now(), "Begin batch job. Param1 is " + P1 + "  Param2 is " + p2};
     if (!P3.empty()) lines.push_back("  Param3 is " + P3);
     lines.push_back("Working directory for Dravolin is: " + WorkDir());
     lines.push_back("Sim Details File Name is: " + rtl::ExtractFileName(DefaultDS1Name()));
+    lines.insert(lines.end(), notices->begin(), notices->end());
     return lines;
   };
   if (!P3.empty()) {
@@ -608,8 +622,10 @@ void RunForm(const std::vector<std::string>& a) {
       fail("DS1 file: " + ds1 + " does not exist");
     else if (!(model = simdet::ModelCannotBeTaken(ds1)).empty())
       fail(model);
-    else if (simdet::LoadDynamicSimInfo(ds1, "all"))
+    else if (simdet::LoadDynamicSimInfo(ds1, "all")) {
       batch.LoadFailed = false;
+      *notices = SayMethodNotices();
+    }
     else if (batch.Closing)
       return;
     else

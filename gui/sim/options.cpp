@@ -55,6 +55,10 @@ bool StartsWithFolder(const std::string& Path, const std::string& Folder, bool I
 // Where the first-period data files of the last options file read were named.
 std::vector<std::pair<std::string, TInputFileOrigin>> inputFileOrigins;
 
+// The solution methods' origins and the notices of the last reading.
+TMethodOrigin mainMethodOrigin, altMethodOrigin;
+std::vector<std::string> methodNotices;
+
 // The line (from 1) of Key in Section of an options file's lines; 0 when not found.
 int IniKeyLine(const std::vector<std::string>& Lines, const std::string& Section, const std::string& Key) {
   bool in = false;
@@ -103,6 +107,18 @@ TInputFileOrigin FirstYearInputFileOrigin(const std::string& LogicalName) {
 }
 
 const std::vector<std::pair<std::string, TInputFileOrigin>>& FirstYearInputFileOrigins() { return inputFileOrigins; }
+
+std::pair<int, std::string> TMethodOrigin::LineOf(const std::string& Key) const {
+  for (const auto& [key, line] : Lines)
+    if (rtl::SameText(key, Key)) return line;
+  return {0, ""};
+}
+
+const TMethodOrigin& SolutionMethodOrigin(bool Alternative) {
+  return Alternative ? altMethodOrigin : mainMethodOrigin;
+}
+
+const std::vector<std::string>& SolutionMethodNotices() { return methodNotices; }
 
 std::string ModelCannotBeTaken(const std::string& FileName) {
   kxinifiles::CloseMemIniCache();
@@ -398,25 +414,58 @@ void ReadIniOptionsFrom(kxinifiles::IMemIniFile& ini, const std::string& FileNam
     s.MaxConcurrentSSAJobs = ReadNumber(ini, opt::kMaxConcurrentSSAJobs);
   }
 
-  // 10. Solution methods.
+  // 10. Solution methods, each with where it was given.
   if (ReadSimSettings) {
     solmdlg::State& sm = solmdlg::state;
-    solmdlg::ReadSLMethodFromIni(ini, kSolutionMethodSection, true, sm.MainSLMethod);
-    if (sm.MainSLMethod.AutoAccDo)
-      solmdlg::ReadAutoAccMethodFromIni(ini, kSolutionMethodSection, sm.MainAutoAccMethod);
-    else
-      solmdlg::SetDefaultAutoAccMethod(sm.MainAutoAccMethod);
-    solmdlg::ReadSLMethodFromIni(ini, kAlternativeMethodSection, true, sm.AltSLMethod);
-    if (sm.AltSLMethod.AutoAccDo)
-      solmdlg::ReadAutoAccMethodFromIni(ini, kAlternativeMethodSection, sm.AltAutoAccMethod);
-    else
-      solmdlg::SetDefaultAutoAccMethod(sm.AltAutoAccMethod);
+    std::vector<std::string> fileLines;
+    if (kxutil::ReadTextFileLines(FileName, fileLines) != 0) fileLines.clear();
+    methodNotices.clear();
+    // The notice of each section: the alternative method's is said only
+    // when a period uses it.
+    std::string mainNotice, altNotice;
+    auto read = [&](const std::string& Section, kestypes::TSLMethod& M, kestypes::TAutoAccMethod& A,
+                    TMethodOrigin& Origin, std::string& Notice) {
+      std::string fallback;
+      solmdlg::ReadSLMethodFromIni(ini, Section, true, M, &fallback);
+      if (M.AutoAccDo)
+        solmdlg::ReadAutoAccMethodFromIni(ini, Section, A);
+      else
+        solmdlg::SetDefaultAutoAccMethod(A);
+      Origin = TMethodOrigin{FileName, {}, M, A};
+      rtl::TStringList keys;
+      ini.ReadSection(Section, keys);
+      for (int i = 0; i < keys.Count(); ++i) {
+        const int line = IniKeyLine(fileLines, Section, keys[i]);
+        Origin.Lines.push_back(
+            {keys[i], {line, line > 0 ? rtl::Trim(fileLines[static_cast<std::size_t>(line - 1)]) : std::string()}});
+      }
+      // A section that gives nothing of the method asks for none: only one
+      // that gives some of it has what it asked for replaced.
+      if (fallback.empty() || keys.Count() == 0) return;
+      const auto [line, text] = Origin.LineOf(fallback);
+      Notice = "The " + Section + " of " + FileName + " does not give the method whole: " +
+          (line > 0 ? text + " (line " + std::to_string(line) + ")" : "it has no " + fallback) +
+          ". The default method is used: " + solmdlg::SlDescription(M) +
+          ". (Method 1 to 4, NSOL 1 to 3 and each of Steps1, Steps2 and Steps3 must be given, not 0.)";
+    };
+    read(kSolutionMethodSection, sm.MainSLMethod, sm.MainAutoAccMethod, mainMethodOrigin, mainNotice);
+    read(kAlternativeMethodSection, sm.AltSLMethod, sm.AltAutoAccMethod, altMethodOrigin, altNotice);
     s.SolutionMethodLabel = solmdlg::SlDescriptionV2(sm.MainSLMethod, sm.MainAutoAccMethod);
     R.AlternativeSLMethodInUse = ReadFlag(ini, opt::kAlternativeSLMethodInUse);
     const std::string letters = ReadText(ini, opt::kUseAlternativesInYears, std::string(kMaxYear, 'u'));
     for (int i = 1; i <= kMaxYear; ++i)
       R.UseAlternativeSLMethodInYear[i] = i <= static_cast<int>(letters.size()) && letters[i - 1] == 'a';
     UpdateAlternativeSLMethodInUseValue();
+    for (const std::string& n : {mainNotice, R.AlternativeSLMethodInUse ? altNotice : std::string()})
+      if (!n.empty()) methodNotices.push_back(n);
+    // The window says it when sim details are loaded (a batch run on its
+    // output); the program's own options file holds the method the program
+    // last had.
+    if (!methodNotices.empty() && !s.BatchMode && !isOptionsFile) {
+      std::string text;
+      for (const std::string& n : methodNotices) text += (text.empty() ? "" : "\r\n") + n;
+      workarea::KXMsgDlg(text, wnd::mtWarning, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7137);
+    }
   }
 
   // 11. User options, third part.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gui/state/optiontable.h"
+#include "gui/support/kestypes.h"
 
 namespace simdet {
 
@@ -44,6 +45,27 @@ struct TInputFileOrigin {
   int Line = 0;
 };
 TInputFileOrigin FirstYearInputFileOrigin(const std::string& LogicalName);
+
+// Where the solution methods were given when the sim details were read
+// last: the file, the line (from 1) and text of each key of the section, and
+// the method as taken, so that a message about the method names the user's
+// line while the method is still the one read. Empty File: none was read.
+struct TMethodOrigin {
+  std::string File;
+  std::vector<std::pair<std::string, std::pair<int, std::string>>> Lines;  // key, (line, its text)
+  kestypes::TSLMethod Method;
+  kestypes::TAutoAccMethod Acc;
+  // The line of Key ("Steps2") and its text; 0 and empty when not there.
+  std::pair<int, std::string> LineOf(const std::string& Key) const;
+};
+// The Solution Method section's origin, or (Alternative) the Alternative
+// Solution Method's.
+const TMethodOrigin& SolutionMethodOrigin(bool Alternative);
+// What the last reading of sim details replaced by the default method (a
+// section that does not give the method whole: "Steps2=0", a key missing, a
+// method not known), one line a section: said where the user sees it, the
+// window's box or a batch run's output. Empty when nothing was replaced.
+const std::vector<std::string>& SolutionMethodNotices();
 
 // Every first-period data file the sim details read last named, by the
 // logical name they gave it (one the model lacks among them: such a line is

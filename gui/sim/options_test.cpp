@@ -198,19 +198,24 @@ TEST_F(OptionsTest, EdgeCasesOfTheReader) {
 
 // A method the program does not know (a damaged or hand-edited file) gives
 // the default method, in the keep folder's options file and in a ".ds1"
-// alike, and never ends the program.
+// alike, and never ends the program; loaded from sim details, the window
+// says so, naming the key and its line.
 TEST_F(OptionsTest, UnknownSolutionMethodsTakeTheDefault) {
   const std::string fixture = app_test::ReadFile(std::string(KX_TESTDATA_DIR) + "/unknown-method.ds1");
   ASSERT_NE(fixture.find("Method=6"), std::string::npos);
   struct Case {
     const char* What;
     std::string Text;
+    std::string Said;  // the key and its line, when the window says it
   } cases[] = {
-      {"method 6 (the fixture)", fixture},
-      {"method -1", "[Solution Method]\r\nMethod=-1\r\nNSOL=1\r\nSteps1=3\r\nSteps2=5\r\nSteps3=7\r\n"},
-      {"seven solutions", "[Solution Method]\r\nMethod=2\r\nNSOL=7\r\nSteps1=3\r\nSteps2=5\r\nSteps3=7\r\n"},
+      {"method 6 (the fixture)", fixture, "Method=6 (line 4)"},
+      {"method -1", "[Solution Method]\r\nMethod=-1\r\nNSOL=1\r\nSteps1=3\r\nSteps2=5\r\nSteps3=7\r\n",
+       "Method=-1 (line 2)"},
+      {"seven solutions", "[Solution Method]\r\nMethod=2\r\nNSOL=7\r\nSteps1=3\r\nSteps2=5\r\nSteps3=7\r\n",
+       "NSOL=7 (line 3)"},
+      // Used by no period: not said.
       {"alternative method 9", "[Alternative Solution Method]\r\nMethod=9\r\nNSOL=3\r\nSteps1=3\r\nSteps2=5\r\n"
-                               "Steps3=7\r\nAutomatic accuracy=1\r\n"},
+                               "Steps3=7\r\nAutomatic accuracy=1\r\n", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -218,7 +223,17 @@ TEST_F(OptionsTest, UnknownSolutionMethodsTakeTheDefault) {
       solmdlg::ResetState();
       app_test::WriteFile(path(name), c.Text);
       bool re = false;
+      const std::size_t shown = seam->Shown().size();
+      const bool said = !c.Said.empty() && std::string(name) == "work/sim.ds1";
+      if (said) seam->Answer(wnd::mrOk);
       ReadIniOptions(path(name), false, true, true, true, re);
+      ASSERT_EQ(seam->Shown().size(), shown + (said ? 1 : 0)) << name;
+      if (said) {
+        EXPECT_EQ(seam->Shown().back().Text, "The Solution Method of " + path(name) + " does not give the method "
+                                             "whole: " + c.Said + ". The default method is used: Gragg: 2-4-6 steps "
+                                             "extrapolation. (Method 1 to 4, NSOL 1 to 3 and each of Steps1, Steps2 "
+                                             "and Steps3 must be given, not 0.)");
+      }
       EXPECT_EQ(solmdlg::state.MainSLMethod.soltype, kestypes::kSolGragg) << name;
       EXPECT_EQ(solmdlg::state.AltSLMethod.soltype, kestypes::kSolGragg) << name;
       EXPECT_EQ(solmdlg::state.AltSLMethod.steps, (std::array<std::int32_t, 3>{2, 4, 6})) << name;

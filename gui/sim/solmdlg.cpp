@@ -1,5 +1,6 @@
 #include "gui/sim/solmdlg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -189,20 +190,29 @@ void WriteAutoAccMethodToIni(const std::string& Section, const TAutoAccMethod& A
 }
 
 void ReadSLMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, bool GraggIfMissing,
-                         TSLMethod& M) {
+                         TSLMethod& M, std::string* FallbackKey) {
   const std::string s = Sec(Section);
+  std::string fallback;
   M.soltype = Ini.ReadInteger(s, "Method", 0);
   if (M.soltype == 0) {
-    if (GraggIfMissing) SetGragg(M);
+    if (GraggIfMissing) {
+      SetGragg(M);
+      fallback = "Method";
+    }
   } else {
     M.nSol = Ini.ReadInteger(s, "NSOL", 0);
     if (M.nSol == 0) {
-      if (GraggIfMissing) SetGragg(M);
+      if (GraggIfMissing) {
+        SetGragg(M);
+        fallback = "NSOL";
+      }
     } else {
       M.steps[0] = Ini.ReadInteger(s, "Steps1", 0);
       M.steps[1] = Ini.ReadInteger(s, "Steps2", 0);
       M.steps[2] = Ini.ReadInteger(s, "Steps3", 0);
-      if (GraggIfMissing && (M.steps[0] == 0 || M.steps[1] == 0 || M.steps[2] == 0)) SetGragg(M);
+      for (int i = 0; i < 3 && GraggIfMissing && fallback.empty(); ++i)
+        if (M.steps[static_cast<std::size_t>(i)] == 0) fallback = "Steps" + std::to_string(i + 1);
+      if (!fallback.empty()) SetGragg(M);
     }
     M.NonAutoAccSubInt = Ini.ReadInteger(s, "Non Auto Acc Subint", 1);
   }
@@ -219,10 +229,12 @@ void ReadSLMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Sectio
                                   (Ini.Ini() ? Ini.Ini()->FileName() : std::string("a settings file")) +
                                   " is not known: the default method is used",
                               kxauditlog::atWarning);
+    fallback = M.soltype >= 1 && M.soltype <= 4 ? "NSOL" : "Method";
     const bool autoAcc = M.AutoAccDo;
     SetGragg(M);
     M.AutoAccDo = autoAcc;
   }
+  if (FallbackKey) *FallbackKey = fallback;
 }
 
 void ReadAutoAccMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, TAutoAccMethod& A) {
@@ -241,6 +253,50 @@ void ReadAutoAccMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& S
 }
 
 bool KXStringToKXreal(const std::string& Text, double& X) { return qmutil::KXStringToKXreal(Text, X); }
+
+TMethodRefusal MethodTheModelRefuses(const TSLMethod& M, const TAutoAccMethod& A) {
+  // The figures a result can be judged accurate to: those of the 4-byte
+  // reals the model computes in.
+  constexpr int kModelFigures = 6;
+  auto steps = [](int i) { return "Steps" + std::to_string(i + 1); };
+  if (M.AutoAccDo) {
+    if (A.AutoAccFigures < 1 || A.AutoAccFigures > kModelFigures)
+      return {"Accuracy figures must be between 1 and " + std::to_string(kModelFigures) + ".", "Auto Acc Figures"};
+    if (A.AutoAccPercent < 0 || A.AutoAccPercent > 100)
+      return {"Accuracy percent must be positive and not more than 100.", "Auto Acc Percent"};
+    // Compared as the model compares the length it reads, a 4-byte real.
+    if (static_cast<float>(A.AutoAccMinInt) < 0.0F)
+      return {"Minimum subinterval length must be positive.", "Auto Acc Min Int"};
+  }
+  if (M.soltype == kestypes::kSolJohansen) {
+    if (M.AutoAccDo) return {"Automatic accuracy cannot be used with Johansen's method.", "Automatic accuracy"};
+    return {};
+  }
+  if (M.nSol < 1) return {"No step numbers present.", "NSOL"};
+  const int n = std::min(M.nSol, 3);
+  auto at = [&](int i) { return M.steps[static_cast<std::size_t>(i)]; };
+  // The counts as the model reads them, one by one: a negative one is no
+  // count for it.
+  for (int i = 0; i < n; ++i) {
+    if (at(i) < 0) return {"Number of steps must be integer and at least 1.", steps(i)};
+    if (at(i) == 0) return {"Number of steps must be at least 1.", steps(i)};
+  }
+  if (M.AutoAccDo && n != 3)
+    return {"Three different step numbers are required if you specify step numbers and automatic accuracy.", "NSOL"};
+  for (int i = 0; i + 1 < n; ++i)
+    if (at(i) >= at(i + 1)) return {"Numbers of steps must be in increasing order.", steps(i + 1)};
+  if (M.soltype == kestypes::kSolGragg || M.soltype == kestypes::kSolMidpoint)
+    for (int i = 1; i < n; ++i)
+      if (at(i) % 2 != at(0) % 2) return {"For this method, all step numbers must be even or all must be odd.", steps(i)};
+  if (M.AutoAccDo || n > 1) {
+    if ((M.AutoAccDo ? A.AutoAccSubint : M.NonAutoAccSubInt) < 1)
+      return {"Number of subintervals must be at least 1.", M.AutoAccDo ? "Auto Acc Subint" : "Non Auto Acc Subint"};
+  } else if (M.NonAutoAccSubInt > 1) {
+    return {"You must extrapolate from 2 or 3 multi-step calculations when you specify more than one subinterval.",
+            "Non Auto Acc Subint"};
+  }
+  return {};
+}
 
 // ---- The dialog ------------------------------------------------------------------------------------
 
@@ -367,7 +423,17 @@ bool TSolveMethodDlg::CheckSteps() {
   if (m.nSol == 3 && b >= c) return fail("Sequence of steps must be increasing", 3);
   if (gm && m.nSol >= 2 && ((a % 2) != (b % 2) || (m.nSol == 3 && (b % 2) != (c % 2))))
     return fail("For Gragg or MidPoint,\r\nSteps must be ALL odd or ALL even", 2);
-  m.steps = {a, b, c};
+  // The subintervals of one solution are not shown: it is solved in one.
+  TSLMethod chosen = m;
+  chosen.steps = {a, b, c};
+  if (chosen.nSol == 1 && !chosen.AutoAccDo) chosen.NonAutoAccSubInt = 1;
+  // What the model would refuse is refused here, as the checks before a
+  // run refuse it.
+  if (const TMethodRefusal r = MethodTheModelRefuses(chosen, state.MainAutoAccMethod); !r.Reason.empty()) {
+    const int edit = r.Key.rfind("Steps", 0) == 0 ? r.Key.back() - '0' : 0;
+    return fail(r.Reason.c_str(), edit);
+  }
+  m = chosen;
   FocusedEdit = 0;
   return true;
 }

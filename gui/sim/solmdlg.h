@@ -52,9 +52,27 @@ std::string SlDescriptionV2(const TSLMethod& M, const TAutoAccMethod& A);
 
 void WriteSLMethodToIni(const std::string& Section, const TSLMethod& M, kxinifiles::IMemIniFile& Ini);
 void WriteAutoAccMethodToIni(const std::string& Section, const TAutoAccMethod& A, kxinifiles::IMemIniFile& Ini);
-void ReadSLMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, bool GraggIfMissing, TSLMethod& M);
+// With GraggIfMissing, a section that does not give the method whole (a key
+// missing or 0, a method or number of solutions the program does not know)
+// gives the default method; FallbackKey (when given) then names the first
+// key at fault, and is empty when the method was taken as read.
+void ReadSLMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, bool GraggIfMissing, TSLMethod& M,
+                         std::string* FallbackKey = nullptr);
 void ReadAutoAccMethodFromIni(kxinifiles::IMemIniFile& Ini, const std::string& Section, TAutoAccMethod& A);
 bool KXStringToKXreal(const std::string& Text, double& X);
+
+// What the model refuses of the Command-file lines of a method
+// (SolMethodCmfLines), checked in the model's own order so that the first
+// rule broken is the one the model would name: the model's reason, and the
+// key of the sim details' section whose value breaks it. Empty when the
+// model takes the method. One solution with more than one subinterval is
+// refused too, although its lines name no subintervals: the model refuses
+// those settings, and the job would otherwise solve in one subinterval
+// without a word.
+struct TMethodRefusal {
+  std::string Reason, Key;
+};
+TMethodRefusal MethodTheModelRefuses(const TSLMethod& M, const TAutoAccMethod& A);
 
 // The dialog "Choose Solution Method", held as the state of its controls so
 // that its rules run (and are tested) without a window. It edits

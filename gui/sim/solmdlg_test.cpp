@@ -147,6 +147,9 @@ TEST_F(SolMethodTest, DialogRules) {
       {1, 3, {"3", "4", "4"}, "Sequence of steps must be increasing", 3},
       {2, 3, {"2", "3", "4"}, "For Gragg or MidPoint,\r\nSteps must be ALL odd or ALL even", 2},
       {3, 3, {"2", "4", "5"}, "For Gragg or MidPoint,\r\nSteps must be ALL odd or ALL even", 2},
+      // What the model refuses, in its words: Euler with no steps.
+      {1, 1, {"0", "4", "6"}, "Number of steps must be at least 1.", 1},
+      {1, 2, {"-2", "4", "6"}, "Number of steps must be integer and at least 1.", 1},
   };
   for (const Case& c : cases) {
     SetGragg(state.MainSLMethod);
@@ -160,6 +163,15 @@ TEST_F(SolMethodTest, DialogRules) {
     EXPECT_EQ(seam->Shown().back().Text, c.message);
     EXPECT_EQ(e.FocusedEdit, c.focus);
   }
+  // One solution: the subintervals, which the dialog does not show, are one.
+  state.MainSLMethod = TSLMethod{2, 3, {2, 4, 6}, 3, false};
+  TSolveMethodDlg one;
+  one.FormCreate();
+  EXPECT_EQ(one.SubIntSpinEdit, 3);
+  one.NSolRGClick(0);
+  EXPECT_FALSE(one.SubIntVisible);
+  EXPECT_TRUE(one.FormClose(true));
+  EXPECT_EQ(state.MainSLMethod.NonAutoAccSubInt, 1);
   // OK with a changed method; Cancel restores.
   SetGragg(state.MainSLMethod);
   TSolveMethodDlg ok;

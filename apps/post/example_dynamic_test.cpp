@@ -28,6 +28,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -312,6 +313,28 @@ class ExampleDynamic : public ::testing::Test {
       if (e.path().filename() != "terminal.out") l.push_back(e.path().filename().string());
     std::sort(l.begin(), l.end());
     return l;
+  }
+  // Every regular file under W, by its name there, with its bytes: all but
+  // the sim details a batch run saves, what the runs printed and the names
+  // in Skip.
+  static std::map<std::string, std::string> files_of(const fs::path& W, const std::set<std::string>& Skip = {}) {
+    std::map<std::string, std::string> held;
+    for (const auto& e : fs::recursive_directory_iterator(W)) {
+      const std::string name = fs::relative(e.path(), W).string();
+      if (e.is_regular_file() && name.rfind("batchjob", 0) != 0 && name != "terminal.out" && !Skip.count(name))
+        held[name] = slurp(e.path());
+    }
+    return held;
+  }
+  // Nothing moved into Res/, and every file of Before there with its bytes.
+  static void expect_same_files(const fs::path& W, const std::map<std::string, std::string>& Before,
+                                const std::map<std::string, std::string>& After) {
+    EXPECT_FALSE(fs::exists(W / "Res"));
+    EXPECT_EQ(After.size(), Before.size());
+    for (const auto& [name, bytes] : Before) {
+      const auto now = After.find(name);
+      EXPECT_TRUE(now != After.end() && now->second == bytes) << name;
+    }
   }
   // A folder under dir of `length` characters, in parts of at most 60.
   fs::path of_length(const std::string& name, std::size_t length) const {
@@ -780,16 +803,7 @@ TEST_F(ExampleDynamic, AServantsValueOfTheCmfstartFileIsRefusedBeforeAnyFileOfTh
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
   std::ofstream(w / "cmfstart.txt") << "threshold parameter = 0.1 ;\nservants = 3 ;\n";
-  const auto files = [&] {
-    std::map<std::string, std::string> held;
-    for (const auto& e : fs::recursive_directory_iterator(w)) {
-      const std::string name = fs::relative(e.path(), w).string();
-      if (e.is_regular_file() && name.rfind("batchjob", 0) != 0 && name != "terminal.out")
-        held[name] = slurp(e.path());
-    }
-    return held;
-  };
-  const std::map<std::string, std::string> before = files();
+  const std::map<std::string, std::string> before = files_of(w);
   EXPECT_EQ(run_batch(w, out, log, {"rerun+policy", "all", "minicge-dyn.ds1"}), 1) << log;
   const std::string start = (w / "cmfstart.txt").string();
   EXPECT_THAT(log, HasSubstr("Job finished with error: The statement \"servants = 3 ;\" of CMFSTART file\r\n  " + start +
@@ -797,13 +811,7 @@ TEST_F(ExampleDynamic, AServantsValueOfTheCmfstartFileIsRefusedBeforeAnyFileOfTh
                              "\"servants = 1 ;\" or\r\n\"servants = 2 ;\" (each multi-step sim runs as a master with one or "
                              "two servants).\r\nThe statement is line 2 of " + start + ".\r\n"))
       << log;
-  EXPECT_FALSE(fs::exists(w / "Res"));
-  const std::map<std::string, std::string> after = files();
-  EXPECT_EQ(after.size(), before.size());
-  for (const auto& [name, bytes] : before) {
-    const auto now = after.find(name);
-    EXPECT_TRUE(now != after.end() && now->second == bytes) << name;
-  }
+  expect_same_files(w, before, files_of(w));
 }
 
 // After the whole job, the job run again with each solution method of its
@@ -819,17 +827,7 @@ TEST_F(ExampleDynamic, ASolutionMethodTheModelRefusesIsRefusedBeforeAnyFileOfThe
   std::string out, log;
   ASSERT_EQ(run_batch(w, out, log), 0) << log;
   const std::string ds1 = slurp(w / "minicge-dyn.ds1");
-  const auto files = [&] {
-    std::map<std::string, std::string> held;
-    for (const auto& e : fs::recursive_directory_iterator(w)) {
-      const std::string name = fs::relative(e.path(), w).string();
-      if (e.is_regular_file() && name.rfind("batchjob", 0) != 0 && name != "terminal.out" &&
-          name != "minicge-dyn.ds1")
-        held[name] = slurp(e.path());
-    }
-    return held;
-  };
-  const std::map<std::string, std::string> before = files();
+  const std::map<std::string, std::string> before = files_of(w, {"minicge-dyn.ds1"});
   // The lines of the Solution Method section (73 to 80) and the
   // Alternative one (82 to 91) replaced, and what the refusal says.
   struct Case {
@@ -892,13 +890,7 @@ TEST_F(ExampleDynamic, ASolutionMethodTheModelRefusesIsRefusedBeforeAnyFileOfThe
                              "\r\nThis makes it IMPOSSIBLE to carry out the " + c.sim + ".\r\n",
                          w)))
         << log;
-    EXPECT_FALSE(fs::exists(w / "Res"));
-    const std::map<std::string, std::string> after = files();
-    EXPECT_EQ(after.size(), before.size());
-    for (const auto& [name, bytes] : before) {
-      const auto now = after.find(name);
-      EXPECT_TRUE(now != after.end() && now->second == bytes) << name;
-    }
+    expect_same_files(w, before, files_of(w, {"minicge-dyn.ds1"}));
   }
 
   // Euler with 4 steps, but Steps2=0: the default method, said, and run.

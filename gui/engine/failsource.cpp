@@ -9,6 +9,7 @@
 #include "gui/engine/failsource.h"
 
 #include <algorithm>
+#include <regex>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -576,6 +577,24 @@ std::vector<std::string> ReasonBeforeReport(const std::vector<std::string>& Log,
   return before;
 }
 
+// The model names the lines of its own Command file a statement stands on
+// ("Statement number 12 is line 14 of the Command file .../x.cmf: ...", "The
+// shock statement is line ...", and the closure's statements under "The
+// closure is made by these statements of the Command file ...:"). A job's
+// Command file is the orchestrator's, which names the user's own file and
+// line in their place: these lines are no part of the reason it reports.
+bool NamesOwnCommandFileLine(const std::string& Trimmed, bool& InClosureList) {
+  static const std::regex place(R"(^(.* )?is lines? [0-9]+( to [0-9]+)? of the Command file( .*)?$)");
+  static const std::regex listed(R"(^lines? [0-9]+( to [0-9]+)?: .*$)");
+  if (StartsWith(Trimmed, "The closure is made by these statements of the Command file")) {
+    InClosureList = true;
+    return true;
+  }
+  if (InClosureList && std::regex_match(Trimmed, listed)) return true;
+  InClosureList = false;
+  return std::regex_match(Trimmed, place);
+}
+
 }  // namespace
 
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
@@ -591,7 +610,7 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
   std::vector<std::string> before;
   if (report) before = ReasonBeforeReport(Log, own, from);
   std::vector<std::string> lines;
-  bool inBox = false;
+  bool inBox = false, inClosureList = false;
   for (std::size_t i = from; i < to; ++i) {
     const std::string t = rtl::Trim(Log[i]);
     if (t.empty()) continue;
@@ -599,6 +618,7 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
     if (!lines.empty() && !own[i]) break;
     if (IsBoxFrame(t)) inBox = !inBox;
     if (inBox || IsBoxFrame(t)) continue;
+    if (NamesOwnCommandFileLine(t, inClosureList)) continue;
     lines.push_back(t);
   }
   // The model's report of a statement's error ("%% Semantic error in

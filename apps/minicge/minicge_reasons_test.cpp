@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "cmake/test_scratch_folder.h"
+#include "solver/base/test_support.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
 
@@ -26,26 +28,11 @@ const fs::path kProgramDir = kProgram.parent_path();
 
 std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
 
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t from = 0;
-  while (from < text.size()) {
-    const std::size_t end = text.find('\n', from);
-    out.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-    if (end == std::string::npos) break;
-    from = end + 1;
-  }
-  return out;
-}
+using kx_testing::lines_of;
 
 // Whether `block` stands in `lines` as consecutive lines.
 bool holds_block(const std::vector<std::string>& lines, const std::vector<std::string>& block) {
-  for (std::size_t i = 0; i + block.size() <= lines.size(); ++i) {
-    bool all = true;
-    for (std::size_t j = 0; j < block.size() && all; ++j) all = lines[i + j] == block[j];
-    if (all) return true;
-  }
-  return false;
+  return std::search(lines.begin(), lines.end(), block.begin(), block.end()) != lines.end();
 }
 
 class MinicgeReasons : public ::testing::Test {

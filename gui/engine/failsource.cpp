@@ -9,7 +9,6 @@
 #include "gui/engine/failsource.h"
 
 #include <algorithm>
-#include <regex>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
@@ -583,16 +582,42 @@ std::vector<std::string> ReasonBeforeReport(const std::vector<std::string>& Log,
 // closure is made by these statements of the Command file ...:"). A job's
 // Command file is the orchestrator's, which names the user's own file and
 // line in their place: these lines are no part of the reason it reports.
+// After "line" at At: "s"? " N" (" to M")?; the position after it, or npos.
+std::size_t AfterLines(const std::string& Text, std::size_t At) {
+  if (At < Text.size() && Text[At] == 's') ++At;
+  const auto number = [&](std::size_t i) {
+    if (i >= Text.size() || Text[i] != ' ') return std::string::npos;
+    std::size_t e = i + 1;
+    while (e < Text.size() && std::isdigit(static_cast<unsigned char>(Text[e]))) ++e;
+    return e > i + 1 ? e : std::string::npos;
+  };
+  std::size_t e = number(At);
+  if (e != std::string::npos && Text.compare(e, 3, " to") == 0) {
+    const std::size_t to = number(e + 3);
+    if (to != std::string::npos) e = to;
+  }
+  return e;
+}
+
 bool NamesOwnCommandFileLine(const std::string& Trimmed, bool& InClosureList) {
-  static const std::regex place(R"(^(.* )?is lines? [0-9]+( to [0-9]+)? of the Command file( .*)?$)");
-  static const std::regex listed(R"(^lines? [0-9]+( to [0-9]+)?: .*$)");
-  if (StartsWith(Trimmed, "The closure is made by these statements of the Command file")) {
+  static constexpr std::string_view kList = "The closure is made by these statements of the Command file";
+  if (StartsWith(Trimmed, kList)) {
     InClosureList = true;
     return true;
   }
-  if (InClosureList && std::regex_match(Trimmed, listed)) return true;
+  if (InClosureList && StartsWith(Trimmed, "line")) {
+    const std::size_t e = AfterLines(Trimmed, 4);
+    if (e != std::string::npos && Trimmed.compare(e, 2, ": ") == 0) return true;
+  }
   InClosureList = false;
-  return std::regex_match(Trimmed, place);
+  const std::size_t is = Trimmed.find(" is line");
+  if (is == std::string::npos) return false;
+  const std::string subject = Trimmed.substr(0, is);
+  const bool named = StartsWith(subject, "Statement number ") ||
+                     (StartsWith(subject, "The ") && subject.size() > 10 &&
+                      subject.compare(subject.size() - 10, 10, " statement") == 0);
+  const std::size_t e = AfterLines(Trimmed, is + 8);
+  return named && e != std::string::npos && Trimmed.compare(e, 20, " of the Command file") == 0;
 }
 
 }  // namespace

@@ -385,6 +385,20 @@ TEST_F(ClosureCheckTest, TheReasonNamesTheLineOfTheUsersFile) {
        " %% E-Environment not ok for using.\r\n    (You require 1 more exogenous.)\r\n (ERROR RETURN FROM ROUTINE:ENINI)\r\n",
        "%% E-Environment not ok for using.\r\n(You require 1 more exogenous.)\r\nThe closure is made of " + cls +
            " (the Common Closure file)."},
+      // The model names the line of the Command file it read, the job's:
+      // the user's file and line stand in their place.
+      {"the model's line of the job's Command file",
+       " %% Semantic error in Command file statement number 5 near\r\n      character number 12.\r\n  Statement "
+       "number 5 is lines 10 to 11 of the Command file " + cmf + ": exogenous x yy ;\r\n  'yy' is not one "
+       "of the variables.\r\n (ERROR RETURN FROM ROUTINE:CMGVCL)\r\n",
+       "'yy' is not one of the variables.\r\n%% Semantic error in Command file statement number 5 near\r\ncharacter "
+       "number 12.\r\nThe statement is line 2 of " + cls + " (the Common Closure file): exogenous x yy ;"},
+      {"the closure's statements as the model lists them",
+       " %% E-Environment not ok for using.\r\n    (You require 1 more exogenous.)\r\n \r\n  The closure is made "
+       "by these statements of the Command file " + cmf + ":\r\n    lines 10 to 11: exogenous x yy ;\r\n    line 11: "
+       "rest endogenous ;\r\n (ERROR RETURN FROM ROUTINE:ENINI)\r\n",
+       "%% E-Environment not ok for using.\r\n(You require 1 more exogenous.)\r\nThe closure is made of " + cls +
+           " (the Common Closure file)."},
       {"a statement of the program's own",
        " %% Syntax error in Command file statement number 4 near\r\n (ERROR RETURN FROM ROUTINE:CMRDF)\r\n",
        "%% Syntax error in Command file statement number 4 near\r\nThe statement is line 7 of the Command file " + cmf +

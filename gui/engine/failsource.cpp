@@ -576,6 +576,50 @@ std::vector<std::string> ReasonBeforeReport(const std::vector<std::string>& Log,
   return before;
 }
 
+// The model names the lines of its own Command file a statement stands on
+// ("Statement number 12 is line 14 of the Command file .../x.cmf: ...", "The
+// shock statement is line ...", and the closure's statements under "The
+// closure is made by these statements of the Command file ...:"). A job's
+// Command file is the orchestrator's, which names the user's own file and
+// line in their place: these lines are no part of the reason it reports.
+// After "line" at At: "s"? " N" (" to M")?; the position after it, or npos.
+std::size_t AfterLines(const std::string& Text, std::size_t At) {
+  if (At < Text.size() && Text[At] == 's') ++At;
+  const auto number = [&](std::size_t i) {
+    if (i >= Text.size() || Text[i] != ' ') return std::string::npos;
+    std::size_t e = i + 1;
+    while (e < Text.size() && std::isdigit(static_cast<unsigned char>(Text[e]))) ++e;
+    return e > i + 1 ? e : std::string::npos;
+  };
+  std::size_t e = number(At);
+  if (e != std::string::npos && Text.compare(e, 3, " to") == 0) {
+    const std::size_t to = number(e + 3);
+    if (to != std::string::npos) e = to;
+  }
+  return e;
+}
+
+bool NamesOwnCommandFileLine(const std::string& Trimmed, bool& InClosureList) {
+  static constexpr std::string_view kList = "The closure is made by these statements of the Command file";
+  if (StartsWith(Trimmed, kList)) {
+    InClosureList = true;
+    return true;
+  }
+  if (InClosureList && StartsWith(Trimmed, "line")) {
+    const std::size_t e = AfterLines(Trimmed, 4);
+    if (e != std::string::npos && Trimmed.compare(e, 2, ": ") == 0) return true;
+  }
+  InClosureList = false;
+  const std::size_t is = Trimmed.find(" is line");
+  if (is == std::string::npos) return false;
+  const std::string subject = Trimmed.substr(0, is);
+  const bool named = StartsWith(subject, "Statement number ") ||
+                     (StartsWith(subject, "The ") && subject.size() > 10 &&
+                      subject.compare(subject.size() - 10, 10, " statement") == 0);
+  const std::size_t e = AfterLines(Trimmed, is + 8);
+  return named && e != std::string::npos && Trimmed.compare(e, 20, " of the Command file") == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log, int MostLines,
@@ -591,7 +635,7 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
   std::vector<std::string> before;
   if (report) before = ReasonBeforeReport(Log, own, from);
   std::vector<std::string> lines;
-  bool inBox = false;
+  bool inBox = false, inClosureList = false;
   for (std::size_t i = from; i < to; ++i) {
     const std::string t = rtl::Trim(Log[i]);
     if (t.empty()) continue;
@@ -599,6 +643,7 @@ std::vector<std::string> ModelFailureReason(const std::vector<std::string>& Log,
     if (!lines.empty() && !own[i]) break;
     if (IsBoxFrame(t)) inBox = !inBox;
     if (inBox || IsBoxFrame(t)) continue;
+    if (NamesOwnCommandFileLine(t, inClosureList)) continue;
     lines.push_back(t);
   }
   // The model's report of a statement's error ("%% Semantic error in

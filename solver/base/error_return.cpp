@@ -42,6 +42,35 @@ void peretm(std::string_view subnam, std::string_view errmes) {
   kx_output::kx_to_out_1('t', 0, mess.size() <= kLineWidth ? std::string_view(mess) : kFallback);
 }
 
+void say_wrapped(std::string_view prefix, std::string_view indent, std::string_view text) {
+  // Lines of at most 76 characters after the log's leading blank, broken at
+  // a blank where there is one.
+  constexpr std::size_t kWidth = 76;
+  std::string lead(prefix);
+  while (!text.empty()) {
+    const std::size_t room = kWidth > lead.size() + 20 ? kWidth - lead.size() : 20;
+    std::size_t cut = text.size();
+    if (cut > room) {
+      cut = text.rfind(' ', room);
+      if (cut == std::string_view::npos || cut == 0) cut = room;
+    }
+    kx_output::kx_to_out_1('t', 0, lead + std::string(text.substr(0, cut)));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    lead = indent;
+  }
+}
+
+void hand_back(rt::text_ref errmes, std::string_view message) {
+  errmes = message;
+  std::string_view text = rt::trim(message);
+  if (text.size() <= errmes.size()) return;
+  if (text.starts_with("E-") || text.starts_with("W-")) text.remove_prefix(2);
+  std::string whole(text);
+  if (whole.back() != '.' && whole.back() != ')' && whole.back() != '?') whole += '.';
+  say_wrapped(" %% ", "    ", whole);
+}
+
 void kxrpwe(rt::text_ref /*errmes*/) {
   kx_callinfo::scope ci("KXRPWE");
   kx_output::kx_to_out_1('t', 0, " ");

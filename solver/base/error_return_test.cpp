@@ -40,6 +40,24 @@ TEST_F(ErrorReturnTest, MessageLines) {
                           "  **ERROR during internal write in PERETM."));
 }
 
+// A message the errmes holds whole is handed back without a word; a longer
+// one keeps its first 70 characters in the errmes, as the error-return line
+// shows them, and is first written whole on "%%" lines, broken at blanks (a
+// word longer than a line broken where the line ends).
+TEST_F(ErrorReturnTest, AMessageLongerThanTheErrmesIsWrittenWholeBeforeItIsHandedBack) {
+  rt::errmes_t errmes;
+  hand_back(errmes, "E-Step numbers not in increasing order");
+  EXPECT_EQ(errmes.trimmed(), "E-Step numbers not in increasing order");
+  EXPECT_TRUE(run.out_lines().empty());
+  const std::string longer = "E-Percentage-change shock of -100 or less to variable x cannot be split over steps";
+  hand_back(errmes, longer);
+  EXPECT_EQ(errmes.view(), longer.substr(0, 70));
+  hand_back(errmes, "E-" + std::string(80, 'n') + " end");
+  EXPECT_THAT(run.out_lines(),
+              ElementsAre("  %% Percentage-change shock of -100 or less to variable x cannot be split",
+                          "     over steps.", "  %% " + std::string(72, 'n'), "     " + std::string(8, 'n') + " end."));
+}
+
 TEST_F(ErrorReturnTest, RoutineThatShouldNotBeCalled) {
   rt::errmes_t errmes;
   kxncal("NBCDFA", errmes);

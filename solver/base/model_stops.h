@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "solver/base/error_return.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
@@ -14,7 +15,7 @@ namespace model_stops {
 
 [[noreturn]] inline void stop(std::string_view routine, rt::text_ref errmes, std::string_view message,
                               std::int32_t code) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::fatal_stop(routine, errmes.view(), code);
 }
 

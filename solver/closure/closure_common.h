@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "solver/base/error_return.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -27,7 +28,7 @@ inline std::string num(std::int64_t n) { return std::to_string(n); }
 // `type`; an error stop that returns is a program defect.
 [[noreturn]] inline void stop(std::string_view routine, std::string_view message, std::int32_t type,
                               rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(routine, errmes.view(), type);
   throw std::logic_error("error_stop returned");
 }
@@ -36,7 +37,7 @@ inline std::string num(std::int64_t n) { return std::to_string(n); }
 // `type`; returns when the error stop does (a survived error).
 inline void stop_may_return(std::string_view routine, std::string_view message, std::int32_t type,
                             rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(routine, errmes.view(), type);
 }
 

@@ -202,10 +202,14 @@ TEST(ClosureStatementsStops, EveryStopShowsTheStatement) {
     ASSERT_EQ(run.apply(r.lines), 1) << r.name << run.all();
     const auto k = static_cast<std::int32_t>(r.lines.size());
     const std::string position = "  %% Semantic error in Command file statement number " + std::to_string(k) + " near";
-    const auto shown = lines_from(run.out_lines(), position, r.shown.size() + 2);
+    const auto shown = lines_from(run.out_lines(), position, r.shown.size() + 3);
     ASSERT_FALSE(shown.empty()) << r.name << run.out();
     EXPECT_EQ(shown[1], "       character number " + std::to_string(r.at) + ".") << r.name;
-    EXPECT_EQ(std::vector<std::string>(shown.begin() + 2, shown.end()), r.shown) << r.name << run.out();
+    // The statement's line of the Command file, which its number is not.
+    EXPECT_EQ(shown[2], "  Statement number " + std::to_string(k) + " is line " + std::to_string(k) +
+                            " of the Command file " + run.path("sim.cmf") + ": " + cmf_testing::statement(k))
+        << r.name;
+    EXPECT_EQ(std::vector<std::string>(shown.begin() + 3, shown.end()), r.shown) << r.name << run.out();
     // The statement stands two lines above the position, the marker between.
     const auto lines = run.out_lines();
     const auto at = std::find(lines.begin(), lines.end(), position);

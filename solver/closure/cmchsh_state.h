@@ -180,7 +180,7 @@ struct state {
   struct saved_store {
     bool active = false;
     rt::farray<char, 1> cmch;
-    rt::farray<std::int32_t, 1> cmst, cmen;
+    rt::farray<std::int32_t, 1> cmst, cmen, cmln1, cmln2;
     std::int32_t ncm = 0, mmcm = 0, mmcmch = 0;
     chars a_cmch;
     ints a_cmst, a_cmen;

@@ -574,6 +574,9 @@ TEST(ClosureSetUp, InvalidClosureByArgumentTypes) {
       "  %% Serious problem. You do not have more equations",
       "    than variables so do not have a valid model.",
       "  [That is why required number of exog is shown as 0.]",
+      "  The closure is made by these statements of the Command file:",
+      "    line 1: exogenous gdp ;",
+      "    line 2: rest endogenous ;",
   };
   EXPECT_EQ(run.lines_from(tail[0], tail.size()), tail) << run.out();
   // Between them, the closure check: x and a against one equation block.

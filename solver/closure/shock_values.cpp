@@ -10,6 +10,7 @@
 
 #include "solver/base/checks.h"
 #include "solver/base/conversions.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
@@ -38,7 +39,7 @@ constexpr std::int32_t kAddedEchoes = 10;  // additional or target shocks echoed
 constexpr std::int32_t kChainStore = 60;   // subset steps of one argument
 
 [[noreturn]] void shock_values_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kShockValuesName, errmes.view(), code);
   // error_stop returns only for unexpected input, never used here.
   std::abort();
@@ -526,6 +527,11 @@ bool next_made_up_statement(state& s) {
     saved.cmch = std::move(kxcm::cmch);
     saved.cmst = std::move(kxcm::cmst);
     saved.cmen = std::move(kxcm::cmen);
+    // A made-up statement stands on no line of the Command file.
+    saved.cmln1 = std::move(kxcm::cmln1);
+    saved.cmln2 = std::move(kxcm::cmln2);
+    kxcm::cmln1.deallocate();
+    kxcm::cmln2.deallocate();
     saved.ncm = kxcm::ncm, saved.mmcm = kxcm::mmcm, saved.mmcmch = kxcm::mmcmch;
     saved.active = true;
   }
@@ -566,6 +572,8 @@ bool next_made_up_statement(state& s) {
   kxcm::cmch = std::move(saved.cmch);
   kxcm::cmst = std::move(saved.cmst);
   kxcm::cmen = std::move(saved.cmen);
+  kxcm::cmln1 = std::move(saved.cmln1);
+  kxcm::cmln2 = std::move(saved.cmln2);
   kxcm::ncm = saved.ncm, kxcm::mmcm = saved.mmcm, kxcm::mmcmch = saved.mmcmch;
   a.cmch = saved.a_cmch, a.cmst = saved.a_cmst, a.cmen = saved.a_cmen;
   a.ncm = saved.a_ncm, a.mmcm = saved.a_mmcm, a.mmcmch = saved.a_mmcmch;

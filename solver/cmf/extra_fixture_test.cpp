@@ -43,6 +43,8 @@ using kx_testing::axt_header;
 using ::testing::Contains;
 using ::testing::ElementsAreArray;
 using ::testing::Not;
+using ::testing::EndsWith;
+using ::testing::StartsWith;
 namespace t = nbngcom1;
 namespace fs = std::filesystem;
 
@@ -440,7 +442,21 @@ TEST_F(FixtureRun, BadStatementsOfEveryKindThenOneStop) {
       {"  xpostsim begin ;", " ", "           ?", "  %% Semantic error in Command file statement number 7 near",
        "       character number 10.", "  Expected '('."},
   };
-  const auto lines = run.out_lines();
+  // Each report names the statement's line of the Command file after its
+  // number; the file's name is the fixture's folder's.
+  std::vector<std::string> lines;
+  int placed = 0;
+  for (const std::string& l : run.out_lines()) {
+    if (l.starts_with("  Statement number ")) {
+      const std::string k = l.substr(19, l.find(' ', 19) - 19);
+      EXPECT_THAT(l, StartsWith("  Statement number " + k + " is line " + k + " of the Command file ")) << l;
+      EXPECT_THAT(l, EndsWith("sim.cmf: " + cmf[static_cast<std::size_t>(std::stoi(k) - 1)])) << l;
+      ++placed;
+      continue;
+    }
+    lines.push_back(l);
+  }
+  EXPECT_EQ(placed, static_cast<int>(reports.size()));
   for (const auto& r : reports) {
     const auto at = std::search(lines.begin(), lines.end(), r.begin(), r.end());
     EXPECT_NE(at, lines.end()) << r.front() << "\n" << run.out();

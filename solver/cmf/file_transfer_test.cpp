@@ -147,10 +147,11 @@ TEST(FileStatementReports, OperatorForTheName) {
   nbsfl(eof, tbn, lab, kxcm::mmcm, kxcm::cmst, kxcm::cmen, 1, kxcm::mmcmch, kxcm::cmch, kxcm::cmen(1), true,
         run.errmes);
   auto lines = run.out_lines();
-  lines.resize(8);
+  lines.resize(9);
   EXPECT_THAT(lines, ElementsAreArray({" ", "  xfile sum ;", " ", "        ?",
                                        "  %% Semantic error in Command file statement number 1 near",
                                        "       character number 7.",
+                                       "  Statement number 1 is line 1 of the Command file: xfile sum ;",
                                        "  SUM is reserved as an operator. It cannot be used as the name of a FILE.",
                                        "   [See Section 2.4.2.1 of the Kestran Manual, \"KXD-2 section 4.2.1: reserved"}));
   EXPECT_EQ(t::numfl, 1);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -24,7 +25,7 @@ constexpr std::string_view kName = "NGCOP";
 using kx_output::say;
 
 void ngcop_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kName, errmes, code);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "solver/base/conversions.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -33,7 +34,7 @@ std::string ngondf_lower(std::string_view s) {
 using kx_output::say;
 
 [[noreturn]] void ngondf_stop(std::string_view caller, std::string_view message, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes, termination::kError);
   std::abort();  // code 15500 never returns
 }
@@ -89,6 +90,60 @@ bool real_value(std::string_view key, std::int32_t wrdno, float& value, rt::text
 void show_steps(std::int32_t k, std::int32_t at, rt::text_ref errmes) {
   if (k == 0) return;
   cmsep("sm", kxcm::mmcm, k, kxcm::cmst, kxcm::cmen, kxcm::mmcmch, at, kxcm::cmch, errmes);
+}
+
+// Shows the Command file's statement beginning `keywrd`, marked at its end,
+// when the value refused came from it (not from the command line).
+void show_statement(std::string_view keywrd, bool from_command_line, rt::text_ref errmes) {
+  if (from_command_line) return;
+  const std::int32_t k = cm_find_statement(keywrd);
+  if (k != 0) show_steps(k, kxcm::cmen(k), errmes);
+}
+
+// The words of the statement beginning `keywrd` between the keyword's "="
+// and its ";" ("2 4 6" of "steps = 2 4 6 ;"); false without the statement.
+bool statement_values(std::string_view keywrd, std::int32_t& k, std::string& values) {
+  k = cm_find_statement(keywrd);
+  if (k == 0) return false;
+  const std::string_view text = cm_statement_text(k, kxcm::cmch, kxcm::cmst, kxcm::cmen);
+  const std::size_t eq = text.find('=');
+  const std::size_t end = text.rfind(';');
+  values = eq == std::string_view::npos || end == std::string_view::npos || end < eq
+               ? std::string()
+               : std::string(rt::strip(text.substr(eq + 1, end - eq - 1)));
+  return true;
+}
+
+// Johansen's method is one solution of one step over the whole shock: the
+// steps and subintervals a Command file (or the command line) gives are not
+// read, and a modeller who asked for more than one step or subinterval is
+// told so rather than given a one-step result without a word.
+void johansen_ignores(const ngondf_cmdline& cl) {
+  auto warn = [](const std::string& what) {
+    say(" ");
+    say_wrapped(" %%WARNING. ", "   ",
+                what + " is ignored: Johansen's method is one solution of one step over the whole shock.");
+    termination::kxwrn("in", 1);
+  };
+  auto statement = [&](std::int32_t k) {
+    const std::string where = cm_statement_where(k);
+    warn("The statement \"" + cm_statement_quoted(k) + "\"" + (where.empty() ? "" : " (" + where + ")"));
+  };
+  std::int32_t k = 0;
+  std::string values;
+  if (cl.stepssetcommandline) {
+    if (rt::strip(cl.stepscommandline.view()) != "1")
+      warn("The command-line option -steps=" + std::string(rt::strip(cl.stepscommandline.view())));
+  } else if (statement_values("steps =", k, values) && values != "1") {
+    statement(k);
+  }
+  if (cl.multistepcalcssetcommandline)
+    warn("The command-line option -msc=" + std::string(rt::trim(cl.multistepcalcscommandline.view())));
+  if (cl.numsubintsetcommandline) {
+    if (cl.numsubintcommandline != 1) warn("The command-line option -si=" + std::to_string(cl.numsubintcommandline));
+  } else if (statement_values("subintervals =", k, values) && values != "1") {
+    statement(k);
+  }
 }
 
 void automatic_accuracy_parameters(const ngondf_cmdline& cl, ngondf_settings& s, rt::text_ref errmes) {
@@ -475,7 +530,10 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
     s.nmstsl = 1;
     mstsl(1) = 1;
     s.method = "euler";
-    if (iscmdf) say(R"(\\n (Using Johansen's method.))");
+    if (iscmdf) {
+      say(R"(\\n (Using Johansen's method.))");
+      johansen_ignores(cl);
+    }
     if (s.autacc) {
       say(" %% Automatic accuracy cannot be used with Johansen's method");
       ngondf_stop(me, "E-Johansen and auto accuracy inconsistent", errmes);
@@ -500,12 +558,16 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
           if (s.autacc && s.nmstsl != 3) {
             show_steps(stepsk, endpos, errmes);
             say(R"( %% Three different step numbers are required if \\n  you specify step numbers and automatic accuracy.)");
+            if (!cl.automaticaccuracysetcommandline)
+              cm_say_statement_place(cm_find_statement("automatic accuracy"), "The automatic accuracy statement");
             ngondf_stop(me, "E-Unexpected number of steps specified", errmes);
           }
           std::int32_t k2 = 0;
           cmgnck("steps =", k2, kxcm::mmcmch, kxcm::cmch, kxcm::mmcm, kxcm::cmst, kxcm::cmen, kxcm::ncm, errmes);
           if (k2 != 0) {
             say(R"(\\n %% Only one "steps = ... ;" statement is allowed in a Command file.)");
+            cm_say_statement_place(stepsk);
+            cm_say_statement_place(k2);
             ngondf_stop(me, "E-Two 'STEPS =' statements", errmes);
           }
         }
@@ -558,6 +620,7 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
         }
         if (found) {
           if (nsi < 1) {
+            show_statement("subintervals =", cl.numsubintsetcommandline, errmes);
             say(R"(\\n %% Error in "subintervals =" statement in Command file:\\n  Number of subintervals must be at least 1.)");
             ngondf_stop(me, "E-Subinterval number problem", errmes);
           }
@@ -565,6 +628,7 @@ void ngondf_method(bool iscmdf, bool isrec, bool pgdsim, std::int32_t dmstsl, co
           if (s.nmstsl >= 2 || kind == solution_method::kind::path) {
             say(R"(\\n (Number of subintervals is )" + ngondf_num(s.nsint) + ".)");
           } else if (s.nsint >= 2) {
+            show_statement("subintervals =", cl.numsubintsetcommandline, errmes);
             say(R"(\\n %% You have specified )" + ngondf_num(s.nsint) +
                 R"( subintervals but are only\\n    doing a single multi-step calculation.\\n  You must extrapolate from 2 or 3 multi-step \\n   calculations when you specify more than one subinterval.)");
             ngondf_stop(me, "E-Subinterval/steps problem", errmes);

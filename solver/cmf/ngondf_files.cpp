@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -48,7 +49,7 @@ std::string ngondf_files_num(std::int32_t v) { return std::to_string(v); }
 // Ends the run (codes 15300 and 15500 never return).
 [[noreturn]] void ngondf_files_stop(std::string_view message, rt::text_ref errmes,
                        std::int32_t code = termination::kError) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kNgondfFilesName, errmes, code);
   std::abort();
 }

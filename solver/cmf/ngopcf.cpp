@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/base/conversions.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -55,7 +56,7 @@ using kx_output::say;
 
 // Ends the run with `message` (codes 15300 and 15500 never return).
 void ngopcf_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kNgopcfName, errmes, code);
 }
 

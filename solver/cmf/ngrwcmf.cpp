@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -22,7 +23,7 @@ constexpr std::size_t kNgrwcmfMaxLine = 500;
 constexpr std::size_t kNgrwcmfLineWidth = 512;
 
 [[noreturn]] void ngrwcmf_stop(std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop("NGRWCMF", errmes, code);
   std::abort();  // these codes never return
 }

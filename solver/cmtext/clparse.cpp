@@ -7,6 +7,7 @@
 
 #include "solver/base/checks.h"
 #include "solver/base/conversions.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -18,7 +19,7 @@ namespace {
 
 [[noreturn]] void clparse_stop(std::string_view caller, std::string_view message, std::int32_t code,
                                rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes, code);
   throw std::logic_error("error_stop returned");  // these codes never return
 }

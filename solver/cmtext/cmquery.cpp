@@ -6,13 +6,16 @@
 
 #include "solver/base/checks.h"
 #include "solver/base/conversions.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/kxbas1_variables.h"
 #include "solver/base/termination.h"
 #include "solver/base/words.h"
 #include "solver/cmtext/cmrdf.h"
 #include "solver/manref/kxmanref.h"
 #include "solver/cmtext/clparse.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/base/named_settings.h"
 
 namespace {
@@ -47,8 +50,17 @@ std::vector<std::string> words_of(std::string_view text, std::size_t limit) {
   return v;
 }
 
+// Whether the first words of `text` equal `keys` (ignoring case).
+bool begins_with(const std::vector<std::string>& keys, std::string_view text) {
+  const std::vector<std::string> words = words_of(text, keys.size());
+  if (words.size() < keys.size()) return false;
+  for (std::size_t i = 0; i < keys.size(); ++i)
+    if (!iequal(words[i], keys[i])) return false;
+  return true;
+}
+
 [[noreturn]] void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes, code);
   std::abort();  // these codes never return
 }
@@ -62,6 +74,49 @@ std::string_view cm_statement_text(std::int32_t k, cm_chars cmch, cm_ints cmst, 
   return {&cmch(first), static_cast<std::size_t>(last - first + 1)};
 }
 
+std::string cm_file_named() {
+  const std::string_view file = rt::trim(kxbas1_variables::state.cmdfil.view());
+  return file.empty() ? std::string() : " " + std::string(file);
+}
+
+std::string cm_statement_lines(std::int32_t k) {
+  if (k < 1 || k > kxcm::ncm || k > kxcm::cmln1.extent(1) || k > kxcm::cmln2.extent(1)) return "";
+  const std::int32_t first = kxcm::cmln1(k), last = kxcm::cmln2(k);
+  if (first < 1) return "";
+  return last > first ? "lines " + num(first) + " to " + num(last) : "line " + num(first);
+}
+
+std::string cm_statement_where(std::int32_t k) {
+  const std::string lines = cm_statement_lines(k);
+  if (lines.empty()) return "";
+  return lines + " of the Command file" + cm_file_named();
+}
+
+std::string cm_statement_quoted(std::int32_t k) {
+  constexpr std::size_t kMostQuoted = 150;
+  if (k < 1 || k > kxcm::ncm) return "";
+  std::string text(cm_statement_text(k, kxcm::cmch, kxcm::cmst, kxcm::cmen));
+  // The verbal description keeps its line breaks as a control character.
+  for (char& c : text)
+    if (static_cast<unsigned char>(c) < 32) c = ' ';
+  return text.size() <= kMostQuoted ? text : text.substr(0, kMostQuoted) + " ...";
+}
+
+void cm_say_statement_place(std::int32_t k, std::string_view subject) {
+  const std::string where = cm_statement_where(k);
+  if (where.empty()) return;
+  const std::string who = subject.empty() ? "Statement number " + num(k) : std::string(subject);
+  kx_output::kx_to_out_3('t', 0, " " + who, " is " + where + ": ", cm_statement_quoted(k));
+}
+
+std::int32_t cm_find_statement(std::string_view keywrd) {
+  const std::vector<std::string> keys = words_of(keywrd, 1000);
+  if (keys.empty()) return 0;
+  for (std::int32_t k = 1; k <= kxcm::ncm; ++k)
+    if (begins_with(keys, cm_statement_text(k, kxcm::cmch, kxcm::cmst, kxcm::cmen))) return k;
+  return 0;
+}
+
 void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t /*mmcmch*/, cm_chars cmch,
             std::int32_t /*mmcm*/, cm_ints cmst, cm_ints cmen, std::int32_t ncm, rt::text_ref /*errmes*/) {
   kx_callinfo::scope ci("CMGNCK");
@@ -70,11 +125,7 @@ void cmgnck(std::string_view keywrd, std::int32_t& number, std::int32_t /*mmcmch
   if (keys.empty()) return;
   for (std::int32_t k = 1; k <= ncm; ++k) {
     if (cmst(k) <= 0) continue;  // taken by an earlier reader
-    const std::vector<std::string> words = words_of(cm_statement_text(k, cmch, cmst, cmen), keys.size());
-    if (words.size() < keys.size()) continue;
-    bool all = true;
-    for (std::size_t i = 0; i < keys.size() && all; ++i) all = iequal(words[i], keys[i]);
-    if (!all) continue;
+    if (!begins_with(keys, cm_statement_text(k, cmch, cmst, cmen))) continue;
     cmst(k) = -cmst(k);
     number = k;
     return;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "solver/base/farray.h"
@@ -25,6 +26,35 @@ using cm_ints = rt::farray_view<std::int32_t, 1>;
 // a time, and a shock statement may hold tens of thousands of them, so a
 // copy per word would make reading it quadratic in its length.
 std::string_view cm_statement_text(std::int32_t k, cm_chars cmch, cm_ints cmst, cm_ints cmen);
+
+// Where statement `k` of the run's store (kxcm) stands in the Command file,
+// for a refusal to name the line a user finds it on: "line 12 of the
+// Command file minicge.cmf" ("lines 12 to 14" for one written over several);
+// empty for a statement on no line of the file (one the run made up).
+std::string cm_statement_where(std::int32_t k);
+
+// The run's Command file as a refusal names it after "the Command file":
+// " minicge.cmf", or nothing when the run has no name for it.
+std::string cm_file_named();
+
+// The lines of statement `k` alone: "line 12" or "lines 12 to 14"; empty for
+// a statement on no line.
+std::string cm_statement_lines(std::int32_t k);
+
+// Statement `k` of the run's store as a refusal quotes it: its text, a long
+// one cut after 150 characters with " ..." (a shock statement may hold
+// thousands of values).
+std::string cm_statement_quoted(std::int32_t k);
+
+// Writes "Statement number K is line L of the Command file F: TEXT" (or
+// `subject` in place of "Statement number K") after a report that gives a
+// statement by its number or its kind; nothing for a statement on no line.
+void cm_say_statement_place(std::int32_t k, std::string_view subject = {});
+
+// The first statement of the run's store (kxcm) whose first words equal
+// those of `keywrd` (ignoring case), taken or not: which statement a value
+// already read came from. 0 when there is none.
+std::int32_t cm_find_statement(std::string_view keywrd);
 
 // Finds and takes the first untaken statement whose first words equal those
 // of `keywrd` (ignoring case); `number` 0 when there is none.

@@ -11,6 +11,7 @@
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
+#include "solver/cmtext/cmquery.h"
 #include "solver/cmtext/kxcm.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/base/named_settings.h"
@@ -50,6 +51,7 @@ struct reader {
   bool verbal = false;
   char npch = '\x01';
   std::string lastword;
+  std::int32_t line = 0;  // the Command file's line being read
 
   // Appends `text` to the store (storing pass) and advances the position.
   void put(std::string_view text) {
@@ -84,7 +86,10 @@ struct reader {
   }
 
   void end_statement() {
-    if (!prelim) kxcm::cmen(kxcm::ncm) = nextfree - 1;
+    if (!prelim) {
+      kxcm::cmen(kxcm::ncm) = nextfree - 1;
+      kxcm::cmln2(kxcm::ncm) = line;
+    }
     atstart = true;
     verbal = false;
   }
@@ -138,6 +143,8 @@ struct reader {
       if (!prelim) {
         incpar(kxcm::ncm, kxcm::mmcm, "MMCM", errmes);
         kxcm::cmst(kxcm::ncm) = nextfree;
+        kxcm::cmln1(kxcm::ncm) = line;
+        kxcm::cmln2(kxcm::ncm) = line;
       }
       put(stored);
       atstart = false;
@@ -318,6 +325,9 @@ void cmsep(std::string_view type, std::int32_t /*mmcm*/, std::int32_t cmdnum, rt
   kx_output::kx_to_out_7('t', 0, " %% ", type == "sy" ? "Syntax" : "Semantic",
                          " error in Command file statement number ", cmrdf_num(cmdnum), " near",
                          R"(\\n      character number )", cmrdf_num(p - s + 1) + ".");
+  // The number counts statements, which no editor shows: the line too,
+  // when the statement is the run's own Command file's.
+  if (cmst.data() == kxcm::cmst.data()) cm_say_statement_place(cmdnum);
 }
 
 void cmrdf(std::int32_t unit, std::int32_t nscmd, rt::text_array_view scmd, bool prelim, bool& doneok,
@@ -355,6 +365,7 @@ void cmrdf(std::int32_t unit, std::int32_t nscmd, rt::text_array_view scmd, bool
       if (raw.size() > static_cast<std::size_t>(kLineWidth)) raw.resize(kLineWidth);
     }
     ++nlines;
+    r.line = nlines;
     // Command files written on Windows end their lines with a carriage return.
     std::size_t tl = rt::len_trim(raw);
     if (tl > 0 && raw[tl - 1] == '\r') raw[tl - 1] = ' ';

@@ -11,6 +11,8 @@ void reset() {
   cmch.deallocate();
   cmst.deallocate();
   cmen.deallocate();
+  cmln1.deallocate();
+  cmln2.deallocate();
   cmflines.deallocate();
   ncm = mmcm = mmcmch = 0;
   numcmflines = dimcmflines = 0;
@@ -31,6 +33,8 @@ void kxalcm(std::string_view action, std::int32_t nstatements, std::int32_t ncha
     cmch.deallocate();
     cmst.deallocate();
     cmen.deallocate();
+    cmln1.deallocate();
+    cmln2.deallocate();
   } else {
     errmes = "E-Unexpected ACTION";
     termination::error_stop("KXALCM", errmes, termination::kInternalError);
@@ -40,6 +44,8 @@ void kxalcm(std::string_view action, std::int32_t nstatements, std::int32_t ncha
   mmcmch = nchars;
   cmst.allocate(std::max<std::int32_t>(mmcm, 1));
   cmen.allocate(std::max<std::int32_t>(mmcm, 1));
+  cmln1.allocate(std::max<std::int32_t>(mmcm, 1));
+  cmln2.allocate(std::max<std::int32_t>(mmcm, 1));
   cmch.allocate(std::max<std::int32_t>(mmcmch, 1));
 }
 

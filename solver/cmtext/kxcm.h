@@ -21,6 +21,12 @@ inline rt::farray<std::int32_t, 1> cmen;    // end position (of its ";")
 inline std::int32_t ncm = 0;                // statements stored
 inline std::int32_t mmcm = 0;               // capacity of cmst and cmen
 inline std::int32_t mmcmch = 0;             // capacity of cmch
+// The lines of the Command file statement k was read from: its first
+// (cmln1) and its last (cmln2), so that a refusal names the line a user
+// finds it on, not its count among the statements. Empty (or 0) for a
+// statement the run made up, which stands on no line.
+inline rt::farray<std::int32_t, 1> cmln1;
+inline rt::farray<std::int32_t, 1> cmln2;
 inline rt::farray<rt::ftext<512>, 1> cmflines;  // raw lines of the Command file
 inline std::int32_t numcmflines = 0;
 inline std::int32_t dimcmflines = 0;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "solver/base/error_return.h"
 #include "solver/base/registered_calls.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
@@ -20,7 +21,7 @@ bool is_policy(char c) { return c == 'd' || c == 'k' || c == 'w' || c == 'i'; }
 // Stops unless an error is already being handled.
 void fail(std::string_view message, rt::text_ref errmes, std::int32_t code = termination::kInternalError) {
   if (!errmes.view().empty() && errmes[0] == 'E') return;
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop("KXDPHS", errmes, code);
 }
 

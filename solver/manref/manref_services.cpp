@@ -1,6 +1,7 @@
 #include "solver/manref/manref_services.h"
 
 #include "solver/base/conversions.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
@@ -17,7 +18,7 @@ namespace kxmanref::svc {
 void say(const std::string& text) { kx_output::kx_to_out_1('t', 0, text); }
 
 void error_stop(std::string_view routine, const std::string& message, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(routine, errmes.view(), termination::kInternalError);
 }
 

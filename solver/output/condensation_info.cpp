@@ -410,7 +410,7 @@ void ngcnsi(std::string_view cdifil, std::int32_t /*mmnvc*/, std::int32_t numvc,
   }
   const auto out = [&](std::string_view m) { kx_output::kx_to_out_1('u', cdiun, m); };
   const auto stop = [&](std::string message) {
-    errmes = message;
+    hand_back(errmes, message);
     termination::error_stop(kCondensationInfoName, errmes.view(), termination::kInternalError);
   };
 

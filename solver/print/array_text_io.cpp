@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "solver/base/conversions.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -34,7 +35,7 @@ void t_out(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
 void u_out(std::int32_t unit, const std::string& line) { kx_output::kx_to_out_1('u', unit, line); }
 
 void array_text_io_stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kArrayTextIoName, errmes, code);
 }
 

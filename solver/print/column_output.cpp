@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/base/checks.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
@@ -17,7 +18,7 @@ constexpr std::int32_t maxncol = 5;
 constexpr std::size_t linlen = 256;
 
 void wrong_call(rt::text_ref errmes, std::string_view message) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop("KXOARDIE", errmes, termination::kInternalError);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/base/checks.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/numfmt.h"
@@ -20,7 +21,7 @@ constexpr std::int32_t mmval = 101;   // values of one row line: 100 columns and
 constexpr std::size_t lenlin = 200;  // longest line
 
 void matrix_print_stop(std::string_view caller, rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes, code);
 }
 

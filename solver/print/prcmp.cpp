@@ -5,6 +5,7 @@
 #include <string>
 
 #include "solver/base/checks.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -15,7 +16,7 @@ constexpr std::int32_t kLineLength = 200;
 
 [[noreturn]] void prcmp_stop(std::string_view caller, std::string_view message, std::int32_t code,
                              rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -26,7 +27,7 @@ constexpr std::string_view kRwr7txName = "RWR7TX";
 constexpr std::int32_t rwr7tx_mmcsexptousesse = 50;
 
 void rwr7tx_stop(const std::string& message, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kRwr7txName, errmes.view(), termination::kInternalError);
 }
 

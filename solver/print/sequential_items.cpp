@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "solver/base/error_return.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_writes.h"
@@ -14,7 +15,7 @@
 namespace sequential_items {
 
 void stop(std::string_view caller, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "solver/base/checks.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -18,7 +19,7 @@ constexpr std::int32_t subset_maps_maxdim = 15;   // entries of the dimension ar
 constexpr std::int32_t maxloop = 9;   // dimensions walked
 
 void subset_maps_stop(rt::text_ref errmes, std::string_view message) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kSubsetMapsName, errmes, termination::kInternalError);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "solver/base/checks.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -19,7 +20,7 @@ std::string trim1(std::string_view s) { return std::string(s.substr(0, rt::len_t
 std::string trim0(std::string_view s) { return std::string(s.substr(0, rt::len_trim(s))); }
 
 void text_headings_wrong_call(std::string_view rname, std::string_view message, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(rname, errmes.view(), termination::kInternalError);
 }
 

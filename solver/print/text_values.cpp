@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr std::int32_t kMaxStringLength = 4096;
 
 void text_values_wrong_call(std::string_view rname, const std::string& message, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(rname, errmes.view(), termination::kInternalError);
 }
 

@@ -24,7 +24,7 @@ constexpr std::size_t lenposlist = 128;  // longest position list
 constexpr std::size_t minhead = 70;     // shortest matrix heading line
 
 void wrrimt_stop(rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kWrrimtName, errmes, code);
 }
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/kx_output.h"
@@ -19,7 +20,7 @@ namespace {
 using kx_output::say;
 
 [[noreturn]] void fail(rt::text_ref errmes, const std::string& message, std::int32_t type = termination::kError) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop("KXPCML", errmes, type);
   // In the solver's error-handling modes the stop returns; the command line
   // cannot be half-parsed, so the run ends here all the same.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "solver/base/conversions.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -20,7 +21,7 @@ constexpr std::size_t mmline = 500;   // significant characters a line
 using kx_output::say;
 
 void text_input_wrong_call(std::string_view caller, rt::text_ref errmes, std::string_view message) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes, termination::kInternalError);
 }
 

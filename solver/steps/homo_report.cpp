@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/har/kxbas1_procedures.h"
@@ -23,7 +24,7 @@ namespace t = nbngcom1;
 std::string rule(char c, std::int32_t n) { return std::string(static_cast<std::size_t>(std::max(n, 0)), c); }
 
 void stop(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(routine, errmes, code);
   throw std::logic_error("error_stop returned");  // only 17000 in recovery mode returns
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
@@ -39,7 +40,7 @@ constexpr char kNgs3cName[] = "NGS3C";
 constexpr double kResidualShare = 1.0e-3;
 
 [[noreturn]] void internal_stop(rt::text_ref errmes, const std::string& message) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kNgs3cName, errmes.view(), termination::prog_err_id);
   throw std::logic_error("error stop returned");  // never reached: 15300 always ends the run
 }

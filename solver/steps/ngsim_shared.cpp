@@ -3,6 +3,7 @@
 // of a pass.
 #include <algorithm>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/termination.h"
@@ -24,7 +25,7 @@ namespace ngsim_kx {
 namespace t = nbngcom1;
 
 void fail_in(std::string_view rname, std::string_view message, std::int32_t code, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(rname, errmes.view(), code);
   throw stop_returned{};
 }

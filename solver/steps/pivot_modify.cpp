@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "solver/base/dates.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/m_str.h"
 #include "solver/base/process_exit.h"
@@ -71,7 +72,7 @@ void ngsim3mi(i32 iptrd, i32 iptro, i32 mblock, i32 blockskipiww, i32 numbernewe
   auto& iww = fvinc5::iww;
   const i32 n = totrow, l = lhsnzpivot, es = eqcolskipforeqrow;
   const auto fail = [&](std::string_view message) {
-    errmes = message;
+    hand_back(errmes, message);
     termination::fatal_stop(rn, errmes.view(), termination::prog_err_id);
   };
   say("NGSIM3MI. LhsnzPivot=" + num(l));

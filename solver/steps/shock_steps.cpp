@@ -1,6 +1,7 @@
 #include "solver/steps/shock_steps.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <span>
 #include <string>
@@ -10,6 +11,8 @@
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/words.h"
+#include "solver/cmtext/cmquery.h"
+#include "solver/cmtext/kxcm.h"
 #include "solver/har/header_positioning.h"
 #include "solver/har/records_4b.h"
 #include "solver/model/fvinc.h"
@@ -39,6 +42,32 @@ void spread(std::string_view rname, std::int32_t totcol, rt::farray_view<char, 2
     }
   }
   tsteqi(k, tshock, "E 1 200", errmes);
+}
+
+// Names the Command file's statements that shock variable `name` (the
+// shock statements of every kind whose variable is `name`, any case), each
+// with its file and line: the values a pass refuses are the sum of what
+// they gave.
+void say_shock_statements(std::string_view name) {
+  static constexpr std::string_view kKinds[] = {"shock",  "ashock",         "tshock",          "final_level",
+                                                "change", "percent_change", "tfinal_level",    "achange",
+                                                "tchange", "apercent_change", "tpercent_change"};
+  auto same = [](std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+             return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+  };
+  for (std::int32_t k = 1; k <= kxcm::ncm; ++k) {
+    const std::string_view text = cm_statement_text(k, kxcm::cmch, kxcm::cmst, kxcm::cmen);
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string_view::npos) continue;
+    const std::string_view kind = text.substr(0, blank);
+    if (std::none_of(std::begin(kKinds), std::end(kKinds), [&](std::string_view x) { return same(x, kind); }))
+      continue;
+    std::string_view rest = text.substr(blank + 1);
+    const std::size_t end = rest.find_first_of(" (=");
+    if (same(rest.substr(0, end), name)) cm_say_statement_place(k, "The shock statement");
+  }
 }
 
 }  // namespace
@@ -137,6 +166,7 @@ void ngpshk(std::int32_t /*axtun*/, std::int32_t kstep, std::int32_t /*kstepa*/,
         // written in levels, lands exactly on 1 + total/100.
         const double base = 1.0 + total / 100.0;
         if (!(base > 0.0)) {
+          say_shock_statements(rt::trim(cvcnam(v).view()));
           sim_stops::stop(kRname, errmes,
                           "E-Percentage-change shock of -100 or less to variable " +
                               std::string(rt::trim(cvcnam(v).view())) + " cannot be split over steps",

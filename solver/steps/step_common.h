@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "solver/base/error_return.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/farray.h"
 #include "solver/base/kx_output.h"
@@ -69,7 +70,7 @@ std::span<T> first(rt::farray<T, 1>& a, std::int64_t n) {
 // holds; the run ends even where the error stop would return.
 [[noreturn]] inline void stop(std::string_view rname, std::string_view message, std::int32_t code,
                               rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::fatal_stop(rname, errmes.view(), code);
 }
 
@@ -113,7 +114,7 @@ void say_and_check(std::string_view rname, rt::text_ref errmes, const S&... s) {
 // status; the run ends.
 [[noreturn]] inline void io_stop(std::string_view rname, std::string_view message, std::int32_t code,
                                  const rt::io_status& st, std::int32_t unit, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::fatal_stop(rname, errmes.view(), code, st.code, unit);
 }
 

@@ -2,6 +2,7 @@
 #include "model/program/storage/storage_stops.h"
 
 #include "model/program/storage/storage_engine.h"
+#include "solver/base/error_return.h"
 #include "solver/base/process_exit.h"
 #include "solver/base/termination.h"
 
@@ -18,7 +19,7 @@ std::string part_routine(std::string_view family, std::int32_t part) {
 }
 
 void refuse(std::string_view routine, rt::text_ref errmes, std::string_view message, std::int32_t code) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(routine, errmes.view(), code);
 }
 

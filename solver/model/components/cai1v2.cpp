@@ -5,6 +5,7 @@
 #include <string>
 
 #include "solver/base/checks.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr char kRname[] = "CAI1V2";
 
 [[noreturn]] void stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kRname, errmes.view(), termination::kInternalError);
   throw std::logic_error("error_stop returned");  // this code never returns
 }

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -20,7 +21,7 @@ constexpr std::int32_t kMaxArgs = 15;
 constexpr std::size_t kMaxName = 80;
 
 [[noreturn]] void chasl_stop(std::string_view message, rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(kChaslName, errmes.view(), termination::kInternalError);
   throw std::logic_error("error_stop returned");  // this code never returns
 }

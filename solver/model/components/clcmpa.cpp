@@ -5,6 +5,7 @@
 #include <string>
 
 #include "solver/base/checks.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -20,7 +21,7 @@ constexpr std::int32_t kChainStore = 200;   // subset steps of all arguments of 
 
 [[noreturn]] void clcmpa_stop(std::string_view caller, std::string_view message, std::int32_t code,
                               rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return
 }

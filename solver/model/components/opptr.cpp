@@ -5,6 +5,7 @@
 #include <string>
 
 #include "solver/base/checks.h"
+#include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -23,7 +24,7 @@ constexpr std::string_view kFill = "    ";
 
 [[noreturn]] void opptr_stop(std::string_view caller, std::string_view message, std::int32_t code,
                              rt::text_ref errmes) {
-  errmes = message;
+  hand_back(errmes, message);
   termination::error_stop(caller, errmes.view(), code);
   throw std::logic_error("error_stop returned");  // these codes never return
 }

@@ -118,15 +118,22 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   std::int32_t tries = 0;
   if (action != how::none) {
     rt::io_status st;
+    // A close is tried again only while the unit is still connected: a
+    // close that failed on the way (what was written could not reach the
+    // disk, its folder full) has let the file go, and a second try would
+    // find nothing to close and call the lost file a success.
     for (tries = 1; tries <= 4; ++tries) {
       st = rt::close_unit(unit, action == how::remove ? rt::close_status::remove : rt::close_status::keep);
       if (st.ok()) break;
+      rt::unit_info still;
+      if (!rt::inquire_unit(unit, still).ok() || !still.opened) break;
       if (tries < 4) kxjobs::kxsleep(15);
     }
     if (!st.ok()) {
       if (isfatl) return;
       kxclose_out_t("");
       kxclose_out_t("   ** ERROR closing file attached to unit number " + rt::fmt_i(unit, 6) + ".");
+      if (!st.message.empty()) kxclose_out_t("      (" + st.message + ".)");
       kxclose_out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
       kxtios(st.code);
       errmes = "E-Error closing unit";
@@ -330,6 +337,24 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
     if (rt::trim(errmes).empty()) errmes = "E-Could not make folder";
   };
   if (dir.empty()) return fail();
+  // The record's slot is found before the folder is made: a folder the
+  // record cannot hold would be made and left behind, and refused for a
+  // reason that is not its own. Only a folder it already holds needs none.
+  own_folder* free = nullptr;
+  for (auto& f : own_folders.made)
+    if (!f.used.load()) {
+      free = &f;
+      break;
+    }
+  if (free == nullptr) {
+    struct stat was {};
+    const bool held = ::lstat(dir.c_str(), &was) == 0 && S_ISDIR(was.st_mode) &&
+                      own_folders.slot_of(own_folder_name(dir)) >= 0;
+    if (!held) {
+      if (rt::trim(errmes).empty()) errmes = kOwnFoldersFull;
+      return;
+    }
+  }
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return fail();
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
@@ -339,14 +364,10 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
   const std::string full = own_folder_name(dir);
   if (full.empty() || full.size() >= sizeof(own_folder::name)) return fail();
   if (own_folders.slot_of(full) >= 0) return;
-  for (auto& f : own_folders.made) {
-    if (f.used.load()) continue;
-    std::memcpy(f.name, full.c_str(), full.size() + 1);
-    f.used.store(true);
-    f.set.store(true);
-    return;
-  }
-  fail();
+  if (free == nullptr) return fail();
+  std::memcpy(free->name, full.c_str(), full.size() + 1);
+  free->used.store(true);
+  free->set.store(true);
 }
 
 int own_folders_t::slot_of(std::string_view full) const {

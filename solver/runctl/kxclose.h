@@ -42,8 +42,10 @@ void kxdfld(std::string_view thisdirectory, rt::text_ref errmes);
 // takes an existing one that is a real folder (not a link) owned by this
 // user and not open to others, and records it as made by this run. On
 // failure `errmes` gets "E-Could not make folder" (blank `errmes` only) and
-// nothing is recorded; so too when the record has no slot left.
+// nothing is recorded. When the record has no slot left (each is given
+// once in a run) `errmes` gets kOwnFoldersFull and no folder is made.
 void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes);
+inline constexpr std::string_view kOwnFoldersFull = "E-Record of the run's own folders full";
 // The folders this run made for itself: their full names, the one record
 // of them, in fixed slots a stop signal's handler may read (a servant's
 // owner empties and removes its folder from it, kxdfld empties only what

@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 
 #include "solver/base/numfmt.h"
@@ -120,6 +123,33 @@ TEST(Closing, RetriesAFailingClose) {
   clfile(u2, "keep", errmes);
   EXPECT_EQ(run.out(), "");
   EXPECT_TRUE(registered(u2));
+}
+
+// A close that fails for real (what was written cannot reach the disk: a
+// file size limit stands for a full folder here) has let the file go: it
+// is reported with the system's reason, never tried again and then called
+// a success with nothing written.
+TEST(Closing, AFileThatCouldNotBeWrittenIsAFailureWithItsReason) {
+  file_run run;
+  rt::errmes_t errmes;
+  std::int32_t un = open_text("full.txt");
+  for (int k = 0; k < 200; ++k) ASSERT_TRUE(rt::write_line(un, std::string(40, 'x')).ok());
+  struct sigaction ignore {}, was {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &was), 0);
+  rlimit before {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit small = before;
+  small.rlim_cur = 1024;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  clfile(un, "keep", errmes);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::sigaction(SIGXFSZ, &was, nullptr);
+  EXPECT_EQ(errmes, "E-Error closing unit");
+  EXPECT_EQ(run.slept_ms, 0) << "tried again";
+  EXPECT_THAT(run.out(), testing::HasSubstr("File too large.)"));
+  EXPECT_THAT(run.out(), testing::Not(testing::HasSubstr("Success with ThisTry")));
+  EXPECT_FALSE(fs::exists("full.txt") && fs::file_size("full.txt") == 200 * 41) << "the file whole";
 }
 
 TEST(Positioning, EndseqPlacesAfterTheLastRecord) {

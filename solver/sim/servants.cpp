@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -159,6 +160,11 @@ void write_stop_file(std::size_t i, rt::text_ref errmes);
   out(" %% Its folder is '" + trimmed(ms.slaveworkdir[failed].view()) + "',");
   out("    its log '" + trimmed(ms.slavelogfile[failed].view()) + "'");
   out("    and its output '" + trimmed(ms.slavestandarderrorfile[failed].view()) + "'.");
+  // A servant whose folder filled cannot say so there (its log and
+  // output are in that folder): the master says it for it.
+  struct statvfs fsst {};
+  if (::statvfs(trimmed(ms.slaveworkdir[failed].view()).c_str(), &fsst) == 0 && fsst.f_bavail == 0)
+    out("    Its folder's file system is full: " + std::string(std::strerror(ENOSPC)) + ".");
   const std::string text = message.starts_with("E") ? message
                                                      : "E-Servant doing multi-step calculation " +
                                                            std::to_string(failed + 1) + " failed";
@@ -346,12 +352,24 @@ void stop_signals_end_servants() {
   (void)registered;
 }
 
+// The lock of a folder whose servant of this run still runs is that
+// servant's, and so are its files: a second start of the same servant is
+// this program's fault, refused at once with that reason (not waited for
+// as another run's), before anything of the folder is touched.
+void refuse_while_running(std::string_view routine, std::size_t i, const std::string& dir, rt::text_ref errmes) {
+  if (const auto p = static_cast<pid_t>(owned[i].process().load()); p <= 0 || !our_child(p)) return;
+  out(" %% Servant " + std::to_string(i + 1) + " of this run is still at work in the folder '" + dir + "'.");
+  model_stops::stop(routine, errmes, "E-Servant " + std::to_string(i + 1) + " of this run is still at work",
+                    termination::kInternalError);
+}
+
 // Folder DIR opened and locked for a servant (flock on the folder itself):
 // the descriptor, or -1 when the system does not lock folders there (the
 // guard is then missing, the run goes on). A lock held elsewhere (a servant
 // of an earlier run still at work in the folder) is waited for up to
 // servants::earlier_servant_wait_ms, then the run stops naming the folder.
-int lock_folder(std::string_view routine, const std::string& dir, rt::text_ref errmes) {
+int lock_folder(std::string_view routine, std::size_t i, const std::string& dir, rt::text_ref errmes) {
+  refuse_while_running(routine, i, dir, errmes);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   const std::int64_t from = rt::clocks().count();
@@ -386,14 +404,14 @@ namespace servants {
 void wait_until_folder_free(std::int32_t k, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGPROG";
   const std::size_t i = index_of(kRname, k, errmes);
-  const int fd = lock_folder(kRname, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
+  const int fd = lock_folder(kRname, i, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
   if (fd >= 0) ::close(fd);
 }
 
 void hold_folder(std::int32_t k, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGPROG";
   const std::size_t i = index_of(kRname, k, errmes);
-  const int fd = lock_folder(kRname, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
+  const int fd = lock_folder(kRname, i, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
   if (const int old = owned[i].lock.exchange(fd); old >= 0) ::close(old);
 }
 
@@ -437,7 +455,11 @@ void make_work_folder(std::int32_t k, rt::text_ref errmes) {
   kxmkownfolder(dir, local.ref());
   if (local.view().starts_with("E")) {
     out(" %% Could not make the servant folder '" + dir + "'.");
-    out("    (It must be a folder of yours, not a link, and closed to others.)");
+    if (local.trimmed() == kOwnFoldersFull)
+      out("    (This run has made as many folders as its record of them holds: " +
+          std::to_string(own_folders.made.size()) + ".)");
+    else
+      out("    (It must be a folder of yours, not a link, and closed to others.)");
     model_stops::stop(kRname, errmes, "E-Could not make servant folder " + dir, termination::kError);
   }
   // A stop of the run from now on ends its servants and takes their files.
@@ -460,6 +482,7 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
   const fs::path folder = fs::canonical(dir, ec);
   if (ec || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     model_stops::stop(kRname, errmes, "E-Servant folder missing: " + dir, termination::kError);
+  refuse_while_running(kRname, i, dir, errmes);
 
   std::string program = servants::servant_program;
   if (program.empty()) {
@@ -487,7 +510,7 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
   // The master holds the lock while it fills the folder (hold_folder);
   // taken here when it does not.
   int lock = owned[i].lock.exchange(-1);
-  if (lock < 0) lock = lock_folder(kRname, dir, errmes);
+  if (lock < 0) lock = lock_folder(kRname, i, dir, errmes);
   int why = 0;
   const std::int32_t launched = kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()),
                                                     thread, process, lock, &why, &owned[i].process());
@@ -654,6 +677,14 @@ void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text
   if (nrow > 0 && (!mstsol.allocated() || mstsol.extent(1) < nrow || mstsol.extent(2) < ncol || mstsol.extent(3) < k))
     model_stops::stop(kRname, errmes, "E-MSTSOL not in memory for the servant's results", termination::kInternalError);
 
+  // A servant that ended as if it had finished but left no output (its
+  // folder full, say) failed: named as any failed servant is, its log and
+  // standard-error file kept, where it says why, if it could. Any other
+  // stop while its output is read keeps them too.
+  keep_failure_report(i);
+  std::error_code ec;
+  if (fs::symlink_status(name, ec).type() == fs::file_type::not_found)
+    servant_failed(kRname, i, "left no output file '" + name + "'.", "", errmes);
   std::int32_t unit = 0;
   kxuni2("new", unit, "SLVOUT", errmes);
   bool ok = false;
@@ -689,6 +720,8 @@ void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text
   // The servant's updated values of this solution become the master's, as
   // if the master had computed them; a copy that is missing or differs
   // would extrapolate from stale values.
+  // Its output read whole: a failure from here on is the master's own.
+  owned[i].keep_report.store(false);
   rt::ftext<512> from, to;
   mslave_methods::getservantucxfilename(k, ksint, from.ref(), errmes);
   ngbas1::getucxfilename(k, ksint, to.ref());

@@ -37,9 +37,6 @@ std::string own_folder_name(const std::string& dir) {
   return ec ? std::string() : p.string();
 }
 
-// A real folder (not a link to one) that this run made.
-bool is_own_folder(const std::string& dir) { return own_folder_slot(dir) >= 0; }
-
 // Whether the unit table handed this unit out. A file connected to a unit
 // the table never handed out has no marks there to ask or clear; closing it
 // must not turn into a second error (the stops close every file they find).
@@ -326,7 +323,7 @@ void kxdfld(std::string_view thisdirectory, rt::text_ref errmes) {
   // from elsewhere can never empty a folder of the user's.
   std::string dir(rt::trim(thisdirectory));
   if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
-  if (is_own_folder(dir)) rt::empty_folder(dir.c_str());
+  own_folders.empty(own_folder_slot(dir), false);
   kxsefo(efo, qerr);
 }
 
@@ -368,6 +365,14 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
   std::memcpy(free->name, full.c_str(), full.size() + 1);
   free->used.store(true);
   free->set.store(true);
+}
+
+void own_folders_t::empty(int k, bool remove, const char* const* keep) noexcept {
+  if (k < 0 || k >= static_cast<int>(made.size())) return;
+  const own_folder& f = made[static_cast<std::size_t>(k)];
+  if (!f.set.load()) return;
+  rt::empty_folder_of_files(f.name, keep);
+  if (remove && (keep == nullptr || keep[0] == nullptr) && ::rmdir(f.name) == 0) forget(k);
 }
 
 int own_folders_t::slot_of(std::string_view full) const {

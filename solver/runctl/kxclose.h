@@ -65,6 +65,12 @@ struct own_folders_t {
   void forget(int k) noexcept {
     if (k >= 0 && k < static_cast<int>(made.size())) made[static_cast<std::size_t>(k)].set.store(false);
   }
+  // Empties the folder in slot `k` of its regular files but the leaf names
+  // in KEEP (ended by nullptr) and, with `remove` and nothing kept, removes
+  // it and forgets it: the one way a folder of the run's is emptied or
+  // removed (kxdfld, a servant's stop, masterdeleteslaveworkfiles). A slot
+  // not holding a folder is left alone. Safe in a signal handler.
+  void empty(int k, bool remove, const char* const* keep = nullptr) noexcept;
   void clear() noexcept {
     for (auto& f : made) f.set.store(false), f.used.store(false);
   }

@@ -40,7 +40,7 @@ struct servants_run : kx_testing::file_run {
 
   servants_run() {
     servants::servant_program = KX_FAKE_SERVANT;
-    servants::state = {};
+    servants::forget_servants();
     // Real but short waits: the stand-in runs beside the test.
     rt::clocks().sleep_ms = [](std::int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
     rt::errmes_t local;
@@ -55,7 +55,7 @@ struct servants_run : kx_testing::file_run {
     }
     mslave::state = mslave::State{};
     mslave_methods::state.clear();
-    servants::state = {};
+    servants::forget_servants();
     servants::servant_program.clear();
     own_folders.clear();
   }
@@ -96,7 +96,7 @@ TEST(Servants, StartedInTheirFoldersAndWaitedFor) {
   EXPECT_TRUE(r.contsi && r.rtsiok);
   EXPECT_FALSE(mslave::state.doingkmstslbyslave[1] || mslave::state.doingkmstslbyslave[2]);
   EXPECT_TRUE(r.all_reaped());
-  EXPECT_EQ(servants::state.exitcode[1], 0);
+  EXPECT_EQ(servants::exit_code(2), 0);
 
   // The one word, with the folder's full name, and the folder as the
   // current folder; output and errors in the standard-error file.

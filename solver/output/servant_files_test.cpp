@@ -6,8 +6,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <array>
 #include <filesystem>
@@ -573,18 +571,7 @@ TEST(ServantFiles, ServantOutput) {
   // system's reason: never an output that looks finished.
   fs::create_directories(m.path("run-ms2"));
   m.e = "";
-  struct sigaction ignore {}, was {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &was), 0);
-  rlimit before {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  rlimit small = before;
-  small.rlim_cur = 64;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const int code = kx_testing::exit_code_of([&] { ngwslo(m.e); });
-  ::setrlimit(RLIMIT_FSIZE, &before);
-  ::sigaction(SIGXFSZ, &was, nullptr);
-  EXPECT_EQ(code, kError);
+  EXPECT_EQ(kx_testing::exit_code_with_files_limited_to(64, [&] { ngwslo(m.e); }), kError);
   EXPECT_EQ(m.e.trimmed(), "E-Error closing unit");
   EXPECT_THAT(m.all(), ::testing::HasSubstr("File too large.)"));
 }

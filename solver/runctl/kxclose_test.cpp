@@ -3,9 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <filesystem>
 
 #include "solver/base/numfmt.h"
@@ -134,17 +131,7 @@ TEST(Closing, AFileThatCouldNotBeWrittenIsAFailureWithItsReason) {
   rt::errmes_t errmes;
   std::int32_t un = open_text("full.txt");
   for (int k = 0; k < 200; ++k) ASSERT_TRUE(rt::write_line(un, std::string(40, 'x')).ok());
-  struct sigaction ignore {}, was {};
-  ignore.sa_handler = SIG_IGN;
-  ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &was), 0);
-  rlimit before {};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
-  rlimit small = before;
-  small.rlim_cur = 1024;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  clfile(un, "keep", errmes);
-  ::setrlimit(RLIMIT_FSIZE, &before);
-  ::sigaction(SIGXFSZ, &was, nullptr);
+  EXPECT_EQ(kx_testing::exit_code_with_files_limited_to(1024, [&] { clfile(un, "keep", errmes); }), -1);
   EXPECT_EQ(errmes, "E-Error closing unit");
   EXPECT_EQ(run.slept_ms, 0) << "tried again";
   EXPECT_THAT(run.out(), testing::HasSubstr("File too large.)"));

@@ -75,7 +75,7 @@ void close_span(unsigned from, unsigned to) {
   int open_ones[kKeptDescriptors + 1];
   std::size_t n = 0;
   open_ones[n++] = report_fd;
-  for (std::size_t k = 0; k < p.kept_count && k < kKeptDescriptors; ++k) open_ones[n++] = p.kept[k];
+  for (std::size_t k = 0; k < p.kept_count; ++k) open_ones[n++] = p.kept[k];
   for (std::size_t a = 1; a < n; ++a)
     for (std::size_t b = a; b > 0 && open_ones[b - 1] > open_ones[b]; --b) std::swap(open_ones[b - 1], open_ones[b]);
   unsigned from = 3;
@@ -87,7 +87,7 @@ void close_span(unsigned from, unsigned to) {
     from = fd + 1;
   }
   close_span(from, ~0u);
-  for (std::size_t k = 0; k < p.kept_count && k < kKeptDescriptors; ++k)
+  for (std::size_t k = 0; k < p.kept_count; ++k)
     if (p.kept[k] >= 0 && ::fcntl(p.kept[k], F_SETFD, 0) != 0) child_failed(report_fd, errno);
   sigset_t none;
   sigemptyset(&none);
@@ -105,6 +105,14 @@ pid_t start_child(const child_plan& plan, const child_table& table, int& error) 
     error = errno;
     return -1;
   }
+  // A count past the array is refused, never cut: a descriptor the caller
+  // meant the child to hold would be closed without a word.
+  if (plan.kept_count > kKeptDescriptors) {
+    ::close(report[0]);
+    ::close(report[1]);
+    error = EINVAL;
+    return -1;
+  }
   const pid_t caller = ::getpid();
   sigset_t all, before;
   sigfillset(&all);
@@ -115,9 +123,13 @@ pid_t start_child(const child_plan& plan, const child_table& table, int& error) 
   const int fork_error = pid < 0 ? errno : 0;
   if (pid > 0 && table.add) table.add(pid, table.ctx);
   starting.fetch_sub(1);
+  // The child is in its owner's table, where a stop finds and ends it: the
+  // signals are held no longer. The child's steps before its exec may
+  // block (its output a pipe nobody reads), and the caller must hear a
+  // stop meanwhile.
+  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   ::close(report[1]);
   if (pid < 0) {
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::close(report[0]);
     error = fork_error;
     return -1;
@@ -130,7 +142,9 @@ pid_t start_child(const child_plan& plan, const child_table& table, int& error) 
   } while (got < 0 && errno == EINTR);
   ::close(report[0]);
   if (got == static_cast<ssize_t>(sizeof child_error)) {
-    // Reaped and out of the table before a stop can look at the table.
+    // Reaped and out of the table before a stop can look at the table
+    // (the child has ended, so the signals are held only a moment).
+    ::pthread_sigmask(SIG_SETMASK, &all, nullptr);
     int st = 0;
     while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
     }
@@ -139,7 +153,6 @@ pid_t start_child(const child_plan& plan, const child_table& table, int& error) 
     error = child_error != 0 ? child_error : ECHILD;
     return -1;
   }
-  ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
   return pid;
 }
 

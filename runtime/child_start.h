@@ -10,9 +10,14 @@
 //   - only the standard streams and the descriptors named for it reach the
 //     child; every other descriptor closes, close-on-exec or not;
 //   - every signal is held in the starting thread from before the fork
-//     until the caller's table holds the child (`child_table::add`), and a
-//     stop signal's handler on another thread waits for that
-//     (`child_starts_under_way`), so a stop meanwhile ends the child too.
+//     until the caller's table holds the child (`child_table::add`), and no
+//     longer: the child's steps before its exec may block (its output a
+//     pipe nobody reads) and the caller hears a stop meanwhile, which ends
+//     the child from the table. A stop signal's handler on another thread
+//     waits for the table (`child_starts_under_way`), so a stop meanwhile
+//     ends the child too;
+//   - a plan of more kept descriptors than kKeptDescriptors is refused
+//     (EINVAL, nothing started), never cut.
 //
 //   rt::child_plan p;
 //   p.exe = "/usr/bin/prog"; p.argv = argv; p.folder = "work";
@@ -51,7 +56,8 @@ struct child_plan {
 
 // The caller's table of its started children: `add` runs with every signal
 // held, as soon as the child has its id; `remove` (may be nullptr) when the
-// child could not exec, after it has been reaped. Both may run only what is
+// child could not exec, after it has been reaped, with every signal held
+// again. Both may run only what is
 // safe in a signal handler's sight (atomics, no lock a handler takes).
 struct child_table {
   void (*add)(pid_t pid, void* ctx) = nullptr;

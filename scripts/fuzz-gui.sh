@@ -30,9 +30,9 @@ shift || true
 readers=("$@")
 [ ${#readers[@]} -gt 0 ] || readers=(simrec options runrec jobfiles cmfread failsource harfile)
 
-declare -A target=([simrec]=gui/sim/simrec_fuzz [options]=gui/sim/options_fuzz [runrec]=gui/engine/runrec_fuzz
-                   [jobfiles]=gui/main/jobfiles_fuzz [cmfread]=gui/sim/cmfread_fuzz
-                   [failsource]=gui/engine/failsource_fuzz [harfile]=post/post_read_fuzz)
+declare -A target=([simrec]=gui/main/simrec_fuzz [options]=gui/main/options_fuzz [runrec]=gui/main/runrec_fuzz
+                   [jobfiles]=gui/main/jobfiles_fuzz [cmfread]=gui/main/cmfread_fuzz
+                   [failsource]=gui/main/failsource_fuzz [harfile]=post/post_read_fuzz)
 # The fixtures of the tests that each reader takes as seeds.
 declare -A fixtures=([simrec]="gui/sim/testdata/*.ds2"
                      [options]="gui/sim/testdata/*.ds1 gui/sim/testdata/*.ini gui/support/testdata/*.ini"

@@ -38,7 +38,7 @@ reader_programs=(solver_har_tests gui_data_tests post_tests)
 # files the model program and the orchestrator open and make (the unit files
 # and the text files, with the plants under their names).
 reader_suites_of=(solver_model_tests solver_lu_tests solver_base_tests platform_rtl_tests)
-reader_suites='^(StartUp|SetExpressionHeaders|WorkFile|MatrixMarketReader|UnitIo|TextFileTest)\.'
+reader_suites='^(StartUp|SetExpressionHeaders|WorkFile|MatrixMarketReader|KeptAnalysisFile|UnitIo|TextFileTest)\.'
 targets=()
 if ((readers)); then
   targets=(--target "${reader_programs[@]}" "${reader_suites_of[@]}")

@@ -194,7 +194,9 @@ class MinicgeRun : public ::testing::Test {
     ::close(in[0]);
     RunResult r;
     if (rc == 0) {
+      input_ = in[1];
       during(pid);
+      input_ = -1;
       ::close(in[1]);
       int status = 0;
       ::waitpid(pid, &status, 0);
@@ -208,6 +210,7 @@ class MinicgeRun : public ::testing::Test {
   }
 
   fs::path top_, dir_;
+  int input_ = -1;  // during run_with_waiting_input: the master's standard input
 };
 
 // The process whose current folder is `folder` (0 when none is), found
@@ -979,6 +982,36 @@ TEST_F(MinicgeRun, AFailingServantStopsTheMaster) {
   EXPECT_THAT(r.log, HasSubstr("The servant doing multi-step calculation 3 was ended by signal 9."));
   EXPECT_THAT(r.log, HasSubstr("minicge-ms3"));
   EXPECT_THAT(r.report, HasSubstr("E-Servant doing multi-step calculation 3 failed"));
+}
+
+// A servant that refuses the kept analysis its master handed it names the
+// file and what is wrong whole, on lines of their own (the message alone
+// cut both at its length), and its master names the servant's folder and
+// kept log: debug option 142 holds the servant at its first question while
+// the file is damaged.
+TEST_F(MinicgeRun, AServantRefusingItsKeptAnalysisNamesTheFileAndWhyWhole) {
+  command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 142 ;\n"; });
+  const fs::path folder = dir_ / "minicge-ms3", kept = folder / "servant-kept.ms0";
+  bool damaged = false;
+  const RunResult r = run_with_waiting_input([&](pid_t) {
+    if (process_in(folder, folder / "servant-stderror.ms0", "C/R to continue", 60) == 0) return;
+    std::string bytes = slurp(kept);
+    if (bytes.size() < 100) return;
+    bytes[bytes.size() / 2] = static_cast<char>(bytes[bytes.size() / 2] ^ 1);
+    fs::remove(kept);
+    std::ofstream(kept, std::ios::binary) << bytes;
+    damaged = true;
+    const std::string lines(400, '\n');
+    EXPECT_EQ(::write(input_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  });
+  ASSERT_TRUE(damaged) << r.log;
+  EXPECT_EQ(r.exit_code, 1) << r.log;
+  const std::string servant = slurp(folder / "servant-stderror.ms0");
+  EXPECT_THAT(servant, HasSubstr("%% Kept analysis file '" + (fs::canonical(folder) / "servant-kept.ms0").string() +
+                                 "':\n     It does not hold what its digest says.\n"));
+  EXPECT_THAT(slurp(folder / "servant-log.ms0"), HasSubstr("It does not hold what its digest says."));
+  EXPECT_THAT(r.log, HasSubstr("The servant doing multi-step calculation 3 stopped with an error:"));
+  EXPECT_THAT(r.log, HasSubstr("its log 'minicge-ms3/servant-log.ms0'"));
 }
 
 // Servants end with their master however it ends, as the orchestrator's

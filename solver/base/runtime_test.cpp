@@ -2,11 +2,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,6 +26,7 @@
 #include "solver/base/farray_ref.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/process_exit.h"
+#include "runtime/child_start.h"
 #include "runtime/file_make.h"
 #include "runtime/regular_file.h"
 
@@ -409,9 +414,6 @@ TEST(LeftTemporaries, OnlyWhatAStoppedMakerLeftIsRemoved) {
   ::rmdir(folder);
 }
 
-// A target whose name leaves no room for the temporary's own marks in a
-// folder's names still gets one beside it, and the rename gives it its
-// whole name.
 // A program run again alone after a stop it could not clean up after
 // (SIGKILL, a crash) takes back what that stop left of each output it
 // makes: a stopped maker's temporary of that name, no other name's and no
@@ -460,6 +462,9 @@ TEST(LeftTemporaries, AnOutputMadeAgainTakesWhatAStoppedMakerLeftOfIt) {
   ::rmdir(folder);
 }
 
+// A target whose name leaves no room for the temporary's own marks in a
+// folder's names still gets one beside it, and the rename gives it its
+// whole name.
 TEST(LeftTemporaries, ATargetOfALongNameGetsATemporaryBesideIt) {
   char folder[] = "/tmp/kx_long_XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
@@ -479,6 +484,67 @@ TEST(LeftTemporaries, ATargetOfALongNameGetsATemporaryBesideIt) {
     EXPECT_EQ(names_in(dir), std::vector<std::string>{name});
     ::unlink((dir + "/" + name).c_str());
   }
+  ::rmdir(folder);
+}
+
+// A start holds the signals only until its child is in its owner's table,
+// where a stop finds it: a child whose output file is a pipe nobody reads
+// blocks before its exec, and its caller hears a stop (SIGTERM here) while
+// it waits. A plan of more kept descriptors than a start holds is refused,
+// nothing started, rather than cut.
+std::atomic<pid_t> child_added{0};
+std::atomic<bool> stop_heard{false};
+TEST(ChildStart, TheSignalsAreHeldOnlyUntilTheChildIsInItsTable) {
+  char folder[] = "/tmp/kx_start_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string fifo = std::string(folder) + "/output";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  struct sigaction hear {}, was {};
+  hear.sa_handler = [](int) { stop_heard.store(true); };
+  sigemptyset(&hear.sa_mask);
+  ASSERT_EQ(::sigaction(SIGTERM, &hear, &was), 0);
+  child_added.store(0);
+  stop_heard.store(false);
+  rt::child_table table;
+  table.add = [](pid_t pid, void*) { child_added.store(pid); };
+  char exe[] = "/bin/true";
+  char* argv[] = {exe, nullptr};
+  rt::child_plan plan;
+  plan.exe = exe;
+  plan.argv = argv;
+  plan.output = fifo.c_str();
+  const pthread_t starter = ::pthread_self();
+  bool heard_while_blocked = false;
+  std::thread stopper([&] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (child_added.load() == 0 && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ::pthread_kill(starter, SIGTERM);
+    const auto heard_by = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!stop_heard.load() && std::chrono::steady_clock::now() < heard_by)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    heard_while_blocked = stop_heard.load();
+    // Now the pipe is read: the child's open goes through, it execs.
+    const int fd = ::open(fifo.c_str(), O_RDONLY);
+    if (fd >= 0) ::close(fd);
+  });
+  int error = 0;
+  const pid_t pid = rt::start_child(plan, table, error);
+  stopper.join();
+  ::sigaction(SIGTERM, &was, nullptr);
+  ASSERT_GT(pid, 0) << std::strerror(error);
+  EXPECT_EQ(child_added.load(), pid);
+  EXPECT_TRUE(heard_while_blocked) << "the stop was held until the child's exec";
+  ::waitpid(pid, nullptr, 0);
+
+  child_added.store(0);
+  plan.output = nullptr;
+  plan.kept_count = rt::kKeptDescriptors + 1;
+  for (std::size_t k = 0; k < rt::kKeptDescriptors; ++k) plan.kept[k] = 2;
+  EXPECT_EQ(rt::start_child(plan, table, error), -1);
+  EXPECT_EQ(error, EINVAL);
+  EXPECT_EQ(child_added.load(), 0) << "nothing started";
+  ::unlink(fifo.c_str());
   ::rmdir(folder);
 }
 

@@ -6,6 +6,9 @@
 //   EXPECT_THAT(run.out_lines(), Contains(" (The program has completed without error.)"));
 #pragma once
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +78,26 @@ int exit_code_of(F&& body) {
     return e.code();
   }
   return -1;
+}
+
+// Runs `body` with every file this process writes limited to `bytes`
+// (RLIMIT_FSIZE, SIGXFSZ ignored; both as before afterwards): a write past
+// the limit fails as one into a full folder does, without a file system of
+// its own. Returns what exit_code_of returns.
+template <class F>
+int exit_code_with_files_limited_to(rlim_t bytes, F&& body) {
+  struct sigaction ignore {}, was {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigaction(SIGXFSZ, &ignore, &was);
+  rlimit before{};
+  ::getrlimit(RLIMIT_FSIZE, &before);
+  rlimit small = before;
+  small.rlim_cur = bytes;
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  const int code = exit_code_of(body);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::sigaction(SIGXFSZ, &was, nullptr);
+  return code;
 }
 
 }  // namespace kx_testing

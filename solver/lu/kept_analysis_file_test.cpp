@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 
 #include "solver/base/test_support.h"
@@ -23,6 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using i32 = std::int32_t;
+constexpr i32 kIntMin = std::numeric_limits<i32>::min();
 
 std::string bytes_of(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -261,6 +263,14 @@ TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
       {"a final row beyond M", &copies, list::final_rows, 2, 9},
       {"a map's place beyond NZPERM", &copies, list::map, 5, 1 << 28},
       {"the keep array's first value 2^28, kept as copies", &copies, list::keep, 0, 1 << 28},
+      // The ends of an int's range, where arithmetic before the comparison
+      // would overflow: NZPERM's place (KEEP(IPTRO+N+1)), the count of
+      // blocks, the first place of the map (summed entries negative).
+      {"NZPERM's place -2^31", &by_columns, list::keep, 25, kIntMin},
+      {"NZPERM's place -2^31, kept as copies", &copies, list::keep, 25, kIntMin},
+      {"the count of blocks -2^31", &by_columns, list::keep, 28, kIntMin},
+      {"the map's first place -2^31", &copies, list::map, 0, kIntMin},
+      {"a column's first diagonal place -2^31", &by_columns, list::diag_at, 0, kIntMin},
   };
   for (const fs::path* good : {&by_columns, &copies}) {
     ma48mod::kept_analysis read;
@@ -281,6 +291,37 @@ TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
     EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), "holds an index out of range");
     EXPECT_EQ(into.last_reuse.kept, 99);
     EXPECT_FALSE(into.pattern.valid());
+  }
+}
+
+// The inputs the reader's fuzzing found hostile, kept as its regression
+// inputs (testdata/kept-fuzz, each the bytes of a file before its digest,
+// as scripts/fuzz-kept.sh feeds them), beside a sound file of the example:
+// each is read or refused with its reason, the object then as it was, with
+// no undefined behaviour on the way (the sanitizer build runs these).
+TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
+  const struct {
+    const char* input;
+    const char* why;
+  } cases[] = {
+      {"sound-minicge.in", ""},
+      // The example's servant file with NZPERM's place -2^31: its "minus
+      // one" overflowed.
+      {"nzperm-int-min.in", "holds an index out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::string bytes = bytes_of(fs::path(KX_TESTDATA_DIR) / "kept-fuzz" / c.input);
+    ASSERT_FALSE(bytes.empty());
+    bytes.append(sizeof(std::uint64_t), '\0');
+    const fs::path p = dir_ / "input";
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << with_digest_retaken(bytes);
+    ma48mod::kept_analysis into;
+    into.last_reuse.kept = 99;
+    EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), c.why);
+    if (*c.why != '\0') {
+      EXPECT_EQ(into.last_reuse.kept, 99);
+    }
   }
 }
 

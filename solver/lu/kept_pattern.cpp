@@ -69,7 +69,13 @@ void kept_pattern::hold() const {
 }
 
 bool kept_pattern::indexes_in_range() const {
-  const auto within = [](const std::vector<i32>& v, i32 lo, i32 hi) {
+  // The values come from a file another process wrote: each is compared as
+  // it is, and what is computed from them (offsets, sums, one past a count)
+  // is computed in 64 bits, where no value an int holds can overflow. A
+  // reader must have no undefined behaviour on any bytes (an index of
+  // -2^31 once overflowed in NZPERM's "minus one").
+  using i64 = std::int64_t;
+  const auto within = [](const std::vector<i32>& v, i64 lo, i64 hi) {
     return std::all_of(v.begin(), v.end(), [&](i32 x) { return x >= lo && x <= hi; });
   };
   // Whether V(FROM:FROM+COUNT-1) (0-based) takes each of 1..COUNT once.
@@ -89,25 +95,27 @@ bool kept_pattern::indexes_in_range() const {
   }
   // The keep array: the permutations, the pointers of the permuted
   // structure, and the blocks (on a square matrix, the one that is tried).
+  // Its offsets reach M + 5N + 5, checked against its length before they
+  // are taken: a length that passes is one an int holds.
+  const auto len = static_cast<i64>(out_keep_.size());
+  if (len < i64{m_} + 5 * i64{n_} + 5 || len > std::numeric_limits<i32>::max()) return false;
   const ma48_keep_offsets o(m_, n_);
-  const auto len = static_cast<std::int64_t>(out_keep_.size());
-  if (len < static_cast<std::int64_t>(o.kblock) + 3 || !permutation(out_keep_, 0, m_) ||
-      !permutation(out_keep_, static_cast<std::size_t>(m_), n_))
-    return false;
-  rt::one_based<const i32> keep(out_keep_.data());
-  const i32 nzperm = keep[o.iptro + n_ + 1] - 1;
-  const i32 held = form_ == pattern_form::map_by_columns ? ne_ : static_cast<i32>(out_irn_.size());
+  if (!permutation(out_keep_, 0, m_) || !permutation(out_keep_, static_cast<std::size_t>(m_), n_)) return false;
+  // KEEP(K), 1-based, for K within the length checked.
+  const auto keep = [&](i64 k) -> i64 { return out_keep_[static_cast<std::size_t>(k - 1)]; };
+  const i64 nzperm = keep(i64{o.iptro} + n_ + 1) - 1;
+  const i64 held = form_ == pattern_form::map_by_columns ? i64{ne_} : static_cast<i64>(out_irn_.size());
   if (nzperm < 0 || nzperm != held) return false;
-  for (const i32 base : {o.iptrd, o.iptro})
-    for (i32 j = 1; j <= n_ + 1; ++j)
-      if (keep[base + j] < 1 || keep[base + j] > nzperm + 1 || (j > 1 && keep[base + j] < keep[base + j - 1]))
+  for (const i64 base : {i64{o.iptrd}, i64{o.iptro}})
+    for (i64 j = 1; j <= i64{n_} + 1; ++j)
+      if (keep(base + j) < 1 || keep(base + j) > nzperm + 1 || (j > 1 && keep(base + j) < keep(base + j - 1)))
         return false;
   if (m_ == n_) {
-    const i32 nb = keep[o.kblock + 3];
-    if (nb < 1 || nb > n_ || len < static_cast<std::int64_t>(o.kblock) + 3LL * nb) return false;
-    std::int64_t orders = 0;
-    for (i32 jb = 1; jb <= nb; ++jb) {
-      const i32 nr = keep[o.nblock + 3 * jb], np = keep[o.mblock + 3 * jb];
+    const i64 nb = keep(i64{o.kblock} + 3);
+    if (nb < 1 || nb > n_ || len < i64{o.kblock} + 3 * nb) return false;
+    i64 orders = 0;
+    for (i64 jb = 1; jb <= nb; ++jb) {
+      const i64 nr = keep(i64{o.nblock} + 3 * jb), np = keep(i64{o.mblock} + 3 * jb);
       if (nr < 1 || np > nr) return false;
       orders += nr;
     }
@@ -115,7 +123,8 @@ bool kept_pattern::indexes_in_range() const {
   }
   // The map's places (the first negative where entries are summed).
   for (std::size_t k = 0; k < out_jcn_.size(); ++k) {
-    const i32 p = k == 0 ? std::abs(out_jcn_[k]) : out_jcn_[k];
+    const i64 v = out_jcn_[k];
+    const i64 p = k == 0 && v < 0 ? -v : v;
     if (p < 1 || p > nzperm) return false;
   }
   for (const auto& [jb, c] : blocks) {
@@ -128,11 +137,11 @@ bool kept_pattern::indexes_in_range() const {
   const i32* order = out_keep_.data() + n_;
   for (i32 q = 0; q < n_; ++q) {
     const auto j = static_cast<std::size_t>(order[q] - 1);
-    std::int64_t d = diag_at_[j], o2 = off_at_[j];
-    const std::int64_t first = d - 1;
+    i64 d = diag_at_[j], o2 = off_at_[j];
+    const i64 first = d - 1;
     for (i32 k = starts_[j]; k < starts_[j + 1]; ++k) {
       const unsigned v = (side_[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
-      const std::int64_t p = v == 0U ? o2++ : v == 1U ? d++ : first;
+      const i64 p = v == 0U ? o2++ : v == 1U ? d++ : first;
       if (p < 1 || p > ne_) return false;
     }
   }

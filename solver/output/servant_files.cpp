@@ -99,9 +99,15 @@ std::int32_t open_new_header_file(std::string_view routine, std::string_view nam
   if (!ok) servant_files_stop(routine, failure, termination::kError, errmes);
   return unit;
 }
-void close_new_header_file(std::int32_t unit, rt::text_ref errmes) {
+// A file that could not be written whole (its folder full, say) stops the
+// run with the close's error, which says why: never left for its reader
+// to find short while its writer ends "without error".
+void close_new_header_file(std::string_view routine, std::int32_t unit, rt::text_ref errmes) {
+  const bool carrying = errmes.starts_with('E');
   clnwhf(unit, "keep", errmes);
   kxunit("end", unit, errmes);
+  if (!carrying && errmes.starts_with('E'))
+    servant_files_stop(routine, std::string(rt::trim(errmes.view())), termination::kError, errmes);
 }
 
 // One integer column.
@@ -159,7 +165,7 @@ void write_set_file(std::int32_t k, rt::text_ref errmes) {
   const auto nrd = static_cast<std::int32_t>(t::rdtxor.size());
   putcv(unit, "RDTX", rt::text_array_view(t::rdtxor.data(), 1, nrd), nrd, 1, t::numrd, 1, "RDTXOR", errmes);
   putcv(unit, "RDLN", t::rdlnm, static_cast<std::int32_t>(t::rdlnm.size()), 1, t::numrd, 70, "RDLNM", errmes);
-  close_new_header_file(unit, errmes);
+  close_new_header_file(kRname, unit, errmes);
 }
 
 void write_top_solution_file(std::int32_t k, std::int32_t swkun, float uma28, bool cpdoac, rt::text_ref errmes) {
@@ -237,7 +243,7 @@ void write_job_file(std::int32_t k, const job& j, rt::text_ref errmes) {
   put_solution(unit, "MSTS", k == 1, k, fvinc1::totrow, "Endogenous results from first step (inc subtotals)",
                errmes);
   put_flag(unit, "P2L2", ngpiv2lh2.piv2lh2valid, "PIV2LH2Valid - true if value is 1, false if value is 0", errmes);
-  close_new_header_file(unit, errmes);
+  close_new_header_file(kRname, unit, errmes);
 }
 
 }  // namespace
@@ -325,5 +331,5 @@ void ngwslo(rt::text_ref errmes) {
   std::array<float, 3> mxrr{ngbas1::maxresidrat1wholesim, ngbas1::maxresidrat2wholesim,
                             ngbas1::maxresidrat3wholesim};
   putrv(unit, "MXRR", mxrr, 3, 1, 3, 1, "MaxResidRatxWholeSim results (x=1,2,3) from servant", errmes);
-  close_new_header_file(unit, errmes);
+  close_new_header_file(kRname, unit, errmes);
 }

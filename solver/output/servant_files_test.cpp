@@ -565,6 +565,15 @@ TEST(ServantFiles, ServantOutput) {
   fs::remove_all(m.path("run-ms2"));
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngwslo(m.e); }), kError);
   EXPECT_EQ(m.e.trimmed(), "E-Unable to open Slave Output file");
+
+  // An output that cannot be written whole (a file size limit stands for
+  // a full folder) stops the servant with the close's error and the
+  // system's reason: never an output that looks finished.
+  fs::create_directories(m.path("run-ms2"));
+  m.e = "";
+  EXPECT_EQ(kx_testing::exit_code_with_files_limited_to(64, [&] { ngwslo(m.e); }), kError);
+  EXPECT_EQ(m.e.trimmed(), "E-Error closing unit");
+  EXPECT_THAT(m.all(), ::testing::HasSubstr("File too large.)"));
 }
 
 // The servant reads its job back as the master wrote it: the post-simulation
@@ -778,9 +787,11 @@ TEST(ServantFiles, ServantOutputTakenBackByTheMaster) {
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngrslo(2, 3, 0, m.e); }), kError);
   EXPECT_THAT(m.all(), ::testing::HasSubstr("header \"MSTS\" holds 7 x 2 results, expected 6 x 2"));
   fvinc5::tbcol = 7;
+  // No output at all: the servant failed, named as a failed servant is.
   fs::remove(m.path(m.in(2, "servant-output")));
   EXPECT_EQ(kx_testing::exit_code_of([&] { ngrslo(2, 3, 0, m.e); }), kError);
-  EXPECT_EQ(m.e.trimmed(), "E-Unable to open Slave Output file");
+  EXPECT_EQ(m.e.trimmed(), "E-Servant doing multi-step calculation 2 failed");
+  EXPECT_THAT(m.all(), ::testing::HasSubstr("The servant doing multi-step calculation 2 left no output file '"));
 }
 
 }  // namespace

@@ -37,9 +37,6 @@ std::string own_folder_name(const std::string& dir) {
   return ec ? std::string() : p.string();
 }
 
-// A real folder (not a link to one) that this run made.
-bool is_own_folder(const std::string& dir) { return own_folder_slot(dir) >= 0; }
-
 // Whether the unit table handed this unit out. A file connected to a unit
 // the table never handed out has no marks there to ask or clear; closing it
 // must not turn into a second error (the stops close every file they find).
@@ -118,15 +115,22 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   std::int32_t tries = 0;
   if (action != how::none) {
     rt::io_status st;
+    // A close is tried again only while the unit is still connected: a
+    // close that failed on the way (what was written could not reach the
+    // disk, its folder full) has let the file go, and a second try would
+    // find nothing to close and call the lost file a success.
     for (tries = 1; tries <= 4; ++tries) {
       st = rt::close_unit(unit, action == how::remove ? rt::close_status::remove : rt::close_status::keep);
       if (st.ok()) break;
+      rt::unit_info still;
+      if (!rt::inquire_unit(unit, still).ok() || !still.opened) break;
       if (tries < 4) kxjobs::kxsleep(15);
     }
     if (!st.ok()) {
       if (isfatl) return;
       kxclose_out_t("");
       kxclose_out_t("   ** ERROR closing file attached to unit number " + rt::fmt_i(unit, 6) + ".");
+      if (!st.message.empty()) kxclose_out_t("      (" + st.message + ".)");
       kxclose_out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
       kxtios(st.code);
       errmes = "E-Error closing unit";
@@ -319,7 +323,7 @@ void kxdfld(std::string_view thisdirectory, rt::text_ref errmes) {
   // from elsewhere can never empty a folder of the user's.
   std::string dir(rt::trim(thisdirectory));
   if (dir.size() >= 2 && dir.front() == '"' && dir.back() == '"') dir = dir.substr(1, dir.size() - 2);
-  if (is_own_folder(dir)) rt::empty_folder(dir.c_str());
+  own_folders.empty(own_folder_slot(dir), false);
   kxsefo(efo, qerr);
 }
 
@@ -330,6 +334,24 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
     if (rt::trim(errmes).empty()) errmes = "E-Could not make folder";
   };
   if (dir.empty()) return fail();
+  // The record's slot is found before the folder is made: a folder the
+  // record cannot hold would be made and left behind, and refused for a
+  // reason that is not its own. Only a folder it already holds needs none.
+  own_folder* free = nullptr;
+  for (auto& f : own_folders.made)
+    if (!f.used.load()) {
+      free = &f;
+      break;
+    }
+  if (free == nullptr) {
+    struct stat was {};
+    const bool held = ::lstat(dir.c_str(), &was) == 0 && S_ISDIR(was.st_mode) &&
+                      own_folders.slot_of(own_folder_name(dir)) >= 0;
+    if (!held) {
+      if (rt::trim(errmes).empty()) errmes = kOwnFoldersFull;
+      return;
+    }
+  }
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return fail();
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
@@ -339,14 +361,18 @@ void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes) {
   const std::string full = own_folder_name(dir);
   if (full.empty() || full.size() >= sizeof(own_folder::name)) return fail();
   if (own_folders.slot_of(full) >= 0) return;
-  for (auto& f : own_folders.made) {
-    if (f.used.load()) continue;
-    std::memcpy(f.name, full.c_str(), full.size() + 1);
-    f.used.store(true);
-    f.set.store(true);
-    return;
-  }
-  fail();
+  if (free == nullptr) return fail();
+  std::memcpy(free->name, full.c_str(), full.size() + 1);
+  free->used.store(true);
+  free->set.store(true);
+}
+
+void own_folders_t::empty(int k, bool remove, const char* const* keep) noexcept {
+  if (k < 0 || k >= static_cast<int>(made.size())) return;
+  const own_folder& f = made[static_cast<std::size_t>(k)];
+  if (!f.set.load()) return;
+  rt::empty_folder_of_files(f.name, keep);
+  if (remove && (keep == nullptr || keep[0] == nullptr) && ::rmdir(f.name) == 0) forget(k);
 }
 
 int own_folders_t::slot_of(std::string_view full) const {

@@ -42,8 +42,10 @@ void kxdfld(std::string_view thisdirectory, rt::text_ref errmes);
 // takes an existing one that is a real folder (not a link) owned by this
 // user and not open to others, and records it as made by this run. On
 // failure `errmes` gets "E-Could not make folder" (blank `errmes` only) and
-// nothing is recorded; so too when the record has no slot left.
+// nothing is recorded. When the record has no slot left (each is given
+// once in a run) `errmes` gets kOwnFoldersFull and no folder is made.
 void kxmkownfolder(std::string_view directoryname, rt::text_ref errmes);
+inline constexpr std::string_view kOwnFoldersFull = "E-Record of the run's own folders full";
 // The folders this run made for itself: their full names, the one record
 // of them, in fixed slots a stop signal's handler may read (a servant's
 // owner empties and removes its folder from it, kxdfld empties only what
@@ -63,6 +65,12 @@ struct own_folders_t {
   void forget(int k) noexcept {
     if (k >= 0 && k < static_cast<int>(made.size())) made[static_cast<std::size_t>(k)].set.store(false);
   }
+  // Empties the folder in slot `k` of its regular files but the leaf names
+  // in KEEP (ended by nullptr) and, with `remove` and nothing kept, removes
+  // it and forgets it: the one way a folder of the run's is emptied or
+  // removed (kxdfld, a servant's stop, masterdeleteslaveworkfiles). A slot
+  // not holding a folder is left alone. Safe in a signal handler.
+  void empty(int k, bool remove, const char* const* keep = nullptr) noexcept;
   void clear() noexcept {
     for (auto& f : made) f.set.store(false), f.used.store(false);
   }

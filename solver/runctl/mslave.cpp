@@ -152,16 +152,14 @@ void kxisslavejobfinished(std::int32_t thiskmstsl, bool& jobisfinished, rt::text
 
 void masterdeleteslaveworkfiles(std::int32_t thiskmstsl, rt::text_ref /*errmes*/) {
   if (thiskmstsl < 1 || thiskmstsl > 3) return;
-  rt::errmes_t local;  // failures are ignored: the folder then remains
+  // Failures are ignored: the folder then remains.
   const std::string dir(mslave::state.slaveworkdir[static_cast<std::size_t>(thiskmstsl - 1)].trimmed());
   if (dir.empty()) return;
   std::error_code ec;
   if (!std::filesystem::is_directory(dir, ec)) return;
-  const int slot = own_folder_slot(dir);
-  kxdfld(dir, local.ref());
   // Only a folder of the run's own goes, and once gone it is forgotten: a
   // folder made later under its name is not the run's.
-  if (slot >= 0 && std::filesystem::remove(dir, ec)) own_folders.forget(slot);
+  own_folders.empty(own_folder_slot(dir), true);
 }
 
 void getservantucxfilename(std::int32_t kmstsl, std::int32_t ksint, rt::text_ref filename, rt::text_ref errmes) {

@@ -6,6 +6,7 @@
 #include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include <limits>
 #include <string>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #include <cstring>
@@ -58,6 +60,125 @@ std::size_t index_of(std::string_view routine, std::int32_t k, rt::text_ref errm
 
 std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 
+// Whether P is a child of this process not yet reaped: only such an id is
+// ever signalled (an id reaped elsewhere may have been given anew).
+bool our_child(pid_t p) {
+  siginfo_t info{};
+  return ::waitid(P_PID, static_cast<id_t>(p), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+constexpr std::size_t kLeafName = 256;
+
+// One servant of this master, its one record, owned from its folder's
+// making to the folder's removal: its folder (the slot of the run's record
+// of the folders it made, own_folders, that holds it), the folder's lock
+// while the master fills it, its process until it is reaped (its id kept
+// only in mslave_methods::state.slaveprocesshandle, where the start puts
+// it), how it ended and when, and, after a failure the master reports, the
+// two files the report names (they stay). Every way out (a stop signal,
+// the master's own error stop, a failed start of a later servant, the
+// normal end) goes through its one `stop`. Never copied or moved: a
+// signal's handler reads the record where it is, and a copy would be a
+// second servant of the same process.
+struct owned_servant {
+  const std::size_t index;  // 0..2 for servants 1..3
+  std::atomic<int> folder{-1};  // in own_folders.made
+  std::atomic<int> lock{-1};
+  std::atomic<bool> keep_report{false};
+  char log[kLeafName] = {};
+  char output[kLeafName] = {};
+  // How it ended, once reaped: its exit code (-1 while running, never
+  // started or reaped elsewhere; 128 + the signal when a signal ended it),
+  // and the clock counts of its start and of its reaping. Only the master's
+  // own thread reads them.
+  std::int32_t exitcode = -1;
+  bool reaped = false;
+  bool signalled = false;
+  std::int64_t started_count = 0;
+  std::int64_t ended_count = 0;
+
+  explicit owned_servant(std::size_t i) : index(i) {}
+  owned_servant(const owned_servant&) = delete;
+  owned_servant& operator=(const owned_servant&) = delete;
+  owned_servant(owned_servant&&) = delete;
+  owned_servant& operator=(owned_servant&&) = delete;
+
+  std::atomic<std::int64_t>& process() const { return mslave_methods::state.slaveprocesshandle[index]; }
+
+  // A start's fresh record of how it ends.
+  void started() {
+    exitcode = -1;
+    reaped = signalled = false;
+    started_count = rt::clocks().count();
+  }
+  // Reaped: the exit status STATUS (or, with `known` false, an end the
+  // master did not see).
+  void ended(bool known, int status) {
+    reaped = true;
+    exitcode = -1;
+    if (known && WIFEXITED(status)) {
+      exitcode = WEXITSTATUS(status);
+    } else if (known) {
+      exitcode = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      signalled = true;
+    }
+    ended_count = rt::clocks().count();
+  }
+
+  // Asks the servant to end, without waiting: with `stop` after it, the
+  // servants of a master end side by side.
+  void ask_to_end() const {
+    if (const auto p = static_cast<pid_t>(process().load()); p > 0 && our_child(p)) ::kill(p, SIGTERM);
+  }
+
+  // Ends the servant (SIGTERM, about three seconds, SIGKILL) and reaps
+  // it, lets its folder's lock go, and, with `take_folder`, removes its
+  // folder's regular files and the folder (own_folders.empty, the one way
+  // a folder of the run's goes). Safe in a signal handler.
+  void stop(bool take_folder) {
+    if (const auto p = static_cast<pid_t>(process().exchange(0)); p > 0 && our_child(p)) {
+      ::kill(p, SIGTERM);
+      int st = 0;
+      bool gone = false;
+      for (int look = 0; look < 150 && !gone; ++look) {
+        gone = kxjobs::reap_started(p, st) != 0;
+        const timespec step{0, 20000000};
+        if (!gone) ::nanosleep(&step, nullptr);
+      }
+      if (!gone) {
+        ::kill(p, SIGKILL);
+        while (kxjobs::reap_started(p, st) == 0) {
+          const timespec step{0, 5000000};
+          ::nanosleep(&step, nullptr);
+        }
+      }
+    }
+    if (const int fd = lock.exchange(-1); fd >= 0) ::close(fd);
+    const int slot = folder.load();
+    if (!take_folder || slot < 0) return;
+    const char* keep[3] = {nullptr, nullptr, nullptr};
+    const bool report = keep_report.load();
+    if (report) keep[0] = log, keep[1] = output;
+    own_folders.empty(slot, !report, keep);
+    folder.store(-1);
+  }
+
+  // The record of a run not yet begun (tests' fresh start): nothing
+  // started, no folder, no lock held.
+  void forget() {
+    if (const int fd = lock.exchange(-1); fd >= 0) ::close(fd);
+    folder.store(-1);
+    keep_report.store(false);
+    log[0] = output[0] = '\0';
+    exitcode = -1;
+    reaped = signalled = false;
+    started_count = ended_count = 0;
+  }
+};
+static_assert(!std::is_copy_constructible_v<owned_servant> && !std::is_move_constructible_v<owned_servant> &&
+              !std::is_copy_assignable_v<owned_servant> && !std::is_move_assignable_v<owned_servant>);
+owned_servant owned[3] = {owned_servant{0}, owned_servant{1}, owned_servant{2}};
+
 // What a servant left in its master-stop file: nothing (no file), the word
 // "outrange", or the message it stopped with. A file still being written
 // (no line end yet) counts as nothing unless the servant has ended.
@@ -93,28 +214,18 @@ void keep_failure_report(std::size_t i);
 // is no longer this program's child (reaped elsewhere) counts as ended with
 // an unknown exit code.
 bool poll_servant(std::size_t i) {
-  auto& s = servants::state;
-  if (s.reaped[i]) return true;
-  auto& process = mslave_methods::state.slaveprocesshandle[i];
+  owned_servant& s = owned[i];
+  if (s.reaped) return true;
+  auto& process = s.process();
   const std::int64_t pid = process.load();
   if (pid <= 0) {
-    s.reaped[i] = true;
-    s.exitcode[i] = -1;
+    s.ended(false, 0);
     return true;
   }
   int status = 0;
   const std::int64_t r = kxjobs::reap_started(pid, status);
   if (r == 0) return false;
-  s.reaped[i] = true;
-  if (r < 0) {
-    s.exitcode[i] = -1;
-  } else if (WIFEXITED(status)) {
-    s.exitcode[i] = WEXITSTATUS(status);
-  } else {
-    s.exitcode[i] = 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    s.signalled[i] = true;
-  }
-  s.ended_count[i] = rt::clocks().count();
+  s.ended(r > 0, status);
   process.store(0);
   return true;
 }
@@ -159,6 +270,11 @@ void write_stop_file(std::size_t i, rt::text_ref errmes);
   out(" %% Its folder is '" + trimmed(ms.slaveworkdir[failed].view()) + "',");
   out("    its log '" + trimmed(ms.slavelogfile[failed].view()) + "'");
   out("    and its output '" + trimmed(ms.slavestandarderrorfile[failed].view()) + "'.");
+  // A servant whose folder filled cannot say so there (its log and
+  // output are in that folder): the master says it for it.
+  struct statvfs fsst {};
+  if (::statvfs(trimmed(ms.slaveworkdir[failed].view()).c_str(), &fsst) == 0 && fsst.f_bavail == 0)
+    out("    Its folder's file system is full: " + std::string(std::strerror(ENOSPC)) + ".");
   const std::string text = message.starts_with("E") ? message
                                                      : "E-Servant doing multi-step calculation " +
                                                            std::to_string(failed + 1) + " failed";
@@ -180,11 +296,11 @@ void judge_servant(std::string_view routine, std::size_t i, bool ended, bool& ma
   }
   if (note.present) servant_failed(routine, i, "stopped with an error:", note.text, errmes);
   if (!ended) return;
-  const auto& s = servants::state;
-  if (s.signalled[i])
-    servant_failed(routine, i, "was ended by signal " + std::to_string(s.exitcode[i] - 128) + ".", "", errmes);
-  if (s.exitcode[i] > 0)
-    servant_failed(routine, i, "ended with exit code " + std::to_string(s.exitcode[i]) + ".", "", errmes);
+  const owned_servant& s = owned[i];
+  if (s.signalled)
+    servant_failed(routine, i, "was ended by signal " + std::to_string(s.exitcode - 128) + ".", "", errmes);
+  if (s.exitcode > 0)
+    servant_failed(routine, i, "ended with exit code " + std::to_string(s.exitcode) + ".", "", errmes);
   if (!finished_file_exists(i)) servant_failed(routine, i, "ended without finishing.", "", errmes);
 }
 
@@ -227,75 +343,6 @@ void keep_name(folder_slot& slot, const std::string& name) {
   slot.set.store(true);
 }
 
-// One servant of this master, owned from its folder's making to the
-// folder's removal: its folder (the slot of the run's record of the
-// folders it made, own_folders, that holds it), the folder's lock while
-// the master fills it, its process until it is reaped (its id kept only in
-// mslave_methods::state.slaveprocesshandle, where the start puts it), and,
-// after a failure the master reports, the two files the report names
-// (they stay). Every way out (a stop signal, the master's own error stop,
-// a failed start of a later servant, the normal end) goes through its one
-// `stop`.
-constexpr std::size_t kLeafName = 256;
-
-// Whether P is a child of this process not yet reaped: only such an id is
-// ever signalled (an id reaped elsewhere may have been given anew).
-bool our_child(pid_t p) {
-  siginfo_t info{};
-  return ::waitid(P_PID, static_cast<id_t>(p), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
-}
-
-struct owned_servant {
-  std::size_t index;  // 0..2 for servants 1..3
-  std::atomic<int> folder{-1};  // in own_folders.made
-  std::atomic<int> lock{-1};
-  std::atomic<bool> keep_report{false};
-  char log[kLeafName] = {};
-  char output[kLeafName] = {};
-
-  std::atomic<std::int64_t>& process() const { return mslave_methods::state.slaveprocesshandle[index]; }
-
-  // Asks the servant to end, without waiting: with `stop` after it, the
-  // servants of a master end side by side.
-  void ask_to_end() const {
-    if (const auto p = static_cast<pid_t>(process().load()); p > 0 && our_child(p)) ::kill(p, SIGTERM);
-  }
-
-  // Ends the servant (SIGTERM, about three seconds, SIGKILL) and reaps
-  // it, lets its folder's lock go, and, with `take_folder`, removes its
-  // folder's regular files and the folder. Safe in a signal handler.
-  void stop(bool take_folder) {
-    if (const auto p = static_cast<pid_t>(process().exchange(0)); p > 0 && our_child(p)) {
-      ::kill(p, SIGTERM);
-      int st = 0;
-      bool gone = false;
-      for (int look = 0; look < 150 && !gone; ++look) {
-        gone = kxjobs::reap_started(p, st) != 0;
-        const timespec step{0, 20000000};
-        if (!gone) ::nanosleep(&step, nullptr);
-      }
-      if (!gone) {
-        ::kill(p, SIGKILL);
-        while (kxjobs::reap_started(p, st) == 0) {
-          const timespec step{0, 5000000};
-          ::nanosleep(&step, nullptr);
-        }
-      }
-    }
-    if (const int fd = lock.exchange(-1); fd >= 0) ::close(fd);
-    const int slot = folder.load();
-    if (!take_folder || slot < 0) return;
-    const own_folder& made = own_folders.made[static_cast<std::size_t>(slot)];
-    if (made.set.load()) {
-      const char* keep[3] = {nullptr, nullptr, nullptr};
-      if (keep_report.load()) keep[0] = log, keep[1] = output;
-      rt::empty_folder_of_files(made.name, keep);
-      if (!keep_report.load() && ::rmdir(made.name) == 0) own_folders.forget(slot);
-    }
-    folder.store(-1);
-  }
-};
-owned_servant owned[3] = {{0}, {1}, {2}};
 folder_slot servant_folder;
 std::atomic<pid_t> servant_master{0};
 
@@ -346,12 +393,24 @@ void stop_signals_end_servants() {
   (void)registered;
 }
 
+// The lock of a folder whose servant of this run still runs is that
+// servant's, and so are its files: a second start of the same servant is
+// this program's fault, refused at once with that reason (not waited for
+// as another run's), before anything of the folder is touched.
+void refuse_while_running(std::string_view routine, std::size_t i, const std::string& dir, rt::text_ref errmes) {
+  if (const auto p = static_cast<pid_t>(owned[i].process().load()); p <= 0 || !our_child(p)) return;
+  out(" %% Servant " + std::to_string(i + 1) + " of this run is still at work in the folder '" + dir + "'.");
+  model_stops::stop(routine, errmes, "E-Servant " + std::to_string(i + 1) + " of this run is still at work",
+                    termination::kInternalError);
+}
+
 // Folder DIR opened and locked for a servant (flock on the folder itself):
 // the descriptor, or -1 when the system does not lock folders there (the
 // guard is then missing, the run goes on). A lock held elsewhere (a servant
 // of an earlier run still at work in the folder) is waited for up to
 // servants::earlier_servant_wait_ms, then the run stops naming the folder.
-int lock_folder(std::string_view routine, const std::string& dir, rt::text_ref errmes) {
+int lock_folder(std::string_view routine, std::size_t i, const std::string& dir, rt::text_ref errmes) {
+  refuse_while_running(routine, i, dir, errmes);
   const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return -1;
   const std::int64_t from = rt::clocks().count();
@@ -386,15 +445,21 @@ namespace servants {
 void wait_until_folder_free(std::int32_t k, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGPROG";
   const std::size_t i = index_of(kRname, k, errmes);
-  const int fd = lock_folder(kRname, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
+  const int fd = lock_folder(kRname, i, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
   if (fd >= 0) ::close(fd);
 }
 
 void hold_folder(std::int32_t k, rt::text_ref errmes) {
   static constexpr char kRname[] = "NGPROG";
   const std::size_t i = index_of(kRname, k, errmes);
-  const int fd = lock_folder(kRname, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
+  const int fd = lock_folder(kRname, i, trimmed(mslave::state.slaveworkdir[i].view()), errmes);
   if (const int old = owned[i].lock.exchange(fd); old >= 0) ::close(old);
+}
+
+std::int32_t exit_code(std::int32_t k) { return k >= 1 && k <= 3 ? owned[k - 1].exitcode : -1; }
+
+void forget_servants() {
+  for (auto& servant : owned) servant.forget();
 }
 
 void end_servants(bool keep_folders) {
@@ -403,9 +468,8 @@ void end_servants(bool keep_folders) {
   end_every_servant(!keep_folders);
   for (std::size_t i = 0; i < 3; ++i) {
     if (!running[i]) continue;
-    auto& s = servants::state;
-    s.reaped[i] = true;
-    s.ended_count[i] = rt::clocks().count();
+    owned[i].reaped = true;
+    owned[i].ended_count = rt::clocks().count();
     mslave::state.doingkmstslbyslave[i] = false;
   }
 }
@@ -437,7 +501,11 @@ void make_work_folder(std::int32_t k, rt::text_ref errmes) {
   kxmkownfolder(dir, local.ref());
   if (local.view().starts_with("E")) {
     out(" %% Could not make the servant folder '" + dir + "'.");
-    out("    (It must be a folder of yours, not a link, and closed to others.)");
+    if (local.trimmed() == kOwnFoldersFull)
+      out("    (This run has made as many folders as its record of them holds: " +
+          std::to_string(own_folders.made.size()) + ".)");
+    else
+      out("    (It must be a folder of yours, not a link, and closed to others.)");
     model_stops::stop(kRname, errmes, "E-Could not make servant folder " + dir, termination::kError);
   }
   // A stop of the run from now on ends its servants and takes their files.
@@ -460,6 +528,7 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
   const fs::path folder = fs::canonical(dir, ec);
   if (ec || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
     model_stops::stop(kRname, errmes, "E-Servant folder missing: " + dir, termination::kError);
+  refuse_while_running(kRname, i, dir, errmes);
 
   std::string program = servants::servant_program;
   if (program.empty()) {
@@ -477,17 +546,14 @@ void ngstsl(std::int32_t k, std::int32_t debug179, rt::text_ref errmes) {
 
   const std::vector<std::string> args{program, "-servant" + std::to_string(k) + "=" + folder.string()};
   if (debug179 != 0) out(" [Starting servant: " + args[0] + " " + args[1] + "]");
-  auto& s = servants::state;
-  s.exitcode[i] = -1;
-  s.reaped[i] = s.signalled[i] = false;
-  s.started_count[i] = rt::clocks().count();
+  owned[i].started();
   std::int64_t thread = 0, process = 0;
   // The servant holds the folder's lock from before its start to its very
   // end, however it ends: a later run waits for it (lock_folder).
   // The master holds the lock while it fills the folder (hold_folder);
   // taken here when it does not.
   int lock = owned[i].lock.exchange(-1);
-  if (lock < 0) lock = lock_folder(kRname, dir, errmes);
+  if (lock < 0) lock = lock_folder(kRname, i, dir, errmes);
   int why = 0;
   const std::int32_t launched = kxjobs::kxlaunchjob(args, folder.string(), trimmed(ms.slavestandarderrorfile[i].view()),
                                                     thread, process, lock, &why, &owned[i].process());
@@ -532,10 +598,10 @@ void ngmwsf(std::int32_t nmstsl, bool /*autac0*/, bool repmastservelapsed, bool&
   }
   for (std::size_t i : which) mslave::state.doingkmstslbyslave[i] = false;
   if (repmastservelapsed) {
-    const auto& s = servants::state;
     for (std::size_t i : which)
       out(" [Elapsed time for servant doing multi-step calculation " + std::to_string(i + 1) + " is " +
-          std::to_string(std::lround(seconds_between(s.started_count[i], s.ended_count[i]))) + " seconds.]");
+          std::to_string(std::lround(seconds_between(owned[i].started_count, owned[i].ended_count))) +
+          " seconds.]");
     out(" [Master waited " + std::to_string(std::lround(seconds_between(from, rt::clocks().count()))) +
         " seconds for its servants.]");
   }
@@ -654,6 +720,14 @@ void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text
   if (nrow > 0 && (!mstsol.allocated() || mstsol.extent(1) < nrow || mstsol.extent(2) < ncol || mstsol.extent(3) < k))
     model_stops::stop(kRname, errmes, "E-MSTSOL not in memory for the servant's results", termination::kInternalError);
 
+  // A servant that ended as if it had finished but left no output (its
+  // folder full, say) failed: named as any failed servant is, its log and
+  // standard-error file kept, where it says why, if it could. Any other
+  // stop while its output is read keeps them too.
+  keep_failure_report(i);
+  std::error_code ec;
+  if (fs::symlink_status(name, ec).type() == fs::file_type::not_found)
+    servant_failed(kRname, i, "left no output file '" + name + "'.", "", errmes);
   std::int32_t unit = 0;
   kxuni2("new", unit, "SLVOUT", errmes);
   bool ok = false;
@@ -689,6 +763,8 @@ void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text
   // The servant's updated values of this solution become the master's, as
   // if the master had computed them; a copy that is missing or differs
   // would extrapolate from stale values.
+  // Its output read whole: a failure from here on is the master's own.
+  owned[i].keep_report.store(false);
   rt::ftext<512> from, to;
   mslave_methods::getservantucxfilename(k, ksint, from.ref(), errmes);
   ngbas1::getucxfilename(k, ksint, to.ref());

@@ -52,17 +52,19 @@ inline std::int64_t wait_poll_ms = 200;
 // a servant folder (its master gone, it is ending) before it stops.
 inline std::int64_t earlier_servant_wait_ms = 10000;
 
-// The started servants (index 0..2): exit code once reaped (-1 while
-// running, never started or reaped elsewhere; 128 + the signal when a
-// signal ended it), and the clock counts of the start and of the reaping.
-struct State {
-  std::int32_t exitcode[3] = {-1, -1, -1};
-  bool reaped[3] = {false, false, false};
-  bool signalled[3] = {false, false, false};
-  std::int64_t started_count[3] = {0, 0, 0};
-  std::int64_t ended_count[3] = {0, 0, 0};
-};
-inline State state;
+// Each servant of this master has one record (servants.cpp), never copied
+// or moved, from its folder's making to the folder's removal: its folder's
+// slot in the run's record of its folders (own_folders), the folder's lock
+// while the master fills it, its process (its id only in
+// mslave_methods::state.slaveprocesshandle), how and when it ended, and
+// the names a failure report keeps.
+//
+// Servant k's exit code once reaped (-1 while running, never started or
+// reaped elsewhere; 128 + the signal when a signal ended it).
+std::int32_t exit_code(std::int32_t k);
+// Every servant's record as before a run (tests' fresh start); no servant
+// may be running.
+void forget_servants();
 
 // Makes servant k's work folder (mslave::state.slaveworkdir) as a folder of
 // this run's own: mode 0700, never through a link; an existing one must be

@@ -40,7 +40,7 @@ struct servants_run : kx_testing::file_run {
 
   servants_run() {
     servants::servant_program = KX_FAKE_SERVANT;
-    servants::state = {};
+    servants::forget_servants();
     // Real but short waits: the stand-in runs beside the test.
     rt::clocks().sleep_ms = [](std::int64_t) { std::this_thread::sleep_for(std::chrono::milliseconds(5)); };
     rt::errmes_t local;
@@ -55,7 +55,7 @@ struct servants_run : kx_testing::file_run {
     }
     mslave::state = mslave::State{};
     mslave_methods::state.clear();
-    servants::state = {};
+    servants::forget_servants();
     servants::servant_program.clear();
     own_folders.clear();
   }
@@ -96,7 +96,7 @@ TEST(Servants, StartedInTheirFoldersAndWaitedFor) {
   EXPECT_TRUE(r.contsi && r.rtsiok);
   EXPECT_FALSE(mslave::state.doingkmstslbyslave[1] || mslave::state.doingkmstslbyslave[2]);
   EXPECT_TRUE(r.all_reaped());
-  EXPECT_EQ(servants::state.exitcode[1], 0);
+  EXPECT_EQ(servants::exit_code(2), 0);
 
   // The one word, with the folder's full name, and the folder as the
   // current folder; output and errors in the standard-error file.
@@ -286,6 +286,51 @@ TEST(Servants, AFolderInUseIsNamedAsTheRunNamesIt) {
   ::close(held);
   EXPECT_EQ(r.e.trimmed(), "E-Servant folder in use by another run: run-ms1");
   EXPECT_THAT(r.out(), HasSubstr("A servant of another run is still at work in the folder 'run-ms1'."));
+}
+
+// The run's record of the folders it made gives each slot once: a folder
+// past it is refused for that reason and never made (nor left behind), and
+// a folder the record holds is still taken.
+TEST(Servants, AFolderPastTheRunsRecordIsRefusedForThatReasonAndNotMade) {
+  servants_run r;
+  rt::errmes_t local;
+  std::vector<std::string> made;
+  for (const char* root : {"a.sl4", "b.sl4", "c.sl4"}) {
+    mslave_methods::masterslavefilenames("ng", root, local.ref());
+    for (int k = 1; k <= 3 && made.size() < own_folders.made.size(); ++k) {
+      ASSERT_EQ(exit_code_of([&] { servants::make_work_folder(k, r.e); }), -1) << r.out();
+      made.push_back(std::string(root, 1) + "-ms" + std::to_string(k));
+    }
+  }
+  ASSERT_EQ(made.size(), 8u);
+  EXPECT_EQ(exit_code_of([&] { servants::make_work_folder(3, r.e); }), kError);
+  EXPECT_EQ(r.e.trimmed(), "E-Could not make servant folder c-ms3");
+  EXPECT_THAT(r.out(), HasSubstr("This run has made as many folders as its record of them holds: 8."));
+  EXPECT_THAT(r.out(), testing::Not(HasSubstr("not a link, and closed to others")));
+  EXPECT_FALSE(fs::exists("c-ms3"));
+  ASSERT_EQ(exit_code_of([&] { servants::make_work_folder(2, r.e); }), -1) << "c-ms2 is in the record";
+  kxmkownfolder("d-ms1", local.ref());
+  EXPECT_EQ(local.trimmed(), kOwnFoldersFull);
+  EXPECT_FALSE(fs::exists("d-ms1"));
+}
+
+// A servant started again while this run's servant of that number still
+// runs is refused at once as this run's, its files untouched: not waited
+// for and named as a servant of another run.
+TEST(Servants, ASecondStartOfARunningServantIsRefusedAsThisRunsOwn) {
+  servants_run r;
+  ASSERT_EQ(r.start(1, "wait-stop\nfinish\n"), -1) << r.out();
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(exit_code_of([&] { ngstsl(1, 0, r.e); }), kInternal);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(servants::earlier_servant_wait_ms / 2000));
+  EXPECT_EQ(r.e.trimmed(), "E-Servant 1 of this run is still at work");
+  EXPECT_THAT(r.out(), HasSubstr("Servant 1 of this run is still at work in the folder 'run-ms1'."));
+  EXPECT_THAT(r.out(), testing::Not(HasSubstr("another run")));
+  EXPECT_TRUE(fs::exists(r.in(1, "servant-stderror.ms0"))) << "the running servant's file";
+  EXPECT_EQ(exit_code_of([&] { servants::hold_folder(1, r.e); }), kInternal);
+  ASSERT_EQ(exit_code_of([&] { ngcssf(1, r.e); }), -1);
+  ASSERT_EQ(r.wait_all(), -1) << r.out();
+  EXPECT_TRUE(r.all_reaped());
 }
 
 // The end of a master takes its servants along: each one still running is

@@ -221,6 +221,10 @@ step main_program::end_of_solution() {
     l_.elapsed_solution.report("Elapsed time for all this " + num(steps) + "-step calculation is:");
   }
   if (ms.isslave && ngrun1::kmstsl == ms.thisslavekmstsl) {
+    // An error handed back on the way (a work file that could not be
+    // written whole, its folder full) is the servant's failure, said to its
+    // master, never an output that looks finished.
+    if (errmes.starts_with('E')) stop(std::string(errmes.trimmed()), termination::kError);
     ngwslo(errmes.ref());
     l_.sidone = l_.sitot = 1.0;
     return step::end_of_run;

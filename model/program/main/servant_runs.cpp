@@ -58,6 +58,7 @@
 #include "solver/sim/ngrjsl.h"
 #include "solver/runstate/ngrun1.h"
 #include "solver/runstate/psimmod1.h"
+#include "solver/sim/servant_file_checks.h"
 #include "solver/sim/servants.h"
 #include "solver/steps/shock_steps.h"
 #include "solver/steps/step_driver.h"
@@ -260,7 +261,10 @@ void main_program::servant_reads_job_rest() {
   std::error_code ec;
   if (ngsim_kx::usekxlu && std::filesystem::exists(std::string(kept.trimmed()), ec)) {
     const std::string why = ma48mod::read_kept_analysis(std::string(kept.trimmed()), l_.kept);
-    if (!why.empty()) stop("E-Damaged kept analysis " + std::string(kept.trimmed()) + ": it " + why, termination::kError);
+    // The file and what is wrong on lines of their own: the message alone
+    // would cut both at its length.
+    if (!why.empty())
+      servant_file_checks::damaged(kProgram, "Kept analysis file", kept.trimmed(), "It " + why + ".", errmes.ref());
   }
   l_.master_mmnz = job.mmnz;
   l_.master_mmnz1 = job.mmnz1;

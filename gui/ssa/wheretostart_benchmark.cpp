@@ -4,7 +4,7 @@
 // by WhereToStart2 taking account of prerequisites, timed beside parsing the
 // three records once in the same run. Goal: within 3 times.
 //
-//   cmake -DKX_BENCHMARKS=ON ... && build/gui/engine/wheretostart_benchmark [periods]
+//   cmake -DKX_BENCHMARKS=ON ... && build/gui/ssa/wheretostart_benchmark [periods]
 //
 // The records are made by the engine's own writer (StoreOneYearRunIni) for
 // every job in the order a job runs them, twice: the first round names the

@@ -171,6 +171,12 @@ class PolToBaseWhole : public ::testing::Test {
     EXPECT_EQ(names(list_of(keep)), names_of(saved_listing("made", "Dravolinkeep"))) << Case;
     EXPECT_EQ(run({"-checkwheretostart", "5", "2", "2"}), 0) << Case << "\n" << out;
   }
+  // The old job converted to its end: the names of the files that appeared
+  // in the working and the keep folder, in order; its wait status in STATUS.
+  std::vector<std::string> appearances(int& Status);
+  // The old job's conversion stopped by SIG at the AT-th appearance of its
+  // files: true when it ended before.
+  bool stop_at(int At, int Sig);
   // A clean conversion, kept as "made".
   void convert() {
     ASSERT_EQ(run({"-poltobase"}), 0) << out;
@@ -252,6 +258,29 @@ struct watcher {
   }
 };
 
+std::vector<std::string> PolToBaseWhole::appearances(int& Status) {
+  restore("job");
+  watcher wt(w, keep);
+  const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
+  bool ended = false;
+  while (!ended) (void)wt.next(pid, Status, ended);
+  return wt.names;
+}
+
+bool PolToBaseWhole::stop_at(int At, int Sig) {
+  restore("job");
+  watcher wt(w, keep);
+  const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
+  int status = 0, seen = 0;
+  bool ended = false;
+  while (!ended && seen < At) seen += wt.next(pid, status, ended);
+  if (!ended) {
+    ::kill(pid, Sig);
+    ::waitpid(pid, &status, 0);
+  }
+  return ended;
+}
+
 // Stopped (SIGTERM) or killed (SIGKILL) at drawn appearances of its files,
 // from the first to the last: after a stop the old job is whole or the new
 // Base is; after a kill so once the next run (here the check of where to
@@ -262,17 +291,14 @@ TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
   convert();
   int total = 0, placing = 0;
   {
-    restore("job");
-    watcher wt(w, keep);
-    const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
     int status = 0;
-    bool ended = false;
-    while (!ended) total += wt.next(pid, status, ended);
+    const std::vector<std::string> names = appearances(status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
+    total = static_cast<int>(names.size());
     // The journal's last appearance says the files are whole and being
     // put in place: a kill just after it lands among the renames.
-    for (std::size_t i = 0; i < wt.names.size(); ++i)
-      if (wt.names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
   }
   ASSERT_GT(total, 20);
   ASSERT_GT(placing, 0);
@@ -285,16 +311,7 @@ TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
       const std::string c = std::string(sig == SIGTERM ? "SIGTERM" : "SIGKILL") + " at appearance " +
                             std::to_string(at) + " of " + std::to_string(total);
       SCOPED_TRACE(c);
-      restore("job");
-      watcher wt(w, keep);
-      const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
-      int status = 0, seen = 0;
-      bool ended = false;
-      while (!ended && seen < at) seen += wt.next(pid, status, ended);
-      if (!ended) {
-        ::kill(pid, sig);
-        ::waitpid(pid, &status, 0);
-      }
+      (void)stop_at(at, sig);
       const bool made = slurp(w / "terminal.out").find("Made the Policy the Base") != std::string::npos;
       const bool old = fs::exists(w / "minicge-BS1B-BR1R-PL1P.ds1") &&
                        !fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1") && !made;
@@ -330,15 +347,11 @@ TEST_F(PolToBaseWhole, AKilledConversionCopiedElsewhereLeavesTheOldPlaceUntouche
   // says the files are being put in place.
   std::vector<int> journal;
   {
-    restore("job");
-    watcher wt(w, keep);
-    const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
     int status = 0;
-    bool ended = false;
-    while (!ended) (void)wt.next(pid, status, ended);
+    const std::vector<std::string> names = appearances(status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
-    for (std::size_t i = 0; i < wt.names.size(); ++i)
-      if (wt.names[i] == "poltobase.journal") journal.push_back(static_cast<int>(i) + 1);
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == "poltobase.journal") journal.push_back(static_cast<int>(i) + 1);
   }
   ASSERT_GE(journal.size(), 3u);
   const fs::path place = dir / "new";
@@ -346,17 +359,7 @@ TEST_F(PolToBaseWhole, AKilledConversionCopiedElsewhereLeavesTheOldPlaceUntouche
   for (const int at : {journal[journal.size() / 2], journal.back()}) {
     const std::string c = "killed at appearance " + std::to_string(at) + (at == journal.back() ? " (placing)" : "");
     SCOPED_TRACE(c);
-    restore("job");
-    {
-      watcher wt(w, keep);
-      const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
-      int status = 0, seen = 0;
-      bool ended = false;
-      while (!ended && seen < at) seen += wt.next(pid, status, ended);
-      ASSERT_FALSE(ended) << c;
-      ::kill(pid, SIGKILL);
-      ::waitpid(pid, &status, 0);
-    }
+    ASSERT_FALSE(stop_at(at, SIGKILL));
     ASSERT_TRUE(fs::exists(keep / "poltobase.journal"));
     fs::remove_all(place);
     fs::create_directories(keep2.parent_path());

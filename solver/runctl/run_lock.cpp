@@ -70,7 +70,7 @@ void claim(std::string_view file, std::string_view kind, rt::text_ref errmes) {
       rt::note_in_flight(path);
       const std::string holder = "process " + std::to_string(::getpid()) + ", " + mine;
       (void)rt::write_lock_holder(a.fd, holder);
-      state.locks.push_back({got.st_dev, got.st_ino, a.fd, path, holder});
+      state.locks.push_back({got.st_dev, got.st_ino, a.fd, path, holder, ::getpid()});
       return;
     }
     case rt::lock_attempt::outcome::no_room:
@@ -106,6 +106,7 @@ void claim_command_line(rt::text_ref errmes) {
 
 void release_all() {
   for (held& h : state.locks) {
+    if (h.owner != ::getpid()) continue;
     rt::release_lock_file(h.fd, h.path.c_str());
     rt::done_in_flight(h.path);
   }

@@ -29,6 +29,7 @@ struct held {
   int fd = -1;
   std::string path;
   std::string holder;  // what the file says of this run
+  pid_t owner = 0;     // the process that took it (a forked child leaves it be)
 };
 
 struct State {

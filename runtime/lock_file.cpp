@@ -40,7 +40,9 @@ lock_attempt take_lock_file(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, new_file_mode());
     if (fd < 0 && errno != EEXIST) {
       const int e = errno;
-      if (e == EACCES || e == EPERM || e == EROFS || e == ENOENT || e == ENOTDIR) {
+      // Nothing of that name can be made there (a name one too long for
+      // the lock's marks included): no other taker can hold it either.
+      if (e == EACCES || e == EPERM || e == EROFS || e == ENOENT || e == ENOTDIR || e == ENAMETOOLONG) {
         r.what = lock_attempt::outcome::no_room;
         r.why = std::strerror(e);
       } else {

@@ -19,7 +19,7 @@ struct lock_attempt {
   enum class outcome {
     taken,    // FD holds the lock
     held,     // another process holds it; HOLDER is what it wrote into the file
-    no_room,  // no file can be made there (a read-only folder, no folder): nothing holds it
+    no_room,  // no file can be made there (a read-only folder, no folder, a name too long): nothing holds it
     unusable  // the name holds what cannot be a lock (WHY)
   };
   outcome what = outcome::unusable;

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "runtime/file_make.h"
@@ -23,6 +24,22 @@ namespace {
 // by a NUL, which no name holds.
 constexpr const char* kWriting = "files being written\n";
 constexpr const char* kPlacing = "files being put in place\n";
+// After the phase: the folders the set was made for, the journal's own
+// first, each ended by a NUL, the list ended by an empty field.
+constexpr const char* kFolders = "made for\n";
+
+std::string absolute_folder(const std::string& f) {
+  std::error_code ec;
+  const std::filesystem::path p = std::filesystem::absolute(f, ec);
+  return ec ? f : p.lexically_normal().string();
+}
+
+// A and B are one folder (the same folder reached by two names counts).
+bool same_folder(const std::string& a, const std::string& b) {
+  struct stat x {}, y {};
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && S_ISDIR(x.st_mode) && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
 
 std::string folder_of(const std::string& name) {
   const std::size_t slash = name.rfind('/');
@@ -75,7 +92,11 @@ void remove_beside(const std::string& name) {
 
 }  // namespace
 
-file_set::file_set(std::string journal) : journal_(std::move(journal)) {}
+file_set::file_set(std::string journal, std::vector<std::string> also_for) : journal_(std::move(journal)) {
+  folders_.push_back(absolute_folder(folder_of(journal_)));
+  for (const std::string& f : also_for)
+    if (!f.empty()) folders_.push_back(absolute_folder(f));
+}
 
 file_set::~file_set() { discard(); }
 
@@ -122,6 +143,9 @@ std::vector<std::string> file_set::targets() const {
 
 int file_set::write_journal(bool placing) {
   std::string text = placing ? kPlacing : kWriting;
+  text += kFolders;
+  for (const std::string& f : folders_) text += f + '\0';
+  text += '\0';
   for (const entry& e : entries_) {
     text += e.tmp + '\0' + e.target + '\0';
     if (placing) text += std::to_string(e.ino) + '\0';
@@ -232,11 +256,31 @@ finished_file_set finish_file_set(const std::string& journal) {
     return r;
   }
   std::vector<std::string> fields;
-  for (std::size_t p = std::strlen(r.placed ? kPlacing : kWriting); p < text.size();) {
+  std::size_t p = std::strlen(r.placed ? kPlacing : kWriting);
+  const bool named = text.compare(p, std::strlen(kFolders), kFolders) == 0;
+  if (named) p += std::strlen(kFolders);
+  for (bool in_folders = named; p < text.size();) {
     const std::size_t end = text.find('\0', p);
     if (end == std::string::npos) break;  // a field a kill cut: the journal is rewritten whole, so none
-    fields.push_back(text.substr(p, end - p));
+    std::string field = text.substr(p, end - p);
     p = end + 1;
+    if (in_folders) {
+      if (field.empty()) in_folders = false;
+      else r.made_for.push_back(std::move(field));
+      continue;
+    }
+    fields.push_back(std::move(field));
+  }
+  // Its names are those of the place it was made for: anywhere else they
+  // name the old place's files, which are not this place's to finish.
+  if (named) {
+    bool here = !r.made_for.empty() && same_folder(r.made_for.front(), folder_of(journal));
+    struct stat f {};
+    for (const std::string& folder : r.made_for) here = here && ::stat(folder.c_str(), &f) == 0 && S_ISDIR(f.st_mode);
+    if (!here) {
+      r.elsewhere = true;
+      return r;
+    }
   }
   const std::size_t width = r.placed ? 3 : 2;
   std::vector<std::string> folders{folder_of(journal)};

@@ -27,8 +27,11 @@ namespace rt {
 
 class file_set {
  public:
-  // A set whose journal is JOURNAL (made with the set's first file).
-  explicit file_set(std::string journal);
+  // A set whose journal is JOURNAL (made with the set's first file). The
+  // journal names the folders the set is made for: its own and ALSO_FOR
+  // (those of the set's other files), so that a copy of it in another place
+  // is not taken for the set of that place (finish_file_set).
+  explicit file_set(std::string journal, std::vector<std::string> also_for = {});
   // What was not put in place is discarded.
   ~file_set();
   file_set(const file_set&) = delete;
@@ -67,6 +70,7 @@ class file_set {
   int write_journal(bool placing);
 
   std::string journal_;
+  std::vector<std::string> folders_;  // the journal's own, then ALSO_FOR
   std::vector<entry> entries_;
   bool journal_made_ = false;
 };
@@ -81,6 +85,11 @@ struct finished_file_set {
   // What could not be done: a journal that is not a regular file of this
   // user, or a temporary that was to be put in place and is gone.
   std::string why;
+  // A journal that is not in the place it was made for (it was copied or
+  // moved with its folder, or a folder it names is gone): nothing is done
+  // and it stays. MADE_FOR: the folders it names, its own first.
+  bool elsewhere = false;
+  std::vector<std::string> made_for;
 };
 // Does what the journal JOURNAL of a killed file set asks, then removes it.
 // Only the temporaries it names that are regular files of this user in the
@@ -89,6 +98,11 @@ struct finished_file_set {
 // + "." + anything), and only one whose file is the one the journal
 // recorded is renamed. Run it while holding the lock of the
 // folders' runs, so that no set being written is taken for a killed one.
+// A journal that lies in another folder than the one it was made in (a
+// copy of it, or the folder moved), or one of whose folders is gone, is
+// left as it is, and nothing in any folder is touched (`elsewhere`): its
+// names are those of the old place, and its temporaries' copies here are
+// not the files it recorded. A journal of an older build names no folders.
 finished_file_set finish_file_set(const std::string& journal);
 
 }  // namespace rt

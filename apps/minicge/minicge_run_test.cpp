@@ -167,8 +167,11 @@ class MinicgeRun : public ::testing::Test {
   // `during` runs (a servant that asks for a line waits there), with extra
   // blank lines for the master's own questions on the stored-input file.
   // With `term_ignored` the master starts with SIGTERM ignored, as a
-  // script that traps it starts a program.
-  RunResult run_with_waiting_input(const std::function<void(pid_t)>& during, bool term_ignored = false) {
+  // script that traps it starts a program. With `answered` every question
+  // is answered once `during` is over (blank lines until the run ends);
+  // else the pipe closes then. Its terminal output goes to `output`.
+  RunResult run_with_waiting_input(const std::function<void(pid_t)>& during, bool term_ignored = false,
+                                   bool answered = false, const std::string& output = "terminal.out") {
     std::string sti = "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
     sti.append(400, '\n');
     std::ofstream(dir_ / "minicge.sti") << sti;
@@ -183,7 +186,7 @@ class MinicgeRun : public ::testing::Test {
     posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
     posix_spawn_file_actions_adddup2(&fa, in[0], 0);
     posix_spawn_file_actions_addclose(&fa, in[1]);
-    posix_spawn_file_actions_addopen(&fa, 1, "terminal.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     struct sigaction ignore {}, before {};
     ignore.sa_handler = SIG_IGN;
@@ -197,9 +200,10 @@ class MinicgeRun : public ::testing::Test {
       input_ = in[1];
       during(pid);
       input_ = -1;
-      ::close(in[1]);
       int status = 0;
-      ::waitpid(pid, &status, 0);
+      if (answered) answer_until_end(pid, in[1], status);
+      ::close(in[1]);
+      if (!answered) ::waitpid(pid, &status, 0);
       r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
     } else {
       ::close(in[1]);
@@ -207,6 +211,27 @@ class MinicgeRun : public ::testing::Test {
     r.log = slurp(dir_ / "minicge.log");
     r.report = slurp(dir_ / "minicge.rpt");
     return r;
+  }
+
+  // Blank lines into FD, the write end of PID's standard input, until PID
+  // ends (killed after two minutes), its status in STATUS.
+  static void answer_until_end(pid_t pid, int fd, int& status) {
+    (void)::fcntl(fd, F_SETFL, O_NONBLOCK);
+    struct sigaction ignore {}, before {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGPIPE, &ignore, &before);
+    const std::string lines(4096, '\n');
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > until) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        break;
+      }
+      (void)!::write(fd, lines.data(), lines.size());
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::sigaction(SIGPIPE, &before, nullptr);
   }
 
   fs::path top_, dir_;
@@ -1149,6 +1174,88 @@ TEST_F(MinicgeRun, AMasterNeverRunsBesideAServantOfAnEarlierRun) {
       EXPECT_THAT(regular_files_in(folder), ::testing::IsEmpty());
     }
   }
+}
+
+// Two runs of one Command file in one folder: the second, started while the
+// first is at work (held there by its servant's question on standard input,
+// debug option 142), is refused before it opens a file, naming the first's
+// process, its files and its lock, whether started with "-cmf" or as the
+// orchestrator starts it; a run of another name in the same folder
+// meanwhile runs to its end beside it. The first then ends whole, every
+// file it wrote the bytes of the same run made alone (its log its own).
+// Killed, a run leaves its lock's file and no lock: the next run takes it.
+TEST_F(MinicgeRun, ASecondRunOfOneCommandFileInOneFolderIsRefusedUntouched) {
+  command_file([](const std::string& cmf) { return cmf + "servants = 1 ;\ndebug options = 142 ;\n"; });
+  std::ofstream(dir_ / "other.cmf") << slurp(kProgramDir / "minicge.cmf");
+  const fs::path servant_out = dir_ / "minicge-ms3" / "servant-stderror.ms0";
+  const auto is_output = [](const std::string& name) {
+    return !(name == "basedata.har" || name == "params.har" || name == "minicge.cmf" || name == "other.cmf" ||
+             name == "minicge.sti" || name == "minicge.log" || name == "minicge.rpt" || name == "first.out" ||
+             name == "terminal.out" || name.rfind("kxxx", 0) == 0 || name.rfind("other", 0) == 0);
+  };
+  // The outputs of the first run, each read and removed.
+  const auto take_written = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (!is_output(name)) continue;
+      files[name] = slurp(e.path());
+      fs::remove_all(e.path());
+    }
+    return files;
+  };
+  const std::string lock = (dir_ / ".minicge.lock").string();
+
+  RunResult r = run_with_waiting_input([&](pid_t) {}, false, true, "first.out");
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const auto alone = take_written();
+  ASSERT_TRUE(alone.count("minicge.sl4"));
+
+  struct second_run {
+    const char* what;
+    std::vector<std::string> args;
+  } const seconds[] = {{"-cmf", {"-cmf", "minicge.cmf"}},
+                       {"as the orchestrator starts it", {"-sti", "minicge.sti", "-los", "%sti"}}};
+  r = run_with_waiting_input([&](pid_t first) {
+    ASSERT_GT(process_in(dir_ / "minicge-ms3", servant_out, "C/R to continue", 60), 0) << slurp(dir_ / "first.out");
+    for (const auto& s : seconds) {
+      SCOPED_TRACE(s.what);
+      EXPECT_EQ(kx_testing::run_program(kProgram.string(), s.args, dir_), 1);
+      // On the terminal, and in the temporary log a run keeps before its
+      // own log opens ("-los": the log alone).
+      std::string said = slurp(dir_ / "terminal.out");
+      for (const auto& e : fs::directory_iterator(dir_))
+        if (e.path().filename().string().rfind("kxxx", 0) == 0) {
+          said += slurp(e.path());
+          fs::remove(e.path());
+        }
+      EXPECT_THAT(said, HasSubstr("  %% Another run of 'minicge' is at work in the folder '" + dir_.string() + "':\n"));
+      EXPECT_THAT(said, HasSubstr("\n     process " + std::to_string(first) + ", stored-input file " +
+                                  (dir_ / "minicge.sti").string() + ", Command file " +
+                                  (dir_ / "minicge.cmf").string() + " (it holds the lock '" + lock + "').\n"));
+      EXPECT_THAT(said, HasSubstr("\n (ERROR RETURN FROM ROUTINE:KXRLCK)\n (E-Another run of minicge is at work in "
+                                  "this folder)\n"));
+    }
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), {"-cmf", "other.cmf"}, dir_), 0)
+        << slurp(dir_ / "terminal.out");
+    EXPECT_TRUE(fs::exists(dir_ / "other.sl4"));
+  }, false, true, "first.out");
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_THAT(r.log, Not(HasSubstr("Another run")));
+  EXPECT_THAT(r.log, Not(HasSubstr("terminated with an error")));
+  kx_servant_files::expect_same_files(alone, take_written());
+  EXPECT_FALSE(fs::exists(fs::symlink_status(lock))) << "the lock's file outlived its run";
+
+  // Killed while it holds the lock.
+  r = run_with_waiting_input([&](pid_t first) {
+    ASSERT_GT(process_in(dir_ / "minicge-ms3", servant_out, "C/R to continue", 60), 0);
+    ::kill(first, SIGKILL);
+  }, false, true, "first.out");
+  EXPECT_EQ(r.exit_code, 128 + SIGKILL);
+  EXPECT_TRUE(fs::exists(lock));
+  command_file();
+  EXPECT_EQ(run().exit_code, 0) << slurp(dir_ / "minicge.log");
+  EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
 }
 
 // Links planted in the servants' folders, under the names of every file the

@@ -89,11 +89,13 @@ class PolToBaseWhole : public ::testing::Test {
   }
   // The words that run dravolin ARGS in the working folder, with the keep,
   // temporary, runtime and configuration folders beside the job.
-  std::vector<std::string> dravolin(const std::vector<std::string>& Args) const {
+  std::vector<std::string> dravolin(const std::vector<std::string>& Args) const { return dravolin_at(dir, Args); }
+  // The same with those folders in PLACE.
+  static std::vector<std::string> dravolin_at(const fs::path& Place, const std::vector<std::string>& Args) {
     const fs::path bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps" / "dravolin" / "dravolin";
-    std::vector<std::string> a{"KXKEEP=" + (dir / "keep").string(), "KXTEMP=" + (dir / "temp").string(),
-                               "XDG_RUNTIME_DIR=" + (dir / "run").string(),
-                               "XDG_CONFIG_HOME=" + (dir / "config").string(), "QT_QPA_PLATFORM=offscreen",
+    std::vector<std::string> a{"KXKEEP=" + (Place / "keep").string(), "KXTEMP=" + (Place / "temp").string(),
+                               "XDG_RUNTIME_DIR=" + (Place / "run").string(),
+                               "XDG_CONFIG_HOME=" + (Place / "config").string(), "QT_QPA_PLATFORM=offscreen",
                                bin.string()};
     a.insert(a.end(), Args.begin(), Args.end());
     return a;
@@ -169,6 +171,12 @@ class PolToBaseWhole : public ::testing::Test {
     EXPECT_EQ(names(list_of(keep)), names_of(saved_listing("made", "Dravolinkeep"))) << Case;
     EXPECT_EQ(run({"-checkwheretostart", "5", "2", "2"}), 0) << Case << "\n" << out;
   }
+  // The old job converted to its end: the names of the files that appeared
+  // in the working and the keep folder, in order; its wait status in STATUS.
+  std::vector<std::string> appearances(int& Status);
+  // The old job's conversion stopped by SIG at the AT-th appearance of its
+  // files: true when it ended before.
+  bool stop_at(int At, int Sig);
   // A clean conversion, kept as "made".
   void convert() {
     ASSERT_EQ(run({"-poltobase"}), 0) << out;
@@ -250,6 +258,29 @@ struct watcher {
   }
 };
 
+std::vector<std::string> PolToBaseWhole::appearances(int& Status) {
+  restore("job");
+  watcher wt(w, keep);
+  const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
+  bool ended = false;
+  while (!ended) (void)wt.next(pid, Status, ended);
+  return wt.names;
+}
+
+bool PolToBaseWhole::stop_at(int At, int Sig) {
+  restore("job");
+  watcher wt(w, keep);
+  const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
+  int status = 0, seen = 0;
+  bool ended = false;
+  while (!ended && seen < At) seen += wt.next(pid, status, ended);
+  if (!ended) {
+    ::kill(pid, Sig);
+    ::waitpid(pid, &status, 0);
+  }
+  return ended;
+}
+
 // Stopped (SIGTERM) or killed (SIGKILL) at drawn appearances of its files,
 // from the first to the last: after a stop the old job is whole or the new
 // Base is; after a kill so once the next run (here the check of where to
@@ -260,17 +291,14 @@ TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
   convert();
   int total = 0, placing = 0;
   {
-    restore("job");
-    watcher wt(w, keep);
-    const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
     int status = 0;
-    bool ended = false;
-    while (!ended) total += wt.next(pid, status, ended);
+    const std::vector<std::string> names = appearances(status);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
+    total = static_cast<int>(names.size());
     // The journal's last appearance says the files are whole and being
     // put in place: a kill just after it lands among the renames.
-    for (std::size_t i = 0; i < wt.names.size(); ++i)
-      if (wt.names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
   }
   ASSERT_GT(total, 20);
   ASSERT_GT(placing, 0);
@@ -283,16 +311,7 @@ TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
       const std::string c = std::string(sig == SIGTERM ? "SIGTERM" : "SIGKILL") + " at appearance " +
                             std::to_string(at) + " of " + std::to_string(total);
       SCOPED_TRACE(c);
-      restore("job");
-      watcher wt(w, keep);
-      const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
-      int status = 0, seen = 0;
-      bool ended = false;
-      while (!ended && seen < at) seen += wt.next(pid, status, ended);
-      if (!ended) {
-        ::kill(pid, sig);
-        ::waitpid(pid, &status, 0);
-      }
+      (void)stop_at(at, sig);
       const bool made = slurp(w / "terminal.out").find("Made the Policy the Base") != std::string::npos;
       const bool old = fs::exists(w / "minicge-BS1B-BR1R-PL1P.ds1") &&
                        !fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1") && !made;
@@ -314,6 +333,70 @@ TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
   }
   EXPECT_GT(olds, 0);
   EXPECT_GT(news, 0);
+}
+
+// Killed while it writes its files and among its renames, then the job
+// (its working folder and its keep folder) copied with "cp -a" to a new
+// place, the old one left: the first run in the new place refuses, exit 1,
+// naming the journal and both keep folders, and changes nothing in either
+// place (the copied journal names the old place's files); the run in the
+// old place then finishes or undoes its own conversion there.
+TEST_F(PolToBaseWhole, AKilledConversionCopiedElsewhereLeavesTheOldPlaceUntouched) {
+  convert();
+  // The journal's appearances: each new temporary rewrites it, the last
+  // says the files are being put in place.
+  std::vector<int> journal;
+  {
+    int status = 0;
+    const std::vector<std::string> names = appearances(status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == "poltobase.journal") journal.push_back(static_cast<int>(i) + 1);
+  }
+  ASSERT_GE(journal.size(), 3u);
+  const fs::path place = dir / "new";
+  const fs::path w2 = place / "job", keep2 = place / "keep" / "KXKEEP" / "Dravolinkeep";
+  for (const int at : {journal[journal.size() / 2], journal.back()}) {
+    const std::string c = "killed at appearance " + std::to_string(at) + (at == journal.back() ? " (placing)" : "");
+    SCOPED_TRACE(c);
+    ASSERT_FALSE(stop_at(at, SIGKILL));
+    ASSERT_TRUE(fs::exists(keep / "poltobase.journal"));
+    fs::remove_all(place);
+    fs::create_directories(keep2.parent_path());
+    for (const char* d : {"temp", "run", "config"}) {
+      fs::create_directories(place / d);
+      fs::permissions(place / d, fs::perms::owner_all);
+    }
+    fs::permissions(place / "keep", fs::perms::owner_all);
+    ASSERT_EQ(std::system(("cp -a '" + w.string() + "' '" + w2.string() + "' && cp -a '" + keep.string() + "' '" +
+                           keep2.string() + "'")
+                              .c_str()),
+              0);
+    const listing oldWork = list_of(w), oldKeep = list_of(keep), newWork = list_of(w2), newKeep = list_of(keep2);
+
+    const int code = kx_testing::run_program("/usr/bin/env", dravolin_at(place, {"-checkwheretostart", "5", "5", "5"}),
+                                             w2, true);
+    const std::string said = slurp(w2 / "terminal.out");
+    EXPECT_EQ(code, 1) << said;
+    EXPECT_THAT(said, HasSubstr("Cannot run since a Make Policy the Base was stopped before it was whole in another "
+                                "place: its journal\r\n   " + (keep2 / "poltobase.journal").string() +
+                                "\r\nwas made in the keep folder\r\n   " + keep.string() +
+                                "\r\nfor the working folder\r\n   " + w.string() +
+                                "\r\nand this keep folder is\r\n   " + keep2.string() +
+                                "\r\nNothing was changed in either place. "))
+        << said;
+    EXPECT_TRUE(list_of(w) == oldWork) << "the old working folder changed";
+    EXPECT_TRUE(list_of(keep) == oldKeep) << "the old keep folder changed";
+    EXPECT_EQ(names_of(list_of(w2)), names_of(newWork));
+    EXPECT_EQ(names_of(list_of(keep2)), names_of(newKeep));
+
+    // The old place's own run finishes or undoes it there.
+    (void)run({"-checkwheretostart", "5", "5", "5"});
+    if (fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1"))
+      expect_new_base(c, true);
+    else
+      expect_old_job(c, true);
+  }
 }
 
 // Writes that fail at every size (a file size limit, as a folder that

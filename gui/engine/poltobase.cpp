@@ -513,7 +513,10 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
   // is not put in place goes when the set does.
   // Its journal lies with the records it replaces (a run without a keep
   // folder has none to finish it: beside the sim details then).
-  rt::file_set set(PolicyToBaseJournal(st.KeepFolderOk && !st.KeepFolder.empty() ? st.KeepFolder : R.SimDir));
+  // It names the working folder with its own: a copy of the job is not
+  // finished in the old place.
+  rt::file_set set(PolicyToBaseJournal(st.KeepFolderOk && !st.KeepFolder.empty() ? st.KeepFolder : R.SimDir),
+                   {R.SimDir});
   files = &set;
   struct TForget {
     ~TForget() { files = nullptr; }
@@ -665,14 +668,35 @@ std::string PolicyToBaseJournal(const std::string& KeepFolder) {
   return kxsysutils::MakeFullFileName(KeepFolder, "poltobase.journal");
 }
 
-void FinishStoppedPolicyToBase() {
+std::string FinishStoppedPolicyToBase() {
   const dravol::State& st = dravol::state;
-  if (!st.KeepFolderOk || st.KeepFolder.empty() || st.KeepFolder == "??") return;
+  if (!st.KeepFolderOk || st.KeepFolder.empty() || st.KeepFolder == "??") return "";
   // Only the copy that holds the keep folder's lock: another copy may be
   // converting at this moment, its journal that of a live conversion.
-  if (!appinstance::KeepFolderLockHeld(st.KeepFolder)) return;
-  const rt::finished_file_set f = rt::finish_file_set(PolicyToBaseJournal(st.KeepFolder));
-  if (!f.found) return;
+  if (!appinstance::KeepFolderLockHeld(st.KeepFolder)) return "";
+  const std::string journal = PolicyToBaseJournal(st.KeepFolder);
+  const rt::finished_file_set f = rt::finish_file_set(journal);
+  if (!f.found) return "";
+  if (f.elsewhere) {
+    // The job was copied or moved while its conversion was stopped: the
+    // journal's names are the old place's, which this run must not touch,
+    // and the copies of its temporaries here are not what it recorded.
+    const std::string madeIn = f.made_for.empty() ? std::string("?") : f.made_for.front();
+    const std::string work = f.made_for.size() > 1 ? f.made_for[1] : madeIn;
+    std::error_code ec;
+    bool gone = false;
+    for (const std::string& d : f.made_for) gone = gone || !std::filesystem::is_directory(d, ec);
+    const std::string r =
+        "Cannot run since a Make Policy the Base was stopped before it was whole in another place: its journal\r\n   " +
+        journal + "\r\nwas made in the keep folder\r\n   " + madeIn + "\r\nfor the working folder\r\n   " + work +
+        "\r\nand this keep folder is\r\n   " + st.KeepFolder + "\r\nNothing was changed in either place. " +
+        (gone ? "A folder of the old place no longer exists: put the job back there and start Dravolin once with that "
+                "keep folder, which finishes or undoes the conversion, then move the job again."
+              : "Start Dravolin once with the keep folder of the old place, which finishes or undoes the conversion "
+                "there, then copy the job again.");
+    kxauditlog::WriteAuditLog(r, kxauditlog::atError);
+    return r;
+  }
   std::vector<std::string> lines;
   if (f.placed)
     lines.push_back("Put in place the files of the new Base that a stopped Make Policy the Base had made whole: " +
@@ -685,6 +709,7 @@ void FinishStoppedPolicyToBase() {
     kxauditlog::WriteAuditLog(l, f.why.empty() ? kxauditlog::atInfo : kxauditlog::atError);
     if (st.BatchMode) std::cout << l << std::endl;
   }
+  return "";
 }
 
 bool PolicyToBaseProcedure() {

@@ -77,7 +77,10 @@ std::string PolicyToBaseJournal(const std::string& KeepFolder);
 // finished; said in the audit log and, in batch mode, on standard output.
 // Called at every start once the keep folder's lock is taken, before the
 // options and the current state are read; nothing when this copy does not
-// hold the lock.
-void FinishStoppedPolicyToBase();
+// hold the lock. A journal made in another place (the keep folder copied
+// or moved with it, or a folder it names gone) is left, nothing is
+// touched, and the reason, naming both places, is returned: the run does
+// not go on over a half-made conversion. "" otherwise.
+std::string FinishStoppedPolicyToBase();
 
 }  // namespace simdet

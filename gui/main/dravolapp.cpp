@@ -229,7 +229,10 @@ void FormCreate(const std::vector<std::string>& Params) {
   // A Make Policy the Base that was killed is finished or undone before
   // anything it writes (the run records, the options, the current state)
   // is read.
-  simdet::FinishStoppedPolicyToBase();
+  if (const std::string refusal = simdet::FinishStoppedPolicyToBase(); !refusal.empty()) {
+    ErrorBox(refusal);
+    throw rt::ProcessExit(1);
+  }
   s.EditorProgram.clear();
   s.SpreadsheetProgram.clear();
   s.SOLViewerProgram.clear();

@@ -153,3 +153,61 @@ TEST_F(FileSet, PartlyInPlaceTheNextRunFinishesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A set whose journal lies in a folder of its own (as the keep folder) and
+// whose files lie in another (the working folder), left partly in place:
+// its journal names both. Copied with both folders elsewhere, the copy's
+// journal is not finished there and nothing in either place changes; with
+// its working folder moved away it is not finished either, until the
+// folder is back.
+TEST_F(FileSet, AJournalElsewhereThanItsFoldersIsLeftAndTouchesNothing) {
+  const fs::path keep = fs::path(dir) / "keep", work = fs::path(dir) / "work";
+  fs::create_directories(keep);
+  fs::create_directories(work);
+  const auto in = [&](const fs::path& folder, const char* n) { return (folder / n).string(); };
+  for (const char* n : {"a", "b"}) put(work / n, std::string("old ") + n);
+  {
+    rt::file_set set(in(keep, "set.journal"), {work.string()});
+    for (const char* n : {"a", "b"}) put(set.stage(in(work, n), 0644), std::string("new ") + n);
+    fs::remove(work / "b");
+    fs::create_directories(work / "b" / "in the way");
+    std::string why;
+    bool partly = false;
+    ASSERT_NE(set.commit(why, partly), 0);
+    ASSERT_TRUE(partly);
+  }
+  fs::remove_all(work / "b");
+  const auto state = [&](const fs::path& folder) {
+    std::vector<std::string> s;
+    for (const std::string& n : names(folder)) s.push_back(n + "=" + slurp(folder / n));
+    return s;
+  };
+  const fs::path there = fs::path(dir) / "new";
+  fs::create_directories(there);
+  for (const fs::path& f : {keep, work}) fs::copy(f, there / f.filename(), fs::copy_options::recursive);
+  const auto keep_was = state(keep), work_was = state(work);
+  const auto copy_keep = state(there / "keep"), copy_work = state(there / "work");
+
+  const rt::finished_file_set f = rt::finish_file_set(in(there / "keep", "set.journal"));
+  EXPECT_TRUE(f.found);
+  EXPECT_TRUE(f.elsewhere);
+  EXPECT_EQ(f.made_for, (std::vector<std::string>{keep.string(), work.string()}));
+  EXPECT_EQ(state(keep), keep_was);
+  EXPECT_EQ(state(work), work_was);
+  EXPECT_EQ(state(there / "keep"), copy_keep);
+  EXPECT_EQ(state(there / "work"), copy_work);
+
+  fs::rename(work, fs::path(dir) / "moved");
+  EXPECT_TRUE(rt::finish_file_set(in(keep, "set.journal")).elsewhere);
+  EXPECT_EQ(state(keep), keep_was);
+  fs::rename(fs::path(dir) / "moved", work);
+  const rt::finished_file_set g = rt::finish_file_set(in(keep, "set.journal"));
+  EXPECT_FALSE(g.elsewhere);
+  EXPECT_EQ(g.names, (std::vector<std::string>{in(work, "b")}));
+  EXPECT_EQ(slurp(work / "b"), "new b");
+  EXPECT_FALSE(fs::exists(keep / "set.journal"));
+}
+
+}  // namespace

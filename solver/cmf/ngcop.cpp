@@ -15,6 +15,8 @@
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxunit.h"
+#include "solver/runctl/mslave.h"
+#include "solver/runctl/run_lock.h"
 #include "solver/base/named_settings.h"
 #include "solver/base/run_control.h"
 
@@ -94,6 +96,9 @@ bool choose_command_file(ngcop_args& a, selection& s, rt::text_ref mes, rt::text
   }
   kxseci(true, errmes);
   if (openok) {
+    // The Command file's name, from the stored input or the terminal, is
+    // the run's before anything of that name is made.
+    if (!mslave::state.isslave) run_lock::claim(v.cmdfil.view(), "Command file", errmes);
     a.iscmdf = true;
     say(" (Taking inputs from a command file.)");
     kxscmf(true, errmes);

@@ -19,6 +19,7 @@
 #include "solver/runctl/logs.h"
 #include "solver/base/named_settings.h"
 #include "solver/runctl/options_menu.h"
+#include "solver/runctl/run_lock.h"
 #include "solver/base/run_control.h"
 #include "solver/runstate/thread_use.h"
 
@@ -108,6 +109,9 @@ void kxstrt(std::string_view prognv, std::string_view noticetext, bool isnotice,
   kxrun.KXRCON.set_sub(18, 18, "n");
   kxtlog(prognv, errmes);
   kxpcml(prname, errmes);
+  // Before the log or any other file of the run's name opens: a second run
+  // of the same file in the same folder is refused here, untouched.
+  run_lock::claim_command_line(errmes);
 
   if (ismenu || v.sticml || v.logcml || v.loncml) {
     bool jstcml = !ismenu;

@@ -1,0 +1,46 @@
+// A lock held by a running program on a lock file of its own: an exclusive
+// flock, which the kernel lets go however the program ends (its end, a
+// signal, SIGKILL, a crash), so a stopped holder never leaves a stale lock
+// behind, only, at worst, the empty file, which the next taker locks.
+//
+// The file is made exclusively and opened with O_NOFOLLOW: a link under its
+// name is never followed, a folder, a pipe or a device there is not a lock.
+// The holder removes the file before it lets go (`release_lock_file`); a
+// taker that locked a file the name no longer names (removed by its holder
+// in between, or another made in its place) tries again, so two takers
+// never hold two files of one name at once.
+#pragma once
+
+#include <string>
+
+namespace rt {
+
+struct lock_attempt {
+  enum class outcome {
+    taken,    // FD holds the lock
+    held,     // another process holds it; HOLDER is what it wrote into the file
+    no_room,  // no file can be made there (a read-only folder, no folder, a name too long): nothing holds it
+    unusable  // the name holds what cannot be a lock (WHY)
+  };
+  outcome what = outcome::unusable;
+  int fd = -1;
+  std::string holder;
+  std::string why;
+};
+
+// Takes the lock on the file PATH, made (mode 0666 less the umask) when
+// missing, without waiting. An existing file that this process may only
+// read is locked all the same (a folder that takes no new file still
+// holds an earlier lock file).
+lock_attempt take_lock_file(const std::string& path);
+
+// Writes TEXT (who holds the lock) into the locked file FD from its start,
+// when the file is this user's and has no other name: the words a refused
+// taker gives. False when it could not.
+bool write_lock_holder(int fd, const std::string& text);
+
+// Removes PATH when it still names the file FD locks, then closes FD (which
+// lets the lock go). Safe in a signal handler.
+void release_lock_file(int fd, const char* path);
+
+}  // namespace rt

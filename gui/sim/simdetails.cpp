@@ -232,8 +232,15 @@ bool WriteDynamicSimInfo(const std::string& DS1Name, bool CopyRunRecords, int Si
     Error(ErrMsg);
     return false;
   }
-  ok = ReadWriteSimRecordToFile(dravol::SimRec(), false, rtl::ChangeFileExt(DS1Name, filekind::kSimRecord), Skip(),
-                                ErrMsg);
+  const std::string record = rtl::ChangeFileExt(DS1Name, filekind::kSimRecord);
+  ok = ReadWriteSimRecordToFile(dravol::SimRec(), false, record, Skip(), ErrMsg);
+  // The file that could not be written is named with the system's reason.
+  if (!ok && ErrMsg.find(record) == std::string::npos) {
+    const std::string disk = "cannot write to disk (";
+    std::string why = ErrMsg;
+    if (why.rfind(disk, 0) == 0 && why.back() == ')') why = why.substr(disk.size(), why.size() - disk.size() - 1);
+    ErrMsg = "Cannot write " + record + (why.empty() ? std::string() : ": " + why);
+  }
   if (ok) {
     dravol::AddToRecentFiles(DS1Name);
     if (CopyRunRecords)

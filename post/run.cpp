@@ -235,27 +235,13 @@ void outputs::text(const std::string& target, const std::string& content) {
   if (::close(fd) != 0 || !ok) fail("Cannot write the output " + target + ": " + why);
 }
 
-namespace {
-
-// The writer's reason as a user reads it: the system's own words where it
-// gives them ("cannot write to disk (No space left on device) [Routine]"
-// is "No space left on device"), without the routine's name.
-std::string in_users_words(std::string emes) {
-  if (const std::size_t at = emes.rfind(" ["); at != std::string::npos && emes.back() == ']') emes.erase(at);
-  const std::string disk = "cannot write to disk (";
-  if (emes.rfind(disk, 0) == 0 && emes.back() == ')') emes = emes.substr(disk.size(), emes.size() - disk.size() - 1);
-  return emes;
-}
-
-}  // namespace
-
 std::string creation_date_text() { return rtl::DateTimeToStr(rtl::Now()); }
 
 void outputs::har(const std::string& target, kxhar::THarData& data, const std::string& program) {
   const std::string tmp = stage(target);
   std::string lost, emes;
   if (!data.WriteHarFile(tmp, program, creation_date_text(), lost, emes))
-    fail("Cannot write the output " + target + ": " + in_users_words(emes));
+    fail("Cannot write the output " + target + ": " + kxhar::WriteProblemInWords(emes));
 }
 
 void outputs::commit() {

@@ -211,6 +211,8 @@ std::string SimTypeColour(int T) { return T == 1 ? "base" : T == 2 ? "rerun" : T
 // ---- Appending in place -----------------------------------------------------------------
 
 bool AppendBytesToFile(const std::string& Target, const std::string& Bytes, std::string& ErrMsg) {
+  struct stat sb {};
+  const bool existed = ::lstat(Target.c_str(), &sb) == 0;
   const int fd = rt::append_file(Target);
   if (fd < 0) {
     ErrMsg = "Cannot open " + Target + ": " + std::strerror(errno);
@@ -219,6 +221,8 @@ bool AppendBytesToFile(const std::string& Target, const std::string& Bytes, std:
   // All of the lines or none: a log the disk could not take is left as it
   // was, not with a line cut in two.
   if (const int e = rt::append_whole(fd, Bytes); e != 0) {
+    // Nor is a log the append made left empty.
+    if (!existed) rt::remove_file(Target);
     ErrMsg = "Cannot write to " + Target + ": " + std::strerror(e);
     return false;
   }

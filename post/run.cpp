@@ -371,20 +371,24 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   }
   if (code != kExitOk) {
     out.discard();
-    try {
-      log.line("%% Error: " + error);
-    } catch (const input_error&) {
-    }
     std::cerr << program << ": " << error << '\n';
-  } else {
-    try {
-      log.line(program + " ended successfully");
-    } catch (const input_error&) {
-    }
   }
+  // The report first, so that the log's last line says how the run ended,
+  // its report included.
   if (const std::string why = report.empty() ? "" : write_report(report, cmd.log, error); !why.empty()) {
     std::cerr << program << ": the report could not be written: " << why << '\n';
-    if (code == kExitOk) code = kExitBadInput;
+    if (code == kExitOk) {
+      code = kExitBadInput;
+      try {
+        log.line("%% Error: the report could not be written: " + why);
+      } catch (const input_error&) {
+      }
+      return code;
+    }
+  }
+  try {
+    log.line(code != kExitOk ? "%% Error: " + error : program + " ended successfully");
+  } catch (const input_error&) {
   }
   return code;
 }

@@ -1844,7 +1844,8 @@ TEST_F(ExampleDynamic, AFolderFilledDuringAPartIsReportedWithTheFileAndTheSystem
       {"working folder, morfexa", false, false,
        {"     Cannot keep the Error Log file as " + (w / "BS1B-2021-st7.log").string() + full,
         "     The program morfexa says: %% Error: Cannot write the output " + (w / "bs1b-2021.sli").string() + full}},
-      {"temporary folder, the model", true, true, {"     The model says: ", "/bs1b-2021sim.log': No space left on device"}},
+      {"temporary folder, the model", true, true,
+       {"     The model says: ", "/bs1b-2021sim.log': No space left on device"}},
       {"temporary folder, morfexa", true, false,
        {"     The program wrote no Error Log file.\r\n", "     The program morfexa says: Cannot write the log file ",
         "/BS1B-2021-st7.log" + full}},
@@ -1868,7 +1869,8 @@ TEST_F(ExampleDynamic, AFolderFilledDuringAPartIsReportedWithTheFileAndTheSystem
     fs::copy_file(bin / "dravolin" / "dravolin", dir / "prog" / "dravolin");
     for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
       if (p.kind == postprograms::PostKind::Dynamic)
-        fs::copy_file(bin / "dravolin" / p.name, dir / "prog" / (std::string(p.name) == "morfexa" ? "real/" : "") / p.name);
+        fs::copy_file(bin / "dravolin" / p.name,
+                      dir / "prog" / (std::string(p.name) == "morfexa" ? "real/" : "") / p.name);
     program = dir / "prog" / "dravolin";
     const fs::path wrapped = c.model ? w / "model" / "minicge" : dir / "prog" / "morfexa";
     if (c.model) {

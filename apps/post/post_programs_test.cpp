@@ -392,30 +392,38 @@ TEST_F(PostPrograms, AWritePastTheFileSizeLimitLeavesTheEarlierOutputsAndSaysWhy
   } cases[] = {
       {2048, "Error = Cannot write the output " + p("lim.sol") + ": File too large",
        "morfexa: Cannot write the output " + p("lim.sol") + ": File too large\n"},
-      {64, "", "morfexa: Cannot write the log file lim.log: File too large"},
+      {64, "",
+       "morfexa: Cannot write the log file lim.log: File too large\n"
+       "morfexa: the report could not be written: Cannot write the output lim.rpt: File too large\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
     fs::remove(dir / "lim.rpt");
-    const fs::path out = dir / "lim.out";
+    // Standard error into a pipe, which no limit on files holds back.
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       const rlimit lim{c.limit, c.limit};
       ::setrlimit(RLIMIT_FSIZE, &lim);
       ::signal(SIGXFSZ, SIG_DFL);
-      const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      ::dup2(fd, 2);
+      ::dup2(err[1], 2);
       if (::chdir(dir.c_str()) != 0) ::_exit(127);
       const std::string prog = program("morfexa").string();
       ::execl(prog.c_str(), prog.c_str(), "-sti", "lim.sti", "-lon", "%sti", static_cast<char*>(nullptr));
       ::_exit(127);
     }
+    ::close(err[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(err[0]);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 1);
-    EXPECT_THAT(slurp(out), HasSubstr(c.terminal)) << slurp(out);
+    EXPECT_THAT(said, HasSubstr(c.terminal)) << said;
     if (!c.report.empty()) {
       EXPECT_THAT(report("lim.rpt"), HasSubstr(c.report + "\n"));
     }

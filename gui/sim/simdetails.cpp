@@ -123,7 +123,8 @@ bool CopyRecordReplacing(const std::string& Source, const std::string& Dest, std
     return false;
   }
   if (!kxhar::WriteFileReplacing(Dest, text, ErrMsg)) {
-    if (ErrMsg.find(Dest) == std::string::npos) ErrMsg = "Cannot write " + Dest + ": " + kxhar::WriteProblemInWords(ErrMsg);
+    if (ErrMsg.find(Dest) == std::string::npos)
+      ErrMsg = "Cannot write " + Dest + ": " + kxhar::WriteProblemInWords(ErrMsg);
     return false;
   }
   const timespec times[2] = {{0, UTIME_OMIT}, sb.st_mtim};

@@ -1,6 +1,7 @@
 #include "post/run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -239,7 +240,8 @@ std::string creation_date_text() { return rtl::DateTimeToStr(rtl::Now()); }
 void outputs::har(const std::string& target, kxhar::THarData& data, const std::string& program) {
   const std::string tmp = stage(target);
   std::string lost, emes;
-  if (!data.WriteHarFile(tmp, program, creation_date_text(), lost, emes)) fail("Cannot write the output " + target + ": " + emes);
+  if (!data.WriteHarFile(tmp, program, creation_date_text(), lost, emes))
+    fail("Cannot write the output " + target + ": " + kxhar::WriteProblemInWords(emes));
 }
 
 void outputs::commit() {
@@ -274,10 +276,12 @@ bool run_log::open(const std::string& file, bool echo) {
 void run_log::line(const std::string& text) {
   if (echo_) std::cout << text << '\n' << std::flush;
   if (fd_ >= 0 && !write_all(fd_, text + "\n")) {
-    // A log that cannot be written must not pass unnoticed: the run fails.
+    // A log that cannot be written must not pass unnoticed: the run fails,
+    // with the system's reason.
+    const std::string why = errno_text();
     ::close(fd_);
     fd_ = -1;
-    fail("Cannot write the log file " + file_);
+    fail("Cannot write the log file " + file_ + ": " + why);
   }
 }
 
@@ -297,7 +301,9 @@ stored_input::options head_options(context& c, std::set<std::string> flags, std:
 
 namespace {
 
-bool write_report(const std::string& report, const std::string& log, const std::string& error) {
+// The report, whole or not at all, as every output: "" or why it could not
+// be written (its name and the system's reason).
+std::string write_report(const std::string& report, const std::string& log, const std::string& error) {
   std::string text = "[Result]\nLog file = " + log + "\n";
   if (error.empty()) {
     text += "Status = ok\n";
@@ -307,8 +313,14 @@ bool write_report(const std::string& report, const std::string& log, const std::
       if (ch == '\n' || ch == '\r') ch = ' ';
     text += "Status = error\nError = " + one_line + "\n";
   }
-  std::string emes;
-  return kxhar::WriteFileReplacing(report, text, emes);
+  try {
+    outputs out;
+    out.text(report, text);
+    out.commit();
+  } catch (const input_error& e) {
+    return e.what();
+  }
+  return "";
 }
 
 }  // namespace
@@ -317,6 +329,10 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   std::vector<std::string> args(argv + 1, argv + argc);
   // A stop leaves none of the outputs half made beside their names.
   rt::remove_files_in_flight_on_stop_signals();
+  // Under a limit on the size of files (ulimit -f) a write past it fails
+  // with the system's reason, which the run reports naming the file, rather
+  // than ending the program where it stands with its outputs half made.
+  ::signal(SIGXFSZ, SIG_IGN);
   command_line cmd;
   try {
     cmd = parse_command_line(program, args);
@@ -355,20 +371,24 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   }
   if (code != kExitOk) {
     out.discard();
-    try {
-      log.line("%% Error: " + error);
-    } catch (const input_error&) {
-    }
     std::cerr << program << ": " << error << '\n';
-  } else {
-    try {
-      log.line(program + " ended successfully");
-    } catch (const input_error&) {
+  }
+  // The report first, so that the log's last line says how the run ended,
+  // its report included.
+  if (const std::string why = report.empty() ? "" : write_report(report, cmd.log, error); !why.empty()) {
+    std::cerr << program << ": the report could not be written: " << why << '\n';
+    if (code == kExitOk) {
+      code = kExitBadInput;
+      try {
+        log.line("%% Error: the report could not be written: " + why);
+      } catch (const input_error&) {
+      }
+      return code;
     }
   }
-  if (!report.empty() && !write_report(report, cmd.log, error)) {
-    std::cerr << program << ": cannot write the report file " << report << '\n';
-    if (code == kExitOk) code = kExitBadInput;
+  try {
+    log.line(code != kExitOk ? "%% Error: " + error : program + " ended successfully");
+  } catch (const input_error&) {
   }
   return code;
 }

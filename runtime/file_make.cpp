@@ -132,6 +132,24 @@ int append_file(const std::string& name, mode_t mode) {
   return fd;
 }
 
+int append_whole(int fd, const std::string& bytes) {
+  struct stat sb {};
+  const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
+  int error = 0;
+  std::size_t done = 0;
+  while (done < bytes.size() && error == 0) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) done += static_cast<std::size_t>(n);
+    else if (n < 0 && errno == EINTR) continue;
+    else error = n < 0 ? errno : ENOSPC;
+  }
+  // What a failed append wrote goes again: a reader finds the file as it
+  // was, never a line cut in two.
+  if (error != 0 && regular) (void)::ftruncate(fd, sb.st_size);
+  if (::close(fd) != 0 && error == 0) error = errno;
+  return error;
+}
+
 bool copy_to_new_file(const std::string& from, const std::string& to) {
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;

@@ -45,6 +45,13 @@ int make_new_file(const std::string& name, int flags, mode_t mode = 0666);
 // regular file with other names is first copied to a file of its own.
 int append_file(const std::string& name, mode_t mode = 0666);
 
+// Appends all of BYTES on FD (a file append_file opened) or nothing: a
+// write that fails part way (a full disk, a file-size limit) is cut back to
+// the length the file had, so it is the earlier whole one. Closes FD. 0, or
+// the system's reason (an errno value; a write that took nothing with no
+// reason is a full device).
+int append_whole(int fd, const std::string& bytes);
+
 // Copies the regular file FROM to TO, a new file of its own made by
 // make_file (whatever TO held is replaced, never written through) with
 // FROM's permissions; false with a partial copy removed on failure, errno

@@ -1926,6 +1926,99 @@ TEST_F(ExampleDynamic, AFullWorkingFolderIsNamedWithTheSystemsReason) {
   EXPECT_THAT(log, Not(HasSubstr("stopped without finishing"))) << log;
 }
 
+// A folder of the job fills as a part of the Base's first period starts (a
+// small file system of the test's own, filled by a wrapper of the part's
+// program): the working folder under the conversion of its Solution file
+// (morfexa), the temporary folder under the model or under morfexa; or
+// morfexa runs under a limit on the size of files (its wrapper's "ulimit
+// -f 3": 1536 or 3072 bytes take the information form, not the results
+// form's 4096), which needs no file system of its own. The
+// report of the failed part names the file that could not be written and
+// the system's reason, from the program's log, its report or, when neither
+// could be written, its terminal; a log the working folder cannot take
+// whole is not copied there, and that is said; the working folder keeps no
+// empty file, and the check of where to start names the part.
+TEST_F(ExampleDynamic, AFolderFilledDuringAPartIsReportedWithTheFileAndTheSystemsReason) {
+  const fs::path w = dir / "job", bin = fs::path(KX_BINARY_DIR).lexically_normal() / "apps";
+  struct Case {
+    std::string name;
+    bool temp;             // the temporary folder fills, else the working folder
+    bool model;            // under the model's run, else under morfexa's
+    std::vector<std::string> want;  // in the batch jobs log, each with its line's end
+    bool limit = false;    // a limit on the size of files in place of a full folder
+  };
+  const std::string full = ": No space left on device\r\n";
+  const std::vector<Case> cases = {
+      {"working folder, morfexa", false, false,
+       {"     Cannot keep the Error Log file as " + (w / "BS1B-2021-st7.log").string() + full,
+        "     The program morfexa says: %% Error: Cannot write the output " + (w / "bs1b-2021.sli").string() + full}},
+      {"temporary folder, the model", true, true,
+       {"     The model says: ", "/bs1b-2021sim.log': No space left on device"}},
+      {"temporary folder, morfexa", true, false,
+       {"     The program wrote no Error Log file.\r\n", "     The program morfexa says: Cannot write the log file ",
+        "/BS1B-2021-st7.log" + full}},
+      {"a limit on the size of files, morfexa", false, false,
+       {"     Error Log file is: " + (w / "BS1B-2021-st7.log").string() + "\r\n",
+        "     The program morfexa says: %% Error: Cannot write the output " + (w / "bs1b-2021.sol").string() +
+            ": File too large\r\n"},
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unmount();
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    fs::remove_all(dir / "prog");
+    fs::create_directories(w);
+    lay_out(w);
+    const fs::path filled = c.temp ? dir / "temp" : w;
+    if (!c.limit) {
+      if (::mount("tmpfs", filled.c_str(), "tmpfs", 0, c.temp ? "size=8m,mode=700" : "size=64m") != 0) {
+        std::cout << c.name << ": no file system can be mounted here\n";
+        continue;
+      }
+      mounts.push_back(filled);
+      if (!c.temp) lay_out(w);
+    }
+    // The programs beside a copy of dravolin, the wrapped one's real program
+    // in real/ beside it.
+    fs::create_directories(dir / "prog" / "real");
+    fs::copy_file(bin / "dravolin" / "dravolin", dir / "prog" / "dravolin");
+    for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+      if (p.kind == postprograms::PostKind::Dynamic)
+        fs::copy_file(bin / "dravolin" / p.name,
+                      dir / "prog" / (std::string(p.name) == "morfexa" ? "real/" : "") / p.name);
+    program = dir / "prog" / "dravolin";
+    const fs::path wrapped = c.model ? w / "model" / "minicge" : dir / "prog" / "morfexa";
+    if (c.model) {
+      fs::create_directories(w / "model" / "real");
+      for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+      fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+    }
+    std::ofstream(wrapped) << "#!/bin/sh\ncase \"$2\" in\n  */" << (c.model ? "bs1b-2021sim.sti" : "BS1B-2021-st7.st7")
+                           << ")\n    "
+                           << (c.limit ? std::string("ulimit -f 3")
+                                       : "cat /dev/zero > \"" + (filled / "fill").string() + "\" 2>/dev/null")
+                           << " ;;\nesac\n"
+                           << "exec \"${0%/*}/real/" << wrapped.filename().string() << "\" \"$@\"\n";
+    fs::permissions(wrapped, fs::perms::owner_all);
+    std::string out, log;
+    EXPECT_EQ(run_batch(w, out, log), 1) << out;
+    EXPECT_THAT(log, HasSubstr("An error occurred doing Base: " +
+                               std::string(c.model ? "sim for year 2021 (period number 1) [sim part of job sim]"
+                                                   : "Sol job for year 2021 (period number 1) [sol part of job sim]")))
+        << log;
+    for (const std::string& want : c.want) EXPECT_THAT(log, HasSubstr(want)) << log;
+    for (const std::string& n : names_in(w)) {
+      EXPECT_TRUE(!fs::is_regular_file(w / n) || fs::file_size(w / n) > 0) << n << " is empty";
+      EXPECT_EQ(n.find(".dvtmp-"), std::string::npos) << n << " is left half-made";
+    }
+    EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 1) << log;
+    EXPECT_THAT(log, HasSubstr("Base starts at the simulation for year 2021 (period number 1)")) << log;
+  }
+  program.clear();
+}
+
 // The Base sim of 2022 fails: its model program is ended by SIGKILL (as
 // the system ends one that takes the memory it needs) after half a line of
 // its log, or it exits with 1; with one solve at a time and with three at

@@ -6,6 +6,11 @@
 // Base it follows.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -366,6 +371,67 @@ TEST_F(PostPrograms, BadInputEndsWithStatusErrorAndLeavesNoOutput) {
             0);
   EXPECT_EQ(slurp(dir / "anf-out.csv"), "Variable,P1\ny,\n");
   EXPECT_THAT(slurp(dir / "anf.log"), HasSubstr("Arithmetic problem (cell left empty): y in column P1"));
+}
+
+// Under a limit on the size of files (ulimit -f), with SIGXFSZ at its
+// default as the job starts its programs: each program's write past the
+// limit fails with the system's reason and the file's name, in its report
+// and on its terminal, and every output is the earlier whole file, with
+// nothing left beside it; a log or report that cannot be written is named
+// with the reason too. 2048 bytes take the information form (1112), not
+// the results form (4096); 64 bytes take no log line.
+TEST_F(PostPrograms, AWritePastTheFileSizeLimitLeavesTheEarlierOutputsAndSaysWhy) {
+  const std::string sti = "bat\nrpt\nlim.rpt\nwsi\nnlv\n \n" + p("minicge") + "\nc\nn\n" + p("lim.map") + "\n" +
+                          p("lim.sli") + "\n" + p("lim.sol") + "\n";
+  put(dir / "lim.sti", sti);
+  put(dir / "lim.sli", "the earlier information form");
+  put(dir / "lim.sol", "the earlier results form");
+  struct Case {
+    rlim_t limit;
+    std::string report, terminal;
+  } cases[] = {
+      {2048, "Error = Cannot write the output " + p("lim.sol") + ": File too large",
+       "morfexa: Cannot write the output " + p("lim.sol") + ": File too large\n"},
+      {64, "",
+       "morfexa: Cannot write the log file lim.log: File too large\n"
+       "morfexa: the report could not be written: Cannot write the output lim.rpt: File too large\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.limit);
+    fs::remove(dir / "lim.rpt");
+    // Standard error into a pipe, which no limit on files holds back.
+    int err[2];
+    ASSERT_EQ(::pipe(err), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const rlimit lim{c.limit, c.limit};
+      ::setrlimit(RLIMIT_FSIZE, &lim);
+      ::signal(SIGXFSZ, SIG_DFL);
+      ::dup2(err[1], 2);
+      if (::chdir(dir.c_str()) != 0) ::_exit(127);
+      const std::string prog = program("morfexa").string();
+      ::execl(prog.c_str(), prog.c_str(), "-sti", "lim.sti", "-lon", "%sti", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(err[1]);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(err[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(err[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_THAT(said, HasSubstr(c.terminal)) << said;
+    if (!c.report.empty()) {
+      EXPECT_THAT(report("lim.rpt"), HasSubstr(c.report + "\n"));
+    }
+    EXPECT_EQ(slurp(dir / "lim.sli"), "the earlier information form");
+    EXPECT_EQ(slurp(dir / "lim.sol"), "the earlier results form");
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".dvtmp-"), std::string::npos) << e.path();
+  }
 }
 
 // A file a program cannot read is named with the reason in a user's words,

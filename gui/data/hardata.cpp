@@ -642,6 +642,13 @@ bool ReadHarFile(const std::string& Name, std::unique_ptr<THarData>& HD, bool So
   return true;
 }
 
+std::string WriteProblemInWords(std::string Emes) {
+  if (const std::size_t at = Emes.rfind(" ["); at != std::string::npos && Emes.back() == ']') Emes.erase(at);
+  const std::string disk = "cannot write to disk (";
+  if (Emes.rfind(disk, 0) == 0 && Emes.back() == ')') Emes = Emes.substr(disk.size(), Emes.size() - disk.size() - 1);
+  return Emes;
+}
+
 std::string HarReadProblemInWords(const std::string& Name, const std::string& Emes) {
   std::error_code ec;
   const auto st = std::filesystem::status(Name, ec);

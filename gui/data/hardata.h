@@ -155,6 +155,11 @@ bool ReadMoreIntoHarFile(const std::string& Name, THarData& HD, bool SortHeads, 
 // Header Array file's), the system's reason it cannot be opened; else the
 // reader's reason.
 std::string HarReadProblemInWords(const std::string& Name, const std::string& Emes);
+// Why a write of the writers here failed (their message Emes), in the
+// system's own words where they give them: "cannot write to disk (No space
+// left on device) [WriteHarFile]" is "No space left on device"; else Emes
+// without the routine's name.
+std::string WriteProblemInWords(std::string Emes);
 bool GetFileDetails(const std::string& Name, std::unique_ptr<THarData>& HD, bool SortHeads,
                     THarFileReadBadHead IgnoreBadHeaders, std::string& Emes);
 bool ListHeads(const std::string& Name, std::vector<std::string>& Heads, std::string& Emes);

@@ -993,12 +993,16 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   }
   for (const std::string& f : {slot.PartLogFile, slot.PartReportFile, slot.PartSuccessFile})
     if (!f.empty() && !qmutil::DeleteFileAndCheck(f, &ErrMsg)) return TStart::Stop;
-  if (!qmutil::KXShellExecute("", 0, cmd.Command, cmd.Arguments, cmd.WorkDir, 7, slot.Handle, true)) {
+  auto output = std::make_shared<plat::proc::output_tail>();
+  if (!qmutil::KXShellExecute("", 0, cmd.Command, cmd.Arguments, cmd.WorkDir, 7, slot.Handle, true, true,
+                              output->write_end())) {
     StopBigSimJob();
     workarea::KXMsgDlg("Could not launch solution process !", wnd::mtError, wnd::Btns(wnd::mbOK, wnd::mbHelp), 7065);
     CleanUpAfterBigSimJob(false);
     return TStart::Quiet;
   }
+  output->started();
+  slot.Output = std::move(output);
   bigjob.KeepAwake = st.SuppressScreenSaver;
   if (bigjob.KeepAwake) SystemCritical().SetIsCritical(true);
   slot.Running = true;

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -961,17 +963,35 @@ std::string UnreadDataFileSource(const std::string& Line) {
 
 }  // namespace
 
+std::string WriteFailureSaid(const std::string& Terminal) {
+  static const int kWriteErrors[] = {ENOSPC, EDQUOT, EFBIG, EROFS, EIO};
+  std::size_t end = Terminal.size();
+  while (end > 0) {
+    const std::size_t nl = Terminal.rfind('\n', end - 1);
+    const std::size_t begin = nl == std::string::npos ? 0 : nl + 1;
+    const std::string line = rtl::Trim(Terminal.substr(begin, end - begin));
+    for (const int e : kWriteErrors)
+      if (line.find(std::strerror(e)) != std::string::npos) return line;
+    end = nl == std::string::npos ? 0 : nl;
+  }
+  return "";
+}
+
+std::string ProgramSays(const std::string& Program) {
+  // A post-processing program's log is that program's word, not the model's.
+  const std::string& model = simdet::model.SimProgramName;
+  return Program.empty() || Program == model || Program == simdet::model.ModelFileName
+             ? "The model says: "
+             : "The program " + rtl::ExtractFileName(Program) + " says: ";
+}
+
 std::vector<std::string> FailureExplanation(const std::string& LogFile, const std::string& Program) {
   bool ok = false;
   const std::vector<std::string> log = ReadLines(LogFile, ok);
   if (!ok) return {};
   std::vector<std::string> out;
   const std::vector<std::string> reason = ModelFailureReason(log, 8, true);
-  // A post-processing program's log is that program's word, not the model's.
-  const std::string& model = simdet::model.SimProgramName;
-  const std::string says = Program.empty() || Program == model || Program == simdet::model.ModelFileName
-                               ? "The model says: "
-                               : "The program " + rtl::ExtractFileName(Program) + " says: ";
+  const std::string says = ProgramSays(Program);
   std::string dataFile;
   for (std::size_t i = 0; i < reason.size(); ++i) {
     if (dataFile.empty()) dataFile = UnreadDataFileSource(reason[i]);

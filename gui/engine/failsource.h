@@ -39,5 +39,13 @@ std::vector<std::string> FailedStatementSource(const std::vector<std::string>& L
 // NAME says: "), then where the failing statement came from; empty when the
 // log cannot be read or says nothing of the kind.
 std::vector<std::string> FailureExplanation(const std::string& LogFile, const std::string& Program = "");
+// The words that begin that report: "The model says: " for the model's
+// program (and for Program empty), else "The program NAME says: ".
+std::string ProgramSays(const std::string& Program);
+// Of what a program wrote on its terminal, the last line that gives the
+// system's reason a write failed (its disk full, a quota, the size limit of
+// files, a file system read-only, an input-output error), trimmed; empty
+// when none does.
+std::string WriteFailureSaid(const std::string& Terminal);
 
 }  // namespace runeng

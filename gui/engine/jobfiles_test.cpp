@@ -1,9 +1,14 @@
 #include "gui/engine/jobfiles.h"
 
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 
+#include "gui/engine/jobio.h"
 #include "gui/engine/jobmodel.h"
 #include "gui/engine/jobparts.h"
 #include "gui/main/app_test_support.h"
@@ -216,6 +221,40 @@ TEST_F(JobFilesTest, PostProcessingFilesLineByLine) {
   ASSERT_TRUE(WriteSEQFiles(Sheet("totvex", 1), 1, 4, e));
   EXPECT_TRUE(std::filesystem::exists(w + "/bs1b.seq"));
   EXPECT_FALSE(std::filesystem::exists(w + "/bs1b-dev.seq"));
+}
+
+}  // namespace
+
+namespace {
+
+// The lines a job adds to a log (the period's log, the jobs logs) go on
+// whole or not at all: under a limit on the size of files the log is the
+// earlier one, byte for byte, and the reason is the system's, with the
+// file's name. Run in a child, whose limit ends with it.
+TEST(JobLogAppend, AnAppendTheDiskCannotTakeLeavesTheLogAsItWas) {
+  const std::string dir = ::testing::TempDir();
+  const std::string log = dir + "/append-whole.log";
+  app_test::WriteFile(log, "the earlier lines\r\n");
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const rlimit lim{64, 64};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    ::signal(SIGXFSZ, SIG_IGN);
+    std::string err;
+    const bool ok = runeng::AppendBytesToFile(log, std::string(200, 'x') + "\r\n", err);
+    const bool said = err == "Cannot write to " + log + ": File too large";
+    ::_exit(ok ? 1 : said ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the append succeeded; 2: another reason";
+  EXPECT_EQ(app_test::ReadFile(log), "the earlier lines\r\n");
+  std::string err;
+  ASSERT_TRUE(runeng::AppendBytesToFile(log, "one more\r\n", err)) << err;
+  EXPECT_EQ(app_test::ReadFile(log), "the earlier lines\r\none more\r\n");
+  ::unlink(log.c_str());
 }
 
 }  // namespace

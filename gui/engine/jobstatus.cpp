@@ -211,24 +211,19 @@ std::string SimTypeColour(int T) { return T == 1 ? "base" : T == 2 ? "rerun" : T
 // ---- Appending in place -----------------------------------------------------------------
 
 bool AppendBytesToFile(const std::string& Target, const std::string& Bytes, std::string& ErrMsg) {
+  struct stat sb {};
+  const bool existed = ::lstat(Target.c_str(), &sb) == 0;
   const int fd = rt::append_file(Target);
   if (fd < 0) {
     ErrMsg = "Cannot open " + Target + ": " + std::strerror(errno);
     return false;
   }
-  std::size_t done = 0;
-  while (done < Bytes.size()) {
-    const ssize_t n = ::write(fd, Bytes.data() + done, Bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ErrMsg = "Cannot write to " + Target + ": " + std::strerror(errno);
-      ::close(fd);
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) {
-    ErrMsg = "Cannot close " + Target + ": " + std::strerror(errno);
+  // All of the lines or none: a log the disk could not take is left as it
+  // was, not with a line cut in two.
+  if (const int e = rt::append_whole(fd, Bytes); e != 0) {
+    // Nor is a log the append made left empty.
+    if (!existed) rt::remove_file(Target);
+    ErrMsg = "Cannot write to " + Target + ": " + std::strerror(e);
     return false;
   }
   return true;
@@ -466,13 +461,14 @@ std::string FormJobErrorMessage() {
     // A batch run names the copy it kept in the working folder in full: the
     // batch jobs log is read away from that folder, after the run.
     if (j.PartLogFile.empty())
-      s += "\r\n     The program wrote no Error Log file.\r\n";
+      s += "\r\n     " + (j.LogNotKept.empty() ? std::string("The program wrote no Error Log file.") : j.LogNotKept) +
+           "\r\n";
     else
       s += "\r\n     Error Log file is: " +
            (dravol::state.BatchMode ? j.PartLogFile : rtl::ExtractFileName(j.PartLogFile)) + "\r\n";
     if (const std::string sig = SignalEndText(j); !sig.empty()) s += "     " + sig + "\r\n";
     // What the model said, and which of the user's files it was about.
-    for (const std::string& l : FailureExplanation(j.PartLogFile, j.RunningExeName)) s += "     " + l + "\r\n";
+    for (const std::string& l : j.FailureLines) s += "     " + l + "\r\n";
   }
   int logs = 0;
   for (int e = 1; e <= d.NumErrorDosJobs && e <= 3; ++e) logs += !d.ErrorDosJobsArray[e].PartLogFile.empty();

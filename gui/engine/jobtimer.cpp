@@ -3,6 +3,10 @@
 // part by its report and its output: success is recorded and the slot
 // filled again; a failure stops the job or is kept while the rest goes on;
 // Cancel stops the job and its processes.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 
@@ -35,6 +39,7 @@
 #include "platform/process/process.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/window/window.h"
+#include "runtime/file_make.h"
 
 namespace runeng {
 
@@ -296,13 +301,20 @@ bool ExplainMissingOutput(int K) {
   return kxhar::WriteFileReplacing(s.PartLogFile, text, err);
 }
 
+// The log of a part that holds something: an empty one (its program could
+// not write a line of it) is no Error Log to name or keep.
+bool LogHoldsSomething(const std::string& Log) {
+  struct stat sb {};
+  return kxsysutils::FileExists(Log) && ::stat(Log.c_str(), &sb) == 0 && sb.st_size > 0;
+}
+
 std::string ErrorLogOfPart(const TOneDosJob& s) {
-  if (kxsysutils::FileExists(s.PartLogFile)) return s.PartLogFile;
+  if (LogHoldsSomething(s.PartLogFile)) return s.PartLogFile;
   if (kxsysutils::FileExists(s.PartReportFile)) {
     std::shared_ptr<kxinifiles::IMemIniFile> ini;
     if (kxutil::openmemini(s.PartReportFile, ini)) {
       const std::string l = ini->ReadString("Result", "Log file", "");
-      if (!l.empty() && kxsysutils::FileExists(l)) return l;
+      if (!l.empty() && LogHoldsSomething(l)) return l;
     }
   }
   return "";
@@ -310,13 +322,44 @@ std::string ErrorLogOfPart(const TOneDosJob& s) {
 
 // The error log of a failed part as the user finds it after a batch run:
 // the slot folders go when the run ends, so a log in one is copied into the
-// working folder (an old copy deleted first). Empty when there is none.
-std::string KeptCopyOfLog(const std::string& ErrorLog) {
+// working folder (an old copy deleted first). Empty when there is none, or
+// when the copy could not be made whole: no part of one is left, and
+// NotKept says which file could not be written and the system's reason.
+std::string KeptCopyOfLog(const std::string& ErrorLog, std::string* NotKept = nullptr) {
   if (ErrorLog.empty() || rtl::ExtractFileDir(ErrorLog) == dravol::SimRec().SimDir) return ErrorLog;
   const std::string copy = kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, rtl::ExtractFileName(ErrorLog));
   kxutil::KillFile(copy);
-  kxutil::FileCopy(ErrorLog, copy);
-  return kxsysutils::FileExists(copy) ? copy : "";
+  if (rt::copy_to_new_file(ErrorLog, copy)) return copy;
+  if (NotKept) *NotKept = "Cannot keep the Error Log file as " + copy + ": " + std::strerror(errno);
+  return "";
+}
+
+// Why the part in slot S failed, in the words of its program: what its log
+// ErrorLog says, else the error its report gives, so that a program whose
+// log the disk could not take is still heard (a post-processing program
+// that could not write an output names it there, with the system's reason).
+std::vector<std::string> PartFailureLines(const TOneDosJob& S, const std::string& ErrorLog) {
+  std::vector<std::string> lines = FailureExplanation(ErrorLog, S.RunningExeName);
+  if (lines.empty() && kxsysutils::FileExists(S.PartReportFile)) {
+    bool found = false;
+    std::string error;
+    kxutil::GetErrorValueFromRPTFile(S.PartReportFile, found, error);
+    error = rtl::Trim(error);
+    if (found && !error.empty()) lines.push_back(ProgramSays(S.RunningExeName) + error);
+  }
+  // A write that failed where its log and report were to go (the temporary
+  // folder full) is said on the program's terminal alone.
+  std::string said = S.Output ? WriteFailureSaid(S.Output->text(2000)) : std::string();
+  // A post-processing program begins its terminal's lines with its name.
+  if (const std::string own = rtl::ExtractFileName(S.RunningExeName) + ": "; said.rfind(own, 0) == 0)
+    said.erase(0, own.size());
+  if (!said.empty()) {
+    const std::string why = said.substr(said.rfind(": ") == std::string::npos ? 0 : said.rfind(": ") + 2);
+    bool told = false;
+    for (const std::string& l : lines) told = told || l.find(why) != std::string::npos;
+    if (!told) lines.push_back(ProgramSays(S.RunningExeName) + said);
+  }
+  return lines;
 }
 
 // The error log of a failed job: offered to the user, or, in batch mode,
@@ -330,11 +373,14 @@ void ShowErrorLog(const std::string& ErrorLog, int K, const std::string& Ended =
   const TOneDosJob& part = engine.BigJobDetails.CurrentDosJobsArray[K];
   std::string explained;
   if (!Ended.empty()) explained += "\r\n     " + Ended;
-  for (const std::string& l : FailureExplanation(ErrorLog, part.RunningExeName)) explained += "\r\n     " + l;
+  for (const std::string& l : PartFailureLines(part, ErrorLog)) explained += "\r\n     " + l;
   if (st.BatchMode) {
-    const std::string named = KeptCopyOfLog(ErrorLog);
+    std::string notKept;
+    const std::string named = KeptCopyOfLog(ErrorLog, &notKept);
     const std::string text =
-        (named.empty() ? "Error running job - no log file" : "Error running job - see log file\r\n" + named) + explained;
+        (named.empty() ? "Error running job - no log file" + (notKept.empty() ? "" : "\r\n     " + notKept)
+                       : "Error running job - see log file\r\n" + named) +
+        explained;
     AppendStringListToJobsLogFile(true, {text, "ERROR " + DescribeCurrentJobAndPart(K)}, K);
     dravol::Form().CloseInBatchMode(true, text);
     return;
@@ -351,10 +397,21 @@ void ShowErrorLog(const std::string& ErrorLog, int K, const std::string& Ended =
   }
 }
 
+// The part of slot K as the reports name it, also once its slot is no
+// longer marked running (a part that ended is described as it ran).
+std::string DescribeEndedPart(int K) {
+  TOneDosJob& s = engine.BigJobDetails.CurrentDosJobsArray[K];
+  const bool was = s.Running;
+  s.Running = true;
+  std::string t = DescribeCurrentJobAndPart(K);
+  s.Running = was;
+  return t;
+}
+
 // A batch job that cannot go on: the parts still running are ended, the
 // jobs log says why and the run ends with the text.
 void EndBatchJobWithError(int K, const std::string& Text) {
-  const std::string part = DescribeCurrentJobAndPart(K);
+  const std::string part = DescribeEndedPart(K);
   StopBigSimJob();
   CleanUpAfterBigSimJob(true);
   AppendStringListToJobsLogFile(true, {Text, "ERROR " + part}, K);
@@ -377,6 +434,8 @@ bool BigJobPartEnded() {
   const int K = b.KJob;
   TOneDosJob& s = d.CurrentDosJobsArray[K];
   if (d.HasBeenAnError) return false;
+  // What the part's program wrote comes out before what is said of its end.
+  if (s.Output) (void)s.Output->text(2000);
   const int T = s.SimType;
   const std::string J = s.JobName, P = s.JobPart;
   b.JobYearNo = (J == kSimJob || J == kBotJob) ? s.YearNo : R.NumYear + 1;
@@ -384,9 +443,10 @@ bool BigJobPartEnded() {
     b.JobBatFileName =
         kxsysutils::MakeFullFileName(R.SimDir, R.SimName[T] + std::string(1, "brp"[T - 1]) +
                                                    std::to_string(R.DataYearForPeriod[b.JobYearNo]) + filekind::kBatch);
-  if (kxsysutils::FileExists(s.PartLogFile) && !s.MainLogFile.empty()) {
+  // The part's log goes on the end of the period's log (made when missing);
+  // a part that wrote nothing adds nothing, and leaves no empty log.
+  if (LogHoldsSomething(s.PartLogFile) && !s.MainLogFile.empty()) {
     std::string err;
-    if (!kxsysutils::FileExists(s.MainLogFile)) (void)kxutil::CreateEmptyFile(s.MainLogFile);
     if (!AppendFileToFile(s.MainLogFile, s.PartLogFile, err)) st.LastErrorMessage = err;
   }
   bool ok = false;
@@ -405,6 +465,7 @@ bool BigJobPartEnded() {
       ExplainMissingOutput(K);
     }
   }
+  const std::string D = DescribeEndedPart(K);
   if (T != 0 && ok && b.CheckExpectedOutput) {
     const bool inSSA = ssa::state.SSARunning;
     if (s.PartCompletesYearOrBotJob && !inSSA) {
@@ -433,7 +494,7 @@ bool BigJobPartEnded() {
       // The sim details as the job ran them go beside its results: a batch
       // job whose copy cannot be written ends naming the file and why.
       if (!simdet::WriteDynamicSimInfo(OfferedSimDetailsName(), true, T, err) && st.BatchMode && !err.empty()) {
-        EndBatchJobWithError(K, DescribeCurrentJobAndPart(K) + " ended, but " + err);
+        EndBatchJobWithError(K, D + " ended, but " + err);
         return false;
       }
     }
@@ -450,13 +511,6 @@ bool BigJobPartEnded() {
     return false;
   }
   // The part failed.
-  const std::string D = [&] {
-    const bool was = s.Running;
-    s.Running = true;
-    std::string t = DescribeCurrentJobAndPart(K);
-    s.Running = was;
-    return t;
-  }();
   if (st.StopIfSimJobCrashes || ssa::state.SSARunning) {
     StopBigSimJob();
     const int prev = s.YearNo - 1;
@@ -527,8 +581,10 @@ bool BigJobPartEnded() {
   // The end of the job names this log: in a batch run the copy kept in the
   // working folder, since by then the slot folder is gone; empty when the
   // part's program wrote none, so that no report names a file not there.
-  d.ErrorDosJobsArray[d.NumErrorDosJobs].PartLogFile =
-      st.BatchMode ? KeptCopyOfLog(ErrorLogOfPart(s)) : ErrorLogOfPart(s);
+  TOneDosJob& failed = d.ErrorDosJobsArray[d.NumErrorDosJobs];
+  const std::string errorLog = ErrorLogOfPart(s);
+  failed.FailureLines = PartFailureLines(s, errorLog);
+  failed.PartLogFile = st.BatchMode ? KeptCopyOfLog(errorLog, &failed.LogNotKept) : errorLog;
   s.Running = false;
   s.EndedWithError = true;
   ErrorLineToJobsLog(K, D);

@@ -41,10 +41,12 @@ void WriteProgInfoOnTextFile(rtl::TextFile& F, const std::string& ProgName, bool
 // The process stays open in `pi` for the caller. With OwnProcessGroup it
 // leads a process group of its own, which the caller can end as a whole.
 // Without EndsWithCaller it is a program the user goes on with (an editor,
-// a viewer, a terminal): it is not ended when this program ends.
+// a viewer, a terminal): it is not ended when this program ends. OutputFd,
+// when given, is its standard output and error.
 bool KXShellExecute(const std::string& Title, wnd::HWND Parent, const std::string& Program,
                     const std::vector<std::string>& Arguments, const std::string& Folder, int ShowCmd,
-                    winext::TProcessInformation& pi, bool OwnProcessGroup = false, bool EndsWithCaller = true);
+                    winext::TProcessInformation& pi, bool OwnProcessGroup = false, bool EndsWithCaller = true,
+                    int OutputFd = -1);
 // The command interpreter is the product's batch processor (COMSPEC) for
 // both launchers; the shell command is the terminal program of the settings
 // ("Terminal"), "x-terminal-emulator" when none is set.

@@ -125,8 +125,9 @@ void WriteProgInfoOnTextFile(rtl::TextFile& F, const std::string& ProgName, bool
 
 bool KXShellExecute(const std::string& /*Title*/, wnd::HWND Parent, const std::string& Program,
                     const std::vector<std::string>& Arguments, const std::string& Folder, int /*ShowCmd*/,
-                    winext::TProcessInformation& pi, bool OwnProcessGroup, bool EndsWithCaller) {
+                    winext::TProcessInformation& pi, bool OwnProcessGroup, bool EndsWithCaller, int OutputFd) {
   plat::proc::spawn_request r;
+  r.stdout_fd = r.stderr_fd = OutputFd;
   r.program = Program;
   r.args = Arguments;
   r.working_dir = Folder;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gui/state/jobrec.h"
+#include "gui/data/hardata.h"
 #include "gui/data/harrecords.h"
 #include "gui/forms/workarea.h"
 #include "gui/state/dravol.h"
@@ -121,7 +122,11 @@ bool CopyRecordReplacing(const std::string& Source, const std::string& Dest, std
     ErrMsg = "Cannot read " + Source;
     return false;
   }
-  if (!kxhar::WriteFileReplacing(Dest, text, ErrMsg)) return false;
+  if (!kxhar::WriteFileReplacing(Dest, text, ErrMsg)) {
+    if (ErrMsg.find(Dest) == std::string::npos)
+      ErrMsg = "Cannot write " + Dest + ": " + kxhar::WriteProblemInWords(ErrMsg);
+    return false;
+  }
   const timespec times[2] = {{0, UTIME_OMIT}, sb.st_mtim};
   if (::utimensat(AT_FDCWD, Dest.c_str(), times, 0) != 0) {
     ErrMsg = "Cannot set the time of " + Dest;
@@ -171,7 +176,7 @@ int GetDravolVersion(const std::string& IniFile) {
   return ini->ReadInteger("Options", "DravolVersion", 0);
 }
 
-bool CopySelectedKeepRunFiles(const std::string& /*DS1Name*/, bool Base, bool Rerun, bool Policy) {
+bool CopySelectedKeepRunFiles(const std::string& /*DS1Name*/, bool Base, bool Rerun, bool Policy, std::string* Why) {
   kxinifiles::CloseMemIniCache();
   const bool wanted[4] = {false, Base, Rerun, Policy};
   bool ok = true;
@@ -184,7 +189,10 @@ bool CopySelectedKeepRunFiles(const std::string& /*DS1Name*/, bool Base, bool Re
     std::string msg;
     // A copy that fails is reported to the caller: the sim details would
     // otherwise carry an older record of runs than they claim.
-    if (!CopyRecordReplacing(rec, CopyName(t), msg)) ok = false;
+    if (!CopyRecordReplacing(rec, CopyName(t), msg)) {
+      if (ok && Why) *Why = msg;
+      ok = false;
+    }
   }
   return ok;
 }
@@ -232,14 +240,19 @@ bool WriteDynamicSimInfo(const std::string& DS1Name, bool CopyRunRecords, int Si
     Error(ErrMsg);
     return false;
   }
-  ok = ReadWriteSimRecordToFile(dravol::SimRec(), false, rtl::ChangeFileExt(DS1Name, filekind::kSimRecord), Skip(),
-                                ErrMsg);
+  const std::string record = rtl::ChangeFileExt(DS1Name, filekind::kSimRecord);
+  ok = ReadWriteSimRecordToFile(dravol::SimRec(), false, record, Skip(), ErrMsg);
+  // The file that could not be written is named with the system's reason.
+  if (!ok && ErrMsg.find(record) == std::string::npos) {
+    ErrMsg = "Cannot write " + record + (ErrMsg.empty() ? std::string() : ": " + kxhar::WriteProblemInWords(ErrMsg));
+  }
   if (ok) {
     dravol::AddToRecentFiles(DS1Name);
+    std::string why;
     if (CopyRunRecords)
       ok = CopySelectedKeepRunFiles(DS1Name, SimType == 0 || SimType == 1, SimType == 0 || SimType == 2,
-                                    SimType == 0 || SimType == 3);
-    if (!ok) ErrMsg = "Cannot copy the record of runs beside " + DS1Name;
+                                    SimType == 0 || SimType == 3, &why);
+    if (!ok) ErrMsg = "Cannot copy the record of runs beside " + DS1Name + (why.empty() ? "" : ": " + why);
   }
   if (ok) {
     if (dravol::state.CloseAfterSaveSim) dravol::Form().CloseInBatchMode(false, "");

@@ -26,7 +26,9 @@ bool SaveDynamicSimInfo(bool CopyRunRecords, int Offer, std::string& FileName);
 bool LoadDynamicSimInfo(const std::string& DS1Name, const std::string& Parts);
 // Copies the run records of the selected sim types that belong to the
 // current simulation beside the ".ds1". False when a copy fails.
-bool CopySelectedKeepRunFiles(const std::string& DS1Name, bool Base, bool Rerun, bool Policy);
+// WHY, when given, gets the first copy's failure (the file and the reason).
+bool CopySelectedKeepRunFiles(const std::string& DS1Name, bool Base, bool Rerun, bool Policy,
+                              std::string* Why = nullptr);
 bool CopyBigJobRelatedKeepRunFiles(const std::string& DS1Name);
 // Replaces the run records of the keep folder by the copies of the current
 // simulation (written by version 3.00 or later).

@@ -326,7 +326,9 @@ TEST_F(SimDetailsTest, RunRecordCopiesReplaceWholeAndKeepTheirTime) {
   std::filesystem::create_directory(Copy(1));  // nothing can replace a folder
   seam->Answer(wnd::mrOk);
   EXPECT_FALSE(WriteDynamicSimInfo(ds1, true, 1, err));
-  EXPECT_EQ(err, "Cannot copy the record of runs beside " + ds1);
+  // The copy that failed is named, with the system's reason.
+  EXPECT_EQ(err, "Cannot copy the record of runs beside " + ds1 + ": Cannot replace file " + Copy(1) +
+                     " (Is a directory)");
 }
 
 }  // namespace

@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "gui/state/simrec.h"
 #include "gui/support/kestypes.h"
 #include "gui/support/winext_process.h"
+#include "platform/process/process.h"
 
 namespace runeng {
 
@@ -39,6 +42,16 @@ struct TOneDosJob {
   // The signal that ended the part's program, 0 when it exited: a model
   // the system kills for want of memory leaves no report to say so.
   std::int32_t EndSignal = 0;
+  // Why the part failed, found as it ended, while its log and report are
+  // still in the slot folder (which a batch run removes before its report)
+  // and whether or not the working folder could take a copy of the log.
+  std::vector<std::string> FailureLines;
+  // Why the part's log could not be kept in the working folder (its name
+  // and the system's reason); empty when it was, or there was none.
+  std::string LogNotKept;
+  // What the part's program writes on its terminal, passed on and its end
+  // kept: the only words of a program whose log's folder is full.
+  std::shared_ptr<plat::proc::output_tail> Output;
 };
 
 using TDosJobsArray = simdet::TRange<TOneDosJob, 1, 20>;

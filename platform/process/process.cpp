@@ -10,6 +10,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -17,6 +19,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "runtime/child_start.h"
@@ -639,6 +642,73 @@ std::vector<std::string> split_command_line(std::string_view text) {
     out.push_back(std::move(arg));
   }
   return out;
+}
+
+}  // namespace plat::proc
+
+namespace plat::proc {
+
+struct output_tail::shared {
+  std::mutex m;
+  std::condition_variable cv;
+  std::string kept;
+  std::size_t keep = 0;
+  bool ended = false;
+  std::atomic<bool> stop{false};
+  int read_fd = -1;
+  std::thread reader;
+};
+
+output_tail::output_tail(std::size_t keep) : s_(std::make_shared<shared>()) {
+  s_->keep = keep;
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return;
+  s_->read_fd = fds[0];
+  write_fd_ = fds[1];
+  s_->reader = std::thread([s = s_] {
+    char buf[4096];
+    while (!s->stop) {
+      pollfd p{s->read_fd, POLLIN, 0};
+      const int r = ::poll(&p, 1, 100);
+      if (r < 0 && errno == EINTR) continue;
+      if (r == 0) continue;
+      const ssize_t n = r < 0 ? -1 : ::read(s->read_fd, buf, sizeof buf);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      // Passed on as it comes; a caller without a standard output loses it.
+      for (ssize_t done = 0; done < n;) {
+        const ssize_t w = ::write(STDOUT_FILENO, buf + done, static_cast<std::size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) break;
+        done += w;
+      }
+      std::lock_guard<std::mutex> l(s->m);
+      s->kept.append(buf, static_cast<std::size_t>(n));
+      if (s->kept.size() > 2 * s->keep) s->kept.erase(0, s->kept.size() - s->keep);
+    }
+    std::lock_guard<std::mutex> l(s->m);
+    s->ended = true;
+    s->cv.notify_all();
+  });
+}
+
+void output_tail::started() {
+  if (write_fd_ >= 0) ::close(write_fd_);
+  write_fd_ = -1;
+}
+
+std::string output_tail::text(int wait_ms) {
+  started();
+  std::unique_lock<std::mutex> l(s_->m);
+  s_->cv.wait_for(l, std::chrono::milliseconds(wait_ms), [this] { return s_->ended; });
+  return s_->kept.size() > s_->keep ? s_->kept.substr(s_->kept.size() - s_->keep) : s_->kept;
+}
+
+output_tail::~output_tail() {
+  started();
+  s_->stop = true;
+  if (s_->reader.joinable()) s_->reader.join();
+  if (s_->read_fd >= 0) ::close(s_->read_fd);
 }
 
 }  // namespace plat::proc

@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -163,5 +164,36 @@ int create_new_file(const std::string& path, int& error);
 // Finds a program as spawn would: a name with "/" as given (relative to the
 // current folder), a bare name along PATH. Empty when not found.
 std::string find_program(const std::string& program);
+
+}  // namespace plat::proc
+
+namespace plat::proc {
+
+// What a started program writes on its standard output and error, passed
+// on to the caller's own standard output as it comes, its last bytes kept:
+// a program that could not write its log (its folder full) says why on its
+// terminal alone, and the caller reports those words. Give `write_end()` as
+// the request's stdout_fd and stderr_fd, call `started()` once the program
+// is started (the caller's copy of that end closes), and `text()` after it
+// ended.
+class output_tail {
+ public:
+  explicit output_tail(std::size_t keep = 16384);
+  ~output_tail();
+  output_tail(const output_tail&) = delete;
+  output_tail& operator=(const output_tail&) = delete;
+  // -1 when no pipe could be made: the program then writes where the
+  // caller does.
+  int write_end() const { return write_fd_; }
+  void started();
+  // The last bytes the program wrote, once its output has ended (everything
+  // that holds its end closed it) or WAIT_MS have passed.
+  std::string text(int wait_ms);
+
+ private:
+  struct shared;
+  std::shared_ptr<shared> s_;
+  int write_fd_ = -1;
+};
 
 }  // namespace plat::proc

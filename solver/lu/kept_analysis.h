@@ -182,10 +182,13 @@ class value_room {
 // step's arrays in place of the entries or room of its own (the kept
 // analysis's, which the factorisation gives back to the analysis it is
 // handed), and the record of the last factors where the trial refactorised
-// on it. It holds everything the factorisation takes, so the kept
-// analysis may become another between the two (forgotten, read from a file,
-// destroyed and made again at the same address) without the factorisation
-// taking another's factors; it is moved, never copied, so it is taken once.
+// on it. The factors themselves lie behind the permuted structure, taken
+// only while the arrays' record says they are still there and the digests
+// it holds of what they were made of match. It holds everything else the
+// factorisation takes, so the kept analysis may become another between the
+// two (forgotten, read from a file, destroyed and made again at the same
+// address) without the factorisation taking another's factors; it is
+// moved, never copied, so it is taken once.
 // Only the analysis makes one and only the take-over reads it
 // (`takeover_parts`, kept_internal.h).
 class trial_takeover {

@@ -129,8 +129,9 @@ struct trial_arrays {
 // that did not keep its pivots there is tried again in them: the verdicts,
 // and the rooms kept for the next pass, are those of the trial in its own
 // arrays alone. Where `takes_over` (and not `values_apart`) the permuted
-// values may be left in the step's arrays in place of the entries, and their owner records what they
-// hold (`ngmnz::contents`: the trial's factors, and its values in place).
+// values may be left in the step's arrays in place of the entries, and
+// their owner records what the arrays hold (`ngmnz::contents`: the trial's
+// factors, and its values in place).
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl, const i32* icntl, float u,
                                                kept_analysis& k, const trial_arrays& target,
                                                const ma48mod::rows_loan& prow, bool takes_over, bool values_apart,

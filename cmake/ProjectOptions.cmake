@@ -195,6 +195,27 @@ add_library(kx_test_pch OBJECT ${PROJECT_SOURCE_DIR}/cmake/test_pch_anchor.cpp)
 kx_test_code_options(kx_test_pch)
 target_precompile_headers(kx_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h> <cmake/test_program_paths.h>)
 
+# Misuses that must not compile. kx_compile_fail_tests(SUITE SOURCE file
+# CASES name regex [name regex ...]) declares a test SUITE.<name> for each
+# case, numbered from 1 in the order given (the file's KX_CASE), that
+# compiles it alone and passes only where the compiler refuses it with a
+# diagnostic matching the regex; and SUITE.TheUseThatMustCompileCompiles for
+# case 0 (cmake/compile_check.cmake).
+function(kx_compile_fail_tests suite)
+  cmake_parse_arguments(KX "" "SOURCE" "CASES" ${ARGN})
+  set(source "${CMAKE_CURRENT_SOURCE_DIR}/${KX_SOURCE}")
+  set(run ${CMAKE_COMMAND} -DCXX=${CMAKE_CXX_COMPILER} -DROOT=${PROJECT_SOURCE_DIR} -DSOURCE=${source})
+  add_test(NAME ${suite}.TheUseThatMustCompileCompiles
+           COMMAND ${run} -DCASE=0 -P ${PROJECT_SOURCE_DIR}/cmake/compile_check.cmake)
+  set(number 0)
+  while(KX_CASES)
+    list(POP_FRONT KX_CASES name expect)
+    math(EXPR number "${number} + 1")
+    add_test(NAME ${suite}.${name}
+             COMMAND ${run} -DCASE=${number} "-DEXPECT=${expect}" -P ${PROJECT_SOURCE_DIR}/cmake/compile_check.cmake)
+  endwhile()
+endfunction()
+
 # Tests. kx_test(name [OFFSCREEN] SOURCES ... DEPS ...) declares one set of
 # GoogleTest sources; OFFSCREEN runs Qt on its offscreen platform. The sets of
 # a folder are compiled as object libraries and linked, when the folder's

@@ -1,17 +1,20 @@
 // What one pass's analysis on the own LU path leaves for the next: the
 // pattern handed in, the choice of every block, what it left in the arrays,
-// the trial's factors and their hand-over to the factorisation, the last
-// reuse and its limits, and whether the next analysis may try them; beside
-// that the older kernels' saved pivots. Its owner holds one per run and
-// hands it to every call that reads or changes it (the analysis, the
+// the room of the trial's values and the record of the last factors, the
+// last reuse and its limits, and whether the next analysis may try them;
+// beside that the older kernels' saved pivots. Its owner holds one per run
+// and hands it to every call that reads or changes it (the analysis, the
 // alignment with the kept pattern, the restore of the pass's entries, the
-// factorisation's take-over of the trial's factors); two owners keep their
-// own choices, and a fresh object analyses afresh.
+// factorisation that records its factors); two owners keep their own
+// choices, and a fresh object analyses afresh. The trial's factors go from
+// the analysis to the factorisation as an object of their own
+// (`trial_takeover`).
 //
 //   ma48mod::kept_analysis kept;
-//   ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
-//                        ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
-//   ma48bg(n, n, ne, job, ngmnz::step(), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
+//   std::optional<ma48mod::trial_takeover> trial = ma48mod::ma48a_clean(
+//       kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow,
+//       ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj, {.factorisation_takes_over = true});
+//   ma48bg(n, n, ne, job, ngmnz::step(), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept, std::move(trial));
 #pragma once
 
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "solver/base/fixed_text.h"
@@ -73,15 +77,16 @@ struct block_choice {
   double searched_room = 0.0, searched_work = 0.0;
 };
 
-// What a trial that kept every block's pivots in the step's arrays leaves
-// for the factorisation by blocks that follows it: per block (in order) its
+// What a trial that kept every block's pivots in the step's arrays made for
+// the factorisation by blocks that follows it: per block (in order) its
 // first column, order, where its factors begin behind the permuted structure
 // and where its lists below begin; the pointers, the row order and the work
 // state its factorisation leaves (IPTRL, IPTRU, IP and the integer work
 // space of 3 NR), its INFO(1:7) and its operations as the factorisation by
-// blocks counts them; and whether the trial refactorised every block on the
+// blocks counts them; whether the trial refactorised every block on the
 // record of the last factorisation (`factor_record`), whose row indices then
-// stand as recorded.
+// stand as recorded; and what they were computed from (the order, count,
+// length, controls, the values' digest and the keep array's).
 struct trial_handover {
   struct block {
     std::int32_t jb = 0, j1 = 0, nr = 0, kk = 0, at = 0;
@@ -92,6 +97,8 @@ struct trial_handover {
   float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
   std::int32_t icntl5 = 0;
   std::uint64_t values = 0;  // values_digest of the A(1:NE) the trial factorised
+  std::int64_t keep_length = 0;
+  std::uint64_t keep = 0;  // words_digest of the keep array it factorised on
   std::vector<block> blocks;
   std::vector<std::int32_t> ip, iptrl, iptru, iw;
   std::vector<std::array<std::int32_t, 7>> info;
@@ -135,6 +142,13 @@ struct factor_record {
 // room of one size.
 class value_room {
  public:
+  value_room() = default;
+  value_room(value_room&& o) noexcept : room_(std::move(o.room_)), places_(std::exchange(o.places_, 0)) {}
+  value_room& operator=(value_room&& o) noexcept {
+    room_ = std::move(o.room_);
+    places_ = std::exchange(o.places_, 0);
+    return *this;
+  }
   // Room for PLACES values; `fresh`: new room, all zeros.
   float* hold(std::size_t places, bool& fresh) {
     fresh = false;
@@ -161,18 +175,56 @@ class value_room {
   std::size_t places_ = 0;
 };
 
+// The trial's factors handed from an analysis told that its factorisation
+// takes them over (`analysis_call::factorisation_takes_over`) to that
+// factorisation (`ma48bg`, which takes it by value): what the trial made
+// (`trial_handover`) and where its permuted values are, A(1:NZPERM) of the
+// step's arrays in place of the entries or room of its own (the kept
+// analysis's, which the factorisation gives back to the analysis it is
+// handed), and the record of the last factors where the trial refactorised
+// on it. The factors themselves lie behind the permuted structure, taken
+// only while the arrays' record says they are still there and the digests
+// it holds of what they were made of match. It holds everything else the
+// factorisation takes, so the kept analysis may become another between the
+// two (forgotten, read from a file, destroyed and made again at the same
+// address) without the factorisation taking another's factors; it is
+// moved, never copied, so it is taken once.
+// Only the analysis makes one and only the take-over reads it
+// (`takeover_parts`, kept_internal.h).
+class trial_takeover {
+ public:
+  trial_takeover(trial_takeover&&) noexcept = default;
+  trial_takeover& operator=(trial_takeover&&) noexcept = default;
+  trial_takeover(const trial_takeover&) = delete;
+  trial_takeover& operator=(const trial_takeover&) = delete;
+  // Whether the trial refactorised every block on the last factorisation's
+  // record.
+  bool on_record() const { return made_.on_record; }
+  // Whether its permuted values are in the step's arrays in place of the
+  // entries (else in its own room).
+  bool values_in_place() const { return in_place_; }
+
+ private:
+  friend struct takeover_parts;
+  trial_takeover() = default;
+  trial_handover made_;
+  bool in_place_ = false;
+  value_room room_;  // the permuted values where they are not in place
+  // The record the trial refactorised every block on, which stands for the
+  // factors taken over: it goes with them to the analysis the
+  // factorisation records in.
+  std::optional<factor_record> record_;
+};
+
 // What a kept analysis keeps of a pass's values, apart from its pattern,
 // each part there whole or not at all: the room of the trial's permuted
-// values; the trial's factors handed over to the factorisation by blocks
-// that follows it (there only for that one factorisation: every analysis
-// and every factorisation by blocks handed the analysis forgets them); and
-// the record of the factors the last factorisation by blocks left, which
-// the next trial refactorises on (there only once a factorisation by
-// blocks has recorded every block; the record being made is the
-// factorisation's own until then).
+// values; and the record of the factors the last factorisation by blocks
+// left, which the next trial refactorises on (there only once a
+// factorisation by blocks has recorded every block; the record being made
+// is the factorisation's own until then). The hand-over (`trial_takeover`)
+// holds either while it holds the values or factors they serve.
 struct kept_values {
   value_room trial_room;
-  std::optional<trial_handover> handed;
   std::optional<factor_record> factored;
 };
 
@@ -212,24 +264,43 @@ struct pattern_input {
 };
 
 // Rows lent to a trial on the kept pivots (the final pattern, kept or made
-// in the step's arrays): the one way to write them, which shifts one
-// block's rows to the block's own numbering for as long as the shift lives
-// and puts them back when it ends. Neither the loan nor a shift can be
-// copied or moved, so neither outlives the scope that made it, and what is
-// read through them is read-only: a row changed past the trial would have
-// the next pass's kept pivots factorise another matrix, the word that its
+// in the step's arrays) for one call alone: the lender makes the loan,
+// hands it to the callback by reference and ends it when the callback
+// returns, and the one way to write the rows through it is a shift of one
+// block's rows to the block's own numbering, itself lent to a callback,
+// that puts them back when it returns. No constructor is open and neither
+// can be copied or moved, so no loan or shift is kept past its call (one
+// kept and used after forget() wrote into freed memory), and what is read
+// through them is read-only: a row changed past the trial would have the
+// next pass's kept pivots factorise another matrix, the word that its
 // entries are in the kept pattern held to rows it did not change.
 class rows_loan {
  public:
-  // The rows from ROWS (0-based places), of a list no kept pattern holds
-  // (a final pattern made in the step's arrays).
-  explicit rows_loan(std::int32_t* rows) : rows_(rows) {}
   rows_loan(const rows_loan&) = delete;
   rows_loan& operator=(const rows_loan&) = delete;
+  // Nor is its address taken to keep it.
+  void operator&() const = delete;
+  // Lends ROWS (0-based places), of a list no kept pattern holds (a final
+  // pattern made in the step's arrays), to F(const rows_loan&); nothing
+  // comes back from the call, so nothing of the loan does.
+  template <class F>
+  static void lend(std::int32_t* rows, F&& f) {
+    const rows_loan loan(rows);
+    std::forward<F>(f)(loan);
+  }
   const std::int32_t* rows() const { return rows_; }
+  // Hands F the COUNT rows from place FROM less BY (null where COUNT is
+  // 0), and puts them back when it returns.
+  template <class F>
+  void shifted(std::ptrdiff_t from, std::int32_t count, std::int32_t by, F&& f) const {
+    const shift s(*this, from, count, by);
+    std::forward<F>(f)(static_cast<const std::int32_t*>(s.at_));
+  }
 
-  // The COUNT rows from place FROM less BY while it lives (none where
-  // COUNT is 0).
+ private:
+  friend class kept_pattern;
+  explicit rows_loan(std::int32_t* rows) : rows_(rows) {}
+  // The shift while it lives (undone by its end, a throw included).
   class shift {
    public:
     shift(const rows_loan& loan, std::ptrdiff_t from, std::int32_t count, std::int32_t by)
@@ -243,15 +314,9 @@ class rows_loan {
     }
     shift(const shift&) = delete;
     shift& operator=(const shift&) = delete;
-    // The shifted rows (null where none).
-    const std::int32_t* rows() const { return at_; }
-
-   private:
     std::int32_t* at_;
     std::int32_t count_, by_;
   };
-
- private:
   std::int32_t* rows_;
 };
 
@@ -317,10 +382,15 @@ class kept_pattern {
   const std::vector<std::int32_t>& final_rows() const { return out_irn_; }
   const std::vector<std::int32_t>& final_map() const { return out_jcn_; }
   const std::vector<std::int32_t>& keep() const { return out_keep_; }
-  // The final pattern lent to a trial on the kept pivots, which shifts each
-  // block's rows to the block's own numbering and puts them back before it
-  // returns (the one writer through it; it changes no form).
-  rows_loan lend_final_rows() { return rows_loan(out_irn_.data()); }
+  // Lends the final pattern to F(const rows_loan&), a trial on the kept
+  // pivots, which shifts each block's rows to the block's own numbering and
+  // puts them back before it returns (the one writer through it; it changes
+  // no form).
+  template <class F>
+  void lend_final_rows(F&& f) {
+    const rows_loan loan(out_irn_.data());
+    std::forward<F>(f)(loan);
+  }
   // Whether the map puts the NE entries on every place of the permuted
   // structure once (so the trial's values need no clearing first), learnt
   // with the map by the analysis that keeps it; none until learnt.
@@ -483,38 +553,15 @@ class kept_pattern {
   std::optional<bool> map_fills_;
 };
 
-// Which analysis a kept analysis holds, as a number of its own: bumped by
-// every analysis, forget() and file read, and an assignment of a whole kept
-// analysis leaves it past both sides', so that one object never holds two
-// analyses under one number (a copy elsewhere is another object).
-class analysis_generation {
- public:
-  analysis_generation() = default;
-  analysis_generation(const analysis_generation&) = default;
-  analysis_generation& operator=(const analysis_generation& other) {
-    value_ = std::max(value_, other.value_) + 1;
-    return *this;
-  }
-  void bump() { ++value_; }
-  std::uint64_t value() const { return value_; }
-
- private:
-  std::uint64_t value_ = 0;
-};
-
 // What one pass's analysis leaves for the next: the kept pattern and, apart
 // from it, the kept values; whether the next analysis may try them; the
 // last reuse and its limits; the older kernels' pivots.
 struct kept_analysis {
   kept_pattern pattern;
-  // The values as the factorisation by blocks puts them into the permuted
-  // structure, in room of their own (`values.trial_room`) or in the step's
-  // arrays themselves, A(1:NZPERM) where the factorisation by blocks puts
-  // them, which the trial may only where its call is told that the
-  // factorisation that follows is handed this analysis
-  // (`analysis_call::factorisation_takes_over`; the arrays' owner then
-  // records it, `ngmnz::contents`); the trial's factors handed over; and
-  // the record of the last factorisation's factors.
+  // The room of the trial's permuted values, where they are not put in the
+  // step's arrays themselves, and the record of the last factorisation's
+  // factors; the trial's factors are not kept here but handed to the
+  // factorisation (`trial_takeover`).
   kept_values values;
   // Whether the next analysis may try the kept choices (`kept_state`): so
   // after a successful analysis, not after one that keeps nothing nor once
@@ -535,15 +582,7 @@ struct kept_analysis {
   void forget() {
     pattern = kept_pattern{};
     values = kept_values{};
-    renew();
   }
-  // Which analysis the object holds (`analysis_generation`), recorded with
-  // the trial's values that the step's arrays hold
-  // (`ngmnz::contents_record`, beside the object's address) and compared
-  // where the factorisation takes them: values an object's earlier
-  // analysis left are not this one's.
-  std::uint64_t generation() const { return generation_.value(); }
-  void renew() { generation_.bump(); }
   // Keeps only what an analysis that replays the kept blocks' choices reads
   // of it (the choices and the room of each block's last trial), beside
   // what forget() keeps.
@@ -556,9 +595,6 @@ struct kept_analysis {
     pattern.blocks.swap(b);
     pattern.lfact.swap(l);
   }
-
- private:
-  analysis_generation generation_;
 };
 
 }  // namespace ma48mod

@@ -321,9 +321,6 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   // Every value a later pass indexes with, checked once here.
   if (k.pattern.valid() && !k.pattern.indexes_in_range()) return "holds an index out of range";
   kept = std::move(k);
-  // Another analysis in the same object: trial values the one it held left
-  // in the arrays are not its.
-  kept.renew();
   return {};
 }
 

@@ -102,7 +102,6 @@ class KeptAnalysisFile : public testing::Test {
     k_.pattern.lfact[1] = 40;
     k_.last_reuse.kept = 1;
     k_.older.pivath = "PIV1";
-    k_.values.handed.emplace().ip = {1, 2, 3};
     k_.values.factored.emplace().n = 3;
   }
   void TearDown() override {
@@ -129,9 +128,8 @@ TEST_F(KeptAnalysisFile, WhatIsReadWritesTheSameBytesAndLeavesTheWritersArraysBe
   EXPECT_EQ(read.pattern.rows(), k_.pattern.rows());
   EXPECT_EQ(read.pattern.keep(), k_.pattern.keep());
   EXPECT_EQ(read.pattern.map_fills(), std::optional<bool>(true));
-  // Nothing of the writer's arrays: the trial's hand-over and the record of
-  // its factors are the values of the arrays the writer holds.
-  EXPECT_FALSE(read.values.handed.has_value());
+  // Nothing of the writer's arrays: the record of its factors is of the
+  // values of the arrays the writer holds.
   EXPECT_FALSE(read.values.factored.has_value());
   ASSERT_TRUE(ma48mod::write_kept_analysis(read, b.string()));
   EXPECT_EQ(bytes_of(a), bytes_of(b));

@@ -8,7 +8,33 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
+
+#include "solver/lu/kept_analysis.h"
+
+namespace ma48mod {
+
+// The hand-over's parts, for the two that reach them: the analysis's trial,
+// which makes one, and the factorisation's take-over, which reads it.
+struct takeover_parts {
+  static trial_takeover make(trial_handover&& made, bool in_place, value_room&& room,
+                             std::optional<factor_record>&& record) {
+    trial_takeover t;
+    t.made_ = std::move(made);
+    t.in_place_ = in_place;
+    t.room_ = std::move(room);
+    t.record_ = std::move(record);
+    return t;
+  }
+  static std::optional<factor_record>& record(trial_takeover& t) { return t.record_; }
+  static trial_handover& made(trial_takeover& t) { return t.made_; }
+  static const trial_handover& made(const trial_takeover& t) { return t.made_; }
+  static value_room& room(trial_takeover& t) { return t.room_; }
+};
+
+}  // namespace ma48mod
 
 namespace ma48mod::kept_internal {
 

@@ -478,9 +478,10 @@ std::vector<std::uint8_t> factorised_state(const lu_fixture::step_factors& s, co
 }
 
 // The factorisation by blocks (JOB 1, threshold 0) of the pass analysed in
-// `s`, taking the trial's factors over when `take`; W and IW start at 7.
-void factorise_by_blocks(lu_fixture::step_factors& s, ma48mod::kept_analysis* take, std::vector<float>& w,
-                         std::vector<i32>& iw) {
+// `s`, recording its factors in `kept` (where given) and taking the trial's
+// factors over from `take` where they fit; W and IW start at 7.
+void factorise_by_blocks(lu_fixture::step_factors& s, ma48mod::kept_analysis* kept, std::vector<float>& w,
+                         std::vector<i32>& iw, std::optional<ma48mod::trial_takeover> take = std::nullopt) {
   w.assign(static_cast<std::size_t>(s.n), 7.0F);
   iw.assign(static_cast<std::size_t>(4 * s.n), 7);
   i32 job = 1;
@@ -488,7 +489,7 @@ void factorise_by_blocks(lu_fixture::step_factors& s, ma48mod::kept_analysis* ta
   std::copy(s.cntl, s.cntl + 5, cntl);
   cntl[1] = 0.0F;
   ma48bg(s.n, s.n, s.ne, job, ngmnz::step(), &s.keep(1), cntl, s.icntl, w.data(), iw.data(), s.info, s.rinfo, 400,
-         &ngdebg::debg(1), s.errmes, take);
+         &ngdebg::debg(1), s.errmes, kept, std::move(take));
 }
 
 }  // namespace
@@ -544,13 +545,13 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       }
       lu_fixture::step_factors s(three_blocks(c.scale), false, nullptr, nullptr, c.room);
       ma48i(s.cntl, s.icntl);
-      s.analyse(kept, {.in_kept_pattern = false, .factorisation_takes_over = r.in_place});
+      std::optional<ma48mod::trial_takeover> trial =
+          s.analyse(kept, {.factorisation_takes_over = r.take, .trial_values_apart = !r.in_place});
       ASSERT_GE(s.info[0], 0);
+      EXPECT_EQ(trial.has_value(), r.take && c.taken);
       // Values in place where the trial left its factors for the take-over,
       // and then no buffer of their own.
-      const auto permuted = [&kept] {
-        return ngmnz::contents.what == ngmnz::holds::trial_values && ngmnz::contents.trial_of == &kept;
-      };
+      const auto permuted = [] { return ngmnz::contents.what == ngmnz::holds::trial_values; };
       EXPECT_EQ(permuted(), r.in_place && c.taken);
       if (r.in_place && c.taken) {
         EXPECT_EQ(kept.values.trial_room.data(), nullptr);
@@ -558,7 +559,7 @@ TEST(TrialFactors, TakingThemOverLeavesWhatAFactorisationLeaves) {
       std::vector<float> w;
       std::vector<i32> iw;
       ngdebg::debg(20) = r.refused ? 1 : 0;
-      factorise_by_blocks(s, r.take ? &kept : nullptr, w, iw);
+      factorise_by_blocks(s, r.take ? &kept : nullptr, w, iw, std::move(trial));
       ngdebg::debg(20) = 0;
       EXPECT_EQ(kept.last_reuse.taken > 0, r.take && c.taken && !r.refused);
       EXPECT_FALSE(permuted());
@@ -596,12 +597,15 @@ TEST(TrialFactors, AValueChangedAfterTheAnalysisIsNotTakenOver) {
       }
       lu_fixture::step_factors s(pass, false, nullptr, nullptr, 0);
       ma48i(s.cntl, s.icntl);
-      s.analyse(kept);
+      // The entries left in the arrays, where the value is planted.
+      std::optional<ma48mod::trial_takeover> trial =
+          s.analyse(kept, {.factorisation_takes_over = take, .trial_values_apart = true});
       ASSERT_GE(s.info[0], 0);
+      EXPECT_EQ(trial.has_value(), take);
       ngmnz::eqcoef(entry) *= 1.25F;  // planted after the analysis
       std::vector<float> w;
       std::vector<i32> iw;
-      factorise_by_blocks(s, take ? &kept : nullptr, w, iw);
+      factorise_by_blocks(s, take ? &kept : nullptr, w, iw, std::move(trial));
       EXPECT_EQ(kept.last_reuse.taken, 0);
       EXPECT_EQ(s.info[0], 0);
       states.push_back(factorised_state(s, w, iw));
@@ -801,7 +805,7 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
     for (const int run_kind : {0, 1, 2}) {
       const bool record = run_kind >= 1;
       ma48mod::kept_analysis kept;
-      const ma48mod::analysis_call call{.in_kept_pattern = false, .factorisation_takes_over = run_kind == 2};
+      const ma48mod::analysis_call call{.factorisation_takes_over = true, .trial_values_apart = run_kind != 2};
       ngmnz::reset();
       std::vector<float> w;
       std::vector<i32> iw;
@@ -822,10 +826,10 @@ TEST(TrialFactors, AKeptPassRefactorisesOnTheRecordedFactorsAndChecksTheirPivots
       // The next pass in the same arrays, as the step solver has them.
       ASSERT_EQ(pass.ne(), s.ne);
       put_in_step_arrays(pass);
-      s.analyse(kept, call);
+      std::optional<ma48mod::trial_takeover> trial = s.analyse(kept, call);
       ASSERT_GE(s.info[0], 0);
-      EXPECT_EQ(kept.values.handed && kept.values.handed->on_record, record && c.read);
-      factorise_by_blocks(s, &kept, w, iw);
+      EXPECT_EQ(trial && trial->on_record(), record && c.read);
+      factorise_by_blocks(s, &kept, w, iw, std::move(trial));
       ASSERT_EQ(s.info[0], 0);
       EXPECT_EQ(kept.last_reuse.taken > 0, c.taken);
       states.push_back(live_state(s, w, iw));
@@ -1286,9 +1290,10 @@ triplets moved_values(triplets t, float by) {
 }
 
 // The analysis of the pass in `s` with `kept`, told whether the
-// factorisation that follows is handed the kept analysis.
-void analyse_told(lu_fixture::step_factors& s, ma48mod::kept_analysis& kept, bool takes_over) {
-  s.analyse(kept, {.in_kept_pattern = false, .factorisation_takes_over = takes_over});
+// factorisation that follows takes the trial over (its hand-over back).
+std::optional<ma48mod::trial_takeover> analyse_told(lu_fixture::step_factors& s, ma48mod::kept_analysis& kept,
+                                                    bool takes_over) {
+  return s.analyse(kept, {.in_kept_pattern = false, .factorisation_takes_over = takes_over});
 }
 
 }  // namespace
@@ -1296,27 +1301,30 @@ void analyse_told(lu_fixture::step_factors& s, ma48mod::kept_analysis& kept, boo
 // The trial's permuted values in the step's arrays are for the one
 // factorisation that takes the trial's factors over, and the trial leaves
 // them only where its analysis is told in that call that the factorisation
-// is handed the kept analysis. Told so, a factorisation by blocks not handed
-// it would factorise the permuted values as the entries (on the kept cycle,
-// a relative error of 1.27, info 0): it is refused with an internal error
+// takes them over. Told so, a factorisation by blocks not handed the
+// trial's hand-over (handed the kept analysis alone, or nothing) would
+// factorise the permuted values as the entries (on the kept cycle, a
+// relative error of 1.27, info 0): it is refused with an internal error
 // that names the promise. Told so in an earlier call and not since (a
-// forget() between), the trial leaves the entries, and a factorisation not
-// handed the analysis solves the pass. The kept cycle, and the same with
-// its pivots off the diagonal.
+// forget() between), the trial leaves the entries, and a factorisation
+// handed none solves the pass. The kept cycle, and the same with its pivots
+// off the diagonal.
 TEST(KeptAnalysisPromises, PermutedValuesAreForTheFactorisationHandedTheAnalysisAlone) {
   struct call_case {
     const char* what;
     bool told_before;  // the first pass's analysis told that its factorisation takes over
     bool forget;       // kept.forget() and a pass afresh between the passes
     bool told;         // the second pass's analysis told so
-    bool handed;       // the second pass's factorisation handed the kept analysis
+    bool handed;       // the second pass's factorisation handed the trial's hand-over
+    bool kept_too;     // and the kept analysis, to record in
     bool refused;
   };
   const std::vector<call_case> cases{
-      {"told, and the factorisation not handed the analysis", true, false, true, false, true},
-      {"told, and the factorisation handed it", true, false, true, true, false},
-      {"told before a forget(), not since", true, true, false, false, false},
-      {"never told", false, false, false, false, false},
+      {"told, and the factorisation handed nothing", true, false, true, false, false, true},
+      {"told, and the factorisation handed the kept analysis alone", true, false, true, false, true, true},
+      {"told, and the factorisation handed the hand-over", true, false, true, true, true, false},
+      {"told before a forget(), not since", true, true, false, false, false, false},
+      {"never told", false, false, false, false, false, false},
   };
   const std::vector<double> b{1, -2, 3, -4};
   const std::vector<std::pair<const char*, triplets>> matrices{{"the kept cycle", kept_matrix()},
@@ -1348,9 +1356,13 @@ TEST(KeptAnalysisPromises, PermutedValuesAreForTheFactorisationHandedTheAnalysis
       }
       const triplets pass = moved_values(first, 0.01F);
       lu_fixture::step_factors s(pass);
-      analyse_told(s, kept, c.told);
+      std::optional<ma48mod::trial_takeover> trial = analyse_told(s, kept, c.told);
       ASSERT_EQ(s.info[0], 0);
-      const int code = kx_testing::exit_code_of([&] { factorise_by_blocks(s, c.handed ? &kept : nullptr, w, iw); });
+      ASSERT_EQ(trial.has_value(), c.told);
+      const int code = kx_testing::exit_code_of([&] {
+        factorise_by_blocks(s, c.kept_too ? &kept : nullptr, w, iw,
+                            c.handed ? std::move(trial) : std::optional<ma48mod::trial_takeover>{});
+      });
       if (c.refused) {
         EXPECT_NE(code, -1);
         EXPECT_THAT(run.out(), ::testing::HasSubstr("factorisation_takes_over"));

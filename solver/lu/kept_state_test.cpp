@@ -1,15 +1,17 @@
 // The kept analysis is checked where it is read, not only where it is
 // written: a form change that does not end in a form that holds leaves
 // nothing to try, the final rows lent to a trial can be written only
-// through a loan that puts them back, and trial values that the arrays hold
-// for an analysis are refused once the object holds another.
+// through a loan that puts them back, and the trial's factors are taken
+// over from their own hand-over, whatever the kept analysis has become.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -79,42 +81,55 @@ TEST(KeptStateRead, AFinalPatternUnmadeWithoutItsCopiesIsNoLongerKept) {
   ngmnz::reset();
 }
 
-// The kept final rows are lent to a trial as a loan, the one way to write
-// them: a shift of one block's rows that puts them back when it ends. A
-// raw pointer kept past the trial let two rows be swapped behind the rows'
-// digest, and the next pass said to be in the kept pattern factorised
-// another matrix ("reused", info 0, a relative error of 5.96). Neither the
-// loan nor a shift can be written through, copied, moved or stored.
-template <class P>
-concept final_rows_writable_outside =
-    requires(P& p) { *p.lend_final_rows() = 1; } || requires(P& p) { p.lend_final_rows().rows()[0] = 1; } ||
-    requires(P& p, std::optional<ma48mod::rows_loan>& kept_loan) { kept_loan = p.lend_final_rows(); };
-static_assert(!final_rows_writable_outside<ma48mod::kept_pattern>);
+// The kept final rows are lent to a trial for its call alone, the one way
+// to write them a shift of one block's rows, itself lent to a callback, that
+// puts them back when it returns. A raw pointer kept past the trial let two
+// rows be swapped behind the rows' digest, and the next pass said to be in
+// the kept pattern factorised another matrix ("reused", info 0, a relative
+// error of 5.96); a loan kept past its call (made with `new`, or an
+// aggregate's member) and shifted after forget() wrote into freed memory.
+// Neither the loan nor a shift can be made outside its lender, written
+// through, copied, moved or kept: the misuses that must not compile are
+// compiled by kept_misuse_compile_check.cpp (a test each).
+static_assert(!std::is_constructible_v<ma48mod::rows_loan, std::int32_t*>);
 static_assert(!std::is_copy_constructible_v<ma48mod::rows_loan> && !std::is_move_constructible_v<ma48mod::rows_loan>);
-static_assert(!std::is_copy_constructible_v<ma48mod::rows_loan::shift> &&
-              !std::is_move_constructible_v<ma48mod::rows_loan::shift>);
 TEST(KeptStateRead, AShiftOfTheLentRowsPutsThemBack) {
   std::vector<i32> rows{1, 2, 5, 6, 7, 3};
   const std::vector<i32> lent = rows;
-  const ma48mod::rows_loan loan(rows.data());
-  {
-    const ma48mod::rows_loan::shift block(loan, 2, 3, 4);
-    EXPECT_EQ(std::vector<i32>(block.rows(), block.rows() + 3), (std::vector<i32>{1, 2, 3}));
-    EXPECT_EQ(rows, (std::vector<i32>{1, 2, 1, 2, 3, 3}));
-  }
+  int calls = 0;
+  ma48mod::rows_loan::lend(rows.data(), [&](const ma48mod::rows_loan& loan) {
+    loan.shifted(2, 3, 4, [&](const i32* block) {
+      EXPECT_EQ(std::vector<i32>(block, block + 3), (std::vector<i32>{1, 2, 3}));
+      EXPECT_EQ(rows, (std::vector<i32>{1, 2, 1, 2, 3, 3}));
+      ++calls;
+    });
+    EXPECT_EQ(rows, lent);
+    loan.shifted(6, 0, 4, [&](const i32* none) {
+      EXPECT_EQ(none, nullptr);
+      ++calls;
+    });
+  });
+  EXPECT_EQ(calls, 2);
   EXPECT_EQ(rows, lent);
-  const ma48mod::rows_loan::shift none(loan, 6, 0, 4);
-  EXPECT_EQ(none.rows(), nullptr);
+  // Put back when the callback throws, too.
+  ma48mod::rows_loan::lend(rows.data(), [&](const ma48mod::rows_loan& loan) {
+    EXPECT_THROW(loan.shifted(0, 6, 1, [](const i32*) { throw std::runtime_error("stop"); }), std::runtime_error);
+  });
+  EXPECT_EQ(rows, lent);
 }
 
 // Between an analysis told that its factorisation takes the trial over and
-// that factorisation, the object handed in can become another analysis at
-// the same address: forgotten, or read from a servants' file (here of a
-// pattern of fewer entries). The trial's values in the arrays are then no
-// longer its (believed, info 0 with a relative error of 23.06 and of 9.62):
-// the factorisation refuses them with an internal error that names the
-// replacement. Not replaced, it takes them over and solves the pass.
-TEST(KeptStateRead, TrialValuesOfAnAnalysisReplacedSinceAreRefused) {
+// that factorisation, the kept analysis can become another (forgotten, read
+// from a servants' file of a pattern of fewer entries, or destroyed and
+// made again at the same address: an std::optional reset, emplaced,
+// forgotten and read into), and the arrays can hold another pass. The
+// trial's factors go to the factorisation in their own object, so none of
+// it is taken for another's: where the arrays still hold the trial's
+// factors and values they are taken over and solve the pass; where they
+// hold another pass's, that pass is factorised afresh and solved. (The
+// object kept at its address with a number of its own was believed: info
+// 0 and a relative error of 9.62, no message.)
+TEST(KeptStateRead, TheTrialsFactorsAreTakenOverFromTheirHandOverAlone) {
   namespace fs = std::filesystem;
   const fs::path dir = fs::temp_directory_path() / ("kept-state-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -127,44 +142,69 @@ TEST(KeptStateRead, TrialValuesOfAnAnalysisReplacedSinceAreRefused) {
     ASSERT_EQ(s.info[0], 0);
     ASSERT_TRUE(ma48mod::write_kept_analysis(other, smaller.string()));
   }
-  enum class between { nothing, forget, read_smaller };
+  enum class between { nothing, forget, read_smaller, made_again, another_pass, another_pass_told };
   const std::vector<std::tuple<const char*, between>> cases{
       {"nothing between", between::nothing},
       {"forget()", between::forget},
       {"a file of fewer entries read", between::read_smaller},
+      {"reset(), emplace(), forget() and a file of fewer entries read", between::made_again},
+      {"another pass analysed afresh in the arrays", between::another_pass},
+      {"another pass analysed in the arrays, told so", between::another_pass_told},
   };
   const std::vector<double> b{1, -2, 3, -4};
   const ma48mod::analysis_call told{.in_kept_pattern = false, .factorisation_takes_over = true};
   for (const auto& [what, how] : cases) {
     SCOPED_TRACE(what);
     kx_testing::fresh_run run;
-    ma48mod::kept_analysis kept;
+    std::optional<ma48mod::kept_analysis> kept(std::in_place);
     {
       lu_fixture::step_factors first(cycle(4, 1.0F));
-      first.analyse(kept, told);
+      std::optional<ma48mod::trial_takeover> none = first.analyse(*kept, told);
       ASSERT_EQ(first.info[0], 0);
-      first.factorise(&kept);
+      EXPECT_FALSE(none.has_value());  // analysed afresh: no trial
+      first.factorise(&*kept, std::move(none));
       ASSERT_EQ(first.info[0], 0);
     }
     const triplets pass = cycle(4, 1.1F);
-    lu_fixture::step_factors s(pass);
-    s.analyse(kept, told);
-    ASSERT_EQ(s.info[0], 0);
-    ASSERT_EQ(ngmnz::contents.what, ngmnz::holds::trial_values);
-    if (how == between::forget) kept.forget();
+    auto s = std::make_unique<lu_fixture::step_factors>(pass);
+    std::optional<ma48mod::trial_takeover> trial = s->analyse(*kept, told);
+    ASSERT_EQ(s->info[0], 0);
+    ASSERT_TRUE(trial.has_value());
+    EXPECT_TRUE(trial->values_in_place());
+    triplets solved = pass;
+    ma48mod::kept_analysis another;
+    if (how == between::forget) kept->forget();
     if (how == between::read_smaller) {
-      ASSERT_EQ(ma48mod::read_kept_analysis(smaller.string(), kept), "");
+      ASSERT_EQ(ma48mod::read_kept_analysis(smaller.string(), *kept), "");
     }
-    const int code = kx_testing::exit_code_of([&] { s.factorise(&kept); });
-    if (how != between::nothing) {
-      EXPECT_NE(code, -1);
-      EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Trial values of a kept analysis replaced since its analysis"));
-      continue;
+    if (how == between::made_again) {
+      kept.reset();
+      kept.emplace();
+      kept->forget();
+      ASSERT_EQ(ma48mod::read_kept_analysis(smaller.string(), *kept), "");
     }
-    ASSERT_EQ(code, -1);
-    ASSERT_EQ(s.info[0], 0);
-    EXPECT_GT(kept.last_reuse.taken, 0);
-    EXPECT_LE(lu_fixture::relative_error(s.solve(b), dense_solve(pass, b)), 1e-5);
+    if (how == between::another_pass || how == between::another_pass_told) {
+      // A kept analysis of its own for the same shape, whose trial (told so)
+      // leaves its own permuted values in the arrays.
+      solved = cycle(4, 0.7F);
+      {
+        lu_fixture::step_factors earlier(cycle(4, 0.8F));
+        earlier.analyse_and_factorise(another);
+        ASSERT_EQ(earlier.info[0], 0);
+      }
+      s = std::make_unique<lu_fixture::step_factors>(solved);
+      std::optional<ma48mod::trial_takeover> its_own =
+          s->analyse(how == between::another_pass ? *kept : another, how == between::another_pass ? ma48mod::analysis_call{} : told);
+      ASSERT_EQ(s->info[0], 0);
+      EXPECT_EQ(its_own.has_value(), how == between::another_pass_told);
+    }
+    kept->last_reuse = {};
+    const int code = kx_testing::exit_code_of([&] { s->factorise(&*kept, std::move(trial)); });
+    ASSERT_EQ(code, -1) << run.out();
+    ASSERT_EQ(s->info[0], 0);
+    const bool arrays_hold_the_trial = how != between::another_pass && how != between::another_pass_told;
+    EXPECT_EQ(kept->last_reuse.taken > 0, arrays_hold_the_trial);
+    EXPECT_LE(lu_fixture::relative_error(s->solve(b), dense_solve(solved, b)), 1e-5);
   }
   fs::remove_all(dir);
   ngmnz::reset();

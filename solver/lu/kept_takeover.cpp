@@ -1,5 +1,5 @@
-// The factorisation by blocks's take-over of the trial's factors (the kept
-// values the trial hands over, `trial_handover`) and the record of the
+// The factorisation by blocks's take-over of the trial's factors (the
+// hand-over the analysis makes, `trial_takeover`) and the record of the
 // factors it leaves for the next pass's trial (`factor_record`).
 #include <algorithm>
 #include <cstdint>
@@ -17,49 +17,42 @@ namespace ma48mod {
 
 using kept_internal::i32;
 using kept_internal::values_digest;
+using kept_internal::words_digest;
 
-namespace {
-
-// Whether RECORD says the step's arrays hold the permuted values of the
-// analysis that `kept` holds now (not of one it held before at the same
-// address).
-bool holds_values_of(const ngmnz::contents_record& record, const kept_analysis& kept) {
-  return record.what == ngmnz::holds::trial_values && record.trial_of == &kept &&
-         record.generation == kept.generation();
-}
-
-}  // namespace
-
-
-bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
-                       const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a) {
-  if (!kept.values.handed) return false;
-  const trial_handover& h = *kept.values.handed;
-  if (!kept.pattern.valid() || m != n || n != h.n || ne != h.ne || la != h.la) return false;
+bool trial_factors_fit(const trial_takeover& t, const ngmnz::contents_record& record, std::int32_t m, std::int32_t n,
+                       std::int32_t ne, std::int32_t la, const std::int32_t* keep, const float* cntl,
+                       const std::int32_t* icntl, const float* a) {
+  // The arrays still hold the trial's factors, and its values where it
+  // left them: an analysis or a factorisation since has written over them.
+  const ngmnz::holds left = t.values_in_place() ? ngmnz::holds::trial_values : ngmnz::holds::trial_factors;
+  if (record.what != left) return false;
+  const trial_handover& h = takeover_parts::made(t);
+  if (m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;
-  if (!std::equal(kept.pattern.keep().begin(), kept.pattern.keep().end(), keep)) return false;
+  if (words_digest(keep, h.keep_length) != h.keep) return false;
   return values_digest(a, ne) == h.values;
 }
 
-void put_trial_values(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a) {
-  if (holds_values_of(record, kept)) {
-    record = {};  // they are in place, and the factorisation goes on from them
-    return;
-  }
-  const value_room& room = kept.values.trial_room;
+void put_trial_values(trial_takeover& t, rt::one_based<float> a) {
+  if (t.values_in_place()) return;  // they are in place, and the factorisation goes on from them
+  const value_room& room = takeover_parts::room(t);
   if (room.data() != nullptr && room.places() > 1)
     std::memcpy(a.data(), room.data() + 1, (room.places() - 1) * sizeof(float));
 }
 
-void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a,
-                      const std::int32_t* map) {
-  if (!holds_values_of(record, kept)) return;
+void give_room_back(trial_takeover& t, kept_analysis& kept) {
+  value_room& room = takeover_parts::room(t);
+  if (room.data() != nullptr) kept.values.trial_room = std::move(room);
+}
+
+void put_entries_back(ngmnz::contents_record& record, rt::one_based<float> a, const std::int32_t* map,
+                      std::int32_t ne) {
+  if (record.what != ngmnz::holds::trial_values) return;
   record = {};
   // The trial put entry K's value at place MAP(K) of the permuted structure,
   // every place once: from a copy behind them, each entry takes its value
   // back (the trial's copy and its factors there are not read again).
-  const i32 ne = kept.pattern.ne();
   std::memcpy(a.ptr(ne + 1), a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
   const float* from = a.ptr(ne);  // from[p] is place p's value
   float* to = a.ptr(1);
@@ -71,16 +64,15 @@ void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::o
   for (; k < ne; ++k) to[k] = from[map[k]];
 }
 
-bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+bool place_trial_block(trial_takeover& t, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
                        std::int32_t* info5, float& rinfo5) {
-  if (!kept.values.handed) return false;
-  trial_handover& h = *kept.values.handed;
+  trial_handover& h = takeover_parts::made(t);
   if (h.next >= h.blocks.size()) return false;
   const std::size_t b = h.next++;
-  const trial_handover::block& t = h.blocks[b];
-  if (t.jb != jb || t.j1 != j1 || t.nr != nr || t.kk != kk) return false;
-  const auto at = static_cast<std::size_t>(t.at);
+  const trial_handover::block& tb = h.blocks[b];
+  if (tb.jb != jb || tb.j1 != j1 || tb.nr != nr || tb.kk != kk) return false;
+  const auto at = static_cast<std::size_t>(tb.at);
   const auto len = static_cast<std::size_t>(nr);
   std::copy_n(h.iptrl.begin() + static_cast<std::ptrdiff_t>(at), len, iptrl);
   std::copy_n(h.iptru.begin() + static_cast<std::ptrdiff_t>(at), len, iptru);
@@ -89,25 +81,25 @@ bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, st
   std::fill_n(w, len, 0.0f);
   std::copy(h.info[b].begin(), h.info[b].end(), info5);
   rinfo5 = h.rinfo[b];
-  ++kept.last_reuse.taken;
   return true;
 }
 
-void forget_trial_factors(kept_analysis& kept, ngmnz::contents_record& record) {
-  kept.values.handed.reset();
-  if (record.trial_of == &kept) record = {};
-}
-
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
-                         const float* cntl, bool taken, factor_record& made) {
+                         const float* cntl, factor_record& made) {
   std::optional<factor_record>& r = kept.values.factored;
-  // The trial refactorised every block on the record, which stands.
-  if (taken && r && kept.values.handed && kept.values.handed->on_record) return false;
   if (r) made = std::move(*r);  // its room, for the record afresh
   r.reset();
   made.clear();
   return kept.pattern.valid() && m == n && cntl[2] == 0.0f &&
          std::equal(kept.pattern.keep().begin(), kept.pattern.keep().end(), keep);
+}
+
+bool keep_read_record(trial_takeover& t, kept_analysis& kept) {
+  std::optional<factor_record>& read = takeover_parts::record(t);
+  if (!t.on_record() || !read) return false;
+  kept.values.factored = std::move(read);
+  read.reset();
+  return true;
 }
 
 void note_factor_block(factor_record& r, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,

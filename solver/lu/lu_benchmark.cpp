@@ -67,8 +67,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef KX_HAVE_KLU
@@ -551,17 +553,21 @@ kept_figures time_kept_pass(const triplet_matrix& t, int repeats) {
       }
       i32 nz = ne;
       const double t0 = now();
-      ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, nz, 1, ngmnz::mmnz48, ngmnz::eqcoef,
-                           ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj);
+      // The factorisation below takes the trial's factors over, as the step
+      // solver's does.
+      std::optional<ma48mod::trial_takeover> trial =
+          ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, nz, 1, ngmnz::mmnz48, ngmnz::eqcoef,
+                               ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj,
+                               {.factorisation_takes_over = true});
       const double t1 = now();
       if (info[0] != 0) return false;
-      read = kept.values.handed && kept.values.handed->on_record;
+      read = trial && trial->on_record();
       float c[5];
       std::copy(cntl, cntl + 5, c);
       c[1] = 0.0f;  // as the step solver factorises
       i32 job = 1;
       ma48bg(n, n, nz, job, ngmnz::step(), &keep(1), c, icntl, w.data(), iwb.data(), info, rinfo, 400,
-             &ngdebg::debg(1), errmes, &kept);
+             &ngdebg::debg(1), errmes, &kept, std::move(trial));
       analysed = t1 - t0;
       factorised = now() - t1;
       return info[0] == 0;

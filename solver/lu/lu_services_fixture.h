@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -108,14 +109,16 @@ struct step_factors {
 
   // The analysis with what `kept` holds from the passes before (a fresh
   // object: afresh), leaving this one's there.
-  // `call`: what the call is told of the pass.
-  void analyse(ma48mod::kept_analysis& kept, ma48mod::analysis_call call = {}) {
-    ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
-                         ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj, call);
+  // `call`: what the call is told of the pass; told that its factorisation
+  // takes the trial over, it returns the trial's hand-over where it made one.
+  std::optional<ma48mod::trial_takeover> analyse(ma48mod::kept_analysis& kept, ma48mod::analysis_call call = {}) {
+    return ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
+                                ngmnz::eqrow, ngmnz::eqcol, keep, cntl, icntl, info, rinfo, lindepj, call);
   }
-  // `take`: the kept analysis whose trial's factors the factorisation may
-  // take over (none by default).
-  void factorise(ma48mod::kept_analysis* take = nullptr) {
+  // `kept`: the kept analysis that records the factors (none by default);
+  // `take`: the hand-over of the trial's factors, taken over where they fit
+  // (none: factorised afresh).
+  void factorise(ma48mod::kept_analysis* kept = nullptr, std::optional<ma48mod::trial_takeover> take = std::nullopt) {
     std::vector<float> w(static_cast<std::size_t>(n));
     std::vector<i32> iw(static_cast<std::size_t>(4 * n));
     i32 job = 1;
@@ -123,7 +126,7 @@ struct step_factors {
     std::copy(cntl, cntl + 5, c);
     c[1] = 0.0f;  // as the step solver factorises
     ma48bg(n, n, ne, job, ngmnz::step(), &keep(1), c, icntl, w.data(), iw.data(), info, rinfo, 400,
-           &ngdebg::debg(1), errmes, take);
+           &ngdebg::debg(1), errmes, kept, std::move(take));
   }
   void analyse_and_factorise(ma48mod::kept_analysis& kept) {
     analyse(kept);

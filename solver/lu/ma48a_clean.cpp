@@ -87,16 +87,15 @@ struct trial_watch final : Ma50bHooks {
 };
 
 // The arrays a trial reads and writes, each reached through this alone
-// (numbered from 1): the entries' values A(1:NE); the final pattern PROW,
-// whose rows it shifts into each block's numbering and back, and the map
-// MAP(1:NE), the kept ones or those made in the step's arrays; and where
+// (numbered from 1): the entries' values A(1:NE); the map MAP(1:NE) of the
+// final pattern, the kept one or that made in the step's arrays (the final
+// pattern itself is lent to the trial's call, `rows_loan`); and where
 // the arrays are the step's own (`step`), the row array IRN and the length
 // LA that the factorisation by blocks may use, where the trial may
 // factorise the kept blocks in the places and with the room that
 // factorisation gives them, A then being the step's values themselves.
 struct trial_arrays {
   rt::one_based<float> a;
-  const ma48mod::rows_loan* prow = nullptr;
   const i32* map = nullptr;
   rt::one_based<i32> irn;  // null when the arrays are the caller's own
   ngmnz::contents_record* record = nullptr;  // what the step's arrays hold (null with the caller's own)
@@ -114,7 +113,7 @@ struct trial_arrays {
 // within the fill limit; otherwise it is analysed afresh. Either way every
 // packed pivot of a kept or repaired block passes the same threshold test
 // as a fresh analysis applies. Expects the new values in A(1:NE) of the
-// arrays (`trial_arrays`).
+// arrays (`trial_arrays`) and the final pattern lent as PROW.
 //
 // On the step's arrays each block is first factorised where the
 // factorisation by blocks will put its factors, with the room it will give
@@ -123,18 +122,20 @@ struct trial_arrays {
 // each column passes any lower threshold, and the rows before it are
 // taken) and makes every byte the same, so while every block so far has
 // kept its pivots without running short of that room, what the trial
-// leaves is handed over in `k.values.handed` for it to take over
-// (ma48mod::trial_factors_fit). Once one
+// leaves is made in HANDED for it to take over where `takes_over` (the
+// call's word that the factorisation that follows is handed it; see
+// ma48mod::trial_factors_fit). Once one
 // block has not, the rest are tried in the trial's own arrays, and a block
 // that did not keep its pivots there is tried again in them: the verdicts,
 // and the rooms kept for the next pass, are those of the trial in its own
-// arrays alone. Where `takes_over` (the call's word that the factorisation
-// that follows is handed `k`) the permuted values may be left in the step's
-// arrays in place of the entries, which their owner records
-// (`ngmnz::contents`).
+// arrays alone. Where `takes_over` (and not `values_apart`) the permuted
+// values may be left in the step's arrays in place of the entries, and
+// their owner records what the arrays hold (`ngmnz::contents`: the trial's
+// factors, and its values in place).
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl, const i32* icntl, float u,
-                                               kept_analysis& k, const trial_arrays& target, bool takes_over) {
-  const ma48mod::rows_loan& prow = *target.prow;
+                                               kept_analysis& k, const trial_arrays& target,
+                                               const ma48mod::rows_loan& prow, bool takes_over, bool values_apart,
+                                               std::optional<trial_handover>& handed) {
   const i32* const final_map = target.map;
   std::map<i32, block_trial> verdict;
   // The trial's own arrays, for the blocks not tried where the
@@ -161,7 +162,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   // leave its factors for it puts the entries back from them before it
   // returns (`put_entries_back`).
   const bool permute_in_place =
-      target.step() && !sum && *k.pattern.map_fills() && nzperm == ne && takes_over && target.la >= 2LL * ne;
+      target.step() && !sum && *k.pattern.map_fills() && nzperm == ne && takes_over && !values_apart &&
+      target.la >= 2LL * ne;
   rt::one_based<float> value;
   const float* const a = target.a.ptr(1);
   const float* from = a;  // the entries' values the trial puts in
@@ -221,7 +223,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   const std::vector<float> c{cntl[0], std::min(std::max(u, 0.0f), 1.0f), cntl[2], cntl[3], 0.0f};
   const std::vector<i32> ic{icntl[0], icntl[1], 0, icntl[3], icntl[4], 0, 0};
   const i32 nb = keep[o.kblock + 3];
-  k.values.handed.reset();
+  handed.reset();
   trial_handover h;  // handed over where every block kept its pivots in place
   // The factors begin behind the permuted structure, which must not reach
   // into the entries handed in (an analysis afresh still needs them), and
@@ -263,175 +265,176 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
     // in place while the block is tried and shifted back after (a copy would
     // be as large as the block's entries, nearly all of them in one block).
     const i32 spare_row = 0;  // the rows of a block without entries, as a copy of none had them
-    const ma48mod::rows_loan::shift rows_within(prow, first - 1, std::max(nzb, 0), k0);
-    const i32* const rows = nzb > 0 ? rows_within.rows() : &spare_row;
-    std::vector<i32> start(static_cast<std::size_t>(nr));
-    for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
-    std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
-        iptrl(static_cast<std::size_t>(nr)), iptru(static_cast<std::size_t>(nr));
-    std::vector<float> w(static_cast<std::size_t>(nr));
-    const std::vector<i32> iq1(1, 0);
-    // The block's last search bounds a trial that has left its rows.
-    const auto kb = k.pattern.blocks.find(jb);
-    const double room = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_room;
-    const double ops = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_work;
-    i32& lfact = k.pattern.lfact[jb];
-    lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
-    // Never more than the block's factors can take when they are full.
-    const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
-    const i32 limit = static_cast<i32>(std::min({k.repair_limits.fill * room, full, 2.0e9}));
-    // The room the factorisation by blocks gives the block (it grows the
-    // arrays first where the room is below the block's entries).
-    const std::int64_t given = static_cast<std::int64_t>(target.la) - nzperm - kk;
-    if (given < std::max(nzb + 2, nr) || given > std::numeric_limits<i32>::max()) in_place = false;
-    block_trial t;
-    std::vector<i32> info(7, 0);
-    float rinfo = 0.0f;
-    // One factorisation of the block into FACT/IRNF of length SIZE.
-    const auto factorise = [&](float* fact, i32* irnf, i32 size, trial_watch& watch) {
-      for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
-      std::fill(info.begin(), info.end(), 0);
-      rinfo = 0.0f;
-      watch.work_limit = k.repair_limits.work * ops;
-      Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows, start.data(),
-                   c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(), iptru.data(),
-                   w.data(), iw.data(), info.data(), rinfo);
-      fw.hooks = &watch;
-      fw.run();
-    };
-    // Whether every packed column found a pivot, and whether one left its
-    // kept row.
-    const auto pivots = [&](const i32* irnf, bool& moved) {
-      moved = false;
-      for (i32 col = 1; col <= np; ++col) {
-        const i32 lo = iptru[static_cast<std::size_t>(col - 1)] + 1;  // the pivot
-        const i32 hi = iptrl[static_cast<std::size_t>(col - 1)];
-        if (hi < lo) return false;  // no entry of the column passed
-        if (irnf[lo - 1] != col) moved = true;
-      }
-      return true;
-    };
-    bool decided = false;
-    if (in_place) {
-      float* fact = target.a.ptr(nzperm + 1 + kk);
-      i32* irnf = target.irn.ptr(nzperm + 1 + kk);
-      trial_watch watch;
-      bool refactorised = false;
-      if (on_record && rb < rec.blocks.size()) {
-        const ma48mod::factor_record::block& b = rec.blocks[rb++];
-        const std::int64_t count =
-            b.nr == nr ? static_cast<std::int64_t>(rec.iptrl[static_cast<std::size_t>(b.at + nr - 1)]) + b.mf : 0;
-        if (b.jb == jb && b.j1 == k0 + 1 && b.nr == nr && b.kk == kk && b.info4 <= given && count <= given) {
-          const auto at = static_cast<std::ptrdiff_t>(b.at);
-          // The factors' row indices as that factorisation left them (the
-          // passes between use the arrays behind the entries as work space).
-          std::copy_n(rec.irnf.begin() + static_cast<std::ptrdiff_t>(b.rows_at), count, irnf);
-          std::copy_n(rec.iptrl.begin() + at, nr, iptrl.begin());
-          std::copy_n(rec.iptru.begin() + at, nr, iptru.begin());
-          for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
-          std::fill(info.begin(), info.end(), 0);
-          rinfo = 0.0f;
-          Ma50bWork fw(nr, nr, std::max(nzb, 1), 2, &value[static_cast<std::size_t>(first)], rows,
-                       start.data(), c.data(), ic.data(), ip.data(), iq1.data(), np, static_cast<i32>(given), fact,
-                       irnf, iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), rinfo);
-          fw.kept_pivots = true;
-          fw.run();
-          if (info[0] >= 0 && fw.kept_missed == 0) {
-            // What the JOB 1 call leaves that JOB 2 does not write: its
-            // room, the full part's rows, the tolerances in FACT(1:2) and
-            // its work state.
-            info[3] = b.info4;
-            info[6] = b.mf;
-            fact[0] = c[2];
-            fact[1] = c[3];
-            std::copy_n(rec.iw.begin() + 3 * at, 3 * nr, iw.begin());
-            refactorised = true;
+    prow.shifted(first - 1, std::max(nzb, 0), k0, [&](const i32* shifted) {
+      const i32* const rows = nzb > 0 ? shifted : &spare_row;
+      std::vector<i32> start(static_cast<std::size_t>(nr));
+      for (i32 j = 1; j <= nr; ++j) start[static_cast<std::size_t>(j - 1)] = keep[o.iptrd + k0 + j] - first + 1;
+      std::vector<i32> ip(static_cast<std::size_t>(nr)), iw(static_cast<std::size_t>(nr + 2 * nr)),
+          iptrl(static_cast<std::size_t>(nr)), iptru(static_cast<std::size_t>(nr));
+      std::vector<float> w(static_cast<std::size_t>(nr));
+      const std::vector<i32> iq1(1, 0);
+      // The block's last search bounds a trial that has left its rows.
+      const auto kb = k.pattern.blocks.find(jb);
+      const double room = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_room;
+      const double ops = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_work;
+      i32& lfact = k.pattern.lfact[jb];
+      lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
+      // Never more than the block's factors can take when they are full.
+      const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
+      const i32 limit = static_cast<i32>(std::min({k.repair_limits.fill * room, full, 2.0e9}));
+      // The room the factorisation by blocks gives the block (it grows the
+      // arrays first where the room is below the block's entries).
+      const std::int64_t given = static_cast<std::int64_t>(target.la) - nzperm - kk;
+      if (given < std::max(nzb + 2, nr) || given > std::numeric_limits<i32>::max()) in_place = false;
+      block_trial t;
+      std::vector<i32> info(7, 0);
+      float rinfo = 0.0f;
+      // One factorisation of the block into FACT/IRNF of length SIZE.
+      const auto factorise = [&](float* fact, i32* irnf, i32 size, trial_watch& watch) {
+        for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
+        std::fill(info.begin(), info.end(), 0);
+        rinfo = 0.0f;
+        watch.work_limit = k.repair_limits.work * ops;
+        Ma50bWork fw(nr, nr, std::max(nzb, 1), 1, &value[static_cast<std::size_t>(first)], rows, start.data(),
+                     c.data(), ic.data(), ip.data(), iq1.data(), np, size, fact, irnf, iptrl.data(), iptru.data(),
+                     w.data(), iw.data(), info.data(), rinfo);
+        fw.hooks = &watch;
+        fw.run();
+      };
+      // Whether every packed column found a pivot, and whether one left its
+      // kept row.
+      const auto pivots = [&](const i32* irnf, bool& moved) {
+        moved = false;
+        for (i32 col = 1; col <= np; ++col) {
+          const i32 lo = iptru[static_cast<std::size_t>(col - 1)] + 1;  // the pivot
+          const i32 hi = iptrl[static_cast<std::size_t>(col - 1)];
+          if (hi < lo) return false;  // no entry of the column passed
+          if (irnf[lo - 1] != col) moved = true;
+        }
+        return true;
+      };
+      bool decided = false;
+      if (in_place) {
+        float* fact = target.a.ptr(nzperm + 1 + kk);
+        i32* irnf = target.irn.ptr(nzperm + 1 + kk);
+        trial_watch watch;
+        bool refactorised = false;
+        if (on_record && rb < rec.blocks.size()) {
+          const ma48mod::factor_record::block& b = rec.blocks[rb++];
+          const std::int64_t count =
+              b.nr == nr ? static_cast<std::int64_t>(rec.iptrl[static_cast<std::size_t>(b.at + nr - 1)]) + b.mf : 0;
+          if (b.jb == jb && b.j1 == k0 + 1 && b.nr == nr && b.kk == kk && b.info4 <= given && count <= given) {
+            const auto at = static_cast<std::ptrdiff_t>(b.at);
+            // The factors' row indices as that factorisation left them (the
+            // passes between use the arrays behind the entries as work space).
+            std::copy_n(rec.irnf.begin() + static_cast<std::ptrdiff_t>(b.rows_at), count, irnf);
+            std::copy_n(rec.iptrl.begin() + at, nr, iptrl.begin());
+            std::copy_n(rec.iptru.begin() + at, nr, iptru.begin());
+            for (i32 i = 1; i <= nr; ++i) ip[static_cast<std::size_t>(i - 1)] = i;
+            std::fill(info.begin(), info.end(), 0);
+            rinfo = 0.0f;
+            Ma50bWork fw(nr, nr, std::max(nzb, 1), 2, &value[static_cast<std::size_t>(first)], rows,
+                         start.data(), c.data(), ic.data(), ip.data(), iq1.data(), np, static_cast<i32>(given), fact,
+                         irnf, iptrl.data(), iptru.data(), w.data(), iw.data(), info.data(), rinfo);
+            fw.kept_pivots = true;
+            fw.run();
+            if (info[0] >= 0 && fw.kept_missed == 0) {
+              // What the JOB 1 call leaves that JOB 2 does not write: its
+              // room, the full part's rows, the tolerances in FACT(1:2) and
+              // its work state.
+              info[3] = b.info4;
+              info[6] = b.mf;
+              fact[0] = c[2];
+              fact[1] = c[3];
+              std::copy_n(rec.iw.begin() + 3 * at, 3 * nr, iw.begin());
+              refactorised = true;
+            }
           }
         }
-      }
-      if (!refactorised) {
-        on_record = false;
-        factorise(fact, irnf, static_cast<i32>(given), watch);
-      }
-      bool moved = false;
-      if (!watch.too_dear && !watch.short_of_room && info[0] == 0 && pivots(irnf, moved) && !moved) {
-        // The trial in its own arrays, of room max(lfact, limit), asks for
-        // more while the block's room INFO(4) passes it, at most three
-        // times, and then keeps the pivots.
-        for (int attempt = 0; attempt < 3 && !decided; ++attempt) {
-          const i32 size = std::max(lfact, limit);
-          if (info[3] > size) {
-            lfact = std::max(2 * size, size + nr);
-            continue;
+        if (!refactorised) {
+          on_record = false;
+          factorise(fact, irnf, static_cast<i32>(given), watch);
+        }
+        bool moved = false;
+        if (!watch.too_dear && !watch.short_of_room && info[0] == 0 && pivots(irnf, moved) && !moved) {
+          // The trial in its own arrays, of room max(lfact, limit), asks for
+          // more while the block's room INFO(4) passes it, at most three
+          // times, and then keeps the pivots.
+          for (int attempt = 0; attempt < 3 && !decided; ++attempt) {
+            const i32 size = std::max(lfact, limit);
+            if (info[3] > size) {
+              lfact = std::max(2 * size, size + nr);
+              continue;
+            }
+            lfact = std::max(lfact, info[3]);
+            t.how = block_trial::kind::kept;
+            decided = true;
           }
+          if (!decided) decided = true;  // out of attempts: analysed afresh, as in the trial's own arrays
+        }
+        if (t.how == block_trial::kind::kept) {
+          const i32 base = static_cast<i32>(h.ip.size());
+          h.blocks.push_back({jb, k0 + 1, nr, static_cast<i32>(kk), base});
+          h.ip.insert(h.ip.end(), ip.begin(), ip.end());
+          h.iptrl.insert(h.iptrl.end(), iptrl.begin(), iptrl.end());
+          h.iptru.insert(h.iptru.end(), iptru.begin(), iptru.end());
+          h.iw.insert(h.iw.end(), iw.begin(), iw.end());
+          std::array<i32, 7> in{};
+          std::copy(info.begin(), info.end(), in.begin());
+          h.info.push_back(in);
+          // The factorisation by blocks counts each pivot and the full part.
+          const i32 mf = info[6], nf = nr - np;
+          const float counted = static_cast<float>(np);
+          h.rinfo.push_back(mf >= 1 && nf >= 1 ? ma50_full_part_work(counted, mf, nf) : counted);
+          kk += ma48_block_reach(iptrl[static_cast<std::size_t>(nr - 1)], info[6], nr, nr, np);
+        } else {
+          in_place = false;
+        }
+      }
+      for (int attempt = 0; attempt < 3 && !decided; ++attempt) {
+        const i32 size = std::max(lfact, limit);
+        if (own_fact.size() < static_cast<std::size_t>(size)) {
+          own_fact.resize(static_cast<std::size_t>(size));
+          own_irnf.resize(static_cast<std::size_t>(size));
+        }
+        float* fact = own_fact.data();
+        i32* irnf = own_irnf.data();
+        trial_watch watch;
+        factorise(fact, irnf, size, watch);
+        if (watch.too_dear) break;  // the rows taken cost too much: a new search
+        if (watch.short_of_room) {
+          if (watch.moved) break;
+          lfact = std::max(2 * size, size + nr);  // the kept rows need more than their estimate
+          continue;
+        }
+        if (info[0] == -3 && !watch.moved && info[3] > size) {
+          lfact = info[3];  // the full part did not fit
+          continue;
+        }
+        if (info[0] != 0) break;
+        bool moved = false;
+        if (!pivots(irnf, moved)) break;
+        if (!moved) {
           lfact = std::max(lfact, info[3]);
           t.how = block_trial::kind::kept;
-          decided = true;
+          break;
         }
-        if (!decided) decided = true;  // out of attempts: analysed afresh, as in the trial's own arrays
-      }
-      if (t.how == block_trial::kind::kept) {
-        const i32 base = static_cast<i32>(h.ip.size());
-        h.blocks.push_back({jb, k0 + 1, nr, static_cast<i32>(kk), base});
-        h.ip.insert(h.ip.end(), ip.begin(), ip.end());
-        h.iptrl.insert(h.iptrl.end(), iptrl.begin(), iptrl.end());
-        h.iptru.insert(h.iptru.end(), iptru.begin(), iptru.end());
-        h.iw.insert(h.iw.end(), iw.begin(), iw.end());
-        std::array<i32, 7> in{};
-        std::copy(info.begin(), info.end(), in.begin());
-        h.info.push_back(in);
-        // The factorisation by blocks counts each pivot and the full part.
-        const i32 mf = info[6], nf = nr - np;
-        const float counted = static_cast<float>(np);
-        h.rinfo.push_back(mf >= 1 && nf >= 1 ? ma50_full_part_work(counted, mf, nf) : counted);
-        kk += ma48_block_reach(iptrl[static_cast<std::size_t>(nr - 1)], info[6], nr, nr, np);
-      } else {
-        in_place = false;
-      }
-    }
-    for (int attempt = 0; attempt < 3 && !decided; ++attempt) {
-      const i32 size = std::max(lfact, limit);
-      if (own_fact.size() < static_cast<std::size_t>(size)) {
-        own_fact.resize(static_cast<std::size_t>(size));
-        own_irnf.resize(static_cast<std::size_t>(size));
-      }
-      float* fact = own_fact.data();
-      i32* irnf = own_irnf.data();
-      trial_watch watch;
-      factorise(fact, irnf, size, watch);
-      if (watch.too_dear) break;  // the rows taken cost too much: a new search
-      if (watch.short_of_room) {
-        if (watch.moved) break;
-        lfact = std::max(2 * size, size + nr);  // the kept rows need more than their estimate
-        continue;
-      }
-      if (info[0] == -3 && !watch.moved && info[3] > size) {
-        lfact = info[3];  // the full part did not fit
-        continue;
-      }
-      if (info[0] != 0) break;
-      bool moved = false;
-      if (!pivots(irnf, moved)) break;
-      if (!moved) {
-        lfact = std::max(lfact, info[3]);
-        t.how = block_trial::kind::kept;
+        if (static_cast<double>(info[3]) > k.repair_limits.fill * room ||
+            static_cast<double>(rinfo) > k.repair_limits.work * ops)
+          break;
+        t.how = block_trial::kind::repaired;
+        t.position = ip;
+        t.lfact = info[3];
         break;
       }
-      if (static_cast<double>(info[3]) > k.repair_limits.fill * room ||
-          static_cast<double>(rinfo) > k.repair_limits.work * ops)
-        break;
-      t.how = block_trial::kind::repaired;
-      t.position = ip;
-      t.lfact = info[3];
-      break;
-    }
-    verdict[jb] = std::move(t);
+      verdict[jb] = std::move(t);
+    });
     k0 += nr;
   }
-  if (!in_place) {
+  if (!in_place || !takes_over) {
     if (permute_in_place) {
-      *target.record = {ngmnz::holds::trial_values, &k, k.generation()};
-      ma48mod::put_entries_back(k, *target.record, target.a, final_map);
+      *target.record = {ngmnz::holds::trial_values};
+      ma48mod::put_entries_back(*target.record, target.a, final_map, ne);
     }
     return verdict;
   }
@@ -444,8 +447,10 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
   h.values = values;
-  k.values.handed = std::move(h);
-  if (permute_in_place) *target.record = {ngmnz::holds::trial_values, &k, k.generation()};
+  h.keep_length = static_cast<std::int64_t>(k.pattern.keep().size());
+  h.keep = words_digest(k.pattern.keep().data(), h.keep_length);
+  handed = std::move(h);
+  *target.record = {permute_in_place ? ngmnz::holds::trial_values : ngmnz::holds::trial_factors};
   return verdict;
 }
 
@@ -825,11 +830,15 @@ std::vector<i32> columns_from_starts(const std::vector<i32>& start) {
 
 namespace ma48mod {
 
-void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
-                 std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
-                 rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
-                 const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj,
-                 analysis_call call) {
+namespace {
+
+// ma48a_clean, with the trial's hand-over (`trial_takeover`) made in HANDED
+// where the call is told that its factorisation takes it.
+void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
+             std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
+             rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
+             const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj,
+             analysis_call call, std::optional<trial_takeover>& handed) {
   const bool changed = arrays == analysis_arrays::step;
   // The changed analysis works on the step's arrays themselves: any other
   // arrays handed with them would be read here and not there.
@@ -856,9 +865,6 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
   if (m_ma50flo::lu_max_search > 0) ic[3] = m_ma50flo::lu_max_search;
   c[1] = std::max(c[1], m_ma50flo::lu_eps_col);
 
-  kept.values.handed.reset();
-  // Another analysis: values an earlier one left in the arrays are not its.
-  kept.renew();
   reuse_filter filter;
   const bool same_shape =
       kept.pattern.valid() && kept.pattern.changed() == changed && kept.pattern.m() == m && kept.pattern.n() == n &&
@@ -886,9 +892,6 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
     if (made) kept.pattern.make_final_pattern(&irn(1), &jcn(1));
     trial_arrays target;
     target.a = rt::one_based<float>(&a(1));
-    // The final pattern's rows, lent to the trial for this call alone.
-    const ma48mod::rows_loan rows = made ? ma48mod::rows_loan(&irn(1)) : kept.pattern.lend_final_rows();
-    target.prow = &rows;
     target.map = made ? &jcn(1) : kept.pattern.final_map().data();
     if (changed) {
       // The length the factorisation by blocks may use: the smaller of the
@@ -897,10 +900,29 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       target.record = &step->contents;
       target.la = static_cast<i32>(std::max<std::int64_t>(0, std::min(a.size(), irn.size())));
     }
-    filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, call.factorisation_takes_over);
+    // The final pattern's rows, lent to the trial for its call alone.
+    std::optional<trial_handover> made_over;
+    const auto try_kept = [&](const ma48mod::rows_loan& rows) {
+      filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, rows, call.factorisation_takes_over,
+                                           call.trial_values_apart, made_over);
+    };
+    if (made) {
+      ma48mod::rows_loan::lend(&irn(1), try_kept);
+    } else {
+      kept.pattern.lend_final_rows(try_kept);
+    }
     const bool all = std::all_of(filter.verdict.begin(), filter.verdict.end(),
                                  [](const auto& v) { return v.second.how == block_trial::kind::kept; });
-    if (!all) kept.values.handed.reset();
+    if (all && made_over) {
+      // Its permuted values in the step's arrays, or in the room the
+      // hand-over holds until the factorisation gives it back.
+      const bool in_place = step->contents.what == ngmnz::holds::trial_values;
+      // The record it refactorised every block on goes with the factors.
+      std::optional<factor_record> read;
+      if (made_over->on_record) read.swap(kept.values.factored);
+      handed = takeover_parts::make(std::move(*made_over), in_place,
+                                    in_place ? value_room{} : std::move(kept.values.trial_room), std::move(read));
+    }
     bool can_renumber = true;
     if (made && !all) {
       rows_in_arrays = true;
@@ -1091,6 +1113,19 @@ void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, st
       for (std::size_t k = 0; k < set.size(); ++k) lindepj(static_cast<std::int64_t>(k) + 1) = set[k];
     }
   }
+}
+
+}  // namespace
+
+std::optional<trial_takeover> ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n,
+                                          std::int32_t ne, std::int32_t job, std::int32_t la, rt::farray<float, 1>& a,
+                                          rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
+                                          rt::farray_view<std::int32_t, 1> keep, const float* cntl,
+                                          const std::int32_t* icntl, std::int32_t* info, float& rinfo,
+                                          rt::farray<std::int32_t, 1>& lindepj, analysis_call call) {
+  std::optional<trial_takeover> handed;
+  analyse(kept, arrays, m, n, ne, job, la, a, irn, jcn, keep, cntl, icntl, info, rinfo, lindepj, call, handed);
+  return handed;
 }
 
 alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32_t& ne, rt::farray<float, 1>& a,

@@ -5,7 +5,9 @@
 // the run on argument faults, and reports by debug switch.
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/dates.h"
@@ -43,11 +45,12 @@ struct SlowFactorBlock {
 
 struct Ma48bgHooks final : Ma48bHooks {
   ngmnz::step_arrays arrays;
+  ma48mod::kept_analysis* kept = nullptr;  // the analysis that records the factors and counts those taken
   i32 mmdebg;
   rt::one_based<const i32> debg;
   rt::text_ref errmes;
   bool reusejob1 = false;
-  ma48mod::kept_analysis* take_trial = nullptr;  // the analysis whose trial made the blocks' factors
+  ma48mod::trial_takeover* take_trial = nullptr;  // the trial's factors taken over
   ma48mod::factor_record* record = nullptr;      // the record of the factors being made
   i32 numberreallocates = 0;
   float cpuforreallocates = 0.0f;
@@ -81,7 +84,7 @@ struct Ma48bgHooks final : Ma48bHooks {
 
   bool put_values(Ma48bWork& w) override {
     if (!take_trial) return false;
-    ma48mod::put_trial_values(*take_trial, arrays.contents, w.A());
+    ma48mod::put_trial_values(*take_trial, w.A());
     return true;
   }
 
@@ -95,6 +98,7 @@ struct Ma48bgHooks final : Ma48bHooks {
         errmes = "E-Trial factors out of step";
         lu_error_stop("MA48BG", std::string(errmes.view()), 15300);
       }
+      if (kept) ++kept->last_reuse.taken;
       note(w, JB, J1, NR, KK, info5);
       return true;
     }
@@ -190,9 +194,10 @@ struct Ma48bgHooks final : Ma48bHooks {
 // ma48bg: ma48b on the step's nonzero arrays (see the file comment).
 void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, ngmnz::step_arrays arrays, i32* KEEP, const float* CNTL, const i32* ICNTL,
             float* W, i32* IW, i32* INFO, float& RINFO, i32 MMDEBG_LOC, const i32* DEBG_LOC, rt::text_ref ERRMES,
-            ma48mod::kept_analysis* TAKE_TRIAL) {
+            ma48mod::kept_analysis* KEPT, std::optional<ma48mod::trial_takeover> TAKE) {
   kx_callinfo::callinfo_push("MA48BG");
   Ma48bgHooks h(arrays, MMDEBG_LOC, DEBG_LOC, ERRMES);
+  h.kept = KEPT;
   h.reusejob1 = JOB == 81;
   if (h.reusejob1) JOB = 1;
   // The map is the step's: the analysis left it in their column array.
@@ -210,38 +215,39 @@ void ma48bg(i32 M, i32 N, i32 NE, i32& JOB, ngmnz::step_arrays arrays, i32* KEEP
     lu_terminal("JOB=" + lu_num(JOB));
     stop(ERRMES, "E-Unexpected JOB");
   }
-  // Permuted values that the trial of a kept analysis left in the arrays in
-  // place of the entries are for the factorisation handed that analysis
-  // alone (its analysis was told so): any other would factorise them as the
-  // entries.
-  if (arrays.contents.what == ngmnz::holds::trial_values && arrays.contents.trial_of != TAKE_TRIAL)
-    stop(ERRMES, "E-Trial values without their take-over (factorisation_takes_over)");
-  // Nor for the analysis handed in where it is no longer the one whose
-  // trial left them (forget() or a file read since).
-  if (arrays.contents.what == ngmnz::holds::trial_values && arrays.contents.generation != TAKE_TRIAL->generation())
-    stop(ERRMES, "E-Trial values of a kept analysis replaced since its analysis (forget, file read)");
+  // Permuted values that a trial left in the arrays in place of the
+  // entries are for the factorisation handed its hand-over (its analysis
+  // was told so): one handed none would factorise them as the entries.
+  const bool values_permuted = arrays.contents.what == ngmnz::holds::trial_values;
+  if (values_permuted && !TAKE) stop(ERRMES, "E-Trial values without their take-over (factorisation_takes_over)");
   // The traces of each block's factorisation have nothing to trace in a
   // block that the trial factorised.
-  const bool take = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) &&
-                    !h.on(127) &&
-                    ma48mod::trial_factors_fit(*TAKE_TRIAL, M, N, NE, w.LA, KEEP, CNTL, ICNTL, arrays.eqcoef.data());
-  h.take_trial = take ? TAKE_TRIAL : nullptr;
+  const bool take = TAKE && JOB == 1 && !h.reusejob1 && !h.on(20) && !h.on(114) && !h.on(117) && !h.on(127) &&
+                    ma48mod::trial_factors_fit(*TAKE, arrays.contents, M, N, NE, w.LA, KEEP, CNTL, ICNTL,
+                                               arrays.eqcoef.data());
+  h.take_trial = take ? &*TAKE : nullptr;
   // A trial that left the permuted values in place of the entries: a
   // factorisation of its own starts from the entries.
-  if (TAKE_TRIAL != nullptr && !take)
-    ma48mod::put_entries_back(*TAKE_TRIAL, arrays.contents, rt::one_based<float>(&arrays.eqcoef(1)), map);
+  if (!take) ma48mod::put_entries_back(arrays.contents, rt::one_based<float>(&arrays.eqcoef(1)), map, NE);
+  // Whatever the trial left is this call's from here (factors of its own,
+  // or the trial's taken over).
+  arrays.contents = {};
   // The factors of a kept analysis are recorded for the next pass's trial;
-  // another job leaves factors of other pivots.
-  if (TAKE_TRIAL != nullptr && (JOB != 1 || h.reusejob1)) TAKE_TRIAL->values.factored.reset();
+  // another job leaves factors of other pivots. Factors taken over that the
+  // trial refactorised on the record keep that record.
+  if (KEPT != nullptr && (JOB != 1 || h.reusejob1)) KEPT->values.factored.reset();
   ma48mod::factor_record made;
-  const bool record = TAKE_TRIAL != nullptr && JOB == 1 && !h.reusejob1 &&
-                      ma48mod::start_factor_record(*TAKE_TRIAL, M, N, KEEP, CNTL, take, made);
+  bool record = KEPT != nullptr && JOB == 1 && !h.reusejob1 &&
+                ma48mod::start_factor_record(*KEPT, M, N, KEEP, CNTL, made);
+  if (record && take && ma48mod::keep_read_record(*TAKE, *KEPT)) record = false;
   h.record = record ? &made : nullptr;
   const Ma48bWork::Result result = w.run();
-  if (TAKE_TRIAL != nullptr)
-    ma48mod::finish_factor_record(*TAKE_TRIAL, record ? &made : nullptr,
-                                  result == Ma48bWork::Result::done && INFO[0] >= 0, N, NE, KEEP);
-  if (TAKE_TRIAL != nullptr) ma48mod::forget_trial_factors(*TAKE_TRIAL, arrays.contents);
+  if (KEPT != nullptr) {
+    ma48mod::finish_factor_record(*KEPT, record ? &made : nullptr, result == Ma48bWork::Result::done && INFO[0] >= 0,
+                                  N, NE, KEEP);
+    // The room of the trial's values, for the next pass's trial.
+    if (TAKE) ma48mod::give_room_back(*TAKE, *KEPT);
+  }
   if (result == Ma48bWork::Result::done) h.report_slowest();
   kx_callinfo::callinfo_pop("MA48BG");
   kxbas1_variables::state.totalcpuforreallocatesma48 += h.cpuforreallocates;

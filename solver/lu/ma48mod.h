@@ -5,9 +5,10 @@
 //
 //   rt::farray<std::int32_t, 1> lindepj;
 //   ma48mod::kept_analysis kept;  // the caller's, one per run
-//   ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef,
-//                        ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj);
-//   ma48bg(n, n, ne, job, ngmnz::step(), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept);
+//   std::optional<ma48mod::trial_takeover> trial = ma48mod::ma48a_clean(
+//       kept, ma48mod::analysis_arrays::step, n, n, ne, 1, ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow,
+//       ngmnz::eqcol, fvinc5::ikeep1, cntl, icntl, info, rinfo, lindepj, {.factorisation_takes_over = true});
+//   ma48bg(n, n, ne, job, ngmnz::step(), &fvinc5::ikeep1(1), cntl, icntl, ..., &kept, std::move(trial));
 //
 // Output is that of the by-blocks analysis (`ma48a`/`ma48ag`): the keep
 // array holds the row permutation in 1..m, the column permutation in
@@ -18,6 +19,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "solver/base/farray.h"
@@ -39,14 +41,21 @@ enum class analysis_arrays { own, step };
 //   them since), so their rows need not be compared with the kept ones one
 //   by one: the word is held to the digest of the kept rows instead, and a
 //   word given for other entries is refused (an internal error naming it).
-// - `factorisation_takes_over`: the factorisation by blocks that follows is
-//   handed this kept analysis (`ma48bg`'s TAKE_TRIAL), as the step
-//   solver's is, so that the trial may leave its permuted values in the
-//   step's arrays for it; a factorisation by blocks not handed it then is
-//   refused (an internal error naming it).
+// - `factorisation_takes_over`: the factorisation by blocks that follows
+//   takes the trial's factors over, as the step solver's does: where the
+//   trial kept every block's pivots in the step's arrays, the analysis
+//   returns them (`trial_takeover`) for that factorisation to take by
+//   value, and the trial may leave its permuted values in the step's arrays
+//   in place of the entries; a factorisation by blocks not handed the
+//   hand-over then is refused (an internal error naming it). Not told, the
+//   analysis returns none.
+// - `trial_values_apart`: told so, the trial keeps its permuted values in
+//   room of its own all the same, the entries left in the step's arrays (a
+//   caller that reads them between the two).
 struct analysis_call {
   bool in_kept_pattern = false;
   bool factorisation_takes_over = false;
+  bool trial_values_apart = false;
 };
 
 // Analyses the M by N matrix of NE entries a/irn/jcn (arrays of capacity
@@ -62,11 +71,12 @@ struct analysis_call {
 // the step's arrays themselves (anything else is refused): the changed
 // analysis works on them and may enlarge them, and the call reads them
 // through these arguments alone.
-void ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n, std::int32_t ne,
-                 std::int32_t job, std::int32_t la, rt::farray<float, 1>& a, rt::farray<std::int32_t, 1>& irn,
-                 rt::farray<std::int32_t, 1>& jcn, rt::farray_view<std::int32_t, 1> keep, const float* cntl,
-                 const std::int32_t* icntl, std::int32_t* info, float& rinfo, rt::farray<std::int32_t, 1>& lindepj,
-                 analysis_call call = {});
+std::optional<trial_takeover> ma48a_clean(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::int32_t n,
+                                          std::int32_t ne, std::int32_t job, std::int32_t la, rt::farray<float, 1>& a,
+                                          rt::farray<std::int32_t, 1>& irn, rt::farray<std::int32_t, 1>& jcn,
+                                          rt::farray_view<std::int32_t, 1> keep, const float* cntl,
+                                          const std::int32_t* icntl, std::int32_t* info, float& rinfo,
+                                          rt::farray<std::int32_t, 1>& lindepj, analysis_call call = {});
 
 // Entries that are zero at one point of a simulation's path are not at
 // another, so from pass to pass a left-hand side's pattern moves by a few
@@ -132,55 +142,56 @@ bool restore_pass_entries(std::int32_t n, std::int32_t& ne, rt::farray<float, 1>
 // it, with the room and the work arrays' state it gives it, and at a
 // threshold at least that of any factorisation which then takes the same
 // pivots: the factors in the arrays are those that factorisation makes, bit
-// for bit. `ma48bg` asked to take them over (its TAKE_TRIAL) checks that they
-// fit with `trial_factors_fit` (the same order, entry count, array length
-// and keep array, no higher threshold, the same drop and pivot tolerances
-// and full-part kernel, and the same values A(1:NE), `a` pointing at A(1),
-// by a digest of their bits taken when the trial ran), puts the permuted values in place with
-// `put_trial_values` and each block's pointers, row order, work state and
-// INFO with `place_trial_block` instead of factorising it. What the trial
-// left holds for the one factorisation that follows the analysis on the same
-// values: any analysis, and any factorisation by blocks handed the same
-// kept analysis, forgets it.
-bool trial_factors_fit(const kept_analysis& kept, std::int32_t m, std::int32_t n, std::int32_t ne, std::int32_t la,
-                       const std::int32_t* keep, const float* cntl, const std::int32_t* icntl, const float* a);
+// for bit. Told so, the analysis hands them over (`trial_takeover`), and
+// `ma48bg` handed the hand-over checks that they fit with `trial_factors_fit`
+// (the arrays' record RECORD still says they hold the trial's factors, and
+// its values where the hand-over says; the same order, entry count, array
+// length and keep array, by a digest of it; no higher threshold, the same
+// drop and pivot tolerances and full-part kernel; and the same values
+// A(1:NE), `a` pointing at A(1), by a digest of their bits taken when the
+// trial ran), puts the permuted values in place with `put_trial_values` and
+// each block's pointers, row order, work state and INFO with
+// `place_trial_block` instead of factorising it, and gives the room of the
+// values back to the kept analysis it records in (`give_room_back`). The
+// hand-over is moved into the factorisation, so it is taken once.
+bool trial_factors_fit(const trial_takeover& t, const ngmnz::contents_record& record, std::int32_t m, std::int32_t n,
+                       std::int32_t ne, std::int32_t la, const std::int32_t* keep, const float* cntl,
+                       const std::int32_t* icntl, const float* a);
 // A(1..NZPERM), the permuted structure's values (A 1-based, the step's
-// values, whose record is RECORD); nothing to do where the trial of `kept`
-// left them there.
-void put_trial_values(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a);
-// Where the trial of `kept` left the permuted values in A(1..NE) of the
-// step's arrays in place of the entries (their record RECORD), puts the
-// entries back from them through the analysis's map MAP(1:NE) (using
-// A(NE+1..2NE) for a copy of them), for a factorisation that does not take
-// the trial's factors over.
-void put_entries_back(kept_analysis& kept, ngmnz::contents_record& record, rt::one_based<float> a,
-                      const std::int32_t* map);
+// values); nothing to do where the trial left them there.
+void put_trial_values(trial_takeover& t, rt::one_based<float> a);
+void give_room_back(trial_takeover& t, kept_analysis& kept);
+// Where RECORD says the trial left the permuted values in A(1..NE) of the
+// step's arrays in place of the entries, puts the NE entries back from them
+// through the analysis's map MAP(1:NE) (using A(NE+1..2NE) for a copy of
+// them), for a factorisation that does not take the trial's factors over.
+void put_entries_back(ngmnz::contents_record& record, rt::one_based<float> a, const std::int32_t* map,
+                      std::int32_t ne);
 // Block JB (first column J1, order NR, factors KK places behind the permuted
 // structure): IPTRL/IPTRU (at J1), IP, the integer work space IW (3 NR),
 // W(1..NR) cleared, INFO5(1:7) and RINFO5 (all 1-based but RINFO5). False
 // when the trial did not leave that block there.
-bool place_trial_block(kept_analysis& kept, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
+bool place_trial_block(trial_takeover& t, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
                        std::int32_t* info5, float& rinfo5);
-// Forgets the trial's factors, and the record of the step's arrays RECORD
-// that they hold its values.
-void forget_trial_factors(kept_analysis& kept, ngmnz::contents_record& record);
 
 // The record of the factors a factorisation by blocks leaves (the kept
 // analysis's `values.factored`), which the next pass's trial refactorises
 // on. `ma48bg` handed a kept analysis asks `start_factor_record` before it
-// factorises (`taken`: it takes the trial's factors over): true when it is
-// to record them afresh (JOB 1 on that analysis's keep array, square, no
-// drops) in MADE, its own (with the room of the record it replaces), false
-// when there is nothing to record or the record stands (the trial
-// refactorised every block on it, so the factors' structure is the
-// recorded one). It then hands each block's pointers (at J1), work state IW
-// (3 NR), INFO5 and factors' row indices (1-based, IRNF(1) on) to
-// `note_factor_block` as it leaves it, and ends with `finish_factor_record`
-// (MADE: the record it made, null where start said false; `ok`: every
-// block factorised, else no record is kept), which keeps the record made.
+// factorises: true when it is to record them afresh (JOB 1 on that
+// analysis's keep array, square, no drops) in MADE, its own (with the room
+// of the record it replaces), false when there is nothing to record. Where
+// it takes over factors the trial refactorised on the record, the record
+// stands for them: `keep_read_record` gives the analysis the one the
+// hand-over carries (true), and there is nothing to record afresh. Else it
+// hands each block's pointers (at J1), work state IW (3 NR), INFO5 and
+// factors' row indices (1-based, IRNF(1) on) to `note_factor_block` as it
+// leaves it, and ends with `finish_factor_record` (MADE: the record it made,
+// null where there was none to make; `ok`: every block factorised, else no
+// record is kept), which keeps the record made.
 bool start_factor_record(kept_analysis& kept, std::int32_t m, std::int32_t n, const std::int32_t* keep,
-                         const float* cntl, bool taken, factor_record& made);
+                         const float* cntl, factor_record& made);
+bool keep_read_record(trial_takeover& t, kept_analysis& kept);
 void note_factor_block(factor_record& made, std::int32_t jb, std::int32_t j1, std::int32_t nr, std::int32_t kk,
                        const std::int32_t* iptrl, const std::int32_t* iptru, const std::int32_t* iw,
                        const std::int32_t* info5, const std::int32_t* irnf);

@@ -43,25 +43,26 @@ inline std::int32_t numtry1fails = 0, numtry2fails = 0, numtry3fails = 0;
 // those that read them (the analysis, its trial on kept pivots, the
 // factorisation by blocks): the writer records it here, beside the arrays,
 // and a reader that depends on it checks it, so that no call takes another
-// phase's contents for its own.
+// phase's contents for its own. It says what they hold, never whose: what
+// the trial made of them is the hand-over's (`ma48mod::trial_takeover`),
+// which the factorisation takes only where this says its factors are
+// still here and its own digests of what they were made of match.
 enum class holds : std::uint8_t {
   // Contents no later call of the LU relies on a record for: the pass's
   // entries as the step's assembly writes them (an analysis takes them as
   // its caller says), an analysis's output, the factors.
   unrecorded,
-  // An analysis's output (eqrow(1:NZPERM) the final pattern, eqcol(1:NE)
-  // the map) with eqcoef(1:NZPERM) the values in the permuted structure in
-  // place of the entries' values, which the trial of the kept analysis
-  // `trial_of` put there for the one factorisation that takes its factors
-  // over: any other factorisation would take them for the entries.
+  // An analysis's output with the factors its trial on kept pivots made
+  // behind the permuted structure for the factorisation that takes them
+  // over (the entries' values in eqcoef(1:NE)).
+  trial_factors,
+  // As trial_factors, with eqcoef(1:NZPERM) the values in the permuted
+  // structure in place of the entries' values: any factorisation not
+  // handed the trial's factors would take them for the entries.
   trial_values,
 };
 struct contents_record {
   holds what = holds::unrecorded;
-  const void* trial_of = nullptr;  // the kept analysis whose trial put the values (trial_values)
-  // Which analysis of it (its `generation()`): the object stays at its
-  // address when forget() or a file read makes it another.
-  std::uint64_t generation = 0;
 };
 inline contents_record contents;
 

@@ -11,14 +11,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "solver/base/fixed_text.h"
+#include "solver/lu/kept_analysis.h"
 #include "solver/lu/ngmnz.h"
-
-namespace ma48mod {
-struct kept_analysis;
-}
 
 // One-block analysis with storage requests. Arguments 1 to 23 as ma50a;
 // HoldInt50A(58) and HoldReal50A(11) keep the state between a request and
@@ -55,11 +53,14 @@ void ma48ag(std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t JOB, s
 // in eqcoef/eqrow and the analysis's map in eqcol, reached through ARRAYS
 // alone. JOB 81 is job 1 for a partly reused pivot sequence: JOB becomes 1,
 // and a block that runs short gives up (INFO(1) = -7) instead of growing.
-// With TAKE_TRIAL, the kept analysis of the analysis just made (null: none),
-// a job 1 right after it on the same values takes over the factors its
-// trial left in the arrays where they fit (ma48mod::trial_factors_fit);
-// every output is the same either way.
+// KEPT (null: none) is the kept analysis whose keep array KEEP is: a job 1
+// records its factors there for the next pass's trial. TAKE is the hand-over
+// of the trial of the analysis just made (`ma48mod::trial_takeover`, moved
+// in; none: factorised afresh): a job 1 right after it on the same values
+// takes over the factors that trial left in the arrays where they fit
+// (ma48mod::trial_factors_fit); every output is the same either way.
 void ma48bg(std::int32_t M, std::int32_t N, std::int32_t NE, std::int32_t& JOB, ngmnz::step_arrays arrays,
             std::int32_t* KEEP, const float* CNTL, const std::int32_t* ICNTL, float* W, std::int32_t* IW,
             std::int32_t* INFO, float& RINFO, std::int32_t MMDEBG_LOC, const std::int32_t* DEBG_LOC,
-            rt::text_ref ERRMES, ma48mod::kept_analysis* TAKE_TRIAL = nullptr);
+            rt::text_ref ERRMES, ma48mod::kept_analysis* KEPT = nullptr,
+            std::optional<ma48mod::trial_takeover> TAKE = std::nullopt);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 #include "solver/base/checks.h"
 #include "solver/base/dates.h"
@@ -379,15 +381,17 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
           s0.take(errmes);
           say(R"(\\n (Calculating the LU decomposition.))");
           kxaprw("before call to KXLU analysis", " ", errmes);
-          // The factorisation below is handed the kept analysis, so the
-          // trial may leave its permuted values in the arrays for it.
+          // The factorisation below takes the trial's factors over, so the
+          // trial hands them over and may leave its permuted values in the
+          // arrays for it.
           const ma48mod::analysis_call call{
               .in_kept_pattern =
                   aligned.how == ma48mod::alignment::same || aligned.how == ma48mod::alignment::within,
               .factorisation_takes_over = true};
-          ma48mod::ma48a_clean(kept, ma48mod::analysis_arrays::step, fvinc1::totrow, fvinc1::totrow, lhsnz, job,
-                               ngmnz::mmnz48, ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl.data(),
-                               icntl.data(), info.data(), rinfo, lindepj, call);
+          std::optional<ma48mod::trial_takeover> trial = ma48mod::ma48a_clean(
+              kept, ma48mod::analysis_arrays::step, fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::mmnz48,
+              ngmnz::eqcoef, ngmnz::eqrow, ngmnz::eqcol, fvinc5::ikeep1, cntl.data(), icntl.data(), info.data(), rinfo,
+              lindepj, call);
           kxaprw("during call to KXLU analysis", " ", errmes);
           // The BLAS workers a factorisation or solve of an earlier step
           // started spin until they are let go, and the process's CPU time
@@ -427,7 +431,7 @@ void ngsim_opt(ma48mod::kept_analysis& kept, std::string_view caller, bool lhrhd
           // blocks in place, bit for bit as this factorisation would.
           ma48bg(fvinc1::totrow, fvinc1::totrow, lhsnz, job, ngmnz::step(), fvinc5::ikeep1.data(), cntl.data(),
                  icntl.data(), fvinc5::simrw.data(), fvinc5::iww.data(), info.data(), rinfo, mmdebg(),
-                 ngdebg::debg.data(), errmes, &kept);
+                 ngdebg::debg.data(), errmes, &kept, std::move(trial));
           kxaprw("during call to MA48B", " ", errmes);
           thread_use::rest();
           zbnz2.minnz = std::max(zbnz2.minnz, info[3]);

@@ -3,7 +3,8 @@
 # keyboard, drive-small-screen.sh on a small screen under a window
 # manager, close-main-window.sh by the frame, other-window-managers.sh under
 # fluxbox or xfwm4, tiling-manager.sh under i3, two-monitors.sh on a screen
-# of two monitors); sourced, not run.
+# of two monitors, keep-folder-and-paste.sh with pastes and two windows
+# over one keep folder); sourced, not run.
 
 # example_layout WORK BUILD ROOT: the bundled example as
 # scripts/example-dynamic.sh lays it out in WORK/example: its files, the

@@ -453,7 +453,7 @@ std::string RunIniFileName(const TKeepRunInfo& Info, int SimType) {
   return SimType >= 1 && SimType <= 3 ? Info.RunIniFileNames[static_cast<std::size_t>(SimType - 1)] : "";
 }
 
-bool KeepFolderIsAnotherCopys(std::string* Why) {
+bool KeepFolderIsAnotherCopys(std::string* Why, const std::string& What) {
   if (Why) Why->clear();
   if (!state.KeepFolderOfAnotherCopy) return false;
   std::string parts, unusable;
@@ -466,12 +466,12 @@ bool KeepFolderIsAnotherCopys(std::string* Why) {
   if (Why) {
     const std::string& running = !parts.empty() ? parts : user.Parts;
     if (!running.empty())
-      *Why = "Cannot start the job since a part of a job of another copy of Dravolin in the keep folder " +
+      *Why = "Cannot " + What + " since a part of a job of another copy of Dravolin in the keep folder " +
              state.KeepFolder + " is still running: " + running + ".";
     else if (!unusable.empty())
-      *Why = "Cannot start the job since " + unusable + ".";
+      *Why = "Cannot " + What + " since " + unusable + ".";
     else
-      *Why = "Cannot start the job since another copy of Dravolin uses the keep folder " + state.KeepFolder + ": " +
+      *Why = "Cannot " + What + " since another copy of Dravolin uses the keep folder " + state.KeepFolder + ": " +
              (user.Copy.empty() ? std::string("a copy of another session") : user.Copy) +
              ". Run the job from that copy, or close it first.";
   }

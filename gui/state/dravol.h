@@ -33,8 +33,8 @@ std::string RunIniFileName(const TKeepRunInfo& Info, int SimType);
 // writes none of its records (and starts no job). Its lock is tried again
 // each time, so a copy whose other copy has ended takes the folder. Why
 // (when given): the refusal of a job, naming the part of the other copy's
-// job that runs, or that copy.
-bool KeepFolderIsAnotherCopys(std::string* Why = nullptr);
+// job that runs, or that copy ("Cannot <What> since ...").
+bool KeepFolderIsAnotherCopys(std::string* Why = nullptr, const std::string& What = "start the job");
 
 struct State {
   // ---- Program start, folders and close-down -----------------------------------------

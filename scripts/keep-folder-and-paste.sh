@@ -32,15 +32,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils, xclip and openbox" xvfb-run xdotool xwd xwininfo xprop xclip openbox
 mkdir "$work/home"
 example_layout "$work" "$build" "$root"
-# The job's model: the real program checks its release before the job; in
-# the job it notes its process id and sleeps, so the job runs until it ends.
-m="$work/example/model"
-mv "$m/minicge" "$m/minicge-real"
-ln -s minicge.axs "$m/minicge-real.axs"
-ln -s minicge.axt "$m/minicge-real.axt"
-printf '#!/bin/sh\ncase "$*" in *chkmodel*) exec "$(dirname "$0")/minicge-real" "$@" ;; esac\necho $$ >> "%s"\nexec sleep 300\n' \
-  "$work/model.pids" > "$m/minicge"
-chmod 755 "$m/minicge"
+# The jobs' model notes its process id and sleeps.
+sleeping_model "$work" "$work/example"
 cp -r "$work/example" "$work/example2"
 
 cat > "$work/walk.sh" <<'EOF'
@@ -158,21 +151,8 @@ touch -d '-1 minute' "$keep/Dravolin.ini" "$keep/DrvlSim.txt"
 touch "$work/kept"
 simdir() { tr -d '\r' < "$keep/Dravolin.ini" | sed -n 's/^Sim Directory=//p'; }
 [ "$(simdir)" = "$work/example2" ] || fail "the second example's options name the folder $(simdir)"
-# The first window's Run All: the questions before the start answered (No
-# to the advice on Solution files for shocks, OK to the rest) until its
-# first part's model runs.
-clickline find control RunAllPanel
-for _k in $(seq 1 $long); do
-  [ -s "$work/model.pids" ] && break
-  if [ -n "$(dialogs)" ]; then
-    say "before the start: $(dialogs | tail -n 1)"
-    if grep -qF "We recommend that you use SOL Files" "$map"; then clickline findtext control "&No"; else clickline findtext control OK; fi
-    sleep 0.5
-  fi
-  sleep 0.2
-done
-[ -s "$work/model.pids" ] || fail "the first window's job: the model never started"
-model=$(head -n 1 "$work/model.pids")
+# The first window's Run All, until its first part's model runs.
+run_all_until_model
 say "the first window's job runs: model $model"
 [ "$(simdir)" = "$work/example" ] ||
   fail "the first window's job runs, but the keep folder's options name the simulation of $(simdir)"

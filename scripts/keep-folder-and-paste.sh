@@ -29,7 +29,7 @@ out=${2:-keep-folder-and-paste}
 prog="$build/apps/dravolin/dravolin"
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
-window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils, xclip and openbox" xvfb-run xdotool xwd xwininfo xprop xclip openbox
+window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils, x11-xserver-utils, xclip and openbox" xvfb-run xdotool xwd xwininfo xprop xset xclip openbox
 mkdir "$work/home"
 example_layout "$work" "$build" "$root"
 # The jobs' model notes its process id and sleeps.
@@ -47,6 +47,9 @@ trap 'kill $wmpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill "$dravolin
   [ -z "${second:-}" ] || kill "$second" 2>/dev/null || true; [ -z "${owner:-}" ] || kill -CONT "$owner" 2>/dev/null || true
   [ -z "${owner:-}" ] || kill "$owner" 2>/dev/null || true' EXIT
 for _k in $(seq 1 100); do xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break; sleep 0.1; done
+# A key held down past the repeat delay on a loaded machine (xdotool
+# types "ä" by a key it maps for it) must not type it twice.
+xset r off
 example_loaded
 shownname() { find control SimAnameMaskEdit | cut -f7; }
 # Waits until the Base's name shows $1.

@@ -1154,10 +1154,6 @@ void TEdit::PasteFrom(bool Selection) {
   static_cast<QLineEdit*>(w_)->insert(Q(text));
 }
 void TEdit::Paste() { PasteFrom(false); }
-void TEdit::MiddleButtonPaste(int Pos) {
-  static_cast<QLineEdit*>(w_)->setCursorPosition(Pos);
-  PasteFrom(true);
-}
 void TEdit::Select(int Start, int Length) { static_cast<QLineEdit*>(w_)->setSelection(Start, Length); }
 int TEdit::SelStart() const {
   const auto* e = static_cast<QLineEdit*>(w_);

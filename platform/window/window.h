@@ -390,9 +390,8 @@ class TEdit : public TControl {
   // text and puts into the field what it takes; else the text goes in at
   // the cursor, over the selection, under the limits above.
   std::function<void(TEdit&, const std::string& pasted)> OnPaste;
-  // Pastes as Ctrl+V does; as the middle button does, with the cursor at Pos.
+  // Pastes as Ctrl+V does.
   void Paste();
-  void MiddleButtonPaste(int Pos);
   const char* ClassName() const override { return "TEdit"; }
 
  private:

@@ -27,15 +27,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
 window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils and openbox" xvfb-run xdotool xwd xwininfo xprop openbox
 example_layout "$work" "$build" "$root"
-# The job's model: the real program checks its release before the job; in
-# the job it notes its process id and sleeps, so the job runs until it ends.
-m="$work/example/model"
-mv "$m/minicge" "$m/minicge-real"
-ln -s minicge.axs "$m/minicge-real.axs"
-ln -s minicge.axt "$m/minicge-real.axt"
-printf '#!/bin/sh\ncase "$*" in *chkmodel*) exec "%s" "$@" ;; esac\necho $$ >> "%s"\nexec sleep 300\n' \
-  "$m/minicge-real" "$work/model.pids" > "$m/minicge"
-chmod 755 "$m/minicge"
+# The job's model notes its process id and sleeps.
+sleeping_model "$work" "$work/example"
 
 cat > "$work/close.sh" <<'EOF'
 set -eu
@@ -156,24 +149,11 @@ for way in closebutton altf4; do
   saved "idle, $way"
 done
 
-# Run All on the example, until its first part's model runs; the
-# questions before the start answered: No to the advice on Solution files
-# for shocks, OK to the rest.
+# Run All on the example, until its first part's model runs.
 runjob() {
   rm -f "$work/model.pids"
   start
-  clickline find control RunAllPanel
-  for _k in $(seq 1 $long); do
-    [ -s "$work/model.pids" ] && break
-    if [ -n "$(dialogs)" ]; then
-      say "before the start: $(dialogs | tail -n 1)"
-      if grep -qF "We recommend that you use SOL Files" "$map"; then clickline findtext control "&No"; else clickline findtext control OK; fi
-      sleep 0.5
-    fi
-    sleep 0.2
-  done
-  [ -s "$work/model.pids" ] || fail "the model of the job never started"
-  model=$(head -n 1 "$work/model.pids")
+  run_all_until_model
   parts=$(descendants "$dravolin")
   say "the job runs: model $model; dravolin's processes: $(echo $parts)"
 }

@@ -12,9 +12,9 @@
 #     page is wider than the tile) and into the solution method's button
 #     (below, it is taller) brings each whole into view;
 #   - a sim name typed with a letter beyond A to Z (xdotool types "ä" and
-#     "é") is refused with a box that says why; the name takes the other
-#     characters as typed and never another letter in the refused one's
-#     place.
+#     "é") is refused with a box that says why; after it the name is the
+#     one before the typing (never another letter in the refused one's
+#     place, nor the half typed before it), and takes what is typed next.
 # The program writes a map of every visible control's place on the screen
 # (DRAVOLIN_CONTROL_MAP); the script clicks and checks from it.
 #
@@ -115,9 +115,11 @@ click control SimCnameMaskEdit
 xdotool key Home
 typed P
 refused "ä"
+shown=$(find control SimCnameMaskEdit | cut -f7)
+[ "$shown" = "$name" ] || fail "the sim name $name, typed over with P and ä, shows \"$shown\", not the name before"
 refused "é"
 typed 1
-want="P1$(echo "$name" | cut -c1)"
+want="1$(echo "$name" | cut -c1-2)"
 shown=$(find control SimCnameMaskEdit | cut -f7)
 [ "$shown" = "$want" ] || fail "the sim name $name, typed over with P, ä, é and 1, shows \"$shown\", not \"$want\""
 say "the sim name $name typed over with P, ä, é and 1: $shown"

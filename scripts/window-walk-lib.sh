@@ -3,7 +3,8 @@
 # keyboard, drive-small-screen.sh on a small screen under a window
 # manager, close-main-window.sh by the frame, other-window-managers.sh under
 # fluxbox or xfwm4, tiling-manager.sh under i3, two-monitors.sh on a screen
-# of two monitors); sourced, not run.
+# of two monitors, keep-folder-and-paste.sh with pastes and two windows
+# over one keep folder); sourced, not run.
 
 # example_layout WORK BUILD ROOT: the bundled example as
 # scripts/example-dynamic.sh lays it out in WORK/example: its files, the
@@ -13,6 +14,20 @@ example_layout() {
   cp "$3"/model/minicge/dynamic/* "$1/example/"
   cp "$2/apps/minicge/basedata.har" "$2/apps/minicge/params.har" "$1/example/"
   cp "$2/apps/minicge/minicge" "$2/apps/minicge/minicge.axs" "$2/apps/minicge/minicge.axt" "$1/example/model/"
+}
+
+# sleeping_model WORK FOLDER: the model of the example in FOLDER a
+# stand-in: the real program checks its release before the job; in the job
+# it notes its process id in WORK/model.pids and sleeps, so the job runs
+# until it is ended.
+sleeping_model() {
+  _m="$2/model"
+  mv "$_m/minicge" "$_m/minicge-real"
+  ln -s minicge.axs "$_m/minicge-real.axs"
+  ln -s minicge.axt "$_m/minicge-real.axt"
+  printf '#!/bin/sh\ncase "$*" in *chkmodel*) exec "$(dirname "$0")/minicge-real" "$@" ;; esac\necho $$ >> "%s"\nexec sleep 300\n' \
+    "$1/model.pids" > "$_m/minicge"
+  chmod 755 "$_m/minicge"
 }
 
 # window_run_start BUILD HINT TOOL...: the start every driver of the built
@@ -186,6 +201,23 @@ example_loaded() {
   (cd "$work/example" && QT_QPA_PLATFORM=offscreen "$work/prog/dravolin" -loadsim minicge-dyn.ds1 > "$work/loadsim.out" 2>&1) ||
     fail "the batch load of the example failed: $(cat "$work/loadsim.out")"
   sed -i -e 's/^Last Run in Batch Mode=1/Last Run in Batch Mode=0/' "$keep/Dravolin.ini"
+}
+# In a driver, with a sleeping_model: Run All clicked and the questions
+# before the start answered (No to the advice on Solution files for shocks,
+# OK to the rest) until the job's first model runs; model is its id.
+run_all_until_model() {
+  clickline find control RunAllPanel
+  for _k in $(seq 1 $long); do
+    [ -s "$work/model.pids" ] && break
+    if [ -n "$(dialogs)" ]; then
+      say "before the start: $(dialogs | tail -n 1)"
+      if grep -qF "We recommend that you use SOL Files" "$map"; then clickline findtext control "&No"; else clickline findtext control OK; fi
+      sleep 0.5
+    fi
+    sleep 0.2
+  done
+  [ -s "$work/model.pids" ] || fail "the model of the job never started"
+  model=$(head -n 1 "$work/model.pids")
 }
 # With map and log set: the rectangle (x y w h) of a map line; the page
 # shown, a page by Ctrl+Tab; Tab pressed until the control has the keys,

@@ -270,6 +270,13 @@ bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, 
     Abandon();
     return false;
   }
+  // No job beside another copy's in the keep folder: it would write over
+  // that job's run records. Refused before anything is written.
+  if (std::string why; dravol::KeepFolderIsAnotherCopys(&why)) {
+    workarea::KXMsgDlg(why, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    Abandon();
+    return false;
+  }
   windowhelper::SetAppProgressState(0);
   if (!st.DeveloperMode && !IsOkToStartNewJob()) {
     // A refused start ends this command after its message.
@@ -724,6 +731,8 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
   }
   std::int32_t count = 0;
   kxutil::WildDelete(kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, "*.xx"), count);
+  // An analysis runs the job kept already, in folders of its own.
+  if (!ssa::state.SSARunning && KeepSimulationOfJob) KeepSimulationOfJob();
   simdet::UpdateKeepRunInfoFiles();
   bigjob.JobStartTime = rtl::Now();
   engine.BigJobDetails.BeginDateTime = NowAsFileTime();

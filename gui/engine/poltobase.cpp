@@ -485,6 +485,12 @@ bool PolicyToBaseProcedure(const std::string& BatchRefusal, std::string& Outcome
   TSimRecord& R = dravol::SimRec();
   const bool noRerun = st.DoNotRerunBaseWithPolClosures;
   const std::string oldDS1 = GetOfferDS1Name(model.ModelName, R.SimName, R.DravolinFileNames, R.SimDir, noRerun);
+  // The run records it rewrites are those of the copy that holds the keep
+  // folder.
+  if (std::string why; dravol::KeepFolderIsAnotherCopys(&why, "make the Policy the Base")) {
+    workarea::KXMsgDlg(why, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
 
   // 1. The policy must not read data updated by the base or the rerun.
   std::string list;

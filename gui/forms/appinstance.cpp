@@ -356,9 +356,10 @@ void ShowOtherAppInstance() {
 }
 
 bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std::string* PartsRunning,
-                        std::chrono::milliseconds Grace, std::string* Unusable) {
+                        std::chrono::milliseconds Grace, std::string* Unusable, TKeepFolderUser* User) {
   if (PartsRunning) PartsRunning->clear();
   if (Unusable) Unusable->clear();
+  if (User) *User = {};
   if (keep_fd >= 0 && keep_folder == Folder) return true;
   if (keep_fd >= 0) {
     plat::proc::stop_keeping_open(keep_fd);
@@ -391,6 +392,13 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std:
     }
     if (keep_fd < 0) {
       if (fd >= 0) ::close(fd);
+      // The copy that runs, and the parts of its job: they write the
+      // records a job of this copy would write.
+      if (copyRuns && User)
+        for (const auto& h : Holders(file)) {
+          std::string& to = h.first == taker ? User->Copy : User->Parts;
+          to += (to.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" + h.second + ")";
+        }
       if (!copyRuns && PartsRunning) {
         for (const auto& h : Holders(file))
           *PartsRunning += (PartsRunning->empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) +

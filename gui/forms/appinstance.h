@@ -66,10 +66,16 @@ void ShowOtherAppInstance();
 // their program); when they still run, false with what they are ("process
 // 123 (minicge -cmf ...)") in PartsRunning. Once taken, the locks of
 // working folders in Folder that nobody holds are removed.
+// Held by another copy that runs, User (when given) names it and the parts
+// of its job that run ("process 123 (minicge -cmf ...)", "" for none).
+struct TKeepFolderUser {
+  std::string Copy;
+  std::string Parts;
+};
 bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "",
                         std::string* PartsRunning = nullptr,
                         std::chrono::milliseconds Grace = std::chrono::seconds(10),
-                        std::string* Unusable = nullptr);
+                        std::string* Unusable = nullptr, TKeepFolderUser* User = nullptr);
 // This process holds Folder's keep lock.
 bool KeepFolderLockHeld(const std::string& Folder);
 // The lock of a working folder while a job runs in it: a lock file in the

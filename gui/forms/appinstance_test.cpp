@@ -149,6 +149,50 @@ TEST_F(SingleInstance, AKeepLockHeldOnlyByAnEndedCopysPartIsWaitedForAndNamed) {
   appinstance::TakeKeepFolderLock("");
 }
 
+// A keep folder held by another copy that runs is not waited for: that
+// copy is named, and so are the parts of its job that run (they write the
+// records a job here would write), for the refusal of a job beside them.
+TEST_F(SingleInstance, AKeepLockHeldByARunningCopyNamesItAndThePartsOfItsJob) {
+  const std::string keep = t.str() + "/keep";
+  ASSERT_EQ(::mkdir(keep.c_str(), 0700), 0);
+  for (const bool withPart : {false, true}) {
+    SCOPED_TRACE(withPart ? "with a part" : "idle");
+    const pid_t copy = Holding(
+        [&] {
+          if (!appinstance::TakeKeepFolderLock(keep, name)) return false;
+          if (!withPart) return true;
+          plat::proc::spawn_request r;
+          r.program = "/bin/sh";
+          r.args = {"-c", "sleep 30; :"};
+          const bool started = plat::proc::spawn(r).error == 0;
+          ::usleep(200000);
+          return started;
+        },
+        30000000);
+    ASSERT_GT(copy, 0);
+    std::string parts, unusable;
+    appinstance::TKeepFolderUser user;
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_FALSE(
+        appinstance::TakeKeepFolderLock(keep, name, &parts, std::chrono::seconds(10), &unusable, &user));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(5));
+    EXPECT_EQ(parts, "");
+    EXPECT_EQ(unusable, "");
+    EXPECT_EQ(user.Copy.rfind("process " + std::to_string(copy) + " (", 0), 0u) << user.Copy;
+    if (withPart)
+      EXPECT_NE(user.Parts.find("(/bin/sh -c sleep 30; :)"), std::string::npos) << user.Parts;
+    else
+      EXPECT_EQ(user.Parts, "");
+    ::kill(copy, SIGKILL);
+    ::waitpid(copy, nullptr, 0);
+    for (std::size_t at = 0; (at = user.Parts.find("process ", at)) != std::string::npos; at += 8)
+      ::kill(std::stoi(user.Parts.substr(at + 8)), SIGKILL);
+    // With its parts gone the lock is free.
+    EXPECT_TRUE(appinstance::TakeKeepFolderLock(keep, name, &parts, std::chrono::seconds(10)));
+    appinstance::TakeKeepFolderLock("");
+  }
+}
+
 // A working folder whose lock another process holds (a part of a killed
 // job): waited for, then named when still held; taken once it ends, and
 // held with this process by the parts it starts. The lock is the user's

@@ -93,6 +93,13 @@ TqmAboutBox::TqmAboutBox() {
       key = 0;
       FormKeyPress(27);
     }
+    // Ctrl+C as it is pressed: by the time C comes up Ctrl may have come
+    // up before it (as the keys of most hands and of xdotool do), and the
+    // key's release is no longer Ctrl+C.
+    if (key == 3) {
+      key = 0;
+      safeclip::SetClipboardAsText(GetDialogAsString());
+    }
   };
   OnKeyUp = [this](wnd::TForm&, int key, bool ctrl) { FormKeyUp(static_cast<char>(key), ctrl); };
   DefaultResult = wnd::mrOk;

@@ -224,6 +224,9 @@ void FormCreate(const std::vector<std::string>& Params) {
       RefuseSecondCopyInBatch();
       throw rt::ProcessExit(1);
     }
+    // A window beside the copy that keeps them reads them and writes none:
+    // its jobs wait for the keep folder (KeepFolderIsAnotherCopys).
+    s.KeepFolderOfAnotherCopy = true;
   }
   runeng::SetUpKeepRunInfo(s.KeepFolder, s.KeepRunInfo);
   // A Make Policy the Base that was killed is finished or undone before
@@ -419,7 +422,9 @@ void CloseDown(const wnd::TForm* Window) {
   // folder's state as it found it: one started where the job's folder is
   // gone holds the defaults, which would take the place of the job last run
   // (and the next run would not be refused).
-  if (!(s.BatchMode && batch.KeepStateAsFound) &&
+  // So does a window beside the copy that holds the keep folder: that
+  // copy's job and options are the folder's.
+  if (!(s.BatchMode && batch.KeepStateAsFound) && !KeepFolderIsAnotherCopys() &&
       !SaveCurrentState(Window && !s.BatchMode ? Window : nullptr, optionsErr, stateErr)) {
     if (!optionsErr.empty()) ErrorBox(optionsErr + "[CloseDown]");
     if (!stateErr.empty()) ErrorBox(stateErr + "[CloseDown]");
@@ -478,6 +483,17 @@ int DravolinMain(const std::vector<std::string>& Params) {
   RegisterForm(form);
   wnd::SetMainForm(form.get());
   FormCreate(Params);
+  // A job of the window keeps its simulation before its first part (a
+  // batch run keeps it as its job is asked for). A write that fails here
+  // is named by the close-down, which writes the same files.
+  if (!batchRun)
+    runeng::KeepSimulationOfJob = [w = form.get()] {
+      std::string optionsErr, stateErr;
+      (void)SaveCurrentState(w, optionsErr, stateErr);
+    };
+  struct Unhook {
+    ~Unhook() { runeng::KeepSimulationOfJob = nullptr; }
+  } unhook;
   // Half the screen or the kept position, then the window is shown before
   // anything is loaded: the first tick of the job timer finishes the start.
   form->PlaceAtStart(state.OptionsFolder.empty() ? std::string()

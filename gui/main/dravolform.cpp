@@ -141,6 +141,20 @@ TDravolinForm::~TDravolinForm() {
   if (tmrJobStatus_) tmrJobStatus_->SetEnabled(false);
 }
 
+void TDravolinForm::ShowSimName(wnd::TEdit& Edit, const std::string& Name) {
+  filling_ = true;
+  (void)SimnameMaskEditChange(Edit.Tag, Name);
+  Edit.SetText(SimRec().SimName[Edit.Tag]);
+  filling_ = false;
+  SetMainFormCaption(true);
+}
+
+void TDravolinForm::RestoreSimNameBeforeEdit(wnd::TEdit& Edit) {
+  const std::string& before = simNameBefore_[Edit.Tag - 1];
+  ShowSimName(Edit, before.empty() ? SimRec().SimName[Edit.Tag] : before);
+  Edit.SetCursorPos(0);
+}
+
 void TDravolinForm::ShowJobStatus() {
   const runeng::BigJobState& b = runeng::bigjob;
   wnd::TLabel* labels[3] = {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3};
@@ -321,10 +335,31 @@ void TDravolinForm::CreateControls() {
     // A letter no name may hold is refused with the reason, never turned
     // into another letter of the name.
     SimNameMaskEdit[t]->SetAllowedCharacters(kSimNameEditCharacters);
-    SimNameMaskEdit[t]->OnRefused = [](wnd::TEdit&, const std::string& typed) {
-      if (const std::string why = SimNameTypedRefusal(typed); !why.empty())
+    // A refused character typed leaves the name it had before the typing
+    // (as the field took the keys, or as the last paste left it), not the
+    // half of it typed before the refused one: the box comes up at once
+    // and takes the keys typed after it.
+    SimNameMaskEdit[t]->OnRefused = [this](wnd::TEdit& ed, const std::string& typed) {
+      if (const std::string why = SimNameTypedRefusal(typed); !why.empty()) {
+        RestoreSimNameBeforeEdit(ed);
         workarea::KXMsgDlg(why, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
+      }
     };
+    // A paste is taken whole or not at all (the field's length would cut
+    // it, leaving a name nobody typed); refused, the name is as it was.
+    SimNameMaskEdit[t]->OnPaste = [this](wnd::TEdit& ed, const std::string& pasted) {
+      if (const std::string why = SimNamePasteRefusal(pasted); !why.empty()) {
+        workarea::KXMsgDlg(why, wnd::mtWarning, wnd::Btn(wnd::mbOK), 0);
+        return;
+      }
+      const std::string name = SimNameAfterPaste(ed.Text(), ed.SelStart(), ed.SelLength(), pasted);
+      const int at = std::min(3, std::min(ed.SelStart(), 3 - static_cast<int>(pasted.size())) +
+                                     static_cast<int>(pasted.size()));
+      ShowSimName(ed, name);
+      ed.SetCursorPos(at);
+      simNameBefore_[ed.Tag - 1] = SimRec().SimName[ed.Tag];
+    };
+    SimNameMaskEdit[t]->OnEnter = [this](wnd::TEdit& ed) { simNameBefore_[ed.Tag - 1] = SimRec().SimName[ed.Tag]; };
   }
   SaveSimDetailsBtn = Button(so, "SaveSimDetailsBtn", "Save Sim Details");
   LoadSimDetailsBtn = Button(so, "LoadSimDetailsBtn", "Load Sim Details");

@@ -204,6 +204,12 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
               *ResultMapFileLabel2 = nullptr, *SolMethodLabel = nullptr, *SolMethodLabel2 = nullptr;
   wnd::TEdit *StartYearMaskEdit = nullptr, *NumYearMaskEdit = nullptr;
   std::array<wnd::TEdit*, 3> SimNameMaskEdit{};
+  // A sim name shown in its edit and taken into the simulation; the name
+  // before the typing (the edit took the keys, or a paste was taken), put
+  // back after a refused character.
+  void ShowSimName(wnd::TEdit& Edit, const std::string& Name);
+  void RestoreSimNameBeforeEdit(wnd::TEdit& Edit);
+  std::array<std::string, 3> simNameBefore_{};
   wnd::TCheckBox *UseQuartersCheckBox = nullptr, *UseMonthsCheckBox = nullptr;
   wnd::TSpinEdit *StartQuarterSpinEdit = nullptr, *LengthPeriodsSpinEdit = nullptr;
   wnd::TComboBox* LengthPeriodsComboBox = nullptr;

@@ -215,21 +215,25 @@ TEST_F(DravolinFormTest, EditsSetTheSimulation) {
 }
 
 // A sim name makes the names of every file a period writes: a character
-// no name may hold, typed or pasted (a letter beyond A to Z, as under a
-// German or French layout), is kept out of the edit and the box says why;
-// it never becomes another letter of the name. A blank still becomes "Z".
+// no name may hold, typed (a letter beyond A to Z, as under a German or
+// French layout), is kept out of the edit and the box says why; it never
+// becomes another letter of the name, and the name is then the one before
+// the typing (the box takes the keys typed after the refused one, so the
+// half typed before it would be a name nobody typed). A blank still
+// becomes "Z".
 TEST_F(DravolinFormTest, ASimNameRefusesALetterItCannotHoldAndSaysWhy) {
   struct Case {
-    std::vector<const char*> typed;  // one piece a key (or a paste)
+    std::vector<const char*> typed;  // one piece a key
     const char* name;
     const char* shown;  // the edit's text afterwards
     const char* named;  // the characters the box names ("": no box)
   } cases[] = {
-      {{"P", "ä", "1"}, "P1Z", "P1Z", "\"ä\""},
-      {{"P", "é", "1"}, "P1Z", "P1Z", "\"é\""},
-      {{"p", ".", "1"}, "P1Z", "P1Z", "\".\""},
-      {{"Pä1"}, "ZZZ", "", "\"ä\""},  // pasted whole: nothing taken
-      {{"äéä"}, "ZZZ", "", "\"ä\" and \"é\""},
+      {{"P", "ä", "1"}, "1ZZ", "1ZZ", "\"ä\""},
+      {{"P", "é"}, "ZZZ", "ZZZ", "\"é\""},
+      {{"p", ".", "1"}, "1ZZ", "1ZZ", "\".\""},
+      {{"Pä1"}, "ZZZ", "ZZZ", "\"ä\""},
+      {{"äéä"}, "ZZZ", "ZZZ", "\"ä\" and \"é\""},
+      {{"P\t"}, "ZZZ", "ZZZ", "A tab"},
       {{"P", " ", "1"}, "PZ1", "PZ1", ""},
   };
   auto* c = form->SimNameMaskEdit[2];
@@ -237,6 +241,7 @@ TEST_F(DravolinFormTest, ASimNameRefusesALetterItCannotHoldAndSaysWhy) {
     SCOPED_TRACE(k.name + std::string(" from ") + k.typed[0]);
     R().SimName[3] = "ZZZ";
     c->SetText("");
+    c->Enter();
     const std::size_t shown = seam->Shown().size();
     if (*k.named) seam->Answer(wnd::mrOk);
     for (const char* piece : k.typed) c->TypeText(piece);
@@ -250,6 +255,54 @@ TEST_F(DravolinFormTest, ASimNameRefusesALetterItCannotHoldAndSaysWhy) {
     const std::string text = seam->Shown().back().Text;
     EXPECT_EQ(text.rfind(std::string(k.named) + " cannot be part of a sim name", 0), 0u) << text;
     EXPECT_NE(text.find("A to Z"), std::string::npos) << text;
+  }
+}
+
+// A paste into a sim name (Ctrl+V, the middle button) is taken whole, over
+// the selection or the characters after the cursor, from where it fits;
+// a text with a character no name holds, or longer than a name, is
+// refused with a box naming it (a newline in words: in quotes it reads as
+// the blank a name takes), and the name is as it was. A paste that brings
+// nothing changes nothing, a selected name too.
+TEST_F(DravolinFormTest, APasteIntoASimNameIsTakenWholeOrRefusedNamingWhy) {
+  struct Case {
+    const char* before;
+    int from, length;  // the selection (length 0: the cursor)
+    const char* pasted;
+    const char* name;
+    const char* box;  // how the box begins ("": no box)
+  } cases[] = {
+      {"ZZZ", 0, 0, "PL3", "PL3", ""},  // into a name emptied by End and BackSpace
+      {"BS1", 3, 0, "q_2", "Q_2", ""},  // at the end, as the middle button
+      {"BS1", 1, 0, "x", "BX1", ""},
+      {"BS1", 2, 0, "xy", "BXY", ""},
+      {"BS1", 0, 3, "x", "XZZ", ""},
+      {"BS1", 1, 1, "xy", "BXY", ""},
+      {"BS1", 0, 0, "P\n1", "BS1", "A newline cannot be part of a sim name"},
+      {"BS1", 0, 3, "Pä", "BS1", "\"ä\" cannot be part of a sim name"},
+      {"BS1", 0, 0, "PL12", "BS1", "\"PL12\" cannot be pasted into a sim name: a sim name has 3 characters."},
+      {"BS1", 0, 3, "", "BS1", ""},
+  };
+  auto* a = form->SimNameMaskEdit[0];
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string(k.before) + " <- \"" + k.pasted + "\"");
+    a->SetText(k.before);
+    R().SimName[1] = k.before;
+    a->Enter();
+    a->SetCursorPos(k.from);
+    if (k.length > 0) a->Select(k.from, k.length);
+    ASSERT_TRUE(wnd::ClipboardSetText(k.pasted));
+    const std::size_t shown = seam->Shown().size();
+    if (*k.box) seam->Answer(wnd::mrOk);
+    a->Paste();
+    EXPECT_EQ(R().SimName[1], k.name);
+    EXPECT_EQ(a->Text(), k.name);
+    if (!*k.box) {
+      EXPECT_EQ(seam->Shown().size(), shown);
+      continue;
+    }
+    ASSERT_EQ(seam->Shown().size(), shown + 1);
+    EXPECT_EQ(seam->Shown().back().Text.rfind(k.box, 0), 0u) << seam->Shown().back().Text;
   }
 }
 

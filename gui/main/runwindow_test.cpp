@@ -4,6 +4,7 @@
 // it runs and its end afterwards.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,8 @@
 
 #include "gui/engine/bigjob.h"
 #include "gui/engine/runrec.h"
+#include "gui/forms/appinstance.h"
+#include "gui/sim/simdetails.h"
 #include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/main/form_test_support.h"
@@ -136,6 +139,73 @@ TEST_F(RunWindowTest, RunAllRunsTheWholeJobThroughTheEventLoop) {
   EXPECT_EQ(Dialog(1).Text.rfind("Dravolin:\r\nWhole job is finished\r\n", 0), 0u) << Dialog(1).Text;
   EXPECT_TRUE(dravol::state.SaveSimDetailsWithoutAsking);  // a combined command
   EXPECT_TRUE(std::filesystem::exists(R().SimDir + "/bs1b-br1r-pl1p-2000.sol"));
+}
+
+// A window beside another copy that holds the keep folder (a second
+// desktop session): its Run All is refused before anything is written,
+// naming that copy, and neither the refusal nor a load's update of the run
+// records writes into the keep folder. Once that copy has ended the next
+// Run All takes the folder, and the job keeps its simulation before its
+// first part starts.
+TEST_F(RunWindowTest, ARunBesideTheCopyThatHoldsTheKeepFolderIsRefusedWritingNothing) {
+  namespace fs = std::filesystem;
+  const std::string keep = dravol::state.KeepFolder;
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t other = ::fork();
+  if (other == 0) {
+    const char c = appinstance::TakeKeepFolderLock(keep, "dravolin") ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    ::pause();
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  ASSERT_EQ(c, 'y');
+  dravol::state.KeepFolderOfAnotherCopy = true;
+  app_test::WriteFile(keep + "/base.ini", "[not this simulation's]\r\n");
+  auto listing = [&] {
+    std::string l;
+    for (const auto& e : fs::directory_iterator(keep))
+      l += e.path().filename().string() + " " + std::to_string(fs::file_size(e.path())) + "\n";
+    return l;
+  };
+  const std::string before = listing();
+  int kept = 0;
+  bool partRanBeforeKept = false;
+  runeng::KeepSimulationOfJob = [&] {
+    ++kept;
+    const runeng::TBigJobDetails& d = runeng::engine.BigJobDetails;
+    for (int s = runeng::engine.FirstSlot; s <= runeng::engine.LastSlot; ++s)
+      partRanBeforeKept = partRanBeforeKept || d.CurrentDosJobsArray[s].Running;
+  };
+  seam->Answer(wnd::mrOk);
+  form->RunAllPanel->Click();
+  EXPECT_FALSE(runeng::engine.BigJobDetails.Running);
+  ASSERT_EQ(seam->Shown().size(), 1u);
+  EXPECT_EQ(Dialog(0).Text.rfind("Cannot start the job since another copy of Dravolin uses the keep folder " + keep +
+                                     ": process " + std::to_string(other) + " (",
+                                 0),
+            0u)
+      << Dialog(0).Text;
+  simdet::UpdateKeepRunInfoFiles();
+  EXPECT_EQ(listing(), before);
+  EXPECT_EQ(kept, 0);
+  ::kill(other, SIGKILL);
+  ::waitpid(other, nullptr, 0);
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrOk);  // "Whole job is finished"
+  form->RunAllPanel->Click();
+  ASSERT_TRUE(runeng::engine.BigJobDetails.Running) << Dialog(seam->Shown().size() - 1).Text;
+  EXPECT_FALSE(dravol::state.KeepFolderOfAnotherCopy);
+  ASSERT_TRUE(UntilTheJobEnds([] {}));
+  runeng::KeepSimulationOfJob = nullptr;
+  EXPECT_EQ(kept, 1);
+  EXPECT_FALSE(partRanBeforeKept);
+  EXPECT_TRUE(fs::exists(R().SimDir + "/bs1b-br1r-pl1p-2000.sol"));
+  appinstance::TakeKeepFolderLock("");
 }
 
 // The processes whose command line names `folder` (the job's programs

@@ -51,12 +51,50 @@ std::string SimNameTypedRefusal(const std::string& Typed) {
     if (std::find(refused.begin(), refused.end(), c) == refused.end()) refused.push_back(c);
   }
   if (refused.empty()) return {};
+  // Shown in quotes a newline or a tab reads as a blank, which a name
+  // takes: they are named.
+  auto name = [](const std::string& c) -> std::string {
+    if (c == "\n") return "a newline";
+    if (c == "\r") return "a carriage return";
+    if (c == "\t") return "a tab";
+    if (c.size() == 1 && (static_cast<unsigned char>(c[0]) < 0x20 || c[0] == 0x7f)) {
+      static const char* const hex = "0123456789ABCDEF";
+      const unsigned char u = static_cast<unsigned char>(c[0]);
+      return std::string("the control character U+00") + hex[u >> 4] + hex[u & 15];
+    }
+    return "\"" + c + "\"";
+  };
   std::string named;
   for (std::size_t k = 0; k < refused.size(); ++k)
-    named += (k == 0 ? "" : k + 1 == refused.size() ? " and " : ", ") + ("\"" + refused[k] + "\"");
+    named += (k == 0 ? "" : k + 1 == refused.size() ? " and " : ", ") + name(refused[k]);
+  named[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(named[0])));
   return named +
          " cannot be part of a sim name: a sim name holds only the letters A to Z, digits and \"_\" (it makes "
          "the names of the files each period writes).";
+}
+
+std::string SimNamePasteRefusal(const std::string& Pasted) {
+  if (std::string why = SimNameTypedRefusal(Pasted); !why.empty()) return why;
+  if (Pasted.size() <= 3) return {};
+  return "\"" + Pasted + "\" cannot be pasted into a sim name: a sim name has 3 characters.";
+}
+
+std::string SimNameAfterPaste(const std::string& Name, int SelStart, int SelLength, const std::string& Pasted) {
+  if (Pasted.size() > 3) return {};
+  const int n = static_cast<int>(Pasted.size());
+  std::string name = SimNameFromEdit(Name);
+  const int at = std::clamp(SelStart, 0, 3);
+  // Over the selection, the rest moving up behind the text; without one,
+  // over the characters after the cursor. Either way the text whole.
+  std::string rest = SelLength > 0 ? name.substr(0, static_cast<std::size_t>(at)) +
+                                         name.substr(static_cast<std::size_t>(std::min(3, at + SelLength)))
+                                   : name;
+  const int from = std::min(at, 3 - n);
+  if (SelLength > 0)
+    rest.insert(static_cast<std::size_t>(std::min(from, static_cast<int>(rest.size()))), Pasted);
+  else
+    rest.replace(static_cast<std::size_t>(from), static_cast<std::size_t>(n), Pasted);
+  return SimNameFromEdit(rest);
 }
 
 std::string StartYearText(const std::string& Text, int CurrentStartYear, int& Year) {

@@ -20,7 +20,17 @@ extern const char* const kSimNameEditCharacters;
 // character no name may hold, such as a letter beyond A to Z: a name is
 // part of every file name a period writes): the characters named; "" when
 // every character may be typed.
+// A character that shows nothing is named in words ("a newline", "a tab").
 std::string SimNameTypedRefusal(const std::string& Typed);
+// The name after a paste into its edit of a text every character of which
+// the edit takes: the text is taken whole, over the selection (else over
+// the characters after the cursor, as typing into a full name does), from
+// an earlier place where it would reach beyond the third character. ""
+// when the text is longer than a name (refused: SimNamePasteRefusal).
+std::string SimNameAfterPaste(const std::string& Name, int SelStart, int SelLength, const std::string& Pasted);
+// Why a pasted text is refused: a character no name may hold (as typed),
+// or more characters than a name has; "" when it is taken.
+std::string SimNamePasteRefusal(const std::string& Pasted);
 // The first-year edit: blanks become "0", padded or cut to four characters
 // with "0". Year is that number, or CurrentStartYear when it is none.
 std::string StartYearText(const std::string& Text, int CurrentStartYear, int& Year);

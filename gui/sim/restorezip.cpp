@@ -262,7 +262,8 @@ bool RestoreIngredientsFromZip(const std::string& ZipName, bool DoModel, bool Do
 
   if (load) {
     if (whole) {
-      for (int t = 1; t <= 3; ++t) {
+      // The records of a keep folder another copy holds are that copy's.
+      for (int t = 1; t <= 3 && !dravol::KeepFolderIsAnotherCopys(); ++t) {
         std::error_code ec;
         fs::remove(dravol::RunIniFileName(st.KeepRunInfo, t), ec);
       }

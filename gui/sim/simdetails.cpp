@@ -212,6 +212,8 @@ bool CopyBigJobRelatedKeepRunFiles(const std::string& DS1Name) {
 }
 
 void UpdateKeepRunInfoFiles() {
+  // The records of a keep folder that another copy holds are that copy's.
+  if (dravol::KeepFolderIsAnotherCopys()) return;
   kxinifiles::CloseMemIniCache();
   const bool haveBase = kxsysutils::FileExists(CopyName(1));
   for (int t = 1; t <= 3; ++t) {

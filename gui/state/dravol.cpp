@@ -1,5 +1,6 @@
 #include "gui/state/dravol.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,7 @@
 
 #include "gui/data/hardata.h"
 #include "gui/data/harrecords.h"
+#include "gui/forms/appinstance.h"
 #include "gui/forms/workarea.h"
 #include "gui/state/datafiles.h"
 #include "gui/state/modelrec.h"
@@ -449,6 +451,31 @@ void SetUpKeepRunInfo(const std::string& KeepFolder, TKeepRunInfo& Info) {
 
 std::string RunIniFileName(const TKeepRunInfo& Info, int SimType) {
   return SimType >= 1 && SimType <= 3 ? Info.RunIniFileNames[static_cast<std::size_t>(SimType - 1)] : "";
+}
+
+bool KeepFolderIsAnotherCopys(std::string* Why, const std::string& What) {
+  if (Why) Why->clear();
+  if (!state.KeepFolderOfAnotherCopy) return false;
+  std::string parts, unusable;
+  appinstance::TKeepFolderUser user;
+  if (appinstance::TakeKeepFolderLock(state.KeepFolder, "dravolin", &parts, std::chrono::seconds(10), &unusable,
+                                      &user)) {
+    state.KeepFolderOfAnotherCopy = false;
+    return false;
+  }
+  if (Why) {
+    const std::string& running = !parts.empty() ? parts : user.Parts;
+    if (!running.empty())
+      *Why = "Cannot " + What + " since a part of a job of another copy of Dravolin in the keep folder " +
+             state.KeepFolder + " is still running: " + running + ".";
+    else if (!unusable.empty())
+      *Why = "Cannot " + What + " since " + unusable + ".";
+    else
+      *Why = "Cannot " + What + " since another copy of Dravolin uses the keep folder " + state.KeepFolder + ": " +
+             (user.Copy.empty() ? std::string("a copy of another session") : user.Copy) +
+             ". Run the job from that copy, or close it first.";
+  }
+  return true;
 }
 
 }  // namespace dravol

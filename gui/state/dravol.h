@@ -29,6 +29,12 @@ struct TKeepRunInfo {
 // 2 or 3 ("" for any other).
 void SetUpKeepRunInfo(const std::string& KeepFolder, TKeepRunInfo& Info);
 std::string RunIniFileName(const TKeepRunInfo& Info, int SimType);
+// True while another copy that runs holds the keep folder: this copy then
+// writes none of its records (and starts no job). Its lock is tried again
+// each time, so a copy whose other copy has ended takes the folder. Why
+// (when given): the refusal of a job, naming the part of the other copy's
+// job that runs, or that copy ("Cannot <What> since ...").
+bool KeepFolderIsAnotherCopys(std::string* Why = nullptr, const std::string& What = "start the job");
 
 struct State {
   // ---- Program start, folders and close-down -----------------------------------------
@@ -46,6 +52,9 @@ struct State {
   std::string OptionsFolder;
   bool TempFolderOk = false;
   bool KeepFolderOk = false;
+  // Another copy that runs holds the keep folder (a window started beside
+  // it): its run records, current state and options are that copy's.
+  bool KeepFolderOfAnotherCopy = false;
   std::string KeepFolderRefusal;  // why a keep folder found was not taken, naming it
   std::string TempFolderRefusal;  // with no temporary folder found, why each candidate was not taken
   // The line that names the folder of TempDir= passed over, why, and the

@@ -18,6 +18,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
@@ -78,6 +79,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -91,6 +93,7 @@
 
 #include "platform/window/lists.h"
 #include "platform/window/qtstring.h"
+#include "platform/window/xselection.h"
 #include "runtime/file_make.h"
 
 namespace wnd {
@@ -1053,9 +1056,53 @@ const char* const kDigits = "0123456789";
 class EditWidget : public QLineEdit {
  public:
   std::function<void()> clicked;
+  // Every paste (Ctrl+V, Shift+Insert, the middle button, the field's menu)
+  // comes here: the text is read with a bounded wait, never the toolkit's
+  // own wait for an owner that does not answer.
+  std::function<void(bool selection)> paste;
+  void keyPressEvent(QKeyEvent* e) override {
+    if (e->matches(QKeySequence::Paste) && paste) {
+      if (!isReadOnly()) paste(false);
+      e->accept();
+      return;
+    }
+    QLineEdit::keyPressEvent(e);
+  }
   void mouseReleaseEvent(QMouseEvent* e) override {
+    // The press has put the caret where the middle button went down.
+    if (e->button() == Qt::MiddleButton && paste && QGuiApplication::clipboard()->supportsSelection()) {
+      if (!isReadOnly()) {
+        deselect();
+        paste(true);
+      }
+      e->accept();
+      return;
+    }
     QLineEdit::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked) clicked();
+  }
+  // The toolkit's own menu asks the clipboard whether to offer Paste, with
+  // its wait: this one offers it and reads the text when it is chosen.
+  void contextMenuEvent(QContextMenuEvent* e) override {
+    QMenu menu(this);
+    const bool editable = !isReadOnly();
+    const bool marked = hasSelectedText() && echoMode() == Normal;
+    auto add = [&](const char* caption, QKeySequence::StandardKey key, bool on, auto&& run) {
+      QAction* a = menu.addAction(QLineEdit::tr(caption));
+      a->setShortcut(QKeySequence(key));
+      a->setEnabled(on);
+      QObject::connect(a, &QAction::triggered, this, run);
+    };
+    add("&Undo", QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
+    add("&Redo", QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
+    menu.addSeparator();
+    add("Cu&t", QKeySequence::Cut, editable && marked, [this] { cut(); });
+    add("&Copy", QKeySequence::Copy, marked, [this] { copy(); });
+    add("&Paste", QKeySequence::Paste, editable, [this] { paste ? paste(false) : QLineEdit::paste(); });
+    add("Delete", QKeySequence::Delete, editable && hasSelectedText(), [this] { del(); });
+    menu.addSeparator();
+    add("Select All", QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); });
+    menu.exec(e->globalPos());
   }
 };
 }  // namespace
@@ -1071,6 +1118,7 @@ TEdit::TEdit(TControl* parent) : TControl(parent, new EditWidget) {
   static_cast<EditWidget*>(w_)->clicked = [this] {
     if (OnClick) OnClick(*this);
   };
+  static_cast<EditWidget*>(w_)->paste = [this](bool selection) { PasteFrom(selection); };
   // (Also told for a key into a full field: then no character was refused.)
   QObject::connect(static_cast<QLineEdit*>(w_), &QLineEdit::inputRejected, [this] {
     const auto* v = dynamic_cast<const CharsValidator*>(static_cast<QLineEdit*>(w_)->validator());
@@ -1093,6 +1141,25 @@ void TEdit::Click() {
                       Qt::NoModifier);
   QApplication::sendEvent(w_, &release);
 }
+void TEdit::PasteFrom(bool Selection) {
+  if (!w_->isEnabled()) return;
+  const std::string text = ClipboardText(Selection);
+  // A paste that brings nothing changes nothing (the toolkit's took the
+  // selected text away).
+  if (text.empty()) return;
+  if (OnPaste) {
+    OnPaste(*this, text);
+    return;
+  }
+  static_cast<QLineEdit*>(w_)->insert(Q(text));
+}
+void TEdit::Paste() { PasteFrom(false); }
+void TEdit::Select(int Start, int Length) { static_cast<QLineEdit*>(w_)->setSelection(Start, Length); }
+int TEdit::SelStart() const {
+  const auto* e = static_cast<QLineEdit*>(w_);
+  return e->hasSelectedText() ? e->selectionStart() : e->cursorPosition();
+}
+int TEdit::SelLength() const { return static_cast<int>(static_cast<QLineEdit*>(w_)->selectedText().size()); }
 void TEdit::SelectAll() { static_cast<QLineEdit*>(w_)->selectAll(); }
 std::string TEdit::SelectedText() const { return S(static_cast<QLineEdit*>(w_)->selectedText()); }
 std::string TEdit::Text() const { return S(static_cast<QLineEdit*>(w_)->text()); }
@@ -2242,18 +2309,28 @@ bool ClipboardSetText(const std::string& text) {
   st().clipboard_fallback = text;
   return true;
 }
-bool ClipboardHasText() {
-  if (!st().started) return false;
-  const QMimeData* m = QGuiApplication::clipboard()->mimeData();
-  return (m && m->hasText()) || !st().clipboard_fallback.empty();
-}
-std::string ClipboardText() {
+namespace {
+// As long as a paste waits for the program that holds the text: desktop
+// toolkits wait about as long before they give up.
+constexpr std::chrono::milliseconds kPasteWait{1000};
+}  // namespace
+std::string ClipboardText(bool Selection) {
   if (!st().started) return {};
-  QString t = QGuiApplication::clipboard()->text();
+  QClipboard* c = QGuiApplication::clipboard();
+  if (Selection && !c->supportsSelection()) return {};
+  // Under X the text of another program is asked for on a connection of its
+  // own, waiting a second at most; the program's own text the toolkit has.
+  if (QGuiApplication::platformName() == "xcb" && !(Selection ? c->ownsSelection() : c->ownsClipboard())) {
+    std::string t;
+    (void)xsel::ReadSelection(Selection ? "PRIMARY" : "CLIPBOARD", kPasteWait, t);
+    return t;
+  }
+  QString t = c->text(Selection ? QClipboard::Selection : QClipboard::Clipboard);
   // The offscreen platform keeps no clipboard of its own; the last text set
   // by this program stands in for it there.
-  return t.isEmpty() ? st().clipboard_fallback : S(t);
+  return t.isEmpty() && !Selection ? st().clipboard_fallback : S(t);
 }
+bool ClipboardHasText() { return !ClipboardText().empty(); }
 void SetClipboardBusyTries(int tries) { st().clipboard_busy = tries; }
 
 int ScreenCursor() { return st().screen_cursor; }

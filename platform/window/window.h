@@ -380,7 +380,24 @@ class TEdit : public TControl {
   void Click();
   void SelectAll();
   std::string SelectedText() const;
+  // The selection's start (the cursor's place without one) and length.
+  void Select(int Start, int Length);
+  int SelStart() const;
+  int SelLength() const;
+  // A paste (Ctrl+V, Shift+Insert, the middle button, the field's menu)
+  // reads the text with a bounded wait (ClipboardText); one that brings
+  // nothing changes nothing. With OnPaste set the handler is given the
+  // text and puts into the field what it takes; else the text goes in at
+  // the cursor, over the selection, under the limits above.
+  std::function<void(TEdit&, const std::string& pasted)> OnPaste;
+  // Pastes as Ctrl+V does.
+  void Paste();
   const char* ClassName() const override { return "TEdit"; }
+
+ private:
+  void PasteFrom(bool Selection);
+
+ public:
 };
 
 // A multi-line text field; lines without their line breaks.
@@ -779,7 +796,11 @@ class TTimer {
 // False when the clipboard cannot be had.
 bool ClipboardSetText(const std::string& text);
 bool ClipboardHasText();
-std::string ClipboardText();
+// The text of the clipboard, or with Selection of the selection the middle
+// button pastes (none where the platform has none). Text another program
+// holds is waited for a second at most: from a program that does not
+// answer it is "", as it is when there is none.
+std::string ClipboardText(bool Selection = false);
 // A hook tests use to make the clipboard unavailable for a number of tries.
 void SetClipboardBusyTries(int tries);
 

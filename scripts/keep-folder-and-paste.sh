@@ -1,0 +1,210 @@
+#!/bin/sh
+# The built dravolin under a window manager (openbox), as a person with
+# two desktop sessions and other programs beside it meets it:
+#   - pasted sim names (the selection's owner xclip): into the Base's name
+#     emptied by End and BackSpace, "PL3" pasted by Ctrl+V is taken whole,
+#     and "Q_2" by the middle button; a pasted newline is refused with a box
+#     that names it, and so is "ä" typed in "Pä1": the name after either is
+#     the one before the edit;
+#   - a paste from a program that does not answer (xclip stopped): the
+#     window opens its File menu at once after the paste's second of wait,
+#     and the name is as it was;
+#   - the about box's Ctrl+C puts its texts on the clipboard;
+#   - two windows, one keep folder (two runtime folders, each window in a
+#     copy of the example of its own): the first's Run All writes its
+#     simulation to the keep folder before its first part runs (the model
+#     a stand-in that notes its process id and sleeps), the second's Run
+#     All is refused with a box that names that part, and neither that
+#     refusal nor the second window's close writes anything into the keep
+#     folder.
+# The program writes a map of every visible control's place on the screen
+# (DRAVOLIN_CONTROL_MAP); the script clicks and checks from it.
+#
+# Usage: scripts/keep-folder-and-paste.sh [build-folder] [picture-folder]
+# The steps' log and, on a failure, pictures of the windows stay in the
+# picture folder (the ctest test keeps them in build/gui/main/keep-folder-and-paste).
+set -eu
+build=${1:-build}
+out=${2:-keep-folder-and-paste}
+prog="$build/apps/dravolin/dravolin"
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/window-walk-lib.sh"
+window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils, x11-xserver-utils, xclip and openbox" xvfb-run xdotool xwd xwininfo xprop xset xclip openbox
+mkdir "$work/home"
+example_layout "$work" "$build" "$root"
+# The jobs' model notes its process id and sleeps.
+sleeping_model "$work" "$work/example"
+cp -r "$work/example" "$work/example2"
+
+cat > "$work/walk.sh" <<'EOF'
+set -eu
+work=$1 out=$2
+. "$3"
+example_session
+openbox > "$work/wm.log" 2>&1 &
+wmpid=$!
+trap 'kill $wmpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill "$dravolin" 2>/dev/null || true
+  [ -z "${second:-}" ] || kill "$second" 2>/dev/null || true; [ -z "${owner:-}" ] || kill -CONT "$owner" 2>/dev/null || true
+  [ -z "${owner:-}" ] || kill "$owner" 2>/dev/null || true' EXIT
+for _k in $(seq 1 100); do xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break; sleep 0.1; done
+# A key held down past the repeat delay on a loaded machine (xdotool
+# types "ä" by a key it maps for it) must not type it twice.
+xset r off
+example_loaded
+shownname() { find control SimAnameMaskEdit | cut -f7; }
+# Waits until the Base's name shows $1.
+nameis() {
+  for _k in $(seq 1 25); do [ "$(shownname)" = "$1" ] && return 0; sleep 0.2; done
+  fail "$2: the Base's sim name shows \"$(shownname)\", not \"$1\""
+}
+# The box that came up says $1; Enter closes it.
+boxsays() {
+  for _k in $(seq 1 50); do [ -n "$(dialogs)" ] && break; sleep 0.2; done
+  [ -n "$(dialogs)" ] || fail "$2: no box (the name shows \"$(shownname)\")"
+  box=$(awk -F '\t' '$1 == "control" && $2 == "Message" { print $7; exit }' "$map")
+  case $box in *"$1"*) ;; *) fail "$2: the box says \"$box\"" ;; esac
+  say "$2: $box"
+  xdotool key Return
+  for _k in $(seq 1 50); do [ -z "$(dialogs)" ] && break; sleep 0.2; done
+  [ -z "$(dialogs)" ] || fail "Enter did not close the box"
+  sleep 0.4
+}
+# The selection's owner: xclip holding a text, until it is ended.
+own() {
+  [ -z "${owner:-}" ] || { kill -CONT "$owner" 2>/dev/null || true; kill "$owner" 2>/dev/null || true; }
+  printf "$2" > "$work/pasted"
+  xclip -quiet -selection "$1" -i "$work/pasted" 2>/dev/null &
+  owner=$!
+  for _k in $(seq 1 50); do [ "$(xclip -o -selection "$1" 2>/dev/null)" = "$(printf "$2")" ] && break; sleep 0.1; done
+}
+
+start_example
+page 2
+# Ctrl+V into a name emptied by End and BackSpace.
+click control SimAnameMaskEdit
+xdotool key End BackSpace BackSpace BackSpace
+nameis ZZZ "End and BackSpace"
+own clipboard PL3
+xdotool key ctrl+v
+nameis PL3 "\"PL3\" pasted by Ctrl+V"
+say "\"PL3\" pasted by Ctrl+V into ZZZ: PL3"
+# The middle button at the name's end.
+own primary Q_2
+set -- $(centre "$(find control SimAnameMaskEdit)")
+xdotool mousemove $(($1 + 20)) "$2" click 2
+nameis Q_2 "\"Q_2\" pasted by the middle button"
+say "\"Q_2\" pasted by the middle button: Q_2"
+# A newline pasted, "ä" typed: refused, the name as before.
+own clipboard 'P\n1'
+click control SimAnameMaskEdit
+xdotool key Home ctrl+v
+boxsays "A newline cannot be part of a sim name" "P, a newline and 1 pasted"
+nameis Q_2 "after the refused paste"
+click control SimAnameMaskEdit
+xdotool key Home
+xdotool type --delay 80 "Pä1"
+boxsays "\"ä\" cannot be part of a sim name" "\"Pä1\" typed"
+nameis Q_2 "after \"Pä1\""
+say "the newline pasted and \"ä\" typed refused, naming them: the name stays Q_2"
+# The owner stopped, as a hung program: the window answers.
+own clipboard XYZ
+kill -STOP "$owner"
+click control SimAnameMaskEdit
+xdotool key ctrl+a ctrl+v
+sleep 1.5
+xdotool mousemove $(centre "$(find menu "&File")") click 1
+for _k in $(seq 1 10); do [ -n "$(find menuitem "E&xit")" ] && break; sleep 0.2; done
+[ -n "$(find menuitem "E&xit")" ] || fail "a paste from a stopped program: the File menu did not open within 3.5 s"
+xdotool key Escape
+sleep 0.5
+nameis Q_2 "a paste from a stopped program"
+say "a paste from a stopped program: the window answers, the name stays Q_2"
+kill -CONT "$owner"
+# The about box's Ctrl+C.
+own clipboard nothing
+click menu "&Help"
+click menuitem "&About Dravolin/Diagnostics"
+window " About Dravolin"
+xdotool key ctrl+c
+sleep 1
+copied=$(xclip -o -selection clipboard 2>/dev/null | tr -d '\r' || true)
+case $copied in Dravolin*"Version "*"File: "*) ;; *) fail "the about box's Ctrl+C: the clipboard holds \"$copied\"" ;; esac
+say "the about box's Ctrl+C: $(echo "$copied" | head -n 1) ..."
+xdotool key Escape
+gone " About Dravolin" || fail "Escape did not close the about box"
+click menu "&File"
+click menuitem "E&xit"
+ended "the first window"
+
+# Two windows, one keep folder: the second's job loaded by a batch run
+# (its simulation kept aside), then the first's, whose window starts; the
+# second's then starts on the simulation kept aside, in its own runtime
+# folder.
+sums() { (cd "$keep" && md5sum Dravolin.ini DrvlSim.txt bigjobs.log $(ls base.ini rbase.ini pol.ini 2>/dev/null) 2>&1); }
+(cd "$work/example2" && QT_QPA_PLATFORM=offscreen "$work/prog/dravolin" -loadsim minicge-dyn.ds1 > "$work/loadsim2.out" 2>&1) ||
+  fail "the batch load of the second example failed: $(cat "$work/loadsim2.out")"
+sed -i -e 's/^Last Run in Batch Mode=1/Last Run in Batch Mode=0/' "$keep/Dravolin.ini"
+cp "$keep/Dravolin.ini" "$keep/DrvlSim.txt" "$work/"
+example_loaded
+firstmap=$map
+start_example
+first=$dravolin
+cp "$work/Dravolin.ini" "$work/DrvlSim.txt" "$keep/"
+touch -d '-1 minute' "$keep/Dravolin.ini" "$keep/DrvlSim.txt"
+touch "$work/kept"
+simdir() { tr -d '\r' < "$keep/Dravolin.ini" | sed -n 's/^Sim Directory=//p'; }
+[ "$(simdir)" = "$work/example2" ] || fail "the second example's options name the folder $(simdir)"
+# The first window's Run All, until its first part's model runs.
+run_all_until_model
+say "the first window's job runs: model $model"
+[ "$(simdir)" = "$work/example" ] ||
+  fail "the first window's job runs, but the keep folder's options name the simulation of $(simdir)"
+[ -n "$(command find "$keep/DrvlSim.txt" -newer "$work/kept")" ] ||
+  fail "the first window's job runs, but the keep folder's DrvlSim.txt is not its"
+say "the first window's job kept its simulation before its first part"
+before=$(sums)
+# The second window, in its own runtime folder.
+map="$work/map2.txt"
+export DRAVOLIN_CONTROL_MAP="$map" XDG_RUNTIME_DIR="$work/run2"
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+rm -f "$map"
+(cd "$work/example2" && exec env -u QT_QPA_PLATFORM "$work/prog/dravolin") &
+second=$!
+for _k in $(seq 1 $long); do
+  awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin - minicge/ { f = 1 } END { exit !f }' "$map" 2>/dev/null && break
+  sleep 0.2
+done
+[ -z "$(dialogs)" ] || fail "a box at the second window's start: $(dialogs | tail -n 1)"
+sleep 1
+clickline find control RunAllPanel
+for _k in $(seq 1 50); do [ -n "$(dialogs)" ] && break; sleep 0.2; done
+box=$(awk -F '\t' '$1 == "control" && $2 == "Message" { print $7; exit }' "$map")
+case $box in
+  *"Cannot start the job since a part of a job of another copy of Dravolin in the keep folder $keep is still running: process $model ("*) ;;
+  *) fail "the second window's Run All: the box says \"$box\" (the first's model is process $model)" ;;
+esac
+say "the second window's Run All: $box"
+clickline findtext control OK
+sleep 1
+[ "$(wc -l < "$work/model.pids")" = 1 ] || fail "the second window's job started a model"
+[ "$(sums)" = "$before" ] || fail "the second window's refused job wrote into the keep folder: $(sums)"
+click menu "&File"
+click menuitem "E&xit"
+dravolin=$second
+ended "the second window"
+second=""
+[ "$(sums)" = "$before" ] || fail "the second window's close wrote into the keep folder: $(sums)"
+say "the second window's refusal and close wrote nothing into the keep folder"
+# The first window's job stopped by closing it.
+map=$firstmap
+dravolin=$first
+click menu "&File"
+click menuitem "E&xit"
+for _k in $(seq 1 50); do [ -n "$(dialogs)" ] && break; sleep 0.2; done
+clickline findtext control "&Yes"
+ended "the first window, its job running"
+say "done"
+EOF
+xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/walk.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
+echo "steps in $out/steps.log"

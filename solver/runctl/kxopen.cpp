@@ -438,7 +438,10 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
       (void)rt::close_unit(unit, rt::close_status::remove);
       kxopen_out_t("\\\\n  (Existing file \\\\b'" + std::string(rt::trim(fname)) + "'\\\\b has been deleted.)");
     }
-    s.status = rt::open_status::new_file;
+    // Made beside its name, as the sequential outputs are: a run that ends
+    // badly leaves no file of it under the name.
+    s.status = rt::open_status::replace;
+    s.beside = true;
     st = rt::open_unit(unit, s);
   } else {
     kxjobs::ic_filename(name);

@@ -64,7 +64,8 @@ const std::set<std::string> kNotOutputs{"minicge.cmf", "minicge.sti", "minicge.l
 
 std::map<std::string, std::string> contents(const fs::path& dir) {
   std::map<std::string, std::string> m;
-  for (const auto& e : fs::directory_iterator(dir)) m[e.path().filename().string()] = slurp(e.path());
+  for (const auto& e : fs::directory_iterator(dir))
+    m[e.path().filename().string()] = e.is_directory() ? "(a folder)" : slurp(e.path());
   return m;
 }
 
@@ -114,27 +115,41 @@ class MinicgeEnd : public ::testing::Test {
   fs::path top_, dir_;
 };
 
-// A Command file the modeller got wrong after a good run: the run stops
-// with its error after its outputs were opened, and the last whole results
-// are all still there.
+// A Command file the modeller got wrong after a good run, or a servant that
+// fails: the run stops with its error after its outputs were opened, and
+// the last whole results are all still there.
 TEST_F(MinicgeEnd, AnErrorStopLeavesEveryOutputOfTheEarlierRunAsItWas) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, std::string>> edits;
     const char* says;
   };
+  // Debug option 142 makes master and servant ask for a line at each pass:
+  // the master reads blank lines from its stored input, the servant from
+  // the master's standard input, empty, and fails.
   const Case cases[] = {
       {"closure", {{"exogenous x a p(\"agr\") ;", "exogenous x a p y ;"}}, "Closure is not yet valid."},
       {"unknown element", {{"shock x(\"cap\") = 10 ;", "shock a(\"zzz\") = 5 ;"}}, "(E-Unexpected input in non-recovery mode)"},
       {"shock of -100", {{"shock x(\"cap\") = 10 ;", "shock x(\"cap\") = -100 ;"}}, "Percentage-change shock of -100 or less"},
+      {"failing servant",
+       {{"verbal description =", "servants = 1 ;\ndebug options = 142 ;\nverbal description ="}},
+       "The servant doing multi-step calculation 3 stopped with an error:"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const auto before = earlier_run(c.what);
     std::ofstream(dir_ / "minicge.cmf") << command_file(c.edits);
+    std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n" << std::string(400, '\n');
     EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 1);
     EXPECT_THAT(slurp(dir_ / "minicge.log"), HasSubstr(c.says));
-    EXPECT_THAT(changes(before, outputs(dir_)), ::testing::IsEmpty());
+    std::map<std::string, std::string> now = outputs(dir_);
+    // A failed servant's folder is kept for its logs, which the error names.
+    if (now.erase("minicge-ms3") == 1) {
+      std::set<std::string> kept;
+      for (const auto& e : fs::directory_iterator(dir_ / "minicge-ms3")) kept.insert(e.path().filename().string());
+      EXPECT_EQ(kept, (std::set<std::string>{"servant-log.ms0", "servant-stderror.ms0"}));
+    }
+    EXPECT_THAT(changes(before, now), ::testing::IsEmpty());
   }
 }
 

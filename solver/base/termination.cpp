@@ -364,6 +364,14 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       break;
     default: break;
   }
+  // A transfer the system refused, whose caller had nothing to say, ends
+  // with the system's reason and the file, not with an empty "E-".
+  const bool transfer = error_type == kWriteError || error_type == kReadError || error_type == kEndOfFile ||
+                        error_type == kInternalWriteError;
+  if (transfer && rt::trim(working) == "E-" && !rt::last_system_failure().empty()) {
+    working = "E-" + rt::last_system_failure();
+    working.resize(std::max(working.size(), errmes.size() + 6), ' ');
+  }
   // A failed allocation whose caller had nothing to say (its message buffer
   // blank) ends with what the memory report said, not with an empty "E-".
   if ((error_type == kAllocationError || error_type == kDeallocationError) && rt::trim(working) == "E-") {

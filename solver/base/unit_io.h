@@ -136,7 +136,7 @@ std::string last_system_failure();
 // (file_now) or a removal (remove_held_file) by the name finds it, a new
 // file of the name replaces it. `end_of_run_outputs` then puts every held
 // file in place when the run ended well (OK), in the order they were
-// first closed, or takes them all away, and the names keep what they held:
+// last closed, or takes them all away, and the names keep what they held:
 // a run that stops with an error, a failed write or a signal changes no
 // output. 0, or the errno of a rename that failed (WHY its name; the held
 // files not yet renamed are taken away). After a bad end a keep close takes

@@ -155,8 +155,8 @@ TEST_F(MinicgeEnd, AnErrorStopLeavesEveryOutputOfTheEarlierRunAsItWas) {
 
 // SIGTERM (an orchestrator's stop) and SIGKILL in the middle of a long
 // simulation: every name holds the earlier run's file. After SIGTERM none of
-// the files in the making is left; after SIGKILL the next run of the
-// example takes back what the killed one left.
+// the files in the making is left; after SIGKILL the same run started again
+// takes back what the killed one left.
 TEST_F(MinicgeEnd, AStopOrAKillInTheMiddleLeavesEveryOutputOfTheEarlierRunAsItWas) {
   for (const int sig : {SIGTERM, SIGKILL}) {
     SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
@@ -192,7 +192,7 @@ TEST_F(MinicgeEnd, AStopOrAKillInTheMiddleLeavesEveryOutputOfTheEarlierRunAsItWa
       continue;
     }
     EXPECT_THAT(hidden, ::testing::Not(::testing::IsEmpty()));
-    std::ofstream(dir_ / "minicge.cmf") << command_file({});
+    // The same run again makes every name the killed one was making.
     EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
     for (const auto& [name, bytes] : contents(dir_)) EXPECT_NE(name[0], '.') << "left behind: " << name;
   }

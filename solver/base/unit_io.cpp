@@ -437,12 +437,15 @@ io_status close_connection(std::unique_ptr<connection>& c, close_status status) 
     // is no output, and the name keeps what it held.
     auto& s = state();
     const bool keep = status == close_status::keep && !(s.discarding && !c->at_close);
-    if (keep && st.ok() && (std::fflush(c->f) != 0 || ::fsync(fileno(c->f)) != 0))
+    // A held file is synced once, when it takes its name: a file the run
+    // closes and opens again costs no sync at each close.
+    const bool hold = s.holding && !c->at_close;
+    if (keep && st.ok() && (std::fflush(c->f) != 0 || (!hold && ::fsync(fileno(c->f)) != 0)))
       st = sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
     if (std::fclose(c->f) != 0 && st.ok())
       st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
     c->f = nullptr;
-    if (keep && st.ok() && s.holding && !c->at_close) {
+    if (keep && st.ok() && hold) {
       // Held beside its name to the run's end: a run that does not end
       // well leaves the name as it was.
       s.held.push_back({c->temp, c->name, c->dir_dev, c->dir_ino, c->base, c->of_old});
@@ -671,8 +674,13 @@ int end_of_run_outputs(bool ok, std::string& why) {
   int failed = 0;
   for (held_file& h : s.held) {
     if (ok && failed == 0) {
-      if (const int e = commit_temp(h.temp, h.name); e == 0) continue;
-      else failed = e, why = h.name;
+      // Whole on the disk before it takes its name.
+      const int fd = ::open(h.temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      int e = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+      if (fd >= 0) ::close(fd);
+      if (e == 0) e = commit_temp(h.temp, h.name);
+      if (e == 0) continue;
+      failed = e, why = h.name;
     }
     discard_temp(h.temp);
   }

@@ -1,6 +1,7 @@
 #include "solver/base/termination.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -269,12 +270,21 @@ void kxstop(rt::text_ref errmes) {
     close_file(un, "keep", cerr);
   }
 
+  // The outputs held beside their names take them only when the run ended
+  // well; otherwise every name keeps what it held before the run.
+  int code = exit_code(msg);
+  std::string failed;
+  if (const int e = rt::end_of_run_outputs(code == rt::kExitOk, failed); e != 0) {
+    termination_out(" %% Unable to put the new file '" + failed + "' in place: " + std::strerror(e));
+    code = rt::kExitError;
+  }
+
   // 17: a master ends its servants and takes their folders; a servant
   // tells its master.
   if (auto f = registered().master_ends_servants) f();
   if (auto f = registered().servant_finished) f(msg);
 
-  rt::end_process(exit_code(msg));
+  rt::end_process(code);
 }
 
 void print_original_err_format(std::string_view caller, std::string_view message) {
@@ -353,6 +363,14 @@ void error_stop(std::string_view caller, std::string_view errmes, std::int32_t e
       if (auto f = registered().memory_error) f(error_type, ios, memory_report);
       break;
     default: break;
+  }
+  // A transfer the system refused, whose caller had nothing to say, ends
+  // with the system's reason and the file, not with an empty "E-".
+  const bool transfer = error_type == kWriteError || error_type == kReadError || error_type == kEndOfFile ||
+                        error_type == kInternalWriteError;
+  if (transfer && rt::trim(working) == "E-" && !rt::last_system_failure().empty()) {
+    working = "E-" + rt::last_system_failure();
+    working.resize(std::max(working.size(), errmes.size() + 6), ' ');
   }
   // A failed allocation whose caller had nothing to say (its message buffer
   // blank) ends with what the memory report said, not with an empty "E-".

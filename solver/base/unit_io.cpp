@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -56,13 +57,34 @@ struct connection {
   dev_t dir_dev = 0;
   ino_t dir_ino = 0;
   std::string base;
+  // `temp` is a copy of a file that stood under the name before the run
+  // (made by the first write), not a file the run made: removing it
+  // removes the name's file too.
+  bool of_old = false;
+  // Put in place by its keep close whatever ends the run (a report of
+  // what went wrong), or handed to another process: never held.
+  bool at_close = false;
 
   ~connection() { std::free(line_buf); }
+};
+
+// A file made beside its name and closed, standing for the name until the
+// run ends (hold_outputs_to_end_of_run).
+struct held_file {
+  std::string temp, name;
+  dev_t dir_dev = 0;
+  ino_t dir_ino = 0;
+  std::string base;
+  bool of_old = false;
 };
 
 struct unit_io_state {
   std::unordered_map<std::int32_t, std::unique_ptr<connection>> units;
   io_fault_hook fault;
+  bool holding = false;     // keep closes hold the files made beside their names
+  bool discarding = false;  // the run ended badly: a keep close takes its file away
+  std::vector<held_file> held;
+  std::vector<std::string> hand_over;  // folders whose files take their names at close
 };
 
 unit_io_state& state() {
@@ -76,10 +98,16 @@ io_status fail(std::int32_t code, std::string message = {}) {
   return {code, std::move(message)};
 }
 
+std::string& last_failure() {
+  static std::string text;
+  return text;
+}
+
 io_status sys_fail(std::int32_t code, std::string_view what, int err) {
   std::string m(what);
   m += ": ";
   m += std::strerror(err);
+  last_failure() = m;
   return {code, std::move(m)};
 }
 
@@ -127,6 +155,36 @@ std::int32_t unit_making(const std::string& name) {
     if (c->dir_dev == sb.st_dev && c->dir_ino == sb.st_ino) return u;
   }
   return 0;
+}
+
+// The held file standing for NAME; held.end() when there is none.
+std::vector<held_file>::iterator find_held(const std::string& name) {
+  auto& held = state().held;
+  if (held.empty()) return held.end();
+  const auto [dir, base] = split_name(name);
+  struct stat sb {};
+  bool known = false;
+  for (auto it = held.begin(); it != held.end(); ++it) {
+    if (it->base != base) continue;
+    if (!known && ::stat(dir.c_str(), &sb) != 0) return held.end();
+    known = true;
+    if (it->dir_dev == sb.st_dev && it->dir_ino == sb.st_ino) return it;
+  }
+  return held.end();
+}
+
+// Whether NAME lies in a folder whose files other processes read while
+// the run goes on (a servant's).
+bool handed_over(const std::string& name) {
+  const auto& folders = state().hand_over;
+  if (folders.empty()) return false;
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::absolute(split_name(name).first, ec).lexically_normal();
+  for (const std::string& f : folders) {
+    const std::filesystem::path d = std::filesystem::absolute(f, ec).lexically_normal();
+    if (d == dir || d / "" == dir || d == dir / "") return true;
+  }
+  return false;
 }
 
 // A new output for NAME made beside it, open for reading and writing; -1
@@ -187,6 +245,7 @@ io_status move_to_copy(connection& c) {
   std::fclose(c.f);
   c.f = f;
   c.temp = std::move(temp);
+  c.of_old = true;
   c.stdio_at_pos = true;
   c.peek_len = 0;
   struct stat made {};
@@ -376,19 +435,32 @@ io_status close_connection(std::unique_ptr<connection>& c, close_status status) 
   if (!c->temp.empty()) {
     // Whole only once everything reached the disk: a file that failed to
     // is no output, and the name keeps what it held.
-    const bool keep = status == close_status::keep;
-    if (keep && st.ok() && (std::fflush(c->f) != 0 || ::fsync(fileno(c->f)) != 0))
+    auto& s = state();
+    const bool keep = status == close_status::keep && !(s.discarding && !c->at_close);
+    // A held file is synced once, when it takes its name: a file the run
+    // closes and opens again costs no sync at each close.
+    const bool hold = s.holding && !c->at_close;
+    if (keep && st.ok() && (std::fflush(c->f) != 0 || (!hold && ::fsync(fileno(c->f)) != 0)))
       st = sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
     if (std::fclose(c->f) != 0 && st.ok())
       st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
     c->f = nullptr;
+    if (keep && st.ok() && hold) {
+      // Held beside its name to the run's end: a run that does not end
+      // well leaves the name as it was.
+      s.held.push_back({c->temp, c->name, c->dir_dev, c->dir_ino, c->base, c->of_old});
+      c->temp.clear();
+      return st;
+    }
     if (keep && st.ok()) {
       if (const int e = commit_temp(c->temp, c->name); e != 0)
         st = sys_fail(iostat::system_error, "Cannot rename the new '" + c->name + "' over its name", e);
     }
     if (!keep || !st.ok()) discard_temp(c->temp);
     c->temp.clear();
-    if (status == close_status::discard) return st;
+    // A file the run made goes, and the name keeps what it held; a copy of
+    // an old file goes with the old file.
+    if (status == close_status::discard || !c->of_old) return st;
   } else {
     if (std::fclose(c->f) != 0 && st.ok())
       st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
@@ -473,8 +545,30 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
   std::string kind;
   const bool replace = spec.status == open_status::replace;
   std::string temp;
+  // A file the run holds beside the name is the file the name stands for:
+  // a new one takes its place, an open of the old one opens it.
+  held_file from_held;
+  if (auto h = find_held(name); h != state().held.end()) {
+    from_held = std::move(*h);
+    state().held.erase(h);
+    if (replace || spec.status == open_status::new_file) {
+      discard_temp(from_held.temp);
+      from_held = {};
+    }
+  }
   int fd = replace && spec.beside ? make_beside(name, temp) : -1;
-  if (fd < 0) fd = replace ? make_file(name, flags) : open_regular(name, flags, &kind);
+  if (!from_held.temp.empty()) {
+    fd = open_regular(from_held.temp, flags & ~O_CREAT, &kind);
+    if (fd < 0) {
+      const int e = errno;
+      state().held.push_back(from_held);
+      errno = e;
+    } else {
+      temp = from_held.temp;
+    }
+  } else if (fd < 0) {
+    fd = replace ? make_file(name, flags) : open_regular(name, flags, &kind);
+  }
   if (replace && fd >= 0) {
     struct stat made {};
     if (::fstat(fd, &made) == 0 && !(kind = file_kind_of(made.st_mode)).empty()) {
@@ -515,7 +609,10 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
   c->f = f;
   c->name = std::move(name);
   c->temp = std::move(temp);
-  c->copy_on_write = spec.beside && spec.status == open_status::old && spec.action == action_kind::readwrite;
+  c->copy_on_write = from_held.temp.empty() && spec.beside && spec.status == open_status::old &&
+                     spec.action == action_kind::readwrite;
+  c->of_old = from_held.of_old;
+  c->at_close = handed_over(c->name);
   if (!c->temp.empty()) note_target(*c);
   c->access = spec.access;
   c->form = spec.form;
@@ -550,6 +647,65 @@ void empty_folder_of_files(const char* dir, const char* const* keep) { empty_fol
 void close_all_units() noexcept {
   for (auto& [u, c] : state().units) (void)close_connection(c, close_status::keep);
   state().units.clear();
+}
+
+std::string last_system_failure() { return last_failure(); }
+
+void hold_outputs_to_end_of_run(bool on) {
+  auto& s = state();
+  s.holding = on;
+  s.discarding = false;
+}
+
+void hand_over_folder(std::string_view dir) {
+  std::string d(trim(dir));
+  if (!d.empty()) state().hand_over.push_back(std::move(d));
+}
+
+void put_in_place_at_close(std::int32_t unit) {
+  if (connection* c = unit_io_find(unit)) c->at_close = true;
+}
+
+int end_of_run_outputs(bool ok, std::string& why) {
+  auto& s = state();
+  if (!s.holding) return 0;
+  s.holding = false;
+  s.discarding = !ok;
+  int failed = 0;
+  for (held_file& h : s.held) {
+    if (ok && failed == 0) {
+      // Whole on the disk before it takes its name.
+      const int fd = ::open(h.temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+      int e = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+      if (fd >= 0) ::close(fd);
+      if (e == 0) e = commit_temp(h.temp, h.name);
+      if (e == 0) continue;
+      failed = e, why = h.name;
+    }
+    discard_temp(h.temp);
+  }
+  s.held.clear();
+  return failed;
+}
+
+std::string file_now(std::string_view name) {
+  const std::string n(trim(name));
+  if (const std::int32_t u = unit_making(n); u != 0) return unit_io_find(u)->temp;
+  if (auto h = find_held(n); h != state().held.end()) return h->temp;
+  return n;
+}
+
+bool holds_file(std::string_view name) { return find_held(std::string(trim(name))) != state().held.end(); }
+
+bool remove_held_file(std::string_view name) {
+  auto h = find_held(std::string(trim(name)));
+  if (h == state().held.end()) return false;
+  const bool of_old = h->of_old;
+  const std::string target = h->name;
+  discard_temp(h->temp);
+  state().held.erase(h);
+  if (of_old) ::unlink(target.c_str());
+  return true;
 }
 
 io_status rewind_unit(std::int32_t unit) {
@@ -970,6 +1126,7 @@ io_status inquire_file(std::string_view name, file_info& info) {
       info.opened = true;
       info.unit = u;
     }
+    if (find_held(n) != state().held.end()) info.exists = true;
     return {};
   }
   info.exists = !S_ISDIR(sb.st_mode);
@@ -978,6 +1135,7 @@ io_status inquire_file(std::string_view name, file_info& info) {
       info.opened = true;
       info.unit = u;
     }
+  if (find_held(n) != state().held.end()) info.exists = true;
   // The file being made beside the name is the one the name stands for.
   if (const std::int32_t u = unit_making(n); u != 0) {
     info.exists = true;

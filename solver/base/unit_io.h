@@ -122,8 +122,43 @@ io_status open_unit(std::int32_t unit, const open_spec& spec);
 io_status close_unit(std::int32_t unit, close_status status = close_status::keep);
 
 // Closes every connected unit, keeping the files (end of a test or a run):
-// the files made beside their names take them.
+// the files made beside their names take them (or are held, below).
 void close_all_units() noexcept;
+
+// The text of the last operation the system refused (a read, write, seek,
+// flush or close: "Write failed on 'x.sl4': No space left on device"), for
+// the reports that are handed only a status code.
+std::string last_system_failure();
+
+// Outputs held to the end of the run. While a model program runs
+// (ON), a keep close of a file made beside its name leaves it beside the
+// name, in flight, and it stands for the name: an open, an inquiry, a copy
+// (file_now) or a removal (remove_held_file) by the name finds it, a new
+// file of the name replaces it. `end_of_run_outputs` then puts every held
+// file in place when the run ended well (OK), in the order they were
+// last closed, or takes them all away, and the names keep what they held:
+// a run that stops with an error, a failed write or a signal changes no
+// output. 0, or the errno of a rename that failed (WHY its name; the held
+// files not yet renamed are taken away). After a bad end a keep close takes
+// its file away too. Without ON (tests, the other programs) files take
+// their names at their keep close, as always.
+void hold_outputs_to_end_of_run(bool on);
+int end_of_run_outputs(bool ok, std::string& why);
+// A folder whose files other processes read while the run goes on (a
+// servant's, written by its master, or the servant's own): its files take
+// their names at their close.
+void hand_over_folder(std::string_view dir);
+// The file open on UNIT takes its name at its keep close, however the run
+// ends (a file of what went wrong, once it holds something).
+void put_in_place_at_close(std::int32_t unit);
+// Where the file of NAME is now: the file being made or held beside it,
+// else NAME itself.
+std::string file_now(std::string_view name);
+// Whether a file is held for NAME.
+bool holds_file(std::string_view name);
+// Takes the held file of NAME away (and the old file under NAME when the
+// held one was its copy); false when none is held.
+bool remove_held_file(std::string_view name);
 // Makes SIGTERM, SIGINT and SIGHUP remove the files the program is writing
 // beside their names before it ends by the signal (runtime/file_make.h):
 // a model stopped by its orchestrator leaves no half-made file there.

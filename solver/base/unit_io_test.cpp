@@ -551,9 +551,9 @@ TEST_F(UnitIo, AnOutputMadeBesideItsNameTakesItOnlyWhenKept) {
       struct stat sb {};
       ASSERT_EQ(::stat(p.c_str(), &sb), 0);
       EXPECT_EQ(sb.st_mode & 07777, 0666 & ~mask);
-    } else if (c.close == rt::close_status::remove) {
-      EXPECT_FALSE(fs::exists(fs::symlink_status(p)));
     } else {
+      // Removed or discarded, the file the unit made goes and the name
+      // keeps what it held: a run removes only what it made.
       EXPECT_EQ(fs::exists(fs::symlink_status(p)), held != "nothing");
       EXPECT_EQ(bytes_of(p), was);
     }

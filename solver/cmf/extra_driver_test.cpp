@@ -117,7 +117,7 @@ TEST_F(Driver, ModelIndexNamesComeBack) {
 }
 
 TEST_F(Driver, WorkFilesOpenedAndTheInfFileDeleted) {
-  // A stale INF file of an earlier run is replaced.
+  // A stale INF file of an earlier run stays as it was until the new one is whole.
   kx_testing::file_run::put_file(files.path("run.inx"), "stale\n");
   std::int32_t infun = kx_testing::file_run::new_unit("INFUN ");
   nbunits::infun = infun;
@@ -134,7 +134,8 @@ TEST_F(Driver, WorkFilesOpenedAndTheInfFileDeleted) {
   EXPECT_TRUE(rt::read_line(infun, line).end_of_file());
   ngpend(exsun, false, infun, infop, errmes);
   EXPECT_FALSE(infop);
-  EXPECT_FALSE(fs::exists(files.path("run.inx")));
+  // The INF file the run made goes; the stale one was no file of this run's.
+  EXPECT_EQ(kx_testing::file_run::file_text(files.path("run.inx")), "stale\n");
   EXPECT_EQ(nbunits::infun, 0);
 }
 

@@ -2,6 +2,7 @@
 // token header, the failing sub-expression and the values written to the
 // values file.
 #include <algorithm>
+#include "solver/base/unit_io.h"
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -174,6 +175,8 @@ std::string name_of(std::int32_t entry, std::string_view routine, rt::text_ref e
 
 std::string write_next(std::int32_t entry, std::string_view longname, rt::text_ref errmes) {
   if (ngbas1::numheadassertfailwritten > 9998) return {};
+  // Once it holds something the file is kept, whatever ends the run.
+  if (ngbas1::numheadassertfailwritten == 0) rt::put_in_place_at_close(ngbas1::assertfailunit);
   ++ngbas1::numheadassertfailwritten;
   std::string header(m_str::str_from_int(ngbas1::numheadassertfailwritten, "I4.4").view());
   const rt::ftext<70> lname(longname);

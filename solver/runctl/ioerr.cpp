@@ -66,6 +66,9 @@ void kxwerr(std::int32_t unit, std::int32_t ios, rt::text_ref errmes) {
 
 void kxtios(std::int32_t iostat) {
   std::string text(kxbas1_variables::state.iomsgstring.view());
+  // A transfer the system refused is reported with the system's reason and
+  // the file, not the code's general text.
+  if (rt::len_trim(text) == 0 && iostat == rt::iostat::system_error) text = rt::last_system_failure();
   if (rt::len_trim(text) == 0) {
     std::string_view f = fixed_text(iostat);
     if (f.empty()) return;

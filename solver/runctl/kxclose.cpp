@@ -115,26 +115,38 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   std::int32_t tries = 0;
   if (action != how::none) {
     rt::io_status st;
-    // A close is tried again only while the unit is still connected: a
-    // close that failed on the way (what was written could not reach the
-    // disk, its folder full) has let the file go, and a second try would
-    // find nothing to close and call the lost file a success.
+    bool lost = false;
     for (tries = 1; tries <= 4; ++tries) {
       st = rt::close_unit(unit, action == how::remove ? rt::close_status::remove : rt::close_status::keep);
       if (st.ok()) break;
-      rt::unit_info still;
-      if (!rt::inquire_unit(unit, still).ok() || !still.opened) break;
+      // A close that failed and ended the connection could not write the
+      // file's last bytes (a full disk, a file size limit): the file is
+      // gone, its name keeps what it held, and a try again would find
+      // nothing to close and pass for a success.
+      rt::unit_info left;
+      if ((lost = !rt::inquire_unit(unit, left).ok() || !left.opened)) break;
       if (tries < 4) kxjobs::kxsleep(15);
     }
     if (!st.ok()) {
-      if (isfatl) return;
+      if (isfatl) {
+        if (lost) termination_types::delete_file_handle(unit);
+        return;
+      }
       kxclose_out_t("");
       kxclose_out_t("   ** ERROR closing file attached to unit number " + rt::fmt_i(unit, 6) + ".");
       if (!st.message.empty()) kxclose_out_t("      (" + st.message + ".)");
       kxclose_out_t("      (IOSTAT value is " + rt::fmt_i(st.code, 6) + ".)");
+      // The system's reason, with the file's name.
+      kxbas1_variables::state.iomsgstring = st.message;
       kxtios(st.code);
       errmes = "E-Error closing unit";
       peretm(kRname, errmes);
+      if (lost) {
+        // An output the run could not finish ends the run, with the reason.
+        termination_types::delete_file_handle(unit);
+        errmes = "E-" + st.message;
+        termination::error_stop(kRname, errmes, termination::kError);
+      }
       return;
     }
   }
@@ -303,7 +315,7 @@ void kxtd1fl(std::string_view thisfilename, std::string_view methodtouse, rt::te
     // The file system's own delete; the existence test of the caller decides
     // whether it worked.
     std::error_code ec;
-    std::filesystem::remove(std::string(rt::trim(thisfilename)), ec);
+    if (!rt::remove_held_file(thisfilename)) std::filesystem::remove(std::string(rt::trim(thisfilename)), ec);
     return;
   }
   errmes = std::string("E-Unexpected MethodToUse ") + std::string(methodtouse);

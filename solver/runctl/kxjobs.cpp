@@ -1,4 +1,5 @@
 #include "solver/runctl/kxjobs.h"
+#include "solver/base/unit_io.h"
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -275,7 +276,7 @@ void kxfileexists(std::string_view thisfile, bool& knowresult, bool& fileexists,
   knowresult = true;
   std::error_code ec;
   fs::file_status st = fs::status(trimmed1(thisfile), ec);
-  fileexists = !ec && fs::exists(st) && !fs::is_directory(st);
+  fileexists = (!ec && fs::exists(st) && !fs::is_directory(st)) || rt::holds_file(trimmed1(thisfile));
 }
 
 void kxdirexists(std::string_view thisdir, bool& knowresult, bool& direxists, rt::text_ref /*errmes*/) {
@@ -370,7 +371,7 @@ std::int32_t kxsyst(std::string_view thissystemcommand, rt::text_ref /*errmes*/)
 void kxcpfl(std::string_view infile, std::string_view outfile, rt::text_ref errmes, int* why) {
   kx_callinfo::scope ci("KXCPFL");
   // The copy is a file of its own under the name, whatever the name held.
-  const bool ok = rt::copy_to_new_file(std::string(rt::trim(infile)), std::string(rt::trim(outfile)));
+  const bool ok = rt::copy_to_new_file(rt::file_now(infile), std::string(rt::trim(outfile)));
   if (why) *why = ok ? 0 : errno;
   if (!ok && rt::trim(errmes).empty()) errmes = "E-Could not copy file";
 }

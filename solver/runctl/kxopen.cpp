@@ -145,10 +145,13 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
           if (fk == form_kind::unformatted) w = rt::write_record(unit, rt::as_record_bytes(std::string_view("OPSEQ ")));
           else if (fk == form_kind::stream) w = rt::stream_write(unit, rt::as_record_bytes(std::string_view("OPSEQ ")));
           else w = rt::write_line(unit, "OPSEQ ");
-          if (!w.ok()) oseq.omess = 3;
+          if (!w.ok()) oseq.omess = 3, keep_open_message(w);
           // The probe goes, and the name keeps what it held until the file
           // made next is whole.
-          if (oseq.omess == 0 && !rt::close_unit(unit, rt::close_status::discard).ok()) oseq.omess = 3;
+          if (oseq.omess == 0) {
+            if (const rt::io_status c = rt::close_unit(unit, rt::close_status::discard); !c.ok())
+              oseq.omess = 3, keep_open_message(c);
+          }
           if (auto st = rt::inquire_file(name, fi); !st.ok()) return fail_with_status(st, true);
           if (fi.exists && oseq.omess != 0) {
             outcome = 2;
@@ -297,6 +300,8 @@ void open_by_type(std::int32_t unit, std::string_view fname, std::string_view st
         if (!is_new(stk)) goto unexpected;
         kxopen_out_t(" Unable to write to new file \\\\n" + shown);
         kxopen_out_t(" Is this file open in another application or\\\\n is writing not permitted in this directory?");
+        // The system's reason (a full disk), when the write or close said it.
+        if (rt::len_trim(kxbas1_variables::state.iomsgstring.view()) > 0) kxtios(rt::iostat::system_error);
         break;
       default:
       unexpected:
@@ -438,7 +443,10 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
       (void)rt::close_unit(unit, rt::close_status::remove);
       kxopen_out_t("\\\\n  (Existing file \\\\b'" + std::string(rt::trim(fname)) + "'\\\\b has been deleted.)");
     }
-    s.status = rt::open_status::new_file;
+    // Made beside its name, as the sequential outputs are: a run that ends
+    // badly leaves no file of it under the name.
+    s.status = rt::open_status::replace;
+    s.beside = true;
     st = rt::open_unit(unit, s);
   } else {
     kxjobs::ic_filename(name);

@@ -1,4 +1,5 @@
 #include "solver/runctl/kxopen.h"
+#include "solver/base/unit_io.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -268,7 +269,9 @@ TEST(DirectAccess, OpenNewAndOld) {
   opdpfn(un, "w.dir", "NEW", "formatted", 2, 0, 0, ok, errmes);
   ASSERT_TRUE(ok);
   EXPECT_THAT(run.out_lines(), ElementsAre(" ", "   (Existing file 'w.dir' has been deleted.)"));
-  EXPECT_EQ(fs::file_size("w.dir"), 0u);
+  // The new file is made beside its name, which it takes when closed.
+  EXPECT_FALSE(fs::exists("w.dir"));
+  EXPECT_EQ(fs::file_size(rt::file_now("w.dir")), 0u);
   ASSERT_TRUE(rt::inquire_unit(un, info).ok());
   EXPECT_EQ(info.recl, 2);
 

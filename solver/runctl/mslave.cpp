@@ -66,6 +66,8 @@ void masterslavefilenames(std::string_view /*caller*/, std::string_view solution
     kxrcst(folder.ref(), " ", "@", errmes);
     s.slaveworkdir[i] = folder.view();
     const std::string dir(folder.trimmed());
+    // The files a master writes for its servants are read while it runs.
+    rt::hand_over_folder(dir);
     auto set = [&](mslave::per_servant& a, std::string_view name) { a[i] = in_folder(dir, name, errmes); };
     set(s.slavecmffile, "servant-cmf.cmf");
     set(s.slavesetinfofile, "servant-set.ms0");

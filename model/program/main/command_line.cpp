@@ -8,6 +8,7 @@
 #include "model/program/main/main_internal.h"
 #include "solver/base/conversions.h"
 #include "solver/base/dates.h"
+#include "solver/base/unit_io.h"
 #include "solver/base/farray.h"
 #include "solver/base/fixed_text.h"
 #include "solver/base/kx_output.h"
@@ -272,6 +273,8 @@ void start_servant(std::int32_t k, std::string_view dir) {
   ms.isslave = true;
   termination_types::activate_error_handling("IsSlave");
   ms.thisslaveworkdir = dir;
+  // What a servant writes in its folder its master reads while it runs.
+  rt::hand_over_folder(ms.thisslaveworkdir.trimmed());
   servants::servant_ends_with_master(k, dir);
   mslave_methods::slaveshortnames(errmes.ref());
   auto in_dir = [&](std::string_view shortname, rt::text_ref full) {

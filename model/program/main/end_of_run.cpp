@@ -2,6 +2,7 @@
 // the time, memory and warning summaries and the final stop that writes the
 // report file and sets the exit code.
 #include <algorithm>
+#include "solver/base/unit_io.h"
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -103,6 +104,7 @@ void main_program::delete_updated_value_files() {
       ngbas1::getucxfilename(k, ksint, name.ref());
       const std::string file(name.trimmed());
       std::error_code ec;
+      if (rt::remove_held_file(file)) continue;
       if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::regular)
         std::filesystem::remove(file, ec);
     }
@@ -266,11 +268,15 @@ step main_program::end_of_run() {
     kxhmem("at the end", mb, errmes.ref());
   }
   bool rdtop = fvinc1::rdtop;
+  const bool ended_badly = errmes.starts_with('E');
   ngcmf(l_.axs.lowmem, l_.pgdoeq, l_.axs.skpsmd, ngrun1::usoebc, sim, l_.pgdms, l_.pgdoud, l_.pgdods, ngpf1.abtsim,
         l_.iscmdf, ngbas1::eqsfil.trimmed(), ngbas1::dspfil.trimmed(), ngbas1::slnfil.trimmed(),
         fvinc1::method.view(), l_.cop.scpvoc, l_.svef, fvinc1::rdtun, rdtop, dolevl.dolev, fvinc5::nsubto,
         ngrun1::nsint, fvinc5::nmstsl, fvinc5::mstsl, fvcomp::numcp, ngrcw1.autacc, errmes.ref());
   fvinc1::rdtop = rdtop;
+  // A result file that could not be finished (its last write or its close
+  // failed) ends the run with the error: its name keeps what it held.
+  if (!ended_badly && errmes.starts_with('E')) stop(std::string(errmes.trimmed()), termination::kError);
   // The updated-value work files of the multi-step solutions have served
   // their purpose once the run is complete. A servant's are copied by its
   // master after the servant has ended, so a servant keeps them.

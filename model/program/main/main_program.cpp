@@ -267,10 +267,14 @@ void main_program::run() {
 int run_model_program(const model_description& model, int argc, char** argv) {
   // A stop leaves none of the files it was making beside their names.
   rt::stop_signals_remove_files_in_flight();
+  // Every output stays beside its name until the run ends well.
+  rt::hold_outputs_to_end_of_run(true);
   rt::set_program_args(argc, argv);
   main_program program(model);
-  const int code = rt::run_main([&] { program.run(); });
+  int code = rt::run_main([&] { program.run(); });
   rt::close_all_units();
+  std::string failed;
+  if (rt::end_of_run_outputs(code == rt::kExitOk, failed) != 0) code = rt::kExitError;
   return code;
 }
 

@@ -1,5 +1,6 @@
 // Keeping, deleting and closing data files (see ngcdf.h).
 #include "solver/model/datafiles/ngcdf.h"
+#include "solver/base/unit_io.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -67,7 +68,7 @@ void remove_version(char phase, std::int32_t s, std::int32_t v, const run_flags&
     clseq(un, "keep", errmes);
     if (cut) {
       std::error_code ec;
-      std::filesystem::resize_file(name, static_cast<std::uintmax_t>(pos - 1), ec);
+      std::filesystem::resize_file(rt::file_now(name), static_cast<std::uintmax_t>(pos - 1), ec);
       // A file left longer would hand values of the inaccurate subinterval
       // to the next run as if they were results.
       if (ec) {

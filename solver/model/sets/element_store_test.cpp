@@ -1,6 +1,7 @@
 // The element-name store: its growth and that of the stores beside it, the
 // start-up load through the element work file, the status marking and the
 // layout check of the set statement.
+#include "solver/base/unit_io.h"
 #include "solver/model/sets/element_store.h"
 
 #include <gmock/gmock.h>
@@ -236,7 +237,9 @@ TEST_F(WorkFile, NamesOfTheTableFileReachTheStoreThroughAFileNamedAfterTheComman
   table_file({"north", "south", "east", "food", "mfg"}, {"North region", "South region", "", "Food", "Manufactures"});
   using namespace nbngcom1;
   ngrfe(axtun, mmnst, numst, stelst, stadd, stszub, el2un, errmes);
-  EXPECT_TRUE(std::filesystem::exists("sim.el2"));
+  rt::file_info made;
+  ASSERT_TRUE(rt::inquire_file("sim.el2", made).ok());
+  EXPECT_TRUE(made.exists && made.opened && made.unit == el2un);
   EXPECT_EQ(fvinc1::tpstel, 5);
   EXPECT_EQ(stadd(3), 4);
   ngtem(mmnst, numst, stelst, stadd, stszub, el2un, errmes);

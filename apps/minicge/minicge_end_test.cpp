@@ -1,0 +1,254 @@
+// The example model program run again in a folder an earlier run of it
+// filled, and ended otherwise than well: by an error in the Command file,
+// by a write the file system refused, by a stop signal or a kill. Whatever
+// ends it, every output of the earlier run is left byte for byte as it was,
+// no file is added under a name the run was to write (no work file, no
+// empty file), and after the ends the program sees none of the files it
+// was making beside them.
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cmake/test_scratch_folder.h"
+#include "solver/runctl/file_test_support.h"
+#include "solver/runctl/process_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+const fs::path kProgram = fs::path(KX_BINARY_DIR) / "apps" / "minicge" / "minicge";
+const fs::path kProgramDir = kProgram.parent_path();
+
+std::string slurp(const fs::path& p) { return kx_testing::file_run::file_text(p.string()); }
+
+// The example's Command file with each FROM replaced by its TO.
+std::string command_file(const std::vector<std::pair<std::string, std::string>>& edits) {
+  std::string cmf = slurp(kProgramDir / "minicge.cmf");
+  for (const auto& [from, to] : edits) {
+    const auto at = cmf.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) cmf.replace(at, from.size(), to);
+  }
+  return cmf;
+}
+
+// Many more steps and subintervals: a stop falls well inside the simulation.
+const std::vector<std::pair<std::string, std::string>> kLongRun{
+    {"steps = 2 4 6 ;\n", "steps = 100 200 300 ;\n"},
+    {"subintervals = 2 ;\n", "subintervals = 6 ;\n"},
+    {"automatic accuracy = yes ;\n", ""}};
+
+const std::vector<std::string> kArgs{"-sti", "minicge.sti", "-los", "%sti"};
+
+// The files a run writes as it goes (its log, report and terminal output)
+// and the inputs the tests change.
+const std::set<std::string> kNotOutputs{"minicge.cmf", "minicge.sti", "minicge.log", "minicge.rpt", "terminal.out"};
+
+std::map<std::string, std::string> contents(const fs::path& dir) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::directory_iterator(dir))
+    m[e.path().filename().string()] = e.is_directory() ? "(a folder)" : slurp(e.path());
+  return m;
+}
+
+// The outputs of DIR, with their bytes.
+std::map<std::string, std::string> outputs(const fs::path& dir) {
+  std::map<std::string, std::string> m = contents(dir);
+  for (const std::string& n : kNotOutputs) m.erase(n);
+  return m;
+}
+
+// What differs between the outputs BEFORE and NOW: names changed, added or
+// gone, each with what became of it.
+std::vector<std::string> changes(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& now) {
+  std::vector<std::string> d;
+  for (const auto& [name, bytes] : now) {
+    const auto was = before.find(name);
+    if (was == before.end()) d.push_back(name + " added (" + std::to_string(bytes.size()) + " bytes)");
+    else if (was->second != bytes) d.push_back(name + " changed (" + std::to_string(was->second.size()) + " -> " + std::to_string(bytes.size()) + " bytes)");
+  }
+  for (const auto& [name, bytes] : before)
+    if (now.count(name) == 0) d.push_back(name + " gone");
+  return d;
+}
+
+class MinicgeEnd : public ::testing::Test {
+ protected:
+  void SetUp() override { top_ = kx_test_paths::make_scratch_folder(fs::temp_directory_path() / "minicge_end_"); }
+  void TearDown() override {
+    std::error_code ec;
+    if (!HasFailure()) fs::remove_all(top_, ec);
+  }
+  // A folder NAME an earlier run of the example filled; its outputs.
+  std::map<std::string, std::string> earlier_run(const std::string& name) {
+    dir_ = top_ / name;
+    fs::create_directories(dir_);
+    for (const char* f : {"basedata.har", "params.har"})
+      fs::copy_file(kProgramDir / f, dir_ / f, fs::copy_options::overwrite_existing);
+    std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+    std::ofstream(dir_ / "minicge.cmf") << command_file({});
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0) << slurp(dir_ / "minicge.log");
+    std::map<std::string, std::string> made = outputs(dir_);
+    for (const char* f : {"minicge.sl4", "minicge.slc", "minicge-upd.har", "minicge-summary.har", "minicge.avc"})
+      EXPECT_EQ(made.count(f), 1u) << f;
+    return made;
+  }
+  fs::path top_, dir_;
+};
+
+// A Command file the modeller got wrong after a good run, or a servant that
+// fails: the run stops with its error after its outputs were opened, and
+// the last whole results are all still there.
+TEST_F(MinicgeEnd, AnErrorStopLeavesEveryOutputOfTheEarlierRunAsItWas) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> edits;
+    const char* says;
+  };
+  // Debug option 142 makes master and servant ask for a line at each pass:
+  // the master reads blank lines from its stored input, the servant from
+  // the master's standard input, empty, and fails.
+  const Case cases[] = {
+      {"closure", {{"exogenous x a p(\"agr\") ;", "exogenous x a p y ;"}}, "Closure is not yet valid."},
+      {"unknown element", {{"shock x(\"cap\") = 10 ;", "shock a(\"zzz\") = 5 ;"}}, "(E-Unexpected input in non-recovery mode)"},
+      {"shock of -100", {{"shock x(\"cap\") = 10 ;", "shock x(\"cap\") = -100 ;"}}, "Percentage-change shock of -100 or less"},
+      {"failing servant",
+       {{"verbal description =", "servants = 1 ;\ndebug options = 142 ;\nverbal description ="}},
+       "The servant doing multi-step calculation 3 stopped with an error:"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto before = earlier_run(c.what);
+    std::ofstream(dir_ / "minicge.cmf") << command_file(c.edits);
+    std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n" << std::string(400, '\n');
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 1);
+    EXPECT_THAT(slurp(dir_ / "minicge.log"), HasSubstr(c.says));
+    std::map<std::string, std::string> now = outputs(dir_);
+    // A failed servant's folder is kept for its logs, which the error names.
+    if (now.erase("minicge-ms3") == 1) {
+      std::set<std::string> kept;
+      for (const auto& e : fs::directory_iterator(dir_ / "minicge-ms3")) kept.insert(e.path().filename().string());
+      EXPECT_EQ(kept, (std::set<std::string>{"servant-log.ms0", "servant-stderror.ms0"}));
+    }
+    EXPECT_THAT(changes(before, now), ::testing::IsEmpty());
+  }
+}
+
+// SIGTERM (an orchestrator's stop) and SIGKILL in the middle of a long
+// simulation: every name holds the earlier run's file. After SIGTERM none of
+// the files in the making is left; after SIGKILL the same run started again
+// takes back what the killed one left.
+TEST_F(MinicgeEnd, AStopOrAKillInTheMiddleLeavesEveryOutputOfTheEarlierRunAsItWas) {
+  for (const int sig : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGKILL");
+    const auto before = earlier_run(sig == SIGTERM ? "term" : "kill");
+    std::ofstream(dir_ / "minicge.cmf") << command_file(kLongRun);
+    fs::remove(dir_ / "minicge.log");  // the earlier run's says it all already
+    const pid_t pid = kx_testing::start_program(kProgram.string(), kArgs, dir_);
+    ASSERT_GT(pid, 0);
+    // Well inside the simulation: its second subinterval has begun, the
+    // SLC file and the updated data have been closed and opened again.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    int status = 0;
+    bool ended = false;
+    while (!ended && slurp(dir_ / "minicge.log").find("Beginning subinterval number 2.") == std::string::npos &&
+           std::chrono::steady_clock::now() < until) {
+      ended = ::waitpid(pid, &status, WNOHANG) == pid;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(ended) << "the run ended before the stop: " << status;
+    ::kill(pid, sig);
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
+
+    std::map<std::string, std::string> now = outputs(dir_);
+    std::vector<std::string> hidden;
+    for (auto it = now.begin(); it != now.end();) {
+      if (it->first[0] == '.') hidden.push_back(it->first), it = now.erase(it);
+      else ++it;
+    }
+    EXPECT_THAT(changes(before, now), ::testing::IsEmpty());
+    if (sig == SIGTERM) {
+      EXPECT_THAT(hidden, ::testing::IsEmpty());
+      continue;
+    }
+    EXPECT_THAT(hidden, ::testing::Not(::testing::IsEmpty()));
+    // The same run again makes every name the killed one was making.
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+    for (const auto& [name, bytes] : contents(dir_)) EXPECT_NE(name[0], '.') << "left behind: " << name;
+  }
+}
+
+// The run's file size limit (a full disk as the model sees it: each write
+// past the limit fails, as on a full file system) refuses the Solution
+// file, or already the SLC file: the run ends with an error that names the
+// file and the system's reason, and no output of the earlier run changes.
+TEST_F(MinicgeEnd, AFailedWriteEndsTheRunWithTheSystemsReasonAndLeavesEveryOutputAsItWas) {
+  struct Case {
+    rlim_t limit;
+    const char* file;
+  };
+  for (const Case c : {Case{16 << 10, "minicge.sl4"}, Case{8 << 10, "minicge.slc"}}) {
+    SCOPED_TRACE(c.file);
+    const auto before = earlier_run(c.file);
+    // The terminal output goes to a pipe, which the limit does not bound,
+    // and no log file is written: the run's last lines are all seen.
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
+    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
+    posix_spawn_file_actions_adddup2(&fa, out[1], 2);
+    posix_spawn_file_actions_addclose(&fa, out[0]);
+    std::string program = kProgram.string(), cmf = "-cmf", name = "minicge.cmf";
+    char* argv[] = {program.data(), cmf.data(), name.data(), nullptr};
+    // The child takes the limit and SIGXFSZ ignored (a write past the
+    // limit then fails with EFBIG instead of ending the process).
+    struct rlimit was {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    struct rlimit lim = was;
+    lim.rlim_cur = c.limit;
+    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
+    pid_t pid = 0;
+    const int rc = ::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ);
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    ::signal(SIGXFSZ, old_handler);
+    posix_spawn_file_actions_destroy(&fa);
+    ::close(out[1]);
+    ASSERT_EQ(rc, 0);
+    std::string said;
+    char buf[4096];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << said;
+    EXPECT_THAT(said, HasSubstr(std::string("Write failed on '") + c.file + "': File too large"));
+    EXPECT_THAT(said, HasSubstr(" (The program terminated with an error.)"));
+    EXPECT_THAT(changes(before, outputs(dir_)), ::testing::IsEmpty());
+  }
+}
+
+}  // namespace

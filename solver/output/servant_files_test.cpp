@@ -572,7 +572,7 @@ TEST(ServantFiles, ServantOutput) {
   fs::create_directories(m.path("run-ms2"));
   m.e = "";
   EXPECT_EQ(kx_testing::exit_code_with_files_limited_to(64, [&] { ngwslo(m.e); }), kError);
-  EXPECT_EQ(m.e.trimmed(), "E-Error closing unit");
+  EXPECT_EQ(m.e.trimmed(), "E-Write failed on 'run-ms2/servant-output': File too large");
   EXPECT_THAT(m.all(), ::testing::HasSubstr("File too large.)"));
 }
 

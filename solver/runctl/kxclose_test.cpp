@@ -124,15 +124,15 @@ TEST(Closing, RetriesAFailingClose) {
 
 // A close that fails for real (what was written cannot reach the disk: a
 // file size limit stands for a full folder here) has let the file go: it
-// is reported with the system's reason, never tried again and then called
-// a success with nothing written.
+// ends the run with the system's reason and the file, never tried again
+// and then called a success with nothing written.
 TEST(Closing, AFileThatCouldNotBeWrittenIsAFailureWithItsReason) {
   file_run run;
   rt::errmes_t errmes;
   std::int32_t un = open_text("full.txt");
   for (int k = 0; k < 200; ++k) ASSERT_TRUE(rt::write_line(un, std::string(40, 'x')).ok());
-  EXPECT_EQ(kx_testing::exit_code_with_files_limited_to(1024, [&] { clfile(un, "keep", errmes); }), -1);
-  EXPECT_EQ(errmes, "E-Error closing unit");
+  EXPECT_EQ(kx_testing::exit_code_with_files_limited_to(1024, [&] { clfile(un, "keep", errmes); }), 1);
+  EXPECT_EQ(errmes.trimmed(), "E-Write failed on 'full.txt': File too large");
   EXPECT_EQ(run.slept_ms, 0) << "tried again";
   EXPECT_THAT(run.out(), testing::HasSubstr("File too large.)"));
   EXPECT_THAT(run.out(), testing::Not(testing::HasSubstr("Success with ThisTry")));

@@ -514,7 +514,20 @@ namespace {
 
 std::atomic<void (*)(int)> first_on_stop{nullptr};
 
+// The thread that made the stop remove the files in flight. The stop is
+// taken there: a file is made and put in flight with the stop held back on
+// that thread, which a stop taken on another thread (a BLAS or OpenMP
+// worker) would not wait for, and the program would end between the two.
+std::atomic<pid_t> stop_thread{0};
+
 void remove_and_stop(int sig) {
+  const int saved = errno;
+  const pid_t to = stop_thread.load();
+  if (to != 0 && static_cast<pid_t>(::syscall(SYS_gettid)) != to &&
+      ::syscall(SYS_tgkill, static_cast<pid_t>(::getpid()), to, sig) == 0) {
+    errno = saved;
+    return;
+  }
   // A child being started on another thread gets its place in the table
   // first, so that the stop ends it too.
   wait_for_child_starts();
@@ -529,6 +542,7 @@ void remove_and_stop(int sig) {
 void on_stop_signal_first(void (*first)(int)) { first_on_stop.store(first); }
 
 void remove_files_in_flight_on_stop_signals() {
+  stop_thread.store(static_cast<pid_t>(::syscall(SYS_gettid)));
   struct sigaction sa {};
   sa.sa_handler = remove_and_stop;
   sigemptyset(&sa.sa_mask);

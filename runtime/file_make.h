@@ -135,7 +135,10 @@ class stops_held {
 void remove_files_in_flight();
 // Makes SIGTERM, SIGINT and SIGHUP (those not ignored) remove the files in
 // flight before the program ends by the signal: for a program that starts
-// none of its own (a model, a post-processing program).
+// none of its own (a model, a post-processing program). Called on the main
+// thread, which then takes every stop: one that reaches another thread is
+// passed to it, so that a stop held back there (stops_held) is held back
+// for the whole program.
 void remove_files_in_flight_on_stop_signals();
 // What such a stop does first, before the files in flight go (nullptr:
 // nothing): a program that started programs of its own ends them there.

@@ -60,6 +60,9 @@ void claim(std::string_view file, std::string_view kind, rt::text_ref errmes) {
         }
         return;
       }
+  // Made and put in flight with the stop held back: a stop in between would
+  // leave the file behind.
+  const rt::stops_held stops;
   const rt::lock_attempt a = rt::take_lock_file(path);
   switch (a.what) {
     case rt::lock_attempt::outcome::taken: {

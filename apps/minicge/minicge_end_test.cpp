@@ -225,16 +225,9 @@ TEST_F(MinicgeEnd, AFailedWriteEndsTheRunWithTheSystemsReasonAndLeavesEveryOutpu
     char* argv[] = {program.data(), cmf.data(), name.data(), nullptr};
     // The child takes the limit and SIGXFSZ ignored (a write past the
     // limit then fails with EFBIG instead of ending the process).
-    struct rlimit was {};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
-    struct rlimit lim = was;
-    lim.rlim_cur = c.limit;
-    const auto old_handler = ::signal(SIGXFSZ, SIG_IGN);
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &lim), 0);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ);
-    ::setrlimit(RLIMIT_FSIZE, &was);
-    ::signal(SIGXFSZ, old_handler);
+    const int rc = kx_testing::with_files_limited_to(
+        c.limit, [&] { return ::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ); });
     posix_spawn_file_actions_destroy(&fa);
     ::close(out[1]);
     ASSERT_EQ(rc, 0);

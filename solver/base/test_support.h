@@ -83,9 +83,10 @@ int exit_code_of(F&& body) {
 // Runs `body` with every file this process writes limited to `bytes`
 // (RLIMIT_FSIZE, SIGXFSZ ignored; both as before afterwards): a write past
 // the limit fails as one into a full folder does, without a file system of
-// its own. Returns what exit_code_of returns.
+// its own. A program started in `body` takes the limit and the ignored
+// signal with it. Returns what `body` returns.
 template <class F>
-int exit_code_with_files_limited_to(rlim_t bytes, F&& body) {
+auto with_files_limited_to(rlim_t bytes, F&& body) {
   struct sigaction ignore {}, was {};
   ignore.sa_handler = SIG_IGN;
   ::sigaction(SIGXFSZ, &ignore, &was);
@@ -94,10 +95,21 @@ int exit_code_with_files_limited_to(rlim_t bytes, F&& body) {
   rlimit small = before;
   small.rlim_cur = bytes;
   ::setrlimit(RLIMIT_FSIZE, &small);
-  const int code = exit_code_of(body);
-  ::setrlimit(RLIMIT_FSIZE, &before);
-  ::sigaction(SIGXFSZ, &was, nullptr);
-  return code;
+  struct put_back {
+    rlimit limit;
+    struct sigaction action;
+    ~put_back() {
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::sigaction(SIGXFSZ, &action, nullptr);
+    }
+  } const restore{before, was};
+  return body();
+}
+
+// The same, returning what exit_code_of returns.
+template <class F>
+int exit_code_with_files_limited_to(rlim_t bytes, F&& body) {
+  return with_files_limited_to(bytes, [&] { return exit_code_of(body); });
 }
 
 }  // namespace kx_testing

@@ -86,7 +86,7 @@ struct block_choice {
 // blocks counts them; whether the trial refactorised every block on the
 // record of the last factorisation (`factor_record`), whose row indices then
 // stand as recorded; and what they were computed from (the order, count,
-// length, controls, the values' digest and the keep array's).
+// length, controls, the values' digest and the keep array).
 struct trial_handover {
   struct block {
     std::int32_t jb = 0, j1 = 0, nr = 0, kk = 0, at = 0;
@@ -97,8 +97,10 @@ struct trial_handover {
   float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
   std::int32_t icntl5 = 0;
   std::uint64_t values = 0;  // values_digest of the A(1:NE) the trial factorised
-  std::int64_t keep_length = 0;
-  std::uint64_t keep = 0;  // words_digest of the keep array it factorised on
+  // The keep array it factorised on, compared whole with the one the
+  // factorisation is handed (a copy: comparing the two costs less than a
+  // digest of either).
+  std::vector<std::int32_t> keep;
   std::vector<block> blocks;
   std::vector<std::int32_t> ip, iptrl, iptru, iw;
   std::vector<std::array<std::int32_t, 7>> info;

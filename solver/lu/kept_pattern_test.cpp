@@ -154,6 +154,29 @@ TEST_F(KeptPattern, APassesEntriesAreWrittenOutInTheKeptPattern) {
        {{1, 1, 4}, {4, 1, 1}, {9, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {4, 4, 7}},
        0,
        0},
+      // The rows are checked column by column: a fault after columns that
+      // already left entries out or took zeros still leaves all untouched.
+      {"a row twice in a column: untouched",
+       true,
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 3, 2}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::none,
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {3, 3, 2}, {3, 4, 1}, {4, 4, 7}},
+       0,
+       0},
+      {"a row of 0 in the last column after one left out: untouched",
+       true,
+       {{1, 1, 4}, {3, 1, tiny}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {0, 4, 1}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::none,
+       {{1, 1, 4}, {3, 1, tiny}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {2, 3, 1}, {3, 3, 6}, {0, 4, 1}, {3, 4, 1}, {4, 4, 7}},
+       0,
+       0},
+      {"a column falling: untouched",
+       true,
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {3, 1, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       ma48mod::alignment::none,
+       {{1, 1, 4}, {4, 1, 1}, {1, 2, 1}, {2, 2, 5}, {3, 1, 1}, {3, 3, 6}, {3, 4, 1}, {4, 4, 7}},
+       0,
+       0},
   };
   for (const written_case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -17,7 +17,6 @@ namespace ma48mod {
 
 using kept_internal::i32;
 using kept_internal::values_digest;
-using kept_internal::words_digest;
 
 bool trial_factors_fit(const trial_takeover& t, const ngmnz::contents_record& record, std::int32_t m, std::int32_t n,
                        std::int32_t ne, std::int32_t la, const std::int32_t* keep, const float* cntl,
@@ -30,7 +29,7 @@ bool trial_factors_fit(const trial_takeover& t, const ngmnz::contents_record& re
   if (m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;
-  if (words_digest(keep, h.keep_length) != h.keep) return false;
+  if (!std::equal(h.keep.begin(), h.keep.end(), keep)) return false;
   return values_digest(a, ne) == h.values;
 }
 

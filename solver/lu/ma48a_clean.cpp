@@ -447,8 +447,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
   h.values = values;
-  h.keep_length = static_cast<std::int64_t>(k.pattern.keep().size());
-  h.keep = words_digest(k.pattern.keep().data(), h.keep_length);
+  h.keep = k.pattern.keep();
   handed = std::move(h);
   *target.record = {permute_in_place ? ngmnz::holds::trial_values : ngmnz::holds::trial_factors};
   return verdict;
@@ -793,20 +792,31 @@ bool by_columns(const i32* irn, const i32* jcn, i32 ne, i32 n) {
   return true;
 }
 
-// column_starts of NE entries that run by columns as by_columns asks, found
-// in the same one pass that checks it; empty when they do not.
-std::vector<i32> starts_if_by_columns(const i32* irn, const i32* jcn, i32 ne, i32 n) {
+// column_starts of NE entries whose columns JCN(1:NE) run from 1 to N
+// without falling, found in the same one pass that checks it; empty when
+// they do not. The rows are not read: whoever takes the starts checks them
+// where it needs them (a column whose rows are a kept pattern's has rows
+// that rise within 1 to N).
+std::vector<i32> starts_of_rising_columns(const i32* jcn, i32 ne, i32 n) {
   if (ne < 1 || n < 1 || jcn[0] < 1 || jcn[ne - 1] > n) return {};
   std::vector<i32> start(static_cast<std::size_t>(n) + 1, 0);
   i32 col = 0;  // the column of the entry before
   for (i32 k = 0; k < ne; ++k) {
-    const i32 i = irn[k], j = jcn[k];
-    if (i < 1 || i > n || j < col || (j == col && i <= irn[k - 1])) return {};
+    const i32 j = jcn[k];
+    if (j < col) return {};
     // Columns col + 1 to j start here (those between have no entries).
     for (; col < j; ++col) start[static_cast<std::size_t>(col)] = k;
   }
   for (; col <= n; ++col) start[static_cast<std::size_t>(col)] = ne;
   return start;
+}
+
+// Whether ROWS(0:COUNT-1) rise within 1 to N, as a column of entries by
+// columns must have them.
+bool rows_rise_within(const i32* rows, i32 count, i32 n) {
+  for (i32 k = 0; k < count; ++k)
+    if (rows[k] < 1 || rows[k] > n || (k > 0 && rows[k] <= rows[k - 1])) return false;
+  return true;
 }
 
 // Where each of the N columns starts among NE entries by columns: column
@@ -1139,8 +1149,14 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
   rt::one_based<float> va(&a(1));
   rt::one_based<i32> vi(&irn(1));
   rt::one_based<const i32> vj(&jcn(1));
-  const std::vector<i32> start = starts_if_by_columns(vi.data(), vj.data(), ne, n);  // 0-based: entry k + 1 at k
+  // The entries must run by columns with rows rising in each, or the pass
+  // is analysed afresh (which reports what is wrong with them). The columns
+  // are checked here, in one pass over them; the rows only in a column that
+  // differs from the kept one, as rows equal to a kept column's rise within
+  // range (one pass over the rows less in a pass whose pattern is kept).
+  const std::vector<i32> start = starts_of_rising_columns(vj.data(), ne, n);  // 0-based: entry k + 1 at k
   if (start.empty()) return out;
+  const alignment_result refused = out;
   const std::vector<i32>& kstart = kept.pattern.column_starts();
   // The kept rows, read from the final pattern where it keeps no copy (the
   // columns that match are compared without them).
@@ -1157,6 +1173,7 @@ alignment_result align_with_kept(kept_analysis& kept, std::int32_t n, std::int32
       count += pe - ps;
       continue;
     }
+    if (!rows_rise_within(vi.ptr(ps + 1), pe - ps, n)) return refused;
     differs[j] = 1;
     i32 w = 0;
     for (i32 p = ps, r = rs; p < pe || r < re;) {

@@ -419,8 +419,18 @@ class kept_pattern {
                      std::uint64_t digest, const std::int32_t* keep, std::int64_t keeplen, std::int32_t nzperm,
                      const std::int32_t* prow, const std::int32_t* map);
   // The final pattern PROW(1:NE) and the map MAP(1:NE) of a map kept by
-  // columns.
-  void make_final_pattern(std::int32_t* __restrict prow, std::int32_t* __restrict map) const;
+  // columns. In the same pass over the entries it may check that MAP held
+  // the pattern's column indices before (`check_columns`: false where one
+  // differs, every place written still) and put the values FROM(1:NE)
+  // into the permuted structure VALUE(1:NE), entry K's at place MAP(K).
+  struct final_pattern_extras {
+    bool check_columns = false;
+    const float* from = nullptr;
+    float* value = nullptr;  // none: no values put
+  };
+  bool make_final_pattern(std::int32_t* __restrict prow, std::int32_t* __restrict map,
+                          const final_pattern_extras& also) const;
+  void make_final_pattern(std::int32_t* prow, std::int32_t* map) const { make_final_pattern(prow, map, {}); }
   // Leaves the map kept by columns: the final pattern and map kept as
   // copies of IRN(1:NE) and JCN(1:NE) where COPY (else the pattern is no
   // longer kept, only taken out), and the pattern handed in put back there.

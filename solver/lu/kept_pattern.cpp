@@ -8,6 +8,7 @@
 #include <limits>
 #include <new>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "solver/base/one_based.h"
@@ -247,22 +248,24 @@ bool kept_pattern::encode_map_by_columns(const i32* rows, const i32* prow, const
   return true;
 }
 
-void kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map) const {
-  const i32* __restrict const place = out_keep_.data();  // place[i - 1]: row i's place
-  const i32* __restrict const rows = irn_.data();
-  const std::uint8_t* __restrict const side = side_.data();
-  const i32* __restrict const start = starts_.data();
-  const i32* __restrict const diag_at = diag_at_.data();
-  const i32* __restrict const off_at = off_at_.data();
-  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
-  // its places are written one after the other.
-  const i32* __restrict const order = out_keep_.data() + n_;
-  for (i32 q = 0; q < n_; ++q) {
+namespace {
+
+// The pass of `make_final_pattern` over the entries, with the column check
+// and the values' placing it may take in (each a read or write of an entry
+// the pass already touches, so neither costs a sweep of its own).
+template <bool check_columns, bool place_values>
+bool final_pattern_pass(i32 n, const i32* __restrict place, const i32* __restrict rows,
+                        const std::uint8_t* __restrict side, const i32* __restrict start,
+                        const i32* __restrict diag_at, const i32* __restrict off_at, const i32* __restrict order,
+                        i32* __restrict prow, i32* __restrict map, const float* __restrict from,
+                        float* __restrict value) {
+  bool columns_held = true;
+  for (i32 q = 0; q < n; ++q) {
     const i32 j = order[q] - 1;
     i32 d = diag_at[j], o = off_at[j];
     const i32 first = d - 1;
-    const i32 from = start[j];
-    for (i32 k = start[j + 1] - 1; k >= from; --k) {
+    const i32 from_k = start[j];
+    for (i32 k = start[j + 1] - 1; k >= from_k; --k) {
       // Without a branch: the side is data (about a fifth of the entries lie
       // in the diagonal blocks).
       const unsigned v = (side[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
@@ -270,10 +273,31 @@ void kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map)
       const i32 p = out * o + in * d + (1 - out - in) * first;
       o += out;
       d += in;
+      if constexpr (check_columns) columns_held &= map[k] == j + 1;
       map[k] = p;
       prow[p - 1] = place[rows[k] - 1];
+      if constexpr (place_values) value[p - 1] = from[k];
     }
   }
+  return columns_held;
+}
+
+}  // namespace
+
+bool kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map,
+                                      const final_pattern_extras& also) const {
+  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
+  // its places are written one after the other.
+  const auto pass = [&](auto check, auto values) {
+    return final_pattern_pass<decltype(check)::value, decltype(values)::value>(
+        n_, out_keep_.data(), irn_.data(), side_.data(), starts_.data(), diag_at_.data(), off_at_.data(),
+        out_keep_.data() + n_, prow, map, also.from, also.value);
+  };
+  using yes = std::true_type;
+  using no = std::false_type;
+  const bool values = also.value != nullptr;
+  if (also.check_columns) return values ? pass(yes{}, yes{}) : pass(yes{}, no{});
+  return values ? pass(no{}, yes{}) : pass(no{}, no{});
 }
 
 // The copies are given back where the map follows again, so that later

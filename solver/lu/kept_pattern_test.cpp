@@ -1404,8 +1404,10 @@ TEST(KeptAnalysisPromises, PermutedValuesAreForTheFactorisationHandedTheAnalysis
 // comparison of their rows with the kept ones, and is checked against the
 // digest of the kept rows instead: given for other rows (believed, the kept
 // pivots factorise another matrix: "reused", info 0, a relative error of
-// 0.14) it is refused with an internal error that names it. Given for the
-// kept rows, the pivots are kept; not given, other rows are analysed afresh.
+// 0.14) it is refused with an internal error that names it, and so it is
+// for the kept rows in other columns (checked as the final pattern is made
+// over them). Given for the kept pattern, the pivots are kept; not given,
+// other rows are analysed afresh.
 TEST(KeptAnalysisPromises, AWordThatTheEntriesAreInTheKeptPatternIsChecked) {
   struct word_case {
     const char* what;
@@ -1425,6 +1427,11 @@ TEST(KeptAnalysisPromises, AWordThatTheEntriesAreInTheKeptPatternIsChecked) {
        false},
       {"row 2 in place of row 3 in the last column, said",
        {{1, 1, 3}, {4, 1, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {2, 4, 1}, {4, 4, 6}},
+       true,
+       true,
+       false},
+      {"the kept rows, the first column's second entry in the second column, said",
+       {{1, 1, 3}, {4, 2, 2}, {1, 2, 1}, {2, 2, 4}, {2, 3, 1}, {3, 3, 5}, {3, 4, 1}, {4, 4, 6}},
        true,
        true,
        false},

@@ -103,6 +103,20 @@ struct trial_arrays {
   bool step() const { return static_cast<bool>(irn); }
 };
 
+// Whether a trial puts the values into the permuted structure in the
+// step's arrays themselves, where the factorisation that follows puts them
+// (from the copy behind the entries that it makes there first, which its
+// factors then write over): where that factorisation takes the trial's
+// factors over (TAKES_OVER, and not VALUES_APART), the map puts the entries
+// on every place once (no sum) and the arrays have room for the copy.
+bool permutes_in_place(const kept_analysis& k, const trial_arrays& target, i32 n, i32 ne, bool sum, bool takes_over,
+                       bool values_apart) {
+  const ma48_keep_offsets o(n, n);
+  const i32 nzperm = k.pattern.keep()[static_cast<std::size_t>(o.iptro + n)] - 1;
+  return target.step() && !sum && k.pattern.map_fills().value_or(false) && nzperm == ne && takes_over &&
+         !values_apart && target.la >= 2LL * ne;
+}
+
 // Factorises every non-triangular diagonal block of the kept analysis with
 // the new values, the kept column sequence and threshold pivoting at the
 // reuse threshold u that prefers the kept row order. A block whose packed
@@ -131,11 +145,12 @@ struct trial_arrays {
 // arrays alone. Where `takes_over` (and not `values_apart`) the permuted
 // values may be left in the step's arrays in place of the entries, and
 // their owner records what the arrays hold (`ngmnz::contents`: the trial's
-// factors, and its values in place).
+// factors, and its values in place). VALUES_PLACED: the pass that made the
+// final pattern put them there already (`permutes_in_place`).
 std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl, const i32* icntl, float u,
                                                kept_analysis& k, const trial_arrays& target,
                                                const ma48mod::rows_loan& prow, bool takes_over, bool values_apart,
-                                               std::optional<trial_handover>& handed) {
+                                               bool values_placed, std::optional<trial_handover>& handed) {
   const i32* const final_map = target.map;
   std::map<i32, block_trial> verdict;
   // The trial's own arrays, for the blocks not tried where the
@@ -154,22 +169,20 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   const bool sum = map[1] < 0;
   const auto places = static_cast<std::size_t>(std::max(nzperm, 0)) + 1;
   if (!k.pattern.map_fills()) k.pattern.learn_map_fills(map_fills_once(final_map, ne, nzperm));
-  // Where the factorisation that follows takes the trial's factors over and
-  // the map puts the entries on every place once, the values go into the
-  // permuted structure in the step's arrays themselves, where that
-  // factorisation puts them: from the copy behind the entries that it makes
-  // there first, which its factors then write over. A trial that does not
-  // leave its factors for it puts the entries back from them before it
-  // returns (`put_entries_back`).
-  const bool permute_in_place =
-      target.step() && !sum && *k.pattern.map_fills() && nzperm == ne && takes_over && !values_apart &&
-      target.la >= 2LL * ne;
+  // The values go into the permuted structure in the step's arrays where
+  // the factorisation that follows takes them (`permutes_in_place`). A trial
+  // that does not leave its factors for it puts the entries back from them
+  // before it returns (`put_entries_back`).
+  const bool permute_in_place = permutes_in_place(k, target, n, ne, sum, takes_over, values_apart);
+  if (values_placed && !permute_in_place)
+    lu_error_stop("MA48A_CLEAN", "E-Trial values placed where they are not to be", termination::prog_err_id);
   rt::one_based<float> value;
   const float* const a = target.a.ptr(1);
   const float* from = a;  // the entries' values the trial puts in
   if (permute_in_place) {
     k.values.trial_room.release();
-    std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
+    if (!values_placed)
+      std::memcpy(target.a.ptr(ne + 1), target.a.ptr(1), static_cast<std::size_t>(ne) * sizeof(float));
     from = target.a.ptr(ne + 1);
     value = target.a;
   } else {
@@ -196,27 +209,30 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
       value[p] = from[e - 1];
     }
   };
-  i32 e = 1;
-  if (!sum) {
-    // Each value is stored at its place (scattered over the permuted
-    // structure): the places of the entries 64 ahead are fetched for writing
-    // meanwhile, so that the stores do not wait for their lines one by one.
-    for (; e + 71 <= ne; e += 8) {
-      if (!permute_in_place) digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
-      for (i32 q = e; q < e + 8; ++q) {
-        const i32 ahead = map[q + 64];
-        if (ahead >= 1 && ahead <= nzperm) __builtin_prefetch(&value[ahead], 1);
-        put(q);
+  // (Where the final pattern was made, its pass put them in already.)
+  if (!values_placed) {
+    i32 e = 1;
+    if (!sum) {
+      // Each value is stored at its place (scattered over the permuted
+      // structure): the places of the entries 64 ahead are fetched for writing
+      // meanwhile, so that the stores do not wait for their lines one by one.
+      for (; e + 71 <= ne; e += 8) {
+        if (!permute_in_place) digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
+        for (i32 q = e; q < e + 8; ++q) {
+          const i32 ahead = map[q + 64];
+          if (ahead >= 1 && ahead <= nzperm) __builtin_prefetch(&value[ahead], 1);
+          put(q);
+        }
       }
     }
-  }
-  for (; e + 7 <= ne; e += 8) {
-    if (!permute_in_place) digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
-    for (i32 q = e; q < e + 8; ++q) put(q);
-  }
-  for (; e <= ne; ++e) {
-    if (!permute_in_place) digest.one(bytes + 4 * static_cast<std::int64_t>(e - 1));
-    put(e);
+    for (; e + 7 <= ne; e += 8) {
+      if (!permute_in_place) digest.eight(bytes + 4 * static_cast<std::int64_t>(e - 1));
+      for (i32 q = e; q < e + 8; ++q) put(q);
+    }
+    for (; e <= ne; ++e) {
+      if (!permute_in_place) digest.one(bytes + 4 * static_cast<std::int64_t>(e - 1));
+      put(e);
+    }
   }
   const std::uint64_t values = permute_in_place ? values_digest(target.a.ptr(1), ne) : digest.done(ne);
   // The block factorisations' controls.
@@ -879,15 +895,24 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
   const bool same_shape =
       kept.pattern.valid() && kept.pattern.changed() == changed && kept.pattern.m() == m && kept.pattern.n() == n &&
       kept.pattern.ne() == ne && m == n;
-  const bool same_cols = same_shape && kept.pattern.same_columns(&jcn(1));
   // A caller's word that the entries are in the kept pattern spares the
   // comparison of their rows with the kept ones (read through the final
   // pattern where no copy is kept), and is held to the kept rows' digest in
   // one sweep instead: a word given for other entries would have the kept
-  // pivots factorise another matrix.
-  if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.pattern.rows_digest()))
+  // pivots factorise another matrix. Where the pass makes the final pattern
+  // over the entries (a map kept by columns, its pivots tried), that pass
+  // checks their columns as it writes the map over them, and stops the
+  // same way.
+  const auto word_not_kept = [] {
     lu_error_stop("MA48A_CLEAN", "E-Entries said in the kept pattern are not (in_kept_pattern)",
                   termination::prog_err_id);
+  };
+  const bool columns_when_made = call.in_kept_pattern && same_shape &&
+                                 kept.pattern.form() == pattern_form::map_by_columns && kept.attempt_reuse() &&
+                                 job == 1;
+  const bool same_cols = same_shape && (columns_when_made || kept.pattern.same_columns(&jcn(1)));
+  if (call.in_kept_pattern && !(same_cols && words_digest(&irn(1), ne) == kept.pattern.rows_digest()))
+    word_not_kept();
   const bool same_pattern = same_cols && (call.in_kept_pattern || kept.pattern.same_rows(0, ne, &irn(1)));
   const bool reuse = kept.attempt_reuse() && job == 1 && same_pattern;
   kept.last_reuse = {};
@@ -899,7 +924,6 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
     // A map kept by columns: the final pattern and map are made where the
     // analysis leaves them, over the pass's pattern (the kept one).
     const bool made = kept.pattern.form() == pattern_form::map_by_columns;
-    if (made) kept.pattern.make_final_pattern(&irn(1), &jcn(1));
     trial_arrays target;
     target.a = rt::one_based<float>(&a(1));
     target.map = made ? &jcn(1) : kept.pattern.final_map().data();
@@ -910,11 +934,25 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
       target.record = &step->contents;
       target.la = static_cast<i32>(std::max<std::int64_t>(0, std::min(a.size(), irn.size())));
     }
+    // The pass that makes the final pattern also puts the values into the
+    // permuted structure where the trial would (from their copy behind the
+    // entries), so that the map is not read again for them.
+    const bool values_placed =
+        made && permutes_in_place(kept, target, n, ne, false, call.factorisation_takes_over, call.trial_values_apart);
+    if (made) {
+      kept_pattern::final_pattern_extras also{.check_columns = columns_when_made};
+      if (values_placed) {
+        std::memcpy(&a(ne + 1), &a(1), static_cast<std::size_t>(ne) * sizeof(float));
+        also.from = &a(ne + 1);
+        also.value = &a(1);
+      }
+      if (!kept.pattern.make_final_pattern(&irn(1), &jcn(1), also)) word_not_kept();
+    }
     // The final pattern's rows, lent to the trial for its call alone.
     std::optional<trial_handover> made_over;
     const auto try_kept = [&](const ma48mod::rows_loan& rows) {
       filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, rows, call.factorisation_takes_over,
-                                           call.trial_values_apart, made_over);
+                                           call.trial_values_apart, values_placed, made_over);
     };
     if (made) {
       ma48mod::rows_loan::lend(&irn(1), try_kept);

@@ -253,6 +253,7 @@ namespace {
 // The pass of `make_final_pattern` over the entries, with the column check
 // and the values' placing it may take in (each a read or write of an entry
 // the pass already touches, so neither costs a sweep of its own).
+// PLACE(I - 1) is row I's place.
 template <bool check_columns, bool place_values>
 bool final_pattern_pass(i32 n, const i32* __restrict place, const i32* __restrict rows,
                         const std::uint8_t* __restrict side, const i32* __restrict start,
@@ -260,6 +261,8 @@ bool final_pattern_pass(i32 n, const i32* __restrict place, const i32* __restric
                         i32* __restrict prow, i32* __restrict map, const float* __restrict from,
                         float* __restrict value) {
   bool columns_held = true;
+  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
+  // its places are written one after the other.
   for (i32 q = 0; q < n; ++q) {
     const i32 j = order[q] - 1;
     i32 d = diag_at[j], o = off_at[j];
@@ -286,8 +289,6 @@ bool final_pattern_pass(i32 n, const i32* __restrict place, const i32* __restric
 
 bool kept_pattern::make_final_pattern(i32* __restrict prow, i32* __restrict map,
                                       const final_pattern_extras& also) const {
-  // The columns in the order of the final pattern (KEEP(M+1:M+N)), so that
-  // its places are written one after the other.
   const auto pass = [&](auto check, auto values) {
     return final_pattern_pass<decltype(check)::value, decltype(values)::value>(
         n_, out_keep_.data(), irn_.data(), side_.data(), starts_.data(), diag_at_.data(), off_at_.data(),

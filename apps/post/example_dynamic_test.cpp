@@ -2125,6 +2125,123 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
   }
 }
 
+// A part whose report says ok is done only when its program says so in
+// every way: the Base sim of 2021 is run by a wrapper that runs the real
+// model and then exits 1, or is killed by SIGKILL, with its Solution file
+// already in place; or a folder is made under the name of its Display file
+// the moment the model's temporary for it appears, so that the model cannot
+// put it in place. Each time the job ends as a failed job, naming the part
+// and what failed it, with either choice after a failed sim; the check of
+// where to start then finds the Base's first period not done, and the job
+// run again from it leaves every Solution file, updated data file and CSV
+// file with the values of an uninterrupted job's.
+TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput) {
+  const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+  // The uninterrupted job, its files kept to compare with.
+  const fs::path whole = dir / "whole";
+  lay_out(whole);
+  {
+    std::string out, log;
+    ASSERT_EQ(run_batch(whole, out, log), 0) << out;
+  }
+  fs::remove_all(dir / "keep");
+  const std::string model = (w / "model" / "minicge").string();
+  const std::string part = "Base: sim for year 2021 (period number 1) [sim part of job sim]";
+  struct Case {
+    std::string name;
+    std::string end;  // what the wrapper does after the real model, "" for the folder made under the Display file
+    bool stop;
+    std::string want;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"exit 1 after the model", "exit 1", false,
+            "The model program " + model + " ended with exit code 1 after its report said ok."},
+           {"exit 1 after the model, stop", "exit 1", true,
+            "The model program " + model + " ended with exit code 1 after its report said ok."},
+           {"killed after the model", "kill -KILL $$", false,
+            "The model program " + model + " was ended by signal 9 (SIGKILL). The system may have run out of memory."},
+           {"a folder under the Display file's name", "", false, "Is a directory"}}) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    lay_out(w);
+    fs::create_directories(w / "model" / "real");
+    for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
+    fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
+    std::ofstream(w / "model" / "minicge")
+        << "#!/bin/sh\ncase \"$2\" in\n  */bs1b-2021sim.sti)\n    \"${0%/*}/real/minicge\" \"$@\"\n    "
+        << (c.end.empty() ? "exit $?" : c.end) << " ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n";
+    fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\nIf sim job crashes="
+                                         << (c.stop ? "stop" : "continue") << "\n";
+    std::string out, log;
+    int code = 0;
+    if (c.end.empty()) {
+      // The folder is made as the model's temporary of the Display file
+      // appears, before the model can put it in place.
+      const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+      ASSERT_GE(::inotify_add_watch(fd, w.c_str(), IN_CREATE), 0);
+      const pid_t job = start_batch(w, dir / "keep", dir / "run", {"all", "all", "minicge-dyn.ds1"});
+      bool made = false;
+      int status = 0;
+      while (::waitpid(job, &status, WNOHANG) == 0) {
+        pollfd p{fd, POLLIN, 0};
+        if (made || ::poll(&p, 1, 20) <= 0) {
+          if (made) ::usleep(20000);
+          continue;
+        }
+        alignas(inotify_event) char buf[8192];
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        for (ssize_t off = 0; off < n && !made;) {
+          const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
+          if (e->len > 0 && std::string(e->name).rfind(".bs1b-2021.dis", 0) == 0) {
+            std::error_code ec;
+            made = fs::create_directory(w / "bs1b-2021.dis", ec);
+          }
+          off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+        }
+      }
+      ::close(fd);
+      ASSERT_TRUE(made) << "the Display file's temporary was not seen";
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      out = slurp(w / "terminal.out");
+      log = slurp(keep / "BatchJobs.log");
+      ASSERT_TRUE(fs::is_directory(w / "bs1b-2021.dis"));
+      fs::remove(w / "bs1b-2021.dis");
+    } else {
+      code = run_batch(w, out, log);
+    }
+    EXPECT_EQ(code, 1) << out;
+    EXPECT_THAT(log, HasSubstr("Job finished with error")) << log;
+    EXPECT_THAT(log, Not(HasSubstr("Job ended successfully"))) << log;
+    EXPECT_THAT(out, Not(HasSubstr("Whole job is finished\n"))) << out;
+    EXPECT_THAT(log, HasSubstr(c.stop ? "ERROR " + part : "An error occurred doing " + part)) << log;
+    EXPECT_THAT(log, HasSubstr(c.want)) << log;
+    EXPECT_THAT(slurp(keep / "bigjobs.log"), Not(HasSubstr("FINISHED OK")));
+
+    // The next start finds the part not done and runs again from it.
+    fs::rename(w / "model" / "real" / "minicge", w / "model" / "minicge");
+    EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "1", "2", "2"}), 0) << out;
+    ASSERT_EQ(run_batch(w, out, log), 0) << out;
+    EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 0) << out;
+    for (const auto& e : fs::directory_iterator(whole)) {
+      const std::string n = e.path().filename().string(), ext = e.path().extension().string();
+      if (ext == ".csv") {
+        EXPECT_EQ(slurp(w / n), slurp(e.path())) << n;
+      } else if (ext == ".sl4") {
+        const post::solution a = post::read_solution((w / n).string()), b = post::read_solution(e.path().string());
+        ASSERT_EQ(a.vars.size(), b.vars.size()) << n;
+        for (std::size_t v = 0; v < b.vars.size(); ++v)
+          for (std::int32_t k = 1; k <= b.vars[v].ncomp; ++k)
+            EXPECT_EQ(a.result(static_cast<std::int32_t>(v), k), b.result(static_cast<std::int32_t>(v), k)) << n;
+      } else if (n.rfind("bas-", 0) == 0) {
+        EXPECT_TRUE(fs::is_regular_file(w / n)) << n;
+      }
+    }
+  }
+}
+
 // Three solves at once, the shocks that let the Rerun and the Policy
 // follow the Base listed and taken from the Base's results file: the
 // Command files and top parts the job leaves in the working folder name the

@@ -1018,6 +1018,8 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
   slot.RunningExeName = cmd.Command;
   slot.EndedWithError = false;
   slot.EndSignal = 0;
+  slot.ExitCode = 0;
+  slot.EndFault.clear();
   if (st.AddtoJobsLogFile1 && (J == kSimJob || (J == kBotJob && P == kEnvPart) || (J == kCsvJob && P == kCsvPart) ||
                                (J == kTotvexJob && P == kYonyPart)))
     AppendStringListToJobsLogFile(false, {"START " + DescribeCurrentJobAndPart(S) + " " + JobsLogTime()}, S);

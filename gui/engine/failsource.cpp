@@ -977,6 +977,18 @@ std::string WriteFailureSaid(const std::string& Terminal) {
   return "";
 }
 
+std::string LastErrorSaid(const std::string& Terminal) {
+  std::size_t end = Terminal.size();
+  while (end > 0) {
+    const std::size_t nl = Terminal.rfind('\n', end - 1);
+    const std::size_t begin = nl == std::string::npos ? 0 : nl + 1;
+    const std::string line = rtl::Trim(Terminal.substr(begin, end - begin));
+    if (StartsWith(line, "%%")) return line;
+    end = nl == std::string::npos ? 0 : nl;
+  }
+  return "";
+}
+
 std::string ProgramSays(const std::string& Program) {
   // A post-processing program's log is that program's word, not the model's.
   const std::string& model = simdet::model.SimProgramName;

@@ -47,5 +47,10 @@ std::string ProgramSays(const std::string& Program);
 // files, a file system read-only, an input-output error), trimmed; empty
 // when none does.
 std::string WriteFailureSaid(const std::string& Terminal);
+// The last line of what a program wrote on its terminal that reports an
+// error ("%% ..."), trimmed; empty when there is none. The model's last
+// words after its log is closed (an output it could not put in place) are
+// said there alone.
+std::string LastErrorSaid(const std::string& Terminal);
 
 }  // namespace runeng

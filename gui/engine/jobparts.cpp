@@ -2,6 +2,8 @@
 #include "gui/engine/jobparts.h"
 
 #include <algorithm>
+#include <fstream>
+#include <string_view>
 
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
@@ -238,6 +240,60 @@ TPartFiles PartFiles(const TPartRun& Run) {
     SpreadsheetFiles(Run, F);
   }
   return F;
+}
+
+namespace {
+
+// What the model's log LOG says of the files it writes: the Display file
+// ("(Display file is 'F'.)") and each file it opened as a new one
+// ("(Opened new ... file 'F'.)"), read a line at a time.
+struct TLogOutputs {
+  std::string Display;
+  std::vector<std::string> Opened;
+};
+TLogOutputs OutputsOfLog(const std::string& Log) {
+  static constexpr std::string_view display = "(Display file is '", opened = "(Opened new ", tail = "'.)";
+  TLogOutputs o;
+  std::ifstream in(Log, std::ios::binary);
+  for (std::string raw; std::getline(in, raw);) {
+    const std::string l = rtl::Trim(raw);
+    if (l.size() <= tail.size() + 2 || l.compare(l.size() - tail.size(), tail.size(), tail) != 0) continue;
+    const std::string named = l.substr(0, l.size() - tail.size());
+    if (l.compare(0, display.size(), display) == 0) {
+      o.Display = named.substr(display.size());
+    } else if (l.compare(0, opened.size(), opened) == 0) {
+      if (const std::size_t q = named.find('\''); q != std::string::npos) o.Opened.push_back(named.substr(q + 1));
+    }
+  }
+  return o;
+}
+
+}  // namespace
+
+std::vector<std::string> PartOutputs(const TOneDosJob& Slot) {
+  std::vector<std::string> out;
+  if (!Slot.PartSuccessFile.empty()) out.push_back(Slot.PartSuccessFile);
+  if (Slot.JobName != kSimJob || Slot.JobPart != kSimPart || ssa::state.SSARunning) return out;
+  const simdet::TSimRecord& R = dravol::SimRec();
+  const int Y = Slot.YearNo, T = Slot.SimType;
+  if (Y < 1 || Y > R.NumYear || T < 1 || T > 3) return out;
+  const bool skip = R.DoNotRerunBase;
+  const TLogOutputs logged = OutputsOfLog(Slot.PartLogFile);
+  for (int i = 1; i <= R.NumUserFiles; ++i) {
+    const simdet::TUserFileRec& u = R.UserFileDetails[i];
+    if (u.IsInput && u.IsUpdated)
+      out.push_back(kxsysutils::MakeFullPathName(R.SimDir, simdet::GetUpdatedFileName(R, Y, T, i, skip)));
+    // A data file the sim may write is its output once the model says it
+    // opened it: a model without a write to it leaves it unmade.
+    if (u.KesFilePurpose == 0) {
+      const std::string f = kxsysutils::MakeFullPathName(
+          R.SimDir, simdet::GetUserFileName(R, Y, T, i, true, dravol::state.FirstYearInputFilesListBox, skip,
+                                            engine.PolStartYearNo));
+      if (std::find(logged.Opened.begin(), logged.Opened.end(), f) != logged.Opened.end()) out.push_back(f);
+    }
+  }
+  if (!logged.Display.empty()) out.push_back(logged.Display);
+  return out;
 }
 
 std::string PartParameters(const std::string& StiFile, const std::string& LogWord, bool VisibleLog) {

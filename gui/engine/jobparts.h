@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gui/engine/jobmodel.h"
 #include "gui/forms/twtask.h"
@@ -75,6 +76,13 @@ struct TPartFiles {
   bool CompletesYearOrBotJob = false;
 };
 TPartFiles PartFiles(const TPartRun& Run);
+
+// Every output the part in Slot was to make, full names: its one success
+// file, and for a period's sim outside an analysis also each updated data
+// file, and the Display file and each data file it may write (the shares,
+// the summary) that its log says it opened. A part is done only once each
+// is a file.
+std::vector<std::string> PartOutputs(const TOneDosJob& Slot);
 
 // Fills Slot's part files (PartLogFile, PartReportFile, PartSuccessFile,
 // MainLogFile, PartCompletesYearOrBotJob, RunningExeName) and Cmd (Command,

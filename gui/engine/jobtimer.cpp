@@ -16,6 +16,7 @@
 #include "gui/engine/enginelocal.h"
 #include "gui/engine/jobcheck.h"
 #include "gui/engine/jobio.h"
+#include "gui/engine/jobparts.h"
 #include "gui/engine/runrec.h"
 #include "gui/engine/tasks.h"
 #include "gui/engine/tolmekre.h"
@@ -126,9 +127,10 @@ bool IsOneDosJobFinished(int& Slot, winext::TProcessInformation& Info) {
                          wnd::mtInformation, wnd::Btn(wnd::mbOK), 0);
     if (!j.Running) continue;
     Info = j.Handle;
-    if (kxutil::KXTaskCompleteEx(j.Handle, 0).OK) {
+    if (const auto done = kxutil::KXTaskCompleteEx(j.Handle, 0); done.OK) {
       // How it ended is asked before the handle goes.
       j.EndSignal = j.Handle.hProcess != 0 ? plat::proc::end_signal(j.Handle.hProcess) : 0;
+      j.ExitCode = static_cast<std::uint32_t>(done.Code);
       winext::SysTaskCloseHandles(j.Handle);
       Slot = k;
       return true;
@@ -301,6 +303,35 @@ bool ExplainMissingOutput(int K) {
   return kxhar::WriteFileReplacing(s.PartLogFile, text, err);
 }
 
+// The verdict of a part whose report says ok: done only when its program
+// also exited 0 and no signal ended it (dravolin's own wait says how it
+// ended: a program can write its report and then fail to put its outputs
+// in place, or be killed while it does), and, when its outputs are
+// checked, every output it was to make is a file. What failed it goes to
+// the slot's EndFault (a signal is said by SignalEndText). An exit status
+// the system could not tell leaves the verdict to the report and the
+// outputs.
+bool PartEndedAsItsReportSays(TOneDosJob& S, bool CheckOutputs) {
+  S.EndFault.clear();
+  const bool model = IsModelPart(S.JobName, S.JobPart);
+  const bool exitFailed = S.EndSignal == 0 && S.ExitCode != 0 && S.ExitCode != plat::proc::kUnknownExitCode;
+  if (exitFailed)
+    S.EndFault.push_back(std::string(model ? "The model program " : "The program ") + S.RunningExeName +
+                         " ended with exit code " + std::to_string(S.ExitCode) + " after its report said ok.");
+  if (CheckOutputs)
+    for (const std::string& f : PartOutputs(S)) {
+      // The Solution file or the part's one output is named as before, by
+      // the lines of a missing expected file.
+      if (f == S.PartSuccessFile && S.EndSignal == 0 && !exitFailed) continue;
+      struct stat sb {};
+      if (::stat(f.c_str(), &sb) == 0 && S_ISREG(sb.st_mode)) continue;
+      S.EndFault.push_back(::stat(f.c_str(), &sb) == 0
+                               ? "The output " + f + " is not a file: the part did not make it."
+                               : "The output " + f + " is not there: the part did not make it.");
+    }
+  return S.EndSignal == 0 && S.EndFault.empty();
+}
+
 // The log of a part that holds something: an empty one (its program could
 // not write a line of it) is no Error Log to name or keep.
 bool LogHoldsSomething(const std::string& Log) {
@@ -339,14 +370,20 @@ std::string KeptCopyOfLog(const std::string& ErrorLog, std::string* NotKept = nu
 // log the disk could not take is still heard (a post-processing program
 // that could not write an output names it there, with the system's reason).
 std::vector<std::string> PartFailureLines(const TOneDosJob& S, const std::string& ErrorLog) {
-  std::vector<std::string> lines = FailureExplanation(ErrorLog, S.RunningExeName);
-  if (lines.empty() && kxsysutils::FileExists(S.PartReportFile)) {
+  std::vector<std::string> lines = S.EndFault;
+  for (std::string& l : FailureExplanation(ErrorLog, S.RunningExeName)) lines.push_back(std::move(l));
+  if (lines.size() == S.EndFault.size() && kxsysutils::FileExists(S.PartReportFile)) {
     bool found = false;
     std::string error;
     kxutil::GetErrorValueFromRPTFile(S.PartReportFile, found, error);
     error = rtl::Trim(error);
     if (found && !error.empty()) lines.push_back(ProgramSays(S.RunningExeName) + error);
   }
+  // A program that failed after its report said ok gives its reason on
+  // its terminal, after its log was closed.
+  if (lines.size() == S.EndFault.size() && !S.EndFault.empty() && S.Output)
+    if (const std::string last = LastErrorSaid(S.Output->text(2000)); !last.empty())
+      lines.push_back(ProgramSays(S.RunningExeName) + last);
   // A write that failed where its log and report were to go (the temporary
   // folder full) is said on the program's terminal alone.
   std::string said = S.Output ? WriteFailureSaid(S.Output->text(2000)) : std::string();
@@ -360,6 +397,17 @@ std::vector<std::string> PartFailureLines(const TOneDosJob& S, const std::string
     if (!told) lines.push_back(ProgramSays(S.RunningExeName) + said);
   }
   return lines;
+}
+
+// The part of slot K as the reports name it, also once its slot is no
+// longer marked running (a part that ended is described as it ran).
+std::string DescribeEndedPart(int K) {
+  TOneDosJob& s = engine.BigJobDetails.CurrentDosJobsArray[K];
+  const bool was = s.Running;
+  s.Running = true;
+  std::string t = DescribeCurrentJobAndPart(K);
+  s.Running = was;
+  return t;
 }
 
 // The error log of a failed job: offered to the user, or, in batch mode,
@@ -381,7 +429,7 @@ void ShowErrorLog(const std::string& ErrorLog, int K, const std::string& Ended =
         (named.empty() ? "Error running job - no log file" + (notKept.empty() ? "" : "\r\n     " + notKept)
                        : "Error running job - see log file\r\n" + named) +
         explained;
-    AppendStringListToJobsLogFile(true, {text, "ERROR " + DescribeCurrentJobAndPart(K)}, K);
+    AppendStringListToJobsLogFile(true, {text, "ERROR " + DescribeEndedPart(K)}, K);
     dravol::Form().CloseInBatchMode(true, text);
     return;
   }
@@ -395,17 +443,6 @@ void ShowErrorLog(const std::string& ErrorLog, int K, const std::string& Ended =
     workarea::KXMsgDlg("(Unfortunately cannot find an Error Log file for you to look at.)", wnd::mtInformation,
                        wnd::Btn(wnd::mbOK), 0);
   }
-}
-
-// The part of slot K as the reports name it, also once its slot is no
-// longer marked running (a part that ended is described as it ran).
-std::string DescribeEndedPart(int K) {
-  TOneDosJob& s = engine.BigJobDetails.CurrentDosJobsArray[K];
-  const bool was = s.Running;
-  s.Running = true;
-  std::string t = DescribeCurrentJobAndPart(K);
-  s.Running = was;
-  return t;
 }
 
 // A batch job that cannot go on: the parts still running are ended, the
@@ -460,6 +497,7 @@ bool BigJobPartEnded() {
         kxutil::GetKXVerInfo(s.PartReportFile, "Result", simdet::model.ModelProgVersionInfo);
       }
     }
+    if (ok) ok = PartEndedAsItsReportSays(s, b.CheckExpectedOutput);
     if (b.CheckExpectedOutput && ok && !kxsysutils::FileExists(s.PartSuccessFile)) {
       ok = false;
       ExplainMissingOutput(K);

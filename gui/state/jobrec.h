@@ -42,6 +42,13 @@ struct TOneDosJob {
   // The signal that ended the part's program, 0 when it exited: a model
   // the system kills for want of memory leaves no report to say so.
   std::int32_t EndSignal = 0;
+  // The exit status the part's program ended with, from dravolin's own wait
+  // (plat::proc::kUnknownExitCode when the system could not tell it).
+  std::uint32_t ExitCode = 0;
+  // What failed the part though its report said ok: its program's exit
+  // status, an output it was to make that is not there. Said with the
+  // program's own words wherever the failure is reported.
+  std::vector<std::string> EndFault;
   // Why the part failed, found as it ended, while its log and report are
   // still in the slot folder (which a batch run removes before its report)
   // and whether or not the working folder could take a copy of the log.

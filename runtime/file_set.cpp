@@ -233,7 +233,7 @@ void file_set::discard() {
   }
 }
 
-finished_file_set finish_file_set(const std::string& journal) {
+finished_file_set finish_file_set(const std::string& journal, const std::string& run_folder) {
   finished_file_set r;
   struct stat sb {};
   if (journal.empty() || ::lstat(journal.c_str(), &sb) != 0) return r;
@@ -277,6 +277,12 @@ finished_file_set finish_file_set(const std::string& journal) {
     bool here = !r.made_for.empty() && same_folder(r.made_for.front(), folder_of(journal));
     struct stat f {};
     for (const std::string& folder : r.made_for) here = here && ::stat(folder.c_str(), &f) == 0 && S_ISDIR(f.st_mode);
+    if (here && !run_folder.empty()) {
+      bool ours = false;
+      for (std::size_t i = r.made_for.size() > 1 ? 1 : 0; i < r.made_for.size(); ++i)
+        ours = ours || same_folder(r.made_for[i], run_folder);
+      here = ours;
+    }
     if (!here) {
       r.elsewhere = true;
       return r;

@@ -103,6 +103,10 @@ struct finished_file_set {
 // left as it is, and nothing in any folder is touched (`elsewhere`): its
 // names are those of the old place, and its temporaries' copies here are
 // not the files it recorded. A journal of an older build names no folders.
-finished_file_set finish_file_set(const std::string& journal);
+// RUN_FOLDER, when given, is the folder the calling run works in: a journal
+// made for the files of another (the set's folders besides the journal's
+// own, or that one alone) is left in the same way, so that a run in a copy
+// of a job never finishes the set of the folder it was copied from.
+finished_file_set finish_file_set(const std::string& journal, const std::string& run_folder = {});
 
 }  // namespace rt

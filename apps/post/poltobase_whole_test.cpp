@@ -28,6 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -397,6 +398,55 @@ TEST_F(PolToBaseWhole, AKilledConversionCopiedElsewhereLeavesTheOldPlaceUntouche
     else
       expect_old_job(c, true);
   }
+}
+
+// Killed among its renames, then only the working folder copied with
+// "cp -a" beside it, as a user copies a job, the one keep folder shared: a
+// run in the copy refuses, exit 1, before it writes anything, naming both
+// working folders and how to finish the conversion; the old working folder
+// and the keep folder keep every byte, and the copy every name. The run in
+// the old folder then finishes or undoes the conversion there.
+TEST_F(PolToBaseWhole, AKilledConversionActsOnlyInItsOwnWorkingFolder) {
+  convert();
+  int placing = 0;
+  {
+    int status = 0;
+    const std::vector<std::string> names = appearances(status);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
+    for (std::size_t i = 0; i < names.size(); ++i)
+      if (names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
+  }
+  ASSERT_GT(placing, 0);
+  // Just after the journal says the files are being put in place: among
+  // the renames.
+  ASSERT_FALSE(stop_at(placing + 2, SIGKILL));
+  ASSERT_TRUE(fs::exists(keep / "poltobase.journal"));
+  const fs::path copy = dir / "copy";
+  ASSERT_EQ(std::system(("cp -a '" + w.string() + "' '" + copy.string() + "'").c_str()), 0);
+  const listing oldWork = list_of(w), oldKeep = list_of(keep), copied = list_of(copy);
+
+  const int code =
+      kx_testing::run_program("/usr/bin/env", dravolin_at(dir, {"-checkwheretostart", "5", "5", "5"}), copy, true);
+  const std::string said = slurp(copy / "terminal.out");
+  EXPECT_EQ(code, 1) << said;
+  EXPECT_THAT(said, HasSubstr("Cannot run in the folder\r\n   " + copy.string() +
+                              "\r\nsince a Make Policy the Base was stopped before it was whole in the working "
+                              "folder\r\n   " + w.string() + "\r\n(its journal\r\n   " +
+                              (keep / "poltobase.journal").string() +
+                              "\r\nnames the files of that folder). Nothing was changed in either folder. Start "
+                              "Dravolin once in the folder\r\n   " + w.string() + "\r\nwith this keep folder"))
+      << said;
+  EXPECT_THAT(said, Not(HasSubstr("Put in place the files of the new Base"))) << said;
+  EXPECT_TRUE(list_of(w) == oldWork) << "the old working folder changed";
+  EXPECT_TRUE(list_of(keep) == oldKeep) << "the keep folder changed";
+  EXPECT_TRUE(list_of(copy) == copied) << "the copy changed";
+
+  // The old folder's own run finishes it there.
+  (void)run({"-checkwheretostart", "5", "5", "5"});
+  if (fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1"))
+    expect_new_base("the run in the old folder", true);
+  else
+    expect_old_job("the run in the old folder", true);
 }
 
 // Writes that fail at every size (a file size limit, as a folder that

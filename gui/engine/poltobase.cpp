@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -681,15 +682,31 @@ std::string FinishStoppedPolicyToBase() {
   // converting at this moment, its journal that of a live conversion.
   if (!appinstance::KeepFolderLockHeld(st.KeepFolder)) return "";
   const std::string journal = PolicyToBaseJournal(st.KeepFolder);
-  const rt::finished_file_set f = rt::finish_file_set(journal);
+  // Its files are those of the working folder it was made for: a run
+  // started in another (a copy of the job beside it, with the same keep
+  // folder) finishes nothing, and is refused before it writes anything.
+  const rt::finished_file_set f = rt::finish_file_set(journal, st.StartUpFolder);
   if (!f.found) return "";
+  std::error_code ec;
+  if (f.elsewhere && f.made_for.size() > 1 && std::filesystem::equivalent(f.made_for.front(), st.KeepFolder, ec) &&
+      std::all_of(f.made_for.begin(), f.made_for.end(),
+                  [&ec](const std::string& d) { return std::filesystem::is_directory(d, ec); })) {
+    const std::string work = f.made_for[1];
+    const std::string r = "Cannot run in the folder\r\n   " + st.StartUpFolder +
+                          "\r\nsince a Make Policy the Base was stopped before it was whole in the working folder\r\n   " +
+                          work + "\r\n(its journal\r\n   " + journal + "\r\nnames the files of that folder). " +
+                          "Nothing was changed in either folder. Start Dravolin once in the folder\r\n   " + work +
+                          "\r\nwith this keep folder, which finishes or undoes the conversion there, then copy the "
+                          "job again.";
+    kxauditlog::WriteAuditLog(r, kxauditlog::atError);
+    return r;
+  }
   if (f.elsewhere) {
     // The job was copied or moved while its conversion was stopped: the
     // journal's names are the old place's, which this run must not touch,
     // and the copies of its temporaries here are not what it recorded.
     const std::string madeIn = f.made_for.empty() ? std::string("?") : f.made_for.front();
     const std::string work = f.made_for.size() > 1 ? f.made_for[1] : madeIn;
-    std::error_code ec;
     bool gone = false;
     for (const std::string& d : f.made_for) gone = gone || !std::filesystem::is_directory(d, ec);
     const std::string r =

@@ -184,6 +184,16 @@ class ExampleDynamic : public ::testing::Test {
       fs::rename(fresh, to);
     }
   }
+  // The model of W moved to W/model/real beside its own table files, which
+  // it finds by its name (the job finds them beside the wrapper), and in
+  // its place a wrapper: the shell script BODY.
+  static void wrap_model(const fs::path& W, const std::string& Body) {
+    fs::create_directories(W / "model" / "real");
+    for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(W / "model" / f, W / "model" / "real" / f);
+    fs::rename(W / "model" / "minicge", W / "model" / "real" / "minicge");
+    std::ofstream(W / "model" / "minicge") << "#!/bin/sh\n" << Body;
+    fs::permissions(W / "model" / "minicge", fs::perms::owner_all);
+  }
   // The example's .ds2 in W with cells of its closures and shocks table
   // set: {row, column, cell}, row 0 the common row, then one a period.
   struct cell_value {
@@ -2051,15 +2061,8 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
     fs::remove_all(w);
     fs::remove_all(dir / "keep");
     lay_out(w);
-    // The real program beside its own table files, which it finds by its
-    // name (the job finds them beside the wrapper).
-    fs::create_directories(w / "model" / "real");
-    for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
-    fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
-    std::ofstream(w / "model" / "minicge") << "#!/bin/sh\ncase \"$2\" in\n  */bs1b-2022sim.sti)\n"
-                                           << "    printf 'half a li' > \"${2%.sti}.log\"\n    " << c.end
-                                           << " ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n";
-    fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+    wrap_model(w, "case \"$2\" in\n  */bs1b-2022sim.sti)\n    printf 'half a li' > \"${2%.sti}.log\"\n    " + c.end +
+                      " ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n");
     fs::create_directories(keep);
     std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\nAllow 3 Concurrent Solves="
                                          << c.concurrent << "\nIf sim job crashes=" << (c.stop ? "stop" : "continue")
@@ -2165,13 +2168,9 @@ TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput)
     fs::remove_all(w);
     fs::remove_all(dir / "keep");
     lay_out(w);
-    fs::create_directories(w / "model" / "real");
-    for (const char* f : {"minicge.axs", "minicge.axt"}) fs::copy_file(w / "model" / f, w / "model" / "real" / f);
-    fs::rename(w / "model" / "minicge", w / "model" / "real" / "minicge");
-    std::ofstream(w / "model" / "minicge")
-        << "#!/bin/sh\ncase \"$2\" in\n  */bs1b-2021sim.sti)\n    \"${0%/*}/real/minicge\" \"$@\"\n    "
-        << (c.end.empty() ? "exit $?" : c.end) << " ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n";
-    fs::permissions(w / "model" / "minicge", fs::perms::owner_all);
+    wrap_model(w, "case \"$2\" in\n  */bs1b-2021sim.sti)\n    \"${0%/*}/real/minicge\" \"$@\"\n    " +
+                      (c.end.empty() ? std::string("exit $?") : c.end) +
+                      " ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n");
     fs::create_directories(keep);
     std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\nIf sim job crashes="
                                          << (c.stop ? "stop" : "continue") << "\n";

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -2128,6 +2129,32 @@ TEST_F(ExampleDynamic, AFailedSimIsNamedWhenKilledAndWhenSolvedConcurrently) {
   }
 }
 
+// The values of every header of the Header Array file F but those of its
+// making ("XX..", which hold its time and Command file), by header: its
+// reals to the bit, or its strings; empty when it cannot be read.
+std::map<std::string, std::vector<std::string>> har_values(const fs::path& F) {
+  std::map<std::string, std::vector<std::string>> held;
+  std::vector<std::string> heads;
+  std::string emes;
+  if (!kxhar::ListHeads(F.string(), heads, emes)) return held;
+  for (const std::string& head : heads) {
+    kxhar::PKXHeader h;
+    if (head.rfind("XX", 0) == 0 || !kxhar::ReadHeaderFromHarFile(F.string(), head, h, emes) || !h) continue;
+    std::vector<std::string>& v = held[head];
+    h->RealMat.ForEachRow(h->RealMat.DimLen, [&](const kxhar::TKXDim1<double>& row, const kxhar::TDims&) {
+      for (std::int64_t i = 1; i <= h->RealMat.DimLen[7]; ++i) {
+        char bits[32];
+        std::snprintf(bits, sizeof bits, "%a", row[i]);
+        v.push_back(bits);
+      }
+      return true;
+    });
+    std::string text, desc;
+    if (kxhar::GetStringsFromHeader(*h, text, desc, "|", emes)) v.push_back(text);
+  }
+  return held;
+}
+
 // A part whose report says ok is done only when its program says so in
 // every way: the Base sim of 2021 is run by a wrapper that runs the real
 // model and then exits 1, or is killed by SIGKILL, with its Solution file
@@ -2235,7 +2262,9 @@ TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput)
           for (std::int32_t k = 1; k <= b.vars[v].ncomp; ++k)
             EXPECT_EQ(a.result(static_cast<std::int32_t>(v), k), b.result(static_cast<std::int32_t>(v), k)) << n;
       } else if (n.rfind("bas-", 0) == 0) {
-        EXPECT_TRUE(fs::is_regular_file(w / n)) << n;
+        const auto values = har_values(e.path());
+        EXPECT_TRUE(values.count("VFAC") && !values.at("VFAC").empty()) << n;  // the factor payments
+        EXPECT_EQ(har_values(w / n), values) << n;
       }
     }
   }

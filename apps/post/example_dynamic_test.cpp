@@ -2160,11 +2160,12 @@ std::map<std::string, std::vector<std::string>> har_values(const fs::path& F) {
 // model and then exits 1, or is killed by SIGKILL, with its Solution file
 // already in place; or a folder is made under the name of its Display file
 // the moment the model's temporary for it appears, so that the model cannot
-// put it in place. Each time the job ends as a failed job, naming the part
-// and what failed it, with either choice after a failed sim; the check of
-// where to start then finds the Base's first period not done, and the job
-// run again from it leaves every Solution file, updated data file and CSV
-// file with the values of an uninterrupted job's.
+// put it in place; or the Policy's sim of 2022 exits 1 so. Each time the
+// job ends as a failed job, naming the part and what failed it, with either
+// choice after a failed sim; the check of where to start then finds the
+// failed sim's period not done, and the job run again from it leaves every
+// Solution file, updated data file and CSV file with the values of an
+// uninterrupted job's.
 TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput) {
   const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
   // The uninterrupted job, its files kept to compare with.
@@ -2176,28 +2177,37 @@ TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput)
   }
   fs::remove_all(dir / "keep");
   const std::string model = (w / "model" / "minicge").string();
-  const std::string part = "Base: sim for year 2021 (period number 1) [sim part of job sim]";
+  const std::string base = "Base: sim for year 2021 (period number 1) [sim part of job sim]";
+  const std::string exited = "The model program " + model + " ended with exit code 1 after its report said ok.";
   struct Case {
     std::string name;
     std::string end;  // what the wrapper does after the real model, "" for the folder made under the Display file
     bool stop;
     std::string want;
+    // The sim wrapped (its stored input's name), as the report names it,
+    // and where the check then finds each sim type to start.
+    std::string sti = "bs1b-2021sim.sti", part = "", starts = "1 2 2";
   };
-  for (const Case& c : std::vector<Case>{
-           {"exit 1 after the model", "exit 1", false,
-            "The model program " + model + " ended with exit code 1 after its report said ok."},
-           {"exit 1 after the model, stop", "exit 1", true,
-            "The model program " + model + " ended with exit code 1 after its report said ok."},
+  for (Case c : std::vector<Case>{
+           {"exit 1 after the model", "exit 1", false, exited},
+           {"exit 1 after the model, stop", "exit 1", true, exited},
            {"killed after the model", "kill -KILL $$", false,
             "The model program " + model + " was ended by signal 9 (SIGKILL). The system may have run out of memory."},
-           {"a folder under the Display file's name", "", false, "Is a directory"}}) {
+           {"a folder under the Display file's name", "", false, "Is a directory"},
+           {"exit 1 after the Policy's model of 2022", "exit 1", false, exited, "bs1b-br1r-pl1p-2022sim.sti",
+            "Policy: sim for year 2022 (period number 2) [sim part of job sim]", "5 5 2"}}) {
+    if (c.part.empty()) c.part = base;
+    const std::string& part = c.part;
     SCOPED_TRACE(c.name);
     fs::remove_all(w);
     fs::remove_all(dir / "keep");
     lay_out(w);
-    wrap_model(w, "case \"$2\" in\n  */bs1b-2021sim.sti)\n    \"${0%/*}/real/minicge\" \"$@\"\n    " +
+    // The wrapped sim fails once: the check and the run after it take the
+    // same program, whose record is the job's.
+    wrap_model(w, "case \"$2\" in\n  */" + c.sti + ")\n    if [ ! -e \"${0%/*}/failed-once\" ]; then\n" +
+                      "      : > \"${0%/*}/failed-once\"\n      \"${0%/*}/real/minicge\" \"$@\"\n      " +
                       (c.end.empty() ? std::string("exit $?") : c.end) +
-                      " ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n");
+                      "\n    fi ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n");
     fs::create_directories(keep);
     std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\nIf sim job crashes="
                                          << (c.stop ? "stop" : "continue") << "\n";
@@ -2247,8 +2257,9 @@ TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput)
     EXPECT_THAT(slurp(keep / "bigjobs.log"), Not(HasSubstr("FINISHED OK")));
 
     // The next start finds the part not done and runs again from it.
-    fs::rename(w / "model" / "real" / "minicge", w / "model" / "minicge");
-    EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "1", "2", "2"}), 0) << out;
+    const std::vector<std::string> check = {"-checkwheretostart", c.starts.substr(0, 1), c.starts.substr(2, 1),
+                                            c.starts.substr(4, 1)};
+    EXPECT_EQ(run_batch(w, out, log, check), 0) << out;
     ASSERT_EQ(run_batch(w, out, log), 0) << out;
     EXPECT_EQ(run_batch(w, out, log, {"-checkwheretostart", "5", "5", "5"}), 0) << out;
     for (const auto& e : fs::directory_iterator(whole)) {

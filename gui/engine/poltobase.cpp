@@ -693,7 +693,8 @@ std::string FinishStoppedPolicyToBase() {
                   [&ec](const std::string& d) { return std::filesystem::is_directory(d, ec); })) {
     const std::string work = f.made_for[1];
     const std::string r = "Cannot run in the folder\r\n   " + st.StartUpFolder +
-                          "\r\nsince a Make Policy the Base was stopped before it was whole in the working folder\r\n   " +
+                          "\r\nsince a Make Policy the Base was stopped before it was whole in the working "
+                          "folder\r\n   " +
                           work + "\r\n(its journal\r\n   " + journal + "\r\nnames the files of that folder). " +
                           "Nothing was changed in either folder. Start Dravolin once in the folder\r\n   " + work +
                           "\r\nwith this keep folder, which finishes or undoes the conversion there, then copy the "

@@ -4,7 +4,8 @@
 # manager, close-main-window.sh by the frame, other-window-managers.sh under
 # fluxbox or xfwm4, tiling-manager.sh under i3, two-monitors.sh on a screen
 # of two monitors, keep-folder-and-paste.sh with pastes and two windows
-# over one keep folder); sourced, not run.
+# over one keep folder, window-job-records.sh with the job's records that
+# cannot be written); sourced, not run.
 
 # example_layout WORK BUILD ROOT: the bundled example as
 # scripts/example-dynamic.sh lays it out in WORK/example: its files, the
@@ -167,6 +168,13 @@ example_session() {
   export DRAVOLIN_CONTROL_MAP="$map"
   mkdir -p "$XDG_RUNTIME_DIR"
   chmod 700 "$XDG_RUNTIME_DIR"
+}
+# openbox started as the walk's window manager (wmpid its process), once it
+# has told the root window what it supports.
+openbox_started() {
+  openbox > "$work/wm.log" 2>&1 &
+  wmpid=$!
+  for _k in $(seq 1 100); do xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break; sleep 0.1; done
 }
 # dravolin started on the example's folder (dravolin its process, win its
 # main window once the map names it with the example loaded, and, with

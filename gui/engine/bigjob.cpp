@@ -295,6 +295,10 @@ bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, 
     InitialiseAfterJobFinished();
     return false;
   }
+  // The simulation is kept before the model program first runs (its
+  // release check among the checks below): a window killed while the model
+  // is checked starts again on this job, the first of a new keep folder too.
+  if (!ssa::state.SSARunning && KeepSimulationOfJob) KeepSimulationOfJob();
   simdet::ProcessModel(false, true);
   engine.JobOrder = st.CompleteBaseFirst1 ? "base-ASAP" : "pol-ASAP";
   if (engine.REJobOn) engine.JobOrder = "base-ASAP";

@@ -111,10 +111,11 @@ void EndBigJobAtCloseDown();
 bool StartBigSimJob(const TSimYearArray& SimStart, const TSimYearArray& SimEnd, const TSimYearArray& SSStart,
                     const TSimYearArray& SSEnd, bool SSDoSpreon);
 // Writes the simulation a job runs (the keep folder's options and current
-// state) where the next start reads it; the window sets it. Called at a
-// job's first start, before its first part is started: a job ended by a
-// killed X server or a signal never reaches the close-down that writes
-// them, and the next start must find this job, not an older one or none.
+// state) where the next start reads it; the window sets it. Called as a
+// job starts, before the model program's release check, and again at its
+// first start, before its first part is started: a job ended by a killed X
+// server or a signal never reaches the close-down that writes them, and
+// the next start must find this job, not an older one or none.
 inline std::function<void()> KeepSimulationOfJob;
 bool FindNextJobToRun(const std::string& Order, bool FirstCall, bool& Found, std::string& JobName,
                       std::string& JobPart, int& SimType, int& YearNo);

@@ -445,20 +445,26 @@ void ShowErrorLog(const std::string& ErrorLog, int K, const std::string& Ended =
   }
 }
 
-// A batch job that cannot go on: the parts still running are ended, the
-// jobs log says why and the run ends with the text.
-void EndBatchJobWithError(int K, const std::string& Text) {
-  const std::string part = DescribeEndedPart(K);
-  StopBigSimJob();
-  CleanUpAfterBigSimJob(true);
-  AppendStringListToJobsLogFile(true, {Text, "ERROR " + part}, K);
-  dravol::Form().CloseInBatchMode(true, Text);
-  InitialiseAfterJobFinished();
-}
-
 void ErrorLineToJobsLog(int K, const std::string& D) {
   if (!dravol::state.AddtoJobsLogFile1) return;
   AppendStringListToJobsLogFile(false, {"ERROR " + D + " " + JobsLogTime()}, K);
+}
+
+// A job that cannot go on: the parts still running are ended, the jobs log
+// says why and the job ends with the text, a batch run with its exit code,
+// the window's job with a box that says what the batch run says.
+void EndJobWithError(int K, const std::string& Text) {
+  const std::string part = DescribeEndedPart(K);
+  StopBigSimJob();
+  CleanUpAfterBigSimJob(true);
+  if (dravol::state.BatchMode) {
+    AppendStringListToJobsLogFile(true, {Text, "ERROR " + part}, K);
+    dravol::Form().CloseInBatchMode(true, Text);
+  } else {
+    ErrorLineToJobsLog(K, part);
+    workarea::KXMsgDlg("Job finished with error: " + Text, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+  }
+  InitialiseAfterJobFinished();
 }
 
 // True when the part succeeded in a sensitivity analysis: the routine then
@@ -509,13 +515,13 @@ bool BigJobPartEnded() {
     if (s.PartCompletesYearOrBotJob && !inSSA) {
       std::string why;
       if (!StoreOneYearRunIni(T, b.JobYearNo, J, s.SimSLMethod, s.SimAutoAccMethod, false, nullptr, "", &why) &&
-          st.BatchMode) {
-        // What the next parts need to know is done is not on disk: a batch
-        // job ends here, naming the file, rather than going on to parts that
-        // would wait for it for ever.
-        EndBatchJobWithError(K, why.empty() ? "Cannot update the record of runs " +
-                                                  RunIniFileName(st.KeepRunInfo, T)
-                                            : why);
+          (st.BatchMode || !why.empty())) {
+        // What the next parts need to know is done is not on disk: the job
+        // ends here, naming the file and the system's reason, rather than
+        // going on to parts that would wait for it for ever or find the
+        // period not done and run it again and again.
+        EndJobWithError(K, why.empty() ? "Cannot update the record of runs " + RunIniFileName(st.KeepRunInfo, T)
+                                       : why);
         return false;
       }
       simdet::WriteUserDSName(OfferedSimDetailsName(), RunIniFileName(st.KeepRunInfo, T));
@@ -532,7 +538,7 @@ bool BigJobPartEnded() {
       // The sim details as the job ran them go beside its results: a batch
       // job whose copy cannot be written ends naming the file and why.
       if (!simdet::WriteDynamicSimInfo(OfferedSimDetailsName(), true, T, err) && st.BatchMode && !err.empty()) {
-        EndBatchJobWithError(K, D + " ended, but " + err);
+        EndJobWithError(K, D + " ended, but " + err);
         return false;
       }
     }

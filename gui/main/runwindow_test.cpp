@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <sstream>
 #include <thread>
 
 #include "gui/engine/bigjob.h"
@@ -202,10 +203,61 @@ TEST_F(RunWindowTest, ARunBesideTheCopyThatHoldsTheKeepFolderIsRefusedWritingNot
   EXPECT_FALSE(dravol::state.KeepFolderOfAnotherCopy);
   ASSERT_TRUE(UntilTheJobEnds([] {}));
   runeng::KeepSimulationOfJob = nullptr;
-  EXPECT_EQ(kept, 1);
+  // Kept as the job starts, before the model program's release check, and
+  // again as its first part starts.
+  EXPECT_EQ(kept, 2);
   EXPECT_FALSE(partRanBeforeKept);
   EXPECT_TRUE(fs::exists(R().SimDir + "/bs1b-br1r-pl1p-2000.sol"));
   appinstance::TakeKeepFolderLock("");
+}
+
+// A run record that cannot be written (a folder in the place of the Base's
+// base.ini): the window's job ends as a batch job does, with a box that
+// names the file and the reason, after the record's own box, and no part
+// runs again. The simulation was kept before the model program's first run
+// (its release check), so a window killed there starts on this job.
+TEST_F(RunWindowTest, ARunRecordThatCannotBeWrittenEndsTheJobNamingIt) {
+  namespace fs = std::filesystem;
+  const std::string trace = path("trace.txt");
+  ::setenv("KX_STANDIN_TRACE", trace.c_str(), 1);
+  const std::string record = runeng::RunIniFileName(dravol::state.KeepRunInfo, 1);
+  fs::create_directories(record);
+  std::string tracedWhenKept = "(not kept)";
+  runeng::KeepSimulationOfJob = [&] {
+    if (tracedWhenKept == "(not kept)") tracedWhenKept = app_test::ReadFile(trace);
+  };
+  seam->Answer(wnd::mrNo);  // no Solution files for shocks
+  seam->Answer(wnd::mrOk);  // "Problem updating Record of Runs file"
+  seam->Answer(wnd::mrOk);  // "Job finished with error: ..."
+  form->RunAllPanel->Click();
+  ASSERT_TRUE(runeng::engine.BigJobDetails.Running);
+  const bool ended = UntilTheJobEnds([] {});
+  ::unsetenv("KX_STANDIN_TRACE");
+  runeng::KeepSimulationOfJob = nullptr;
+  fs::remove_all(record);
+  ASSERT_TRUE(ended) << "the job did not end";
+  EXPECT_EQ(tracedWhenKept, "") << "the model ran before the simulation was kept";
+  std::vector<std::string> boxes;
+  for (std::size_t i = 0; i < seam->Shown().size(); ++i) boxes.push_back(Dialog(i).Text);
+  ASSERT_GE(boxes.size(), 3u);
+  EXPECT_EQ(boxes[boxes.size() - 2].rfind("Problem updating Record of Runs file \r\n  " + record, 0), 0u)
+      << boxes[boxes.size() - 2];
+  EXPECT_EQ(boxes.back(), "Job finished with error: Unable to save to " + record + " file. Error:Cannot create file \"" +
+                              record + "\". Is a directory");
+  EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(),
+                          [](const std::string& b) { return b.rfind("Problem updating", 0) == 0; }),
+            1);
+  // Each program of the job started once for its stored input.
+  std::istringstream lines(app_test::ReadFile(trace));
+  std::vector<std::string> starts;
+  for (std::string l; std::getline(lines, l);)
+    if (l.rfind("start ", 0) == 0) starts.push_back(l.substr(0, l.rfind(' ')));
+  ASSERT_FALSE(starts.empty());
+  std::sort(starts.begin(), starts.end());
+  EXPECT_EQ(std::adjacent_find(starts.begin(), starts.end()), starts.end()) << "a part ran again";
+  form->ShowJobStatus();
+  EXPECT_FALSE(form->CancelBigJobPanel->Visible());
+  EXPECT_TRUE(form->RunAllPanel->Visible());
 }
 
 // The processes whose command line names `folder` (the job's programs

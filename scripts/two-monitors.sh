@@ -98,15 +98,7 @@ monitors() {
 }
 start() {
   start_example extents
-  # The manager frames and the program fits in turns: the client is read
-  # until it holds still.
-  was=""
-  for _k in $(seq 1 40); do
-    sleep 0.4
-    now=$(xclient "$win")
-    [ "$now" = "$was" ] && break
-    was=$now
-  done
+  settled "$win" > /dev/null
   say "started as $dravolin, window $win, the client at $(xclient "$win"), the frame $(xframe "$win")"
 }
 exitmenu() {

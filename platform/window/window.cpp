@@ -1134,6 +1134,9 @@ class PasteRules : public QObject {
         e->accept();
         return true;
       case QEvent::ContextMenu:
+        // (A field whose owner has a menu of its own, a spin box's, keeps
+        // that one.)
+        if (edit->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
         Menu(edit, static_cast<QContextMenuEvent*>(e)->globalPos());
         return true;
       case QEvent::DragEnter:

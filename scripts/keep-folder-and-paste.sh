@@ -8,7 +8,14 @@
 #     the one before the edit;
 #   - a paste from a program that does not answer (xclip stopped): the
 #     window opens its File menu at once after the paste's second of wait,
-#     and the name is as it was;
+#     and the name is as it was; so do the name fields of the Select Model
+#     and Save Sim Details choosers by Ctrl+V, the middle button and the
+#     field's menu (a key typed after each paste is in the field at once);
+#   - another program's drags (kx_drag_source, the desktop's drag-and-drop
+#     protocol) onto the Base's name: a text taken whole and answered as a
+#     copy, also when a move was asked, "ä" refused with its box, a drag
+#     that may only move refused; a file dragged onto the model chooser's
+#     name field for a move gives its path and is answered as a copy;
 #   - the about box's Ctrl+C puts its texts on the clipboard;
 #   - two windows, one keep folder (two runtime folders, each window in a
 #     copy of the example of its own): the first's Run All writes its

@@ -8,7 +8,14 @@
 #     the one before the edit;
 #   - a paste from a program that does not answer (xclip stopped): the
 #     window opens its File menu at once after the paste's second of wait,
-#     and the name is as it was;
+#     and the name is as it was; so do the name fields of the Select Model
+#     and Save Sim Details choosers by Ctrl+V, the middle button and the
+#     field's menu (a key typed after each paste is in the field at once);
+#   - another program's drags (kx_drag_source, the desktop's drag-and-drop
+#     protocol) onto the Base's name: a text taken whole and answered as a
+#     copy, also when a move was asked, "ä" refused with its box, a drag
+#     that may only move refused; a file dragged onto the model chooser's
+#     name field for a move gives its path and is answered as a copy;
 #   - the about box's Ctrl+C puts its texts on the clipboard;
 #   - two windows, one keep folder (two runtime folders, each window in a
 #     copy of the example of its own): the first's Run All writes its
@@ -30,6 +37,8 @@ prog="$build/apps/dravolin/dravolin"
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
 window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils, x11-xserver-utils, xclip and openbox" xvfb-run xdotool xwd xwininfo xprop xset xclip openbox
+[ -x "$build/platform/window/kx_drag_source" ] || { echo "no $build/platform/window/kx_drag_source: build the kx_drag_source target first" >&2; exit 1; }
+cp "$build/platform/window/kx_drag_source" "$work/prog/"
 mkdir "$work/home"
 example_layout "$work" "$build" "$root"
 # The jobs' model notes its process id and sleeps.
@@ -120,6 +129,106 @@ sleep 0.5
 nameis Q_2 "a paste from a stopped program"
 say "a paste from a stopped program: the window answers, the name stays Q_2"
 kill -CONT "$owner"
+
+# The choosers' name fields (Select Model, Save Sim Details) take pastes as
+# the window's own fields do: from a program that does not answer (xclip
+# stopped) by Ctrl+V, the middle button and the field's menu, each paste
+# waits its second and brings nothing, and a key typed after it is in the
+# field at once.
+field() { awk -F '\t' '$1 == "widget" && $2 == "QLineEdit" { print; exit }' "$map"; }
+fieldis() {
+  for _k in $(seq 1 25); do [ "$(field | cut -f7)" = "$1" ] && return 0; sleep 0.2; done
+  fail "$2: the chooser's name field holds \"$(field | cut -f7)\", not \"$1\" 5 s after"
+}
+chooserpastes() {
+  window "$1"
+  sleep 0.8
+  set -- "$1" $(centre "$(field)")
+  xdotool mousemove "$2" "$3" click 1 key ctrl+a
+  xdotool type --delay 50 m1
+  fieldis m1 "$1: m1 typed"
+  own clipboard XYZ
+  kill -STOP "$owner"
+  xdotool key End ctrl+v
+  xdotool type k
+  fieldis m1k "$1: Ctrl+V from a stopped program, then k"
+  kill -CONT "$owner"
+  own primary XYZ
+  kill -STOP "$owner"
+  set -- "$1" $(field | awk -F '\t' '{ printf "%d %d\n", $3 + $5 - 4, $4 + $6 / 2 }')
+  xdotool mousemove "$2" "$3" click 2
+  xdotool type k
+  fieldis m1kk "$1: the middle button from a stopped program, then k"
+  kill -CONT "$owner"
+  own clipboard XYZ
+  kill -STOP "$owner"
+  xdotool mousemove "$2" "$3" click 3
+  for _k in $(seq 1 25); do [ -n "$(find menuitem "&Paste")" ] && break; sleep 0.2; done
+  [ -n "$(find menuitem "&Paste")" ] || fail "$1: the name field's menu has no Paste"
+  clickline find menuitem "&Paste"
+  xdotool key End
+  xdotool type k
+  fieldis m1kkk "$1: the field's Paste from a stopped program, then k"
+  kill -CONT "$owner"
+  say "$1: pastes from a stopped program by Ctrl+V, the middle button and the field's menu leave it answering"
+  clicktext widget Cancel
+  gone "$1" || fail "Cancel did not close $1"
+  sleep 0.5
+}
+page 1
+click control ChangeModelButton
+chooserpastes "Select Model"
+click menu "&File"
+click menuitem "Save Simulation Details &As..."
+chooserpastes "Save Sim Details"
+
+# Another program's drags (the desktop's drag-and-drop protocol) onto the
+# Base's sim name and the model chooser's name field: a drop is a paste of
+# what it brings, answered as a copy or refused, never as a move.
+drag() {
+  _to=$1 _what=$2
+  shift 2
+  set -- $(centre "$_what") "$@"
+  "$work/prog/kx_drag_source" "$_to" "$@" > "$work/drag.out" 2>&1 || fail "the drag got no answer: $(cat "$work/drag.out")"
+  answer=$(grep -E '^(status|finished)' "$work/drag.out" | tr '\n' ';')
+}
+answered() { [ "$answer" = "$1" ] || fail "$2: the drop was answered \"$answer\", not \"$1\" ($(tr '\n' ';' < "$work/drag.out"))"; }
+copied="status accepted=1 action=XdndActionCopy;finished accepted=1 action=XdndActionCopy;"
+refused="status accepted=0 action=none;"
+page 2
+drag "$win" "$(find control SimAnameMaskEdit)" copy text/plain=PL4 UTF8_STRING=PL4
+answered "$copied" "\"PL4\" dropped for a copy"
+nameis PL4 "\"PL4\" dropped"
+drag "$win" "$(find control SimAnameMaskEdit)" move,copy UTF8_STRING=PL5 text/plain=PL5
+answered "$copied" "\"PL5\" dropped for a move or a copy"
+nameis PL5 "\"PL5\" dropped for a move or a copy"
+drag "$win" "$(find control SimAnameMaskEdit)" move UTF8_STRING=PL6 text/plain=PL6
+answered "$refused" "\"PL6\" dropped for a move only"
+nameis PL5 "\"PL6\" dropped for a move only"
+drag "$win" "$(find control SimAnameMaskEdit)" copy UTF8_STRING=Pä6 text/plain=Pä6
+answered "$copied" "\"Pä6\" dropped"
+boxsays "\"ä\" cannot be part of a sim name" "\"Pä6\" dropped"
+nameis PL5 "after \"Pä6\" dropped"
+say "drops onto the sim name: taken whole as a copy, refused with a box naming \"ä\", a move refused"
+page 1
+click control ChangeModelButton
+window "Select Model"
+sleep 0.8
+chooser=$(awk -F '\t' '$1 == "window" && $7 == "Select Model" { print $2; exit }' "$map")
+file="$work/example/model/minicge"
+drag "$chooser" "$(field)" move,copy "text/uri-list=file://$file" "text/plain=$file" "UTF8_STRING=$file"
+answered "$copied" "the model file dragged for a move or a copy onto the chooser's name field"
+fieldis "$file" "the model file dropped onto the chooser's name field"
+drag "$chooser" "$(field)" move "text/uri-list=file://$file"
+answered "$refused" "the model file dragged for a move only onto the chooser's name field"
+say "drops onto the chooser's name field: the file's path taken as a copy, a move refused"
+# (The path dropped may have opened the chooser's list of completions: a
+# click into the name field closes it.)
+xdotool mousemove $(centre "$(field)") click 1
+sleep 0.5
+clicktext widget Cancel
+gone "Select Model" || fail "Cancel did not close Select Model"
+sleep 0.5
 # The about box's Ctrl+C.
 own clipboard nothing
 click menu "&Help"

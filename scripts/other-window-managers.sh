@@ -136,26 +136,23 @@ say "allowed: $(echo "$actions" | cut -d= -f2)"
 xdotool windowsize "$win" 640 470
 sleep 0.5
 xdotool windowmove "$win" 60 40
-sleep 1.5
-normal=$(xclient "$win")
+normal=$(settled "$win")
 onarea "made smaller" "$win"
 say "normal: the window at $normal"
 xdotool windowminimize "$win"
 state "$win" Iconic || fail "minimised: the window is not iconic ($(xprop -id "$win" WM_STATE | tr '\n' ' '))"
 wmctrl -i -a "$win"
 state "$win" Normal || fail "brought back: the window is not shown ($(xprop -id "$win" WM_STATE | tr '\n' ' '))"
-sleep 1
-[ "$(xclient "$win")" = "$normal" ] || fail "brought back after minimised at $(xclient "$win"), not at $normal"
+heldat "$win" "$normal" || fail "brought back after minimised at $(xclient "$win"), not at $normal"
 say "minimised and brought back to $normal"
 wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
 state "$win" _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ || fail "the manager's maximise left the window as it was"
-sleep 1.5
+settled "$win" > /dev/null
 [ "$(xframe "$win")" = "$(area)" ] || fail "maximised, the frame is $(xframe "$win"), not the work area $(area)"
 say "maximised: the frame is the work area"
 wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
 state ! "$win" _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ || fail "the manager's unmaximise left the window maximised"
-sleep 1.5
-[ "$(xclient "$win")" = "$normal" ] || fail "unmaximised, the window is at $(xclient "$win"), not at $normal"
+heldat "$win" "$normal" || fail "unmaximised, the window is at $(xclient "$win"), not at $normal"
 say "unmaximised: back at $normal"
 # Closed maximised: the options keep the normal rectangle.
 wmctrl -i -r "$win" -b add,maximized_vert,maximized_horz
@@ -175,8 +172,7 @@ state "$win" _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ || fail "
 sleep 1
 wmctrl -i -r "$win" -b remove,maximized_vert,maximized_horz
 state ! "$win" _NET_WM_STATE_MAXIMIZED_VERT _NET_WM_STATE_MAXIMIZED_HORZ || fail "the next start: the unmaximise left the window maximised"
-sleep 1.5
-[ "$(xclient "$win")" = "$normal" ] || fail "the next start, unmaximised: the window is at $(xclient "$win"), not at $normal"
+heldat "$win" "$normal" || fail "the next start, unmaximised: the window is at $(xclient "$win"), not at $normal"
 say "the next start, unmaximised: back at $normal"
 wmctrl -i -c "$win"
 ended "closed"

@@ -9,7 +9,9 @@
 #     start puts it on R where it was; maximised there and closed, the next
 #     start is maximised on R;
 #   - S 1280x1024+0+0 and P 1920x1080+1280+0, P the primary, no place kept:
-#     the window opens on P (centred there at its start size).
+#     the window opens on P (centred there at its start size); P taken
+#     away, the window comes onto S, and S made 1024x768, the window is
+#     made smaller onto it.
 #
 # Usage: scripts/two-monitors.sh [build-folder] [picture-folder]
 # The steps' log and, on a failure, pictures of the windows and the X
@@ -96,15 +98,7 @@ monitors() {
 }
 start() {
   start_example extents
-  # The manager frames and the program fits in turns: the client is read
-  # until it holds still.
-  was=""
-  for _k in $(seq 1 40); do
-    sleep 0.4
-    now=$(xclient "$win")
-    [ "$now" = "$was" ] && break
-    was=$now
-  done
+  settled "$win" > /dev/null
   say "started as $dravolin, window $win, the client at $(xclient "$win"), the frame $(xframe "$win")"
 }
 exitmenu() {
@@ -164,7 +158,36 @@ start
 fr=$(xframe "$win")
 inside $fr 1280 0 1920 1080 || fail "with no place kept the frame is at $fr, not on the primary monitor P"
 say "no place kept: the frame at $fr, on P"
-exitmenu "closed on P"
+# The window follows the screens' changes under it onto the work area of
+# the monitor that shows it, as at its next start: P taken away, it comes
+# onto S; S made smaller, it is made smaller with it.
+follows() {
+  for _k in $(seq 1 50); do
+    fr=$(xframe "$win")
+    inside $fr "$@" && break
+    sleep 0.2
+  done
+  inside $fr "$@" || fail "$what: the frame stays at $fr, not on $*"
+  say "$what: the frame at $fr"
+}
+xrandr --output DUMMY1 --off --output DUMMY0 --primary --fb 1280x1024
+what="P taken away"
+follows 0 0 1280 1024
+xrandr --addmode DUMMY0 1024x768 2>/dev/null || true
+xrandr --output DUMMY0 --mode 1024x768 --fb 1024x768
+what="S made 1024x768"
+follows 0 0 1024 768
+# Laid out anew for it: the bottom panel's buttons on the screen.
+for b in RunAllPanel HelpBtnPanel1; do
+  for _k in $(seq 1 50); do
+    c=$(find control $b)
+    [ -n "$c" ] && inside $(rect "$c") 0 0 1024 768 && break
+    sleep 0.2
+  done
+  inside $(rect "$c") 0 0 1024 768 || fail "$what: $b at $(rect "$c") is off the screen"
+done
+say "$what: Run All at $(rect "$(find control RunAllPanel)"), Help at $(rect "$(find control HelpBtnPanel1)")"
+exitmenu "closed on the smaller S"
 say "done"
 EOF
 set +e

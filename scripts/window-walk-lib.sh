@@ -153,6 +153,27 @@ xframe() {
 xclient() { xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
     /Width:/ { w = $NF } /Height:/ { h = $NF } END { print x, y, w, h }'; }
 mainwin() { awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $2; exit }' "$map" 2>/dev/null || true; }
+# The manager frames and moves a window and the program fits it in turns,
+# either late on a loaded machine: the client's rectangle once it holds
+# still (two readings 0.4 s apart alike, within 16 s); true once the client
+# is at the rectangle given and holds there (within 16 s).
+settled() {
+  _was=""
+  for _k in $(seq 1 40); do
+    sleep 0.4
+    _now=$(xclient "$1")
+    [ "$_now" = "$_was" ] && break
+    _was=$_now
+  done
+  echo "$_now"
+}
+heldat() {
+  for _k in $(seq 1 40); do
+    [ "$(xclient "$1")" = "$2" ] && [ "$(settled "$1")" = "$2" ] && return 0
+    sleep 0.4
+  done
+  return 1
+}
 
 # The set-up of a walk of the example under a window manager, with work and
 # out set: the map, the log and the waits, the keep folder, and the

@@ -61,6 +61,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QUrl>
 #include <QPainter>
 #include <QPixmap>
 #include <QProxyStyle>
@@ -79,6 +83,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <limits>
 #include <chrono>
 #include <cstdio>
 #include <cmath>
@@ -227,6 +232,7 @@ std::string StandardDlgCaption(TMsgDlgType t) {
 namespace {
 void InstallWheelRules();
 void InstallKeysAfterClose();
+void InstallPasteRules();
 }
 
 namespace {
@@ -256,6 +262,7 @@ void Start() {
   }
   st().started = true;
   InstallWheelRules();
+  InstallPasteRules();
   InstallFrameWatch();
   QString plat = QGuiApplication::platformName();
   if (plat == "offscreen" || plat == "minimal") st().batch = true;
@@ -1056,55 +1063,159 @@ const char* const kDigits = "0123456789";
 class EditWidget : public QLineEdit {
  public:
   std::function<void()> clicked;
-  // Every paste (Ctrl+V, Shift+Insert, the middle button, the field's menu)
-  // comes here: the text is read with a bounded wait, never the toolkit's
-  // own wait for an owner that does not answer.
-  std::function<void(bool selection)> paste;
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->matches(QKeySequence::Paste) && paste) {
-      if (!isReadOnly()) paste(false);
-      e->accept();
-      return;
-    }
-    QLineEdit::keyPressEvent(e);
-  }
+  // What a paste or a drop brings goes here (the field's own handler).
+  std::function<void(const std::string& text)> take;
   void mouseReleaseEvent(QMouseEvent* e) override {
-    // The press has put the caret where the middle button went down.
-    if (e->button() == Qt::MiddleButton && paste && QGuiApplication::clipboard()->supportsSelection()) {
-      if (!isReadOnly()) {
-        deselect();
-        paste(true);
-      }
-      e->accept();
-      return;
-    }
     QLineEdit::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked) clicked();
   }
-  // The toolkit's own menu asks the clipboard whether to offer Paste, with
-  // its wait: this one offers it and reads the text when it is chosen.
-  void contextMenuEvent(QContextMenuEvent* e) override {
-    QMenu menu(this);
-    const bool editable = !isReadOnly();
-    const bool marked = hasSelectedText() && echoMode() == Normal;
+};
+
+// A paste or a drop put into a field: the program's own through its
+// handler, a toolkit dialog's (a chooser's name) at the cursor under the
+// field's own limits.
+void TakeText(QLineEdit* edit, const std::string& text) {
+  if (text.empty() || edit->isReadOnly() || !edit->isEnabled()) return;
+  if (auto* own = dynamic_cast<EditWidget*>(edit); own && own->take) {
+    own->take(text);
+    return;
+  }
+  edit->insert(Q(text));
+}
+
+// What a drop brings as text: the paths of files of this machine (one, or
+// several each in double quotes, as a chooser's name field lists them),
+// else its text.
+QString DropText(const QMimeData* m) {
+  if (!m) return {};
+  if (m->hasUrls()) {
+    QStringList paths;
+    for (const QUrl& u : m->urls())
+      if (u.isLocalFile()) paths << u.toLocalFile();
+    if (!paths.isEmpty() && paths.size() == m->urls().size())
+      return paths.size() == 1 ? paths.front() : '"' + paths.join("\" \"") + '"';
+  }
+  return m->hasText() ? m->text() : QString();
+}
+
+// Every paste into a line edit and every drop onto one, the program's own
+// fields and those of the toolkit's dialogs (the choosers' names, the input
+// query) alike:
+//   - a paste (Ctrl+V, Shift+Insert, the middle button with the caret
+//     where it went down, the field's menu) reads the text with a bounded
+//     wait (ClipboardText), never the toolkit's own wait for an owner that
+//     does not answer, which froze the window for many seconds;
+//   - the field's menu is this one: the toolkit's asks the clipboard, with
+//     its wait, whether to offer Paste;
+//   - a drop is a paste of what it brings, taken as a copy: it is never
+//     answered as a move (the program keeps only a text, and a program
+//     that dragged a file and honours a move deletes the file), and a drag
+//     that offers no copy is refused. The drop is answered before its text
+//     is taken, so a box that refuses the text comes once the other
+//     program has its answer.
+class PasteRules : public QObject {
+ public:
+  bool eventFilter(QObject* o, QEvent* e) override {
+    auto* edit = qobject_cast<QLineEdit*>(o);
+    if (!edit) return false;
+    switch (e->type()) {
+      case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste)) return false;
+        Paste(edit, false);
+        e->accept();
+        return true;
+      case QEvent::MouseButtonRelease:
+        // The press has put the caret where the middle button went down.
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::MiddleButton ||
+            !QGuiApplication::clipboard()->supportsSelection())
+          return false;
+        if (!edit->isReadOnly()) edit->deselect();
+        Paste(edit, true);
+        e->accept();
+        return true;
+      case QEvent::ContextMenu:
+        // (A field whose owner has a menu of its own, a spin box's, keeps
+        // that one.)
+        if (edit->contextMenuPolicy() != Qt::DefaultContextMenu) return false;
+        Menu(edit, static_cast<QContextMenuEvent*>(e)->globalPos());
+        return true;
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* d = static_cast<QDragMoveEvent*>(e);
+        if (Takes(edit, d)) {
+          d->setDropAction(Qt::CopyAction);
+          d->accept();
+        } else {
+          d->ignore();
+        }
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* d = static_cast<QDropEvent*>(e);
+        const std::string text = Takes(edit, d) ? S(DropText(d->mimeData())) : std::string();
+        if (text.empty()) {
+          d->ignore();
+          return true;
+        }
+        d->setDropAction(Qt::CopyAction);
+        d->accept();
+        const int at = edit->cursorPositionAt(d->position().toPoint());
+        QPointer<QLineEdit> field(edit);
+        QTimer::singleShot(0, edit, [field, at, text] {
+          if (!field) return;
+          field->setFocus(Qt::OtherFocusReason);
+          field->deselect();
+          field->setCursorPosition(at);
+          TakeText(field, text);
+        });
+        return true;
+      }
+      default:
+        return false;
+    }
+  }
+
+ private:
+  static void Paste(QLineEdit* edit, bool selection) {
+    if (edit->isReadOnly() || !edit->isEnabled()) return;
+    TakeText(edit, ClipboardText(selection));
+  }
+  // (By the kinds of data the drag offers: the data itself is read from
+  // the other program once, at the drop.)
+  static bool Takes(const QLineEdit* edit, const QDropEvent* d) {
+    const QMimeData* m = d->mimeData();
+    return !edit->isReadOnly() && edit->isEnabled() && (d->possibleActions() & Qt::CopyAction) && m &&
+           (m->hasText() || m->hasUrls());
+  }
+  static void Menu(QLineEdit* edit, const QPoint& at) {
+    QMenu menu(edit);
+    const bool editable = !edit->isReadOnly();
+    const bool marked = edit->hasSelectedText() && edit->echoMode() == QLineEdit::Normal;
     auto add = [&](const char* caption, QKeySequence::StandardKey key, bool on, auto&& run) {
       QAction* a = menu.addAction(QLineEdit::tr(caption));
       a->setShortcut(QKeySequence(key));
       a->setEnabled(on);
-      QObject::connect(a, &QAction::triggered, this, run);
+      QObject::connect(a, &QAction::triggered, edit, run);
     };
-    add("&Undo", QKeySequence::Undo, editable && isUndoAvailable(), [this] { undo(); });
-    add("&Redo", QKeySequence::Redo, editable && isRedoAvailable(), [this] { redo(); });
+    add("&Undo", QKeySequence::Undo, editable && edit->isUndoAvailable(), [edit] { edit->undo(); });
+    add("&Redo", QKeySequence::Redo, editable && edit->isRedoAvailable(), [edit] { edit->redo(); });
     menu.addSeparator();
-    add("Cu&t", QKeySequence::Cut, editable && marked, [this] { cut(); });
-    add("&Copy", QKeySequence::Copy, marked, [this] { copy(); });
-    add("&Paste", QKeySequence::Paste, editable, [this] { paste ? paste(false) : QLineEdit::paste(); });
-    add("Delete", QKeySequence::Delete, editable && hasSelectedText(), [this] { del(); });
+    add("Cu&t", QKeySequence::Cut, editable && marked, [edit] { edit->cut(); });
+    add("&Copy", QKeySequence::Copy, marked, [edit] { edit->copy(); });
+    add("&Paste", QKeySequence::Paste, editable, [edit] { Paste(edit, false); });
+    add("Delete", QKeySequence::Delete, editable && edit->hasSelectedText(), [edit] { edit->del(); });
     menu.addSeparator();
-    add("Select All", QKeySequence::SelectAll, !text().isEmpty(), [this] { selectAll(); });
-    menu.exec(e->globalPos());
+    add("Select All", QKeySequence::SelectAll, !edit->text().isEmpty(), [edit] { edit->selectAll(); });
+    menu.exec(at);
   }
 };
+void InstallPasteRules() {
+  static PasteRules* rules = nullptr;
+  if (rules) return;
+  rules = new PasteRules;
+  rules->setParent(QApplication::instance());
+  QApplication::instance()->installEventFilter(rules);
+}
 }  // namespace
 
 TEdit::TEdit(TControl* parent) : TControl(parent, new EditWidget) {
@@ -1118,7 +1229,7 @@ TEdit::TEdit(TControl* parent) : TControl(parent, new EditWidget) {
   static_cast<EditWidget*>(w_)->clicked = [this] {
     if (OnClick) OnClick(*this);
   };
-  static_cast<EditWidget*>(w_)->paste = [this](bool selection) { PasteFrom(selection); };
+  static_cast<EditWidget*>(w_)->take = [this](const std::string& text) { TakePasted(text); };
   // (Also told for a key into a full field: then no character was refused.)
   QObject::connect(static_cast<QLineEdit*>(w_), &QLineEdit::inputRejected, [this] {
     const auto* v = dynamic_cast<const CharsValidator*>(static_cast<QLineEdit*>(w_)->validator());
@@ -1141,9 +1252,8 @@ void TEdit::Click() {
                       Qt::NoModifier);
   QApplication::sendEvent(w_, &release);
 }
-void TEdit::PasteFrom(bool Selection) {
+void TEdit::TakePasted(const std::string& text) {
   if (!w_->isEnabled()) return;
-  const std::string text = ClipboardText(Selection);
   // A paste that brings nothing changes nothing (the toolkit's took the
   // selected text away).
   if (text.empty()) return;
@@ -1153,7 +1263,7 @@ void TEdit::PasteFrom(bool Selection) {
   }
   static_cast<QLineEdit*>(w_)->insert(Q(text));
 }
-void TEdit::Paste() { PasteFrom(false); }
+void TEdit::Paste() { TakePasted(ClipboardText(false)); }
 void TEdit::Select(int Start, int Length) { static_cast<QLineEdit*>(w_)->setSelection(Start, Length); }
 int TEdit::SelStart() const {
   const auto* e = static_cast<QLineEdit*>(w_);
@@ -1340,18 +1450,18 @@ bool Zoomed(const QWidget* w) {
 }
 
 // A top-level window's frame onto the work area of the screen it is on
-// (the one that holds the frame's middle): moved there, and made smaller
-// where the frame is larger than the work area and the window lays itself
-// out again (`shrink`: the main window, the toolkit's dialogs; a form laid
-// out once keeps its size and shows its top-left corner). A window placed
-// off every screen on purpose stays where it is.
+// (the one that holds the frame's middle, or `on`): moved there, and made
+// smaller where the frame is larger than the work area and the window lays
+// itself out again (`shrink`: the main window, the toolkit's dialogs; a
+// form laid out once keeps its size and shows its top-left corner). A
+// window placed off every screen on purpose stays where it is.
 bool HeldByManager(const QWidget* w);
-void FitFrameOnWorkArea(QWidget* w, bool shrink) {
+void FitFrameOnWorkArea(QWidget* w, bool shrink, const QScreen* on = nullptr) {
   // (A window the manager holds in its tile is where the manager put it.)
   if (!w->isVisible() || !w->isWindow() || Zoomed(w) || HeldByManager(w)) return;
   const QMargins m = FrameOf(w);
   const QRect g = w->geometry(), f = g.marginsAdded(m);
-  const QScreen* s = QGuiApplication::screenAt(f.center());
+  const QScreen* s = on ? on : QGuiApplication::screenAt(f.center());
   if (!s) return;
   const QRect a = s->availableGeometry();
   if (a.contains(f)) return;
@@ -1396,17 +1506,20 @@ class FormWidget : public QDialog {
       held_ = given_.width() < least.width() || given_.height() < least.height();
     }
     QDialog::resizeEvent(e);
+    Settling(e->spontaneous());
     KeepNormal();
     if (owner_->OnResize) owner_->OnResize(*owner_);
     CheckFrame();
   }
   void moveEvent(QMoveEvent* e) override {
     QDialog::moveEvent(e);
+    Settling(e->spontaneous());
     KeepNormal();
     CheckFrame();
   }
   void showEvent(QShowEvent* e) override {
     QDialog::showEvent(e);
+    zoomed_ = Zoomed(this);
     CheckFrame();
     // A window manager tells the frame's size once it has framed the
     // window, which may come after every event of the showing.
@@ -1414,14 +1527,27 @@ class FormWidget : public QDialog {
   }
   void changeEvent(QEvent* e) override {
     QDialog::changeEvent(e);
-    if (e->type() != QEvent::WindowStateChange) return;
-    const bool was = static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMaximized;
-    if (!was || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))) return;
-    // Unmaximised: back to the normal rectangle, where the manager did not
-    // bring it back itself (or brought it back to its corner).
+    if (e->type() == QEvent::WindowStateChange) StateChanged();
+  }
+  // The toolkit's state or the manager's own (its _NET_WM_STATE) changed.
+  // Out of the maximised state, the window goes back to its normal
+  // rectangle where the manager did not bring it back itself (or brought it
+  // back to its corner, or to another size). The manager's word may come in
+  // steps: fluxbox lifts the two maximised states one at a time, the
+  // toolkit tells only the first and the other may come much later on a
+  // loaded machine, so the toolkit's state alone is not the end of it. The
+  // sizes the manager gives while the window settles are not its normal
+  // rectangle: they are put right until the manager's state has held for a
+  // while.
+  void StateChanged() {
+    const bool now = Zoomed(this);
+    const bool was = std::exchange(zoomed_, now);
+    if (!was || now || !isVisible()) return;
     restoring_ = true;
-    QTimer::singleShot(50, this, [this] { BackToNormal(); });
-    QTimer::singleShot(300, this, [this] {
+    const int round = ++restore_round_;
+    for (int ms : {50, 300}) QTimer::singleShot(ms, this, [this] { BackToNormal(); });
+    QTimer::singleShot(kSettle, this, [this, round] {
+      if (round != restore_round_) return;
       BackToNormal();
       restoring_ = false;
     });
@@ -1492,9 +1618,19 @@ class FormWidget : public QDialog {
     if (isVisible() && !restoring_ && !Zoomed(this)) normal_ = geometry();
   }
   void BackToNormal() {
-    if (!isVisible() || Zoomed(this) || !normal_.isValid() || normal_.isEmpty() || geometry() == normal_) return;
+    if (!isVisible() || Zoomed(this) || Held() || !normal_.isValid() || normal_.isEmpty() || geometry() == normal_)
+      return;
     setGeometry(normal_);
   }
+  // A size or place the manager gave while the window settles out of the
+  // maximised state is put right (once the events of the moment are in).
+  void Settling(bool from_manager) {
+    if (!restoring_ || !from_manager || Zoomed(this) || geometry() == normal_) return;
+    QTimer::singleShot(0, this, [this] { BackToNormal(); });
+  }
+  // How long after it left the maximised state the window is held to its
+  // normal rectangle.
+  static constexpr int kSettle = 1500;
 
   TForm* owner_;
   bool answering_ = false;
@@ -1503,6 +1639,8 @@ class FormWidget : public QDialog {
   QSize given_;
   bool held_ = false;
   bool restoring_ = false;
+  bool zoomed_ = false;
+  int restore_round_ = 0;
 };
 bool HeldByManager(const QWidget* w) {
   const auto* f = dynamic_cast<const FormWidget*>(w);
@@ -1523,6 +1661,55 @@ void Refit(xcb_window_t win) {
   }
 }
 
+// The monitor that shows a frame: the one with the largest share of it,
+// else the nearest (a monitor taken away from under it), as the program
+// places its window at its start.
+const QScreen* ScreenShowing(const QRect& frame) {
+  const QScreen* best = nullptr;
+  long long most = 0, nearest = std::numeric_limits<long long>::max();
+  for (const QScreen* s : QGuiApplication::screens()) {
+    const QRect g = s->geometry(), both = g.intersected(frame);
+    const long long share = both.isEmpty() ? 0 : static_cast<long long>(both.width()) * both.height();
+    const long long dx = std::max({0, g.left() - frame.right(), frame.left() - g.right()});
+    const long long dy = std::max({0, g.top() - frame.bottom(), frame.top() - g.bottom()});
+    if (share > most) {
+      most = share;
+      best = s;
+    } else if (most == 0 && dx * dx + dy * dy < nearest) {
+      nearest = dx * dx + dy * dy;
+      best = s;
+    }
+  }
+  return best;
+}
+
+// The monitors or their work areas changed under the program (a screen
+// made smaller, a monitor taken away): each of its windows follows onto the
+// work area of the monitor that shows it, as at the program's next start.
+// The main window and the toolkit's dialogs are made smaller to it, below
+// the least size that the old screen allowed (the main window then lays
+// itself out for the new one, whose work area its limits come from); a
+// maximised window is the manager's.
+void FollowScreens() {
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (!w->isVisible() || !qobject_cast<QDialog*>(w) || Zoomed(w) || HeldByManager(w)) continue;
+    const QScreen* s = ScreenShowing(FrameRectOf(w));
+    if (!s) continue;
+    const bool shrink = !dynamic_cast<FormWidget*>(w) || (MainForm() && MainForm()->Native() == w);
+    if (shrink) {
+      const QMargins m = FrameOf(w);
+      const QSize room = s->availableGeometry().size().shrunkBy(m);
+      if (room.isValid()) w->setMinimumSize(w->minimumSize().boundedTo(room));
+    }
+    FitFrameOnWorkArea(w, shrink, s);
+  }
+}
+
+void ManagerStateChanged(xcb_window_t win) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* f = dynamic_cast<FormWidget*>(w); f && f->isVisible() && XWindowOf(w) == win) f->StateChanged();
+}
+
 // Watches the window manager's word on frames, and fits the toolkit's own
 // dialogs (the file and folder choosers) onto the work area with their
 // frames as they show, as the program's forms are.
@@ -1534,10 +1721,12 @@ class FrameWatch : public QObject, public QAbstractNativeEventFilter {
     if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
     const XAtoms* a = Atoms(XConnection());
-    if (!a || p->atom != a->extents) return false;
-    // Once the toolkit has read the new extents too.
+    if (!a) return false;
     const xcb_window_t win = p->window;
-    QTimer::singleShot(0, this, [win] { Refit(win); });
+    // Once the toolkit has read the new extents too.
+    if (p->atom == a->extents) QTimer::singleShot(0, this, [win] { Refit(win); });
+    // The manager's own state, which the toolkit tells only in part.
+    if (p->atom == a->net_state) QTimer::singleShot(0, this, [win] { ManagerStateChanged(win); });
     return false;
   }
   bool eventFilter(QObject* o, QEvent* e) override {
@@ -1563,6 +1752,27 @@ void InstallFrameWatch() {
   watch->setParent(QApplication::instance());
   QApplication::instance()->installNativeEventFilter(watch);
   QApplication::instance()->installEventFilter(watch);
+  // A change of the screens comes in several words (the monitors, then
+  // the manager's work area): the windows follow once they have come, and
+  // again a moment later for a manager that is slow to tell its work area.
+  auto* follow = new QTimer(watch);
+  follow->setSingleShot(true);
+  follow->setInterval(250);
+  QObject::connect(follow, &QTimer::timeout, watch, [follow] {
+    FollowScreens();
+    QTimer::singleShot(1000, follow, [] { FollowScreens(); });
+  });
+  auto watch_screen = [follow](QScreen* s) {
+    QObject::connect(s, &QScreen::geometryChanged, follow, qOverload<>(&QTimer::start));
+    QObject::connect(s, &QScreen::availableGeometryChanged, follow, qOverload<>(&QTimer::start));
+  };
+  for (QScreen* s : QGuiApplication::screens()) watch_screen(s);
+  QObject::connect(qGuiApp, &QGuiApplication::screenAdded, follow, [follow, watch_screen](QScreen* s) {
+    watch_screen(s);
+    follow->start();
+  });
+  QObject::connect(qGuiApp, &QGuiApplication::screenRemoved, follow, qOverload<>(&QTimer::start));
+  QObject::connect(qGuiApp, &QGuiApplication::primaryScreenChanged, follow, qOverload<>(&QTimer::start));
 }
 }  // namespace
 

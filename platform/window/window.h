@@ -386,16 +386,19 @@ class TEdit : public TControl {
   int SelLength() const;
   // A paste (Ctrl+V, Shift+Insert, the middle button, the field's menu)
   // reads the text with a bounded wait (ClipboardText); one that brings
-  // nothing changes nothing. With OnPaste set the handler is given the
-  // text and puts into the field what it takes; else the text goes in at
-  // the cursor, over the selection, under the limits above.
+  // nothing changes nothing. A drop from another program is a paste of
+  // what it brings (a file's path, else its text), answered as a copy
+  // (never a move; a drag that offers no copy is refused). With OnPaste
+  // set the handler is given the text and puts into the field what it
+  // takes; else the text goes in at the cursor, over the selection, under
+  // the limits above.
   std::function<void(TEdit&, const std::string& pasted)> OnPaste;
   // Pastes as Ctrl+V does.
   void Paste();
   const char* ClassName() const override { return "TEdit"; }
 
  private:
-  void PasteFrom(bool Selection);
+  void TakePasted(const std::string& text);
 
  public:
 };

@@ -1,5 +1,11 @@
 #include "platform/window/window.h"
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <chrono>
 #include <cstdio>
@@ -306,6 +312,63 @@ TEST_F(WindowLayer, EditLimitsWhatTheUserTypes) {
   e->SetFocus();
   EXPECT_TRUE(e->Focused());
   EXPECT_EQ(e->MaxLength(), 3);
+}
+
+// Another program's drop onto a field is a paste of what it brings, taken
+// as a copy: never answered as a move, and refused where the drag offers no
+// copy, brings no text or the field takes none. The program's own field
+// hands it to its paste handler, a toolkit's field (a chooser's name) takes
+// it at the drop's place.
+TEST_F(WindowLayer, ADropIsAPasteAnsweredAsACopy) {
+  wnd::TForm f;
+  auto* own = new wnd::TEdit(&f);
+  std::vector<std::string> pasted;
+  own->OnPaste = [&](wnd::TEdit&, const std::string& t) { pasted.push_back(t); };
+  auto* theirs = new QLineEdit(f.Native());
+  struct Case {
+    const char* what;
+    Qt::DropActions offered;
+    const char* text;  // text/plain, or nullptr
+    const char* url;   // text/uri-list, or nullptr
+    bool read_only;
+    const char* taken;  // nullptr: refused
+  } cases[] = {
+      {"a text offered for a move or a copy", Qt::MoveAction | Qt::CopyAction, "PL3", nullptr, false, "PL3"},
+      {"a text offered for a move only", Qt::MoveAction, "PL3", nullptr, false, nullptr},
+      {"a file of this machine", Qt::MoveAction | Qt::CopyAction, "x.har", "file:///tmp/x.har", false, "/tmp/x.har"},
+      {"a file elsewhere, with its text", Qt::CopyAction, "the text", "https://example.org/x", false, "the text"},
+      {"nothing as text", Qt::CopyAction, nullptr, nullptr, false, nullptr},
+      {"onto a field that takes no text", Qt::CopyAction, "PL3", nullptr, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    for (QLineEdit* field : {static_cast<QLineEdit*>(own->Native()), theirs}) {
+      const bool mine = field == own->Native();
+      pasted.clear();
+      field->setText("AB");
+      field->setReadOnly(c.read_only);
+      QMimeData data;
+      if (c.text) data.setText(c.text);
+      if (c.url) data.setUrls({QUrl(c.url)});
+      const QPointF at(2, field->height() / 2.0);
+      QDragEnterEvent enter(at.toPoint(), c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &enter);
+      EXPECT_EQ(enter.isAccepted(), c.taken != nullptr) << c.what << (mine ? " (own)" : " (toolkit's)");
+      QDropEvent drop(at, c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(field, &drop);
+      wnd::ProcessMessages();
+      EXPECT_EQ(drop.isAccepted(), c.taken != nullptr) << c.what;
+      if (drop.isAccepted()) {
+        EXPECT_EQ(drop.dropAction(), Qt::CopyAction) << c.what;
+        EXPECT_EQ(enter.dropAction(), Qt::CopyAction) << c.what;
+      }
+      if (mine) {
+        EXPECT_EQ(pasted, c.taken ? std::vector<std::string>{c.taken} : std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(field->text().toStdString(), "AB") << c.what;
+      } else {
+        EXPECT_EQ(field->text().toStdString(), c.taken ? std::string(c.taken) + "AB" : "AB") << c.what;
+      }
+    }
+  }
 }
 
 TEST_F(WindowLayer, CheckBoxClickTogglesAndReports) {

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "runtime/file_make.h"
 
@@ -108,6 +110,20 @@ bool write_lock_holder(int fd, const std::string& text) {
     off += static_cast<std::size_t>(w);
   }
   return true;
+}
+
+writer_lock_place writer_lock_of(const std::string& name) {
+  namespace fs = std::filesystem;
+  struct stat sb {};
+  if (name.empty() || (::stat(name.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode))) return {};
+  const fs::path file(name);
+  if (!file.has_filename()) return {};
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::error_code ec;
+  const fs::path real = fs::canonical(folder, ec);
+  const fs::path shown = ec ? fs::absolute(file, ec).lexically_normal() : real / file.filename();
+  return {(folder / ("." + file.filename().string() + ".writing")).string(), shown.string(),
+          file.filename().string()};
 }
 
 void release_lock_file(int fd, const char* path) {

@@ -1274,10 +1274,11 @@ std::string with_shared_outputs(std::string cmf, const std::string& folder) {
 // its servant's question on standard input, debug option 142) writes its
 // updated data, shares and summary files under names that Command files of
 // other names name too: in this folder, in another by the whole name, by a
-// name through ".." and through a link to the folder. Each of those runs
-// is refused before it writes a file, naming the first's process, its
-// Command file and the file in its folder's one name; the first then ends
-// with those files the bytes of the same run made alone.
+// name through ".." and through a link to the folder, and a
+// post-processing program whose output is one of them. Each is refused
+// before it writes a file, naming the first's process, its Command file
+// and the file in its folder's one name; the first then ends with those
+// files the bytes of the same run made alone.
 TEST_F(MinicgeRun, ARunWritingAnOutputOfARunAtWorkIsRefusedNamingThatRunAndTheFile) {
   command_file([](const std::string& cmf) {
     return with_shared_outputs(cmf, "") + "servants = 1 ;\ndebug options = 142 ;\n";
@@ -1323,6 +1324,19 @@ TEST_F(MinicgeRun, ARunWritingAnOutputOfARunAtWorkIsRefusedNamingThatRunAndTheFi
       for (const char* f : {"shared-upd.har", "shared-shares.har", "shared-summary.har"})
         EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere / f))) << f;
     }
+    // The results of the run alone converted, the Solution file's output
+    // named as the first's shares file.
+    SCOPED_TRACE("a post-processing program");
+    std::ofstream(elsewhere / "conv.sti") << "bat\nrpt\nconv.rpt\nwsi\nnlv\n \n" << (dir_ / "minicge").string()
+                                          << "\nc\nn\nconv.map\nconv.sli\n" << (link / "shared-shares.har").string()
+                                          << "\n";
+    EXPECT_EQ(kx_testing::run_program((fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / "morfexa").string(),
+                                      {"-sti", "conv.sti", "-lon", "%sti"}, elsewhere),
+              1);
+    EXPECT_THAT(slurp(elsewhere / "conv.rpt"),
+                HasSubstr("Error = Another run is writing the file " + dir_.string() + "/shared-shares.har: process " +
+                          std::to_string(first) + ", stored-input file " + (dir_ / "minicge.sti").string()));
+    for (const char* f : {"conv.map", "conv.sli"}) EXPECT_FALSE(fs::exists(elsewhere / f)) << f;
   }, false, true, "first.out");
   EXPECT_EQ(r.exit_code, 0) << r.log;
   EXPECT_THAT(r.log, Not(HasSubstr("Another run")));

@@ -151,37 +151,18 @@ void claim_command_line(rt::text_ref errmes) {
 
 namespace {
 
-// An output's lock: its file and how the file is shown.
-struct output_lock {
-  std::string path;   // empty: nothing to lock
-  std::string shown;  // the file's whole name
-  std::string leaf;
-};
+using output_lock = rt::writer_lock_place;
 
 output_lock output_lock_of(std::string_view name) {
-  namespace fs = std::filesystem;
-  const std::string given(rt::trim(name));
-  if (given.empty() || is_servant()) return {};
-  // A device or a pipe (/dev/null, a terminal) is shared by nature, and a
-  // folder is refused by the open itself.
-  struct stat sb {};
-  if (::stat(given.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode)) return {};
-  const fs::path file(given);
-  if (!file.has_filename()) return {};
-  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  // Shown as the folder's one name, whichever spelling found it.
-  std::error_code ec;
-  const fs::path real = fs::canonical(folder, ec);
-  const fs::path shown = ec ? fs::absolute(file, ec).lexically_normal() : real / file.filename();
-  return {(folder / ("." + file.filename().string() + ".writing")).string(), shown.string(),
-          file.filename().string()};
+  if (is_servant()) return {};
+  return rt::writer_lock_of(std::string(rt::trim(name)));
 }
 
 // Takes the lock L for this run, unless it holds it already.
 rt::lock_attempt take_output(const output_lock& l) {
   rt::lock_attempt a;
   a.what = rt::lock_attempt::outcome::taken;
-  if (l.path.empty() || mine(l.path) != nullptr) return a;
+  if (l.lock.empty() || mine(l.lock) != nullptr) return a;
   // The locks of files this run wrote in a folder since removed (a test's
   // runs, one after another in one process) hold nothing any more: looked
   // for now and then, not at every claim.
@@ -195,7 +176,7 @@ rt::lock_attempt take_output(const output_lock& l) {
     if (!h.made.empty()) rt::done_in_flight(h.made);
     return true;
   });
-  return take(l.path, this_run() + ", writing " + l.shown, true);
+  return take(l.lock, this_run() + ", writing " + l.file, true);
 }
 
 }  // namespace
@@ -209,14 +190,14 @@ void claim_output(std::string_view name, rt::text_ref errmes) {
     case rt::lock_attempt::outcome::no_room:
       return;
     case rt::lock_attempt::outcome::held:
-      out(" %% Another run is writing the file '" + l.shown + "':");
+      out(" %% Another run is writing the file '" + l.file + "':");
       out("    " + (a.holder.empty() ? std::string("a process that has not yet said which") : a.holder) +
-          " (it holds the lock '" + l.path + "').");
+          " (it holds the lock '" + l.lock + "').");
       out("    Two runs writing one file would leave it the one's or the other's: wait for");
       out("    the other to end, or give this run's file another name.");
       refuse("E-Another run is writing " + l.leaf, "E-Another run is writing this file", errmes);
     case rt::lock_attempt::outcome::unusable:
-      out(" %% Cannot take the lock '" + l.path + "' of the file '" + l.shown + "': " + a.why + ".");
+      out(" %% Cannot take the lock '" + l.lock + "' of the file '" + l.file + "': " + a.why + ".");
       out("    (Without it another run could be writing the file unseen.)");
       refuse("E-Cannot take the lock of the file " + l.leaf, "E-Cannot take the lock of this file", errmes);
   }
@@ -229,7 +210,7 @@ bool claim_temporary_name(std::string_view name) {
   const rt::stops_held stops;
   const output_lock l = output_lock_of(given);
   if (take_output(l).what == rt::lock_attempt::outcome::held) return false;
-  if (held* h = l.path.empty() ? nullptr : mine(l.path)) {
+  if (held* h = l.lock.empty() ? nullptr : mine(l.lock)) {
     h->made = given;
     h->made_dev = sb.st_dev;
     h->made_ino = sb.st_ino;
@@ -240,8 +221,8 @@ bool claim_temporary_name(std::string_view name) {
 
 void let_output_go(std::string_view name) {
   const output_lock l = output_lock_of(name);
-  if (l.path.empty()) return;
-  held* h = mine(l.path);
+  if (l.lock.empty()) return;
+  held* h = mine(l.lock);
   if (h == nullptr || !h->output) return;
   let_go(*h);
   state.locks.erase(state.locks.begin() + (h - state.locks.data()));

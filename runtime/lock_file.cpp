@@ -101,7 +101,6 @@ bool write_lock_holder(int fd, const std::string& text) {
   // A file with other names shares its bytes with them; another user's
   // file is not this run's to write.
   if (::fstat(fd, &sb) != 0 || sb.st_nlink != 1 || sb.st_uid != ::geteuid()) return false;
-  if (::ftruncate(fd, 0) != 0) return false;
   const std::string line = text + "\n";
   for (std::size_t off = 0; off < line.size();) {
     const ssize_t w = ::pwrite(fd, line.data() + off, line.size() - off, static_cast<off_t>(off));
@@ -109,7 +108,12 @@ bool write_lock_holder(int fd, const std::string& text) {
     if (w <= 0) return false;
     off += static_cast<std::size_t>(w);
   }
-  return true;
+  // Cut to the words only when an earlier holder left more: a file cut to
+  // nothing is flushed to the disk at its close by some file systems (ext4
+  // takes it for a file being replaced), which a run of many outputs would
+  // wait for at each lock it lets go.
+  const off_t len = static_cast<off_t>(line.size());
+  return sb.st_size <= len || ::ftruncate(fd, len) == 0;
 }
 
 writer_lock_place writer_lock_of(const std::string& name) {

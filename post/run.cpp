@@ -396,6 +396,14 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
     std::cerr << program << ": " << e.what() << '\n';
     return kExitBadInput;
   }
+  // The log is written under its name as the run goes: its writer's lock
+  // first, as every output's.
+  try {
+    claim_writer(cmd.log);
+  } catch (const input_error& e) {
+    std::cerr << program << ": " << e.what() << '\n';
+    return kExitBadInput;
+  }
   run_log log;
   if (!log.open(cmd.log, cmd.log_flag == "-log")) {
     std::cerr << program << ": cannot create the log file " << cmd.log << ": " << errno_text() << '\n';

@@ -20,6 +20,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/system/system.h"
 #include "runtime/file_make.h"
+#include "runtime/lock_file.h"
 
 namespace post {
 
@@ -207,11 +208,65 @@ std::string number_text(double v, int digits) {
 
 // ---- outputs --------------------------------------------------------------------------------
 
+namespace {
+
+// The locks of the files this program writes (runtime/lock_file.h), held
+// from before each is made to the program's end, as a model run holds
+// those of its files: no two programs of the system write one file.
+struct writer_locks {
+  std::string program;
+  std::vector<std::pair<int, std::string>> held;  // (descriptor, lock file)
+  ~writer_locks() {
+    for (const auto& [fd, lock] : held) {
+      rt::release_lock_file(fd, lock.c_str());
+      rt::done_in_flight(lock);
+    }
+  }
+};
+writer_locks& writers() {
+  static writer_locks w;
+  return w;
+}
+
+// Takes the lock of TARGET for this program, or fails naming the program
+// that holds it.
+void claim_writer(const std::string& target) {
+  const rt::writer_lock_place l = rt::writer_lock_of(target);
+  if (l.lock.empty()) return;
+  struct stat sb {}, mine {};
+  if (::stat(l.lock.c_str(), &sb) == 0)
+    for (const auto& [fd, lock] : writers().held)
+      if (::fstat(fd, &mine) == 0 && mine.st_dev == sb.st_dev && mine.st_ino == sb.st_ino) return;
+  // Made and put in flight with the stop held back: a stop in between
+  // would leave the file behind.
+  const rt::stops_held stops;
+  const rt::lock_attempt a = rt::take_lock_file(l.lock);
+  switch (a.what) {
+    case rt::lock_attempt::outcome::taken:
+      rt::note_in_flight(l.lock);
+      (void)rt::write_lock_holder(a.fd, "process " + std::to_string(::getpid()) + ", program " + writers().program +
+                                            ", writing " + l.file);
+      writers().held.emplace_back(a.fd, l.lock);
+      return;
+    case rt::lock_attempt::outcome::no_room:
+      return;
+    case rt::lock_attempt::outcome::held:
+      fail("Another run is writing the file " + l.file + ": " +
+           (a.holder.empty() ? std::string("a process that has not yet said which") : a.holder) +
+           " (it holds the lock " + l.lock + ")");
+    case rt::lock_attempt::outcome::unusable:
+      fail("Cannot take the lock " + l.lock + " of the file " + l.file + ": " + a.why);
+  }
+}
+
+}  // namespace
+
 outputs::~outputs() { discard(); }
 
 std::string outputs::stage(const std::string& target) {
   for (const auto& t : targets_)
     if (t == target) fail("The output " + target + " is named twice");
+  claim_writer(target);
   const fs::path p(target);
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
   std::string tmpl;
@@ -327,6 +382,7 @@ std::string write_report(const std::string& report, const std::string& log, cons
 
 int run_program(const std::string& program, int argc, char** argv, const std::function<void(context&)>& body) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  writers().program = program;
   // A stop leaves none of the outputs half made beside their names.
   rt::remove_files_in_flight_on_stop_signals();
   // Under a limit on the size of files (ulimit -f) a write past it fails
@@ -336,6 +392,14 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   command_line cmd;
   try {
     cmd = parse_command_line(program, args);
+  } catch (const input_error& e) {
+    std::cerr << program << ": " << e.what() << '\n';
+    return kExitBadInput;
+  }
+  // The log is written under its name as the run goes: its writer's lock
+  // first, as every output's.
+  try {
+    claim_writer(cmd.log);
   } catch (const input_error& e) {
     std::cerr << program << ": " << e.what() << '\n';
     return kExitBadInput;

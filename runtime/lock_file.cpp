@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "runtime/file_make.h"
 
@@ -99,7 +101,6 @@ bool write_lock_holder(int fd, const std::string& text) {
   // A file with other names shares its bytes with them; another user's
   // file is not this run's to write.
   if (::fstat(fd, &sb) != 0 || sb.st_nlink != 1 || sb.st_uid != ::geteuid()) return false;
-  if (::ftruncate(fd, 0) != 0) return false;
   const std::string line = text + "\n";
   for (std::size_t off = 0; off < line.size();) {
     const ssize_t w = ::pwrite(fd, line.data() + off, line.size() - off, static_cast<off_t>(off));
@@ -107,7 +108,26 @@ bool write_lock_holder(int fd, const std::string& text) {
     if (w <= 0) return false;
     off += static_cast<std::size_t>(w);
   }
-  return true;
+  // Cut to the words only when an earlier holder left more: a file cut to
+  // nothing is flushed to the disk at its close by some file systems (ext4
+  // takes it for a file being replaced), which a run of many outputs would
+  // wait for at each lock it lets go.
+  const off_t len = static_cast<off_t>(line.size());
+  return sb.st_size <= len || ::ftruncate(fd, len) == 0;
+}
+
+writer_lock_place writer_lock_of(const std::string& name) {
+  namespace fs = std::filesystem;
+  struct stat sb {};
+  if (name.empty() || (::stat(name.c_str(), &sb) == 0 && !S_ISREG(sb.st_mode))) return {};
+  const fs::path file(name);
+  if (!file.has_filename()) return {};
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  std::error_code ec;
+  const fs::path real = fs::canonical(folder, ec);
+  const fs::path shown = ec ? fs::absolute(file, ec).lexically_normal() : real / file.filename();
+  return {(folder / ("." + file.filename().string() + ".writing")).string(), shown.string(),
+          file.filename().string()};
 }
 
 void release_lock_file(int fd, const char* path) {

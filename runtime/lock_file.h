@@ -43,4 +43,19 @@ bool write_lock_holder(int fd, const std::string& text);
 // lets the lock go). Safe in a signal handler.
 void release_lock_file(int fd, const char* path);
 
+// The lock a program of the system holds on a file it writes, from before
+// it opens the file to its end, so that two programs never write one file:
+// "." + the file's last part + ".writing" in the file's folder, as NAME
+// spells the folder (any spelling of one folder leads to one lock file).
+// A file is written by replacing its place, never through a link there, so
+// the place is what two writers share. LOCK is empty for a name that is no
+// file of a writer's own (a device, a pipe or a folder under it, no last
+// part); FILE is the file as its folder's one name shows it.
+struct writer_lock_place {
+  std::string lock;
+  std::string file;
+  std::string leaf;
+};
+writer_lock_place writer_lock_of(const std::string& name);
+
 }  // namespace rt

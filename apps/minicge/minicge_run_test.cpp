@@ -1258,6 +1258,136 @@ TEST_F(MinicgeRun, ASecondRunOfOneCommandFileInOneFolderIsRefusedUntouched) {
   EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
 }
 
+// The example's Command file with its updated data, shares and summary
+// files named FOLDER + "shared-upd.har", ... in place of the names after
+// the Command file's.
+std::string with_shared_outputs(std::string cmf, const std::string& folder) {
+  for (const char* what : {"-upd.har", "-shares.har", "-summary.har"}) {
+    const std::string from = std::string("<cmf>") + what;
+    const auto at = cmf.find(from);
+    if (at != std::string::npos) cmf.replace(at, from.size(), folder + "shared" + what);
+  }
+  return cmf;
+}
+
+// Two runs writing one output, side by side. The first (held at work by
+// its servant's question on standard input, debug option 142) writes its
+// updated data, shares and summary files under names that Command files of
+// other names name too: in this folder, in another by the whole name, by a
+// name through ".." and through a link to the folder, and a
+// post-processing program whose output is one of them. Each is refused
+// before it writes a file, naming the first's process, its Command file
+// and the file in its folder's one name; the first then ends with those
+// files the bytes of the same run made alone.
+TEST_F(MinicgeRun, ARunWritingAnOutputOfARunAtWorkIsRefusedNamingThatRunAndTheFile) {
+  command_file([](const std::string& cmf) {
+    return with_shared_outputs(cmf, "") + "servants = 1 ;\ndebug options = 142 ;\n";
+  });
+  const fs::path servant_out = dir_ / "minicge-ms3" / "servant-stderror.ms0";
+  const auto take_shared = [&] {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(dir_))
+      if (e.path().filename().string().rfind("shared-", 0) == 0) files[e.path().filename().string()] = slurp(e.path());
+    for (const auto& [name, bytes] : files) fs::remove(dir_ / name);
+    return files;
+  };
+  RunResult r = run_with_waiting_input([&](pid_t) {}, false, true, "first.out");
+  ASSERT_EQ(r.exit_code, 0) << r.log;
+  const auto alone = take_shared();
+  ASSERT_EQ(alone.size(), 3u);
+
+  const fs::path here = dir_, elsewhere = top_ / "elsewhere", link = top_ / "link";
+  fs::create_directories(elsewhere);
+  for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(kProgramDir / f, elsewhere / f);
+  fs::create_directory_symlink(dir_, link);
+  const std::string base = slurp(kProgramDir / "minicge.cmf");
+  struct second_run {
+    const char* what;
+    fs::path folder;
+    std::string prefix;
+  } const seconds[] = {{"this folder", here, ""},
+                       {"another folder, the whole name", elsewhere, dir_.string() + "/"},
+                       {"another folder, through ..", elsewhere, "../" + dir_.filename().string() + "/"},
+                       {"another folder, through a link to the folder", elsewhere, link.string() + "/"}};
+  r = run_with_waiting_input([&](pid_t first) {
+    ASSERT_GT(process_in(dir_ / "minicge-ms3", servant_out, "C/R to continue", 60), 0) << slurp(dir_ / "first.out");
+    for (const auto& s : seconds) {
+      SCOPED_TRACE(s.what);
+      std::ofstream(s.folder / "other.cmf") << with_shared_outputs(base, s.prefix);
+      EXPECT_EQ(kx_testing::run_program(kProgram.string(), {"-cmf", "other.cmf"}, s.folder), 1);
+      const std::string said = slurp(s.folder / "terminal.out");
+      EXPECT_THAT(said, HasSubstr("  %% Another run is writing the file '" + dir_.string() + "/shared-"));
+      EXPECT_THAT(said, HasSubstr("\n     process " + std::to_string(first) + ", stored-input file " +
+                                  (dir_ / "minicge.sti").string() + ", Command file " +
+                                  (dir_ / "minicge.cmf").string() + ", writing " + dir_.string() + "/shared-"));
+      EXPECT_THAT(said, HasSubstr("\n (ERROR RETURN FROM ROUTINE:KXRLCK)\n (E-Another run is writing shared-"));
+      for (const char* f : {"shared-upd.har", "shared-shares.har", "shared-summary.har"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(elsewhere / f))) << f;
+    }
+    // The results of the run alone converted, the Solution file's output
+    // named as the first's shares file.
+    SCOPED_TRACE("a post-processing program");
+    std::ofstream(elsewhere / "conv.sti") << "bat\nrpt\nconv.rpt\nwsi\nnlv\n \n" << (dir_ / "minicge").string()
+                                          << "\nc\nn\nconv.map\nconv.sli\n" << (link / "shared-shares.har").string()
+                                          << "\n";
+    EXPECT_EQ(kx_testing::run_program((fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / "morfexa").string(),
+                                      {"-sti", "conv.sti", "-lon", "%sti"}, elsewhere),
+              1);
+    EXPECT_THAT(slurp(elsewhere / "conv.rpt"),
+                HasSubstr("Error = Another run is writing the file " + dir_.string() + "/shared-shares.har: process " +
+                          std::to_string(first) + ", stored-input file " + (dir_ / "minicge.sti").string()));
+    for (const char* f : {"conv.map", "conv.sli"}) EXPECT_FALSE(fs::exists(elsewhere / f)) << f;
+  }, false, true, "first.out");
+  EXPECT_EQ(r.exit_code, 0) << r.log;
+  EXPECT_THAT(r.log, Not(HasSubstr("Another run")));
+  kx_servant_files::expect_same_files(alone, take_shared());
+  for (const auto& e : fs::directory_iterator(dir_))
+    EXPECT_EQ(e.path().filename().string().find(".writing"), std::string::npos) << e.path() << " outlived its run";
+}
+
+// An updated data file named as the original by another spelling (with
+// "./", by its whole name, through "temp/.." or through a link that leads
+// to it) is refused as the name spelt alike is: the run would read its own
+// new file as its input, and put it over the original at its end.
+TEST_F(MinicgeRun, AnUpdatedFileThatIsTheOriginalByAnotherSpellingIsRefused) {
+  const std::string original = slurp(dir_ / "basedata.har");
+  fs::create_directory(dir_ / "temp");
+  fs::create_symlink("basedata.har", dir_ / "same.har");
+  for (const std::string& name : {std::string("basedata.har"), std::string("./basedata.har"),
+                                  (dir_ / "basedata.har").string(), std::string("temp/../basedata.har"),
+                                  std::string("same.har")}) {
+    SCOPED_TRACE(name);
+    command_file([&](std::string cmf) {
+      const std::string from = "<cmf>-upd.har";
+      return cmf.replace(cmf.find(from), from.size(), name);
+    });
+    const RunResult r = run();
+    EXPECT_EQ(r.exit_code, 1) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("\n  But you have used the same name \"" + name + "\"\n"));
+    EXPECT_THAT(r.report, HasSubstr("E-Update file name same as orig file name"));
+    EXPECT_EQ(slurp(dir_ / "basedata.har"), original);
+  }
+}
+
+// A Command file read from standard input ("-cmf /dev/stdin") has no name
+// to give the run's work files: they take temporary names, made as empty
+// files to hold them. Refused (it names no Solution file), the run leaves
+// none of them; only the temporary log it names on the terminal as the
+// log of what it said.
+TEST_F(MinicgeRun, ARefusedRunOfACommandFileFromStandardInputLeavesNoWorkFile) {
+  std::string cmf = slurp(kProgramDir / "minicge.cmf");
+  for (auto at = cmf.find("<cmf>"); at != std::string::npos; at = cmf.find("<cmf>")) cmf.replace(at, 5, "piped");
+  std::ofstream(dir_ / "piped.txt") << cmf;
+  EXPECT_EQ(kx_testing::run_program(kProgram.string(), {"-cmf", "/dev/stdin"}, dir_, false, "piped.txt"), 1);
+  const std::string said = slurp(dir_ / "terminal.out");
+  EXPECT_THAT(said, HasSubstr("(E-Solution file name not specified)"));
+  EXPECT_THAT(said, HasSubstr("(Output has also been written to log file 'kxxx1.log'.)"));
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir_)) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"basedata.har", "kxxx1.log", "params.har", "piped.txt", "terminal.out"}));
+}
+
 // Links planted in the servants' folders, under the names of every file the
 // master hands over and of the servant's own files, to a file outside:
 // each is made anew, none is written through, and the run lands on the

@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -152,6 +154,61 @@ TEST_F(MinicgeStop, AStopAtTheSolutionFilesChangeLeavesEveryOutputAsItWasOrWhole
       EXPECT_TRUE(kxhar::ListHeads((dir / name).string(), got, emes)) << "half-made: " << emes;
     }
   }
+}
+
+// The names in DIR for which KEEP is false.
+std::vector<std::string> left_in(const fs::path& dir, const std::function<bool(const std::string&)>& keep) {
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (!keep(e.path().filename().string())) left.push_back(e.path().filename().string());
+  return left;
+}
+
+// Starts the run in DIR, waits (a minute at most) until a name of the
+// folder satisfies SEEN, then stops it with SIGTERM: true when it ended by
+// the signal.
+bool stopped_once(const fs::path& dir, const std::vector<std::string>& args,
+                  const std::function<bool(const std::string&)>& seen) {
+  const pid_t pid = kx_testing::start_program(kProgram.string(), args, dir);
+  if (pid <= 0) return false;
+  int status = 0;
+  bool ended = false;
+  for (int look = 0; look < 300000 && !ended; ++look) {
+    if (!left_in(dir, [&](const std::string& n) { return !seen(n); }).empty()) break;
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    if (!ended) ::usleep(200);
+  }
+  if (!ended) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, &status, 0);
+  }
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+}
+
+// Stopped with SIGTERM once the first servant's solution has come back to
+// the master, a run with two servants leaves none of their work files in
+// the master's folder (the updated values the master copies from them) and
+// no file in the making. (A servant's folder has rules of its own: the
+// report of a servant whose output the master was reading stays there.)
+TEST_F(MinicgeStop, AStopOfARunWithServantsLeavesNoFileOfTheirsInTheMastersFolder) {
+  const fs::path dir = top_ / "servants";
+  lay_out(dir, true);
+  std::ofstream(dir / "minicge.cmf", std::ios::app) << "servants = 2 ;\n";
+  ASSERT_TRUE(stopped_once(dir, kArgs, [](const std::string& n) { return n.find("-1-2.uc6") != std::string::npos; }));
+  const std::set<std::string> before{"basedata.har", "params.har", "minicge.cmf", "minicge.sti",
+                                     "minicge.log", "minicge.rpt", "terminal.out"};
+  EXPECT_THAT(left_in(dir, [&](const std::string& n) { return before.count(n) != 0 || fs::is_directory(dir / n); }),
+              ::testing::IsEmpty());
+}
+
+// A run that names no log keeps what it says in a temporary log until its
+// end: stopped with SIGTERM, it leaves no such file.
+TEST_F(MinicgeStop, AStopOfARunWithItsTemporaryLogLeavesNoTemporaryLog) {
+  const fs::path dir = top_ / "temporary-log";
+  lay_out(dir, true);
+  ASSERT_TRUE(stopped_once(dir, {"-cmf", "minicge.cmf"}, [](const std::string& n) { return n == "kxxx1.log"; }));
+  EXPECT_THAT(left_in(dir, [](const std::string& n) { return n.rfind("kxxx", 0) != 0 && n[0] != '.'; }),
+              ::testing::IsEmpty());
 }
 
 }  // namespace

@@ -83,4 +83,32 @@ TEST_F(LockFile, WhatCannotBeALockIsNamed) {
   EXPECT_EQ(rt::take_lock_file((dir / "gone" / ".run.lock").string()).what, outcome::no_room);
 }
 
+// A writer's lock is one lock file for one place, however the folder is
+// spelt: every spelling's lock, taken by one, is held against the others,
+// and shows the file in its folder's one name. A device, a folder or a pipe
+// under the name is no file of a writer's own.
+TEST_F(LockFile, AWritersLockIsOneForEverySpellingOfTheFilesFolder) {
+  fs::create_directory(dir / "sub");
+  fs::create_directory_symlink(dir, dir / "again");
+  const rt::writer_lock_place first = rt::writer_lock_of((dir / "out.har").string());
+  EXPECT_EQ(first.lock, (dir / ".out.har.writing").string());
+  EXPECT_EQ(first.file, (fs::canonical(dir) / "out.har").string());
+  EXPECT_EQ(first.leaf, "out.har");
+  const rt::lock_attempt a = rt::take_lock_file(first.lock);
+  ASSERT_EQ(a.what, outcome::taken) << a.why;
+  for (const fs::path& spelling : {dir / "sub" / ".." / "out.har", dir / "again" / "out.har", dir / "." / "out.har"}) {
+    SCOPED_TRACE(spelling.string());
+    const rt::writer_lock_place other = rt::writer_lock_of(spelling.string());
+    EXPECT_EQ(other.file, first.file);
+    const rt::lock_attempt b = rt::take_lock_file(other.lock);
+    EXPECT_EQ(b.what, outcome::held);
+  }
+  rt::release_lock_file(a.fd, first.lock.c_str());
+  std::ofstream(dir / "plain.har") << "x";
+  ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+  for (const std::string& none : {std::string("/dev/null"), dir.string(), (dir / "pipe").string(), std::string()})
+    EXPECT_EQ(rt::writer_lock_of(none).lock, "") << none;
+  EXPECT_EQ(rt::writer_lock_of((dir / "plain.har").string()).lock, (dir / ".plain.har.writing").string());
+}
+
 }  // namespace

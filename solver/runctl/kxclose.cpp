@@ -23,6 +23,7 @@
 #include "solver/runctl/kxopen.h"
 #include "solver/runctl/kxpath.h"
 #include "solver/runctl/kxunit.h"
+#include "solver/runctl/run_lock.h"
 #include "solver/base/run_control.h"
 #include "runtime/file_make.h"
 
@@ -113,6 +114,9 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
   }
 
   std::int32_t tries = 0;
+  // A file the run takes away is one it writes no more: its lock goes too.
+  rt::unit_info closing;
+  if (action == how::remove) (void)rt::inquire_unit(unit, closing);
   if (action != how::none) {
     rt::io_status st;
     bool lost = false;
@@ -150,6 +154,8 @@ void clfile(std::int32_t unit, std::string_view status, rt::text_ref errmes) {
       return;
     }
   }
+
+  if (closing.opened) run_lock::let_output_go(closing.name);
 
   rt::errmes_t qerr;
   std::int32_t un = unit;

@@ -20,6 +20,7 @@
 #include "solver/runctl/kxunit.h"
 #include "solver/base/named_settings.h"
 #include "solver/runctl/record_framings.h"
+#include "solver/runctl/run_lock.h"
 #include "solver/base/run_control.h"
 #include "runtime/regular_file.h"
 
@@ -99,6 +100,8 @@ void opseq(std::int32_t unit, std::string_view fname, std::string_view status, s
   }
   if (!is_new(stk)) kxjobs::ic_filename(name);
   kxbas1_variables::state.iomsgstring.blank();
+  // A file another running program is writing is not opened at all.
+  if (stk != st_kind::old) run_lock::claim_output(name, errmes);
 
   const int passes = stk == st_kind::old ? 1 : 2;
   rt::io_status last;
@@ -436,6 +439,7 @@ void opdir(std::int32_t unit, std::string_view fname, std::string_view status, s
   s.recl = recl;
   rt::io_status st;
   if (isnew) {
+    run_lock::claim_output(name, errmes);
     rt::open_spec probe;
     probe.name = name;
     probe.status = rt::open_status::old;

@@ -8,7 +8,9 @@
 #include <cerrno>
 #include <string>
 
+#include "runtime/file_make.h"
 #include "solver/base/kx_callinfo.h"
+#include "solver/runctl/run_lock.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
 #include "solver/base/kxbas1_variables.h"
@@ -155,10 +157,17 @@ void kxtmn2(std::string_view suffix, std::string_view nothis, rt::text_ref fname
     // Taking the name by creating the file exclusively: no other process or
     // earlier run can slip in between the test and the use.
     std::string name(rt::trim(fname.view()));
+    // Made and claimed with the stop held back: a stop in between would
+    // leave the empty file behind.
+    const rt::stops_held stops;
     int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd >= 0) {
       ::close(fd);
-      return;
+      // A name another run made and took away again while it still runs is
+      // that run's until it ends.
+      if (run_lock::claim_temporary_name(name)) return;
+      (void)::unlink(name.c_str());
+      continue;
     }
     if (errno != EEXIST) {
       if (errno == EACCES || errno == EPERM || errno == EROFS || errno == ENOENT || errno == ENOTDIR)

@@ -8,6 +8,8 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/kxpath.h"
+#include "solver/runctl/run_lock.h"
+#include "runtime/lock_file.h"
 
 namespace {
 
@@ -168,6 +170,32 @@ TEST(PathNames, TemporaryNamesAreTakenExclusively) {
 
   EXPECT_EQ(nlfnam("   ", 0, errmes), 1);
   EXPECT_EQ(nlfnam("ab  ", 0, errmes), 2);
+}
+
+// A temporary name is the run's with its writer's lock: one another run
+// still holds (it made and took away such a file, and runs on) is passed
+// over. The empty file that holds a name goes when the run lets the name
+// go; a file the run filled under it stays.
+TEST(PathNames, ATemporaryNameIsTakenWithItsLockAndItsEmptyFileGoesWithIt) {
+  file_run run;
+  rt::errmes_t errmes;
+  const rt::lock_attempt other = rt::take_lock_file(".kxxx1.tmq.writing");
+  ASSERT_EQ(other.what, rt::lock_attempt::outcome::taken) << other.why;
+  rt::ftext<512> name;
+  kxtmpn(".tmq", name, errmes);
+  EXPECT_EQ(name, "kxxx2.tmq");
+  EXPECT_FALSE(std::filesystem::exists("kxxx1.tmq"));
+  EXPECT_TRUE(std::filesystem::exists(".kxxx2.tmq.writing"));
+  run_lock::let_output_go("kxxx2.tmq");
+  EXPECT_FALSE(std::filesystem::exists("kxxx2.tmq"));
+  EXPECT_FALSE(std::filesystem::exists(".kxxx2.tmq.writing"));
+
+  kxtmpn(".tmq", name, errmes);
+  EXPECT_EQ(name, "kxxx2.tmq");
+  file_run::put_file("kxxx2.tmq", "the run's own\n");
+  run_lock::let_output_go("kxxx2.tmq");
+  EXPECT_TRUE(std::filesystem::exists("kxxx2.tmq"));
+  rt::release_lock_file(other.fd, ".kxxx1.tmq.writing");
 }
 
 TEST(PathNames, ProgramAndCurrentFolderAreRecorded) {

@@ -22,11 +22,13 @@ extern char** environ;
 
 namespace kx_testing {
 
-// Starts the program in `dir` (standard input empty, standard output to
-// "terminal.out" there, and with `errors_too` its standard error after
-// it); its process id, -1 when it could not start.
+// Starts the program in `dir` (standard input empty, or the file `input`
+// of that folder, standard output to "terminal.out" there, and with
+// `errors_too` its standard error after it); its process id, -1 when it
+// could not start.
 inline pid_t start_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::filesystem::path& dir, bool errors_too = false) {
+                           const std::filesystem::path& dir, bool errors_too = false,
+                           const std::string& input = "/dev/null") {
   std::vector<std::string> words{program};
   words.insert(words.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -35,7 +37,7 @@ inline pid_t start_program(const std::string& program, const std::vector<std::st
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 0, input.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&fa, 1, "terminal.out", O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (errors_too) posix_spawn_file_actions_adddup2(&fa, 1, 2);
   pid_t pid = 0;
@@ -46,8 +48,9 @@ inline pid_t start_program(const std::string& program, const std::vector<std::st
 
 // The program's exit code, -1 when it could not start or did not exit.
 inline int run_program(const std::string& program, const std::vector<std::string>& args,
-                       const std::filesystem::path& dir, bool errors_too = false) {
-  const pid_t pid = start_program(program, args, dir, errors_too);
+                       const std::filesystem::path& dir, bool errors_too = false,
+                       const std::string& input = "/dev/null") {
+  const pid_t pid = start_program(program, args, dir, errors_too, input);
   if (pid < 0) return -1;
   int status = 0;
   waitpid(pid, &status, 0);

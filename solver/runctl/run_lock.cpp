@@ -13,7 +13,6 @@
 #include "solver/base/kx_output.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/base/termination.h"
-#include "solver/runctl/mslave.h"
 
 namespace run_lock {
 
@@ -28,6 +27,70 @@ void out(const std::string& line) { kx_output::kx_to_out_1('t', 0, line); }
 [[noreturn]] void refuse(const std::string& whole, const std::string& short_form, rt::text_ref errmes) {
   errmes = whole.size() <= errmes.size() ? whole : short_form;
   termination::fatal_stop(kRname, errmes.view(), termination::kError);
+}
+
+// A run started as another's servant ("-servant<k>=<folder>"), in a folder
+// its master made and locks for it.
+bool is_servant() {
+  auto& v = kxbas1_variables::state;
+  for (std::int32_t i = 1; i <= v.pgnumotherwordscommandline && i <= v.pgmaxotherwordscommandline; ++i) {
+    std::string w(rt::trim(v.pgotherwordscommandline(i).view()));
+    for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (w.rfind("-servant", 0) == 0) return true;
+  }
+  return false;
+}
+
+// The lock this run holds on the file PATH names, if any.
+held* mine(const std::string& path) {
+  struct stat sb {};
+  if (::stat(path.c_str(), &sb) != 0) return nullptr;
+  for (held& h : state.locks)
+    if (h.dev == sb.st_dev && h.ino == sb.st_ino && h.owner == ::getpid()) return &h;
+  return nullptr;
+}
+
+// Takes the lock PATH for this run with HOLDER as its words, the stop held
+// back from its making to its being in flight (a stop in between would
+// leave the file behind).
+rt::lock_attempt take(const std::string& path, const std::string& holder, bool output) {
+  const rt::stops_held stops;
+  rt::lock_attempt a = rt::take_lock_file(path);
+  if (a.what != rt::lock_attempt::outcome::taken) return a;
+  struct stat got {};
+  (void)::fstat(a.fd, &got);
+  // A stop signal removes the file with the files in flight; the system
+  // lets the lock go.
+  rt::note_in_flight(path);
+  (void)rt::write_lock_holder(a.fd, holder);
+  state.locks.push_back({got.st_dev, got.st_ino, a.fd, path, holder, ::getpid(), output});
+  return a;
+}
+
+// Lets the lock H go, its file removed first, and the empty file of its
+// temporary name with it when that is still there as it was made.
+void let_go(held& h) {
+  if (!h.made.empty()) {
+    struct stat sb {};
+    if (::lstat(h.made.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_dev == h.made_dev &&
+        sb.st_ino == h.made_ino && sb.st_size == 0)
+      (void)::unlink(h.made.c_str());
+    rt::done_in_flight(h.made);
+  }
+  rt::release_lock_file(h.fd, h.path.c_str());
+  rt::done_in_flight(h.path);
+}
+
+// What an output's lock says of this run: the words of the lock of its
+// name when it holds one, else its process and Command file.
+std::string this_run() {
+  for (const held& h : state.locks)
+    if (!h.output && h.owner == ::getpid()) return h.holder;
+  std::string who = "process " + std::to_string(::getpid());
+  const std::string cmf(rt::trim(kxbas1_variables::state.cmdfil.view()));
+  std::error_code ec;
+  if (!cmf.empty()) who += ", Command file " + std::filesystem::absolute(cmf, ec).lexically_normal().string();
+  return who;
 }
 
 }  // namespace
@@ -48,34 +111,18 @@ void claim(std::string_view file, std::string_view kind, rt::text_ref errmes) {
   // A name this run holds already (its stored input and Command file of one
   // name, or one folder reached by two paths): a second lock of the same
   // file would be refused by the first.
-  const std::string mine = std::string(kind) + " " + whole.lexically_normal().string();
-  struct stat sb {};
-  if (::stat(path.c_str(), &sb) == 0)
-    for (held& h : state.locks)
-      if (h.dev == sb.st_dev && h.ino == sb.st_ino) {
-        // Its Command file named beside the stored input that named it.
-        if (h.holder.find(mine) == std::string::npos) {
-          h.holder += ", " + mine;
-          (void)rt::write_lock_holder(h.fd, h.holder);
-        }
-        return;
-      }
-  // Made and put in flight with the stop held back: a stop in between would
-  // leave the file behind.
-  const rt::stops_held stops;
-  const rt::lock_attempt a = rt::take_lock_file(path);
-  switch (a.what) {
-    case rt::lock_attempt::outcome::taken: {
-      struct stat got {};
-      (void)::fstat(a.fd, &got);
-      // A stop signal removes the file with the files in flight; the
-      // system lets the lock go.
-      rt::note_in_flight(path);
-      const std::string holder = "process " + std::to_string(::getpid()) + ", " + mine;
-      (void)rt::write_lock_holder(a.fd, holder);
-      state.locks.push_back({got.st_dev, got.st_ino, a.fd, path, holder, ::getpid()});
-      return;
+  const std::string mine_words = std::string(kind) + " " + whole.lexically_normal().string();
+  if (held* h = mine(path)) {
+    // Its Command file named beside the stored input that named it.
+    if (h->holder.find(mine_words) == std::string::npos) {
+      h->holder += ", " + mine_words;
+      (void)rt::write_lock_holder(h->fd, h->holder);
     }
+    return;
+  }
+  const rt::lock_attempt a = take(path, "process " + std::to_string(::getpid()) + ", " + mine_words, false);
+  switch (a.what) {
+    case rt::lock_attempt::outcome::taken:
     case rt::lock_attempt::outcome::no_room:
       return;
     case rt::lock_attempt::outcome::held:
@@ -97,22 +144,93 @@ void claim(std::string_view file, std::string_view kind, rt::text_ref errmes) {
 void claim_command_line(rt::text_ref errmes) {
   auto& v = kxbas1_variables::state;
   // A servant's folder is its master's making and is locked for it.
-  for (std::int32_t i = 1; i <= v.pgnumotherwordscommandline && i <= v.pgmaxotherwordscommandline; ++i) {
-    std::string w(rt::trim(v.pgotherwordscommandline(i).view()));
-    for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (w.rfind("-servant", 0) == 0) return;
-  }
-  if (mslave::state.isslave) return;
+  if (is_servant()) return;
   if (v.cmfcml) claim(v.cmdfil.view(), "Command file", errmes);
   else if (v.sticml) claim(v.stifil.view(), "stored-input file", errmes);
 }
 
-void release_all() {
-  for (held& h : state.locks) {
-    if (h.owner != ::getpid()) continue;
-    rt::release_lock_file(h.fd, h.path.c_str());
+namespace {
+
+using output_lock = rt::writer_lock_place;
+
+output_lock output_lock_of(std::string_view name) {
+  if (is_servant()) return {};
+  return rt::writer_lock_of(std::string(rt::trim(name)));
+}
+
+// Takes the lock L for this run, unless it holds it already.
+rt::lock_attempt take_output(const output_lock& l) {
+  rt::lock_attempt a;
+  a.what = rt::lock_attempt::outcome::taken;
+  if (l.lock.empty() || mine(l.lock) != nullptr) return a;
+  // The locks of files this run wrote in a folder since removed (a test's
+  // runs, one after another in one process) hold nothing any more: looked
+  // for now and then, not at every claim.
+  if (state.locks.size() % 64 == 63) std::erase_if(state.locks, [](const held& h) {
+    struct stat now {};
+    if (h.owner != ::getpid() || !h.output || (::stat(h.path.c_str(), &now) == 0 && now.st_dev == h.dev &&
+                                                now.st_ino == h.ino))
+      return false;
+    ::close(h.fd);
     rt::done_in_flight(h.path);
+    if (!h.made.empty()) rt::done_in_flight(h.made);
+    return true;
+  });
+  return take(l.lock, this_run() + ", writing " + l.file, true);
+}
+
+}  // namespace
+
+void claim_output(std::string_view name, rt::text_ref errmes) {
+  kx_callinfo::scope ci(kRname);
+  const output_lock l = output_lock_of(name);
+  const rt::lock_attempt a = take_output(l);
+  switch (a.what) {
+    case rt::lock_attempt::outcome::taken:
+    case rt::lock_attempt::outcome::no_room:
+      return;
+    case rt::lock_attempt::outcome::held:
+      out(" %% Another run is writing the file '" + l.file + "':");
+      out("    " + (a.holder.empty() ? std::string("a process that has not yet said which") : a.holder) +
+          " (it holds the lock '" + l.lock + "').");
+      out("    Two runs writing one file would leave it the one's or the other's: wait for");
+      out("    the other to end, or give this run's file another name.");
+      refuse("E-Another run is writing " + l.leaf, "E-Another run is writing this file", errmes);
+    case rt::lock_attempt::outcome::unusable:
+      out(" %% Cannot take the lock '" + l.lock + "' of the file '" + l.file + "': " + a.why + ".");
+      out("    (Without it another run could be writing the file unseen.)");
+      refuse("E-Cannot take the lock of the file " + l.leaf, "E-Cannot take the lock of this file", errmes);
   }
+}
+
+bool claim_temporary_name(std::string_view name) {
+  const std::string given(rt::trim(name));
+  struct stat sb {};
+  if (::lstat(given.c_str(), &sb) != 0) return true;
+  const rt::stops_held stops;
+  const output_lock l = output_lock_of(given);
+  if (take_output(l).what == rt::lock_attempt::outcome::held) return false;
+  if (held* h = l.lock.empty() ? nullptr : mine(l.lock)) {
+    h->made = given;
+    h->made_dev = sb.st_dev;
+    h->made_ino = sb.st_ino;
+    rt::note_in_flight(given);
+  }
+  return true;
+}
+
+void let_output_go(std::string_view name) {
+  const output_lock l = output_lock_of(name);
+  if (l.lock.empty()) return;
+  held* h = mine(l.lock);
+  if (h == nullptr || !h->output) return;
+  let_go(*h);
+  state.locks.erase(state.locks.begin() + (h - state.locks.data()));
+}
+
+void release_all() {
+  for (held& h : state.locks)
+    if (h.owner == ::getpid()) let_go(h);
   state.locks.clear();
 }
 

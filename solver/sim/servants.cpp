@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <span>
 #include <string>
 #include <system_error>
 #include <type_traits>
@@ -65,6 +66,48 @@ std::string trimmed(std::string_view s) { return std::string(rt::trim(s)); }
 bool our_child(pid_t p) {
   siginfo_t info{};
   return ::waitid(P_PID, static_cast<id_t>(p), &info, WEXITED | WNOHANG | WNOWAIT) == 0;
+}
+
+// The servant's file FROM made the master's file TO as the master's own
+// writes make theirs: beside its name and held with the run's outputs, so
+// that a stop or an error end takes it away with them and the end of a
+// finished run removes it with the master's own updated-value files. The
+// system's reason of the first step that failed, empty when none did.
+std::string copy_as_masters(const std::string& from, const std::string& to) {
+  const int in = ::open(rt::file_now(from).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return kxjobs::system_reason(errno);
+  struct stat sb {};
+  if (::fstat(in, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+    const int e = errno;
+    ::close(in);
+    return kxjobs::system_reason(S_ISREG(sb.st_mode) ? e : EINVAL);
+  }
+  rt::errmes_t e;
+  std::int32_t unit = 0;
+  kxuni2("new", unit, "SLVUCX", e);
+  rt::open_spec spec;
+  spec.name = to;
+  spec.status = rt::open_status::replace;
+  spec.access = rt::access_mode::stream;
+  spec.form = rt::form_kind::unformatted;
+  spec.action = rt::action_kind::write;
+  spec.beside = true;
+  rt::io_status st = rt::open_unit(unit, spec);
+  std::string why = st.ok() ? std::string() : st.message;
+  std::vector<std::byte> buf(std::size_t{1} << 16);
+  while (why.empty()) {
+    const ssize_t n = ::read(in, buf.data(), buf.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) why = kxjobs::system_reason(errno);
+    if (n <= 0) break;
+    if (st = rt::stream_write(unit, std::span<const std::byte>(buf.data(), static_cast<std::size_t>(n))); !st.ok())
+      why = st.message;
+  }
+  ::close(in);
+  st = rt::close_unit(unit, why.empty() ? rt::close_status::keep : rt::close_status::discard);
+  if (why.empty() && !st.ok()) why = st.message;
+  kxunit("end", unit, e);
+  return why;
 }
 
 constexpr std::size_t kLeafName = 256;
@@ -770,12 +813,9 @@ void ngrslo(std::int32_t k, std::int32_t ksint, std::int32_t /*numcp*/, rt::text
   ngbas1::getucxfilename(k, ksint, to.ref());
   // The copy checks every read, write and close: a copy that reports no
   // failure holds the servant's bytes, and is not read again.
-  rt::errmes_t local;
-  int why = 0;
-  kxcpfl(from.view(), to.view(), local.ref(), &why);
-  if (local.view().starts_with("E")) {
+  if (const std::string why = copy_as_masters(trimmed(from.view()), trimmed(to.view())); !why.empty()) {
     out(" %% Could not copy the servant's updated-value file '" + trimmed(from.view()) + "'");
-    out("    to '" + trimmed(to.view()) + "': " + kxjobs::system_reason(why) + ".");
+    out("    to '" + trimmed(to.view()) + "': " + why + ".");
     model_stops::stop(kRname, errmes, "E-Could not copy file " + trimmed(from.view()), termination::kError);
   }
 }

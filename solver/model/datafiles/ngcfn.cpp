@@ -1,8 +1,12 @@
 // Actual file names: the name check, the comparison rule and the Display-file check.
 #include "solver/model/datafiles/ngcfn.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "solver/base/kx_output.h"
 #include "solver/base/termination.h"
@@ -21,11 +25,70 @@ bool case_sensitive_names(rt::text_ref errmes) {
   return setting != 0;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+// A name's place: its folder (device and inode, however the folder is
+// spelt) and its last part; where the folder is not there, the whole name
+// made absolute and normal.
+struct entry {
+  bool in_folder = false;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  std::string leaf;
+  fs::path whole;
+  bool operator==(const entry& o) const {
+    if (leaf != o.leaf || in_folder != o.in_folder) return false;
+    return in_folder ? dev == o.dev && ino == o.ino : whole == o.whole;
+  }
+};
+
+entry entry_of(const fs::path& p) {
+  entry e;
+  e.leaf = p.filename().string();
+  const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  struct stat sb {};
+  if (::stat(dir.c_str(), &sb) == 0) {
+    e.in_folder = true;
+    e.dev = sb.st_dev;
+    e.ino = sb.st_ino;
+  } else {
+    std::error_code ec;
+    e.whole = fs::absolute(p, ec).lexically_normal();
+  }
+  return e;
+}
+
+// The place the links under a name lead to: its own when it is no link.
+entry resolved(const fs::path& p) {
+  std::error_code ec;
+  if (fs::is_symlink(p, ec)) {
+    const fs::path to = fs::canonical(p, ec);
+    if (!ec) return entry_of(to);
+  }
+  return entry_of(p);
+}
+
+// Whether two spellings name one file: one place ("./a.har", "/abs/a.har",
+// "temp/../a.har"), or the one's place the file the other's link leads to.
+// A file is written by replacing its place, never through a link there, so
+// two outputs that are links to one file are two files; but a file read
+// through a link is the file the link leads to.
+bool names_one_file(std::string_view name1, std::string_view name2) {
+  const fs::path a{std::string(rt::trim(name1))}, b{std::string(rt::trim(name2))};
+  if (!a.has_filename() || !b.has_filename()) return false;
+  const entry ea = entry_of(a), eb = entry_of(b);
+  return ea == eb || ea == resolved(b) || resolved(a) == eb;
+}
+
+}  // namespace
+
 bool same_file_name(std::string_view name1, std::string_view name2, rt::text_ref errmes) {
-  if (case_sensitive_names(errmes)) return rt::text_equal(name1, name2);
   bool equal = false;
-  icceq2(name1, name2, equal, errmes);
-  return equal;
+  if (case_sensitive_names(errmes)) equal = rt::text_equal(name1, name2);
+  else icceq2(name1, name2, equal, errmes);
+  return equal || names_one_file(name1, name2);
 }
 
 }  // namespace actual_file_names

@@ -31,7 +31,10 @@ void reset_state();
 // Whether the run compares file names exactly (else without regard to case).
 bool case_sensitive_names(rt::text_ref errmes);
 
-// Equality of two file names under the run's rule; trailing blanks never count.
+// Whether two file names name one file: equal under the run's rule
+// (trailing blanks never count), or two spellings of one file (one name in
+// one folder however the folder is spelt, or the file a link under the
+// other name leads to): the files are compared, not only the texts.
 bool same_file_name(std::string_view name1, std::string_view name2, rt::text_ref errmes);
 
 }  // namespace actual_file_names

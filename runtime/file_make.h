@@ -103,6 +103,15 @@ int make_output_beside(const std::string& target, std::string& tmp);
 // names removed, in order.
 std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "");
 
+// This process's start (clock ticks after the boot, as the system keeps
+// it; 0 when it cannot be read): with its number, what names it among all
+// the processes that ever ran.
+unsigned long long process_start_ticks();
+// Whether no process PID that started at START runs: it is gone, has
+// ended, or the number is another's now. A process that may be it (its
+// start unreadable, or START 0) still runs.
+bool process_has_ended(pid_t pid, unsigned long long start);
+
 // Files in flight: the temporaries a program is writing beside the names
 // they will replace. A program stopped by a signal removes them on its way
 // out (`remove_files_in_flight`), so that a stop leaves no half-made file

@@ -235,10 +235,9 @@ void kxstop(rt::text_ref errmes) {
   // they say what the folder holds: a set that could not be put in place
   // ends the run with its error.
   {
-    std::string failed;
+    std::string why;
     const bool well = exit_code(msg) == rt::kExitOk;
-    if (const int e = rt::end_of_run_outputs(well, failed); e != 0) {
-      const std::string why = "Unable to put the new file '" + failed + "' in place: " + std::strerror(e);
+    if (rt::end_of_run_outputs(well, why) != 0) {
       termination_out(" %% " + why);
       msg = "E-" + why;
     }

@@ -680,7 +680,9 @@ int end_of_run_outputs(bool ok, std::string& why) {
     std::vector<made_file> set;
     set.reserve(s.held.size());
     for (const held_file& h : s.held) set.push_back({h.temp, h.name});
-    failed = put_set_in_place(set, why);
+    std::string file;
+    if ((failed = put_set_in_place(set, file)) != 0)
+      why = "Unable to put the new file '" + file + "' in place: " + std::strerror(failed);
   } else {
     for (const held_file& h : s.held) discard_temp(h.temp);
   }

@@ -139,8 +139,9 @@ std::string last_system_failure();
 // were last closed (rt::put_set_in_place: recorded, renamed, undone on a
 // failure), or takes them all away, and the names keep what they held:
 // a run that stops with an error, a failed write or a signal changes no
-// output. 0, or the errno of what failed (WHY its file; every name then
-// keeps what it held, and no held file is left). After a bad end a keep close takes
+// output. 0, or the errno of what failed, WHY then "Unable to put the new
+// file 'NAME' in place: REASON" (every name keeps what it held, and no held
+// file is left). After a bad end a keep close takes
 // its file away too. Without ON (tests, the other programs) files take
 // their names at their keep close, as always.
 void hold_outputs_to_end_of_run(bool on);

@@ -182,23 +182,15 @@ TEST_F(DravolinBatchRun, TheCheckOfWhereToStartFirstFinishesASetAKilledRunLeft) 
     }
     return m;
   };
-  auto left_beside = [&] {
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(w)) {
-      const std::string n = e.path().filename().string();
-      if (n.find(".dvtmp-") != std::string::npos || n.find(".dvset-") != std::string::npos) left.push_back(n);
-    }
-    return left;
-  };
   const auto before = outputs();
   ASSERT_GT(before.size(), 6u);
   const kx_testing::fault_run r =
       kx_testing::run_with_fault((bin / "minicge").string(), args, w, "renameat2", "signal=SIGKILL", 6);
   ASSERT_TRUE(r.injected);
   ASSERT_EQ(r.code, 128 + SIGKILL);
-  ASSERT_FALSE(left_beside().empty());
+  ASSERT_FALSE(kx_testing::left_beside(w).empty());
   (void)Run({"-checkwheretostart", "5", "5", "5"});
-  EXPECT_TRUE(left_beside().empty()) << Listing();
+  EXPECT_TRUE(kx_testing::left_beside(w).empty()) << Listing();
   const auto now = outputs();
   ASSERT_EQ(now.size(), before.size());
   for (const auto& [name, ino] : now) EXPECT_NE(ino, before.at(name)) << name << " is the earlier file";

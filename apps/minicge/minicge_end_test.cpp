@@ -257,16 +257,6 @@ std::map<std::string, ino_t> inodes(const fs::path& dir) {
   return m;
 }
 
-// What a stopped or failed end left beside the outputs.
-std::vector<std::string> left_beside(const fs::path& dir) {
-  std::vector<std::string> left;
-  for (const auto& e : fs::directory_iterator(dir)) {
-    const std::string n = e.path().filename().string();
-    if (n.find(".dvtmp-") != std::string::npos || n.find(".dvset-") != std::string::npos) left.push_back(n);
-  }
-  return left;
-}
-
 // The end of a run over an earlier run's outputs, with one fault at each
 // rename that puts its outputs in place: a refused rename, a kill, a stop
 // (SIGTERM, SIGINT). The outputs are one set: after a refused rename every
@@ -318,7 +308,7 @@ TEST_F(MinicgeEnd, EachRenameOfTheEndRefusedStoppedOrKilledLeavesOneRunsOutputsA
         EXPECT_EQ(inodes(dir_), before_inodes);
       } else {
         if (m.code != 0) {  // killed: the next program finishes the set first
-          EXPECT_THAT(left_beside(dir_), ::testing::Not(::testing::IsEmpty()));
+          EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::Not(::testing::IsEmpty()));
           EXPECT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
           EXPECT_EQ(slurp(dir_ / "terminal.out"), new_results);
         } else {
@@ -329,7 +319,7 @@ TEST_F(MinicgeEnd, EachRenameOfTheEndRefusedStoppedOrKilledLeavesOneRunsOutputsA
         ASSERT_EQ(now.size(), before_inodes.size());
         for (const auto& [name, ino] : now) EXPECT_NE(ino, before_inodes.at(name)) << name << " is the earlier file";
       }
-      EXPECT_THAT(left_beside(dir_), ::testing::IsEmpty());
+      EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
       if (!HasFailure()) fs::remove_all(dir_);
       // SIGINT is a SIGTERM to the program: its first and last renames do.
       if (m.fault == std::string("signal=SIGINT") && k == 1) k = static_cast<int>(before_inodes.size()) - 1;

@@ -461,14 +461,6 @@ TEST_F(PostPrograms, ThreeOutputsAreOneSetWhateverEndsTheirRenames) {
     }
     return ino;
   };
-  auto left_beside = [&] {
-    std::vector<std::string> left;
-    for (const auto& e : fs::directory_iterator(dir)) {
-      const std::string n = e.path().filename().string();
-      if (n.find(".dvtmp-") != std::string::npos || n.find(".dvset-") != std::string::npos) left.push_back(n);
-    }
-    return left;
-  };
   auto all_earlier = [&] {
     for (const char* o : kOut) EXPECT_EQ(slurp(dir / o), std::string("the earlier ") + o) << o;
   };
@@ -482,7 +474,7 @@ TEST_F(PostPrograms, ThreeOutputsAreOneSetWhateverEndsTheirRenames) {
     EXPECT_EQ(kx_testing::run_program(program("morfexa").string(), args, dir), 1);
     EXPECT_THAT(report("set.rpt"), HasSubstr("Error = Cannot put the output " + p(o) + " in place: Is a directory\n"));
     EXPECT_EQ(slurp(dir / "set.map"), "the earlier set.map");
-    EXPECT_THAT(left_beside(), ::testing::IsEmpty());
+    EXPECT_THAT(kx_testing::left_beside(dir), ::testing::IsEmpty());
     fs::remove(dir / o);
   }
   if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
@@ -504,7 +496,7 @@ TEST_F(PostPrograms, ThreeOutputsAreOneSetWhateverEndsTheirRenames) {
           EXPECT_EQ(report("set.rpt"), "[Result]\nLog file = set.log\nStatus = ok\n");
         } else {
           EXPECT_EQ(r.code, 128 + SIGKILL);
-          EXPECT_THAT(left_beside(), ::testing::Not(::testing::IsEmpty()));
+          EXPECT_THAT(kx_testing::left_beside(dir), ::testing::Not(::testing::IsEmpty()));
           EXPECT_EQ(kx_testing::run_program(lister.string(), {p("minicge.sl4")}, dir), 0);
         }
         EXPECT_EQ(fault == std::string("signal=SIGTERM"), r.code == 0);
@@ -515,7 +507,7 @@ TEST_F(PostPrograms, ThreeOutputsAreOneSetWhateverEndsTheirRenames) {
           EXPECT_NE(slurp(dir / o), std::string("the earlier ") + o);
         }
       }
-      EXPECT_THAT(left_beside(), ::testing::IsEmpty());
+      EXPECT_THAT(kx_testing::left_beside(dir), ::testing::IsEmpty());
     }
   }
 }

@@ -75,6 +75,18 @@ inline int run_program_within(const std::string& program, const std::vector<std:
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// What an end left beside the outputs in DIR: temporaries made beside
+// their names (".NAME.dvtmp-...") and records of sets being put in place
+// (".dvset-...journal").
+inline std::vector<std::string> left_beside(const std::filesystem::path& dir) {
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.find(".dvtmp-") != std::string::npos || n.find(".dvset-") != std::string::npos) left.push_back(n);
+  }
+  return left;
+}
+
 // A program run with one system call given a fault, by strace's fault
 // injection: the WHENth call of SYSCALL fails with an error ("error=EACCES")
 // or brings a signal first ("signal=SIGKILL"). What came of it: the exit

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "platform/rtl/datetime.h"
 #include "platform/system/system.h"
 #include "runtime/file_make.h"
+#include "runtime/file_set.h"
 #include "runtime/lock_file.h"
 
 namespace post {
@@ -269,6 +271,12 @@ std::string outputs::stage(const std::string& target) {
   claim_writer(target);
   const fs::path p(target);
   const fs::path dir = p.has_parent_path() ? p.parent_path() : fs::path(".");
+  // What a program stopped there while it put its outputs in place goes
+  // first, finished, as the model's outputs do.
+  if (std::find(folders_.begin(), folders_.end(), dir.string()) == folders_.end()) {
+    folders_.push_back(dir.string());
+    (void)rt::finish_interrupted_sets(dir.string());
+  }
   std::string tmpl;
   const int fd = rt::make_temp_beside((dir / p.filename()).string(), tmpl);
   if (fd < 0) fail("Cannot create a file beside " + target + ": " + errno_text());
@@ -300,18 +308,16 @@ void outputs::har(const std::string& target, kxhar::THarData& data, const std::s
 }
 
 void outputs::commit() {
-  for (std::size_t i = 0; i < staged_.size(); ++i) {
-    const auto& [tmp, target] = staged_[i];
-    if (const int e = rt::commit_temp(tmp, target); e != 0) {
-      errno = e;
-      const std::string why = errno_text();
-      // What was renamed already is taken back, so no run leaves a part.
-      for (std::size_t k = 0; k < i; ++k) ::unlink(staged_[k].second.c_str());
-      staged_.erase(staged_.begin(), staged_.begin() + static_cast<std::ptrdiff_t>(i));
-      fail("Cannot rename " + tmp + " to " + target + ": " + why);
-    }
-  }
+  // One set (runtime/file_set.h): every output new, or on a failure every
+  // one the earlier file, with the file that failed named.
+  std::vector<rt::made_file> set;
+  for (const auto& [tmp, target] : staged_) set.push_back({tmp, target});
   staged_.clear();
+  std::string failed;
+  if (const int e = rt::put_set_in_place(set, failed); e != 0) {
+    errno = e;
+    fail("Cannot put the output " + failed + " in place: " + errno_text());
+  }
 }
 
 void outputs::discard() {
@@ -385,6 +391,9 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   writers().program = program;
   // A stop leaves none of the outputs half made beside their names.
   rt::remove_files_in_flight_on_stop_signals();
+  // A set of outputs a stopped program was putting in place in this folder
+  // is finished before anything here is read.
+  (void)rt::finish_interrupted_sets(".");
   // Under a limit on the size of files (ulimit -f) a write past it fails
   // with the system's reason, which the run reports naming the file, rather
   // than ending the program where it stands with its outputs half made.

@@ -105,8 +105,10 @@ std::string number_text(double v, int digits);
 std::string creation_date_text();
 
 // The outputs of one run. Each is written at once to a file of its own made
-// exclusively beside its target; all are renamed over their targets only by
-// commit(), so a run that fails leaves none of them.
+// exclusively beside its target; all are put in place as one set only by
+// commit() (rt::put_set_in_place), so a run that fails leaves none of them
+// and every earlier output as it was; a commit that fails names the output
+// and the system's reason.
 class outputs {
  public:
   outputs() = default;
@@ -123,6 +125,7 @@ class outputs {
   std::string stage(const std::string& target);
   std::vector<std::pair<std::string, std::string>> staged_;  // (staging file, target)
   std::vector<std::string> targets_;
+  std::vector<std::string> folders_;  // the folders whose stopped sets were finished
 };
 
 // The log of a run: every line is written at once (and, with "-log", shown

@@ -1,6 +1,7 @@
 #include "runtime/file_make.h"
 
 #include "runtime/child_start.h"
+#include "runtime/file_set.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,13 +28,31 @@ constexpr int kCreate = O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 
 // The names in flight, in slots a signal handler can read without a lock:
 // a slot is free (0), being filled or emptied (1), or holds a name (2).
+// The slots come in blocks chained one after another: a run with more
+// files in flight than a block holds (a run of many subintervals) gets
+// another block, made outside any handler and linked whole, so that every
+// file in flight is one a stop removes.
 constexpr std::size_t kFlightSlots = 128;
 constexpr std::size_t kFlightName = 4096;
 struct flight_slot {
   std::atomic<int> state{0};
   char name[kFlightName];
 };
-flight_slot flight[kFlightSlots];
+struct flight_block {
+  flight_slot slot[kFlightSlots];
+  std::atomic<flight_block*> next{nullptr};
+};
+flight_block flight;
+
+// Calls EACH for every slot in flight, block by block; stops at the first
+// call that returns true.
+template <class F>
+bool each_flight_slot(F each) {
+  for (flight_block* b = &flight; b != nullptr; b = b->next.load(std::memory_order_acquire))
+    for (auto& s : b->slot)
+      if (each(s)) return true;
+  return false;
+}
 
 bool is_device(mode_t m) { return S_ISCHR(m) || S_ISBLK(m); }
 
@@ -434,10 +453,12 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
   if (d == nullptr) return removed;
   const int dfd = ::dirfd(d);
   std::vector<left_file> left;
+  bool journals = false;
   while (const dirent* e = ::readdir(d)) {
     const std::string n = e->d_name;
     pid_t pid = 0;
     unsigned long long start = 0;
+    if (!journals && parse_set_journal_name(n, pid, start)) journals = maker_gone(pid, start);
     if (!prefix.empty() && n.compare(0, prefix.size(), prefix) != 0) continue;
     if (!parse_temp_name(n, pid, start)) continue;
     // A file of the user's own with no other name: a link, or a file that
@@ -448,6 +469,9 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
       continue;
     if (maker_gone(pid, start)) left.push_back({n, sb.st_dev, sb.st_ino});
   }
+  // A set a stopped program was putting in place is finished first: the
+  // temporaries its record names are its new files, not what a stop left.
+  if (journals) (void)finish_interrupted_sets(folder);
   if (!left.empty()) mark_held(left);
   for (const left_file& f : left) {
     struct stat sb {};
@@ -465,27 +489,38 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
 void note_in_flight(const std::string& name) {
   if (name.empty() || name.size() >= kFlightName) return;
   const stops_held held;
-  for (auto& s : flight) {
+  auto take = [&name](flight_slot& s) {
     int free = 0;
-    if (!s.state.compare_exchange_strong(free, 1)) continue;
+    if (!s.state.compare_exchange_strong(free, 1)) return false;
     std::memcpy(s.name, name.c_str(), name.size() + 1);
     s.state.store(2);
-    return;
+    return true;
+  };
+  for (;;) {
+    if (each_flight_slot(take)) return;
+    // Every slot is taken: a new block at the end of the chain (another
+    // thread may have linked one first, which the next round uses).
+    flight_block* last = &flight;
+    while (flight_block* n = last->next.load(std::memory_order_acquire)) last = n;
+    auto* more = new flight_block;
+    flight_block* none = nullptr;
+    if (!last->next.compare_exchange_strong(none, more, std::memory_order_acq_rel)) delete more;
   }
 }
 
 void done_in_flight(const std::string& name) {
   // A slot looked at here is out of the handler's sight for a moment.
   const stops_held held;
-  for (auto& s : flight) {
-    int held = 2;
-    if (!s.state.compare_exchange_strong(held, 1)) continue;
+  (void)each_flight_slot([&name](flight_slot& s) {
+    int in = 2;
+    if (!s.state.compare_exchange_strong(in, 1)) return false;
     if (std::strcmp(s.name, name.c_str()) == 0) {
       s.state.store(0);
-      return;
+      return true;
     }
     s.state.store(2);
-  }
+    return false;
+  });
 }
 
 int commit_temp(const std::string& tmp, const std::string& target) {
@@ -505,8 +540,10 @@ void discard_temp(const std::string& tmp) {
 
 void remove_files_in_flight() {
   const int e = errno;
-  for (auto& s : flight)
+  (void)each_flight_slot([](flight_slot& s) {
     if (s.state.load() == 2) ::unlink(s.name);
+    return false;
+  });
   errno = e;
 }
 
@@ -553,5 +590,9 @@ void remove_files_in_flight_on_stop_signals() {
     ::sigaction(sig, &sa, nullptr);
   }
 }
+
+unsigned long long process_start_ticks() { return own_start(); }
+
+bool process_has_ended(pid_t pid, unsigned long long start) { return maker_gone(pid, start); }
 
 }  // namespace rt

@@ -99,9 +99,21 @@ int make_output_beside(const std::string& target, std::string& tmp);
 // user's that only looks like a temporary (".notes.Backup", a `mktemp`
 // save in flight) is never one. For a caller that holds the lock of the
 // folder's runs; with OF_TARGET (a leaf name), only the temporaries of that
-// one name, which `make_output_beside` takes before it makes its own. The
-// names removed, in order.
+// one name, which `make_output_beside` takes before it makes its own. A
+// record of a set of outputs whose maker runs no more, seen in FOLDER, is
+// finished first (finish_interrupted_sets, runtime/file_set.h): the
+// temporaries it names are its new files, not leftovers. The names
+// removed, in order.
 std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "");
+
+// This process's start (clock ticks after the boot, as the system keeps
+// it; 0 when it cannot be read): with its number, what names it among all
+// the processes that ever ran.
+unsigned long long process_start_ticks();
+// Whether no process PID that started at START runs: it is gone, has
+// ended, or the number is another's now. A process that may be it (its
+// start unreadable, or START 0) still runs.
+bool process_has_ended(pid_t pid, unsigned long long start);
 
 // Files in flight: the temporaries a program is writing beside the names
 // they will replace. A program stopped by a signal removes them on its way
@@ -130,8 +142,8 @@ class stops_held {
  private:
   unsigned long long old_[16];
 };
-// Removes every file in flight. Safe in a signal handler: it only unlinks
-// names kept in fixed slots.
+// Removes every file in flight, however many. Safe in a signal handler: it
+// only unlinks names kept in slots made before (blocks of them, chained).
 void remove_files_in_flight();
 // Makes SIGTERM, SIGINT and SIGHUP (those not ignored) remove the files in
 // flight before the program ends by the signal: for a program that starts

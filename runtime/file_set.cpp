@@ -2,11 +2,13 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -90,6 +92,44 @@ void remove_beside(const std::string& name) {
   ::closedir(d);
 }
 
+// Writes TEXT whole under NAME, by a temporary beside it renamed over it;
+// DURABLE: on the disk, with the folder's entry, before it returns. 0 or
+// the system's reason.
+int write_whole(const std::string& name, const std::string& text, bool durable) {
+  std::string tmp;
+  const int fd = make_temp_beside(name, tmp);
+  if (fd < 0) return errno;
+  bool ok = write_all(fd, text);
+  int e = ok ? 0 : errno;
+  if (ok && durable && ::fsync(fd) != 0) ok = false, e = errno;
+  if (::close(fd) != 0 && ok) ok = false, e = errno;
+  if (ok && (e = commit_temp(tmp, name)) == 0) {
+    if (durable) sync_folder(folder_of(name));
+    return 0;
+  }
+  discard_temp(tmp);
+  return e == 0 ? EIO : e;
+}
+
+// The journal's text: its phase, the folders it is made for (its own
+// first), then its files.
+struct journal_file {
+  std::string tmp, target;
+  unsigned long long ino = 0;
+};
+std::string journal_text(bool placing, const std::vector<std::string>& folders,
+                         const std::vector<journal_file>& files) {
+  std::string text = placing ? kPlacing : kWriting;
+  text += kFolders;
+  for (const std::string& f : folders) text += f + '\0';
+  text += '\0';
+  for (const journal_file& e : files) {
+    text += e.tmp + '\0' + e.target + '\0';
+    if (placing) text += std::to_string(e.ino) + '\0';
+  }
+  return text;
+}
+
 }  // namespace
 
 file_set::file_set(std::string journal, std::vector<std::string> also_for) : journal_(std::move(journal)) {
@@ -142,34 +182,18 @@ std::vector<std::string> file_set::targets() const {
 }
 
 int file_set::write_journal(bool placing) {
-  std::string text = placing ? kPlacing : kWriting;
-  text += kFolders;
-  for (const std::string& f : folders_) text += f + '\0';
-  text += '\0';
-  for (const entry& e : entries_) {
-    text += e.tmp + '\0' + e.target + '\0';
-    if (placing) text += std::to_string(e.ino) + '\0';
-  }
-  std::string tmp;
-  const int fd = make_temp_beside(journal_, tmp);
-  if (fd < 0) return errno;
-  bool ok = write_all(fd, text);
-  int e = ok ? 0 : errno;
+  std::vector<journal_file> files;
+  for (const entry& e : entries_) files.push_back({e.tmp, e.target, e.ino});
   // Once the files are whole the journal is all that finishes them after
   // a kill: on the disk before the first rename.
-  if (ok && placing && ::fsync(fd) != 0) ok = false, e = errno;
-  if (::close(fd) != 0 && ok) ok = false, e = errno;
-  if (ok && (e = commit_temp(tmp, journal_)) == 0) {
-    // While the files are written a stop removes the journal with them;
-    // being put in place it must outlive a stop (the signals are held then).
-    if (!placing && !journal_made_) note_in_flight(journal_);
-    if (placing) done_in_flight(journal_);
-    journal_made_ = true;
-    if (placing) sync_folder(folder_of(journal_));
-    return 0;
-  }
-  discard_temp(tmp);
-  return e == 0 ? EIO : e;
+  const int e = write_whole(journal_, journal_text(placing, folders_, files), placing);
+  if (e != 0) return e;
+  // While the files are written a stop removes the journal with them;
+  // being put in place it must outlive a stop (the signals are held then).
+  if (!placing && !journal_made_) note_in_flight(journal_);
+  if (placing) done_in_flight(journal_);
+  journal_made_ = true;
+  return 0;
 }
 
 int file_set::commit(std::string& why, bool& partly) {
@@ -304,7 +328,12 @@ finished_file_set finish_file_set(const std::string& journal, const std::string&
     }
     const unsigned long long ino = std::strtoull(fields[i + 2].c_str(), nullptr, 10);
     struct stat n {};
-    if (::lstat(target.c_str(), &n) == 0 && static_cast<unsigned long long>(n.st_ino) == ino) continue;  // renamed
+    if (::lstat(target.c_str(), &n) == 0 && static_cast<unsigned long long>(n.st_ino) == ino) {
+      // Renamed; a set that exchanged the names left the old file under
+      // the temporary's, which goes now.
+      if (own_regular(tmp, t) && static_cast<unsigned long long>(t.st_ino) != ino) (void)::unlink(tmp.c_str());
+      continue;
+    }
     if (own_regular(tmp, t) && static_cast<unsigned long long>(t.st_ino) == ino &&
         ::rename(tmp.c_str(), target.c_str()) == 0) {
       r.names.push_back(target);
@@ -319,6 +348,178 @@ finished_file_set finish_file_set(const std::string& journal, const std::string&
   remove_beside(journal);
   sync_folder(folder_of(journal));
   return r;
+}
+
+namespace {
+
+constexpr char kSetJournalLead[] = ".dvset-";
+constexpr char kSetJournalEnd[] = ".journal";
+
+// How a file of a set took its name: under a name that held nothing, by an
+// exchange with the old file (which the temporary's name holds now), or
+// over the old file on a file system that exchanges no names (no undo).
+enum class took { nothing_there, exchanged, replaced };
+
+int take_name(const std::string& tmp, const std::string& target, took& how) {
+  struct stat sb {};
+  if (::lstat(target.c_str(), &sb) != 0) {
+    if (errno != ENOENT) return errno;
+    how = took::nothing_there;
+    return ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+  }
+  if (S_ISDIR(sb.st_mode)) return EISDIR;
+  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
+    how = took::exchanged;
+    // A folder made under the name between the look and the exchange is
+    // the user's: it goes back.
+    if (::lstat(tmp.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
+      (void)::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+      return EISDIR;
+    }
+    return 0;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  how = took::replaced;
+  return ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
+}
+
+// Gives TARGET back what it held before take_name.
+void give_back(const std::string& tmp, const std::string& target, took how) {
+  if (how == took::exchanged) (void)::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
+  else if (how == took::nothing_there) (void)::rename(target.c_str(), tmp.c_str());
+}
+
+// Holds the stop signals back in the calling thread from now to its end.
+void hold_stops_to_the_end() {
+  sigset_t stops;
+  sigemptyset(&stops);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&stops, sig);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+}
+
+}  // namespace
+
+std::string set_journal_name(pid_t pid, unsigned long long start) {
+  return kSetJournalLead + std::to_string(pid) + "-" + std::to_string(start) + kSetJournalEnd;
+}
+
+bool parse_set_journal_name(const std::string& leaf, pid_t& pid, unsigned long long& start) {
+  const std::size_t lead = sizeof kSetJournalLead - 1, end = sizeof kSetJournalEnd - 1;
+  if (leaf.size() <= lead + end || leaf.compare(0, lead, kSetJournalLead) != 0 ||
+      leaf.compare(leaf.size() - end, end, kSetJournalEnd) != 0)
+    return false;
+  const std::string mid = leaf.substr(lead, leaf.size() - lead - end);
+  const std::size_t dash = mid.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == mid.size()) return false;
+  for (std::size_t i = 0; i < mid.size(); ++i)
+    if (i != dash && (mid[i] < '0' || mid[i] > '9')) return false;
+  if (dash > 10 || mid.size() - dash - 1 > 19) return false;
+  const unsigned long long p = std::strtoull(mid.c_str(), nullptr, 10);
+  if (p == 0 || p > 0x7fffffffULL) return false;
+  pid = static_cast<pid_t>(p);
+  start = std::strtoull(mid.c_str() + dash + 1, nullptr, 10);
+  return true;
+}
+
+int put_set_in_place(const std::vector<made_file>& files, std::string& failed) {
+  failed.clear();
+  if (files.empty()) return 0;
+  hold_stops_to_the_end();
+  auto discard_all = [&files] {
+    for (const made_file& f : files) discard_temp(f.tmp);
+  };
+  // Each file whole on the disk, and each name one a file can take.
+  // The record names each file by its whole path, so that a program in
+  // another current folder finishes the same files.
+  auto whole = [](const std::string& name) {
+    std::string d = absolute_folder(folder_of(name));
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    return (d == "/" ? d : d + "/") + name.substr(name.rfind('/') + 1);
+  };
+  std::vector<journal_file> done;
+  for (const made_file& f : files) {
+    const int fd = ::open(f.tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat sb {};
+    int e = fd < 0 || ::fstat(fd, &sb) != 0 || ::fsync(fd) != 0 ? errno : 0;
+    if (fd >= 0) ::close(fd);
+    struct stat there {};
+    if (e == 0 && ::lstat(f.target.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) e = EISDIR;
+    if (e != 0) {
+      failed = f.target;
+      discard_all();
+      return e;
+    }
+    done.push_back({whole(f.tmp), whole(f.target), static_cast<unsigned long long>(sb.st_ino)});
+  }
+  // One record in each folder of the set, each naming the others' folders;
+  // a set of one file needs none, its one rename is whole or not done.
+  std::vector<std::string> folders;
+  for (const journal_file& j : done) {
+    const std::string d = folder_of(j.target);
+    if (std::find(folders.begin(), folders.end(), d) == folders.end()) folders.push_back(d);
+  }
+  const std::string leaf = set_journal_name(::getpid(), process_start_ticks());
+  std::vector<std::string> records;
+  auto remove_records = [&records] {
+    for (const std::string& r : records) {
+      ::unlink(r.c_str());
+      sync_folder(folder_of(r));
+    }
+  };
+  for (const std::string& d : folders) {
+    if (files.size() == 1) break;
+    std::vector<std::string> made_for{d};
+    for (const std::string& o : folders)
+      if (o != d) made_for.push_back(o);
+    std::vector<journal_file> here;
+    for (const journal_file& j : done)
+      if (folder_of(j.target) == d) here.push_back(j);
+    const std::string record = (d == "/" ? d : d + "/") + leaf;
+    if (const int e = write_whole(record, journal_text(true, made_for, here), true); e != 0) {
+      failed = record;
+      remove_records();
+      discard_all();
+      return e;
+    }
+    records.push_back(record);
+  }
+  std::vector<took> how(files.size(), took::nothing_there);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (const int e = take_name(files[i].tmp, files[i].target, how[i]); e != 0) {
+      // Undone, the last first: every name holds what it held before.
+      for (std::size_t k = i; k-- > 0;) give_back(files[k].tmp, files[k].target, how[k]);
+      for (const std::string& d : folders) sync_folder(d);
+      failed = files[i].target;
+      remove_records();
+      discard_all();
+      return e;
+    }
+  }
+  for (const std::string& d : folders) sync_folder(d);
+  // The old files, under the temporaries' names since the exchanges, go.
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (how[i] == took::exchanged) (void)::unlink(files[i].tmp.c_str());
+    done_in_flight(files[i].tmp);
+  }
+  remove_records();
+  return 0;
+}
+
+std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder) {
+  std::vector<finished_file_set> finished;
+  const std::string dir = folder.empty() ? std::string(".") : folder;
+  DIR* d = ::opendir(dir.c_str());
+  if (d == nullptr) return finished;
+  std::vector<std::string> left;
+  while (const dirent* e = ::readdir(d)) {
+    pid_t pid = 0;
+    unsigned long long start = 0;
+    if (parse_set_journal_name(e->d_name, pid, start) && process_has_ended(pid, start)) left.push_back(e->d_name);
+  }
+  ::closedir(d);
+  std::sort(left.begin(), left.end());
+  for (const std::string& n : left) finished.push_back(finish_file_set(dir + "/" + n));
+  return finished;
 }
 
 }  // namespace rt

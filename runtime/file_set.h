@@ -91,6 +91,46 @@ struct finished_file_set {
   bool elsewhere = false;
   std::vector<std::string> made_for;
 };
+// A program's outputs put in place at its end as one set: the files its
+// writers made beside their names (make_output_beside) and closed, whole.
+// Every temporary is made durable; then, in the folder of each file, a
+// record of the set's files of that folder (the journal below, being put
+// in place, naming the set's other folders too), whole and on the disk
+// before the first rename; the renames, each one exchanging the new file
+// with the old (so that it can be undone); the folders synced; the old
+// files and the records removed (a set of one file needs no record: its
+// rename is done whole or not at all). A failure before the first rename leaves
+// every name as it was; a rename that fails after others is undone, the
+// earlier ones with it, so that every name holds what it held before. 0,
+// or the errno of what failed, FAILED the name of its file (an output, or
+// a record). Either way no temporary of FILES is left. From its start on,
+// the calling thread holds SIGTERM, SIGINT and SIGHUP back for the rest of
+// the program: a stop that comes during the renames waits for the set and
+// then for the program's end, so that a program that put its outputs in
+// place ends as it says it did, and one that did not ends with its error.
+// After a kill (SIGKILL, a crash, the power) the next program of the
+// system that runs in a folder finishes what a record there says
+// (finish_interrupted_sets).
+struct made_file {
+  std::string tmp, target;
+};
+int put_set_in_place(const std::vector<made_file>& files, std::string& failed);
+
+// The record's name in a folder, for the process of number PID and start
+// START: ".dvset-" + PID + "-" + START + ".journal"; and the reverse, true
+// for such a leaf name.
+std::string set_journal_name(pid_t pid, unsigned long long start);
+bool parse_set_journal_name(const std::string& leaf, pid_t& pid, unsigned long long& start);
+
+// Finishes in FOLDER the sets whose programs were stopped while they put
+// them in place: every record of put_set_in_place in FOLDER whose maker
+// runs no more is done (finish_file_set: the renames completed, only of the
+// files it names, in FOLDER, that the run made) and removed. A program of
+// the system calls it before it reads or writes files of a folder; a
+// record of a program that still runs is its own. What was done, one entry
+// per record.
+std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder);
+
 // Does what the journal JOURNAL of a killed file set asks, then removes it.
 // Only the temporaries it names that are regular files of this user in the
 // folder of their names are touched (with, while the files were written,

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -38,6 +39,7 @@
 #include "gui/sim/simhelpers.h"
 #include "platform/process/process.h"
 #include "cmake/test_scratch_folder.h"
+#include "solver/runctl/process_test_support.h"
 
 namespace {
 
@@ -148,6 +150,50 @@ int MostAtOnce(const std::string& trace) {
     most = std::max(most, n);
   }
   return most;
+}
+
+// A model run in the working folder killed while it put its outputs in
+// place (SIGKILL at the 6th of its renames, by a system-call tracer's fault
+// injection) leaves some names new, the rest the earlier files and its
+// record beside them: the check of where to start first finishes that set,
+// so that every output is the killed run's new file, nothing is left beside
+// them, and no part is judged on a mix.
+TEST_F(DravolinBatchRun, TheCheckOfWhereToStartFirstFinishesASetAKilledRunLeft) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const fs::path bin = fs::path(KX_BINARY_DIR) / "apps" / "minicge";
+  std::string cmf = app_test::ReadFile((bin / "minicge.cmf").string());
+  for (const char* f : {"basedata.har", "params.har"}) {
+    const std::size_t at = cmf.find(std::string("= ") + f + " ;");
+    ASSERT_NE(at, std::string::npos) << f;
+    cmf.replace(at + 2, std::strlen(f), (bin / f).string());
+  }
+  Work("minicge.cmf", cmf);
+  Work("minicge.sti", "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n");
+  const std::vector<std::string> args{"-sti", "minicge.sti", "-los", "%sti"};
+  ASSERT_EQ(kx_testing::run_program((bin / "minicge").string(), args, w), 0);
+  auto outputs = [&] {
+    std::map<std::string, ino_t> m;
+    for (const auto& e : fs::directory_iterator(w)) {
+      const std::string n = e.path().filename().string();
+      struct stat sb {};
+      if (n.rfind("minicge", 0) == 0 && n != "minicge.cmf" && n != "minicge.sti" && n != "minicge.log" &&
+          n != "minicge.rpt" && ::lstat(e.path().c_str(), &sb) == 0)
+        m[n] = sb.st_ino;
+    }
+    return m;
+  };
+  const auto before = outputs();
+  ASSERT_GT(before.size(), 6u);
+  const kx_testing::fault_run r =
+      kx_testing::run_with_fault((bin / "minicge").string(), args, w, "renameat2", "signal=SIGKILL", 6);
+  ASSERT_TRUE(r.injected);
+  ASSERT_EQ(r.code, 128 + SIGKILL);
+  ASSERT_FALSE(kx_testing::left_beside(w).empty());
+  (void)Run({"-checkwheretostart", "5", "5", "5"});
+  EXPECT_TRUE(kx_testing::left_beside(w).empty()) << Listing();
+  const auto now = outputs();
+  ASSERT_EQ(now.size(), before.size());
+  for (const auto& [name, ino] : now) EXPECT_NE(ino, before.at(name)) << name << " is the earlier file";
 }
 
 TEST_F(DravolinBatchRun, WholeRunThenWhereToStart) {

@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,6 +242,89 @@ TEST_F(MinicgeEnd, AFailedWriteEndsTheRunWithTheSystemsReasonAndLeavesEveryOutpu
     EXPECT_THAT(said, HasSubstr(std::string("Write failed on '") + c.file + "': File too large"));
     EXPECT_THAT(said, HasSubstr(" (The program terminated with an error.)"));
     EXPECT_THAT(changes(before, outputs(dir_)), ::testing::IsEmpty());
+  }
+}
+
+// The inode of each output of DIR: a file put in place by a run is a new
+// file, so a name that keeps its inode holds the earlier run's.
+std::map<std::string, ino_t> inodes(const fs::path& dir) {
+  std::map<std::string, ino_t> m;
+  for (const auto& [name, bytes] : outputs(dir)) {
+    struct stat sb {};
+    if (name[0] != '.' && name != "basedata.har" && name != "params.har" && ::lstat((dir / name).c_str(), &sb) == 0)
+      m[name] = sb.st_ino;
+  }
+  return m;
+}
+
+// The end of a run over an earlier run's outputs, with one fault at each
+// rename that puts its outputs in place: a refused rename, a kill, a stop
+// (SIGTERM, SIGINT). The outputs are one set: after a refused rename every
+// name holds the earlier file, the report says "Status = error" with the
+// file and the system's reason, the log's last lines say the run ended
+// with an error, exit 1; after a stop the run ends as finished (exit 0,
+// "Status = ok") with every output new; after a kill the next program run
+// in the folder (the results lister a user would run) first finishes the
+// set, and lists the new run's results from the new files alone. Nothing
+// is left beside the names.
+TEST_F(MinicgeEnd, EachRenameOfTheEndRefusedStoppedOrKilledLeavesOneRunsOutputsAndSaysSo) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const fs::path lister = kProgramDir / "minicge-results";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  // The new run's results, from a run of its own.
+  earlier_run("reference");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+  const std::string new_results = slurp(dir_ / "terminal.out");
+  earlier_run("earlier");
+  const fs::path earlier = dir_;
+
+  struct Mode {
+    const char* fault;
+    int code;
+  } const modes[] = {{"error=EACCES", 1}, {"signal=SIGKILL", 128 + SIGKILL}, {"signal=SIGTERM", 0},
+                     {"signal=SIGINT", 0}};
+  for (const Mode& m : modes) {
+    int k = 1;
+    for (;; ++k) {
+      SCOPED_TRACE(std::string(m.fault) + " at rename " + std::to_string(k));
+      dir_ = top_ / (std::string(m.fault).substr(m.fault[0] == 'e' ? 6 : 7) + "-" + std::to_string(k));
+      fs::copy(earlier, dir_, fs::copy_options::recursive);
+      std::ofstream(dir_ / "minicge.cmf") << changed;
+      const auto before = outputs(dir_);
+      const auto before_inodes = inodes(dir_);
+      const kx_testing::fault_run r =
+          kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "renameat2", m.fault, k);
+      if (!r.injected) break;
+      EXPECT_EQ(r.code, m.code);
+      const std::string log = slurp(dir_ / "minicge.log"), report = slurp(dir_ / "minicge.rpt");
+      if (m.code == 1) {
+        EXPECT_THAT(report, HasSubstr("Status = error\nError = E-Unable to put the new file '"));
+        EXPECT_THAT(report, HasSubstr("' in place: Permission denied\n"));
+        EXPECT_THAT(log, HasSubstr("%% Unable to put the new file '"));
+        EXPECT_THAT(log, HasSubstr("(The program terminated with an error.)"));
+        EXPECT_THAT(changes(before, outputs(dir_)), ::testing::IsEmpty());
+        EXPECT_EQ(inodes(dir_), before_inodes);
+      } else {
+        if (m.code != 0) {  // killed: the next program finishes the set first
+          EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::Not(::testing::IsEmpty()));
+          EXPECT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+          EXPECT_EQ(slurp(dir_ / "terminal.out"), new_results);
+        } else {
+          EXPECT_THAT(report, HasSubstr("Status = ok\n"));
+          EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
+        }
+        const auto now = inodes(dir_);
+        ASSERT_EQ(now.size(), before_inodes.size());
+        for (const auto& [name, ino] : now) EXPECT_NE(ino, before_inodes.at(name)) << name << " is the earlier file";
+      }
+      EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
+      if (!HasFailure()) fs::remove_all(dir_);
+      // SIGINT is a SIGTERM to the program: its first and last renames do.
+      if (m.fault == std::string("signal=SIGINT") && k == 1) k = static_cast<int>(before_inodes.size()) - 1;
+    }
+    EXPECT_GT(k, 8) << m.fault << ": the end renamed too few outputs";
   }
 }
 

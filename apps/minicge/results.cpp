@@ -4,15 +4,23 @@
 // example's script shows a run's results with it; it is installed with the
 // example (docs/example.md).
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <exception>
 
 #include "post/solution.h"
+#include "runtime/file_set.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: minicge-results SOLUTION_FILE\n");
     return 2;
   }
+  // A run stopped while it put its outputs in place is finished first, in
+  // this folder and in the Solution file's: what is read is one run's.
+  (void)rt::finish_interrupted_sets(".");
+  if (const char* slash = std::strrchr(argv[1], '/'))
+    (void)rt::finish_interrupted_sets(slash == argv[1] ? std::string("/") : std::string(argv[1], static_cast<std::size_t>(slash - argv[1])));
   try {
     const post::solution s = post::read_solution(argv[1]);
     std::printf("Cumulative results of %s\n", argv[1]);

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -431,6 +432,83 @@ TEST_F(PostPrograms, AWritePastTheFileSizeLimitLeavesTheEarlierOutputsAndSaysWhy
     EXPECT_EQ(slurp(dir / "lim.sol"), "the earlier results form");
     for (const auto& e : fs::directory_iterator(dir))
       EXPECT_EQ(e.path().filename().string().find(".dvtmp-"), std::string::npos) << e.path();
+  }
+}
+
+// A program with three outputs (the conversion's map, information and
+// results forms) over earlier ones, its end given one fault at each rename
+// that puts them in place, or an empty folder made under the 2nd or 3rd
+// output's name: the outputs are one set. A refused rename or a folder
+// leaves every earlier output as it was and names the output that failed
+// with the system's reason (exit 1, "Status = error"); a stop (SIGTERM)
+// waits for the set, and the run ends as finished with all three new; after
+// a kill the next program run in the folder (the results lister) finishes
+// the set first. Nothing is left beside the names.
+TEST_F(PostPrograms, ThreeOutputsAreOneSetWhateverEndsTheirRenames) {
+  const char* kOut[] = {"set.map", "set.sli", "set.sol"};
+  const std::string sti = "bat\nrpt\nset.rpt\nwsi\nnlv\n \n" + p("minicge") + "\nc\nn\n" + p("set.map") + "\n" +
+                          p("set.sli") + "\n" + p("set.sol") + "\n";
+  put(dir / "set.sti", sti);
+  auto earlier = [&] {
+    std::map<std::string, ino_t> ino;
+    for (const char* o : kOut) {
+      std::error_code ec;
+      fs::remove_all(dir / o, ec);
+      put(dir / o, std::string("the earlier ") + o);
+      struct stat sb {};
+      ::lstat(p(o).c_str(), &sb);
+      ino[o] = sb.st_ino;
+    }
+    return ino;
+  };
+  auto all_earlier = [&] {
+    for (const char* o : kOut) EXPECT_EQ(slurp(dir / o), std::string("the earlier ") + o) << o;
+  };
+  const std::vector<std::string> args{"-sti", "set.sti", "-lon", "%sti"};
+  // A folder under the 2nd or 3rd name: nothing renamed, the first kept.
+  for (const char* o : {"set.sli", "set.sol"}) {
+    SCOPED_TRACE(o);
+    earlier();
+    fs::remove(dir / o);
+    fs::create_directory(dir / o);
+    EXPECT_EQ(kx_testing::run_program(program("morfexa").string(), args, dir), 1);
+    EXPECT_THAT(report("set.rpt"), HasSubstr("Error = Cannot put the output " + p(o) + " in place: Is a directory\n"));
+    EXPECT_EQ(slurp(dir / "set.map"), "the earlier set.map");
+    EXPECT_THAT(kx_testing::left_beside(dir), ::testing::IsEmpty());
+    fs::remove(dir / o);
+  }
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const fs::path lister = kModel.parent_path() / "minicge-results";
+  for (const char* fault : {"error=EACCES", "signal=SIGTERM", "signal=SIGKILL"}) {
+    for (int k = 1; k <= 3; ++k) {
+      SCOPED_TRACE(std::string(fault) + " at rename " + std::to_string(k));
+      const auto before = earlier();
+      const kx_testing::fault_run r =
+          kx_testing::run_with_fault(program("morfexa").string(), args, dir, "renameat2", fault, k);
+      ASSERT_TRUE(r.injected);
+      if (fault[0] == 'e') {
+        EXPECT_EQ(r.code, 1);
+        EXPECT_THAT(report("set.rpt"), HasSubstr("Error = Cannot put the output " + p(kOut[k - 1]) +
+                                                 " in place: Permission denied\n"));
+        all_earlier();
+      } else {
+        if (r.code == 0) {
+          EXPECT_EQ(report("set.rpt"), "[Result]\nLog file = set.log\nStatus = ok\n");
+        } else {
+          EXPECT_EQ(r.code, 128 + SIGKILL);
+          EXPECT_THAT(kx_testing::left_beside(dir), ::testing::Not(::testing::IsEmpty()));
+          EXPECT_EQ(kx_testing::run_program(lister.string(), {p("minicge.sl4")}, dir), 0);
+        }
+        EXPECT_EQ(fault == std::string("signal=SIGTERM"), r.code == 0);
+        for (const char* o : kOut) {
+          struct stat sb {};
+          ASSERT_EQ(::lstat(p(o).c_str(), &sb), 0) << o;
+          EXPECT_NE(sb.st_ino, before.at(o)) << o << " is the earlier file";
+          EXPECT_NE(slurp(dir / o), std::string("the earlier ") + o);
+        }
+      }
+      EXPECT_THAT(kx_testing::left_beside(dir), ::testing::IsEmpty());
+    }
   }
 }
 

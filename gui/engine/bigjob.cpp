@@ -50,6 +50,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/window/window.h"
 #include "runtime/file_make.h"
+#include "runtime/file_set.h"
 #include "runtime/process_exit.h"
 
 namespace runeng {
@@ -491,6 +492,22 @@ bool SuccessorPart(const TOneDosJob& F, std::string& J, std::string& P) {
 
 // ---- The first start and the end of the whole job --------------------------------------------
 
+std::vector<std::string> FinishSetsStoppedRunsLeft() {
+  const dravol::State& st = dravol::state;
+  std::vector<std::string> lines;
+  auto finish = [&](const std::string& Folder) {
+    if (Folder.empty()) return;
+    for (const rt::finished_file_set& f : rt::finish_interrupted_sets(Folder)) {
+      for (const std::string& n : f.names)
+        lines.push_back("Put " + n + " in place, an output of a run stopped while it put its outputs in place.");
+      if (!f.why.empty()) lines.push_back("%% " + f.why);
+    }
+  };
+  finish(dravol::SimRec().SimDir);
+  if (!st.KeepFolder.empty() && st.KeepFolder != dravol::SimRec().SimDir) finish(st.KeepFolder);
+  return lines;
+}
+
 namespace {
 
 // The outputs the job will make again, by name in the working folder.
@@ -684,7 +701,7 @@ bool WorkingFolderTakesTheJob(const std::string& FirstJob, const std::string& Fi
 // it until they end).
 void RemoveWhatStoppedRunsLeft() {
   const dravol::State& st = dravol::state;
-  std::vector<std::string> lines;
+  std::vector<std::string> lines = FinishSetsStoppedRunsLeft();
   auto sweep = [&](const std::string& Folder) {
     for (const std::string& n : rt::remove_left_temporaries(Folder))
       lines.push_back("Removed " + kxsysutils::MakeFullFileName(Folder, n) +

@@ -284,6 +284,13 @@ void CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(const TVitalOut
                                                                  const TSimYearArray& S,
                                                                  simdet::TRange<std::string, 1, 3>& Reason,
                                                                  TSimYearArray& L, TSimTypeBoolArray& BaseProblem);
+// The sets of outputs that runs killed while they put them in place left
+// in the working folder and the keep folder, finished (rt::
+// finish_interrupted_sets): done at a job's start and before the check of
+// where to start, so that no part is judged on a mix of two runs' files.
+// What was done, a line for the logs each.
+std::vector<std::string> FinishSetsStoppedRunsLeft();
+
 // The "Where to Start?" report (or, in a batch run checking where to start,
 // the comparison with the expected starts) and the offer of a job doing the
 // rest. False when the check was refused.

@@ -16,6 +16,7 @@
 #include "gui/state/dravol.h"
 #include "gui/sim/simdetails.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/support/kxauditlog.h"
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxutil.h"
 #include "platform/rtl/sysutils.h"
@@ -409,6 +410,9 @@ bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs)
                                                         "[This may take a while]",
                   false, false);
   simdet::UpdateKeepRunInfoFiles();
+  // A part's outputs that a kill left half renamed are its set finished
+  // first: the check judges one run's files.
+  for (const std::string& l : FinishSetsStoppedRunsLeft()) kxauditlog::WriteAuditLog(l, kxauditlog::atInfo);
   TSimTypeBoolArray baseProblem;
   simdet::TRange<std::string, 1, 3> reason;
   WhereRunInSequence(StartNo, reason);

@@ -264,7 +264,8 @@ std::vector<std::string> names_in(const std::string& folder) {
 
 // A program stopped by a signal while it writes files beside their names
 // removes those it has not renamed yet, and keeps those it has: a stop
-// leaves no half-made file and takes back none that was finished.
+// leaves no half-made file and takes back none that was finished, however
+// many are in flight (a run of many subintervals has some hundreds).
 TEST(FilesInFlight, AStopRemovesTheTemporariesNotYetRenamed) {
   char folder[] = "/tmp/kx_in_flight_XXXXXX";
   ASSERT_NE(::mkdtemp(folder), nullptr);
@@ -280,6 +281,11 @@ TEST(FilesInFlight, AStopRemovesTheTemporariesNotYetRenamed) {
       const int b = rt::make_temp_beside(dir + "/open.sol", open);
       const int c = rt::make_temp_beside(dir + "/abandoned.sol", abandoned);
       if (a < 0 || b < 0 || c < 0 || ::write(b, "half", 4) != 4) ::_exit(2);
+      for (int i = 0; i < 300; ++i) {
+        std::string work;
+        const int w = rt::make_temp_beside(dir + "/work-" + std::to_string(i) + ".uc5", work);
+        if (w < 0 || ::close(w) != 0) ::_exit(5);
+      }
       if (rt::commit_temp(done, dir + "/done.sol") != 0) ::_exit(3);
       rt::discard_temp(abandoned);
       ::raise(sig);

@@ -210,12 +210,40 @@ void kxstop(rt::text_ref errmes) {
   end_of_run_deletion(true, msg);
   end_of_run_deletion(false, msg);
 
-  // 8: the summary reaches the terminal too when the log has it alone.
   char logch = 'n';
   std::int32_t logun = 0;
   bool silent = false;
   kxlog(logch, logun, qerr);
   kxsil(silent, qerr);
+  bool isrpt = false;
+  std::int32_t rptun = 0;
+  kxrpt(isrpt, rptun, qerr);
+
+  // 16, before the verdict: every file still registered is closed and
+  // kept, but the log and the report, which say how the run ended.
+  std::vector<std::int32_t> still;
+  for (auto* e = termination_types::state.ft_start.get(); e; e = e->next.get()) still.push_back(e->unit_nr);
+  for (std::int32_t un : still) {
+    if (!unit_open(un) || un == logun || (isrpt && un == rptun)) continue;
+    rt::errmes_t cerr;
+    close_file(un, "keep", cerr);
+  }
+
+  // The outputs held beside their names take them as one set, only when
+  // the run ended well; otherwise every name keeps what it held before the
+  // run. The log's last lines and the report's status come after, so that
+  // they say what the folder holds: a set that could not be put in place
+  // ends the run with its error.
+  {
+    std::string why;
+    const bool well = exit_code(msg) == rt::kExitOk;
+    if (rt::end_of_run_outputs(well, why) != 0) {
+      termination_out(" %% " + why);
+      msg = "E-" + why;
+    }
+  }
+
+  // 8: the summary reaches the terminal too when the log has it alone.
   if (!silent && logch == 'l') kxslog(true, logun, "b", qerr);
 
   // 9-11: completion and warnings.
@@ -252,32 +280,13 @@ void kxstop(rt::text_ref errmes) {
   }
 
   // 15: the report file's closing lines.
-  bool isrpt = false;
-  std::int32_t rptun = 0;
-  kxrpt(isrpt, rptun, qerr);
   if (isrpt && unit_open(rptun)) {
     report_closing_lines(rptun, msg);
     rt::errmes_t cerr;
     close_unit(rptun, "keep", cerr);
   }
 
-  // 16: every file still registered is closed and kept.
-  std::vector<std::int32_t> still;
-  for (auto* e = termination_types::state.ft_start.get(); e; e = e->next.get()) still.push_back(e->unit_nr);
-  for (std::int32_t un : still) {
-    if (!unit_open(un)) continue;
-    rt::errmes_t cerr;
-    close_file(un, "keep", cerr);
-  }
-
-  // The outputs held beside their names take them only when the run ended
-  // well; otherwise every name keeps what it held before the run.
-  int code = exit_code(msg);
-  std::string failed;
-  if (const int e = rt::end_of_run_outputs(code == rt::kExitOk, failed); e != 0) {
-    termination_out(" %% Unable to put the new file '" + failed + "' in place: " + std::strerror(e));
-    code = rt::kExitError;
-  }
+  const int code = exit_code(msg);
 
   // 17: a master ends its servants and takes their folders; a servant
   // tells its master.

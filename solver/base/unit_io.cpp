@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "runtime/file_make.h"
+#include "runtime/file_set.h"
 #include "runtime/regular_file.h"
 #include "solver/base/fixed_text.h"
 
@@ -641,6 +642,8 @@ io_status close_unit(std::int32_t unit, close_status status) {
 
 void stop_signals_remove_files_in_flight() { remove_files_in_flight_on_stop_signals(); }
 
+void finish_interrupted_sets_here() { (void)finish_interrupted_sets("."); }
+
 void stop_signals_call_first(void (*first)(int)) { on_stop_signal_first(first); }
 void empty_folder_of_files(const char* dir, const char* const* keep) { empty_folder(dir, keep); }
 
@@ -672,17 +675,16 @@ int end_of_run_outputs(bool ok, std::string& why) {
   s.holding = false;
   s.discarding = !ok;
   int failed = 0;
-  for (held_file& h : s.held) {
-    if (ok && failed == 0) {
-      // Whole on the disk before it takes its name.
-      const int fd = ::open(h.temp.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-      int e = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
-      if (fd >= 0) ::close(fd);
-      if (e == 0) e = commit_temp(h.temp, h.name);
-      if (e == 0) continue;
-      failed = e, why = h.name;
-    }
-    discard_temp(h.temp);
+  if (ok) {
+    // The run's outputs take their names as one set (runtime/file_set.h).
+    std::vector<made_file> set;
+    set.reserve(s.held.size());
+    for (const held_file& h : s.held) set.push_back({h.temp, h.name});
+    std::string file;
+    if ((failed = put_set_in_place(set, file)) != 0)
+      why = "Unable to put the new file '" + file + "' in place: " + std::strerror(failed);
+  } else {
+    for (const held_file& h : s.held) discard_temp(h.temp);
   }
   s.held.clear();
   return failed;

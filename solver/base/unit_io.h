@@ -135,11 +135,13 @@ std::string last_system_failure();
 // name, in flight, and it stands for the name: an open, an inquiry, a copy
 // (file_now) or a removal (remove_held_file) by the name finds it, a new
 // file of the name replaces it. `end_of_run_outputs` then puts every held
-// file in place when the run ended well (OK), in the order they were
-// last closed, or takes them all away, and the names keep what they held:
+// file in place when the run ended well (OK) as one set, in the order they
+// were last closed (rt::put_set_in_place: recorded, renamed, undone on a
+// failure), or takes them all away, and the names keep what they held:
 // a run that stops with an error, a failed write or a signal changes no
-// output. 0, or the errno of a rename that failed (WHY its name; the held
-// files not yet renamed are taken away). After a bad end a keep close takes
+// output. 0, or the errno of what failed, WHY then "Unable to put the new
+// file 'NAME' in place: REASON" (every name keeps what it held, and no held
+// file is left). After a bad end a keep close takes
 // its file away too. Without ON (tests, the other programs) files take
 // their names at their keep close, as always.
 void hold_outputs_to_end_of_run(bool on);
@@ -163,6 +165,9 @@ bool remove_held_file(std::string_view name);
 // beside their names before it ends by the signal (runtime/file_make.h):
 // a model stopped by its orchestrator leaves no half-made file there.
 void stop_signals_remove_files_in_flight();
+// Finishes in the current folder the sets of outputs that runs killed
+// while they put them in place left there (rt::finish_interrupted_sets).
+void finish_interrupted_sets_here();
 // What such a stop does first (rt::on_stop_signal_first): a master ends its
 // servants, a servant whose master is gone empties its folder.
 void stop_signals_call_first(void (*first)(int));

@@ -214,8 +214,8 @@ void ngssim_end_analyse_closure(std::int32_t slnun, rt::text_ref errmes) {
   keep_solution_file();
   // The run's files are what it was asked for, though it ends with an
   // error: they take their names (the files still open at their close).
-  std::string failed;
-  (void)rt::end_of_run_outputs(true, failed);
+  std::string why;
+  if (rt::end_of_run_outputs(true, why) != 0) kx_output::kx_to_out_1('t', 0, " %% " + why);
   const char* word = nganalpolclosure.analysepolclosure != 0 ? "policy-closure-analyse" : "analyse-closure";
   kx_output::kx_to_out_9('t', 0, R"(\\n %% Have now completed the )", "\"", "simulation = ", word, " ;", "\"",
                          R"( case.\\n  Are about to end with a fatal error.\\n )",

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <thread>
 #include <string>
 #include <vector>
@@ -74,6 +76,68 @@ inline int run_program_within(const std::string& program, const std::vector<std:
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// What an end left beside the outputs in DIR: temporaries made beside
+// their names (".NAME.dvtmp-...") and records of sets being put in place
+// (".dvset-...journal").
+inline std::vector<std::string> left_beside(const std::filesystem::path& dir) {
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    const std::string n = e.path().filename().string();
+    if (n.find(".dvtmp-") != std::string::npos || n.find(".dvset-") != std::string::npos) left.push_back(n);
+  }
+  return left;
+}
+
+// A program run with one system call given a fault, by strace's fault
+// injection: the WHENth call of SYSCALL fails with an error ("error=EACCES")
+// or brings a signal first ("signal=SIGKILL"). What came of it: the exit
+// code or 128 + the signal that ended the program (-1 when it could not
+// start), and whether the call was reached at all (a WHEN past the
+// program's last call of it injects nothing).
+struct fault_run {
+  int code = -1;
+  bool injected = false;
+};
+
+// The tracer, when it is installed and may trace a program here (a
+// container may forbid it): "" else, and the tests of faults skip.
+inline std::string fault_tracer() {
+  static const std::string found = [] {
+    const std::string t = "/usr/bin/strace";
+    if (access(t.c_str(), X_OK) != 0) return std::string();
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    return run_program(t, {"-f", "-qq", "-o", "/dev/null", "-e", "trace=none", "/bin/true"}, dir) == 0 ? t
+                                                                                                      : std::string();
+  }();
+  return found;
+}
+
+inline fault_run run_with_fault(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& dir, const std::string& syscall,
+                                const std::string& fault, int when) {
+  fault_run r;
+  // The trace beside the folder, not in it: the folder holds the run's files.
+  const std::filesystem::path trace = dir.parent_path() / (dir.filename().string() + ".fault-trace");
+  std::vector<std::string> words{"-f", "-qq", "-o", trace.string(), "-e", "trace=" + syscall,
+                                 "-e", "inject=" + syscall + ":" + fault + ":when=" + std::to_string(when), program};
+  words.insert(words.end(), args.begin(), args.end());
+  const pid_t pid = start_program(fault_tracer(), words, dir);
+  if (pid < 0) return r;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  // Reached when the trace holds WHEN calls of it (a signal held back by
+  // the program shows no mark of its own).
+  std::ifstream in(trace);
+  int calls = 0;
+  for (std::string line; std::getline(in, line);)
+    if (line.find(" " + syscall + "(") != std::string::npos) ++calls;
+  r.injected = calls >= when;
+  std::error_code ec;
+  std::filesystem::remove(trace, ec);
+  return r;
 }
 
 }  // namespace kx_testing

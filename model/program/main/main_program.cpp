@@ -267,6 +267,10 @@ void main_program::run() {
 int run_model_program(const model_description& model, int argc, char** argv) {
   // A stop leaves none of the files it was making beside their names.
   rt::stop_signals_remove_files_in_flight();
+  // What a run stopped while it put its outputs in place here left is
+  // finished before anything is read (the folders of its outputs are
+  // finished as each output is made, runtime/file_make.h).
+  rt::finish_interrupted_sets_here();
   // Every output stays beside its name until the run ends well.
   rt::hold_outputs_to_end_of_run(true);
   rt::set_program_args(argc, argv);

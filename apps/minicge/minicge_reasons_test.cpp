@@ -134,6 +134,66 @@ TEST_F(MinicgeReasons, ARefusedStatementIsNamedByItsFileLineAndText) {
   }
 }
 
+// A number written with a decimal comma (as printf writes it in a locale
+// that has one) is refused, not read up to its comma: the statement's file,
+// line and text, the word, and that a decimal point is a ".". The run stops
+// before anything is solved, so the outputs of the run before in the same
+// folder keep their bytes.
+TEST_F(MinicgeReasons, AValueWithADecimalCommaIsRefusedAndTheEarlierOutputsStay) {
+  const auto [first_rc, first_log] = run("comma", {});
+  ASSERT_EQ(first_rc, 0) << first_log;
+  const fs::path dir = top_ / "comma";
+  std::vector<std::pair<fs::path, std::string>> before;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() != ".log" && e.path().extension() != ".rpt" && e.path().extension() != ".cmf")
+      before.emplace_back(e.path(), slurp(e.path()));
+  ASSERT_GT(before.size(), 8u);
+  const std::string cmf = slurp(dir / "minicge.cmf");
+
+  struct refusal {
+    const char* from;
+    const char* to;
+    std::vector<std::string> block;
+  };
+  const std::string point = "    A decimal point is written \".\", never \",\".";
+  const refusal cases[] = {
+      {"shock x(\"cap\") = 10 ;", "shock x(\"cap\") = 10,5 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x(\"cap\") = 10,5 ;",
+        "  %% The value \"10,5\" holds more than one number.", point}},
+      {"shock x(\"cap\") = 10 ;", "shock x(\"cap\") = 1,5e1 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x(\"cap\") = 1,5e1 ;",
+        "  %% The value \"1,5e1\" holds more than one number.", point}},
+      {"shock x(\"cap\") = 10 ;", "shock x = 0 10,5 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x = 0 10,5 ;",
+        "  %% The value \"10,5\" holds more than one number.", point}},
+      {"shock x(\"cap\") = 10 ;", "shock x = 2*10,5 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x = 2*10,5 ;",
+        "  %% The value \"2*10,5\" holds more than one number.", point}},
+      {"shock x(\"cap\") = 10 ;", "shock x = uniform 10,5 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x = uniform 10,5 ;",
+        "  %% The value \"10,5\" holds more than one number.", point}},
+      {"threshold parameter = 0.1 ;", "threshold parameter = 0,1 ;",
+       {"  Statement number 8 is line 19 of the Command file minicge.cmf: threshold parameter = 0,1 ;",
+        "  %% The value \"0,1\" holds more than one number.", point}},
+      {"method = gragg ;", "initialise coefficients = 0,5 ;\nmethod = gragg ;",
+       {"  Statement number 6 is line 17 of the Command file minicge.cmf: initialise coefficients = 0,5 ;",
+        "  %% The value \"0,5\" holds more than one number.", point}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string changed = cmf;
+    const auto at = changed.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, std::string(c.from).size(), c.to);
+    std::ofstream(dir / "minicge.cmf") << changed;
+    const int rc = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir);
+    const std::string log = slurp(dir / "minicge.log");
+    EXPECT_EQ(rc, 1) << log;
+    EXPECT_TRUE(holds_block(lines_of(log), c.block)) << log;
+    for (const auto& [file, bytes] : before) EXPECT_EQ(slurp(file), bytes) << file;
+  }
+}
+
 // Johansen's method is one step over the whole shock: the steps and
 // subintervals asked for are said to be ignored, with their lines, and the
 // run goes on; "steps = 1 ;" (as the orchestrator writes for Johansen's

@@ -124,6 +124,23 @@ TEST_F(MinicgeReasons, ARefusedStatementIsNamedByItsFileLineAndText) {
        {"    You require     : 6 exog, 9 endog.  ]", "    (You require 2 more endogenous.)", " ",
         "  The closure is made by these statements of the Command file minicge.cmf:",
         "    line 23: exogenous x a p ;", "    line 24: rest endogenous ;"}},
+      {"a closure whose matrix is structurally singular",
+       {{"exogenous x a p(\"agr\") ;", "exogenous w a p(\"agr\") ;"},
+        {"shock x(\"cap\") = 10 ;", "shock w(\"cap\") = 10 ;"},
+        {"subtotal x = more capital ;", "subtotal w = more capital ;"}},
+       {"   and/or column(s) which show these problems.", " ",
+        "  The closure is made by these statements of the Command file minicge.cmf:",
+        "    line 23: exogenous w a p(\"agr\") ;", "    line 24: rest endogenous ;"}},
+      {"an updated file in a folder that does not exist",
+       {{"updated file BASEDATA = <cmf>-upd.har ;", "updated file BASEDATA = out/<cmf>-upd.har ;"}},
+       {"      [IOSTAT value is 5005].",
+        "  The file statement is line 13 of the Command file minicge.cmf: updated file BASEDATA = out/<cmf>-upd.har ;"}},
+      {"a last statement without its \";\"",
+       {{"  The bundled example: x(\"cap\") up 10 per cent, a(\"man\") up 5 per cent. ;",
+         "  The bundled example. ;\nSVI file = <cmf>.svi"}},
+       {"  %% Last command not complete '<cmf>.svi'",
+        "  The last statement is line 39 of the Command file minicge.cmf: SVI file = <cmf>.svi",
+        "  It has no \";\" at its end."}},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -192,6 +209,24 @@ TEST_F(MinicgeReasons, AValueWithADecimalCommaIsRefusedAndTheEarlierOutputsStay)
     EXPECT_TRUE(holds_block(lines_of(log), c.block)) << log;
     for (const auto& [file, bytes] : before) EXPECT_EQ(slurp(file), bytes) << file;
   }
+}
+
+// A data file named by a relative name is looked for in the folder the
+// program was started in: a run from the folder above the Command file's
+// does not find it, and says which statement named it and where it looked.
+TEST_F(MinicgeReasons, AFileNotFoundNamesItsStatementAndTheFolderItWasLookedFor) {
+  const auto [rc0, log0] = run("above", {});
+  ASSERT_EQ(rc0, 0) << log0;
+  const fs::path above = top_ / "above" / "..";
+  const int rc = kx_testing::run_program(kProgram.string(), {"-cmf", "above/minicge.cmf", "-lon", "above.log"}, above);
+  const std::string log = slurp(top_ / "above.log");
+  EXPECT_EQ(rc, 1) << log;
+  EXPECT_TRUE(holds_block(lines_of(log), {"  %% UNABLE TO OPEN FILE 'basedata.har'.", "   It seems that the file does not exist.",
+                                          "  The file statement is line 11 of the Command file above/minicge.cmf: "
+                                          "file BASEDATA = basedata.har ;",
+                                          "  The name is taken in the folder the program was started in, " +
+                                              fs::canonical(top_).string() + "."}))
+      << log;
 }
 
 // Johansen's method is one step over the whole shock: the steps and

@@ -1,5 +1,6 @@
 #include "solver/cmtext/cmquery.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -108,6 +109,22 @@ void cm_say_statement_place(std::int32_t k, std::string_view subject) {
   if (where.empty()) return;
   const std::string who = subject.empty() ? "Statement number " + num(k) : std::string(subject);
   kx_output::kx_to_out_3('t', 0, " " + who, " is " + where + ": ", cm_statement_quoted(k));
+}
+
+void cm_say_closure_statements() {
+  static constexpr std::string_view kFirst[] = {"exogenous", "endogenous", "rest", "swap", "take", "modify"};
+  std::vector<std::int32_t> closure;
+  for (std::int32_t k = 1; k <= kxcm::ncm; ++k) {
+    const std::string_view text = cm_statement_text(k, kxcm::cmch, kxcm::cmst, kxcm::cmen);
+    const std::string_view first = text.substr(0, text.find(' '));
+    const bool kind = std::any_of(std::begin(kFirst), std::end(kFirst), [&](std::string_view w) {
+      return rt::text_equal(w, first) && (w != "take" && w != "modify" ? true : text.find(" closure ") != text.npos);
+    });
+    if (kind && !cm_statement_lines(k).empty()) closure.push_back(k);
+  }
+  if (closure.empty()) return;
+  kx_output::kx_to_out_3('t', 0, " The closure is made by these statements of the Command file", cm_file_named(), ":");
+  for (const std::int32_t k : closure) kx_output::kx_to_out_4('t', 0, "   ", cm_statement_lines(k), ": ", cm_statement_quoted(k));
 }
 
 void cm_refuse_split_value(std::int32_t k, std::string_view word, rt::text_ref errmes, std::string_view subject) {

@@ -636,6 +636,17 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       {"a shock value \"#\"", {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 # ;\n"}}, "", "", {},
        {"The shock value \"#\" in shocks file\r\n@/base.bsh\r\nis not a number",
         "The statement is line 2 of @/base.bsh."}},
+      // A number written with a decimal comma: the model would read 10 and
+      // refuse ",5"; the job is refused before it starts.
+      {"a shock value with a decimal comma", {{"base.bsh", "shock x(\"cap\") = 10,5 ;\nshock y = 5 ;\n"}}, "", "",
+       {},
+       {"The shock value \"10,5\" in shocks file\r\n@/base.bsh\r\nholds more than one number: the model reads a "
+        "value up to a comma and refuses what\r\nis left. A decimal point is written \".\", never \",\".\r\n",
+        "The statement is line 1 of @/base.bsh."}},
+      {"a uniform shock value with a decimal comma, on the statement's second line",
+       {{"policy.psh", "ashock x(\"lab\") =\n uniform 2,5 ;\n"}}, "", "", {},
+       {"The shock value \"2,5\" in shocks file\r\n@/policy.psh\r\nholds more than one number",
+        "The statement is line 1 of @/policy.psh. The value is on line 2."}},
       {"a statement that begins with a hash", {{"policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n"}},
        "", "", {},
        {"\"#\" in closure file\r\n@/policy.cls\r\nis not a statement: no statement of the model begins with this "

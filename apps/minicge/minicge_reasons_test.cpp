@@ -229,6 +229,29 @@ TEST_F(MinicgeReasons, AFileNotFoundNamesItsStatementAndTheFolderItWasLookedFor)
       << log;
 }
 
+// A work file the run makes between its steps cannot be made (here its
+// name is taken by a folder; a folder made read-only during the run fails
+// the same way, with "Permission denied"): the file and the system's reason,
+// an error of the run (exit 1), not the internal-error box, and the outputs
+// of the run before keep their bytes.
+TEST_F(MinicgeReasons, AWorkFileThatCannotBeMadeStopsTheRunWithItsReason) {
+  const auto [rc0, log0] = run("work-file", {});
+  ASSERT_EQ(rc0, 0) << log0;
+  const fs::path dir = top_ / "work-file";
+  std::vector<std::pair<fs::path, std::string>> before;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().extension() != ".log" && e.path().extension() != ".rpt") before.emplace_back(e.path(), slurp(e.path()));
+  fs::create_directory(dir / "minicge-1-1.uc5");
+  const int rc = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir);
+  const std::string log = slurp(dir / "minicge.log");
+  EXPECT_EQ(rc, 1) << log;
+  EXPECT_TRUE(holds_block(lines_of(log), {"  %% UNABLE TO CREATE NEW FILE 'minicge-1-1.uc5'."})) << log;
+  EXPECT_THAT(log, ::testing::HasSubstr(" Cannot open 'minicge-1-1.uc5': Is a directory\n")) << log;
+  EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("internal program error"))) << log;
+  EXPECT_THAT(slurp(dir / "minicge.rpt"), ::testing::HasSubstr("error")) << slurp(dir / "minicge.rpt");
+  for (const auto& [file, bytes] : before) EXPECT_EQ(slurp(file), bytes) << file;
+}
+
 // Johansen's method is one step over the whole shock: the steps and
 // subintervals asked for are said to be ignored, with their lines, and the
 // run goes on; "steps = 1 ;" (as the orchestrator writes for Johansen's

@@ -62,6 +62,17 @@ class MinicgeReasons : public ::testing::Test {
     const int rc = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir);
     return {rc, slurp(dir / "minicge.log")};
   }
+  // What a run left in DIR, with its bytes: every file but the log, the
+  // report and the Command file (which a case changes).
+  static std::vector<std::pair<fs::path, std::string>> outputs(const fs::path& dir) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const fs::path x = e.path().extension();
+      if (e.is_regular_file() && x != ".log" && x != ".rpt" && x != ".cmf")
+        files.emplace_back(e.path(), slurp(e.path()));
+    }
+    return files;
+  }
   fs::path top_;
 };
 
@@ -134,7 +145,8 @@ TEST_F(MinicgeReasons, ARefusedStatementIsNamedByItsFileLineAndText) {
       {"an updated file in a folder that does not exist",
        {{"updated file BASEDATA = <cmf>-upd.har ;", "updated file BASEDATA = out/<cmf>-upd.har ;"}},
        {"      [IOSTAT value is 5005].",
-        "  The file statement is line 13 of the Command file minicge.cmf: updated file BASEDATA = out/<cmf>-upd.har ;"}},
+        "  The file statement is line 13 of the Command file minicge.cmf: updated file BASEDATA = "
+        "out/<cmf>-upd.har ;"}},
       {"a last statement without its \";\"",
        {{"  The bundled example: x(\"cap\") up 10 per cent, a(\"man\") up 5 per cent. ;",
          "  The bundled example. ;\nSVI file = <cmf>.svi"}},
@@ -160,10 +172,7 @@ TEST_F(MinicgeReasons, AValueWithADecimalCommaIsRefusedAndTheEarlierOutputsStay)
   const auto [first_rc, first_log] = run("comma", {});
   ASSERT_EQ(first_rc, 0) << first_log;
   const fs::path dir = top_ / "comma";
-  std::vector<std::pair<fs::path, std::string>> before;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() != ".log" && e.path().extension() != ".rpt" && e.path().extension() != ".cmf")
-      before.emplace_back(e.path(), slurp(e.path()));
+  const auto before = outputs(dir);
   ASSERT_GT(before.size(), 8u);
   const std::string cmf = slurp(dir / "minicge.cmf");
 
@@ -221,11 +230,12 @@ TEST_F(MinicgeReasons, AFileNotFoundNamesItsStatementAndTheFolderItWasLookedFor)
   const int rc = kx_testing::run_program(kProgram.string(), {"-cmf", "above/minicge.cmf", "-lon", "above.log"}, above);
   const std::string log = slurp(top_ / "above.log");
   EXPECT_EQ(rc, 1) << log;
-  EXPECT_TRUE(holds_block(lines_of(log), {"  %% UNABLE TO OPEN FILE 'basedata.har'.", "   It seems that the file does not exist.",
-                                          "  The file statement is line 11 of the Command file above/minicge.cmf: "
-                                          "file BASEDATA = basedata.har ;",
-                                          "  The name is taken in the folder the program was started in, " +
-                                              fs::canonical(top_).string() + "."}))
+  EXPECT_TRUE(holds_block(lines_of(log),
+                          {"  %% UNABLE TO OPEN FILE 'basedata.har'.", "   It seems that the file does not exist.",
+                           "  The file statement is line 11 of the Command file above/minicge.cmf: "
+                           "file BASEDATA = basedata.har ;",
+                           "  The name is taken in the folder the program was started in, " +
+                               fs::canonical(top_).string() + "."}))
       << log;
 }
 
@@ -238,9 +248,7 @@ TEST_F(MinicgeReasons, AWorkFileThatCannotBeMadeStopsTheRunWithItsReason) {
   const auto [rc0, log0] = run("work-file", {});
   ASSERT_EQ(rc0, 0) << log0;
   const fs::path dir = top_ / "work-file";
-  std::vector<std::pair<fs::path, std::string>> before;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().extension() != ".log" && e.path().extension() != ".rpt") before.emplace_back(e.path(), slurp(e.path()));
+  const auto before = outputs(dir);
   fs::create_directory(dir / "minicge-1-1.uc5");
   const int rc = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir);
   const std::string log = slurp(dir / "minicge.log");

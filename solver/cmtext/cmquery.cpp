@@ -124,7 +124,8 @@ void cm_say_closure_statements() {
   }
   if (closure.empty()) return;
   kx_output::kx_to_out_3('t', 0, " The closure is made by these statements of the Command file", cm_file_named(), ":");
-  for (const std::int32_t k : closure) kx_output::kx_to_out_4('t', 0, "   ", cm_statement_lines(k), ": ", cm_statement_quoted(k));
+  for (const std::int32_t k : closure)
+    kx_output::kx_to_out_4('t', 0, "   ", cm_statement_lines(k), ": ", cm_statement_quoted(k));
 }
 
 void cm_refuse_split_value(std::int32_t k, std::string_view word, rt::text_ref errmes, std::string_view subject) {

@@ -62,6 +62,17 @@ class MinicgeReasons : public ::testing::Test {
     const int rc = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir);
     return {rc, slurp(dir / "minicge.log")};
   }
+  // What a run left in DIR, with its bytes: every file but the log, the
+  // report and the Command file (which a case changes).
+  static std::vector<std::pair<fs::path, std::string>> outputs(const fs::path& dir) {
+    std::vector<std::pair<fs::path, std::string>> files;
+    for (const auto& e : fs::directory_iterator(dir)) {
+      const fs::path x = e.path().extension();
+      if (e.is_regular_file() && x != ".log" && x != ".rpt" && x != ".cmf")
+        files.emplace_back(e.path(), slurp(e.path()));
+    }
+    return files;
+  }
   fs::path top_;
 };
 
@@ -124,6 +135,24 @@ TEST_F(MinicgeReasons, ARefusedStatementIsNamedByItsFileLineAndText) {
        {"    You require     : 6 exog, 9 endog.  ]", "    (You require 2 more endogenous.)", " ",
         "  The closure is made by these statements of the Command file minicge.cmf:",
         "    line 23: exogenous x a p ;", "    line 24: rest endogenous ;"}},
+      {"a closure whose matrix is structurally singular",
+       {{"exogenous x a p(\"agr\") ;", "exogenous w a p(\"agr\") ;"},
+        {"shock x(\"cap\") = 10 ;", "shock w(\"cap\") = 10 ;"},
+        {"subtotal x = more capital ;", "subtotal w = more capital ;"}},
+       {"   and/or column(s) which show these problems.", " ",
+        "  The closure is made by these statements of the Command file minicge.cmf:",
+        "    line 23: exogenous w a p(\"agr\") ;", "    line 24: rest endogenous ;"}},
+      {"an updated file in a folder that does not exist",
+       {{"updated file BASEDATA = <cmf>-upd.har ;", "updated file BASEDATA = out/<cmf>-upd.har ;"}},
+       {"      [IOSTAT value is 5005].",
+        "  The file statement is line 13 of the Command file minicge.cmf: updated file BASEDATA = "
+        "out/<cmf>-upd.har ;"}},
+      {"a last statement without its \";\"",
+       {{"  The bundled example: x(\"cap\") up 10 per cent, a(\"man\") up 5 per cent. ;",
+         "  The bundled example. ;\nSVI file = <cmf>.svi"}},
+       {"  %% Last command not complete '<cmf>.svi'",
+        "  The last statement is line 39 of the Command file minicge.cmf: SVI file = <cmf>.svi",
+        "  It has no \";\" at its end."}},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -132,6 +161,103 @@ TEST_F(MinicgeReasons, ARefusedStatementIsNamedByItsFileLineAndText) {
     EXPECT_EQ(rc, 1) << log;
     EXPECT_TRUE(holds_block(lines_of(log), c.block)) << log;
   }
+}
+
+// A number written with a decimal comma (as printf writes it in a locale
+// that has one) is refused, not read up to its comma: the statement's file,
+// line and text, the word, and that a decimal point is a ".". The run stops
+// before anything is solved, so the outputs of the run before in the same
+// folder keep their bytes.
+TEST_F(MinicgeReasons, AValueWithADecimalCommaIsRefusedAndTheEarlierOutputsStay) {
+  const auto [first_rc, first_log] = run("comma", {});
+  ASSERT_EQ(first_rc, 0) << first_log;
+  const fs::path dir = top_ / "comma";
+  const auto before = outputs(dir);
+  ASSERT_GT(before.size(), 8u);
+  const std::string cmf = slurp(dir / "minicge.cmf");
+
+  struct refusal {
+    const char* from;
+    const char* to;
+    std::vector<std::string> block;
+  };
+  const std::string point = "    A decimal point is written \".\", never \",\".";
+  const refusal cases[] = {
+      {"shock x(\"cap\") = 10 ;", "shock x(\"cap\") = 10,5 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x(\"cap\") = 10,5 ;",
+        "  %% The value \"10,5\" holds more than one number.", point}},
+      {"shock x(\"cap\") = 10 ;", "shock x(\"cap\") = 1,5e1 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x(\"cap\") = 1,5e1 ;",
+        "  %% The value \"1,5e1\" holds more than one number.", point}},
+      {"shock x(\"cap\") = 10 ;", "shock x = 0 10,5 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x = 0 10,5 ;",
+        "  %% The value \"10,5\" holds more than one number.", point}},
+      {"shock x(\"cap\") = 10 ;", "shock x = 2*10,5 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x = 2*10,5 ;",
+        "  %% The value \"2*10,5\" holds more than one number.", point}},
+      {"shock x(\"cap\") = 10 ;", "shock x = uniform 10,5 ;",
+       {"  The shock statement is line 26 of the Command file minicge.cmf: shock x = uniform 10,5 ;",
+        "  %% The value \"10,5\" holds more than one number.", point}},
+      {"threshold parameter = 0.1 ;", "threshold parameter = 0,1 ;",
+       {"  Statement number 8 is line 19 of the Command file minicge.cmf: threshold parameter = 0,1 ;",
+        "  %% The value \"0,1\" holds more than one number.", point}},
+      {"method = gragg ;", "initialise coefficients = 0,5 ;\nmethod = gragg ;",
+       {"  Statement number 6 is line 17 of the Command file minicge.cmf: initialise coefficients = 0,5 ;",
+        "  %% The value \"0,5\" holds more than one number.", point}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string changed = cmf;
+    const auto at = changed.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, std::string(c.from).size(), c.to);
+    std::ofstream(dir / "minicge.cmf") << changed;
+    const int rc = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir);
+    const std::string log = slurp(dir / "minicge.log");
+    EXPECT_EQ(rc, 1) << log;
+    EXPECT_TRUE(holds_block(lines_of(log), c.block)) << log;
+    for (const auto& [file, bytes] : before) EXPECT_EQ(slurp(file), bytes) << file;
+  }
+}
+
+// A data file named by a relative name is looked for in the folder the
+// program was started in: a run from the folder above the Command file's
+// does not find it, and says which statement named it and where it looked.
+TEST_F(MinicgeReasons, AFileNotFoundNamesItsStatementAndTheFolderItWasLookedFor) {
+  const auto [rc0, log0] = run("above", {});
+  ASSERT_EQ(rc0, 0) << log0;
+  const fs::path above = top_ / "above" / "..";
+  const int rc = kx_testing::run_program(kProgram.string(), {"-cmf", "above/minicge.cmf", "-lon", "above.log"}, above);
+  const std::string log = slurp(top_ / "above.log");
+  EXPECT_EQ(rc, 1) << log;
+  EXPECT_TRUE(holds_block(lines_of(log),
+                          {"  %% UNABLE TO OPEN FILE 'basedata.har'.", "   It seems that the file does not exist.",
+                           "  The file statement is line 11 of the Command file above/minicge.cmf: "
+                           "file BASEDATA = basedata.har ;",
+                           "  The name is taken in the folder the program was started in, " +
+                               fs::canonical(top_).string() + "."}))
+      << log;
+}
+
+// A work file the run makes between its steps cannot be made (here its
+// name is taken by a folder; a folder made read-only during the run fails
+// the same way, with "Permission denied"): the file and the system's reason,
+// an error of the run (exit 1), not the internal-error box, and the outputs
+// of the run before keep their bytes.
+TEST_F(MinicgeReasons, AWorkFileThatCannotBeMadeStopsTheRunWithItsReason) {
+  const auto [rc0, log0] = run("work-file", {});
+  ASSERT_EQ(rc0, 0) << log0;
+  const fs::path dir = top_ / "work-file";
+  const auto before = outputs(dir);
+  fs::create_directory(dir / "minicge-1-1.uc5");
+  const int rc = kx_testing::run_program(kProgram.string(), {"-sti", "minicge.sti", "-los", "%sti"}, dir);
+  const std::string log = slurp(dir / "minicge.log");
+  EXPECT_EQ(rc, 1) << log;
+  EXPECT_TRUE(holds_block(lines_of(log), {"  %% UNABLE TO CREATE NEW FILE 'minicge-1-1.uc5'."})) << log;
+  EXPECT_THAT(log, ::testing::HasSubstr(" Cannot open 'minicge-1-1.uc5': Is a directory\n")) << log;
+  EXPECT_THAT(log, ::testing::Not(::testing::HasSubstr("internal program error"))) << log;
+  EXPECT_THAT(slurp(dir / "minicge.rpt"), ::testing::HasSubstr("error")) << slurp(dir / "minicge.rpt");
+  for (const auto& [file, bytes] : before) EXPECT_EQ(slurp(file), bytes) << file;
 }
 
 // Johansen's method is one step over the whole shock: the steps and

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -647,6 +648,17 @@ TEST_F(ExampleDynamic, EveryPreRunRefusalNamesTheUsersFileAndLine) {
       {"a shock value \"#\"", {{"base.bsh", "shock x(\"cap\") = 10 ;\nshock y = 5 # ;\n"}}, "", "", {},
        {"The shock value \"#\" in shocks file\r\n@/base.bsh\r\nis not a number",
         "The statement is line 2 of @/base.bsh."}},
+      // A number written with a decimal comma: the model would read 10 and
+      // refuse ",5"; the job is refused before it starts.
+      {"a shock value with a decimal comma", {{"base.bsh", "shock x(\"cap\") = 10,5 ;\nshock y = 5 ;\n"}}, "", "",
+       {},
+       {"The shock value \"10,5\" in shocks file\r\n@/base.bsh\r\nholds more than one number: the model reads a "
+        "value up to a comma and refuses what\r\nis left. A decimal point is written \".\", never \",\".\r\n",
+        "The statement is line 1 of @/base.bsh."}},
+      {"a uniform shock value with a decimal comma, on the statement's second line",
+       {{"policy.psh", "ashock x(\"lab\") =\n uniform 2,5 ;\n"}}, "", "", {},
+       {"The shock value \"2,5\" in shocks file\r\n@/policy.psh\r\nholds more than one number",
+        "The statement is line 1 of @/policy.psh. The value is on line 2."}},
       {"a statement that begins with a hash", {{"policy.cls", "exogenous x a p(\"agr\") ; # note ;\nrest endogenous ;\n"}},
        "", "", {},
        {"\"#\" in closure file\r\n@/policy.cls\r\nis not a statement: no statement of the model begins with this "
@@ -919,6 +931,117 @@ TEST_F(ExampleDynamic, ASolutionMethodTheModelRefusesIsRefusedBeforeAnyFileOfThe
   EXPECT_THAT(log, HasSubstr("Sim Details File Name is: minicge-BS1B-BR1R-PL1P.ds1\r\n" + said + "\r\n")) << log;
   EXPECT_THAT(out, HasSubstr(said + "\n")) << out;
   EXPECT_THAT(slurp(w / "bs1b-2021.cmf"), HasSubstr("Method = Gragg;\r\nSteps = 2 4 6;\r\n"));
+}
+
+// A number written with a decimal comma in the sim details or the options
+// file would be read as the key's default, or as the number before the
+// comma, without a word: the job is refused, naming the file, the line and
+// the value, and nothing of the run before changes (the options file is not
+// written over either).
+TEST_F(ExampleDynamic, ANumberWithADecimalCommaInTheSimDetailsOrTheOptionsIsRefused) {
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const std::string ds1 = slurp(w / "minicge-dyn.ds1");
+  const std::map<std::string, std::string> before = files_of(w, {"minicge-dyn.ds1"});
+  const fs::path options = dir / "keep" / "KXKEEP" / "Dravolinkeep" / "Dravolin.ini";
+  const auto refusal = [](const std::string& Value, const std::string& Kind, const std::string& File,
+                          const std::string& Key, const std::string& Takes, int Line, const std::string& Text) {
+    return "Job finished with error: The value \"" + Value + "\" in " + Kind + "\r\n" + File + "\r\n" +
+           "holds more than its number, and would be read as another value without a word.\r\n" +
+           "A decimal point is written \".\", never \",\"; \"" + Key + "\" takes " + Takes + ".\r\nIt is line " +
+           std::to_string(Line) + " of " + File + ": " + Text + "\r\nPlease change this file.";
+  };
+  struct Case {
+    std::string from, to, value, key, takes;
+    int line;
+  };
+  const std::vector<Case> cases = {
+      {"Non Auto Acc Subint=1\n", "Non Auto Acc Subint=2,5\n", "2,5", "Non Auto Acc Subint", "a whole number", 79},
+      {"Automatic accuracy=0\n", "Automatic accuracy=1\nAuto Acc Min Int=0,001\n", "0,001", "Auto Acc Min Int",
+       "a number", 81},
+      {"2=1\n", "2=1,5\n", "1,5", "2", "a whole number", 96},
+      {"FontSize=16\n", "FontSize=16,5\n", "16,5", "FontSize", "a whole number", 42},
+  };
+  const std::string file = (w / "minicge-dyn.ds1").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.to);
+    std::string text = ds1;
+    const std::size_t at = text.find(c.from);
+    ASSERT_NE(at, std::string::npos) << c.from;
+    text.replace(at, c.from.size(), c.to);
+    std::ofstream(w / "minicge-dyn.ds1") << text;
+    EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    EXPECT_THAT(log, HasSubstr(refusal(c.value, "Sim Details file", file, c.key, c.takes, c.line,
+                                       c.key + "=" + c.value)))
+        << log;
+    expect_same_files(w, before, files_of(w, {"minicge-dyn.ds1"}));
+  }
+  std::ofstream(w / "minicge-dyn.ds1") << ds1;
+
+  // The options file of the keep folder, written by the run before.
+  std::string ini = slurp(options);
+  const std::size_t at = ini.find("\r\nFontSize=16\r\n");
+  ASSERT_NE(at, std::string::npos) << ini;
+  ini.replace(at, 15, "\r\nFontSize=16,5\r\n");
+  { std::ofstream(options, std::ios::binary) << ini; }
+  const int line = static_cast<int>(std::count(ini.begin(), ini.begin() + at + 2, '\n')) + 1;
+  // The file keeps the value as the user wrote it (the model's release is
+  // noted in it as ever), so the next run is refused again, not run with
+  // the default.
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run);
+    EXPECT_EQ(run_batch(w, out, log), 1) << log;
+    EXPECT_THAT(log, HasSubstr(refusal("16,5", "options file", options.string(), "FontSize", "a whole number", line,
+                                       "FontSize=16,5") +
+                               "\r\nThis makes it IMPOSSIBLE to carry out this run.\r\n"))
+        << log;
+    EXPECT_THAT(slurp(options), HasSubstr("\r\nFontSize=16,5\r\n"));
+    expect_same_files(w, before, files_of(w, {"minicge-dyn.ds1"}));
+  }
+}
+
+// Under a decimal-comma locale the job reads the sim details' reals and
+// writes its files as under the C locale: the minimum subinterval length
+// 0.01 is read (not refused as "0.01", the default taken in its place),
+// written back with a decimal point, and every Command file and table of
+// results has the same bytes.
+TEST_F(ExampleDynamic, ADecimalCommaLocaleReadsAndWritesTheSameNumbers) {
+  const char* german = "de_DE.UTF-8";
+  const bool generated = std::setlocale(LC_NUMERIC, german) != nullptr;
+  std::setlocale(LC_NUMERIC, "C");
+  if (!generated) GTEST_SKIP() << german << " is not generated (locale-gen)";
+  const fs::path w = dir / "job";
+  lay_out(w);
+  std::string ds1 = slurp(w / "minicge-dyn.ds1");
+  const std::string from = "Automatic accuracy=0\n";
+  ds1.replace(ds1.find(from), from.size(), "Automatic accuracy=1\nAuto Acc Min Int=0.01\nAuto Acc Figures=3\n");
+  std::ofstream(w / "minicge-dyn.ds1") << ds1;
+  const auto outputs = [&] {
+    std::map<std::string, std::string> held;
+    for (const auto& [name, bytes] : files_of(w))
+      if (name.ends_with(".cmf") || name.ends_with(".csv")) held[name] = bytes;
+    return held;
+  };
+  std::string out, log;
+  more_env = {"LANG=C", "LC_ALL=C"};
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  const std::map<std::string, std::string> c = outputs();
+  ASSERT_THAT(c.count("bs1b-2021.cmf") ? c.at("bs1b-2021.cmf") : "", HasSubstr("\r\nminimum subinterval length =  1.0E-0002;\r\n"));
+  more_env = {std::string("LANG=") + german, std::string("LC_ALL=") + german};
+  ASSERT_EQ(run_batch(w, out, log), 0) << log;
+  EXPECT_THAT(out + log, Not(HasSubstr("Error converting")));
+  // The sim details the run saves and the options file hold the real with
+  // a decimal point, as the next run reads it.
+  for (const fs::path& f : {w / "minicge-BS1B-BR1R-PL1P.ds1", dir / "keep" / "KXKEEP" / "Dravolinkeep" / "Dravolin.ini"})
+    EXPECT_THAT(slurp(f), HasSubstr("\r\nAuto Acc Min Int= 1.00000000000000E-0002\r\n")) << f;
+  const std::map<std::string, std::string> de = outputs();
+  EXPECT_EQ(de.size(), c.size());
+  for (const auto& [name, bytes] : c) {
+    const auto now = de.find(name);
+    EXPECT_TRUE(now != de.end() && now->second == bytes) << name;
+  }
 }
 
 // The model's statement file cut at the end of each of its records but the

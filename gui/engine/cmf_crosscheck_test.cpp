@@ -18,6 +18,7 @@
 #include "gui/sim/options.h"
 #include "gui/state/dravol.h"
 #include "solver/base/conversions.h"
+#include "solver/base/numfmt.h"
 #include "solver/base/test_support.h"
 #include "solver/base/words.h"
 #include "solver/cmf/cmf_test_support.h"
@@ -201,6 +202,23 @@ TEST(PartReadingTest, AShockValueRefusedBeforeTheRunIsOneTheModelRefuses) {
   for (const std::string word : {"5", "-2.5", "+1", ".5", "1e3", "1.5E-2", "3*2", "10*-1.5", "1d2", "0", "2.", "nan"}) {
     EXPECT_TRUE(MayBeShockValue(word)) << word;
     EXPECT_TRUE(model_reads(word)) << word;
+    EXPECT_TRUE(rt::free_value_is_whole(word)) << word;
+  }
+}
+
+// A value with a comma in it is read by the model's reader of numbers up to
+// the comma; the model refuses the word for what is left, and the checks
+// before a run refuse the same statement, naming the word as the model
+// shows it.
+TEST_F(CmfCrosscheck, AValueWithADecimalCommaIsRefusedByTheChecksAndTheModel) {
+  const std::string f = path("comma.bsh");
+  for (const std::string word : {"10,5", "1,5e1", "2*10,5", "0,", ",5"}) {
+    SCOPED_TRACE(word);
+    EXPECT_FALSE(rt::free_value_is_whole(word));
+    app_test::WriteFile(f, "shock x = 1 " + word + " ;\n");
+    std::string msg;
+    EXPECT_FALSE(CheckKeyWordsShocksFile2(f, true, 7018, true, msg));
+    EXPECT_NE(msg.find("The shock value \"" + word + "\" in shocks file"), std::string::npos) << msg;
   }
 }
 

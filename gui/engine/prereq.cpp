@@ -277,6 +277,13 @@ bool DoEssentialUserInputsAllExist(const TJobRanges& J, bool& Fatal) {
       return Essential(problem, 7134, kSimOverviewPage);
     }
   }
+  // A value of the options file read as another number than the user
+  // wrote ("Steps1=2,5" taken as the default) would run every part with it.
+  if (!dravol::state.OptionsValueRefused.empty()) {
+    Fatal = true;
+    return Essential(dravol::state.OptionsValueRefused + nl + "This makes it IMPOSSIBLE to carry out this run.", 7134,
+                     kSimOverviewPage);
+  }
   const bool anySim = J.SimsAnyToDo[1] || J.SimsAnyToDo[2] || J.SimsAnyToDo[3];
   if (anySim) {
     const std::string& mf = simdet::model.ModelFileName;

@@ -322,7 +322,19 @@ struct TRefusedWord {
   int WordLine = 0;   // the line of the word refused
   std::string Word;
   bool Empty = false;  // a ";" with no statement
+  bool Comma = false;  // a value with a comma in it (a decimal comma)
 };
+
+// The word at column `Pos` (1-based) of `Line` as the model takes it: the
+// model's words end only at a blank, "=" or ";", so "10,5" is one word.
+std::string ModelWordAt(const std::string& Line, int Pos) {
+  const auto ends = [](char c) { return c == ' ' || c == '\t' || c == '=' || c == ';'; };
+  std::size_t b = static_cast<std::size_t>(std::max(Pos, 1) - 1), e = b;
+  if (b >= Line.size()) return ",";
+  while (b > 0 && !ends(Line[b - 1])) --b;
+  while (e < Line.size() && !ends(Line[e])) ++e;
+  return Line.substr(b, e - b);
+}
 
 TRefusedWord RefusedWord(const std::string& FileName) {
   TOpenCMFFile c;
@@ -331,7 +343,7 @@ TRefusedWord RefusedWord(const std::string& FileName) {
   // Where the walk is in a statement: its keyword still to come, before "="
   // or in statements without values, "select from" or the values' source
   // still to come, in a list of values, one value after "uniform" or "rate%".
-  enum class At { Start, Other, Source, From, List, One };
+  enum class At { Start, Other, Source, From, List, One, AfterOne };
   At at = At::Start;
   int line = 0;
   bool values = false;  // the statement's values are still to be read
@@ -371,6 +383,15 @@ TRefusedWord RefusedWord(const std::string& FileName) {
       continue;
     }
     if (!values) continue;
+    // The model reads a value up to a comma and refuses what is left: a
+    // number written with a decimal comma ("10,5") is refused here, before
+    // the run, with the word as the model would show it.
+    if (w == "," && (at == At::Source || at == At::List || at == At::One || at == At::AfterOne))
+      return {line, c.LineNo, ModelWordAt(c.CurrentLine, c.CurPos), false, true};
+    if (at == At::AfterOne) {
+      values = false;
+      continue;
+    }
     const std::string lw = rtl::LowerCase(w);
     switch (at) {
       case At::Other:
@@ -395,8 +416,9 @@ TRefusedWord RefusedWord(const std::string& FileName) {
       case At::List:
       case At::One:
         if (!MayBeShockValue(w)) return {line, c.LineNo, w, false};
-        if (at == At::One) values = false;
+        if (at == At::One) at = At::AfterOne;
         break;
+      case At::AfterOne:
       case At::Start:
         break;
     }
@@ -452,6 +474,12 @@ bool KindCheck(const std::string& FileName, const std::string& List, bool Allowe
                       "has a \";\" with no statement before it: the model takes every \";\" as the end of a\r\n"
                       "statement and refuses one that ends none (\"Unknown keyword ';'\").\r\n"
                       "Please remove it.\r\n" + where(r.Line));
+      if (r.Comma)
+        return refuse("The shock value \"" + r.Word + "\" in " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
+                      "holds more than one number: the model reads a value up to a comma and refuses what\r\n"
+                      "is left. A decimal point is written \".\", never \",\".\r\n"
+                      "Please change this file.\r\n" + where(r.Line) +
+                      (r.WordLine != r.Line ? " The value is on line " + std::to_string(r.WordLine) + "." : ""));
       return refuse("The shock value \"" + r.Word + "\" in " + kind + " file\r\n" + NameLead + FileName + "\r\n" +
                     "is not a number: the model reads each value of a shock statement as a number\r\n"
                     "(or a count, \"*\" and a number) and would refuse this one.\r\n"

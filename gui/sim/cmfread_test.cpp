@@ -424,7 +424,8 @@ TEST_F(CmfReadTest, SuffixesTheStatementsImply) {
 // keyword message.
 // What the model refuses after a statement's keyword is refused before the
 // run: a ";" that ends no statement, a shock value that is no number (read
-// as the model reads the line: "!!" is one "!", "#" is text). Every form of
+// as the model reads the line: "!!" is one "!", "#" is text) or that holds
+// more than one (a decimal comma). Every form of
 // the values the model reads passes, and so does a verbal description's
 // text, which the model takes line by line.
 TEST_F(CmfReadTest, StatementsTheModelWouldRefuseForWhatFollowsTheirKeyword) {
@@ -433,13 +434,21 @@ TEST_F(CmfReadTest, StatementsTheModelWouldRefuseForWhatFollowsTheirKeyword) {
   const auto value = [&](const std::string& Word) {
     return "The shock value \"" + Word + "\" in shocks file\r\n" + f + "\r\nis not a number";
   };
+  const auto comma = [&](const std::string& Word) {
+    return "The shock value \"" + Word + "\" in shocks file\r\n" + f + "\r\nholds more than one number";
+  };
   const std::string empty = "The shocks file\r\n" + f + "\r\nhas a \";\" with no statement before it";
   struct Case {
     std::string text;
     std::vector<std::string> want;  // empty: accepted
   };
   const std::vector<Case> cases = {
-      {"shock x = 1 2\n  3*0.5 -1.5e2 +4 .5 1d2 ;\nashock y(\"lab\") = 2,3 ;\n", {}},
+      {"shock x = 1 2\n  3*0.5 -1.5e2 +4 .5 1d2 ;\nashock y(\"lab\") = 2.3 ;\nshock x 1,2 = 1 2 ;\n", {}},
+      // A decimal comma: the model reads the value up to the comma and
+      // refuses the rest.
+      {"ashock y(\"lab\") = 2,3 ;\n", {comma("2,3"), where(1)}},
+      {"shock x = 1\n 2*1,5e1 ;\n", {comma("2*1,5e1"), where(1) + " The value is on line 2."}},
+      {"shock x = uniform 2,5 ;\n", {comma("2,5"), where(1)}},
       {"shock x = uniform 2 ;\nshock x 1-3 = select from file \"a!!b.txt\" ;\nshock y = file f.har header \"AB\" ;\n", {}},
       {"shock x = coefficient c ;\nfinal_level z = 3 ; ! a comment ; ;\n", {}},
       {"ashock x(\"lab\") = 2 !! ;\n", {value("!"), where(1)}},

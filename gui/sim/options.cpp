@@ -1,6 +1,8 @@
 #include "gui/sim/options.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -112,6 +114,99 @@ std::pair<int, std::string> TMethodOrigin::LineOf(const std::string& Key) const 
   for (const auto& [key, line] : Lines)
     if (rtl::SameText(key, Key)) return line;
   return {0, ""};
+}
+
+namespace {
+
+// How a key of Section is read: not as a number, as a whole number (flags
+// as 1 and 0 among them) or as a real.
+enum class TNumberForm { None, Whole, Real };
+
+TNumberForm NumberFormOf(const std::string& Section, const std::string& Key) {
+  if (rtl::SameText(Section, kLengthPeriodsSection)) return TNumberForm::Whole;
+  if (rtl::SameText(Section, kSolutionMethodSection) || rtl::SameText(Section, kAlternativeMethodSection)) {
+    if (rtl::SameText(Key, solmdlg::kMethodRealKey)) return TNumberForm::Real;
+    for (const char* k : solmdlg::kMethodWholeNumberKeys)
+      if (rtl::SameText(Key, k)) return TNumberForm::Whole;
+  }
+  if (rtl::SameText(Section, kEnvironmentSection) &&
+      (rtl::SameText(Key, kxutil::kProgReleaseKey) || rtl::SameText(Key, kxutil::kProgVersionKey)))
+    return TNumberForm::Whole;
+  for (const TOption* o : kOptionTable)
+    if ((o->Form == TOptionForm::Integer || o->Form == TOptionForm::Boolean) && rtl::SameText(Section, o->Section) &&
+        rtl::SameText(Key, o->Key))
+      return TNumberForm::Whole;
+  return TNumberForm::None;
+}
+
+// The length of the number Text begins with: a sign and digits, for a real
+// also a fraction and an exponent. 0 when it begins with no digit.
+std::size_t NumberLength(const std::string& Text, TNumberForm Form) {
+  const auto digit = [&](std::size_t i) { return i < Text.size() && std::isdigit(static_cast<unsigned char>(Text[i])); };
+  std::size_t i = Text.empty() || (Text[0] != '+' && Text[0] != '-') ? 0 : 1;
+  const std::size_t start = i;
+  while (digit(i)) ++i;
+  bool digits = i > start;
+  if (Form == TNumberForm::Real) {
+    if (i < Text.size() && Text[i] == '.') {
+      ++i;
+      digits = digits || digit(i);
+      while (digit(i)) ++i;
+    }
+    if (digits && i < Text.size() && (Text[i] == 'e' || Text[i] == 'E')) {
+      std::size_t e = i + 1;
+      if (e < Text.size() && (Text[e] == '+' || Text[e] == '-')) ++e;
+      if (digit(e)) {
+        while (digit(e)) ++e;
+        i = e;
+      }
+    }
+  }
+  return digits ? i : 0;
+}
+
+// Whether the reader of Form takes the whole of Value as its number (the
+// settings file's integers may be written in hexadecimal, "0x1F").
+bool ReadWhole(const std::string& Value, TNumberForm Form) {
+  if (Form == TNumberForm::Real) {
+    char* end = nullptr;
+    (void)std::strtod(Value.c_str(), &end);
+    return end && *end == '\0';
+  }
+  std::int32_t x = 0;
+  const bool hex = Value.size() >= 2 && Value[0] == '0' && (Value[1] == 'x' || Value[1] == 'X');
+  return hex ? rtl::TryStrToInt("$" + Value.substr(2), x) : rtl::TryStrToInt(Value, x);
+}
+
+}  // namespace
+
+std::string ValueWithMoreThanItsNumber(const std::vector<std::string>& Lines, const std::string& FileName,
+                                       const std::string& Kind) {
+  std::string section;
+  for (std::size_t i = 0; i < Lines.size(); ++i) {
+    const std::string t = rtl::Trim(Lines[i]);
+    if (t.empty() || t[0] == ';') continue;
+    if (t.front() == '[' && t.back() == ']') {
+      section = rtl::Trim(t.substr(1, t.size() - 2));
+      continue;
+    }
+    const std::size_t eq = t.find('=');
+    if (eq == std::string::npos) continue;
+    const std::string key = rtl::Trim(t.substr(0, eq)), value = rtl::Trim(t.substr(eq + 1));
+    const TNumberForm form = NumberFormOf(section, key);
+    if (form == TNumberForm::None) continue;
+    // A value that is no number at all gives the key's default, as ever;
+    // one with more after its number ("2,5", "0,001") would be read as
+    // something else than the user wrote without a word.
+    const std::size_t n = NumberLength(value, form);
+    if (n == 0 || n == value.size() || ReadWhole(value, form)) continue;
+    return "The value \"" + value + "\" in " + Kind + "\r\n" + FileName + "\r\n" +
+           "holds more than its number, and would be read as another value without a word.\r\n" +
+           "A decimal point is written \".\", never \",\"; \"" + key + "\" takes " +
+           (form == TNumberForm::Real ? "a number" : "a whole number") + ".\r\n" + "It is line " +
+           std::to_string(i + 1) + " of " + FileName + ": " + t + "\r\nPlease change this file.";
+  }
+  return "";
 }
 
 const TMethodOrigin& SolutionMethodOrigin(bool Alternative) {
@@ -250,6 +345,11 @@ void ReadIniOptionsFrom(kxinifiles::IMemIniFile& ini, const std::string& FileNam
   rel.OldDir = NoTrailingSlash(ReadText(ini, opt::kSimDirectory, rel.NewDir));
   if (isOptionsFile) rel.NewDir = rel.OldDir;
   R.OrgSimDir = rel.OldDir;
+  if (isOptionsFile) {
+    std::vector<std::string> lines;
+    s.OptionsValueRefused =
+        kxutil::ReadTextFileLines(FileName, lines) == 0 ? ValueWithMoreThanItsNumber(lines, FileName, "options file") : "";
+  }
 
   // 3. User options, first part.
   if (ReadUserOptions) {

@@ -30,6 +30,15 @@ bool WriteIniOptions(const std::string& FileName, std::string ErrorText, std::st
 void SetDefaultUserOptions();
 void UpdateAlternativeSLMethodInUseValue();
 
+// Why a sim-details or options file (Kind: "Sim Details file", "options
+// file") with these Lines is refused: the first value of a key the readers
+// take as a number that holds more than its number ("2,5", "0,001", "3 4"),
+// named with its line; the readers would take the default or the number
+// before the comma without a word. Empty when every such value is a number
+// whole or no number at all (which gives the key's default, as ever).
+std::string ValueWithMoreThanItsNumber(const std::vector<std::string>& Lines, const std::string& FileName,
+                                       const std::string& Kind);
+
 // Relocates one path read from a file written for the folder OldDir that now
 // lies in NewDir. Paths written on Windows take "\" as a separator.
 std::string FixPath(const std::string& Value, const std::string& OldDir, const std::string& NewDir);

@@ -11,6 +11,8 @@
 #include "gui/sim/runsettings.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/simhelpers.h"
+#include "gui/sim/solmdlg.h"
+#include "platform/rtl/sysutils.h"
 #include "platform/rtl/datetime.h"
 
 namespace {
@@ -359,12 +361,15 @@ class KeysRead : public kxinifiles::IMemIniFile {
   }
   std::int32_t ReadInteger(const std::string& S, const std::string& I, std::int32_t D) override {
     read.insert({S, I});
+    numbers.insert({S, I});
     return in.ReadInteger(S, I, D);
   }
   bool ReadBool(const std::string& S, const std::string& I, bool D) override {
     read.insert({S, I});
+    numbers.insert({S, I});
     return in.ReadBool(S, I, D);
   }
+  std::set<std::pair<std::string, std::string>> numbers;  // the keys read as whole numbers
   void WriteString(const std::string& S, const std::string& I, const std::string& V) override {
     in.WriteString(S, I, V);
   }
@@ -438,6 +443,89 @@ TEST_F(OptionsTest, EveryRangedOptionKeepsItsRangeOnTheFile) {
     }
   }
   EXPECT_EQ(s.REIterationsBaseSpinEdit, 30);  // the last case: 150
+}
+
+}  // namespace
+
+namespace {
+
+// A numeric value with anything after its number ("2,5", "0,001") is
+// refused, naming the file, the line and the word; a whole number, a number
+// in hexadecimal, a value that is no number at all (the key's default, as
+// ever) and a text key's value pass.
+TEST_F(OptionsTest, AValueWithMoreThanItsNumberIsRefusedWithItsLine) {
+  const std::string f = path("work/sim.ds1");
+  struct Case {
+    std::string section, line;
+    std::string refused;  // how the reason goes on after the file; empty: passes
+  };
+  const std::string more = "holds more than its number, and would be read as another value without a word.\r\n"
+                           "A decimal point is written \".\", never \",\"; ";
+  const std::vector<Case> cases = {
+      {"Solution Method", "Non Auto Acc Subint=2,5", more + "\"Non Auto Acc Subint\" takes a whole number."},
+      {"Alternative Solution Method", "steps2 = 4.0", more + "\"steps2\" takes a whole number."},
+      {"Solution Method", "Auto Acc Min Int=0,001", more + "\"Auto Acc Min Int\" takes a number."},
+      {"Solution Method", "Auto Acc Min Int=1,5e-3", more + "\"Auto Acc Min Int\" takes a number."},
+      {"Solution Method", "Auto Acc Min Int=1.5e-3", ""},
+      {"Solution Method", "Auto Acc Min Int=.001", ""},
+      {"Length Periods", "2=1,5", more + "\"2\" takes a whole number."},
+      {"Length Periods", "Number periods=3 4", more + "\"Number periods\" takes a whole number."},
+      {"Environment", "FontSize=16,5", more + "\"FontSize\" takes a whole number."},
+      {"Environment", "Sol File Shocks=0,0", more + "\"Sol File Shocks\" takes a whole number."},
+      {"Options", "DravolVersion=0x17E", ""},
+      {"Options", "DravolVersion=-382", ""},
+      {"Environment", "FontSize=large", ""},
+      {"Environment", "FontSize=", ""},
+      {"Environment", "Model Name=1,5", ""},
+      {"Environment", "Time Unit=2,5 years", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::vector<std::string> lines = {"; a comment", "[Options]", "Warn about Temp Dir name=1",
+                                            "[" + c.section + "]", "  " + c.line + " "};
+    const std::string why = ValueWithMoreThanItsNumber(lines, f, "Sim Details file");
+    if (c.refused.empty()) {
+      EXPECT_EQ(why, "");
+      continue;
+    }
+    const std::string value = rtl::Trim(c.line.substr(c.line.find('=') + 1));
+    EXPECT_EQ(why, "The value \"" + value + "\" in Sim Details file\r\n" + f + "\r\n" + c.refused + "\r\nIt is line 5 of " +
+                       f + ": " + c.line + "\r\nPlease change this file.");
+  }
+}
+
+// Every key the reader takes as a whole number, and the method's one real,
+// is one the check of the values knows to be a number: an options file that
+// takes each path of the reader is read through a file that notes the keys
+// read, and each of them with "2,5" is refused. A new numeric key read
+// without the check fails here.
+TEST_F(OptionsTest, EveryKeyReadAsANumberIsCheckedForMoreThanItsNumber) {
+  const std::string m = path("model/vosk.exe");
+  for (const char* ext : {".exe", ".axs", ".axt", ".min"}) app_test::WriteFile(path("model/vosk") + ext, "model\n");
+  ::chmod(m.c_str(), 0755);
+  std::filesystem::create_directories(path("work"));
+  dravol::state.RationalExpectationsAvailable = true;
+  const std::string f = Ini("[Options]\r\nDravolVersion=382\r\n[Environment]\r\nModel=" + m + "\r\nSim Directory=" +
+                            path("work") + "\r\nDo Tolmek RE=1\r\n[Solution Method]\r\nMethod=3\r\nNSOL=3\r\n"
+                            "Automatic accuracy=1\r\n[Alternative Solution Method]\r\nMethod=3\r\nNSOL=3\r\n"
+                            "Automatic accuracy=1\r\n[Length Periods]\r\nNumber periods=2\r\n1=1\r\n2=3\r\n");
+  kxinifiles::CloseMemIniCache();
+  kxinifiles::TMemIniFileImp file(std::make_unique<kxinifiles::TMemIniFileEx>(f));
+  ASSERT_TRUE(file.LoadResult().OK);
+  KeysRead keys(file);
+  bool re = false;
+  ReadIniOptionsFrom(keys, f, true, true, true, true, re);
+  auto numbers = keys.numbers;
+  for (const char* sec : {kSolutionMethodSection, kAlternativeMethodSection}) {
+    ASSERT_TRUE(keys.read.count({sec, solmdlg::kMethodRealKey})) << sec;
+    numbers.insert({sec, solmdlg::kMethodRealKey});
+  }
+  ASSERT_TRUE(numbers.count({kSolutionMethodSection, "Auto Acc Criterion"}));
+  ASSERT_TRUE(numbers.count({kLengthPeriodsSection, "2"}));
+  for (const auto& [section, key] : numbers) {
+    SCOPED_TRACE("[" + section + "] " + key);
+    EXPECT_NE(ValueWithMoreThanItsNumber({"[" + section + "]", key + "=2,5"}, f, "options file"), "");
+  }
 }
 
 }  // namespace

@@ -71,7 +71,10 @@ bool SimDetailsFileIsSound(const std::string& DS1, std::string& Msg) {
     Msg = "Sim Details file\r\n" + DS1 + "\r\nis damaged: it has no section [Environment].";
     return false;
   }
-  return true;
+  std::vector<std::string> text;
+  for (int i = 0; i < lines.Count(); ++i) text.push_back(lines[i]);
+  Msg = ValueWithMoreThanItsNumber(text, DS1, "Sim Details file");
+  return Msg.empty();
 }
 
 std::string CopyName(int SimType) {

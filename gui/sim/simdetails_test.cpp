@@ -1,5 +1,7 @@
 #include "gui/sim/simdetails.h"
 
+#include <algorithm>
+
 #include "gui/engine/runrec.h"
 #include "gui/main/app_test_support.h"
 #include "gui/sim/modelload.h"
@@ -147,6 +149,25 @@ TEST_F(SimDetailsTest, DamagedSimDetailsFilesAreRefusedNamingTheirFault) {
     EXPECT_EQ(R().CMFbits[1][3], "mine");
     EXPECT_EQ(R().SimDir, dirBefore);
   }
+  // A number with a decimal comma: the window's box names the line and the
+  // value, and nothing is loaded.
+  std::string text = app_test::ReadFile(ds1);
+  const std::size_t at = text.find("\r\nSteps1=");
+  ASSERT_NE(at, std::string::npos) << text;
+  const std::size_t end = text.find("\r\n", at + 2);
+  text.replace(at, end - at, "\r\nSteps1=2,5");
+  const std::string f = R().SimDir + "/comma.ds1";
+  app_test::WriteFile(f, text);
+  std::filesystem::copy_file(ds1.substr(0, ds1.size() - 1) + "2", f.substr(0, f.size() - 1) + "2");
+  const int line = static_cast<int>(std::count(text.begin(), text.begin() + at + 2, '\n')) + 1;
+  seam->Answer(wnd::mrOk);
+  EXPECT_FALSE(LoadDynamicSimInfo(f, "all"));
+  EXPECT_EQ(seam->Shown().back().Text,
+            "The value \"2,5\" in Sim Details file\r\n" + f + "\r\nholds more than its number, and would be read as "
+            "another value without a word.\r\nA decimal point is written \".\", never \",\"; \"Steps1\" takes a whole "
+            "number.\r\nIt is line " + std::to_string(line) + " of " + f + ": Steps1=2,5\r\nPlease change this file.\r\n"
+            "No action taken.");
+  EXPECT_EQ(R().CMFbits[1][3], "mine");
 }
 
 TEST_F(SimDetailsTest, SavingAsksForADs1Name) {

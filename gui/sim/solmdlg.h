@@ -50,6 +50,15 @@ std::vector<std::string> SolMethodCmfLines(const TSLMethod& M, const TAutoAccMet
 std::string SlDescription(const TSLMethod& M);
 std::string SlDescriptionV2(const TSLMethod& M, const TAutoAccMethod& A);
 
+// The keys of a method's section that the readers below take as numbers:
+// whole numbers (flags as 1 and 0 among them), and the one real. A check of
+// the values as they stand on a file takes them from here.
+inline constexpr const char* kMethodWholeNumberKeys[] = {
+    "Method",           "NSOL",           "Steps1",           "Steps2",
+    "Steps3",           "Non Auto Acc Subint", "Automatic accuracy", "Auto Acc Percent",
+    "Auto Acc Subint",  "Auto Acc Figures", "Auto Acc FailStop", "Auto Acc Criterion"};
+inline constexpr const char* kMethodRealKey = "Auto Acc Min Int";
+
 void WriteSLMethodToIni(const std::string& Section, const TSLMethod& M, kxinifiles::IMemIniFile& Ini);
 void WriteAutoAccMethodToIni(const std::string& Section, const TAutoAccMethod& A, kxinifiles::IMemIniFile& Ini);
 // With GraggIfMissing, a section that does not give the method whole (a key

@@ -85,6 +85,11 @@ struct State {
   // job moved away): a batch run works in the folder it was started in, but
   // the job last run with the keep folder is that folder's.
   std::string WorkingFolderGone;
+  // Why the options file read at start-up holds a value the readers would
+  // take as another number without a word ("Steps1=2,5"): every run is
+  // refused with it, and the file is not written over, until the user
+  // changes it. Empty when the file is sound.
+  std::string OptionsValueRefused;
   std::string StartUpFolder;
   bool StartUpDone = false;
   bool FirstTimerTickPending = false;

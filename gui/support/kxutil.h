@@ -195,6 +195,11 @@ void StartMemIniCache();
 void CloseMemIniCache();
 bool openmemini(const std::string& AFileName, std::shared_ptr<kxinifiles::IMemIniFile>& AIni);
 
+// The keys of a sim-details or options file that hold the model program's
+// release and version, whole numbers both.
+inline constexpr const char* kProgReleaseKey = "Simulation Program KX Release";
+inline constexpr const char* kProgVersionKey = "Simulation Program Version";
+
 void InitialiseProgVersionInfo(kestypes::TKXVersionInfo& AInfo);
 void ReadProgVersionInfoFromIniFile(kxinifiles::IMemIniFile& AIni, const std::string& ASection,
                                     kestypes::TKXVersionInfo& AInfo);

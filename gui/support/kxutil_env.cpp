@@ -87,7 +87,7 @@ void ReadProgVersionInfoFromIniFile(kxinifiles::IMemIniFile& AIni, const std::st
                                     kestypes::TKXVersionInfo& AInfo) {
   InitialiseProgVersionInfo(AInfo);
   bool report = rtl::LowerCase(ASection) == "result";
-  std::int32_t rel = AIni.ReadInteger(ASection, report ? "KXVer Large" : "Simulation Program KX Release", -1);
+  std::int32_t rel = AIni.ReadInteger(ASection, report ? "KXVer Large" : kProgReleaseKey, -1);
   if (rel > 0) {
     AInfo.KXVer = rel;
     AInfo.KXVerKnown = true;
@@ -99,7 +99,7 @@ void ReadProgVersionInfoFromIniFile(kxinifiles::IMemIniFile& AIni, const std::st
       AInfo.KXVerKnown = true;
     }
   }
-  std::int32_t ver = AIni.ReadInteger(ASection, report ? "PRVer Integer" : "Simulation Program Version", -1);
+  std::int32_t ver = AIni.ReadInteger(ASection, report ? "PRVer Integer" : kProgVersionKey, -1);
   if (ver > 0) {
     AInfo.PRVer = ver;
     AInfo.PRVerKnown = true;
@@ -123,8 +123,8 @@ void GetKXVerInfo(const std::string& AFileName, const std::string& ASection, kes
 }
 
 void WriteProgVersionInfoToIni(kxinifiles::IMemIniFile& AIni, const kestypes::TKXVersionInfo& AInfo) {
-  AIni.WriteInteger("Environment", "Simulation Program KX Release", AInfo.KXVerKnown ? AInfo.KXVer : -1);
-  AIni.WriteInteger("Environment", "Simulation Program Version", AInfo.PRVerKnown ? AInfo.PRVer : -1);
+  AIni.WriteInteger("Environment", kProgReleaseKey, AInfo.KXVerKnown ? AInfo.KXVer : -1);
+  AIni.WriteInteger("Environment", kProgVersionKey, AInfo.PRVerKnown ? AInfo.PRVer : -1);
   AIni.WriteString("Environment", "Simulation Program Compiler", AInfo.CompilerKnown ? AInfo.CompilerName : "");
 }
 

@@ -2,6 +2,8 @@
 #include "platform/window/window.h"
 #include "platform/window/chooserhelp.h"
 
+#include <clocale>
+
 #include <QApplication>
 #include <QPalette>
 #include <QButtonGroup>
@@ -260,6 +262,12 @@ void Start() {
     static char* argv[] = {name, nullptr};
     new QApplication(argc, argv);
   }
+  // The toolkit's application object takes the C library's locale from the
+  // environment, decimal comma and all; the program reads and writes its
+  // numbers with the C library (the sim details' reals, the Command files'
+  // lines) on files the model and other programs read, where a decimal
+  // point is always ".". Text and messages keep the user's locale.
+  std::setlocale(LC_NUMERIC, "C");
   st().started = true;
   InstallWheelRules();
   InstallPasteRules();

@@ -481,6 +481,14 @@ read_status free_read_int(std::string_view text, std::int64_t& value) {
   return parse_int_item(item, value) ? read_status::ok : read_status::error;
 }
 
+bool free_value_is_whole(std::string_view word) {
+  std::size_t i = 0, n = word.size();
+  while (i < n && is_blank(word[i])) ++i;
+  while (i < n && !is_sep(word[i])) ++i;
+  while (i < n && is_blank(word[i])) ++i;
+  return i == n;
+}
+
 read_status free_read_real(std::string_view text, double& value) {
   std::string_view item;
   if (!first_item(text, item)) return read_status::empty;

@@ -167,6 +167,13 @@ enum class read_status {
 [[nodiscard]] read_status free_read_real(std::string_view text, double& value);
 [[nodiscard]] read_status free_read_real(std::string_view text, float& value);
 
+// Whether `word` holds its first free-form value and nothing after it
+// (surrounding blanks aside): "10.5" and "3*2.5" do, "10,5" and "1,5e1" do
+// not, since the reading above stops at their comma. A value word of a
+// statement is one number, so what the reading would leave unread there is a
+// mistake (a decimal comma), never a second value to drop without a word.
+[[nodiscard]] bool free_value_is_whole(std::string_view word);
+
 // The same for one item already cut out (no separators inside): the whole of
 // `item` must be the number, surrounding blanks aside.
 [[nodiscard]] bool parse_int_item(std::string_view item, std::int64_t& value);

@@ -43,6 +43,7 @@
 namespace {
 
 constexpr std::string_view kCmchshRoutine = "CMCHSH";
+constexpr std::string_view kShockSubject = "The shock statement";
 constexpr std::int32_t kCmchshMaxArgs = 15;
 
 using closure_names::iequal;
@@ -455,6 +456,7 @@ void read_list(state& s, std::string word) {
     rt::ftext<80> mes;
     std::int32_t errpos = 0;
     kxctmr(word, isok, reps, value, mes, errpos, s.a.errmes);
+    if (isok) cm_refuse_split_value(st.cmdnum, word, s.a.errmes, kShockSubject);
     if (!isok) {
       say(R"(\\n Shock value input )" + dq(word) + R"( not as expected. [Error message is:\\n    )" +
           std::string(mes.trimmed()) + "]");
@@ -628,6 +630,7 @@ void cmchsh_read_statement(state& s) {
     bool isok = false;
     float value = 0;
     kxchtr(vword, isok, value, a.errmes);
+    if (isok) cm_refuse_split_value(st.cmdnum, vword, a.errmes, kShockSubject);
     if (!isok) {
       say(R"(\\n %% Expected a real number but found )" + dq(vword) + ".");
       stop(kCmchshRoutine, "E-problem converting string to real in shock command [1]", termination::kError, s.a.errmes);

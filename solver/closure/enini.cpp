@@ -62,25 +62,6 @@ void list_statement(std::string_view keyword, std::int32_t nvar, rt::text_array_
   say(" ;");
 }
 
-// Names the Command file's statements the closure was made of, each with its
-// line: the counts of a closure that is not valid say how far off it is, and
-// these say where to change it.
-void say_closure_statements() {
-  static constexpr std::string_view kFirst[] = {"exogenous", "endogenous", "rest", "swap", "take", "modify"};
-  std::vector<std::int32_t> closure;
-  for (std::int32_t k = 1; k <= kxcm::ncm; ++k) {
-    const std::string_view text = cm_statement_text(k, kxcm::cmch, kxcm::cmst, kxcm::cmen);
-    const std::string_view first = text.substr(0, text.find(' '));
-    const bool kind = std::any_of(std::begin(kFirst), std::end(kFirst), [&](std::string_view w) {
-      return rt::text_equal(w, first) && (w != "take" && w != "modify" ? true : text.find(" closure ") != text.npos);
-    });
-    if (kind && !cm_statement_lines(k).empty()) closure.push_back(k);
-  }
-  if (closure.empty()) return;
-  say(" The closure is made by these statements of the Command file" + cm_file_named() + ":");
-  for (const std::int32_t k : closure) say("   " + cm_statement_lines(k) + ": " + cm_statement_quoted(k));
-}
-
 }  // namespace
 
 void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname, ints ncomp, std::int32_t nequat,
@@ -448,7 +429,7 @@ void enini(std::string_view caller, std::int32_t nvar, rt::text_array_view vname
                 R"(\\n %% Serious problem. You do not have more equations\\n   than variables so do not have a valid model.\\n [That is why required number of exog is shown as )",
                 str_from_int(ncol - nequat), ".]");
           }
-          say_closure_statements();
+          cm_say_closure_statements();
           // Surviving the unexpected-input stop (recovery mode) must not
           // start a simulation with this closure.
           stop_may_return(kEniniRoutine, "E-Closure on Command file not valid", termination::kUnexpectedInput, errmes);

@@ -419,6 +419,8 @@ void initialise_coefficients(rt::text_ref errmes) {
     bool ok = false;
     float v = 0.0F;
     kxchtr(value, ok, v, errmes);
+    if (ok) cm_refuse_split_value(cm_find_statement(f1 ? "initialise coefficients =" : "initialize coefficients ="),
+                                  value, errmes);
     if (ok) {
       ngincf.incflg = 1;
       ngincf.incfrl = v;

@@ -1,5 +1,6 @@
 #include "solver/cmtext/cmquery.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "solver/cmtext/clparse.h"
 #include "solver/cmtext/kxcm.h"
 #include "solver/base/named_settings.h"
+#include "solver/base/numfmt.h"
 
 namespace {
 
@@ -107,6 +109,33 @@ void cm_say_statement_place(std::int32_t k, std::string_view subject) {
   if (where.empty()) return;
   const std::string who = subject.empty() ? "Statement number " + num(k) : std::string(subject);
   kx_output::kx_to_out_3('t', 0, " " + who, " is " + where + ": ", cm_statement_quoted(k));
+}
+
+void cm_say_closure_statements() {
+  static constexpr std::string_view kFirst[] = {"exogenous", "endogenous", "rest", "swap", "take", "modify"};
+  std::vector<std::int32_t> closure;
+  for (std::int32_t k = 1; k <= kxcm::ncm; ++k) {
+    const std::string_view text = cm_statement_text(k, kxcm::cmch, kxcm::cmst, kxcm::cmen);
+    const std::string_view first = text.substr(0, text.find(' '));
+    const bool kind = std::any_of(std::begin(kFirst), std::end(kFirst), [&](std::string_view w) {
+      return rt::text_equal(w, first) && (w != "take" && w != "modify" ? true : text.find(" closure ") != text.npos);
+    });
+    if (kind && !cm_statement_lines(k).empty()) closure.push_back(k);
+  }
+  if (closure.empty()) return;
+  kx_output::kx_to_out_3('t', 0, " The closure is made by these statements of the Command file", cm_file_named(), ":");
+  for (const std::int32_t k : closure)
+    kx_output::kx_to_out_4('t', 0, "   ", cm_statement_lines(k), ": ", cm_statement_quoted(k));
+}
+
+void cm_refuse_split_value(std::int32_t k, std::string_view word, rt::text_ref errmes, std::string_view subject) {
+  if (rt::free_value_is_whole(word)) return;
+  kx_callinfo::scope ci("CMSPLITV");
+  kx_output::kx_to_out_1('t', 0, " ");
+  cm_say_statement_place(k, subject);
+  kx_output::kx_to_out_3('t', 0, R"( %% The value )", quoted(word), " holds more than one number.");
+  kx_output::kx_to_out_1('t', 0, R"(   A decimal point is written ".", never ",".)");
+  stop("CMSPLITV", R"(E-Value holds more than one number (a decimal point is "."))", termination::kError, errmes);
 }
 
 std::int32_t cm_find_statement(std::string_view keywrd) {
@@ -244,6 +273,7 @@ void cmpsc(std::string_view keywd, std::string_view exval, std::int32_t wrdno, b
         report("Expected real number");
         stop("CMPSC", "E-Expected real number in Command file statement", termination::kError, errmes);
       }
+      cm_refuse_split_value(k, word.trimmed(), errmes);
       rval = v;
     } else {
       stop("CMPSC", "E-Unexpected EXVAL", termination::kInternalError, errmes);

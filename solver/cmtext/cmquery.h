@@ -51,6 +51,20 @@ std::string cm_statement_quoted(std::int32_t k);
 // statement by its number or its kind; nothing for a statement on no line.
 void cm_say_statement_place(std::int32_t k, std::string_view subject = {});
 
+// Names the Command file's statements the closure was made of (exogenous,
+// endogenous, rest, swap, and take or modify of a closure), each with its
+// line: a report on a closure that cannot be used says what is wrong, and
+// these say where to change it. Nothing when none stands on a line.
+void cm_say_closure_statements();
+
+// Refuses a value word of statement `k` that holds more than its number
+// ("10,5", "1,5e1": the free-form reading would stop at the comma and solve
+// with 10 or 1): the statement's place (`subject` as for
+// cm_say_statement_place), the word, and that a decimal point is a "."; the
+// run stops (exit 1). A whole number word returns at once.
+void cm_refuse_split_value(std::int32_t k, std::string_view word, rt::text_ref errmes,
+                           std::string_view subject = {});
+
 // The first statement of the run's store (kxcm) whose first words equal
 // those of `keywrd` (ignoring case), taken or not: which statement a value
 // already read came from. 0 when there is none.

@@ -52,6 +52,7 @@ struct reader {
   char npch = '\x01';
   std::string lastword;
   std::int32_t line = 0;  // the Command file's line being read
+  std::int32_t word_line = 0;  // the line of the last word read
 
   // Appends `text` to the store (storing pass) and advances the position.
   void put(std::string_view text) {
@@ -96,6 +97,7 @@ struct reader {
 
   void word(std::string_view typed) {
     lastword = std::string(typed);
+    word_line = line;
     if (skipping) {
       if (typed == ";") {
         skipping = false;
@@ -404,6 +406,7 @@ void cmrdf(std::int32_t unit, std::int32_t nscmd, rt::text_array_view scmd, bool
     const std::string work = line.substr(0, static_cast<std::size_t>(worklen));
     if (r.verbal && !r.skipping && !r.atstart && r.w >= 4) {
       r.lastword = work;
+      r.word_line = nlines;
       r.whole_line(work);
       continue;
     }
@@ -421,6 +424,14 @@ void cmrdf(std::int32_t unit, std::int32_t nscmd, rt::text_array_view scmd, bool
   if (!r.atstart) {
     doneok = false;
     if (!prelim) kx_output::kx_to_out_4('t', 0, " %% ", "Last command not complete", " '", r.lastword + "'");
+    // The statement left open is shown where it begins, whole: its last
+    // word alone does not say which statement lacks its ";".
+    if (!prelim && !r.skipping && kxcm::ncm > 0) {
+      kxcm::cmen(kxcm::ncm) = r.nextfree - 1;
+      kxcm::cmln2(kxcm::ncm) = r.word_line;
+      cm_say_statement_place(kxcm::ncm, "The last statement");
+      kx_output::kx_to_out_1('t', 0, R"( It has no ";" at its end.)");
+    }
   }
   if (prelim) {
     kxcm::cmst(1) = r.nextfree - 1;

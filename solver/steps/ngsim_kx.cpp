@@ -5,6 +5,7 @@
 // the redo with larger nonzero arrays, the reports of singular matrices,
 // timings, the warning about passes that disagree, Newton corrections and
 // the shocks of the passes after the first.
+#include "solver/cmtext/cmquery.h"
 #include "solver/steps/ngsim_kx.h"
 
 #include <algorithm>
@@ -118,6 +119,9 @@ void lhs_from_triplets(bool first111, std::int32_t& lhsnz, rt::text_ref errmes) 
     kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes);
     say("  See above for detailed information about the row(s)");
     say("  and/or column(s) which show these problems.");
+    // The closure decides which columns are there: where to change it.
+    say(" ");
+    cm_say_closure_statements();
     ngsin1.lhsing = true;
     fail("E-One row or column of LHS Matrix has no entries", termination::user_err_id, errmes);
   }

@@ -438,7 +438,7 @@ void ngtearcve(rt::text_ref errmes) {
   {
     bool ok = false;
     opflpn(lhsun, base + ".LHS", "new", "header", ok, errmes);
-    if (!ok) stop_whole_message(kNgtearcveName, errmes, "E-Unable to open LHS file", termination::prog_err_id);
+    if (!ok) stop_whole_message(kNgtearcveName, errmes, "E-Unable to open LHS file", termination::kError);
   }
   const i32 nzdim = static_cast<i32>(nz) + 1;
   auto ivec = [](std::vector<i32>& v) { return std::span<i32>(v.data() + 1, v.size() - 1); };
@@ -465,7 +465,7 @@ void ngtearcve(rt::text_ref errmes) {
   {
     bool ok = false;
     opflpn(sbbdun, base + ".SBBD", "new", "formatted", ok, errmes);
-    if (!ok) stop_whole_message(kNgtearcveName, errmes, "E-Unable to open SBBD file", termination::prog_err_id);
+    if (!ok) stop_whole_message(kNgtearcveName, errmes, "E-Unable to open SBBD file", termination::kError);
   }
   const sbbd_writer w{sbbdun, errmes};
   w.line(" " + num(totrow) + " " + num(ntear) + " " + num(eqnz));

@@ -1,5 +1,6 @@
 // Forming the LHS of a step for the by-blocks step solver and the checks
 // that run before the pivots are chosen or reused.
+#include "solver/cmtext/cmquery.h"
 #include "solver/steps/step_lhs_forming.h"
 
 #include <algorithm>
@@ -59,6 +60,9 @@ void check_direct_lhs(i32 totrow, i32 lhsnz, rt::text_ref errmes) {
   kxmanref::manreftt("kxd3.15.1", "[See section 15.1 of KXD-3.]", errmes);
   kxmanref::manreftt("kxd3.15.2", "[See section 15.2 of KXD-3.]", errmes);
   say("  See above for detailed information about the row(s)   and/or column(s) which show these problems.");
+  // The closure decides which columns are there: where to change it.
+  say(" ");
+  cm_say_closure_statements();
   ngsin1.lhsing = true;
   stop(kStepLhsFormingName, "E-One row or column of LHS Matrix has no entries", termination::user_err_id, errmes);
 }

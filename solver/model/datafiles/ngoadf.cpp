@@ -2,7 +2,9 @@
 // stage for the original and new files.
 #include "solver/model/datafiles/ngoadf.h"
 
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "solver/base/checks.h"
@@ -59,6 +61,20 @@ constexpr std::string_view kNgoadfRoutine = "NGOADF";
 using kx_output::say;
 
 std::string ngoadf_trimmed(std::string_view s) { return std::string(rt::trim(s)); }
+
+// After a data file that its statement names could not be opened or made:
+// the statement's file, line and text, and the folder a relative name was
+// taken from. That folder is the one the program was started in, not the
+// Command file's, and a run from another folder is the usual reason the
+// file is not found.
+void say_file_statement(std::string_view keywords, std::string_view name) {
+  const std::int32_t k = cm_find_statement(keywords);
+  if (k > 0) cm_say_statement_place(k, "The file statement");
+  if (name.empty() || name.front() == '/') return;
+  std::error_code ec;
+  const std::filesystem::path here = std::filesystem::current_path(ec);
+  if (!ec) say(" The name is taken in the folder the program was started in, " + here.string() + ".");
+}
 
 // What the original-file stage needs of the routine's arguments and set-up.
 struct stage {
@@ -237,7 +253,10 @@ void original_slot(stage& s, std::int32_t i, rt::text_ref errmes) {
     } else {
       opflpn(unit, name, kind, "formatted", ok, errmes);
     }
-    if (!ok) ngoadf_stop("E-File not opened", termination::kError, errmes);
+    if (!ok) {
+      say_file_statement("file " + logical, name);
+      ngoadf_stop("E-File not opened", termination::kError, errmes);
+    }
   } else {
     const std::string heading = (kind == "old" ? " ORIGINAL DATA FILE WITH LOGICAL NAME '"
                                                : " NEW DATA FILE WITH LOGICAL NAME '") +
@@ -455,6 +474,7 @@ bool updated_position(stage& s, position_kind what, std::int32_t p, rt::text_ref
   if (s.iscmdf) {
     const std::string name = is_fi ? ngoadf_trimmed(s.suifil.view()) : ngoadf_trimmed(s.afn(p, 2).view());
     opflpn(s.wrun, name, "new", form, ok, errmes);
+    if (!ok && !is_fi) say_file_statement("updated file " + logical, name);
   } else {
     rt::ftext<512> name;
     opfile(s.wrun, "new", form, name.ref(), ok, errmes);

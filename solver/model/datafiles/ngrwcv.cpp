@@ -86,12 +86,16 @@ void ngrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
   if (cfhtp == 'U') {
     if (act != 'w')
       ngrwcv_stop(errmes, "E-Expect ACT=\"w\" when CFHTP=\"U\" but ACT=" + std::string(1, act));
+    // The open says why a file cannot be made (a folder that may not be
+    // written, a full disk): a run stopped by it is the user's to mend,
+    // not a program defect.
     kxuni2("new", un, "UC567", errmes);
     rt::ftext<512> ucname;
     ngbas1::getucxfilename(kmstsl, ksint, ucname.ref());
     bool ok = false;
     opflpn(un, rt::trim(ucname.view()), "new", "header", ok, errmes);
-    if (!ok) ngrwcv_stop(errmes, "E-Error opening UC567 file: " + std::string(rt::trim(ucname.view())));
+    if (!ok)
+      ngrwcv_stop(errmes, "E-Error opening UC567 file: " + std::string(rt::trim(ucname.view())), termination::kError);
   }
 
   const bool writing = act == 'w';
@@ -110,7 +114,7 @@ void ngrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
     clnwhf(cfhun, "keep", errmes);
     bool ok = false;
     opflpn(cfhun, fil, "old", "header", ok, errmes);
-    if (!ok) ngrwcv_stop(errmes, "E-Unable to re-open current SLC file");
+    if (!ok) ngrwcv_stop(errmes, "E-Unable to re-open current SLC file", termination::kError);
     ngrwcv_show("\\\\n (Reading pre-sim values from the current SLC file.)");
   } else if (slc) {
     ngrwcv_show("\\\\n (Reading pre-sim values from the old SLC file.)");
@@ -161,7 +165,7 @@ void ngrwcv(char act, char cfhtp, std::int32_t cfhun, std::string_view cfhfil, s
       clseq(cfhun, "keep", errmes);
       bool ok = false;
       opflpn(cfhun, fil, "wro", "header", ok, errmes);
-      if (!ok) ngrwcv_stop(errmes, "E-Unable to open current SLC file for repositioning");
+      if (!ok) ngrwcv_stop(errmes, "E-Unable to open current SLC file for repositioning", termination::kError);
       bool endok = false;
       endseq(cfhun, "header", endok, errmes);
       if (!endok) ngrwcv_stop(errmes, "E-Could not go to end of SLC file");

@@ -51,10 +51,12 @@ std::string command_file(const std::vector<std::pair<std::string, std::string>>&
   return cmf;
 }
 
-// Many more steps and subintervals: a stop falls well inside the simulation.
+// Many more steps and subintervals: a stop falls well inside the simulation,
+// also when the test reading the growing log is slow on a loaded machine (a
+// subinterval takes about a tenth of a second, the whole run three).
 const std::vector<std::pair<std::string, std::string>> kLongRun{
     {"steps = 2 4 6 ;\n", "steps = 100 200 300 ;\n"},
-    {"subintervals = 2 ;\n", "subintervals = 6 ;\n"},
+    {"subintervals = 2 ;\n", "subintervals = 30 ;\n"},
     {"automatic accuracy = yes ;\n", ""}};
 
 const std::vector<std::string> kArgs{"-sti", "minicge.sti", "-los", "%sti"};

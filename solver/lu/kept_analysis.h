@@ -539,6 +539,18 @@ class kept_pattern {
   // block's orders within the block. A file is checked once where it is
   // read, so that none of them checks its indexes again.
   bool indexes_in_range() const;
+  // Whether what the analysis promises is an analysis of the pattern kept
+  // beside it, for lists whose indexes are in range (`indexes_in_range`):
+  // the final pattern (made as a pass makes it, where the map is kept by
+  // columns) holds in each column's diagonal part rows of its block and in
+  // its other part rows of earlier blocks, each entry lies in its own
+  // column at its row's place, every place taken once unless the entries
+  // are summed, and each block's choice orders its own columns and rows. A
+  // file that holds indexes in range but another analysis would have the
+  // kept pivots factorise another matrix (or read outside a block's
+  // arrays); checked once where it is read, since a pass compares only the
+  // pattern handed in with the kept one.
+  bool analysis_fits_its_pattern() const;
   // Whether PROW and MAP follow from ROWS and the keep array as
   // `map_by_columns` describes; where they do, the sides and first places
   // are kept (the form is the caller's to set).

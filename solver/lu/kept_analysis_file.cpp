@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -320,6 +321,10 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
     return "holds counts that do not fit one another";
   // Every value a later pass indexes with, checked once here.
   if (k.pattern.valid() && !k.pattern.indexes_in_range()) return "holds an index out of range";
+  if (k.pattern.valid() && !k.pattern.analysis_fits_its_pattern()) return "holds an analysis of another pattern";
+  // The bounds of a repaired block multiply the room a trial is given.
+  const auto bound = [](double v) { return std::isfinite(v) && v >= 0.0; };
+  if (!bound(k.repair_limits.fill) || !bound(k.repair_limits.work)) return "holds bounds that are no bounds";
   kept = std::move(k);
   return {};
 }

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "solver/base/test_support.h"
+#include "solver/lu/kept_file_pass.h"
 #include "solver/lu/lu_services_fixture.h"
 #include "solver/lu/ngmnz.h"
 
@@ -303,6 +304,7 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
     const char* why;
   } cases[] = {
       {"sound-minicge.in", ""},
+      {"sound-fuzz-matrix.in", ""},
       // The example's servant file with NZPERM's place -2^31: its "minus
       // one" overflowed.
       {"nzperm-int-min.in", "holds an index out of range"},
@@ -319,8 +321,27 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
     EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), c.why);
     if (*c.why != '\0') {
       EXPECT_EQ(into.last_reuse.kept, 99);
+    } else {
+      // What is accepted gives the passes on it their own solutions.
+      EXPECT_LE(kept_file_pass::worst_error(into), 1e-5);
     }
   }
+}
+
+// The fuzzer's sound file of its own matrix is that matrix's analysis as a
+// master keeps it: a change of the analysis changes it here too.
+TEST_F(KeptAnalysisFile, TheFuzzersSoundFileIsItsMatrixsAnalysis) {
+  const fs::path p = dir_ / "sound";
+  ASSERT_TRUE(kept_file_pass::sound_file(p.string()));
+  std::string bytes = bytes_of(p);
+  ASSERT_GT(bytes.size(), sizeof(std::uint64_t));
+  bytes.resize(bytes.size() - sizeof(std::uint64_t));
+  EXPECT_TRUE(bytes == bytes_of(fs::path(KX_TESTDATA_DIR) / "kept-fuzz" / "sound-fuzz-matrix.in"));
+  ma48mod::kept_analysis kept;
+  ASSERT_EQ(ma48mod::read_kept_analysis(p.string(), kept), "");
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
+  EXPECT_LE(kept_file_pass::worst_error(kept), 1e-5);
+  EXPECT_EQ(kept.last_reuse.kept, 2);
 }
 
 }  // namespace

@@ -294,9 +294,12 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
       const double room = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_room;
       const double ops = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_work;
       i32& lfact = k.pattern.lfact[jb];
-      lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
       // Never more than the block's factors can take when they are full.
       const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
+      // A room kept (or read from a file) past twice that is none a trial
+      // of this block asked for: its own arrays would be taken for nothing.
+      lfact = static_cast<i32>(std::min<double>(std::max(lfact, 0), std::min(4.0 * full, 2.0e9)));
+      lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
       const i32 limit = static_cast<i32>(std::min({k.repair_limits.fill * room, full, 2.0e9}));
       // The room the factorisation by blocks gives the block (it grows the
       // arrays first where the room is below the block's entries).

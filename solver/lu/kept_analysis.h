@@ -195,10 +195,29 @@ class value_room {
 // (`takeover_parts`, kept_internal.h).
 class trial_takeover {
  public:
-  trial_takeover(trial_takeover&&) noexcept = default;
-  trial_takeover& operator=(trial_takeover&&) noexcept = default;
+  // A hand-over moved from is spent: it holds nothing (no counts, controls
+  // or digest that could still match the arrays), and the take-over refuses
+  // it (`trial_factors_fit`), so that only the one it moved into is taken.
+  trial_takeover(trial_takeover&& o) noexcept
+      : made_(std::exchange(o.made_, trial_handover{})),
+        in_place_(std::exchange(o.in_place_, false)),
+        room_(std::move(o.room_)),
+        record_(std::exchange(o.record_, std::nullopt)),
+        spent_(std::exchange(o.spent_, true)) {}
+  trial_takeover& operator=(trial_takeover&& o) noexcept {
+    if (this != &o) {
+      made_ = std::exchange(o.made_, trial_handover{});
+      in_place_ = std::exchange(o.in_place_, false);
+      room_ = std::move(o.room_);
+      record_ = std::exchange(o.record_, std::nullopt);
+      spent_ = std::exchange(o.spent_, true);
+    }
+    return *this;
+  }
   trial_takeover(const trial_takeover&) = delete;
   trial_takeover& operator=(const trial_takeover&) = delete;
+  // Whether it was moved from (and so holds nothing to take over).
+  bool spent() const { return spent_; }
   // Whether the trial refactorised every block on the last factorisation's
   // record.
   bool on_record() const { return made_.on_record; }
@@ -216,6 +235,7 @@ class trial_takeover {
   // factors taken over: it goes with them to the analysis the
   // factorisation records in.
   std::optional<factor_record> record_;
+  bool spent_ = false;
 };
 
 // What a kept analysis keeps of a pass's values, apart from its pattern,

@@ -322,6 +322,9 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   // Every value a later pass indexes with, checked once here.
   if (k.pattern.valid() && !k.pattern.indexes_in_range()) return "holds an index out of range";
   if (k.pattern.valid() && !k.pattern.analysis_fits_its_pattern()) return "holds an analysis of another pattern";
+  // Only a successful analysis is kept; a pass that keeps its pivots
+  // reports what the kept one reported.
+  if (k.pattern.valid() && k.pattern.info[0] < 0) return "holds the report of a failed analysis";
   // The bounds of a repaired block multiply the room a trial is given.
   const auto bound = [](double v) { return std::isfinite(v) && v >= 0.0; };
   if (!bound(k.repair_limits.fill) || !bound(k.repair_limits.work)) return "holds bounds that are no bounds";

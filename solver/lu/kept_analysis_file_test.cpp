@@ -308,6 +308,12 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
       // The example's servant file with NZPERM's place -2^31: its "minus
       // one" overflowed.
       {"nzperm-int-min.in", "holds an index out of range"},
+      // The example's servant file with one entry's side 3 for 1: the
+      // entry on another's place (a servant solved another matrix).
+      {"minicge-side-of-another.in", "holds an analysis of another pattern"},
+      // The fuzzer's own matrix with the analysis's INFO(1) negative: its
+      // passes reported the failure of an analysis that was kept.
+      {"failed-analysis-report.in", "holds the report of a failed analysis"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -23,9 +23,12 @@ bool trial_factors_fit(const trial_takeover& t, const ngmnz::contents_record& re
                        const std::int32_t* icntl, const float* a) {
   // The arrays still hold the trial's factors, and its values where it
   // left them: an analysis or a factorisation since has written over them.
+  // A spent hand-over (moved from) holds none: the one it moved into does.
+  if (t.spent()) return false;
   const ngmnz::holds left = t.values_in_place() ? ngmnz::holds::trial_values : ngmnz::holds::trial_factors;
   if (record.what != left) return false;
   const trial_handover& h = takeover_parts::made(t);
+  if (h.keep.empty()) return false;
   if (m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;

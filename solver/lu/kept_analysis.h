@@ -285,15 +285,26 @@ struct pattern_input {
   bool rows_by_digest = false;
 };
 
+// A loan of rows used outside its call (or lent while it is lent): an
+// internal error that names the misuse.
+[[noreturn]] void rows_loan_misused(const char* what);
+
 // Rows lent to a trial on the kept pivots (the final pattern, kept or made
-// in the step's arrays) for one call alone: the lender makes the loan,
-// hands it to the callback by reference and ends it when the callback
-// returns, and the one way to write the rows through it is a shift of one
-// block's rows to the block's own numbering, itself lent to a callback,
-// that puts them back when it returns. No constructor is open and neither
-// can be copied or moved, so no loan or shift is kept past its call (one
-// kept and used after forget() wrote into freed memory), and what is read
-// through them is read-only: a row changed past the trial would have the
+// in the step's arrays) for one call alone: the lender hands the callback
+// its loan by reference and ends it when the callback returns, and the one
+// way to write the rows through it is a shift of one block's rows to the
+// block's own numbering, itself lent to a callback, that puts them back
+// when it returns. No constructor is open and neither can be copied or
+// moved, so no loan or shift is made, kept or handed back by value. A
+// reference to the loan kept past its call (a lambda's `[&loan]`, or
+// `std::addressof(loan)`) cannot be refused where it is taken, so the loan
+// itself outlives every call: it is the lender's (the kept pattern's, as
+// long as the pattern; for rows made in the step's arrays, the thread's),
+// lent once at a time, and holds no rows between its calls, so a use
+// through a reference kept past the call stops with "E-Rows used past
+// their loan" instead of reading or writing rows that are gone (one kept
+// and shifted after forget() wrote into freed memory). What is read
+// through it is read-only: a row changed past the trial would have the
 // next pass's kept pivots factorise another matrix, the word that its
 // entries are in the kept pattern held to rows it did not change.
 class rows_loan {
@@ -307,10 +318,10 @@ class rows_loan {
   // comes back from the call, so nothing of the loan does.
   template <class F>
   static void lend(std::int32_t* rows, F&& f) {
-    const rows_loan loan(rows);
-    std::forward<F>(f)(loan);
+    thread_local rows_loan on_step_arrays;
+    lend_for_call(on_step_arrays, rows, std::forward<F>(f));
   }
-  const std::int32_t* rows() const { return rows_; }
+  const std::int32_t* rows() const { return held(); }
   // Hands F the COUNT rows from place FROM less BY (null where COUNT is
   // 0), and puts them back when it returns.
   template <class F>
@@ -321,12 +332,33 @@ class rows_loan {
 
  private:
   friend class kept_pattern;
-  explicit rows_loan(std::int32_t* rows) : rows_(rows) {}
+  explicit rows_loan(std::int32_t* rows = nullptr) : rows_(rows) {}
+  // LOAN holds ROWS while F runs, and none once it returns (a throw
+  // included).
+  template <class F>
+  static void lend_for_call(rows_loan& loan, std::int32_t* rows, F&& f) {
+    if (loan.lent_) rows_loan_misused("E-Rows lent while they are lent");
+    loan.rows_ = rows;
+    loan.lent_ = true;
+    struct ends {
+      rows_loan& loan;
+      ~ends() { loan.end(); }
+    } const end{loan};
+    std::forward<F>(f)(static_cast<const rows_loan&>(loan));
+  }
+  std::int32_t* held() const {
+    if (!lent_) rows_loan_misused("E-Rows used past their loan");
+    return rows_;
+  }
+  void end() {
+    rows_ = nullptr;
+    lent_ = false;
+  }
   // The shift while it lives (undone by its end, a throw included).
   class shift {
    public:
     shift(const rows_loan& loan, std::ptrdiff_t from, std::int32_t count, std::int32_t by)
-        : at_(count > 0 ? loan.rows_ + from : nullptr), count_(count), by_(by) {
+        : at_(count > 0 ? loan.held() + from : (loan.held(), nullptr)), count_(count), by_(by) {
       if (by_ != 0)
         for (std::int32_t q = 0; q < count_; ++q) at_[q] -= by_;
     }
@@ -340,6 +372,7 @@ class rows_loan {
     std::int32_t count_, by_;
   };
   std::int32_t* rows_;
+  bool lent_ = false;  // within the call it is lent to
 };
 
 // Whether a pattern is kept, and whether the next analysis may try its
@@ -410,8 +443,7 @@ class kept_pattern {
   // no form).
   template <class F>
   void lend_final_rows(F&& f) {
-    const rows_loan loan(out_irn_.data());
-    std::forward<F>(f)(loan);
+    rows_loan::lend_for_call(final_rows_loan_.loan, out_irn_.data(), std::forward<F>(f));
   }
   // Whether the map puts the NE entries on every place of the permuted
   // structure once (so the trial's values need no clearing first), learnt
@@ -595,6 +627,19 @@ class kept_pattern {
   std::vector<std::uint8_t> side_;
   std::vector<std::int32_t> diag_at_, off_at_;
   std::optional<bool> map_fills_;
+  // The loan of the final pattern, as long-lived as the pattern (a copy has
+  // its own, and a pattern assigned over ends any loan of the rows it
+  // replaces).
+  struct loan_slot {
+    rows_loan loan;
+    loan_slot() = default;
+    loan_slot(const loan_slot&) {}
+    loan_slot& operator=(const loan_slot&) {
+      loan.end();
+      return *this;
+    }
+  };
+  loan_slot final_rows_loan_;
 };
 
 // What one pass's analysis leaves for the next: the kept pattern and, apart

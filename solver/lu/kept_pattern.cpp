@@ -55,6 +55,10 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 
 }  // namespace kept_internal
 
+void rows_loan_misused(const char* what) {
+  termination::fatal_stop("MA48A_CLEAN", what, termination::prog_err_id);
+}
+
 using kept_internal::column_matching;
 using kept_internal::i32;
 using kept_internal::map_fills_once;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -273,4 +274,80 @@ TEST(KeptStateRead, ASpentHandOverIsRefusedAndItsFactorisationIsItsOwn) {
     }
   }
   ngmnz::reset();
+}
+
+// A loan of the final rows kept past its call, by a lambda's reference
+// capture or by std::addressof (which the compiler cannot refuse where they
+// are taken), is found ended when it is used: the use stops with an
+// internal error that names it, after forget() too, instead of reading or
+// writing rows that are gone (it ended in SIGSEGV). Within its call the
+// same loan serves, and a lender's loan is lent once at a time.
+TEST(KeptStateRead, ALoanKeptPastItsCallIsRefusedWhenUsed) {
+  enum class kept_by { capture, address };
+  enum class lender { final_rows, step_arrays };
+  struct late_case {
+    const char* what;
+    kept_by by;
+    lender from;
+    bool forgotten;
+    bool shift;
+  };
+  const late_case cases[] = {
+      {"[&loan], its rows read", kept_by::capture, lender::final_rows, false, false},
+      {"[&loan], a block shifted after forget()", kept_by::capture, lender::final_rows, true, true},
+      {"std::addressof(loan), its rows read after forget()", kept_by::address, lender::final_rows, true, false},
+      {"std::addressof(loan), a block shifted", kept_by::address, lender::final_rows, false, true},
+      {"[&loan] of rows in the step's arrays, its rows read", kept_by::capture, lender::step_arrays, false, false},
+      {"std::addressof(loan) of rows in the step's arrays, a block shifted", kept_by::address, lender::step_arrays,
+       false, true},
+  };
+  std::int32_t step_rows[4] = {1, 2, 3, 4};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kx_testing::fresh_run run;
+    ma48mod::kept_analysis kept;
+    std::function<void()> late;
+    const auto keep_it = [&](const ma48mod::rows_loan& loan) {
+      // Within its call the loan serves.
+      if (c.from == lender::step_arrays) {
+        EXPECT_EQ(loan.rows()[0], 1);
+      }
+      loan.shifted(0, 0, 0, [](const std::int32_t*) {});
+      const auto use = [shift = c.shift](const ma48mod::rows_loan& l) {
+        if (shift) {
+          l.shifted(0, 1, 1, [](const std::int32_t*) {});
+        } else {
+          (void)l.rows();
+        }
+      };
+      if (c.by == kept_by::capture) {
+        late = [&loan, use] { use(loan); };
+      } else {
+        const ma48mod::rows_loan* at = std::addressof(loan);
+        late = [at, use] { use(*at); };
+      }
+    };
+    if (c.from == lender::final_rows) {
+      kept.pattern.lend_final_rows(keep_it);
+    } else {
+      ma48mod::rows_loan::lend(step_rows, keep_it);
+    }
+    if (c.forgotten) kept.forget();
+    ASSERT_TRUE(late);
+    EXPECT_EQ(kx_testing::exit_code_of(late), 4);
+    EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Rows used past their loan"));
+    EXPECT_EQ(step_rows[0], 1);
+  }
+  // A loan lent again within its call.
+  kx_testing::fresh_run run;
+  ma48mod::kept_analysis kept;
+  EXPECT_EQ(kx_testing::exit_code_of([&] {
+              kept.pattern.lend_final_rows([&](const ma48mod::rows_loan&) {
+                kept.pattern.lend_final_rows([](const ma48mod::rows_loan&) {});
+              });
+            }),
+            4);
+  EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Rows lent while they are lent"));
+  // and lent again once that call is over.
+  EXPECT_EQ(kx_testing::exit_code_of([&] { kept.pattern.lend_final_rows([](const ma48mod::rows_loan&) {}); }), -1);
 }

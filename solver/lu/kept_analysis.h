@@ -92,11 +92,11 @@ struct trial_handover {
     std::int32_t jb = 0, j1 = 0, nr = 0, kk = 0, at = 0;
   };
   bool on_record = false;
-  std::size_t next = 0;  // the next block the factorisation takes
+  std::size_t next_block = 0;  // the next block the factorisation takes
   std::int32_t n = 0, ne = 0, la = 0;
   float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
   std::int32_t icntl5 = 0;
-  std::uint64_t values = 0;  // values_digest of the A(1:NE) the trial factorised
+  std::uint64_t digest_of_values = 0;  // values_digest of the A(1:NE) the trial factorised
   // The keep array it factorised on, compared whole with the one the
   // factorisation is handed (a copy: comparing the two costs less than a
   // digest of either).
@@ -407,7 +407,7 @@ class kept_pattern {
   float rinfo = 0.0f;
   ngma48a1_t st1;
   ngma48a2_t st2;
-  std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
+  std::map<std::int32_t, std::int32_t> last_trial_room;  // by block: the room its last trial needed
 
   // Whether the analysis was made on the step's arrays (by the changed
   // kernels, `analysis_arrays::step`) or on the caller's own: part of what
@@ -610,7 +610,7 @@ class kept_pattern {
   // Whether the rows IRN follow from the final pattern and map kept.
   bool rows_follow_from_map(const std::int32_t* irn) const;
   // A fault of the form changes: the lists do not hold what the form says.
-  void hold() const;
+  void stop_unless_form_holds() const;
 
   kept_state state_ = kept_state::none;
   bool changed_ = false;
@@ -679,10 +679,10 @@ struct kept_analysis {
     std::map<std::int32_t, block_choice> b;
     std::map<std::int32_t, std::int32_t> l;
     b.swap(pattern.blocks);
-    l.swap(pattern.lfact);
+    l.swap(pattern.last_trial_room);
     forget();
     pattern.blocks.swap(b);
-    pattern.lfact.swap(l);
+    pattern.last_trial_room.swap(l);
   }
 };
 

@@ -100,7 +100,7 @@ class KeptAnalysisFile : public testing::Test {
     s.analyse(k_);
     ASSERT_EQ(s.info[0], 0);
     ASSERT_EQ(k_.pattern.form(), ma48mod::pattern_form::map_by_columns);
-    k_.pattern.lfact[1] = 40;
+    k_.pattern.last_trial_room[1] = 40;
     k_.last_reuse.kept = 1;
     k_.older.pivath = "PIV1";
     k_.values.factored.emplace().n = 3;
@@ -123,7 +123,7 @@ TEST_F(KeptAnalysisFile, WhatIsReadWritesTheSameBytesAndLeavesTheWritersArraysBe
   EXPECT_TRUE(read.pattern.valid() && read.attempt_reuse() && read.pattern.by_columns());
   ASSERT_EQ(read.pattern.blocks.size(), k_.pattern.blocks.size());
   for (const auto& [jb, c] : k_.pattern.blocks) EXPECT_EQ(read.pattern.blocks.at(jb).iq, c.iq);
-  EXPECT_EQ(read.pattern.lfact.at(1), 40);
+  EXPECT_EQ(read.pattern.last_trial_room.at(1), 40);
   EXPECT_EQ(read.older.pivath.view(), "PIV1");
   EXPECT_EQ(read.pattern.form(), ma48mod::pattern_form::map_by_columns);
   EXPECT_EQ(read.pattern.rows(), k_.pattern.rows());

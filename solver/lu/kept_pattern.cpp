@@ -69,7 +69,7 @@ using kept_internal::rows_from_output;
 
 // A kept pattern whose lists are not those its form needs would read rows,
 // a final pattern or a map that are not there: a fault of its form changes.
-void kept_pattern::hold() const {
+void kept_pattern::stop_unless_form_holds() const {
   if (valid() && !form_holds())
     lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
 }
@@ -465,7 +465,7 @@ void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
   } else {
     irn_.swap(rows);
   }
-  hold();
+  stop_unless_form_holds();
 }
 
 // Where not COPY the kept analysis is replaced by the analysis that
@@ -488,7 +488,7 @@ void kept_pattern::unmake_final_pattern(i32* irn, i32* jcn, bool copy) {
   const std::vector<i32>& start = starts_;
   for (std::size_t j = 1; j < start.size(); ++j)
     std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
-  hold();
+  stop_unless_form_holds();
 }
 
 void kept_pattern::renumber_rows(const std::vector<i32>& to) {
@@ -505,7 +505,7 @@ void kept_pattern::renumber_rows(const std::vector<i32>& to) {
     form_ = pattern_form::rows_by_map;
     std::vector<i32>().swap(irn_);
   }
-  hold();
+  stop_unless_form_holds();
 }
 
 void kept_pattern::set_reported_room(std::int64_t at, i32 value) {
@@ -588,7 +588,7 @@ bool kept_pattern::keep_analysed(bool on_step, i32 rows, i32 cols, i32 entries, 
       }
     }
   }
-  hold();
+  stop_unless_form_holds();
   return true;
 }
 

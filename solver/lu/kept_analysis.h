@@ -597,7 +597,8 @@ class kept_pattern {
   // columns) holds in each column's diagonal part rows of its block and in
   // its other part rows of earlier blocks, each entry lies in its own
   // column at its row's place, every place taken once unless the entries
-  // are summed, and each block's choice orders its own columns and rows. A
+  // are summed, the rows' digest is theirs, and each block's choice orders
+  // its own columns and rows. A
   // file that holds indexes in range but another analysis would have the
   // kept pivots factorise another matrix (or read outside a block's
   // arrays); checked once where it is read, since a pass compares only the

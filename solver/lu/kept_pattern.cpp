@@ -243,6 +243,10 @@ bool kept_pattern::analysis_fits_its_pattern() const {
     for (i32 k = 0; k < ne_; ++k)
       if (!entry_fits(k, jcn_[static_cast<std::size_t>(k)])) return false;
   }
+  // The digest a caller's word that a pass's entries are in the kept
+  // pattern is held to is that of the rows kept (else every such pass would
+  // stop as though its word were false).
+  if (kept_internal::words_digest(rows_copy().data(), ne_) != rows_digest_) return false;
   // The blocks' choices, replayed by an analysis of the blocks whose kept
   // pivots fail, are orders of the block's own columns and rows.
   const auto order_of = [](const std::vector<i32>& v) {

@@ -5,6 +5,7 @@
 // object left as it was.
 #include "solver/lu/kept_analysis_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -75,6 +77,30 @@ std::size_t values_at(const std::string& f, list l) {
   }
   if (reached(4) || reached(4) || reached(4) || reached(1) || reached(4) || reached(4)) return at;
   return std::string::npos;
+}
+
+// The fixture's matrix analysed on arrays of its own into OWN: the final
+// pattern and map kept as they are (not by columns).
+void analyse_on_own_arrays(ma48mod::kept_analysis& own) {
+  float cntl[5];
+  i32 icntl[9], info[12] = {};
+  float rinfo = 0.0F;
+  ma48i(cntl, icntl);
+  rt::farray<i32, 1> lindepj;
+  const i32 la = 20 * 8;
+  rt::farray<float, 1> a(la);
+  rt::farray<i32, 1> irn(la), jcn(la);
+  const i32 entries[8][2] = {{1, 1}, {4, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}};
+  for (i32 k = 1; k <= 8; ++k) {
+    a(k) = static_cast<float>(k + 3);
+    irn(k) = entries[k - 1][0];
+    jcn(k) = entries[k - 1][1];
+  }
+  rt::farray<i32, 1> keep(50);
+  ma48mod::ma48a_clean(own, ma48mod::analysis_arrays::own, 4, 4, 8, 1, la, a, irn, jcn, keep, cntl, icntl, info,
+                       rinfo, lindepj);
+  ASSERT_EQ(info[0], 0);
+  ASSERT_NE(own.pattern.form(), ma48mod::pattern_form::map_by_columns);
 }
 
 class KeptAnalysisFile : public testing::Test {
@@ -219,27 +245,7 @@ TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
   // The same matrix analysed on arrays of its own: the final pattern and
   // map kept as they are.
   ma48mod::kept_analysis own;
-  {
-    float cntl[5];
-    i32 icntl[9], info[12] = {};
-    float rinfo = 0.0F;
-    ma48i(cntl, icntl);
-    rt::farray<i32, 1> lindepj;
-    const i32 la = 20 * 8;
-    rt::farray<float, 1> a(la);
-    rt::farray<i32, 1> irn(la), jcn(la);
-    const i32 entries[8][2] = {{1, 1}, {4, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}};
-    for (i32 k = 1; k <= 8; ++k) {
-      a(k) = static_cast<float>(k + 3);
-      irn(k) = entries[k - 1][0];
-      jcn(k) = entries[k - 1][1];
-    }
-    rt::farray<i32, 1> keep(50);
-    ma48mod::ma48a_clean(own, ma48mod::analysis_arrays::own, 4, 4, 8, 1, la, a, irn, jcn, keep, cntl, icntl, info,
-                         rinfo, lindepj);
-    ASSERT_EQ(info[0], 0);
-    ASSERT_NE(own.pattern.form(), ma48mod::pattern_form::map_by_columns);
-  }
+  ASSERT_NO_FATAL_FAILURE(analyse_on_own_arrays(own));
   const fs::path by_columns = dir_ / "by-columns", copies = dir_ / "copies";
   ASSERT_TRUE(ma48mod::write_kept_analysis(k_, by_columns.string()));
   ASSERT_TRUE(ma48mod::write_kept_analysis(own, copies.string()));
@@ -293,6 +299,54 @@ TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
   }
 }
 
+// A file whose indexes are in range but whose analysis is not one of the
+// pattern it keeps is refused: each case had the kept pivots factorise
+// another matrix, or a servant's trial read rows outside a block.
+TEST_F(KeptAnalysisFile, AFileHoldingAnAnalysisOfAnotherPatternIsRefused) {
+  ma48mod::kept_analysis own;
+  ASSERT_NO_FATAL_FAILURE(analyse_on_own_arrays(own));
+  const fs::path by_columns = dir_ / "by-columns", copies = dir_ / "copies";
+  ASSERT_TRUE(ma48mod::write_kept_analysis(k_, by_columns.string()));
+  ASSERT_TRUE(ma48mod::write_kept_analysis(own, copies.string()));
+  struct other_case {
+    const char* what;
+    const fs::path* file;
+    std::size_t at;  // bytes from the start of a list's values, or before the column starts' count
+    list in;
+    std::function<void(std::string&, std::size_t)> change;
+    const char* why = "holds an analysis of another pattern";
+  };
+  const auto byte = [](unsigned char v) {
+    return [v](std::string& b, std::size_t at) { b[at] = static_cast<char>(v); };
+  };
+  // The value at place AT of a list of 4-byte values set to the one before.
+  const auto as_the_one_before = [](std::string& b, std::size_t at) { std::memcpy(&b[at], &b[at - 4], 4); };
+  const other_case cases[] = {
+      {"an entry's side 3 for 1: the entry on another's place", &by_columns, 0, list::side, byte(0x57)},
+      // (its off-diagonal place is outside the entries, which the index check finds)
+      {"an entry's side 0 for 1: the entry outside its column's block", &by_columns, 0, list::side, byte(0x54),
+       "holds an index out of range"},
+      {"the rows' digest another's", &by_columns, 8 + 1 + 1 + 8, list::starts,
+       [](std::string& b, std::size_t at) { b[at] = static_cast<char>(b[at] ^ 1); }},
+      {"a column's final rows the same row twice", &copies, 4, list::final_rows, as_the_one_before},
+      {"two entries mapped to one place", &copies, 4, list::map, as_the_one_before},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = bytes_of(*c.file);
+    std::size_t at = values_at(bytes, c.in);
+    ASSERT_NE(at, std::string::npos);
+    at = c.in == list::starts ? at - c.at : at + c.at;
+    c.change(bytes, at);
+    const fs::path p = dir_ / "other";
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << with_digest_retaken(bytes);
+    ma48mod::kept_analysis into;
+    into.last_reuse.kept = 99;
+    EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), c.why);
+    EXPECT_EQ(into.last_reuse.kept, 99);
+  }
+}
+
 // The inputs the reader's fuzzing found hostile, kept as its regression
 // inputs (testdata/kept-fuzz, each the bytes of a file before its digest,
 // as scripts/fuzz-kept.sh feeds them), beside a sound file of the example:
@@ -314,6 +368,9 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
       // The fuzzer's own matrix with the analysis's INFO(1) negative: its
       // passes reported the failure of an analysis that was kept.
       {"failed-analysis-report.in", "holds the report of a failed analysis"},
+      // Its rows' digest not theirs: a pass analysed afresh on the kept
+      // pattern took its own rows for others'.
+      {"rows-digest-of-others.in", "holds an analysis of another pattern"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -224,6 +224,8 @@ bool kept_pattern::analysis_fits_its_pattern() const {
   for (i32 q = 1; q <= n; ++q) column_at[static_cast<std::size_t>(keep(i64{m_} + q))] = q;
   const bool sum = ne_ > 0 && map[0] < 0;
   if (sum && map_fills_.value_or(false)) return false;
+  // Rows that follow from the map need every entry on a place of its own.
+  if (form_ == pattern_form::rows_by_map && (sum || !map_fills_.value_or(false))) return false;
   if (!sum && ne_ != nzperm) return false;
   std::vector<char> taken(static_cast<std::size_t>(nzperm) + 1, 0);
   const auto entry_fits = [&](i32 k, i32 column) {

@@ -131,6 +131,15 @@ class KeptAnalysisFile : public testing::Test {
     k_.older.pivath = "PIV1";
     k_.values.factored.emplace().n = 3;
   }
+  // The fixture's analysis (a map kept by columns) to BY_COLUMNS, and the
+  // same matrix analysed on arrays of its own (the final pattern and map
+  // kept as they are) to COPIES.
+  void write_both_forms(const fs::path& by_columns, const fs::path& copies) {
+    ma48mod::kept_analysis own;
+    ASSERT_NO_FATAL_FAILURE(analyse_on_own_arrays(own));
+    ASSERT_TRUE(ma48mod::write_kept_analysis(k_, by_columns.string()));
+    ASSERT_TRUE(ma48mod::write_kept_analysis(own, copies.string()));
+  }
   void TearDown() override {
     fs::remove_all(dir_);
     ngmnz::reset();
@@ -242,13 +251,8 @@ TEST_F(KeptAnalysisFile, AFileThatIsNotOneIsRefusedAndLeavesTheObjectAsItWas) {
 // pattern on other arrays keeps (final rows, map). Each file as written
 // reads back.
 TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
-  // The same matrix analysed on arrays of its own: the final pattern and
-  // map kept as they are.
-  ma48mod::kept_analysis own;
-  ASSERT_NO_FATAL_FAILURE(analyse_on_own_arrays(own));
   const fs::path by_columns = dir_ / "by-columns", copies = dir_ / "copies";
-  ASSERT_TRUE(ma48mod::write_kept_analysis(k_, by_columns.string()));
-  ASSERT_TRUE(ma48mod::write_kept_analysis(own, copies.string()));
+  ASSERT_NO_FATAL_FAILURE(write_both_forms(by_columns, copies));
   struct bad_case {
     const char* what;
     const fs::path* file;
@@ -303,11 +307,8 @@ TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
 // pattern it keeps is refused: each case had the kept pivots factorise
 // another matrix, or a servant's trial read rows outside a block.
 TEST_F(KeptAnalysisFile, AFileHoldingAnAnalysisOfAnotherPatternIsRefused) {
-  ma48mod::kept_analysis own;
-  ASSERT_NO_FATAL_FAILURE(analyse_on_own_arrays(own));
   const fs::path by_columns = dir_ / "by-columns", copies = dir_ / "copies";
-  ASSERT_TRUE(ma48mod::write_kept_analysis(k_, by_columns.string()));
-  ASSERT_TRUE(ma48mod::write_kept_analysis(own, copies.string()));
+  ASSERT_NO_FATAL_FAILURE(write_both_forms(by_columns, copies));
   struct other_case {
     const char* what;
     const fs::path* file;

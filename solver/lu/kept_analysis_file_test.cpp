@@ -372,6 +372,17 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
       // Its rows' digest not theirs: a pass analysed afresh on the kept
       // pattern took its own rows for others'.
       {"rows-digest-of-others.in", "holds an analysis of another pattern"},
+      // The fuzzing of the passes on what the reader accepted, before it
+      // checked the analysis against its pattern: rows outside a block had
+      // the trial read outside its arrays (three files), a pass solved
+      // another matrix, and one (a smaller matrix's, its repair bounds no
+      // numbers) had the trial convert its bound of a block's room to an
+      // int with undefined behaviour.
+      {"trial-outside-arrays-1.in", "holds an analysis of another pattern"},
+      {"trial-outside-arrays-2.in", "holds an analysis of another pattern"},
+      {"trial-outside-arrays-3.in", "holds an analysis of another pattern"},
+      {"solution-of-another.in", "holds an analysis of another pattern"},
+      {"repair-bound-not-a-number.in", "holds an analysis of another pattern"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -383,6 +383,10 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
       {"trial-outside-arrays-3.in", "holds an analysis of another pattern"},
       {"solution-of-another.in", "holds an analysis of another pattern"},
       {"repair-bound-not-a-number.in", "holds an analysis of another pattern"},
+      // A block's kept report negative (and with it, rows swapped in the
+      // row permutation): replayed, the pass reported the analysis failed.
+      {"block-report-of-a-failure.in", "holds an analysis of another pattern"},
+      {"rows-swapped-block-report.in", "holds an analysis of another pattern"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

@@ -248,7 +248,11 @@ bool kept_pattern::analysis_fits_its_pattern() const {
   // The digest a caller's word that a pass's entries are in the kept
   // pattern is held to is that of the rows kept (else every such pass would
   // stop as though its word were false).
-  if (kept_internal::words_digest(rows_copy().data(), ne_) != rows_digest_) return false;
+  {
+    const std::vector<i32> made = form_ == pattern_form::rows_by_map ? rows_copy() : std::vector<i32>{};
+    const i32* rows = form_ == pattern_form::rows_by_map ? made.data() : irn_.data();
+    if (kept_internal::words_digest(rows, ne_) != rows_digest_) return false;
+  }
   // The blocks' choices, replayed by an analysis of the blocks whose kept
   // pivots fail, are orders of the block's own columns and rows.
   const auto order_of = [](const std::vector<i32>& v) {
@@ -259,12 +263,19 @@ bool kept_pattern::analysis_fits_its_pattern() const {
     }
     return true;
   };
-  // Their rooms and operations bound a repaired block's trial.
+  // What a replayed block reports (its INFO, each count at least 0, the
+  // rooms within what its factors take when full, many times over) is what
+  // the analysis reports, and its rooms and operations bound a repaired
+  // block's trial.
   const auto amount = [](double v) { return std::isfinite(v) && v >= 0.0; };
-  for (const auto& [jb, c] : blocks)
-    if (c.np < 0 || c.np > c.nr || c.nzb < 0 || c.info5[3] < 0 || !order_of(c.iq) || !order_of(c.ip) ||
-        !amount(c.searched_room) || !amount(c.searched_work))
+  for (const auto& [jb, c] : blocks) {
+    const double full = 8.0 * (static_cast<double>(c.nr) * c.nr + 3.0 * c.nr + c.nzb + 2.0);
+    if (c.np < 0 || c.np > c.nr || c.nzb < 0 || !order_of(c.iq) || !order_of(c.ip) || !amount(c.searched_room) ||
+        !amount(c.searched_work) || !amount(c.rinfo5) ||
+        std::any_of(std::begin(c.info5), std::end(c.info5), [](i32 v) { return v < 0; }) || c.info5[2] > full ||
+        c.info5[3] > full)
       return false;
+  }
   // A matching kept of a pattern by columns matches each column with a row
   // of its own, no row twice: the alignment with the kept pattern starts
   // from it to see whether a pass lacking entries is structurally singular.

@@ -387,6 +387,9 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
       // row permutation): replayed, the pass reported the analysis failed.
       {"block-report-of-a-failure.in", "holds an analysis of another pattern"},
       {"rows-swapped-block-report.in", "holds an analysis of another pattern"},
+      // A block's rank 2^31 - 1: replayed, the analysis's sum of the
+      // blocks' ranks overflowed.
+      {"block-rank-past-an-int.in", "holds an analysis of another pattern"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);

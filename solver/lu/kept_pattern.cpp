@@ -267,15 +267,23 @@ bool kept_pattern::analysis_fits_its_pattern() const {
   // rooms within what its factors take when full, many times over) is what
   // the analysis reports, and its rooms and operations bound a repaired
   // block's trial.
+  // The analysis sums them over its blocks (and adds NE and a block's
+  // first column to its room) in an int, which must hold the sums: INFO(1:7)
+  // are info5[0:6].
   const auto amount = [](double v) { return std::isfinite(v) && v >= 0.0; };
+  std::int64_t summed[7] = {};
   for (const auto& [jb, c] : blocks) {
     const double full = 8.0 * (static_cast<double>(c.nr) * c.nr + 3.0 * c.nr + c.nzb + 2.0);
     if (c.np < 0 || c.np > c.nr || c.nzb < 0 || !order_of(c.iq) || !order_of(c.ip) || !amount(c.searched_room) ||
         !amount(c.searched_work) || !amount(c.rinfo5) ||
         std::any_of(std::begin(c.info5), std::end(c.info5), [](i32 v) { return v < 0; }) || c.info5[2] > full ||
-        c.info5[3] > full)
+        c.info5[3] > full || c.info5[4] > c.nr || c.info5[6] > c.rows ||
+        i64{c.info5[3]} + ne_ + n > std::numeric_limits<i32>::max())
       return false;
+    for (std::size_t f = 0; f < 7; ++f) summed[f] += c.info5[f];
   }
+  if (std::any_of(std::begin(summed), std::end(summed), [](i64 v) { return v > std::numeric_limits<i32>::max(); }))
+    return false;
   // A matching kept of a pattern by columns matches each column with a row
   // of its own, no row twice: the alignment with the kept pattern starts
   // from it to see whether a pass lacking entries is structurally singular.

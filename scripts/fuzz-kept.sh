@@ -1,15 +1,18 @@
 #!/usr/bin/env bash
 # Fuzzes the reader of the kept analysis's file (the file a master hands
-# its servants) for a bounded time.
+# its servants), and the passes a servant makes on what it accepts, for a
+# bounded time.
 #
 #   scripts/fuzz-kept.sh [seconds] [jobs]     (default 300 seconds, 1 job)
 #
 # Builds the libFuzzer target solver/lu/kept_analysis_fuzz.cpp with clang
 # and the address and undefined-behaviour sanitizers in its own build folder
 # (FUZZ_BUILD_DIR, default build-fuzz), seeds the corpus with the inputs of
-# solver/lu/testdata/kept-fuzz (sound files of the example and the
-# regression inputs, each the bytes before its digest, which the target
-# appends) and runs it. A crash, hang, leak or sanitizer report leaves its
+# solver/lu/testdata/kept-fuzz (sound files of the example and of the
+# target's own matrix, and the regression inputs, each the bytes before its
+# digest, which the target appends) and runs it. A file the reader accepts
+# goes through two passes on that matrix (solver/lu/kept_file_pass.h): a
+# solution not the pass's own, or an internal error, is a finding too. A crash, hang, leak or sanitizer report leaves its
 # input in the build folder (crash-*, timeout-*, leak-*) and makes the
 # script fail; add it to testdata/kept-fuzz with the reason it is refused
 # in KeptAnalysisFile.TheFuzzersFindingsAreRefused. Not part of CI.

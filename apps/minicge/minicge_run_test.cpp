@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -42,6 +44,7 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
 #include "solver/base/run_control.h"
+#include "solver/lu/kept_analysis_file.h"
 #include "cmake/test_scratch_folder.h"
 
 namespace {
@@ -169,11 +172,13 @@ class MinicgeRun : public ::testing::Test {
   // With `term_ignored` the master starts with SIGTERM ignored, as a
   // script that traps it starts a program. With `answered` every question
   // is answered once `during` is over (blank lines until the run ends);
-  // else the pipe closes then. Its terminal output goes to `output`.
+  // else the pipe closes then. Its terminal output goes to `output`; the
+  // stored-input file holds `blank_lines` for the master's questions.
   RunResult run_with_waiting_input(const std::function<void(pid_t)>& during, bool term_ignored = false,
-                                   bool answered = false, const std::string& output = "terminal.out") {
+                                   bool answered = false, const std::string& output = "terminal.out",
+                                   std::size_t blank_lines = 400) {
     std::string sti = "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
-    sti.append(400, '\n');
+    sti.append(blank_lines, '\n');
     std::ofstream(dir_ / "minicge.sti") << sti;
     int in[2];
     EXPECT_EQ(::pipe(in), 0);
@@ -1037,6 +1042,50 @@ TEST_F(MinicgeRun, AServantRefusingItsKeptAnalysisNamesTheFileAndWhyWhole) {
   EXPECT_THAT(slurp(folder / "servant-log.ms0"), HasSubstr("It does not hold what its digest says."));
   EXPECT_THAT(r.log, HasSubstr("The servant doing multi-step calculation 3 stopped with an error:"));
   EXPECT_THAT(r.log, HasSubstr("its log 'minicge-ms3/servant-log.ms0'"));
+}
+
+// A kept analysis whose digest is right and whose indexes are in range but
+// whose analysis is not one of its own pattern is refused by the servant,
+// naming the file and what is wrong, never solved with: one byte of a fresh
+// file's entries' sides (2 bits an entry: which part of its column the
+// analysis put it in) changed from 0x55 to 0x57 had a servant put an entry
+// on another's place and end "without error" with results off in the fourth
+// figure. Both servants wait at their first question (debug option 142)
+// while the file is changed and its digest taken again, as a writer of those
+// bytes would.
+TEST_F(MinicgeRun, AServantRefusesAKeptAnalysisOfAnotherPattern) {
+  for (const std::size_t byte : {680u, 681u}) {
+    SCOPED_TRACE(byte);
+    fresh_folder("byte-" + std::to_string(byte));
+    command_file([](const std::string& cmf) {
+      return without_lines(cmf, {"steps = 2 4 6 ;\n", "subintervals = 2 ;\n"}) +
+             "steps = 200 400 600 ;\nsubintervals = 8 ;\nservants = 2 ;\ndebug options = 142 ;\n";
+    });
+    const fs::path folders[] = {dir_ / "minicge-ms2", dir_ / "minicge-ms3"};
+    bool changed = false;
+    const RunResult r = run_with_waiting_input([&](pid_t) {
+      for (const fs::path& folder : folders)
+        if (process_in(folder, folder / "servant-stderror.ms0", "C/R to continue", 60) == 0) return;
+      std::string bytes = slurp(folders[0] / "servant-kept.ms0");
+      ASSERT_GT(bytes.size(), byte + sizeof(std::uint64_t));
+      ASSERT_EQ(static_cast<unsigned char>(bytes[byte]), 0x55u) << "the file's layout moved: find the sides again";
+      bytes[byte] = static_cast<char>(0x57);
+      const std::uint64_t digest = ma48mod::kept_file_digest(bytes.data(), bytes.size() - sizeof digest);
+      std::memcpy(bytes.data() + bytes.size() - sizeof digest, &digest, sizeof digest);
+      for (const fs::path& folder : folders) {
+        fs::remove(folder / "servant-kept.ms0");
+        std::ofstream(folder / "servant-kept.ms0", std::ios::binary) << bytes;
+      }
+      changed = true;
+    }, false, true, "terminal.out", 8000);
+    ASSERT_TRUE(changed) << r.log;
+    EXPECT_EQ(r.exit_code, 1) << r.log;
+    EXPECT_THAT(r.log, Not(HasSubstr("(The program has completed without error.)")));
+    EXPECT_THAT(r.log, HasSubstr("stopped with an error:"));
+    const std::string servant = slurp(folders[0] / "servant-stderror.ms0");
+    EXPECT_THAT(servant, HasSubstr("%% Kept analysis file '" + (fs::canonical(folders[0]) / "servant-kept.ms0").string() +
+                                   "':\n     It holds an analysis of another pattern.\n"));
+  }
 }
 
 // Servants end with their master however it ends, as the orchestrator's

@@ -92,11 +92,11 @@ struct trial_handover {
     std::int32_t jb = 0, j1 = 0, nr = 0, kk = 0, at = 0;
   };
   bool on_record = false;
-  std::size_t next = 0;  // the next block the factorisation takes
+  std::size_t next_block = 0;  // the next block the factorisation takes
   std::int32_t n = 0, ne = 0, la = 0;
   float u = 0.0f, cntl3 = 0.0f, cntl4 = 0.0f;
   std::int32_t icntl5 = 0;
-  std::uint64_t values = 0;  // values_digest of the A(1:NE) the trial factorised
+  std::uint64_t digest_of_values = 0;  // values_digest of the A(1:NE) the trial factorised
   // The keep array it factorised on, compared whole with the one the
   // factorisation is handed (a copy: comparing the two costs less than a
   // digest of either).
@@ -195,10 +195,29 @@ class value_room {
 // (`takeover_parts`, kept_internal.h).
 class trial_takeover {
  public:
-  trial_takeover(trial_takeover&&) noexcept = default;
-  trial_takeover& operator=(trial_takeover&&) noexcept = default;
+  // A hand-over moved from is spent: it holds nothing (no counts, controls
+  // or digest that could still match the arrays), and the take-over refuses
+  // it (`trial_factors_fit`), so that only the one it moved into is taken.
+  trial_takeover(trial_takeover&& o) noexcept
+      : made_(std::exchange(o.made_, trial_handover{})),
+        in_place_(std::exchange(o.in_place_, false)),
+        room_(std::move(o.room_)),
+        record_(std::exchange(o.record_, std::nullopt)),
+        spent_(std::exchange(o.spent_, true)) {}
+  trial_takeover& operator=(trial_takeover&& o) noexcept {
+    if (this != &o) {
+      made_ = std::exchange(o.made_, trial_handover{});
+      in_place_ = std::exchange(o.in_place_, false);
+      room_ = std::move(o.room_);
+      record_ = std::exchange(o.record_, std::nullopt);
+      spent_ = std::exchange(o.spent_, true);
+    }
+    return *this;
+  }
   trial_takeover(const trial_takeover&) = delete;
   trial_takeover& operator=(const trial_takeover&) = delete;
+  // Whether it was moved from (and so holds nothing to take over).
+  bool spent() const { return spent_; }
   // Whether the trial refactorised every block on the last factorisation's
   // record.
   bool on_record() const { return made_.on_record; }
@@ -216,6 +235,7 @@ class trial_takeover {
   // factors taken over: it goes with them to the analysis the
   // factorisation records in.
   std::optional<factor_record> record_;
+  bool spent_ = false;
 };
 
 // What a kept analysis keeps of a pass's values, apart from its pattern,
@@ -265,15 +285,26 @@ struct pattern_input {
   bool rows_by_digest = false;
 };
 
+// A loan of rows used outside its call (or lent while it is lent): an
+// internal error that names the misuse.
+[[noreturn]] void rows_loan_misused(const char* what);
+
 // Rows lent to a trial on the kept pivots (the final pattern, kept or made
-// in the step's arrays) for one call alone: the lender makes the loan,
-// hands it to the callback by reference and ends it when the callback
-// returns, and the one way to write the rows through it is a shift of one
-// block's rows to the block's own numbering, itself lent to a callback,
-// that puts them back when it returns. No constructor is open and neither
-// can be copied or moved, so no loan or shift is kept past its call (one
-// kept and used after forget() wrote into freed memory), and what is read
-// through them is read-only: a row changed past the trial would have the
+// in the step's arrays) for one call alone: the lender hands the callback
+// its loan by reference and ends it when the callback returns, and the one
+// way to write the rows through it is a shift of one block's rows to the
+// block's own numbering, itself lent to a callback, that puts them back
+// when it returns. No constructor is open and neither can be copied or
+// moved, so no loan or shift is made, kept or handed back by value. A
+// reference to the loan kept past its call (a lambda's `[&loan]`, or
+// `std::addressof(loan)`) cannot be refused where it is taken, so the loan
+// itself outlives every call: it is the lender's (the kept pattern's, as
+// long as the pattern; for rows made in the step's arrays, the thread's),
+// lent once at a time, and holds no rows between its calls, so a use
+// through a reference kept past the call stops with "E-Rows used past
+// their loan" instead of reading or writing rows that are gone (one kept
+// and shifted after forget() wrote into freed memory). What is read
+// through it is read-only: a row changed past the trial would have the
 // next pass's kept pivots factorise another matrix, the word that its
 // entries are in the kept pattern held to rows it did not change.
 class rows_loan {
@@ -287,10 +318,10 @@ class rows_loan {
   // comes back from the call, so nothing of the loan does.
   template <class F>
   static void lend(std::int32_t* rows, F&& f) {
-    const rows_loan loan(rows);
-    std::forward<F>(f)(loan);
+    thread_local rows_loan on_step_arrays;
+    lend_for_call(on_step_arrays, rows, std::forward<F>(f));
   }
-  const std::int32_t* rows() const { return rows_; }
+  const std::int32_t* rows() const { return held(); }
   // Hands F the COUNT rows from place FROM less BY (null where COUNT is
   // 0), and puts them back when it returns.
   template <class F>
@@ -301,12 +332,33 @@ class rows_loan {
 
  private:
   friend class kept_pattern;
-  explicit rows_loan(std::int32_t* rows) : rows_(rows) {}
+  explicit rows_loan(std::int32_t* rows = nullptr) : rows_(rows) {}
+  // LOAN holds ROWS while F runs, and none once it returns (a throw
+  // included).
+  template <class F>
+  static void lend_for_call(rows_loan& loan, std::int32_t* rows, F&& f) {
+    if (loan.lent_) rows_loan_misused("E-Rows lent while they are lent");
+    loan.rows_ = rows;
+    loan.lent_ = true;
+    struct ends {
+      rows_loan& loan;
+      ~ends() { loan.end(); }
+    } const end{loan};
+    std::forward<F>(f)(static_cast<const rows_loan&>(loan));
+  }
+  std::int32_t* held() const {
+    if (!lent_) rows_loan_misused("E-Rows used past their loan");
+    return rows_;
+  }
+  void end() {
+    rows_ = nullptr;
+    lent_ = false;
+  }
   // The shift while it lives (undone by its end, a throw included).
   class shift {
    public:
     shift(const rows_loan& loan, std::ptrdiff_t from, std::int32_t count, std::int32_t by)
-        : at_(count > 0 ? loan.rows_ + from : nullptr), count_(count), by_(by) {
+        : at_(count > 0 ? loan.held() + from : (loan.held(), nullptr)), count_(count), by_(by) {
       if (by_ != 0)
         for (std::int32_t q = 0; q < count_; ++q) at_[q] -= by_;
     }
@@ -320,6 +372,7 @@ class rows_loan {
     std::int32_t count_, by_;
   };
   std::int32_t* rows_;
+  bool lent_ = false;  // within the call it is lent to
 };
 
 // Whether a pattern is kept, and whether the next analysis may try its
@@ -354,7 +407,7 @@ class kept_pattern {
   float rinfo = 0.0f;
   ngma48a1_t st1;
   ngma48a2_t st2;
-  std::map<std::int32_t, std::int32_t> lfact;  // room the last trial of each block needed
+  std::map<std::int32_t, std::int32_t> last_trial_room;  // by block: the room its last trial needed
 
   // Whether the analysis was made on the step's arrays (by the changed
   // kernels, `analysis_arrays::step`) or on the caller's own: part of what
@@ -390,8 +443,7 @@ class kept_pattern {
   // no form).
   template <class F>
   void lend_final_rows(F&& f) {
-    const rows_loan loan(out_irn_.data());
-    std::forward<F>(f)(loan);
+    rows_loan::lend_for_call(final_rows_loan_.loan, out_irn_.data(), std::forward<F>(f));
   }
   // Whether the map puts the NE entries on every place of the permuted
   // structure once (so the trial's values need no clearing first), learnt
@@ -539,6 +591,19 @@ class kept_pattern {
   // block's orders within the block. A file is checked once where it is
   // read, so that none of them checks its indexes again.
   bool indexes_in_range() const;
+  // Whether what the analysis promises is an analysis of the pattern kept
+  // beside it, for lists whose indexes are in range (`indexes_in_range`):
+  // the final pattern (made as a pass makes it, where the map is kept by
+  // columns) holds in each column's diagonal part rows of its block and in
+  // its other part rows of earlier blocks, each entry lies in its own
+  // column at its row's place, every place taken once unless the entries
+  // are summed, the rows' digest is theirs, and each block's choice orders
+  // its own columns and rows. A
+  // file that holds indexes in range but another analysis would have the
+  // kept pivots factorise another matrix (or read outside a block's
+  // arrays); checked once where it is read, since a pass compares only the
+  // pattern handed in with the kept one.
+  bool analysis_fits_its_pattern() const;
   // Whether PROW and MAP follow from ROWS and the keep array as
   // `map_by_columns` describes; where they do, the sides and first places
   // are kept (the form is the caller's to set).
@@ -546,7 +611,7 @@ class kept_pattern {
   // Whether the rows IRN follow from the final pattern and map kept.
   bool rows_follow_from_map(const std::int32_t* irn) const;
   // A fault of the form changes: the lists do not hold what the form says.
-  void hold() const;
+  void stop_unless_form_holds() const;
 
   kept_state state_ = kept_state::none;
   bool changed_ = false;
@@ -563,6 +628,19 @@ class kept_pattern {
   std::vector<std::uint8_t> side_;
   std::vector<std::int32_t> diag_at_, off_at_;
   std::optional<bool> map_fills_;
+  // The loan of the final pattern, as long-lived as the pattern (a copy has
+  // its own, and a pattern assigned over ends any loan of the rows it
+  // replaces).
+  struct loan_slot {
+    rows_loan loan;
+    loan_slot() = default;
+    loan_slot(const loan_slot&) {}
+    loan_slot& operator=(const loan_slot&) {
+      loan.end();
+      return *this;
+    }
+  };
+  loan_slot final_rows_loan_;
 };
 
 // What one pass's analysis leaves for the next: the kept pattern and, apart
@@ -602,10 +680,10 @@ struct kept_analysis {
     std::map<std::int32_t, block_choice> b;
     std::map<std::int32_t, std::int32_t> l;
     b.swap(pattern.blocks);
-    l.swap(pattern.lfact);
+    l.swap(pattern.last_trial_room);
     forget();
     pattern.blocks.swap(b);
-    pattern.lfact.swap(l);
+    pattern.last_trial_room.swap(l);
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <type_traits>
 
@@ -25,30 +26,30 @@ constexpr std::size_t kBuffer = std::size_t{1} << 20;
 struct digest {
   kept_internal::digest_lanes lanes;
   unsigned char part[32] = {};
-  std::size_t held = 0;  // bytes of `part` short of a block
+  std::size_t bytes_in_part = 0;  // of `part`, short of a block
   std::uint64_t count = 0;
   void add(const char* p, std::size_t n) {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     count += n;
-    if (held > 0) {
-      const std::size_t take = std::min(n, sizeof part - held);
-      std::memcpy(part + held, b, take);
-      held += take;
+    if (bytes_in_part > 0) {
+      const std::size_t take = std::min(n, sizeof part - bytes_in_part);
+      std::memcpy(part + bytes_in_part, b, take);
+      bytes_in_part += take;
       b += take;
       n -= take;
-      if (held < sizeof part) return;
+      if (bytes_in_part < sizeof part) return;
       lanes.eight(part);
-      held = 0;
+      bytes_in_part = 0;
     }
     for (; n >= sizeof part; b += sizeof part, n -= sizeof part) lanes.eight(b);
     if (n > 0) std::memcpy(part, b, n);
-    held = n;
+    bytes_in_part = n;
   }
   std::uint64_t value() const {
     kept_internal::digest_lanes last = lanes;
-    if (held > 0) {
+    if (bytes_in_part > 0) {
       unsigned char tail[sizeof part] = {};
-      std::memcpy(tail, part, held);
+      std::memcpy(tail, part, bytes_in_part);
       last.eight(tail);
     }
     return last.done(static_cast<std::int64_t>(count));
@@ -99,7 +100,7 @@ struct writer {
 
 struct reader {
   int fd = -1;
-  std::uint64_t left = 0;  // bytes of the file not yet read, its digest aside
+  std::uint64_t unread = 0;  // bytes of the file, its digest aside
   bool ok = true;
   digest d;
   bool raw(char* p, std::size_t n) {
@@ -113,11 +114,11 @@ struct reader {
     return true;
   }
   void bytes(char* p, std::size_t n) {
-    if (!ok || left < n || !raw(p, n)) {
+    if (!ok || unread < n || !raw(p, n)) {
       ok = false;
       return;
     }
-    left -= n;
+    unread -= n;
     d.add(p, n);
   }
   template <class T>
@@ -135,7 +136,7 @@ struct reader {
   void vec(std::vector<T>& v) {
     std::uint64_t n = 0;
     get(n);
-    if (!ok || n > kMostEntries || n > left / sizeof(T)) {
+    if (!ok || n > kMostEntries || n > unread / sizeof(T)) {
       ok = false;
       return;
     }
@@ -196,8 +197,8 @@ bool write_kept_analysis(const kept_analysis& k, const std::string& name) {
   w.put(k.pattern.rinfo);
   w.put(k.pattern.st1);
   w.put(k.pattern.st2);
-  w.put(static_cast<std::uint64_t>(k.pattern.lfact.size()));
-  for (const auto& [key, room] : k.pattern.lfact) {
+  w.put(static_cast<std::uint64_t>(k.pattern.last_trial_room.size()));
+  for (const auto& [key, room] : k.pattern.last_trial_room) {
     w.put(key);
     w.put(room);
   }
@@ -234,7 +235,7 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
     return "is not a kept analysis";
   }
   r.d.add(magic, sizeof magic);
-  r.left = size - sizeof kMagic - sizeof(std::uint64_t);
+  r.unread = size - sizeof kMagic - sizeof(std::uint64_t);
   kept_analysis k;
   bool valid = false, attempt = false;
   r.flag(valid);
@@ -288,7 +289,7 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
     std::int32_t key = 0, room = 0;
     r.get(key);
     r.get(room);
-    k.pattern.lfact[key] = room;
+    k.pattern.last_trial_room[key] = room;
   }
   std::int32_t fills = 0;
   r.get(fills);
@@ -305,7 +306,7 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
   r.get(k.older.lhsnzpivot);
   r.flag(k.older.usedlu);
   std::uint64_t sum = 0;
-  const bool whole = r.ok && r.left == 0 && r.raw(reinterpret_cast<char*>(&sum), sizeof sum);
+  const bool whole = r.ok && r.unread == 0 && r.raw(reinterpret_cast<char*>(&sum), sizeof sum);
   ::close(fd);
   if (!whole || sum != r.d.value()) return "does not hold what its digest says";
   // The counts the analysis indexes its kept arrays by.
@@ -320,6 +321,13 @@ std::string read_kept_analysis(const std::string& name, kept_analysis& kept) {
     return "holds counts that do not fit one another";
   // Every value a later pass indexes with, checked once here.
   if (k.pattern.valid() && !k.pattern.indexes_in_range()) return "holds an index out of range";
+  if (k.pattern.valid() && !k.pattern.analysis_fits_its_pattern()) return "holds an analysis of another pattern";
+  // Only a successful analysis is kept; a pass that keeps its pivots
+  // reports what the kept one reported.
+  if (k.pattern.valid() && k.pattern.info[0] < 0) return "holds the report of a failed analysis";
+  // The bounds of a repaired block multiply the room a trial is given.
+  const auto bound = [](double v) { return std::isfinite(v) && v >= 0.0; };
+  if (!bound(k.repair_limits.fill) || !bound(k.repair_limits.work)) return "holds bounds that are no bounds";
   kept = std::move(k);
   return {};
 }

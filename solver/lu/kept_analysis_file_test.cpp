@@ -5,6 +5,7 @@
 // object left as it was.
 #include "solver/lu/kept_analysis_file.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,11 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
 
 #include "solver/base/test_support.h"
+#include "solver/lu/kept_file_pass.h"
 #include "solver/lu/lu_services_fixture.h"
 #include "solver/lu/ngmnz.h"
 
@@ -76,6 +79,30 @@ std::size_t values_at(const std::string& f, list l) {
   return std::string::npos;
 }
 
+// The fixture's matrix analysed on arrays of its own into OWN: the final
+// pattern and map kept as they are (not by columns).
+void analyse_on_own_arrays(ma48mod::kept_analysis& own) {
+  float cntl[5];
+  i32 icntl[9], info[12] = {};
+  float rinfo = 0.0F;
+  ma48i(cntl, icntl);
+  rt::farray<i32, 1> lindepj;
+  const i32 la = 20 * 8;
+  rt::farray<float, 1> a(la);
+  rt::farray<i32, 1> irn(la), jcn(la);
+  const i32 entries[8][2] = {{1, 1}, {4, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}};
+  for (i32 k = 1; k <= 8; ++k) {
+    a(k) = static_cast<float>(k + 3);
+    irn(k) = entries[k - 1][0];
+    jcn(k) = entries[k - 1][1];
+  }
+  rt::farray<i32, 1> keep(50);
+  ma48mod::ma48a_clean(own, ma48mod::analysis_arrays::own, 4, 4, 8, 1, la, a, irn, jcn, keep, cntl, icntl, info,
+                       rinfo, lindepj);
+  ASSERT_EQ(info[0], 0);
+  ASSERT_NE(own.pattern.form(), ma48mod::pattern_form::map_by_columns);
+}
+
 class KeptAnalysisFile : public testing::Test {
  protected:
   void SetUp() override {
@@ -99,10 +126,19 @@ class KeptAnalysisFile : public testing::Test {
     s.analyse(k_);
     ASSERT_EQ(s.info[0], 0);
     ASSERT_EQ(k_.pattern.form(), ma48mod::pattern_form::map_by_columns);
-    k_.pattern.lfact[1] = 40;
+    k_.pattern.last_trial_room[1] = 40;
     k_.last_reuse.kept = 1;
     k_.older.pivath = "PIV1";
     k_.values.factored.emplace().n = 3;
+  }
+  // The fixture's analysis (a map kept by columns) to BY_COLUMNS, and the
+  // same matrix analysed on arrays of its own (the final pattern and map
+  // kept as they are) to COPIES.
+  void write_both_forms(const fs::path& by_columns, const fs::path& copies) {
+    ma48mod::kept_analysis own;
+    ASSERT_NO_FATAL_FAILURE(analyse_on_own_arrays(own));
+    ASSERT_TRUE(ma48mod::write_kept_analysis(k_, by_columns.string()));
+    ASSERT_TRUE(ma48mod::write_kept_analysis(own, copies.string()));
   }
   void TearDown() override {
     fs::remove_all(dir_);
@@ -122,7 +158,7 @@ TEST_F(KeptAnalysisFile, WhatIsReadWritesTheSameBytesAndLeavesTheWritersArraysBe
   EXPECT_TRUE(read.pattern.valid() && read.attempt_reuse() && read.pattern.by_columns());
   ASSERT_EQ(read.pattern.blocks.size(), k_.pattern.blocks.size());
   for (const auto& [jb, c] : k_.pattern.blocks) EXPECT_EQ(read.pattern.blocks.at(jb).iq, c.iq);
-  EXPECT_EQ(read.pattern.lfact.at(1), 40);
+  EXPECT_EQ(read.pattern.last_trial_room.at(1), 40);
   EXPECT_EQ(read.older.pivath.view(), "PIV1");
   EXPECT_EQ(read.pattern.form(), ma48mod::pattern_form::map_by_columns);
   EXPECT_EQ(read.pattern.rows(), k_.pattern.rows());
@@ -215,33 +251,8 @@ TEST_F(KeptAnalysisFile, AFileThatIsNotOneIsRefusedAndLeavesTheObjectAsItWas) {
 // pattern on other arrays keeps (final rows, map). Each file as written
 // reads back.
 TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
-  // The same matrix analysed on arrays of its own: the final pattern and
-  // map kept as they are.
-  ma48mod::kept_analysis own;
-  {
-    float cntl[5];
-    i32 icntl[9], info[12] = {};
-    float rinfo = 0.0F;
-    ma48i(cntl, icntl);
-    rt::farray<i32, 1> lindepj;
-    const i32 la = 20 * 8;
-    rt::farray<float, 1> a(la);
-    rt::farray<i32, 1> irn(la), jcn(la);
-    const i32 entries[8][2] = {{1, 1}, {4, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}};
-    for (i32 k = 1; k <= 8; ++k) {
-      a(k) = static_cast<float>(k + 3);
-      irn(k) = entries[k - 1][0];
-      jcn(k) = entries[k - 1][1];
-    }
-    rt::farray<i32, 1> keep(50);
-    ma48mod::ma48a_clean(own, ma48mod::analysis_arrays::own, 4, 4, 8, 1, la, a, irn, jcn, keep, cntl, icntl, info,
-                         rinfo, lindepj);
-    ASSERT_EQ(info[0], 0);
-    ASSERT_NE(own.pattern.form(), ma48mod::pattern_form::map_by_columns);
-  }
   const fs::path by_columns = dir_ / "by-columns", copies = dir_ / "copies";
-  ASSERT_TRUE(ma48mod::write_kept_analysis(k_, by_columns.string()));
-  ASSERT_TRUE(ma48mod::write_kept_analysis(own, copies.string()));
+  ASSERT_NO_FATAL_FAILURE(write_both_forms(by_columns, copies));
   struct bad_case {
     const char* what;
     const fs::path* file;
@@ -292,6 +303,51 @@ TEST_F(KeptAnalysisFile, AFileWithAnIndexOutOfRangeIsRefused) {
   }
 }
 
+// A file whose indexes are in range but whose analysis is not one of the
+// pattern it keeps is refused: each case had the kept pivots factorise
+// another matrix, or a servant's trial read rows outside a block.
+TEST_F(KeptAnalysisFile, AFileHoldingAnAnalysisOfAnotherPatternIsRefused) {
+  const fs::path by_columns = dir_ / "by-columns", copies = dir_ / "copies";
+  ASSERT_NO_FATAL_FAILURE(write_both_forms(by_columns, copies));
+  struct other_case {
+    const char* what;
+    const fs::path* file;
+    std::size_t at;  // bytes from the start of a list's values, or before the column starts' count
+    list in;
+    std::function<void(std::string&, std::size_t)> change;
+    const char* why = "holds an analysis of another pattern";
+  };
+  const auto byte = [](unsigned char v) {
+    return [v](std::string& b, std::size_t at) { b[at] = static_cast<char>(v); };
+  };
+  // The value at place AT of a list of 4-byte values set to the one before.
+  const auto as_the_one_before = [](std::string& b, std::size_t at) { std::memcpy(&b[at], &b[at - 4], 4); };
+  const other_case cases[] = {
+      {"an entry's side 3 for 1: the entry on another's place", &by_columns, 0, list::side, byte(0x57)},
+      // (its off-diagonal place is outside the entries, which the index check finds)
+      {"an entry's side 0 for 1: the entry outside its column's block", &by_columns, 0, list::side, byte(0x54),
+       "holds an index out of range"},
+      {"the rows' digest another's", &by_columns, 8 + 1 + 1 + 8, list::starts,
+       [](std::string& b, std::size_t at) { b[at] = static_cast<char>(b[at] ^ 1); }},
+      {"a column's final rows the same row twice", &copies, 4, list::final_rows, as_the_one_before},
+      {"two entries mapped to one place", &copies, 4, list::map, as_the_one_before},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string bytes = bytes_of(*c.file);
+    std::size_t at = values_at(bytes, c.in);
+    ASSERT_NE(at, std::string::npos);
+    at = c.in == list::starts ? at - c.at : at + c.at;
+    c.change(bytes, at);
+    const fs::path p = dir_ / "other";
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << with_digest_retaken(bytes);
+    ma48mod::kept_analysis into;
+    into.last_reuse.kept = 99;
+    EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), c.why);
+    EXPECT_EQ(into.last_reuse.kept, 99);
+  }
+}
+
 // The inputs the reader's fuzzing found hostile, kept as its regression
 // inputs (testdata/kept-fuzz, each the bytes of a file before its digest,
 // as scripts/fuzz-kept.sh feeds them), beside a sound file of the example:
@@ -303,9 +359,37 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
     const char* why;
   } cases[] = {
       {"sound-minicge.in", ""},
+      {"sound-fuzz-matrix.in", ""},
       // The example's servant file with NZPERM's place -2^31: its "minus
       // one" overflowed.
       {"nzperm-int-min.in", "holds an index out of range"},
+      // The example's servant file with one entry's side 3 for 1: the
+      // entry on another's place (a servant solved another matrix).
+      {"minicge-side-of-another.in", "holds an analysis of another pattern"},
+      // The fuzzer's own matrix with the analysis's INFO(1) negative: its
+      // passes reported the failure of an analysis that was kept.
+      {"failed-analysis-report.in", "holds the report of a failed analysis"},
+      // Its rows' digest not theirs: a pass analysed afresh on the kept
+      // pattern took its own rows for others'.
+      {"rows-digest-of-others.in", "holds an analysis of another pattern"},
+      // The fuzzing of the passes on what the reader accepted, before it
+      // checked the analysis against its pattern: rows outside a block had
+      // the trial read outside its arrays (three files), a pass solved
+      // another matrix, and one (a smaller matrix's, its repair bounds no
+      // numbers) had the trial convert its bound of a block's room to an
+      // int with undefined behaviour.
+      {"trial-outside-arrays-1.in", "holds an analysis of another pattern"},
+      {"trial-outside-arrays-2.in", "holds an analysis of another pattern"},
+      {"trial-outside-arrays-3.in", "holds an analysis of another pattern"},
+      {"solution-of-another.in", "holds an analysis of another pattern"},
+      {"repair-bound-not-a-number.in", "holds an analysis of another pattern"},
+      // A block's kept report negative (and with it, rows swapped in the
+      // row permutation): replayed, the pass reported the analysis failed.
+      {"block-report-of-a-failure.in", "holds an analysis of another pattern"},
+      {"rows-swapped-block-report.in", "holds an analysis of another pattern"},
+      // A block's rank 2^31 - 1: replayed, the analysis's sum of the
+      // blocks' ranks overflowed.
+      {"block-rank-past-an-int.in", "holds an analysis of another pattern"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
@@ -319,8 +403,27 @@ TEST_F(KeptAnalysisFile, TheFuzzersFindingsAreRefused) {
     EXPECT_EQ(ma48mod::read_kept_analysis(p.string(), into), c.why);
     if (*c.why != '\0') {
       EXPECT_EQ(into.last_reuse.kept, 99);
+    } else {
+      // What is accepted gives the passes on it their own solutions.
+      EXPECT_LE(kept_file_pass::worst_error(into), 1e-5);
     }
   }
+}
+
+// The fuzzer's sound file of its own matrix is that matrix's analysis as a
+// master keeps it: a change of the analysis changes it here too.
+TEST_F(KeptAnalysisFile, TheFuzzersSoundFileIsItsMatrixsAnalysis) {
+  const fs::path p = dir_ / "sound";
+  ASSERT_TRUE(kept_file_pass::sound_file(p.string()));
+  std::string bytes = bytes_of(p);
+  ASSERT_GT(bytes.size(), sizeof(std::uint64_t));
+  bytes.resize(bytes.size() - sizeof(std::uint64_t));
+  EXPECT_TRUE(bytes == bytes_of(fs::path(KX_TESTDATA_DIR) / "kept-fuzz" / "sound-fuzz-matrix.in"));
+  ma48mod::kept_analysis kept;
+  ASSERT_EQ(ma48mod::read_kept_analysis(p.string(), kept), "");
+  EXPECT_EQ(kept.pattern.form(), ma48mod::pattern_form::map_by_columns);
+  EXPECT_LE(kept_file_pass::worst_error(kept), 1e-5);
+  EXPECT_EQ(kept.last_reuse.kept, 2);
 }
 
 }  // namespace

@@ -12,17 +12,28 @@
 //
 // A file must be read or refused with a reason; a crash, a hang, a leak or
 // undefined behaviour found by the sanitizers is a fault of the reader. What
-// is read, written again, reads again.
+// is read, written again, reads again, and then serves the passes a servant
+// makes on it (kept_file_pass.h: the trial on its kept pivots, the take-over
+// of the trial's factors, the trial on the record of the last factors) on
+// the matrix of the sound file testdata/kept-fuzz/sound-fuzz-matrix.in: each
+// must give its own solution, or stop with an error that names what is
+// wrong, never a wrong solution, a crash or a read outside its arrays.
 #include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "runtime/process_exit.h"
+#include "solver/base/kx_output.h"
+#include "solver/base/run_control.h"
 #include "solver/lu/kept_analysis_file.h"
+#include "solver/lu/kept_file_pass.h"
 
 namespace {
 
@@ -33,6 +44,12 @@ std::string scratch(const char* leaf) {
 }
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The run's settings a program sets at its start, which the passes read.
+  kxrun_defaults("kept_analysis_fuzz");
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const std::string file = scratch("in"), again = scratch("again");
@@ -48,6 +65,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (why.empty()) {
     ma48mod::kept_analysis back;
     if (!ma48mod::write_kept_analysis(kept, again) || !ma48mod::read_kept_analysis(again, back).empty()) std::abort();
+    // The passes' messages are not the fuzzer's.
+    static std::ostringstream quiet;
+    quiet.str("");
+    kx_output::state.terminal = &quiet;
+    kx_output::state.error = &quiet;
+    // A finding shows what the passes said before it.
+    const auto fault = [] {
+      std::fputs(quiet.str().c_str(), stderr);
+      std::abort();
+    };
+    try {
+      if (!(kept_file_pass::worst_error(kept) <= 1e-3)) fault();
+    } catch (const rt::ProcessExit& e) {
+      // An error stop of a pass on an accepted file: a stop that names a
+      // fault of the solver is one the reader should have prevented.
+      if (e.code() == rt::kExitInternal) fault();
+    }
   }
   ::unlink(file.c_str());
   ::unlink(again.c_str());

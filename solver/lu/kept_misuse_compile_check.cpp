@@ -2,7 +2,10 @@
 // one a case (KX_CASE, a test each in CMakeLists.txt, which expects the
 // compiler to refuse it with the diagnostic named there); case 0 is the
 // use that must compile, so that a case fails for its misuse and not for a
-// fault of this file. Never built into a program.
+// fault of this file. Never built into a program. A reference to a loan
+// kept past its call (a lambda's `[&loan]`, `std::addressof(loan)`)
+// compiles whatever the loan's type: that misuse is refused where the
+// reference is used (KeptStateRead.ALoanKeptPastItsCallIsRefusedWhenUsed).
 #include <cstdint>
 #include <optional>
 #include <utility>

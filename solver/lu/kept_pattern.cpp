@@ -2,6 +2,7 @@
 // writes the lists each form holds, and the digests and checks they share
 // with the analysis.
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +55,10 @@ bool map_fills_once(const i32* map, i32 ne, i32 nzperm) {
 
 }  // namespace kept_internal
 
+void rows_loan_misused(const char* what) {
+  termination::fatal_stop("MA48A_CLEAN", what, termination::prog_err_id);
+}
+
 using kept_internal::column_matching;
 using kept_internal::i32;
 using kept_internal::map_fills_once;
@@ -64,7 +69,7 @@ using kept_internal::rows_from_output;
 
 // A kept pattern whose lists are not those its form needs would read rows,
 // a final pattern or a map that are not there: a fault of its form changes.
-void kept_pattern::hold() const {
+void kept_pattern::stop_unless_form_holds() const {
   if (valid() && !form_holds())
     lu_error_stop("MA48A_CLEAN", "E-Kept pattern not held in its form", termination::prog_err_id);
 }
@@ -144,6 +149,156 @@ bool kept_pattern::indexes_in_range() const {
       const unsigned v = (side_[static_cast<std::size_t>(k) >> 2] >> (2U * (static_cast<unsigned>(k) & 3U))) & 3U;
       const i64 p = v == 0U ? o2++ : v == 1U ? d++ : first;
       if (p < 1 || p > ne_) return false;
+    }
+  }
+  return true;
+}
+
+bool kept_pattern::analysis_fits_its_pattern() const {
+  // Checked after `indexes_in_range`: every value below indexes within its
+  // list. A pattern other than square is never tried (a pass's shape must be).
+  using i64 = std::int64_t;
+  if (m_ != n_ || n_ < 1) return true;
+  const i32 n = n_;
+  const ma48_keep_offsets o(n, n);
+  const auto keep = [&](i64 k) { return out_keep_[static_cast<std::size_t>(k - 1)]; };
+  const i32 nzperm = keep(i64{o.iptro} + n + 1) - 1;
+  // The diagonal blocks' places come first, then the others, each column's
+  // one after the other.
+  if (keep(i64{o.iptrd} + 1) != 1 || keep(i64{o.iptro} + 1) != keep(i64{o.iptrd} + n + 1)) return false;
+  // Each permuted column's block: its first and last columns, and whether it
+  // is triangular (its diagonal the first place of each column).
+  std::vector<i32> block_first(static_cast<std::size_t>(n) + 1), block_last(block_first.size());
+  std::vector<char> triangular(block_first.size(), 0);
+  const i32 nb = keep(i64{o.kblock} + 3);
+  for (i32 jb = 1, j1 = 1; jb <= nb; ++jb) {
+    const i32 order = keep(i64{o.nblock} + 3 * i64{jb});
+    const bool tri = keep(i64{o.mblock} + 3 * i64{jb}) < 0;
+    for (i32 q = j1; q < j1 + order; ++q) {
+      block_first[static_cast<std::size_t>(q)] = j1;
+      block_last[static_cast<std::size_t>(q)] = j1 + order - 1;
+      triangular[static_cast<std::size_t>(q)] = tri ? 1 : 0;
+    }
+    j1 += order;
+  }
+  // The final pattern and map as the pass would have them.
+  std::vector<i32> made_rows, made_map;
+  const i32* prow = out_irn_.data();
+  const i32* map = out_jcn_.data();
+  if (form_ == pattern_form::map_by_columns) {
+    made_rows.assign(static_cast<std::size_t>(ne_), 0);
+    made_map.assign(static_cast<std::size_t>(ne_), 0);
+    make_final_pattern(made_rows.data(), made_map.data());
+    prow = made_rows.data();
+    map = made_map.data();
+  }
+  // Every place of a column's diagonal part holds a row of the column's
+  // block (a triangular block's first its own diagonal, the others rows
+  // before it, as its solve takes them), every place of its other part a
+  // row of an earlier block, and no row twice in a column: else the
+  // factorisation would read rows outside the block's arrays, or factorise
+  // another matrix than the entries'.
+  std::vector<i32> seen_in(static_cast<std::size_t>(n) + 1, 0);
+  for (i32 q = 1; q <= n; ++q) {
+    const auto at = static_cast<std::size_t>(q);
+    const i32 first = block_first[at], last = block_last[at];
+    const i32 d0 = keep(i64{o.iptrd} + q), d1 = keep(i64{o.iptrd} + q + 1);
+    const i32 o0 = keep(i64{o.iptro} + q), o1 = keep(i64{o.iptro} + q + 1);
+    if (triangular[at] != 0 && (d1 <= d0 || prow[d0 - 1] != q)) return false;
+    const auto rows_fit = [&](i32 from, i32 to, i32 lo, i32 hi) {
+      for (i32 p = from; p < to; ++p) {
+        const i32 r = prow[p - 1];
+        if (r < lo || r > hi || seen_in[static_cast<std::size_t>(r)] == q) return false;
+        seen_in[static_cast<std::size_t>(r)] = q;
+      }
+      return true;
+    };
+    const bool diagonal_fits = triangular[at] != 0 ? rows_fit(d0, d0 + 1, q, q) && rows_fit(d0 + 1, d1, first, q - 1)
+                                                   : rows_fit(d0, d1, first, last);
+    if (!diagonal_fits || !rows_fit(o0, o1, 1, first - 1)) return false;
+  }
+  // Each entry on a place of its own column, whose row there is its row's
+  // place; every place taken once unless the entries are summed (the
+  // first place negative), and a map said to fill the places once does.
+  std::vector<i32> column_at(static_cast<std::size_t>(n) + 1);
+  for (i32 q = 1; q <= n; ++q) column_at[static_cast<std::size_t>(keep(i64{m_} + q))] = q;
+  const bool sum = ne_ > 0 && map[0] < 0;
+  if (sum && map_fills_.value_or(false)) return false;
+  // Rows that follow from the map need every entry on a place of its own.
+  if (form_ == pattern_form::rows_by_map && (sum || !map_fills_.value_or(false))) return false;
+  if (!sum && ne_ != nzperm) return false;
+  std::vector<char> taken(static_cast<std::size_t>(nzperm) + 1, 0);
+  const auto entry_fits = [&](i32 k, i32 column) {
+    const i32 p = k == 0 && sum ? -map[0] : map[k];
+    const i32 q = column_at[static_cast<std::size_t>(column)];
+    const bool in_column = (p >= keep(i64{o.iptrd} + q) && p < keep(i64{o.iptrd} + q + 1)) ||
+                           (p >= keep(i64{o.iptro} + q) && p < keep(i64{o.iptro} + q + 1));
+    if (!in_column || (taken[static_cast<std::size_t>(p)] != 0 && !sum)) return false;
+    taken[static_cast<std::size_t>(p)] = 1;
+    return form_ == pattern_form::rows_by_map || prow[p - 1] == keep(irn_[static_cast<std::size_t>(k)]);
+  };
+  if (by_columns_) {
+    for (i32 j = 1; j <= n; ++j)
+      for (i32 k = starts_[static_cast<std::size_t>(j - 1)]; k < starts_[static_cast<std::size_t>(j)]; ++k)
+        if (!entry_fits(k, j)) return false;
+  } else {
+    for (i32 k = 0; k < ne_; ++k)
+      if (!entry_fits(k, jcn_[static_cast<std::size_t>(k)])) return false;
+  }
+  // The digest a caller's word that a pass's entries are in the kept
+  // pattern is held to is that of the rows kept (else every such pass would
+  // stop as though its word were false).
+  {
+    const std::vector<i32> made = form_ == pattern_form::rows_by_map ? rows_copy() : std::vector<i32>{};
+    const i32* rows = form_ == pattern_form::rows_by_map ? made.data() : irn_.data();
+    if (kept_internal::words_digest(rows, ne_) != rows_digest_) return false;
+  }
+  // The blocks' choices, replayed by an analysis of the blocks whose kept
+  // pivots fail, are orders of the block's own columns and rows.
+  const auto order_of = [](const std::vector<i32>& v) {
+    std::vector<char> had(v.size() + 1, 0);
+    for (const i32 x : v) {
+      if (x < 1 || static_cast<std::size_t>(x) > v.size() || had[static_cast<std::size_t>(x)] != 0) return false;
+      had[static_cast<std::size_t>(x)] = 1;
+    }
+    return true;
+  };
+  // What a replayed block reports (its INFO, each count at least 0, the
+  // rooms within what its factors take when full, many times over) is what
+  // the analysis reports, and its rooms and operations bound a repaired
+  // block's trial.
+  // The analysis sums them over its blocks (and adds NE and a block's
+  // first column to its room) in an int, which must hold the sums: INFO(1:7)
+  // are info5[0:6].
+  const auto amount = [](double v) { return std::isfinite(v) && v >= 0.0; };
+  std::int64_t summed[7] = {};
+  for (const auto& [jb, c] : blocks) {
+    const double full = 8.0 * (static_cast<double>(c.nr) * c.nr + 3.0 * c.nr + c.nzb + 2.0);
+    if (c.np < 0 || c.np > c.nr || c.nzb < 0 || !order_of(c.iq) || !order_of(c.ip) || !amount(c.searched_room) ||
+        !amount(c.searched_work) || !amount(c.rinfo5) ||
+        std::any_of(std::begin(c.info5), std::end(c.info5), [](i32 v) { return v < 0; }) || c.info5[2] > full ||
+        c.info5[3] > full || c.info5[4] > c.nr || c.info5[6] > c.rows ||
+        i64{c.info5[3]} + ne_ + n > std::numeric_limits<i32>::max())
+      return false;
+    for (std::size_t f = 0; f < 7; ++f) summed[f] += c.info5[f];
+  }
+  if (std::any_of(std::begin(summed), std::end(summed), [](i64 v) { return v > std::numeric_limits<i32>::max(); }))
+    return false;
+  // A matching kept of a pattern by columns matches each column with a row
+  // of its own, no row twice: the alignment with the kept pattern starts
+  // from it to see whether a pass lacking entries is structurally singular.
+  if (!match_.empty()) {
+    if (!by_columns_) return false;
+    const row_reader row(*this);
+    std::vector<char> matched(static_cast<std::size_t>(m_) + 1, 0);
+    for (i32 j = 1; j <= n; ++j) {
+      const i32 r = match_[static_cast<std::size_t>(j)];
+      if (r == 0) continue;
+      bool entry = false;
+      for (i32 k = starts_[static_cast<std::size_t>(j - 1)]; k < starts_[static_cast<std::size_t>(j)] && !entry; ++k)
+        entry = row[k] == r;
+      if (!entry || matched[static_cast<std::size_t>(r)] != 0) return false;
+      matched[static_cast<std::size_t>(r)] = 1;
     }
   }
   return true;
@@ -335,7 +490,7 @@ void kept_pattern::keep_map_by_columns_again(const i32* prow, const i32* map) {
   } else {
     irn_.swap(rows);
   }
-  hold();
+  stop_unless_form_holds();
 }
 
 // Where not COPY the kept analysis is replaced by the analysis that
@@ -358,7 +513,7 @@ void kept_pattern::unmake_final_pattern(i32* irn, i32* jcn, bool copy) {
   const std::vector<i32>& start = starts_;
   for (std::size_t j = 1; j < start.size(); ++j)
     std::fill(jcn + start[j - 1], jcn + start[j], static_cast<i32>(j));
-  hold();
+  stop_unless_form_holds();
 }
 
 void kept_pattern::renumber_rows(const std::vector<i32>& to) {
@@ -375,7 +530,7 @@ void kept_pattern::renumber_rows(const std::vector<i32>& to) {
     form_ = pattern_form::rows_by_map;
     std::vector<i32>().swap(irn_);
   }
-  hold();
+  stop_unless_form_holds();
 }
 
 void kept_pattern::set_reported_room(std::int64_t at, i32 value) {
@@ -458,7 +613,7 @@ bool kept_pattern::keep_analysed(bool on_step, i32 rows, i32 cols, i32 entries, 
       }
     }
   }
-  hold();
+  stop_unless_form_holds();
   return true;
 }
 

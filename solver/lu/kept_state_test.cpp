@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -208,4 +209,145 @@ TEST(KeptStateRead, TheTrialsFactorsAreTakenOverFromTheirHandOverAlone) {
   }
   fs::remove_all(dir);
   ngmnz::reset();
+}
+
+// A hand-over moved from is spent: it holds nothing, the take-over refuses
+// it, and the factorisation handed it factorises afresh, its solution its
+// own; the one it moved into is taken as before. Moved with the move left
+// as the compiler makes it, the spent one kept its counts, controls and
+// values' digest and lost its keep copy, which compared as equal: with a
+// block to factorise it stopped with an internal error that named no
+// misuse ("E-Trial factors out of step"), and for a lower triangular matrix
+// with the trial's values kept apart its factors were taken over values
+// they were not made of (info 0, the solution off by 62 times its size).
+TEST(KeptStateRead, ASpentHandOverIsRefusedAndItsFactorisationIsItsOwn) {
+  triplets lower;
+  lower.n = 4;
+  for (i32 j = 1; j <= 4; ++j)
+    for (i32 i = j; i <= 4; ++i) lower.add(i, j, i == j ? static_cast<float>(j + 3) : 1.0F);
+  const auto moved = [](triplets t, float by) {
+    for (float& v : t.val) v *= by;
+    return t;
+  };
+  struct spent_case {
+    const char* what;
+    triplets first;
+    ma48mod::analysis_call call;
+  };
+  const spent_case cases[] = {
+      {"a block to factorise", cycle(4, 1.0F), {.factorisation_takes_over = true}},
+      {"lower triangular, the trial's values kept apart", lower,
+       {.factorisation_takes_over = true, .trial_values_apart = true}},
+  };
+  const std::vector<double> b{1, -2, 3, -4};
+  for (const auto& c : cases) {
+    for (const bool stolen_taken : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (stolen_taken ? ", the one moved into" : ", the spent one"));
+      kx_testing::fresh_run run;
+      ma48mod::kept_analysis kept;
+      {
+        lu_fixture::step_factors first(c.first);
+        first.analyse_and_factorise(kept);
+        ASSERT_EQ(first.info[0], 0);
+      }
+      const triplets pass = moved(c.first, 1.1F);
+      lu_fixture::step_factors s(pass);
+      std::optional<ma48mod::trial_takeover> trial = s.analyse(kept, c.call);
+      ASSERT_EQ(s.info[0], 0);
+      ASSERT_TRUE(trial.has_value());
+      std::optional<ma48mod::trial_takeover> stolen = std::move(trial);
+      ASSERT_TRUE(trial.has_value());
+      EXPECT_TRUE(trial->spent());
+      EXPECT_FALSE(trial->values_in_place());
+      EXPECT_FALSE(stolen->spent());
+      EXPECT_FALSE(ma48mod::trial_factors_fit(*trial, ngmnz::step().contents, 4, 4, s.ne, ngmnz::mmnz48,
+                                               &s.keep(1), s.cntl, s.icntl, &ngmnz::eqcoef(1)));
+      kept.last_reuse = {};
+      const int code = kx_testing::exit_code_of(
+          [&] { s.factorise(&kept, stolen_taken ? std::move(stolen) : std::move(trial)); });
+      ASSERT_EQ(code, -1) << run.out();
+      ASSERT_EQ(s.info[0], 0);
+      if (!stolen_taken) {
+        EXPECT_EQ(kept.last_reuse.taken, 0);
+      }
+      EXPECT_LE(lu_fixture::relative_error(s.solve(b), dense_solve(pass, b)), 1e-5);
+    }
+  }
+  ngmnz::reset();
+}
+
+// A loan of the final rows kept past its call, by a lambda's reference
+// capture or by std::addressof (which the compiler cannot refuse where they
+// are taken), is found ended when it is used: the use stops with an
+// internal error that names it, after forget() too, instead of reading or
+// writing rows that are gone (it ended in SIGSEGV). Within its call the
+// same loan serves, and a lender's loan is lent once at a time.
+TEST(KeptStateRead, ALoanKeptPastItsCallIsRefusedWhenUsed) {
+  enum class kept_by { capture, address };
+  enum class lender { final_rows, step_arrays };
+  struct late_case {
+    const char* what;
+    kept_by by;
+    lender from;
+    bool forgotten;
+    bool shift;
+  };
+  const late_case cases[] = {
+      {"[&loan], its rows read", kept_by::capture, lender::final_rows, false, false},
+      {"[&loan], a block shifted after forget()", kept_by::capture, lender::final_rows, true, true},
+      {"std::addressof(loan), its rows read after forget()", kept_by::address, lender::final_rows, true, false},
+      {"std::addressof(loan), a block shifted", kept_by::address, lender::final_rows, false, true},
+      {"[&loan] of rows in the step's arrays, its rows read", kept_by::capture, lender::step_arrays, false, false},
+      {"std::addressof(loan) of rows in the step's arrays, a block shifted", kept_by::address, lender::step_arrays,
+       false, true},
+  };
+  std::int32_t step_rows[4] = {1, 2, 3, 4};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    kx_testing::fresh_run run;
+    ma48mod::kept_analysis kept;
+    std::function<void()> late;
+    const auto keep_it = [&](const ma48mod::rows_loan& loan) {
+      // Within its call the loan serves.
+      if (c.from == lender::step_arrays) {
+        EXPECT_EQ(loan.rows()[0], 1);
+      }
+      loan.shifted(0, 0, 0, [](const std::int32_t*) {});
+      const auto use = [shift = c.shift](const ma48mod::rows_loan& l) {
+        if (shift) {
+          l.shifted(0, 1, 1, [](const std::int32_t*) {});
+        } else {
+          (void)l.rows();
+        }
+      };
+      if (c.by == kept_by::capture) {
+        late = [&loan, use] { use(loan); };
+      } else {
+        const ma48mod::rows_loan* at = std::addressof(loan);
+        late = [at, use] { use(*at); };
+      }
+    };
+    if (c.from == lender::final_rows) {
+      kept.pattern.lend_final_rows(keep_it);
+    } else {
+      ma48mod::rows_loan::lend(step_rows, keep_it);
+    }
+    if (c.forgotten) kept.forget();
+    ASSERT_TRUE(late);
+    EXPECT_EQ(kx_testing::exit_code_of(late), 4);
+    EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Rows used past their loan"));
+    EXPECT_EQ(step_rows[0], 1);
+  }
+  // A loan lent again within its call.
+  kx_testing::fresh_run run;
+  ma48mod::kept_analysis kept;
+  EXPECT_EQ(kx_testing::exit_code_of([&] {
+              kept.pattern.lend_final_rows([&](const ma48mod::rows_loan&) {
+                kept.pattern.lend_final_rows([](const ma48mod::rows_loan&) {});
+              });
+            }),
+            4);
+  EXPECT_THAT(run.out(), ::testing::HasSubstr("E-Rows lent while they are lent"));
+  // and lent again once that call is over.
+  EXPECT_EQ(kx_testing::exit_code_of([&] { kept.pattern.lend_final_rows([](const ma48mod::rows_loan&) {}); }), -1);
 }

@@ -23,14 +23,17 @@ bool trial_factors_fit(const trial_takeover& t, const ngmnz::contents_record& re
                        const std::int32_t* icntl, const float* a) {
   // The arrays still hold the trial's factors, and its values where it
   // left them: an analysis or a factorisation since has written over them.
+  // A spent hand-over (moved from) holds none: the one it moved into does.
+  if (t.spent()) return false;
   const ngmnz::holds left = t.values_in_place() ? ngmnz::holds::trial_values : ngmnz::holds::trial_factors;
   if (record.what != left) return false;
   const trial_handover& h = takeover_parts::made(t);
+  if (h.keep.empty()) return false;
   if (m != n || n != h.n || ne != h.ne || la != h.la) return false;
   if (!(ma50_threshold(cntl[1]) <= h.u) || cntl[2] != h.cntl3 || cntl[3] != h.cntl4 || icntl[4] != h.icntl5)
     return false;
   if (!std::equal(h.keep.begin(), h.keep.end(), keep)) return false;
-  return values_digest(a, ne) == h.values;
+  return values_digest(a, ne) == h.digest_of_values;
 }
 
 void put_trial_values(trial_takeover& t, rt::one_based<float> a) {
@@ -67,8 +70,8 @@ bool place_trial_block(trial_takeover& t, std::int32_t jb, std::int32_t j1, std:
                        std::int32_t* iptrl, std::int32_t* iptru, std::int32_t* ip, std::int32_t* iw, float* w,
                        std::int32_t* info5, float& rinfo5) {
   trial_handover& h = takeover_parts::made(t);
-  if (h.next >= h.blocks.size()) return false;
-  const std::size_t b = h.next++;
+  if (h.next_block >= h.blocks.size()) return false;
+  const std::size_t b = h.next_block++;
   const trial_handover::block& tb = h.blocks[b];
   if (tb.jb != jb || tb.j1 != j1 || tb.nr != nr || tb.kk != kk) return false;
   const auto at = static_cast<std::size_t>(tb.at);

@@ -254,7 +254,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   const ma48mod::factor_record none;
   const ma48mod::factor_record& rec = k.values.factored ? *k.values.factored : none;
   bool on_record = in_place && k.values.factored && rec.n == n && rec.ne == ne && rec.nzperm == nzperm && c[2] == 0.0f;
-  std::size_t rb = 0;  // the next block of the record
+  std::size_t next_recorded = 0;  // the next block of the record
   // The copy is what a factorisation afresh leaves behind its factors; a
   // trial on the record writes every place of the factors it reads, and no
   // call reads the places behind them, so it makes none.
@@ -293,10 +293,13 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
       const auto kb = k.pattern.blocks.find(jb);
       const double room = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_room;
       const double ops = kb == k.pattern.blocks.end() ? 0.0 : kb->second.searched_work;
-      i32& lfact = k.pattern.lfact[jb];
-      lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
+      i32& lfact = k.pattern.last_trial_room[jb];
       // Never more than the block's factors can take when they are full.
       const double full = static_cast<double>(nr) * nr + 3.0 * nr + nzb + 2.0;
+      // A room kept (or read from a file) past twice that is none a trial
+      // of this block asked for: its own arrays would be taken for nothing.
+      lfact = static_cast<i32>(std::min<double>(std::max(lfact, 0), std::min(4.0 * full, 2.0e9)));
+      lfact = std::max({lfact, 3 * (nzb + 2), 2 * nr + 2});
       const i32 limit = static_cast<i32>(std::min({k.repair_limits.fill * room, full, 2.0e9}));
       // The room the factorisation by blocks gives the block (it grows the
       // arrays first where the room is below the block's entries).
@@ -335,8 +338,8 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
         i32* irnf = target.irn.ptr(nzperm + 1 + kk);
         trial_watch watch;
         bool refactorised = false;
-        if (on_record && rb < rec.blocks.size()) {
-          const ma48mod::factor_record::block& b = rec.blocks[rb++];
+        if (on_record && next_recorded < rec.blocks.size()) {
+          const ma48mod::factor_record::block& b = rec.blocks[next_recorded++];
           const std::int64_t count =
               b.nr == nr ? static_cast<std::int64_t>(rec.iptrl[static_cast<std::size_t>(b.at + nr - 1)]) + b.mf : 0;
           if (b.jb == jb && b.j1 == k0 + 1 && b.nr == nr && b.kk == kk && b.info4 <= given && count <= given) {
@@ -454,7 +457,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
     }
     return verdict;
   }
-  h.on_record = on_record && rb == rec.blocks.size();
+  h.on_record = on_record && next_recorded == rec.blocks.size();
   h.n = n;
   h.ne = ne;
   h.la = target.la;
@@ -462,7 +465,7 @@ std::map<i32, block_trial> trial_factorisation(i32 n, i32 ne, const float* cntl,
   h.cntl3 = c[2];
   h.cntl4 = c[3];
   h.icntl5 = ic[4];
-  h.values = values;
+  h.digest_of_values = values;
   h.keep = k.pattern.keep();
   handed = std::move(h);
   *target.record = {permute_in_place ? ngmnz::holds::trial_values : ngmnz::holds::trial_factors};
@@ -923,10 +926,10 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
     filter.previous = &kept;
     // A map kept by columns: the final pattern and map are made where the
     // analysis leaves them, over the pass's pattern (the kept one).
-    const bool made = kept.pattern.form() == pattern_form::map_by_columns;
+    const bool final_pattern_in_arrays = kept.pattern.form() == pattern_form::map_by_columns;
     trial_arrays target;
     target.a = rt::one_based<float>(&a(1));
-    target.map = made ? &jcn(1) : kept.pattern.final_map().data();
+    target.map = final_pattern_in_arrays ? &jcn(1) : kept.pattern.final_map().data();
     if (changed) {
       // The length the factorisation by blocks may use: the smaller of the
       // value and row arrays.
@@ -938,8 +941,8 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
     // permuted structure where the trial would (from their copy behind the
     // entries), so that the map is not read again for them.
     const bool values_placed =
-        made && permutes_in_place(kept, target, n, ne, false, call.factorisation_takes_over, call.trial_values_apart);
-    if (made) {
+        final_pattern_in_arrays && permutes_in_place(kept, target, n, ne, false, call.factorisation_takes_over, call.trial_values_apart);
+    if (final_pattern_in_arrays) {
       kept_pattern::final_pattern_extras also{.check_columns = columns_when_made};
       if (values_placed) {
         std::memcpy(&a(ne + 1), &a(1), static_cast<std::size_t>(ne) * sizeof(float));
@@ -954,7 +957,7 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
       filter.verdict = trial_factorisation(n, ne, c, ic, u, kept, target, rows, call.factorisation_takes_over,
                                            call.trial_values_apart, values_placed, made_over);
     };
-    if (made) {
+    if (final_pattern_in_arrays) {
       ma48mod::rows_loan::lend(&irn(1), try_kept);
     } else {
       kept.pattern.lend_final_rows(try_kept);
@@ -972,7 +975,7 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
                                     in_place ? value_room{} : std::move(kept.values.trial_room), std::move(read));
     }
     bool can_renumber = true;
-    if (made && !all) {
+    if (final_pattern_in_arrays && !all) {
       rows_in_arrays = true;
       // The pass's pattern back for an analysis, and the final pattern and
       // map as copies where the repaired blocks may be renumbered in them.
@@ -988,7 +991,7 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
       if (kept.pattern.form() != pattern_form::map_by_columns) {
         std::copy(kept.pattern.final_rows().begin(), kept.pattern.final_rows().end(), &irn(1));
         std::copy(kept.pattern.final_map().begin(), kept.pattern.final_map().end(), &jcn(1));
-        if (made) kept.pattern.keep_map_by_columns_again(&irn(1), &jcn(1));
+        if (final_pattern_in_arrays) kept.pattern.keep_map_by_columns_again(&irn(1), &jcn(1));
       }
       std::copy(kept.pattern.keep().begin(), kept.pattern.keep().end(), &keep(1));
       std::copy(kept.pattern.info, kept.pattern.info + 12, info);
@@ -1112,7 +1115,7 @@ void analyse(kept_analysis& kept, analysis_arrays arrays, std::int32_t m, std::i
   const bool rank_deficient = info[0] >= 0 && (info[0] & 2) != 0;
   if (info[0] >= 0 && !rank_deficient) {
     kept.pattern.blocks.swap(filter.now);
-    if (!reuse) kept.pattern.lfact.clear();
+    if (!reuse) kept.pattern.last_trial_room.clear();
     const ma48_keep_offsets o(m, n);
     const i32 nb = keep(o.kblock + 3);
     const i32 nzperm = keep(o.iptro + n + 1) - 1;

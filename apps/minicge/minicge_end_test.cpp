@@ -330,4 +330,52 @@ TEST_F(MinicgeEnd, EachRenameOfTheEndRefusedStoppedOrKilledLeavesOneRunsOutputsA
   }
 }
 
+// A full disk at the end: each sync the run makes refused in turn (ENOSPC,
+// as a disk that filled while the run was at work). Whichever sync it is,
+// the outputs, the report and the exit code agree: either the run failed
+// (exit 1, "Status = error" with the system's reason, every name the
+// earlier file) or it finished (exit 0, "Status = ok", every name new);
+// the first output's own sync refused is a failure.
+TEST_F(MinicgeEnd, EachSyncOfTheEndRefusedLeavesOneRunsOutputsAndAVerdictThatAgrees) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  earlier_run("earlier");
+  const fs::path earlier = dir_;
+  int failures = 0, k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE("ENOSPC at sync " + std::to_string(k));
+    dir_ = top_ / ("nospace-" + std::to_string(k));
+    fs::copy(earlier, dir_, fs::copy_options::recursive);
+    std::ofstream(dir_ / "minicge.cmf") << changed;
+    const auto before = outputs(dir_);
+    const auto before_inodes = inodes(dir_);
+    const kx_testing::fault_run r =
+        kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "fsync", "error=ENOSPC", k);
+    if (!r.injected) break;
+    const std::string report = slurp(dir_ / "minicge.rpt"), log = slurp(dir_ / "minicge.log");
+    if (r.code == 1) {
+      ++failures;
+      EXPECT_THAT(report, HasSubstr("Status = error\n"));
+      EXPECT_THAT(report, HasSubstr("No space left on device"));
+      EXPECT_THAT(log, HasSubstr("(The program terminated with an error.)"));
+      EXPECT_THAT(changes(before, outputs(dir_)), ::testing::IsEmpty());
+      EXPECT_EQ(inodes(dir_), before_inodes);
+    } else {
+      EXPECT_EQ(r.code, 0);
+      EXPECT_THAT(report, HasSubstr("Status = ok\n"));
+      EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
+      const auto now = inodes(dir_);
+      ASSERT_EQ(now.size(), before_inodes.size());
+      for (const auto& [name, ino] : now) EXPECT_NE(ino, before_inodes.at(name)) << name << " is the earlier file";
+    }
+    EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
+    if (k == 1) {
+      EXPECT_EQ(r.code, 1) << "the first output's sync refused did not fail the run";
+    }
+    if (!HasFailure()) fs::remove_all(dir_);
+  }
+  EXPECT_GT(k, 2) << "the end synced too few files";
+  EXPECT_GT(failures, 0);
+}
+
 }  // namespace

@@ -259,6 +259,16 @@ std::map<std::string, ino_t> inodes(const fs::path& dir) {
   return m;
 }
 
+// Every output of DIR a new file: none keeps the inode it had BEFORE.
+::testing::AssertionResult every_output_new(const fs::path& dir, const std::map<std::string, ino_t>& before) {
+  const auto now = inodes(dir);
+  if (now.size() != before.size())
+    return ::testing::AssertionFailure() << now.size() << " outputs where there were " << before.size();
+  for (const auto& [name, ino] : now)
+    if (ino == before.at(name)) return ::testing::AssertionFailure() << name << " is the earlier file";
+  return ::testing::AssertionSuccess();
+}
+
 // The end of a run over an earlier run's outputs, with one fault at each
 // rename that puts its outputs in place: a refused rename, a kill, a stop
 // (SIGTERM, SIGINT). The outputs are one set: after a refused rename every
@@ -317,9 +327,7 @@ TEST_F(MinicgeEnd, EachRenameOfTheEndRefusedStoppedOrKilledLeavesOneRunsOutputsA
           EXPECT_THAT(report, HasSubstr("Status = ok\n"));
           EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
         }
-        const auto now = inodes(dir_);
-        ASSERT_EQ(now.size(), before_inodes.size());
-        for (const auto& [name, ino] : now) EXPECT_NE(ino, before_inodes.at(name)) << name << " is the earlier file";
+        EXPECT_TRUE(every_output_new(dir_, before_inodes));
       }
       EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
       if (!HasFailure()) fs::remove_all(dir_);
@@ -364,9 +372,7 @@ TEST_F(MinicgeEnd, EachSyncOfTheEndRefusedLeavesOneRunsOutputsAndAVerdictThatAgr
       EXPECT_EQ(r.code, 0);
       EXPECT_THAT(report, HasSubstr("Status = ok\n"));
       EXPECT_THAT(log, HasSubstr("(The program has completed without error.)"));
-      const auto now = inodes(dir_);
-      ASSERT_EQ(now.size(), before_inodes.size());
-      for (const auto& [name, ino] : now) EXPECT_NE(ino, before_inodes.at(name)) << name << " is the earlier file";
+      EXPECT_TRUE(every_output_new(dir_, before_inodes));
     }
     EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
     if (k == 1) {

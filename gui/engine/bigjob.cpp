@@ -44,6 +44,7 @@
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
+#include "gui/support/locdirs.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/classes.h"
 #include "platform/rtl/datetime.h"
@@ -108,9 +109,19 @@ bool IsOkToStartNewJob() {
   return true;
 }
 
+namespace {
+locdirs::TKeepFolderWatch& KeepWatch() {
+  static locdirs::TKeepFolderWatch w;
+  return w;
+}
+}  // namespace
+
+std::string KeepFolderChangedUnderJob() { return KeepWatch().Change(); }
+
 void InitialiseAfterJobFinished() {
   // The job's block of the jobs log has ended (a stop says so before).
   NoteJobsLogBlock(false);
+  KeepWatch().Release();
   // The working folder's lock is let go; parts still ending hold it
   // until they have ended.
   std::string ignored, unusable;
@@ -752,6 +763,7 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
   }
   std::int32_t count = 0;
   kxutil::WildDelete(kxsysutils::MakeFullFileName(dravol::SimRec().SimDir, "*.xx"), count);
+  if (!st.KeepFolder.empty()) (void)KeepWatch().Hold(st.KeepFolder);
   // An analysis runs the job kept already, in folders of its own.
   if (!ssa::state.SSARunning && KeepSimulationOfJob) KeepSimulationOfJob();
   simdet::UpdateKeepRunInfoFiles();

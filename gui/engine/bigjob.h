@@ -105,6 +105,10 @@ void StopBigSimJob();
 // parts' process groups ended (nothing of it records a part as done), so
 // that no program of it goes on in the folders the close-down clears.
 void EndBigJobAtCloseDown();
+// Empty while the keep folder the job began in is still the one its path
+// names; else what became of it, naming it (the job ends with that, before
+// it writes anything more there).
+std::string KeepFolderChangedUnderJob();
 
 // ---- Start and scheduler --------------------------------------------------------------
 

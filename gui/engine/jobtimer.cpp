@@ -35,6 +35,7 @@
 #include "gui/support/kxinifiles.h"
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
+#include "gui/support/locdirs.h"
 #include "gui/support/txtfile.h"
 #include "gui/data/harrecords.h"
 #include "platform/process/process.h"
@@ -477,6 +478,13 @@ bool BigJobPartEnded() {
   const int K = b.KJob;
   TOneDosJob& s = d.CurrentDosJobsArray[K];
   if (d.HasBeenAnError) return false;
+  // Nothing more goes into a keep folder other than the one the job began
+  // in: not the part's log, nor the record of its run.
+  if (const std::string gone = KeepFolderChangedUnderJob(); !gone.empty()) {
+    locdirs::NoteKeepFolderGone(st.KeepFolder, gone);
+    EndJobWithError(K, gone);
+    return false;
+  }
   // What the part's program wrote comes out before what is said of its end.
   if (s.Output) (void)s.Output->text(2000);
   const int T = s.SimType;

@@ -200,7 +200,15 @@ void FormCreate(const std::vector<std::string>& Params) {
                                          &s.KeepFolderRefusal, &passedOver);
   tellPassedOver();
   s.KeepFolder = s.KeepFolderOk ? folder : "";
-  if (s.KeepFolderOk) plat::sys::add_owned_folder(s.KeepFolder);
+  if (s.KeepFolderOk) {
+    plat::sys::add_owned_folder(s.KeepFolder);
+    kxsysutils::NeverRemakeFolder(s.KeepFolder);
+    // A keep folder an earlier job lost under it: where its records went.
+    if (const std::string gone = locdirs::TakeKeepFolderGoneNote(s.KeepFolder); !gone.empty())
+      workarea::KXMsgDlg("The last job ended early. " + gone + "\r\nThe keep folder used now is " + s.KeepFolder + ".",
+                         wnd::mtWarning,
+                         wnd::Btn(wnd::mbOK), 0);
+  }
   // The keep folder's run records and logs are one copy's, whatever the
   // runtime folder of the single-instance lock: a batch run beside a copy
   // that keeps them is refused before it reads or writes any of them.

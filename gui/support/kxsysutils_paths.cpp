@@ -187,8 +187,20 @@ std::string FileSearch(const std::string& Name, const std::string& DirList) {
   return result;
 }
 
+namespace {
+std::string& NeverRemade() {
+  static std::string folder;
+  return folder;
+}
+}  // namespace
+
+void NeverRemakeFolder(const std::string& Folder) { NeverRemade() = NoSlash(Folder); }
+
 bool ForceDirectories(const std::string& Dir) {
   if (Dir.empty()) return false;
+  if (const std::string& kept = NeverRemade();
+      !kept.empty() && (Dir == kept || Dir.rfind(kept + "/", 0) == 0) && !DirectoryExists(kept))
+    return false;
   std::error_code ec;
   fs::create_directories(Dir, ec);
   return DirectoryExists(Dir);

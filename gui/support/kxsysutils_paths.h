@@ -70,5 +70,10 @@ std::string FileSearch(const std::string& Name, const std::string& DirList);
 bool ForceFileDirectories(const std::string& FileName);
 // Creates a folder and its missing parents; true when it exists afterwards.
 bool ForceDirectories(const std::string& Dir);
+// Once set, ForceDirectories no longer makes FOLDER, nor a folder inside
+// it, when FOLDER is gone: the keep folder is made at the start only, and
+// one taken away under the program is not made anew at its name by a
+// later save into it (which would hold none of the earlier records).
+void NeverRemakeFolder(const std::string& Folder);
 
 }  // namespace kxsysutils

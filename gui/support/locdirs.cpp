@@ -17,6 +17,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 #include "runtime/file_make.h"
+#include "runtime/regular_file.h"
 
 namespace locdirs {
 namespace {
@@ -406,6 +407,76 @@ std::string MakeSpecialFoldersList() {
     list += line + "\r\n";
   }
   return list;
+}
+
+bool TKeepFolderWatch::Hold(const std::string& Folder) {
+  Release();
+  const int fd = ::open(Folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  struct stat sb {};
+  if (fd < 0 || ::fstat(fd, &sb) != 0) {
+    if (fd >= 0) ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  folder_ = Folder;
+  dev_ = sb.st_dev;
+  ino_ = sb.st_ino;
+  return true;
+}
+
+void TKeepFolderWatch::Release() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+std::string TKeepFolderWatch::Change() const {
+  if (fd_ < 0) return {};
+  struct stat now {};
+  const bool there = ::stat(folder_.c_str(), &now) == 0;
+  if (there && now.st_dev == dev_ && now.st_ino == ino_) return {};
+  // Where the folder held is now: the system keeps its path with the
+  // descriptor, renames and all; a removed folder has no links left.
+  struct stat held {};
+  std::string at;
+  if (::fstat(fd_, &held) == 0 && held.st_nlink > 0) {
+    char buf[4096];
+    const std::string link = "/proc/self/fd/" + std::to_string(fd_);
+    if (const ssize_t n = ::readlink(link.c_str(), buf, sizeof buf); n > 0 && static_cast<std::size_t>(n) < sizeof buf)
+      at.assign(buf, static_cast<std::size_t>(n));
+  }
+  const std::string name = "The keep folder " + folder_;
+  if (!there)
+    return at.empty() ? name + " was removed during the job, with the records of the runs done in it."
+                      : name + " was renamed to " + at + " during the job: the records of the runs done are there.";
+  return name + " was replaced by another folder during the job: " +
+         (at.empty() ? std::string("the one the job began in was removed, with the records of the runs done in it.")
+                     : "the records of the runs done are in " + at + ", the folder the job began in.");
+}
+
+namespace {
+std::string GoneNoteName(const std::string& Folder) {
+  return kxsysutils::ExcludeTrailingPathDelimiter(Folder) + "-gone.txt";
+}
+}  // namespace
+
+void NoteKeepFolderGone(const std::string& Folder, const std::string& What) {
+  const int fd = rt::make_file(GoneNoteName(Folder), O_WRONLY | O_TRUNC);
+  if (fd < 0) return;
+  const std::string text = What + "\n";
+  (void)!::write(fd, text.data(), text.size());
+  ::close(fd);
+}
+
+std::string TakeKeepFolderGoneNote(const std::string& Folder) {
+  const std::string name = GoneNoteName(Folder);
+  const int fd = rt::open_regular(name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string text;
+  const bool read = rt::read_bounded(fd, 4096, text) == 0;
+  ::close(fd);
+  rt::remove_file(name);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  return read ? text : std::string();
 }
 
 }  // namespace locdirs

@@ -101,6 +101,42 @@ std::string GetAppData();
 std::string GetWinDir();
 // The value of a variable, or Default when it is unset; a value longer than
 // 2047 characters counts as unset.
+// The keep folder held while a job runs in it. Its files are reached by
+// their paths, so a folder removed, renamed or replaced under the job
+// would have the job's later records written into whatever folder stands
+// at the path then (one made anew, without the earlier periods' records):
+// the job asks before it writes whether the path still names the folder
+// it began in (the same device and inode as the one held open).
+class TKeepFolderWatch {
+ public:
+  TKeepFolderWatch() = default;
+  ~TKeepFolderWatch() { Release(); }
+  TKeepFolderWatch(const TKeepFolderWatch&) = delete;
+  TKeepFolderWatch& operator=(const TKeepFolderWatch&) = delete;
+  // Holds the folder Folder names now; false when it cannot be opened.
+  bool Hold(const std::string& Folder);
+  void Release();
+  bool Held() const { return fd_ >= 0; }
+  // Empty while the path names the folder held (or nothing is held); else
+  // one sentence naming the folder and what became of it: removed,
+  // renamed (to where), or replaced by another (and where the one held
+  // is, or that it was removed).
+  std::string Change() const;
+
+ private:
+  int fd_ = -1;
+  std::string folder_;
+  unsigned long long dev_ = 0, ino_ = 0;
+};
+
+// The note a job leaves beside the keep folder FOLDER taken away under it
+// (WHAT, Change's sentence), so that the next start, which finds another
+// folder or none at the name, can say where the records went; nothing when
+// the folder that holds FOLDER is gone too.
+void NoteKeepFolderGone(const std::string& Folder, const std::string& What);
+// The sentence of that note, once (the note goes); empty when there is none.
+std::string TakeKeepFolderGoneNote(const std::string& Folder);
+
 std::string GetEnvironment(const std::string& Name, const std::string& Default);
 void AddLine(std::string& Report, const std::string& Line);
 std::string rpad(const std::string& S, std::size_t N);

@@ -14,7 +14,9 @@
 #   - another program's drags (kx_drag_source, the desktop's drag-and-drop
 #     protocol) onto the Base's name: a text taken whole and answered as a
 #     copy, also when a move was asked, "ä" refused with its box, a drag
-#     that may only move refused; a file dragged onto the model chooser's
+#     that may only move refused, a drop whose program never sends its
+#     data given up after the paste's second of wait, the window answering
+#     meanwhile (its File menu opens); a file dragged onto the model chooser's
 #     name field for a move gives its path and is answered as a copy;
 #   - the about box's Ctrl+C puts its texts on the clipboard;
 #   - two windows, one keep folder (two runtime folders, each window in a
@@ -210,6 +212,22 @@ answered "$copied" "\"Pä6\" dropped"
 boxsays "\"ä\" cannot be part of a sim name" "\"Pä6\" dropped"
 nameis PL5 "after \"Pä6\" dropped"
 say "drops onto the sim name: taken whole as a copy, refused with a box naming \"ä\", a move refused"
+# A drag whose program never answers the window's request for its data (a
+# hung or busy program): the drop waits as a paste does, the window
+# answers, the drop is given up and the name stays.
+"$work/prog/kx_drag_source" --silent "$win" $(centre "$(find control SimAnameMaskEdit)") copy text/plain=PL7 UTF8_STRING=PL7 \
+  > "$work/drag.out" 2>&1 &
+dragger=$!
+sleep 1.5
+xdotool mousemove $(centre "$(find menu "&File")") click 1
+for _k in $(seq 1 10); do [ -n "$(find menuitem "E&xit")" ] && break; sleep 0.2; done
+[ -n "$(find menuitem "E&xit")" ] || fail "a drop from a program that does not answer: the File menu did not open within 3.5 s"
+xdotool key Escape
+wait "$dragger" || fail "a drop from a program that does not answer: the drop got no answer: $(cat "$work/drag.out")"
+grep -q "^finished accepted=0" "$work/drag.out" ||
+  fail "a drop from a program that does not answer was not given up: $(tr '\n' ';' < "$work/drag.out")"
+nameis PL5 "a drop from a program that does not answer"
+say "a drop from a program that does not answer: $(grep '^waited' "$work/drag.out"), the window answers, the name stays PL5"
 page 1
 click control ChangeModelButton
 window "Select Model"

@@ -5,7 +5,9 @@
 # fluxbox or xfwm4, tiling-manager.sh under i3, two-monitors.sh on a screen
 # of two monitors, keep-folder-and-paste.sh with pastes and two windows
 # over one keep folder, window-job-records.sh with the job's records that
-# cannot be written); sourced, not run.
+# cannot be written, window-taken-away.sh with the window taken away by
+# the window system, keep-folder-taken-away.sh with the keep folder taken
+# away under a batch job); sourced, not run.
 
 # example_layout WORK BUILD ROOT: the bundled example as
 # scripts/example-dynamic.sh lays it out in WORK/example: its files, the

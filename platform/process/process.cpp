@@ -533,6 +533,18 @@ bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int g
   return ok;
 }
 
+void stop_as_by_signal(int sig) {
+  sigset_t one;
+  sigemptyset(&one);
+  sigaddset(&one, sig);
+  pthread_sigmask(SIG_BLOCK, &one, nullptr);
+  end_children_and_stop(sig);
+  // A SIG the caller's parent ignored is not ignored now.
+  signal(sig, SIG_DFL);
+  pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
+  _exit(128 + sig);
+}
+
 void note_stop_signals(void (*note)(int sig)) { stop_note.store(note); }
 
 void keep_open_in_parts(int fd) {

@@ -122,6 +122,12 @@ bool terminate_groups(const std::vector<handle_t>& hs, std::uint32_t code, int g
 // The files it was writing beside their names (runtime/file_make.h) are
 // removed then too.
 void end_children_on_stop_signals();
+// Ends the program now as the stop signal SIG would, ignored or not:
+// every program it started ended (SIGTERM, the grace, SIGKILL), the stop
+// noted, the program ended by SIG. From the main thread, after
+// end_children_on_stop_signals; for an end that comes by no signal (the
+// window system gone).
+[[noreturn]] void stop_as_by_signal(int sig);
 // NOTE runs in the stop signal's handler once the programs have ended and
 // before the program ends by the signal SIG: it may only make calls that
 // are safe in a signal handler. nullptr: nothing is noted.

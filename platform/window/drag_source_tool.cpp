@@ -4,7 +4,9 @@
 // target's answers, so a walk can read whether a drop was taken, refused or
 // answered with another action than a copy.
 //
-//   kx_drag_source WINDOW X Y ACTIONS TYPE=TEXT...
+//   kx_drag_source [--silent] WINDOW X Y ACTIONS TYPE=TEXT...
+//     --silent never answers the target's requests for the data (a hung
+//             or busy program): only the list of types is given
 //     WINDOW  the target's X window id (decimal or 0x...); its top-level
 //             window that holds XdndAware is found from it
 //     X Y     the point on the screen (root coordinates)
@@ -15,7 +17,8 @@
 //             with its text
 // Prints "status accepted=0|1 action=NAME" for the target's answer to the
 // position and, after the drop, "finished accepted=0|1 action=NAME" and
-// "asked TYPE" for each type the target read. Exit 0 once the drag ended
+// "asked TYPE" for each type the target read, and "waited N ms" from the
+// drop to the target's answer to it. Exit 0 once the drag ended
 // (taken or refused), 1 when the target did not answer within 10 s, 2 on
 // a wrong argument or no display.
 #include <poll.h>
@@ -87,8 +90,13 @@ void Send(xcb_window_t to, xcb_atom_t type, std::uint32_t l0, std::uint32_t l1, 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool silent = argc > 1 && std::strcmp(argv[1], "--silent") == 0;
+  if (silent) {
+    --argc;
+    ++argv;
+  }
   if (argc < 6) {
-    std::fprintf(stderr, "usage: kx_drag_source WINDOW X Y copy|move|link TYPE=TEXT...\n");
+    std::fprintf(stderr, "usage: kx_drag_source [--silent] WINDOW X Y copy|move|link TYPE=TEXT...\n");
     return 2;
   }
   const auto target_given = static_cast<xcb_window_t>(std::strtoul(argv[1], nullptr, 0));
@@ -165,6 +173,7 @@ int main(int argc, char** argv) {
   Send(target, position, self, 0, (static_cast<std::uint32_t>(x) << 16) | static_cast<std::uint32_t>(y), now, action);
 
   enum class Stage { Position, Drop, Done } stage = Stage::Position;
+  std::chrono::steady_clock::time_point dropped{};
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (stage != Stage::Done) {
     xcb_generic_event_t* e = xcb_poll_for_event(c);
@@ -188,6 +197,7 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         if (accepted) {
           Send(target, drop, self, 0, now, 0, 0);
+          dropped = std::chrono::steady_clock::now();
           stage = Stage::Drop;
         } else {
           Send(target, leave, self, 0, 0, 0, 0);
@@ -196,8 +206,14 @@ int main(int argc, char** argv) {
       } else if (m->type == finished && stage == Stage::Drop) {
         std::printf("finished accepted=%d action=%s\n", (m->data.data32[1] & 1) ? 1 : 0,
                     NameOf(m->data.data32[2]).c_str());
+        std::printf("waited %lld ms\n", static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                  std::chrono::steady_clock::now() - dropped)
+                                                                  .count()));
         stage = Stage::Done;
       }
+    } else if (kind == XCB_SELECTION_REQUEST && silent) {
+      std::printf("asked %s (no answer)\n",
+                  NameOf(reinterpret_cast<xcb_selection_request_event_t*>(e)->target).c_str());
     } else if (kind == XCB_SELECTION_REQUEST) {
       const auto* r = reinterpret_cast<xcb_selection_request_event_t*>(e);
       xcb_selection_notify_event_t n{};

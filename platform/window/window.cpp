@@ -171,6 +171,18 @@ void BatchAnswer(const DialogRecord& r, const std::string& answer) {
 // concern nobody: they are dropped. On a screen they go where the toolkit
 // sends them.
 QtMessageHandler toolkit_handler = nullptr;
+xcb_connection_t* XConnection();
+void (*window_system_gone)() = nullptr;
+// Once, whichever way the windows went: the program cannot go on without
+// them, and the toolkit would end it (its connection broken) with no word
+// to the programs it started.
+void WindowSystemGone() {
+  static bool once = false;
+  if (once) return;
+  once = true;
+  if (window_system_gone) window_system_gone();
+  std::exit(1);
+}
 bool NoScreen() {
   if (st().started) return st().batch;
   const char* plat = std::getenv("QT_QPA_PLATFORM");
@@ -178,6 +190,9 @@ bool NoScreen() {
   return p == "offscreen" || p == "minimal";
 }
 void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  // The toolkit says its connection broke just before it exits.
+  if (st().started && !st().batch)
+    if (xcb_connection_t* c = XConnection(); c && xcb_connection_has_error(c)) WindowSystemGone();
   if (type != QtFatalMsg && NoScreen()) return;
   if (toolkit_handler) {
     toolkit_handler(type, context, text);
@@ -1091,19 +1106,53 @@ void TakeText(QLineEdit* edit, const std::string& text) {
   edit->insert(Q(text));
 }
 
-// What a drop brings as text: the paths of files of this machine (one, or
-// several each in double quotes, as a chooser's name field lists them),
-// else its text.
-QString DropText(const QMimeData* m) {
+// As long as a paste or a drop waits for the program that holds the text:
+// desktop toolkits wait about as long before they give up.
+constexpr std::chrono::milliseconds kPasteWait{1000};
+
+// The paths of files of this machine (one, or several each in double
+// quotes, as a chooser's name field lists them); empty unless every one
+// is a file here.
+QString LocalPaths(const QList<QUrl>& urls) {
+  QStringList paths;
+  for (const QUrl& u : urls)
+    if (u.isLocalFile()) paths << u.toLocalFile();
+  if (paths.isEmpty() || paths.size() != urls.size()) return {};
+  return paths.size() == 1 ? paths.front() : '"' + paths.join("\" \"") + '"';
+}
+
+// What a drop brings as text: the paths of its files, else its text.
+// Another program's data under X is read as a paste reads it, on a
+// connection of its own within one wait of kPasteWait: the toolkit's own
+// read of a drop waits for a program that does not answer for about five
+// seconds, with the window frozen. Empty when the wait ran out.
+std::string DropText(const QDropEvent* d) {
+  const QMimeData* m = d->mimeData();
   if (!m) return {};
-  if (m->hasUrls()) {
-    QStringList paths;
-    for (const QUrl& u : m->urls())
-      if (u.isLocalFile()) paths << u.toLocalFile();
-    if (!paths.isEmpty() && paths.size() == m->urls().size())
-      return paths.size() == 1 ? paths.front() : '"' + paths.join("\" \"") + '"';
+  if (QGuiApplication::platformName() != "xcb" || d->source()) {
+    if (m->hasUrls())
+      if (const QString p = LocalPaths(m->urls()); !p.isEmpty()) return S(p);
+    return m->hasText() ? S(m->text()) : std::string();
   }
-  return m->hasText() ? m->text() : QString();
+  const auto until = std::chrono::steady_clock::now() + kPasteWait;
+  auto left = [&] {
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      until - std::chrono::steady_clock::now()));
+  };
+  std::string t, got;
+  if (m->hasUrls()) {
+    if (xsel::ReadSelectionAs("XdndSelection", {"text/uri-list"}, left(), t, got) == xsel::TRead::TimedOut) return {};
+    QList<QUrl> urls;
+    for (const QString& line : QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())).split('\n')) {
+      const QString u = line.trimmed();
+      if (!u.isEmpty() && !u.startsWith('#')) urls << QUrl(u);
+    }
+    if (const QString p = LocalPaths(urls); !p.isEmpty()) return S(p);
+  }
+  if (!m->hasText() || left().count() == 0) return {};
+  (void)xsel::ReadSelectionAs("XdndSelection", {"text/plain;charset=utf-8", "UTF8_STRING", "text/plain", "STRING"},
+                              left(), t, got);
+  return t;
 }
 
 // Every paste into a line edit and every drop onto one, the program's own
@@ -1160,7 +1209,7 @@ class PasteRules : public QObject {
       }
       case QEvent::Drop: {
         auto* d = static_cast<QDropEvent*>(e);
-        const std::string text = Takes(edit, d) ? S(DropText(d->mimeData())) : std::string();
+        const std::string text = Takes(edit, d) ? DropText(d) : std::string();
         if (text.empty()) {
           d->ignore();
           return true;
@@ -1726,6 +1775,14 @@ class FrameWatch : public QObject, public QAbstractNativeEventFilter {
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    if ((e->response_type & 0x7f) == XCB_DESTROY_NOTIFY) {
+      // The toolkit destroys a window of its own only once it has let the
+      // widget's go (a form freed, a window made anew): a main form that
+      // still holds this window lost it to another program.
+      const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
+      if (const TForm* m = MainForm(); m && m->Native() && XWindowOf(m->Native()) == d->window) WindowSystemGone();
+      return false;
+    }
     if ((e->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
     const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
     const XAtoms* a = Atoms(XConnection());
@@ -1977,6 +2034,7 @@ int TForm::ShowModal() {
 }
 
 TForm* MainForm() { return st().main_form; }
+void SetWindowSystemGone(void (*Handler)()) { window_system_gone = Handler; }
 void SetMainForm(TForm* f) {
   st().main_form = f;
   if (!f) return;
@@ -2527,11 +2585,6 @@ bool ClipboardSetText(const std::string& text) {
   st().clipboard_fallback = text;
   return true;
 }
-namespace {
-// As long as a paste waits for the program that holds the text: desktop
-// toolkits wait about as long before they give up.
-constexpr std::chrono::milliseconds kPasteWait{1000};
-}  // namespace
 std::string ClipboardText(bool Selection) {
   if (!st().started) return {};
   QClipboard* c = QGuiApplication::clipboard();

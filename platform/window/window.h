@@ -669,6 +669,13 @@ class TForm : public TControl {
 // The program's windows: the main form, the active form, a form by handle.
 TForm* MainForm();
 void SetMainForm(TForm* f);
+// The window system took the program's windows from under it: the
+// connection to the X server broke (the server ended, `xkill`), or another
+// program destroyed the main form's window (`xdotool windowclose`). Then
+// HANDLER runs, once, on the main thread, and should end the program;
+// without one, or when it returns, the program exits with code 1. Nothing
+// of the window can be shown or asked by then.
+void SetWindowSystemGone(void (*Handler)());
 TForm* FormOf(HWND h);
 TForm* ActiveForm();  // the form whose window is active, or none
 HWND ActiveWindow();  // the system's active window of this program (0: none)

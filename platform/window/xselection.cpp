@@ -33,7 +33,17 @@ struct Connection {
 }  // namespace
 
 TRead ReadSelection(const char* Selection, std::chrono::milliseconds Wait, std::string& Text, std::size_t MaxBytes) {
+  std::string got;
+  return ReadSelectionAs(Selection, {"UTF8_STRING", "STRING"}, Wait, Text, got, MaxBytes);
+}
+
+TRead ReadSelectionAs(const char* Selection, const std::vector<std::string>& Targets, std::chrono::milliseconds Wait,
+                      std::string& Text, std::string& Got, std::size_t MaxBytes) {
   Text.clear();
+  Got.clear();
+  // One wait for every type asked: an owner that does not answer holds the
+  // caller no longer than Wait in all.
+  const auto until = std::chrono::steady_clock::now() + Wait;
   Connection x;
   int screenNo = 0;
   x.c = xcb_connect(nullptr, &screenNo);
@@ -42,8 +52,7 @@ TRead ReadSelection(const char* Selection, std::chrono::milliseconds Wait, std::
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screenNo && it.rem; ++i) xcb_screen_next(&it);
   if (!it.rem) return TRead::Nothing;
-  const xcb_atom_t selection = Atom(c, Selection), utf8 = Atom(c, "UTF8_STRING"), incr = Atom(c, "INCR"),
-                   into = Atom(c, "KX_PASTED");
+  const xcb_atom_t selection = Atom(c, Selection), incr = Atom(c, "INCR"), into = Atom(c, "KX_PASTED");
   Reply<xcb_get_selection_owner_reply_t> owner(
       xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr));
   if (!owner || owner->owner == XCB_WINDOW_NONE) return TRead::Nothing;
@@ -51,11 +60,10 @@ TRead ReadSelection(const char* Selection, std::chrono::milliseconds Wait, std::
   const xcb_window_t win = xcb_generate_id(c);
   xcb_create_window(c, XCB_COPY_FROM_PARENT, win, it.data->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
                     it.data->root_visual, 0, nullptr);
-  // Text as UTF-8 first; an owner that has none is asked for Latin-1.
-  for (const xcb_atom_t target : {utf8, static_cast<xcb_atom_t>(XCB_ATOM_STRING)}) {
+  for (const std::string& name : Targets) {
+    const xcb_atom_t target = Atom(c, name.c_str());
     xcb_convert_selection(c, win, selection, target, into, XCB_CURRENT_TIME);
     xcb_flush(c);
-    const auto until = std::chrono::steady_clock::now() + Wait;
     bool answered = false, refused = false;
     while (!answered) {
       xcb_generic_event_t* e = nullptr;
@@ -99,6 +107,7 @@ TRead ReadSelection(const char* Selection, std::chrono::milliseconds Wait, std::
         }
       Text = u;
     }
+    Got = name;
     return TRead::Text;
   }
   return TRead::Nothing;

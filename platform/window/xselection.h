@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace wnd::xsel {
 
@@ -21,5 +22,13 @@ enum class TRead {
 // hundreds of kilobytes) or longer than MaxBytes is Nothing.
 TRead ReadSelection(const char* Selection, std::chrono::milliseconds Wait, std::string& Text,
                     std::size_t MaxBytes = 1 << 20);
+
+// The same for the first of Targets (type names: "text/uri-list",
+// "UTF8_STRING", "STRING", ...) the owner gives, asked in turn within the
+// one wait; Got is the type it gave. "STRING" is Latin-1 and comes back as
+// UTF-8, every other type as the owner sent it.
+TRead ReadSelectionAs(const char* Selection, const std::vector<std::string>& Targets,
+                      std::chrono::milliseconds Wait, std::string& Text, std::string& Got,
+                      std::size_t MaxBytes = 1 << 20);
 
 }  // namespace wnd::xsel

@@ -10,7 +10,9 @@
 # Each way dravolin ends as after a hang-up (exit code 129, the job's stop
 # noted as a stop signal's), and the job's model is ended with it: SIGTERM, then
 # SIGKILL about three seconds later. The next start holds the keep folder
-# and shows the example with no box.
+# and shows the example with no box; the toolkit's own scale variables
+# (QT_SCALE_FACTOR, QT_FONT_DPI) change nothing of its size, and the X
+# resource Xft.dpi at 192 doubles its controls.
 #
 # Usage: scripts/window-taken-away.sh [build-folder] [picture-folder]
 # The steps' log stays in the picture folder (the ctest test keeps it in
@@ -87,16 +89,34 @@ kill -9 "$wmpid" "$xpid"
 wait "$xpid" 2>/dev/null || true
 gone_as_hangup "the X server killed during the job"
 
-server
-start_example extents
-say "the next start has the job: $(awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $7; exit }' "$map")"
 # File > Exit, the menu clicked again until it opens (a window just
 # started may not take the first click).
-for _try in 1 2 3 4 5; do
-  click menu "&File"
-  for _k in $(seq 1 10); do [ -n "$(find menuitem "E&xit")" ] && break 2; sleep 0.2; done
-done
-click menuitem "E&xit"
-ended "the next start"
+quit() {
+  for _try in 1 2 3 4 5; do
+    click menu "&File"
+    for _k in $(seq 1 10); do [ -n "$(find menuitem "E&xit")" ] && break 2; sleep 0.2; done
+  done
+  click menuitem "E&xit"
+  ended "$1"
+}
+runall() { find control RunAllPanel | cut -f5; }
+
+# The next start, with the toolkit's own scale variables set: they change
+# nothing. Then the desktop's resolution (Xft.dpi) at twice the usual one
+# doubles the controls.
+server
+export QT_SCALE_FACTOR=2 QT_FONT_DPI=192 QT_USE_PHYSICAL_DPI=1
+start_example extents
+say "the next start has the job: $(awk -F '\t' '$1 == "window" && $7 ~ /^Dravolin/ { print $7; exit }' "$map")"
+plain=$(runall)
+quit "the next start"
+unset QT_SCALE_FACTOR QT_FONT_DPI QT_USE_PHYSICAL_DPI
+xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER "$(printf 'Xft.dpi:\t192\n')"
+start_example extents
+dense=$(runall)
+quit "the start at Xft.dpi 192"
+[ "$plain" -gt 0 ] && [ $((dense * 10)) -ge $((plain * 18)) ] ||
+  fail "Run All is $plain wide under the toolkit's scale variables and $dense at Xft.dpi 192, not twice"
+say "Run All is $plain wide under the toolkit's scale variables (as without them), $dense at Xft.dpi 192"
 say "done"
 echo "steps in $out/steps.log"

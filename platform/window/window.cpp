@@ -267,10 +267,16 @@ void Start() {
     // scaling is off. With it, a fractional factor (1.34 on some screens)
     // made the window system's window larger than the drawn forms, and
     // mouse clicks landed on the wrong controls.
+    // One setting sizes the window on a dense screen, the X resource
+    // Xft.dpi that desktops set: the toolkit's own variables for its
+    // resolution (a font resolution, the screen's physical one) would size
+    // the window apart from the other programs of the desktop.
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     unsetenv("QT_SCALE_FACTOR");
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
+    unsetenv("QT_FONT_DPI");
+    unsetenv("QT_USE_PHYSICAL_DPI");
     toolkit_handler = qInstallMessageHandler(ToolkitMessage);
     static int argc = 1;
     static char name[] = "dravolin";

@@ -174,8 +174,9 @@ QtMessageHandler toolkit_handler = nullptr;
 xcb_connection_t* XConnection();
 void (*window_system_gone)() = nullptr;
 // Once, whichever way the windows went: the program cannot go on without
-// them, and the toolkit would end it (its connection broken) with no word
-// to the programs it started.
+// them, and the toolkit would end it with no word to the programs it
+// started (its connection broken) or run on with no window (its window
+// destroyed).
 void WindowSystemGone() {
   static bool once = false;
   if (once) return;
@@ -190,8 +191,10 @@ bool NoScreen() {
   return p == "offscreen" || p == "minimal";
 }
 void ToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-  // The toolkit says its connection broke just before it exits.
-  if (st().started && !st().batch)
+  // The toolkit says its connection broke just before it exits, on the
+  // main thread (a remark of another thread meanwhile is passed on: the
+  // stop of the program's parts is the main thread's).
+  if (st().started && !st().batch && QThread::currentThread() == QCoreApplication::instance()->thread())
     if (xcb_connection_t* c = XConnection(); c && xcb_connection_has_error(c)) WindowSystemGone();
   if (type != QtFatalMsg && NoScreen()) return;
   if (toolkit_handler) {

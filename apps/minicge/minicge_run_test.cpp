@@ -1645,6 +1645,38 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
   }
 }
 
+// A shock value that reads as a real but is no number ("nan", "inf", in any
+// case, alone, repeated or uniform) is refused as such with the statement
+// and its line, never taken for a shock of -100 or less or an arithmetic
+// problem of the solve.
+TEST_F(MinicgeRun, AShockValueThatIsNoNumberIsRefusedWithItsLine) {
+  const std::string original = "shock x(\"cap\") = 10 ;";
+  struct value_case {
+    const char* value;
+    const char* shown;
+  } const cases[] = {{"nan", "nan"}, {"NaN", "NaN"}, {"inf", "inf"}, {"-Infinity", "-Infinity"},
+                     {"1*nan", "1*nan"}, {"uniform inf", "inf"}};
+  int k = 0;
+  for (const auto& [value, shown] : cases) {
+    SCOPED_TRACE(value);
+    fresh_folder("no-number" + std::to_string(++k));
+    const std::string statement = "shock x(\"cap\") = " + std::string(value) + " ;";
+    command_file([&](std::string cmf) {
+      const auto at = cmf.find(original);
+      if (at != std::string::npos) cmf.replace(at, original.size(), statement);
+      return cmf;
+    });
+    const RunResult r = run();
+    EXPECT_EQ(r.exit_code, 1) << r.log;
+    EXPECT_EQ(r.status(), "error") << r.report;
+    EXPECT_THAT(r.log, HasSubstr("is line 21 of the Command file minicge.cmf: " + statement)) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("%% The shock value \"" + std::string(shown) + "\" is no number")) << r.log;
+    EXPECT_THAT(r.report, HasSubstr("E-Shock value that is no number")) << r.report;
+    EXPECT_THAT(r.log, Not(HasSubstr("-100 or less")));
+    EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
+  }
+}
+
 // "log only" and "log file" both copy what the start-up wrote so far into
 // the log file and keep it: the run ends without error and the log holds the
 // whole run; "log only" leaves the terminal the closing lines alone.

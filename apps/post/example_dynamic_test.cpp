@@ -1465,7 +1465,8 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
 // keep folder it reads. KXKEEP a file, a folder the user may not write to
 // and a keep folder made read-only (root writes everywhere: as root the
 // runs are the user nobody's), and, where the test may mount one (as root),
-// an earlier keep folder on a read-only mount.
+// an earlier keep folder on a read-only mount. With none left the refusal
+// names each.
 TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
   struct Case {
     std::string name;
@@ -1543,6 +1544,21 @@ TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
   EXPECT_THAT(out, HasSubstr("The run records are read from the keep folder " + taken.string() + ".\n")) << out;
   EXPECT_THAT(slurp(taken / "BatchJobs.log"),
               HasSubstr("The run records are read from the keep folder " + taken.string() + ".\r\n"));
+  // With no KXKEEP and a home that may not be written, no candidate is
+  // left: the refusal names each folder tried and the system's reason.
+  const fs::path closed = dir / "closed-home";
+  fs::create_directories(closed);
+  if (other != nullptr) {
+    ASSERT_EQ(::chown(closed.c_str(), other->pw_uid, other->pw_gid), 0);
+  }
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+  more_env = {"HOME=" + closed.string(), "TMPDIR=" + home.string(), "KXKEEP="};
+  EXPECT_EQ(run_batch(jobs[0], out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true), 1) << out;
+  EXPECT_THAT(out, HasSubstr("Dravolin cannot identify a suitable directory for its Keep Directory.\r\nThe keep folder " +
+                             (closed / "KXKEEP" / "Dravolinkeep").string() + " cannot be used (cannot create the folder " +
+                             (closed / "KXKEEP").string() + ": Permission denied).\r\n"))
+      << out;
+  EXPECT_FALSE(fs::exists(closed / "KXKEEP"));
   more_env.clear();
   unmount();
   back_from_nobody();

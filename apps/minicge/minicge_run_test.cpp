@@ -1082,9 +1082,15 @@ TEST_F(MinicgeRun, AServantRefusesAKeptAnalysisOfAnotherPattern) {
     EXPECT_EQ(r.exit_code, 1) << r.log;
     EXPECT_THAT(r.log, Not(HasSubstr("(The program has completed without error.)")));
     EXPECT_THAT(r.log, HasSubstr("stopped with an error:"));
+    const std::string kept = (fs::canonical(folders[0]) / "servant-kept.ms0").string();
     const std::string servant = slurp(folders[0] / "servant-stderror.ms0");
-    EXPECT_THAT(servant, HasSubstr("%% Kept analysis file '" + (fs::canonical(folders[0]) / "servant-kept.ms0").string() +
-                                   "':\n     It holds an analysis of another pattern.\n"));
+    EXPECT_THAT(servant, HasSubstr("%% Kept analysis file '" + kept + "':\n     It holds an analysis of another pattern.\n"));
+    // The master relays the servant's reason whole, not only its message
+    // cut at the message's length: in its log and its report.
+    EXPECT_THAT(r.log, HasSubstr("    %% Kept analysis file '"));
+    EXPECT_THAT(r.log, HasSubstr("servant-kept.ms0':\n     It holds an analysis of another pattern.\n  %% Its folder is"));
+    EXPECT_THAT(r.report, HasSubstr("Servant reason = Kept analysis file '"));
+    EXPECT_THAT(r.report, HasSubstr("servant-kept.ms0': It holds an analysis of another pattern.\n"));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1680,6 +1681,46 @@ TEST_F(MinicgeRun, AShockValueThatIsNoNumberIsRefusedWithItsLine) {
     EXPECT_THAT(r.report, HasSubstr("E-Shock value that is no number")) << r.report;
     EXPECT_THAT(r.log, Not(HasSubstr("-100 or less")));
     EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
+  }
+}
+
+// A run by hand on a full disk, tried again and again, leaves no log of its
+// own beside the user's files: its temporary log ("kxxx1.log"), which the
+// disk could not take, goes at its end, so the tries add no file, hidden
+// ones neither. A small file system of the test's own, filled up.
+TEST_F(MinicgeRun, RunsOnAFullDiskAddNoLogFile) {
+  fresh_folder("full");
+  if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "no file system can be mounted here";
+  struct unmount {
+    fs::path at;
+    ~unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } const mounted{dir_};
+  for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(kProgramDir / f, dir_ / f);
+  command_file();
+  // What the runs print goes outside, through a link under the name the
+  // harness writes.
+  const fs::path said_file = top_ / "full-said.out";
+  fs::create_symlink(said_file, dir_ / "terminal.out");
+  {
+    std::ofstream fill(dir_ / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+    }
+  }
+  std::vector<std::string> before;
+  for (const auto& e : fs::directory_iterator(dir_)) before.push_back(e.path().filename().string());
+  std::sort(before.begin(), before.end());
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), {"-cmf", "minicge.cmf"}, dir_), 1);
+    const std::string said = slurp(said_file);
+    EXPECT_THAT(said, HasSubstr("No space left on device")) << said;
+    EXPECT_THAT(said, HasSubstr("(The log file 'kxxx1.log' could not be written whole: it is removed.)")) << said;
+    EXPECT_THAT(said, Not(HasSubstr("Close failed"))) << said;
+    std::vector<std::string> now;
+    for (const auto& e : fs::directory_iterator(dir_)) now.push_back(e.path().filename().string());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, before);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -131,15 +132,25 @@ TEST_F(DravolinProcess, BatchRunsPrintNothingOfTheToolkits) {
 }
 
 // Refused by either lock a running copy holds (the session's instance lock,
-// the keep folder's), the second copy says so once and nothing else.
+// the keep folder's), the second copy says so once and nothing else: the
+// copy that runs by its process (here the test's own), with the lock or
+// the keep folder it holds.
 TEST_F(DravolinProcess, SecondCopyInBatchModeIsRefused) {
-  const std::string refused = "Cannot run in batch mode since another copy of Dravolin is already running.\n";
+  std::string self;
+  {
+    std::ifstream in("/proc/self/cmdline", std::ios::binary);
+    std::getline(in, self, '\0');
+  }
+  const std::string refused = "Cannot run in batch mode since another copy of Dravolin is already running.\n"
+                              "The other copy is process " + std::to_string(::getpid()) + " (" + self;
   // This test holds the instance lock as a running copy would.
   ::setenv("XDG_RUNTIME_DIR", (dir / "run").c_str(), 1);
   auto held = appinstance::CheckInstance("dravolin");
   ASSERT_TRUE(held.IsFirst);
   EXPECT_EQ(Run({"-maxconcssa", "5"}), 1);
-  EXPECT_EQ(out, refused);
+  EXPECT_EQ(out.rfind(refused, 0), 0u) << out;
+  EXPECT_TRUE(out.ends_with("), which holds the lock " + (dir / "run" / "dravolin.lock").string() + ".\n")) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
   appinstance::CloseInstance(held);
   EXPECT_EQ(Run({"-maxconcssa", "5"}), 0) << out;
   // Now the keep folder's lock, which the first run made.
@@ -147,7 +158,9 @@ TEST_F(DravolinProcess, SecondCopyInBatchModeIsRefused) {
   ASSERT_TRUE(fs::is_directory(keep));
   ASSERT_TRUE(appinstance::TakeKeepFolderLock(keep.string(), "dravolin"));
   EXPECT_EQ(Run({"-maxconcssa", "5"}), 1);
-  EXPECT_EQ(out, refused);
+  EXPECT_EQ(out.rfind(refused, 0), 0u) << out;
+  EXPECT_TRUE(out.ends_with("), which uses the keep folder " + keep.string() + ".\n")) << out;
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
   appinstance::TakeKeepFolderLock("");
   EXPECT_EQ(Run({"-maxconcssa", "5"}), 0) << out;
 }

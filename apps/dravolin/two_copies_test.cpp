@@ -4,6 +4,7 @@
 // folder). One runs the bundled dynamic example; the other starts once the
 // first has results of its parts in the temporary folder, and ends long
 // before the job does. The job must still complete.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -24,6 +25,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
 
 const fs::path kRoot = (fs::path(KX_TESTDATA_DIR) / ".." / ".." / "..").lexically_normal();
 const fs::path kBuild = fs::path(KX_BINARY_DIR).lexically_normal();
@@ -167,10 +169,18 @@ TEST_F(TwoCopies, ASecondJobOverOneKeepFolderIsRefusedAtStart) {
     Start(brief, {"all", "all", "minicge-dyn.ds1"}, keep, runtimes ? run2 : fs::path());
     Wait(brief);
     EXPECT_EQ(brief.code, 1);
-    EXPECT_NE(ReadFile(brief.work / "terminal.out")
-                  .find("Cannot run in batch mode since another copy of Dravolin is already running."),
-              std::string::npos)
-        << ReadFile(brief.work / "terminal.out");
+    // The refusal names the copy that runs, by its process, and what it
+    // holds: the keep folder, or without runtime folders the lock both
+    // copies share.
+    const std::string said = ReadFile(brief.work / "terminal.out");
+    EXPECT_THAT(said, HasSubstr("Cannot run in batch mode since another copy of Dravolin is already running.\n"
+                                "The other copy is process "));
+    EXPECT_THAT(said, HasSubstr(" (" + (kBuild / "apps" / "dravolin" / "dravolin").string() +
+                                " all all minicge-dyn.ds1)"));
+    if (runtimes)
+      EXPECT_THAT(said, HasSubstr(", which uses the keep folder " + (keep / "KXKEEP" / "Dravolinkeep").string() + ".\n"));
+    else
+      EXPECT_THAT(said, HasSubstr(", which holds the lock "));
     EXPECT_FALSE(fs::exists(brief.work / "bs1b-2021.sl4"));
     Wait(job);
     EXPECT_EQ(job.code, 0) << ReadFile(job.work / "terminal.out");

@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1082,9 +1083,15 @@ TEST_F(MinicgeRun, AServantRefusesAKeptAnalysisOfAnotherPattern) {
     EXPECT_EQ(r.exit_code, 1) << r.log;
     EXPECT_THAT(r.log, Not(HasSubstr("(The program has completed without error.)")));
     EXPECT_THAT(r.log, HasSubstr("stopped with an error:"));
+    const std::string kept = (fs::canonical(folders[0]) / "servant-kept.ms0").string();
     const std::string servant = slurp(folders[0] / "servant-stderror.ms0");
-    EXPECT_THAT(servant, HasSubstr("%% Kept analysis file '" + (fs::canonical(folders[0]) / "servant-kept.ms0").string() +
-                                   "':\n     It holds an analysis of another pattern.\n"));
+    EXPECT_THAT(servant, HasSubstr("%% Kept analysis file '" + kept + "':\n     It holds an analysis of another pattern.\n"));
+    // The master relays the servant's reason whole, not only its message
+    // cut at the message's length: in its log and its report.
+    EXPECT_THAT(r.log, HasSubstr("    %% Kept analysis file '"));
+    EXPECT_THAT(r.log, HasSubstr("servant-kept.ms0':\n     It holds an analysis of another pattern.\n  %% Its folder is"));
+    EXPECT_THAT(r.report, HasSubstr("Servant reason = Kept analysis file '"));
+    EXPECT_THAT(r.report, HasSubstr("servant-kept.ms0': It holds an analysis of another pattern.\n"));
   }
 }
 
@@ -1642,6 +1649,78 @@ TEST_F(MinicgeRun, RefusedRunsEndInTheirErrors) {
     EXPECT_EQ(r.status(), "error") << r.report;
     for (const auto& m : c.messages) EXPECT_THAT(r.log, HasSubstr(m));
     EXPECT_THAT(r.report, HasSubstr(c.messages.back()));
+  }
+}
+
+// A shock value that reads as a real but is no number ("nan", "inf", in any
+// case, alone, repeated or uniform) is refused as such with the statement
+// and its line, never taken for a shock of -100 or less or an arithmetic
+// problem of the solve.
+TEST_F(MinicgeRun, AShockValueThatIsNoNumberIsRefusedWithItsLine) {
+  const std::string original = "shock x(\"cap\") = 10 ;";
+  struct value_case {
+    const char* value;
+    const char* shown;
+  } const cases[] = {{"nan", "nan"}, {"NaN", "NaN"}, {"inf", "inf"}, {"-Infinity", "-Infinity"},
+                     {"1*nan", "1*nan"}, {"uniform inf", "inf"}};
+  int k = 0;
+  for (const auto& [value, shown] : cases) {
+    SCOPED_TRACE(value);
+    fresh_folder("no-number" + std::to_string(++k));
+    const std::string statement = "shock x(\"cap\") = " + std::string(value) + " ;";
+    command_file([&](std::string cmf) {
+      const auto at = cmf.find(original);
+      if (at != std::string::npos) cmf.replace(at, original.size(), statement);
+      return cmf;
+    });
+    const RunResult r = run();
+    EXPECT_EQ(r.exit_code, 1) << r.log;
+    EXPECT_EQ(r.status(), "error") << r.report;
+    EXPECT_THAT(r.log, HasSubstr("is line 21 of the Command file minicge.cmf: " + statement)) << r.log;
+    EXPECT_THAT(r.log, HasSubstr("%% The shock value \"" + std::string(shown) + "\" is no number")) << r.log;
+    EXPECT_THAT(r.report, HasSubstr("E-Shock value that is no number")) << r.report;
+    EXPECT_THAT(r.log, Not(HasSubstr("-100 or less")));
+    EXPECT_FALSE(fs::exists(dir_ / "minicge.sl4"));
+  }
+}
+
+// A run by hand on a full disk, tried again and again, leaves no log of its
+// own beside the user's files: its temporary log ("kxxx1.log"), which the
+// disk could not take, goes at its end, so the tries add no file, hidden
+// ones neither. A small file system of the test's own, filled up.
+TEST_F(MinicgeRun, RunsOnAFullDiskAddNoLogFile) {
+  fresh_folder("full");
+  if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, "size=256k") != 0) GTEST_SKIP() << "no file system can be mounted here";
+  struct unmount {
+    fs::path at;
+    ~unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+  } const mounted{dir_};
+  for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(kProgramDir / f, dir_ / f);
+  command_file();
+  // What the runs print goes outside, through a link under the name the
+  // harness writes.
+  const fs::path said_file = top_ / "full-said.out";
+  fs::create_symlink(said_file, dir_ / "terminal.out");
+  {
+    std::ofstream fill(dir_ / "fill", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (fill.write(block.data(), static_cast<std::streamsize>(block.size())) && fill.flush()) {
+    }
+  }
+  std::vector<std::string> before;
+  for (const auto& e : fs::directory_iterator(dir_)) before.push_back(e.path().filename().string());
+  std::sort(before.begin(), before.end());
+  for (int attempt = 1; attempt <= 3; ++attempt) {
+    SCOPED_TRACE(attempt);
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), {"-cmf", "minicge.cmf"}, dir_), 1);
+    const std::string said = slurp(said_file);
+    EXPECT_THAT(said, HasSubstr("No space left on device")) << said;
+    EXPECT_THAT(said, HasSubstr("(The log file 'kxxx1.log' could not be written whole: it is removed.)")) << said;
+    EXPECT_THAT(said, Not(HasSubstr("Close failed"))) << said;
+    std::vector<std::string> now;
+    for (const auto& e : fs::directory_iterator(dir_)) now.push_back(e.path().filename().string());
+    std::sort(now.begin(), now.end());
+    EXPECT_EQ(now, before);
   }
 }
 

@@ -77,10 +77,11 @@ std::string at_folder(std::string text, const fs::path& w) {
 
 // The levels solution, period by period (2021 to 2023): the Base has
 // capital up 10 and income up 5 per cent each period; the Policy follows it
-// and has 2 per cent more labour in 2022 and 2023.
+// and has 2 per cent more labour in each period from its first (2022 by
+// default) on.
 struct levels {
   double base_y[4], base_a[4], pol_y[4], pol_w_lab[4], dev_y[4];
-  levels() {
+  explicit levels(int PolicyFrom = 2) {
     double xl = 1, xc = 1, y = 1, a = 1, xlp = 1, yp = 1, wp = 1;
     for (int t = 1; t <= 3; ++t) {
       xc *= 1.1;
@@ -88,7 +89,7 @@ struct levels {
       base_y[t] = 100 * (ny / y - 1);
       base_a[t] = 100 * (na / a - 1);
       y = ny, a = na;
-      if (t >= 2) xlp *= 1.02;
+      if (t >= PolicyFrom) xlp *= 1.02;
       const double nyp = a * std::pow(xlp, 0.75) * std::pow(xc, 0.25), nwp = nyp / xlp;
       pol_y[t] = 100 * (nyp / yp - 1);
       pol_w_lab[t] = 100 * (nwp / wp - 1);
@@ -522,6 +523,81 @@ TEST_F(ExampleDynamic, TableCellsMayHoldAFolderOrAFullPath) {
   const std::string saved = slurp(w / "batchjob1.ds2");
   EXPECT_THAT(saved, HasSubstr("\nshocks/base3\r\n")) << saved;
   EXPECT_THAT(saved, HasSubstr("\n" + (elsewhere / "base2").string() + "\r\n")) << saved;
+}
+
+// The example in every setting of its .ds1 and table that changes the
+// names of a part's files, with and without a Rerun ("Rerun FC with Dev=no":
+// the Policy follows the Base, its files named without the Rerun's sim
+// name): the whole job, then its Policy alone again, each to its end, and
+// the Policy against the levels solution. A part is judged by the files its
+// own Command file names.
+TEST_F(ExampleDynamic, EverySettingOfTheSimDetailsRunsToItsEnd) {
+  struct setting {
+    const char* what;
+    bool rerun, sol_file_shocks;
+    int policy_from;  // the Policy's first period
+    bool subfolders;  // the Policy's closure and shocks in folders of their own
+  } const settings[] = {
+      {"no Rerun", false, false, 2, false},
+      {"no Rerun, Sol File Shocks", false, true, 2, false},
+      {"no Rerun, Policy from 2023", false, false, 3, false},
+      {"no Rerun, subfolders", false, false, 2, true},
+      {"Rerun, Policy from 2023", true, false, 3, false},
+      {"Rerun, Sol File Shocks, subfolders", true, true, 2, true},
+  };
+  for (const setting& c : settings) {
+    SCOPED_TRACE(c.what);
+    const fs::path w = dir / "job";
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    lay_out(w);
+    std::string ds1 = slurp(w / "minicge-dyn.ds1");
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"Rerun FC with Dev=yes",
+                                                                       c.rerun ? "Rerun FC with Dev=yes"
+                                                                               : "Rerun FC with Dev=no"},
+                                   {"Sol File Shocks=0", c.sol_file_shocks ? "Sol File Shocks=1" : "Sol File Shocks=0"}}) {
+      const std::size_t at = ds1.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      ds1.replace(at, from.size(), to);
+    }
+    std::ofstream(w / "minicge-dyn.ds1") << ds1;
+    std::vector<cell_value> cells;
+    if (c.policy_from == 3) cells.push_back({2, 4, ""});
+    if (c.subfolders) {
+      fs::create_directories(w / "closures");
+      fs::create_directories(w / "shocks");
+      fs::rename(w / "policy.cls", w / "closures" / "policy.cls");
+      fs::rename(w / "policy.psh", w / "shocks" / "policy.psh");
+      cells.push_back({0, 3, "closures/policy"});
+      for (int row = c.policy_from; row <= 3; ++row) cells.push_back({row, 4, "shocks/policy"});
+    }
+    set_cells(w, cells);
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"all", "all", "minicge-dyn.ds1"}, {"policy", "all", "minicge-dyn.ds1"}}) {
+      SCOPED_TRACE(args[0]);
+      std::string out, log;
+      ASSERT_EQ(run_batch(w, out, log, args), 0) << log;
+      EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+    }
+    const levels L(c.policy_from);
+    const std::string pol = c.rerun ? "bs1b-br1r-pl1p-" : "bs1b-pl1p-";
+    for (int t = c.policy_from; t <= 3; ++t) {
+      const std::string year = std::to_string(2020 + t);
+      SCOPED_TRACE(year);
+      const post::solution s = post::read_solution((w / (pol + year + ".sl4")).string());
+      EXPECT_NEAR(result(s, "y", 1), L.pol_y[t], 1E-5);
+      EXPECT_NEAR(result(s, "w", 1), L.pol_w_lab[t], 1E-5);
+      EXPECT_TRUE(fs::is_regular_file(w / ((c.rerun ? "bas-bs1b-br1r-pl1p-" : "bas-bs1b-pl1p-") + year + ".har")));
+    }
+    EXPECT_EQ(fs::exists(w / ("bs1b-br1r-" + std::to_string(2020 + c.policy_from) + ".sl4")), c.rerun);
+    const post::csv_table dev =
+        post::read_csv((w / (c.rerun ? "BS1B-BR1R-PL1P-devc.csv" : "BS1B-PL1P-devc.csv")).string());
+    const auto row = std::find(dev.rows.begin(), dev.rows.end(), "y") - dev.rows.begin();
+    ASSERT_LT(static_cast<std::size_t>(row), dev.rows.size());
+    const auto& devs = dev.cells[static_cast<std::size_t>(row)];
+    ASSERT_EQ(devs.size(), static_cast<std::size_t>(4 - c.policy_from));
+    EXPECT_NEAR(*devs.back(), L.dev_y[3], 1E-5);
+  }
 }
 
 // Names in shock statements as the model takes them: the Policy shocks of
@@ -1389,7 +1465,8 @@ TEST_F(ExampleDynamic, AKeepFolderNotTheUsersOwnIsRefusedAtTheStart) {
 // keep folder it reads. KXKEEP a file, a folder the user may not write to
 // and a keep folder made read-only (root writes everywhere: as root the
 // runs are the user nobody's), and, where the test may mount one (as root),
-// an earlier keep folder on a read-only mount.
+// an earlier keep folder on a read-only mount. With none left the refusal
+// names each.
 TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
   struct Case {
     std::string name;
@@ -1467,6 +1544,21 @@ TEST_F(ExampleDynamic, AKeepFolderThatCannotBeUsedIsNamedWithTheOneTaken) {
   EXPECT_THAT(out, HasSubstr("The run records are read from the keep folder " + taken.string() + ".\n")) << out;
   EXPECT_THAT(slurp(taken / "BatchJobs.log"),
               HasSubstr("The run records are read from the keep folder " + taken.string() + ".\r\n"));
+  // With no KXKEEP and a home that may not be written, no candidate is
+  // left: the refusal names each folder tried and the system's reason.
+  const fs::path closed = dir / "closed-home";
+  fs::create_directories(closed);
+  if (other != nullptr) {
+    ASSERT_EQ(::chown(closed.c_str(), other->pw_uid, other->pw_gid), 0);
+  }
+  fs::permissions(closed, fs::perms::owner_read | fs::perms::owner_exec);
+  more_env = {"HOME=" + closed.string(), "TMPDIR=" + home.string(), "KXKEEP="};
+  EXPECT_EQ(run_batch(jobs[0], out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, {}, false, true), 1) << out;
+  EXPECT_THAT(out, HasSubstr("Dravolin cannot identify a suitable directory for its Keep Directory.\r\nThe keep folder " +
+                             (closed / "KXKEEP" / "Dravolinkeep").string() + " cannot be used (cannot create the folder " +
+                             (closed / "KXKEEP").string() + ": Permission denied).\r\n"))
+      << out;
+  EXPECT_FALSE(fs::exists(closed / "KXKEEP"));
   more_env.clear();
   unmount();
   back_from_nobody();
@@ -2283,7 +2375,8 @@ std::map<std::string, std::vector<std::string>> har_values(const fs::path& F) {
 // model and then exits 1, or is killed by SIGKILL, with its Solution file
 // already in place; or a folder is made under the name of its Display file
 // the moment the model's temporary for it appears, so that the model cannot
-// put it in place; or the Policy's sim of 2022 exits 1 so. Each time the
+// put it in place; or the Policy's sim of 2022 exits 1 so; or its report
+// is given a second Status line. Each time the
 // job ends as a failed job, naming the part and what failed it, with either
 // choice after a failed sim; the check of where to start then finds the
 // failed sim's period not done, and the job run again from it leaves every
@@ -2318,7 +2411,13 @@ TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput)
             "The model program " + model + " was ended by signal 9 (SIGKILL). The system may have run out of memory."},
            {"a folder under the Display file's name", "", false, "Is a directory"},
            {"exit 1 after the Policy's model of 2022", "exit 1", false, exited, "bs1b-br1r-pl1p-2022sim.sti",
-            "Policy: sim for year 2022 (period number 2) [sim part of job sim]", "5 5 2"}}) {
+            "Policy: sim for year 2022 (period number 2) [sim part of job sim]", "5 5 2"},
+           // A report that says ok and then error, or the other way round,
+           // from a model that exits 0.
+           {"Status = error after Status = ok", "sed -i '/^ *Status *=/a Status = error' \"${2%.sti}.rpt\"; exit 0",
+            false, "bs1b-2021sim.rpt has 2 Status lines: ok, error. It does not say how the part ended."},
+           {"Status = error before Status = ok", "sed -i '/^ *Status *=/i Status = error' \"${2%.sti}.rpt\"; exit 0",
+            false, "bs1b-2021sim.rpt has 2 Status lines: error, ok. It does not say how the part ended."}}) {
     if (c.part.empty()) c.part = base;
     const std::string& part = c.part;
     SCOPED_TRACE(c.name);

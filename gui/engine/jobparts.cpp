@@ -204,7 +204,7 @@ TPartFiles PartFiles(const TPartRun& Run) {
       // A part after the sim runs in the temporary folder; its files are
       // named by the period's long pattern in the record's folder.
       F.Folder = tmp;
-      F.Sti = Join(folder, simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase) + suffix);
+      F.Sti = Join(folder, simdet::LongFilePattern(R, Y, T, skip) + suffix);
       F.Log = rtl::ChangeFileExt(F.Sti, filekind::kLog);
       F.Report = rtl::ChangeFileExt(F.Sti, filekind::kReport);
       if (part == kSolPart) F.Success = rtl::ChangeFileExt(solution, filekind::kResultsForm);
@@ -222,7 +222,7 @@ TPartFiles PartFiles(const TPartRun& Run) {
     if (part == kEnvPart) {
       F.Success = Join(folder, pattern + filekind::kEnvironment);
     } else if (part == kSolpolPart) {
-      stem = simdet::LongFilePattern(R, Y, T, R.DoNotRerunBase);
+      stem = simdet::LongFilePattern(R, Y, T, skip);
       F.Success = simdet::GetSolFileForPolicyShocksName(R, Y, skip, analysis);
     } else if (part == kGlimpex1Part) {
       F.Success = Join(folder, pattern + ".map");
@@ -277,7 +277,7 @@ std::vector<std::string> PartOutputs(const TOneDosJob& Slot) {
   const simdet::TSimRecord& R = dravol::SimRec();
   const int Y = Slot.YearNo, T = Slot.SimType;
   if (Y < 1 || Y > R.NumYear || T < 1 || T > 3) return out;
-  const bool skip = R.DoNotRerunBase;
+  const bool skip = dravol::state.DoNotRerunBaseWithPolClosures;
   const TLogOutputs logged = OutputsOfLog(Slot.PartLogFile);
   for (int i = 1; i <= R.NumUserFiles; ++i) {
     const simdet::TUserFileRec& u = R.UserFileDetails[i];

@@ -502,16 +502,18 @@ bool BigJobPartEnded() {
   }
   bool ok = false;
   if (T != 0) {
+    // A report that says how the part ended more than once says nothing:
+    // the part fails, its report named.
+    std::string reportFault;
     if (kxsysutils::FileExists(s.PartReportFile)) {
-      std::shared_ptr<kxinifiles::IMemIniFile> ini;
       kxinifiles::CloseMemIniCache();
-      if (kxutil::openmemini(s.PartReportFile, ini))
-        ok = rtl::LowerCase(rtl::Trim(ini->ReadString("Result", "Status", ""))) == "ok";
+      ok = kxutil::ReportSaysOk(s.PartReportFile, reportFault);
       if (IsModelPart(J, P)) {
         kxutil::GetKXVerInfo(s.PartReportFile, "Result", simdet::model.ModelProgVersionInfo);
       }
     }
     if (ok) ok = PartEndedAsItsReportSays(s, b.CheckExpectedOutput);
+    else s.EndFault = reportFault.empty() ? std::vector<std::string>{} : std::vector<std::string>{reportFault};
     if (b.CheckExpectedOutput && ok && !kxsysutils::FileExists(s.PartSuccessFile)) {
       ok = false;
       ExplainMissingOutput(K);
@@ -699,13 +701,9 @@ void SingleJobEnded() {
     workarea::KXMsgDlg("Sorry, job to prepare closure and shocks for Tessary did not run ok.", wnd::mtInformation,
                        wnd::Btns(wnd::mbOK, wnd::mbHelp), 7182);
   } else {
-    bool ok = false;
-    if (kxsysutils::FileExists(rpt)) {
-      std::shared_ptr<kxinifiles::IMemIniFile> ini;
-      kxinifiles::CloseMemIniCache();
-      if (kxutil::openmemini(rpt, ini))
-        ok = rtl::LowerCase(rtl::Trim(ini->ReadString("Result", "Status", ""))) == "ok";
-    }
+    std::string reportFault;
+    kxinifiles::CloseMemIniCache();
+    const bool ok = kxutil::ReportSaysOk(rpt, reportFault);
     if (ok) {
       if (code == 11 || code == 12) {
         workarea::KXMsgDlg(code == 11 ? "Closure is ok." : "Closure and shocks are ok.", wnd::mtInformation,
@@ -719,7 +717,7 @@ void SingleJobEnded() {
     }
     // The model program's own reason follows, so that the user need not
     // open its log to learn what is wrong.
-    const std::string reason = ClosureCheckReason(log, rpt);
+    const std::string reason = reportFault.empty() ? ClosureCheckReason(log, rpt) : reportFault;
     workarea::KXMsgDlg(std::string(code == 11 || code == 13 ? "Closure is NOT ok." : "Closure and shocks are NOT ok.") +
                            (reason.empty() ? "" : std::string(kNl) + kNl + "The model says:" + kNl + reason),
                        wnd::mtInformation, wnd::Btns(wnd::mbOK, wnd::mbHelp), 0);

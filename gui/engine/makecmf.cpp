@@ -544,7 +544,7 @@ bool MakeCMF(const simdet::TSimRecord& R, const std::string& ModelFile, int Year
   F.Line("verbal description = ");
   F.Line("Simulation for " + R.StringDescForPeriod[YearNo] + " (" + YearOrPeriodString() + " number " +
          std::to_string(YearNo) + ")" + " of the " + simdet::SimTypeName(SimType));
-  if (R.DoNotRerunBase)
+  if (NoRerun())
     F.Line("Sim names are " + R.SimName[1] + "(Base) and " + R.SimName[3] + "(Policy)" + ".  Working Directory is:");
   else
     F.Line("Sim names are " + R.SimName[1] + "(Base), " + R.SimName[2] + "(Rerun) and " + R.SimName[3] + "(Policy)" +

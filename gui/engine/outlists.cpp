@@ -26,7 +26,7 @@ bool SimCreatesUDCFile(int YearNo, int SimType, bool InBigJob, const kestypes::T
 bool AddNonSSOutputsOneYearToList(int SimType, int YearNo, const simdet::TOutputTypes& Kinds, bool InBigJob,
                                   rtl::TStringList& List) {
   const simdet::TSimRecord& R = dravol::SimRec();
-  const bool skip = R.DoNotRerunBase;
+  const bool skip = NoRerun();
   if (YearNo > R.NumYear || (SimType != 1 && YearNo < engine.PolStartYearNo)) return true;
   const std::string sol = simdet::GetSolutionFileName(R, YearNo, SimType, skip);
   const std::string cmf = simdet::GetSimCMFFileName(R, YearNo, SimType, skip);
@@ -67,7 +67,7 @@ bool AddNonSSOutputsRelevantYearsToList(const TSimYearArray& First, const TSimYe
 void AddSSOutputFilesToList(const TSimTypeBoolArray& Wanted, const TSimYearArray& First, const TSimYearArray& Last,
                             bool Totvex, bool Spreon, bool Cumsol, bool Devsol, rtl::TStringList& List) {
   const simdet::TSimRecord& R = dravol::SimRec();
-  const bool skip = R.DoNotRerunBase;
+  const bool skip = NoRerun();
   const int pol = engine.PolStartYearNo;
   for (int t = 1; t <= 3; ++t) {
     if (!Wanted[t]) continue;
@@ -88,7 +88,7 @@ void AddSSOutputFilesToList(const TSimTypeBoolArray& Wanted, const TSimYearArray
 void AddSEQFilesToList(bool Wanted, const TSimTypeBoolArray& Types, rtl::TStringList& List) {
   if (!Wanted) return;
   const simdet::TSimRecord& R = dravol::SimRec();
-  const bool skip = R.DoNotRerunBase;
+  const bool skip = NoRerun();
   for (int t = 1; t <= 3; ++t) {
     if (!Types[t] || (t == 2 && NoRerun())) continue;
     List.Add(Short(simdet::GetSEQFileName(R, false, skip, t, engine.PolStartYearNo, YearnoStartFn(t), R.NumYear)));

@@ -87,7 +87,8 @@ TEST_F(OutputListTest, SpreadsheetAndSeqOutputs) {
   AddSEQFilesToList(true, all, seq);
   ASSERT_EQ(seq.Count(), 3);
   EXPECT_EQ(seq[0], "bs1b.seq");
-  EXPECT_EQ(seq[2], "bs1b-br1r-pl1p-dev.seq");
+  // Without a Rerun the Policy's names leave its sim name out.
+  EXPECT_EQ(seq[2], "bs1b-pl1p-dev.seq");
 }
 
 }  // namespace

@@ -55,7 +55,7 @@ class ResultsZipTest : public app_test::AppTest {
     ResetZipListWindows();
     AppTest::TearDown();
   }
-  void SkipRerun(bool on) { dravol::state.DoNotRerunBaseWithPolClosures = R().DoNotRerunBase = on; }
+  void SkipRerun(bool on) { dravol::state.DoNotRerunBaseWithPolClosures = on; }
   std::string Work(const std::string& n) { return R().SimDir + "/" + n; }
   std::vector<std::string> Entries(const std::string& zip) { return plat::zip::EntryNames(zip); }
   static TOutputTypes Sl4Only() {
@@ -67,7 +67,7 @@ class ResultsZipTest : public app_test::AppTest {
   std::vector<std::string> Solutions(int SimType, int First, int Last) {
     std::vector<std::string> v;
     for (int p = First; p <= Last; ++p)
-      v.push_back(fs::path(GetSolutionFileName(R(), p, SimType, R().DoNotRerunBase)).filename().string());
+      v.push_back(fs::path(GetSolutionFileName(R(), p, SimType, dravol::state.DoNotRerunBaseWithPolClosures)).filename().string());
     return v;
   }
   // Zips the Solution files of Base and Policy; the answers after the name's.

@@ -1116,7 +1116,7 @@ TEST_F(WholeJobTest, FinishedJobArchivedRestoredAndMadeTheBase) {
   // Every result zipped with the run records, restored into the restored
   // ingredients' folder with the records rewritten for the working folder.
   const std::string sol =
-      fs::path(simdet::GetSolutionFileName(R(), 1, 1, R().DoNotRerunBase)).filename().string();
+      fs::path(simdet::GetSolutionFileName(R(), 1, 1, dravol::state.DoNotRerunBaseWithPolClosures)).filename().string();
   const auto solTime = fs::last_write_time(w + "/" + sol);
   setTime(w + "/" + sol, 1100000300);
   const std::size_t before = seam->Shown().size();

@@ -297,6 +297,16 @@ TAppInstanceRec CheckInstance(const std::string& Name) {
 
 std::string InstanceLockProblem() { return CurrentAppInstance.Unusable; }
 
+std::string InstanceLockHolder(const std::string& Name) {
+  const std::string folder = InstanceFolder();
+  if (folder.empty()) return {};
+  const std::string file = folder + "/" + InstanceName(Name.empty() ? current_name : Name) + ".lock";
+  std::string who;
+  for (const auto& h : Holders(file, true))
+    who += (who.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" + h.second + ")";
+  return who.empty() ? who : who + ", which holds the lock " + file;
+}
+
 void CloseInstance(TAppInstanceRec& Rec) {
   if (Rec.MutexHandle >= 0) ::close(Rec.MutexHandle);
   Rec.MutexHandle = -1;

@@ -35,6 +35,10 @@ TAppInstanceRec CheckInstance(const std::string& Name);
 // Why the program's own single-instance lock could not be taken ("" when
 // it was, or when another copy holds it).
 std::string InstanceLockProblem();
+// Who holds the program's single-instance lock when this copy is not the
+// first: "process 123 (dravolin ...), which holds the lock /run/user/1000/dravolin.lock"
+// ("" when no process of the user's has it open).
+std::string InstanceLockHolder(const std::string& Name = "");
 void CloseInstance(TAppInstanceRec& Rec);
 // Fills CurrentAppInstance for the program (name: the program file's name);
 // the first copy starts answering on its socket.

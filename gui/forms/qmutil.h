@@ -131,7 +131,10 @@ void NoRptFileProblem(const std::string& Title, const std::string& RptFile, int 
                       const std::string& ProgName, int HelpCtx);
 // Refusals: the lines that name each candidate passed over and why.
 void ReportTempDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusals = "");
-// Refusal: why a keep folder found was not taken, naming it (a line of its own).
-void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal = "");
+// Refusal: why a keep folder found was not taken, naming it (a line of its
+// own); PassedOver: the lines that name each candidate that could not be
+// used and why, when none was found.
+void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal = "",
+                        const std::string& PassedOver = "");
 
 }  // namespace qmutil

@@ -329,12 +329,15 @@ void ReportTempDirNotOk(const std::string& Title, int HelpCtx, const std::string
                  "KXTEMP");
 }
 
-void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal) {
+void ReportKeepDirNotOk(const std::string& Title, int HelpCtx, const std::string& Refusal,
+                        const std::string& PassedOver) {
   std::string what = " cannot identify a suitable directory for its Keep Directory.";
   if (!Refusal.empty()) {
     std::string why = Refusal;
     why[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(why[0])));
     what += "\r\n" + why + ", so it is not used.";
+  } else if (!PassedOver.empty()) {
+    what += "\r\n" + PassedOver;
   }
   ReportDirNotOk(Title, HelpCtx, what, "KXKEEP");
 }

@@ -221,8 +221,8 @@ std::vector<std::string> AccRunsFileLines(const TAccRunsTable& Table) {
       // The row of sim type j: with the base not rerun, Rerun looks in row 3
       // (which has no cells) and Policy in row 2.
       int row = j;
-      if (R.DoNotRerunBase && j == 2) row = 3;
-      if (R.DoNotRerunBase && j == 3) row = 2;
+      if (dravol::state.DoNotRerunBaseWithPolClosures && j == 2) row = 3;
+      if (dravol::state.DoNotRerunBaseWithPolClosures && j == 3) row = 2;
       const bool hasCells = row <= Table.Rows;
       for (int p = 1; p <= Table.N; ++p) {
         if (j >= 2 && p < pol) continue;

@@ -174,7 +174,7 @@ TEST_F(DravolTest, SilentSettersAndTheRecordingWindow) {
   EXPECT_EQ(Dialog(0).Text, "Will not run two or three concurrent solves.");
   UpdateRerunBaseWithPolClosures(true);
   EXPECT_EQ(R().CMFbits[-1][3], "N/A");
-  EXPECT_TRUE(R().DoNotRerunBase);
+  EXPECT_TRUE(dravol::state.DoNotRerunBaseWithPolClosures);
   EXPECT_FALSE(state.DoRerunBaseWithPolClosures1);
   state.JobsLogFile = path("keep/bigjobs.log");
   StartAddToJobsLogFile(true, true);

@@ -106,8 +106,12 @@ bool TooLargeToLoad(const std::string& File) {
 }
 
 // A batch run prints the text of the box it answers: the refusal is shown
-// once, on the error stream.
-void RefuseSecondCopyInBatch() { ErrorBox(kSecondCopyInBatch); }
+// once, on the error stream, with the copy that runs (WHO: its process and
+// the lock or keep folder it holds) on a line of its own, so that the user
+// can find it.
+void RefuseSecondCopyInBatch(const std::string& Who) {
+  ErrorBox(std::string(kSecondCopyInBatch) + (Who.empty() ? "" : "\nThe other copy is " + Who + "."));
+}
 
 }  // namespace
 
@@ -198,7 +202,9 @@ void FormCreate(const std::vector<std::string>& Params) {
   folder.clear();
   s.KeepFolderOk = locdirs::GetKXKeepDir(std::string(kProgramName) + "keep", kProbe, folder, report, defined,
                                          &s.KeepFolderRefusal, &passedOver);
-  tellPassedOver();
+  // None found, the refusal at the first tick names them.
+  s.KeepFoldersPassedOver = s.KeepFolderOk ? std::string() : passedOver;
+  if (s.KeepFolderOk) tellPassedOver();
   s.KeepFolder = s.KeepFolderOk ? folder : "";
   if (s.KeepFolderOk) {
     plat::sys::add_owned_folder(s.KeepFolder);
@@ -213,8 +219,9 @@ void FormCreate(const std::vector<std::string>& Params) {
   // runtime folder of the single-instance lock: a batch run beside a copy
   // that keeps them is refused before it reads or writes any of them.
   std::string partsRunning, unusable;
-  if (s.KeepFolderOk &&
-      !appinstance::TakeKeepFolderLock(s.KeepFolder, "dravolin", &partsRunning, std::chrono::seconds(10), &unusable)) {
+  appinstance::TKeepFolderUser user;
+  if (s.KeepFolderOk && !appinstance::TakeKeepFolderLock(s.KeepFolder, "dravolin", &partsRunning,
+                                                         std::chrono::seconds(10), &unusable, &user)) {
     // A lock that cannot be the user's holds nothing back: refused in both
     // modes, naming it and why.
     if (!unusable.empty()) {
@@ -229,7 +236,8 @@ void FormCreate(const std::vector<std::string>& Params) {
       throw rt::ProcessExit(1);
     }
     if (s.BatchMode) {
-      RefuseSecondCopyInBatch();
+      RefuseSecondCopyInBatch((user.Copy.empty() ? std::string("a copy of another session") : user.Copy) +
+                              ", which uses the keep folder " + s.KeepFolder);
       throw rt::ProcessExit(1);
     }
     // A window beside the copy that keeps them reads them and writes none:
@@ -344,7 +352,7 @@ void FirstTimerTick() {
     return;
   }
   if (!s.KeepFolderOk) {
-    qmutil::ReportKeepDirNotOk(kProgramName, 7122, s.KeepFolderRefusal);
+    qmutil::ReportKeepDirNotOk(kProgramName, 7122, s.KeepFolderRefusal, s.KeepFoldersPassedOver);
     s.KeepFolder = "??";
     if (s.BatchMode) s.BatchRunHadError = true;
     Form().Exit1Click();
@@ -480,7 +488,7 @@ int DravolinMain(const std::vector<std::string>& Params) {
   }
   if (!appinstance::IsFirstAppInstance()) {
     if (batchRun) {
-      RefuseSecondCopyInBatch();
+      RefuseSecondCopyInBatch(appinstance::InstanceLockHolder());
       return 1;
     }
     appinstance::ShowOtherAppInstance();

@@ -145,7 +145,7 @@ bool AddSimDetailsReportToTextFile(const simdet::TSimRecord& R, std::vector<std:
   L.push_back("Report of Sim Details");
   L.push_back(" ");
   L.push_back("Sim Name for Base is : " + R.SimName[1]);
-  if (!R.DoNotRerunBase) L.push_back("Sim Name for Rerun is : " + R.SimName[2]);
+  if (!dravol::state.DoNotRerunBaseWithPolClosures) L.push_back("Sim Name for Rerun is : " + R.SimName[2]);
   L.push_back("Sim Name for Policy is : " + R.SimName[3]);
   const std::string word = runeng::YearOrPeriodString();
   L.push_back("First sim of Base produces data for " + word + " " + R.StringDescForPeriod[1]);

@@ -151,7 +151,7 @@ TEST_F(RunPrefsTest, RerunChoiceFillsOrEmptiesTheRerunStartCell) {
   EXPECT_EQ(Said(dravol::DoRerunBaseWithPolClosures1Click), "Will Rerun the Base with the Policy closures");
   EXPECT_EQ(R().CMFbits[-1][3], "");
   EXPECT_TRUE(state.DoRerunBaseWithPolClosures1);
-  EXPECT_FALSE(R().DoNotRerunBase);
+  EXPECT_FALSE(dravol::state.DoNotRerunBaseWithPolClosures);
 }
 
 TEST_F(RunPrefsTest, RationalExpectationsCanAlwaysBeShownButNotHiddenWhileInUse) {

@@ -19,7 +19,7 @@ TChSEQ NewChSEQ() {
   const auto& R = SimRec();
   TChSEQ c;
   for (int p = 1; p <= R.NumYear; ++p) c.Periods.push_back(R.StringDescForPeriod[p]);
-  c.Types = R.DoNotRerunBase ? std::vector<std::string>{"Base", "Policy", "Differences (Policy v Base)"}
+  c.Types = dravol::state.DoNotRerunBaseWithPolClosures ? std::vector<std::string>{"Base", "Policy", "Differences (Policy v Base)"}
                              : std::vector<std::string>{"Base", "Rerun", "Policy", "Differences (Policy v Rerun)"};
   c.PolStYearNo = runeng::engine.PolStartYearNo;
   c.End = std::max(0, static_cast<int>(c.Periods.size()) - 1);

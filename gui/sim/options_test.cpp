@@ -93,7 +93,6 @@ TEST_F(OptionsTest, RoundTripOfEveryGroup) {
   EXPECT_TRUE(s.StopIfSimJobCrashes);
   EXPECT_TRUE(s.UseSolFilesForShocks);
   EXPECT_TRUE(s.DoNotRerunBaseWithPolClosures);
-  EXPECT_TRUE(R().DoNotRerunBase);
   ASSERT_EQ(s.FirstYearInputFilesListBox.size(), 2u);
   EXPECT_EQ(FirstPeriodFileText(s.FirstYearInputFilesListBox[0]),
             "File FID = \"" + path("work/data/fid 98.har") + "\" ; ! first year");

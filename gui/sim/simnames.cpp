@@ -90,7 +90,7 @@ std::string GetSolutionFileName(const TSimRecord& R, int Period, int SimType, bo
 }
 
 std::string GetSolutionFileNameInSpecDir(const TSimRecord& R, int Period, int SimType, const std::string& Dir) {
-  return InDirLowered(Dir, rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, R.DoNotRerunBase)));
+  return InDirLowered(Dir, rtl::ExtractFileName(GetSolutionFileName(R, Period, SimType, dravol::state.DoNotRerunBaseWithPolClosures)));
 }
 
 std::string GetLogFileName(const TSimRecord& R, int Period, int SimType, bool Skip,

@@ -149,7 +149,6 @@ void UpdateRerunBaseWithPolClosures(bool DoNotRerun) {
   state.DoNotRerunBaseWithPolClosures1 = DoNotRerun;
   state.DoPartOfRerunEnabled = !DoNotRerun;
   state.RerunControlsEnabled = !DoNotRerun;
-  SimRec().DoNotRerunBase = DoNotRerun;
   if (DoNotRerun) {
     SimRec().CMFbits[-1][3] = "N/A";
     simdet::UpdateCMFBitsFileNames(SimRec());

@@ -56,6 +56,7 @@ struct State {
   // it): its run records, current state and options are that copy's.
   bool KeepFolderOfAnotherCopy = false;
   std::string KeepFolderRefusal;  // why a keep folder found was not taken, naming it
+  std::string KeepFoldersPassedOver;  // with none found, each candidate and why it could not be used
   std::string TempFolderRefusal;  // with no temporary folder found, why each candidate was not taken
   // The line that names the folder of TempDir= passed over, why, and the
   // folder used in its place; "" when none was.

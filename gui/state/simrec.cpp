@@ -60,7 +60,6 @@ void ClearRecord(TSimRecord& R) {
   R.TimeUnit.clear();
   R.StartDataQuarterOrMonth = 0;
   R.StartDataYear = 0;
-  R.DoNotRerunBase = false;
   R.SimName.fill("");
   R.NumKESfiles = 0;
   for (int i = 1; i <= kMaxFiles; ++i) R.KesFileDetails[i].reset();
@@ -167,7 +166,6 @@ void SetSimRecordDefault(TSimRecord& R, const std::string& WorkDir, bool IsVoskD
   InitialiseYearToFromRowNumbers();
   R.TimeUnit = "year";
   R.StartDataQuarterOrMonth = 1;
-  R.DoNotRerunBase = false;
   R.NumYear = 4;
   R.StartYear = 1998;
   R.StartDataYear = 1997;
@@ -233,7 +231,6 @@ void CopySimRecord(const TSimRecord& S, TSimRecord& T) {
   T.StartYear = S.StartYear;
   T.TimeUnit = S.TimeUnit;
   T.StartDataQuarterOrMonth = S.StartDataQuarterOrMonth;
-  T.DoNotRerunBase = S.DoNotRerunBase;
   T.StartDataYear = S.StartDataYear;
   T.DravolinFileNames = S.DravolinFileNames;
   T.SimName = S.SimName;

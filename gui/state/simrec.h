@@ -106,7 +106,6 @@ struct TSimRecord {
   std::string TimeUnit;
   std::int32_t StartDataQuarterOrMonth = 0;
   std::int32_t StartDataYear = 0;
-  bool DoNotRerunBase = false;
   TRange<std::string, 1, 3> SimName;
   std::int32_t NumKESfiles = 0;
   TRange<std::unique_ptr<TKESFileRec>, 1, kMaxFiles> KesFileDetails;

@@ -210,6 +210,13 @@ void WriteProgVersionInfoToIni(kxinifiles::IMemIniFile& AIni, const kestypes::TK
 bool GetKxverPrverFromMinFile(const std::string& AFileName, std::int32_t& AKXVer, std::int32_t& APRVer);
 // True when "Status" of section "Result" is exactly "ok".
 bool CheckRPTRanOk(const std::string& AFileName);
+// The verdict of a part's report: true only when it says ok in every way,
+// one "Status" line in the whole file, in section "Result", saying "ok" (any
+// case, blanks around it). A report that says it twice, or says it
+// elsewhere, is no verdict: false with Fault naming the file and what it
+// holds ("... has 2 Status lines: ok, error."); Fault is empty when the one
+// line simply says something else, or there is none, or no file.
+bool ReportSaysOk(const std::string& AFileName, std::string& Fault);
 void GetErrorValueFromRPTFile(const std::string& AFileName, bool& AFound, std::string& AError);
 void GetIntValueFromRptFile(const std::string& AFileName, const std::string& ASection, const std::string& AKey,
                             bool& AFound, std::int32_t& AValue);

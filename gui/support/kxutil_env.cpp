@@ -1,10 +1,16 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <sstream>
+#include <vector>
 
 #include "gui/support/kxsysutils_paths.h"
 #include "gui/support/kxutil.h"
 #include "gui/support/txtfile.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
+#include "runtime/regular_file.h"
 
 namespace kxutil {
 namespace {
@@ -152,6 +158,46 @@ bool GetKxverPrverFromMinFile(const std::string& AFileName, std::int32_t& AKXVer
 bool CheckRPTRanOk(const std::string& AFileName) {
   std::shared_ptr<kxinifiles::IMemIniFile> ini;
   return openmemini(AFileName, ini) && ini->ReadString("Result", "Status", "?") == "ok";
+}
+
+bool ReportSaysOk(const std::string& AFileName, std::string& Fault) {
+  Fault.clear();
+  const int fd = rt::open_regular(AFileName, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::string text;
+  const int read = rt::read_bounded(fd, rt::kJobInputBytes, text);
+  ::close(fd);
+  if (read != 0) return false;
+  struct said {
+    std::string section, value;
+  };
+  std::vector<said> lines;
+  std::string section;
+  std::istringstream in(text);
+  for (std::string raw; std::getline(in, raw);) {
+    const std::string l = rtl::Trim(raw);
+    if (!l.empty() && l.front() == '[' && l.back() == ']') {
+      section = rtl::Trim(l.substr(1, l.size() - 2));
+      continue;
+    }
+    const std::size_t eq = l.find('=');
+    if (eq != std::string::npos && rtl::LowerCase(rtl::Trim(l.substr(0, eq))) == "status")
+      lines.push_back({section, rtl::Trim(l.substr(eq + 1))});
+  }
+  if (lines.size() > 1) {
+    std::string values;
+    for (const said& s : lines) values += (values.empty() ? "" : ", ") + s.value;
+    Fault = "The report " + AFileName + " has " + std::to_string(lines.size()) + " Status lines: " + values +
+            ". It does not say how the part ended.";
+    return false;
+  }
+  if (lines.empty()) return false;
+  if (rtl::LowerCase(lines[0].section) != "result") {
+    Fault = "The report " + AFileName + " says Status = " + lines[0].value + " in its section [" + lines[0].section +
+            "], not in [Result]. It does not say how the part ended.";
+    return false;
+  }
+  return rtl::LowerCase(lines[0].value) == "ok";
 }
 
 void GetErrorValueFromRPTFile(const std::string& AFileName, bool& AFound, std::string& AError) {

@@ -85,6 +85,37 @@ TEST_F(EnvTest, ReportFiles) {
   EXPECT_EQ(v, -500);
 }
 
+// A part's report says how it ended once, in [Result]: said twice or
+// elsewhere it says nothing, and the fault names the report.
+TEST_F(EnvTest, AReportSaysOkOnlyOnceAndInItsPlace) {
+  struct Case {
+    std::string body;  // after "[Result]"
+    bool ok;
+    std::string fault;
+  } const cases[] = {
+      {"Status = ok\n", true, ""},
+      {"Status = OK \r\nError = none\n", true, ""},
+      {"Status = error\nError = E-Bad shock\n", false, ""},
+      {"Other = 1\n", false, ""},
+      {"Status = ok\nStatus = error\n", false, "has 2 Status lines: ok, error."},
+      {"Status = ok\n[Other]\nstatus=ok\n", false, "has 2 Status lines: ok, ok."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    std::string fault = "x";
+    EXPECT_EQ(kxutil::ReportSaysOk(rpt(c.body), fault), c.ok);
+    if (c.fault.empty()) EXPECT_EQ(fault, "");
+    else EXPECT_EQ(fault, "The report " + d + "/run.rpt " + c.fault + " It does not say how the part ended.");
+  }
+  std::ofstream(d + "/elsewhere.rpt") << "[Other]\nStatus = ok\n";
+  std::string fault;
+  EXPECT_FALSE(kxutil::ReportSaysOk(d + "/elsewhere.rpt", fault));
+  EXPECT_EQ(fault, "The report " + d + "/elsewhere.rpt says Status = ok in its section [Other], not in [Result]. It "
+                   "does not say how the part ended.");
+  EXPECT_FALSE(kxutil::ReportSaysOk(d + "/never-written.rpt", fault));
+  EXPECT_EQ(fault, "");
+}
+
 TEST_F(EnvTest, VersionInformation) {
   kestypes::TKXVersionInfo info;
   kxutil::GetKXVerInfo(rpt("KXVer Large = 121003\nPRVer Integer = 7\nCompiler = GF64\n"), "Result", info);

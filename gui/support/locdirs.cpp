@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 
 #include "gui/support/kxsysutils_callbacks.h"
 #include "gui/support/kxsysutils_paths.h"
@@ -289,9 +290,14 @@ bool find_location(const std::vector<int>& Kinds, const std::string& Name, const
 // taken, FOLDER empty: each named with why).
 std::string passed_over_lines(const char* What, const std::vector<passed_over>& Passed, const std::string& Folder) {
   std::string lines;
-  for (const passed_over& p : Passed)
+  // Two candidates may name one folder (the documents folder is the home
+  // when there is no desktop): it is named once.
+  std::set<std::string> named;
+  for (const passed_over& p : Passed) {
+    if (!named.insert(p.folder).second) continue;
     AddLine(lines, std::string("The ") + What + " " + VisibleName(p.folder) + " cannot be used (" + p.why + ")" +
                        (Folder.empty() ? std::string(".") : ", so " + Folder + " is used."));
+  }
   return lines;
 }
 
@@ -311,7 +317,8 @@ bool GetKXKeepDir(const std::string& SubDir, const std::string& ProbeFile, std::
   std::vector<passed_over> passed;
   const bool ok = find_location({kKXKeepFolder, kUserFolder, kHomePath, kConstRoot}, "", sub, ProbeFile, false, false,
                                 0, FolderRule::Own, Folder, Report, Refusal, &passed);
-  if (PassedOver) *PassedOver = ok ? passed_over_lines("keep folder", passed, Folder) : std::string();
+  // None taken, each candidate is named with why, for the refusal to say.
+  if (PassedOver) *PassedOver = passed_over_lines("keep folder", passed, ok ? Folder : std::string());
   return ok;
 }
 

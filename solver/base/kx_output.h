@@ -24,6 +24,7 @@
 #include <iostream>
 #include <map>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -39,6 +40,8 @@ struct State {
   // The last line with text written to the terminal or the log (without
   // its leading blank): at a read, the question being answered.
   std::string last_line;
+  // The files (as their units name them) a line could not be written to.
+  std::set<std::string> failed_files;
 };
 inline State state;
 
@@ -55,6 +58,9 @@ bool unit_attached(std::int32_t unit);
 void write_terminal_line(std::string_view line);
 void write_error_line(std::string_view line);
 void write_unit_line(std::int32_t unit, std::string_view line);
+// A line of write_unit_line could not be written to the file NAME (the name
+// its unit was opened with): the file does not hold what the run wrote.
+bool write_failed(const std::string& name);
 
 // Writes one message in `mode` (see above) to the terminal, the log and/or
 // `unit_nr`. A mode of 'b' or 'f' with unit 0, or an unknown mode letter, is

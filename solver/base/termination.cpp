@@ -264,11 +264,21 @@ void kxstop(rt::text_ref errmes) {
     kxrelaps(" Total elapsed time is:", " ", " ", " ", v.runstartyear, v.runstartdayno, v.runstartsecondsno, terr);
   }
 
-  // 14: the log ends with the time of the end.
+  // 14: the log ends with the time of the end. A temporary log the run
+  // could not write whole (a full disk) is no log of the run: it goes,
+  // rather than stay beside the user's files, one more with each try.
   if (logch == 'l' || logch == 'b') {
     rt::errmes_t lerr;
     kxslog(false, logun, "b", lerr);
-    if (!silent) name_file(0, logun, "Output has also been written to log file", lerr);
+    const auto temporary = registered().temporary_log_unit;
+    rt::unit_info logfile;
+    const bool drop = temporary && logun > 0 && temporary() == logun && rt::inquire_unit(logun, logfile).ok() &&
+                      logfile.opened && kx_output::write_failed(logfile.name);
+    if (drop) {
+      termination_out(" (The log file '" + logfile.name + "' could not be written whole: it is removed.)");
+      close_unit(logun, "delete", lerr);
+    }
+    if (!silent && !drop) name_file(0, logun, "Output has also been written to log file", lerr);
     rt::ftext<75> tmdate;
     kxtdc(tmdate, lerr);
     if (unit_open(logun)) {

@@ -429,9 +429,13 @@ bool read_before(connection& c, std::int64_t end, unsigned char* buf, std::size_
 
 io_status close_connection(std::unique_ptr<connection>& c, close_status status) {
   io_status st;
+  // A file that goes needs none of its bytes: a write the disk refuses at
+  // its close is no failure of its delete.
+  const bool kept = status == close_status::keep;
   if (c->line_len > 0 && c->action != action_kind::read) {
     (void)sync_for(*c, connection::last_op::write);
-    if (std::fputc('\n', c->f) == EOF) st = sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
+    if (std::fputc('\n', c->f) == EOF && kept)
+      st = sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
   }
   if (!c->temp.empty()) {
     // Whole only once everything reached the disk: a file that failed to
@@ -463,7 +467,7 @@ io_status close_connection(std::unique_ptr<connection>& c, close_status status) 
     // an old file goes with the old file.
     if (status == close_status::discard || !c->of_old) return st;
   } else {
-    if (std::fclose(c->f) != 0 && st.ok())
+    if (std::fclose(c->f) != 0 && st.ok() && kept)
       st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
     c->f = nullptr;
   }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <stdexcept>
@@ -446,6 +447,16 @@ void read_from_file(state& s) {
 
 // ---- values written in the statement -----------------------------------
 
+// A value written "nan" or "inf" reads as a real but is no number: it would
+// pass for a shock of any size (NaN compares as nothing, and splits into
+// steps as nothing), so it is refused as what it is, with the statement.
+void refuse_no_number(state& s, const std::string& word, float value, std::int32_t pos) {
+  if (std::isfinite(value)) return;
+  show_at(s, pos);
+  say(R"(\\n %% The shock value )" + dq(word) + " is no number: give a finite value.");
+  stop(kCmchshRoutine, "E-Shock value that is no number", termination::kError, s.a.errmes);
+}
+
 void read_list(state& s, std::string word) {
   auto& st = s.st;
   std::int32_t count = 0;
@@ -457,6 +468,7 @@ void read_list(state& s, std::string word) {
     std::int32_t errpos = 0;
     kxctmr(word, isok, reps, value, mes, errpos, s.a.errmes);
     if (isok) cm_refuse_split_value(st.cmdnum, word, s.a.errmes, kShockSubject);
+    if (isok) refuse_no_number(s, word, value, st.lastp);
     if (!isok) {
       say(R"(\\n Shock value input )" + dq(word) + R"( not as expected. [Error message is:\\n    )" +
           std::string(mes.trimmed()) + "]");
@@ -631,6 +643,7 @@ void cmchsh_read_statement(state& s) {
     float value = 0;
     kxchtr(vword, isok, value, a.errmes);
     if (isok) cm_refuse_split_value(st.cmdnum, vword, a.errmes, kShockSubject);
+    if (isok) refuse_no_number(s, vword, value, st.lastp);
     if (!isok) {
       say(R"(\\n %% Expected a real number but found )" + dq(vword) + ".");
       stop(kCmchshRoutine, "E-problem converting string to real in shock command [1]", termination::kError, s.a.errmes);

@@ -30,6 +30,7 @@
 #include "solver/base/farray.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
+#include "solver/base/run_control.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/har/classic_reads.h"
@@ -293,9 +294,69 @@ void wait_for(const std::vector<std::size_t>& which) {
 
 void write_stop_file(std::size_t i, rt::text_ref errmes);
 
+// The servant's reason whole: the last run of "%%" lines (warnings aside)
+// its output, else its log, holds, the file and why on lines of their own,
+// which its one-line MESSAGE cuts at the message's length. The stop's own
+// lines are left out: the message again, wrapped as "%%" lines (they may
+// also come before the reason, written unbuffered). Only the end of the
+// file is read; a servant that wrote none gives none.
+std::vector<std::string> servant_reason(std::size_t i, std::string_view message) {
+  constexpr std::streamoff kTail = 64 * 1024;
+  const auto squeezed = [](std::string_view text) {
+    std::string s;
+    for (char c : text)
+      if (c != ' ') s += c;
+    return s;
+  };
+  std::string_view said = message;
+  if (said.starts_with("E-")) said.remove_prefix(2);
+  const std::string stop = squeezed(said);
+  // The message's own lines: what follows their "%%" is the message.
+  const auto is_stop = [&](const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines) text += l;
+    text = squeezed(std::string_view(text).substr(2));
+    return !stop.empty() && text.starts_with(stop);
+  };
+  for (const auto* names : {&mslave::state.slavestandarderrorfile, &mslave::state.slavelogfile}) {
+    const std::string name = trimmed((*names)[i].view());
+    std::error_code ec;
+    if (name.empty() || fs::symlink_status(name, ec).type() != fs::file_type::regular) continue;
+    std::ifstream in(name, std::ios::binary);
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(size > kTail ? size - kTail : 0);
+    // Runs of lines, each split at its "%%" lines.
+    std::vector<std::vector<std::string>> run, last;
+    const auto end_run = [&] {
+      while (!run.empty() && is_stop(run.back())) run.pop_back();
+      if (!run.empty()) last = run;
+      run.clear();
+    };
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const std::size_t first = line.find_first_not_of(' ');
+      const std::string t = first == std::string::npos ? std::string() : trimmed(std::string_view(line).substr(first));
+      if (t.starts_with("%%") && !t.starts_with("%%W")) {
+        run.push_back({t});
+      } else if (!run.empty() && !t.empty() && !t.starts_with("(")) {
+        run.back().push_back(t);
+      } else if (!run.empty()) {
+        end_run();
+      }
+    }
+    end_run();
+    std::vector<std::string> lines;
+    for (const auto& block : last) lines.insert(lines.end(), block.begin(), block.end());
+    if (!lines.empty()) return lines;
+  }
+  return {};
+}
+
 // A servant failed: the others are told to stop, every servant is waited
 // for, and the master stops naming the servant's folder and log, with the
-// servant's own message when it left one.
+// servant's own message when it left one and its reason whole, in the
+// master's log and report.
 [[noreturn]] void servant_failed(std::string_view routine, std::size_t failed, const std::string& why,
                                  const std::string& message, rt::text_ref errmes) {
   std::vector<std::size_t> all;
@@ -309,7 +370,25 @@ void write_stop_file(std::size_t i, rt::text_ref errmes);
   keep_failure_report(failed);
   const auto& ms = mslave::state;
   out("\n %% The servant doing multi-step calculation " + std::to_string(failed + 1) + " " + why);
-  if (!message.empty()) out("    " + message);
+  if (!message.empty()) {
+    out("    " + message);
+    const std::vector<std::string> reason = servant_reason(failed, message);
+    std::string whole;
+    for (const std::string& l : reason) {
+      out("    " + l);
+      std::string_view said = l;
+      if (said.starts_with("%%")) said.remove_prefix(2);
+      while (said.starts_with(' ')) said.remove_prefix(1);
+      whole += (whole.empty() ? "" : " ") + std::string(said);
+    }
+    bool isrpt = false;
+    std::int32_t rptun = 0;
+    rt::errmes_t rerr;
+    kxrpt(isrpt, rptun, rerr.ref());
+    rt::unit_info info;
+    if (!whole.empty() && isrpt && rptun > 0 && rt::inquire_unit(rptun, info).ok() && info.opened)
+      kx_output::kx_to_out_1('f', rptun, "Servant reason = " + whole);
+  }
   out(" %% Its folder is '" + trimmed(ms.slaveworkdir[failed].view()) + "',");
   out("    its log '" + trimmed(ms.slavelogfile[failed].view()) + "'");
   out("    and its output '" + trimmed(ms.slavestandarderrorfile[failed].view()) + "'.");

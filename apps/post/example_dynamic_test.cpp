@@ -3996,6 +3996,35 @@ TEST_F(ExampleDynamic, AnotherUsersStartOfARunningJobsFolderWaitsOrStopsNamingIt
   EXPECT_EQ(slurp(left[0]), "half");
 }
 
+// A folder of a group with the sticky bit (mode 3775), the files of the
+// last run another user's: whatever is done with the outputs before a run,
+// another user's start stops before it, naming the first file it may not
+// replace (the period's Command file) and why, and every output keeps its
+// bytes.
+TEST_F(ExampleDynamic, AnotherUsersFilesInAStickyFolderStopTheRunAtItsStart) {
+  Classmates c;
+  if (!c.made) GTEST_SKIP() << "two users cannot be made here: " << c.whyNot;
+  const fs::path cls = c.top / "class", w = cls / "job";
+  lay_out(w);
+  c.hand_over(cls, 0);
+  ::chmod(cls.c_str(), 03775);
+  ::chmod(w.c_str(), 03775);
+  const std::vector<std::string> base = {(c.prog / "dravolin").string(), "base", "2021-2021", "minicge-dyn.ds1"};
+  ASSERT_EQ(kx_testing::run_program("/usr/bin/timeout", c.as(0, w, base), c.home(0), true), 0) << c.out(0);
+  const auto before = files_of(w);
+  const std::string refusal = "Cannot replace file " + (w / "bs1b-2021.cmf").string() + " (Operation not permitted)";
+  for (const char* outputs : {"delete", "move", "neither"}) {
+    SCOPED_TRACE(outputs);
+    fs::create_directories(c.keep(1));
+    std::ofstream(c.keep(1) / "Dravolin.ini") << "[Environment]\nOutputs Before Run=" << outputs << "\n";
+    for (const fs::path& f : {c.keep(1) / "..", c.keep(1), c.keep(1) / "Dravolin.ini"})
+      ::chown(f.c_str(), c.uids[1], c.gid);
+    EXPECT_EQ(kx_testing::run_program("/usr/bin/timeout", c.as(1, w, base), c.home(1), true), 1) << c.out(1);
+    EXPECT_THAT(c.out(1), HasSubstr(refusal)) << c.out(1);
+    expect_same_files(w, before, files_of(w));
+  }
+}
+
 // TMP, TMPDIR or TEMP naming a folder the user may not write (another's,
 // mode 0755): the job passes it over and so do its parts, which make their
 // files in the job's own temporary folder; the model run by hand stops

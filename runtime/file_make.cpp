@@ -443,7 +443,8 @@ void mark_held(std::vector<left_file>& left) {
 
 }  // namespace
 
-std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target) {
+std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target,
+                                                 std::vector<std::pair<std::string, uid_t>>* others) {
   std::vector<std::string> removed;
   // The temporaries of one name: those under its whole name (a name long
   // enough to be cut for some maker's number is left to the folder's sweep).
@@ -464,9 +465,13 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
     // A file of the user's own with no other name: a link, or a file that
     // shares its bytes with a name elsewhere, is not what a save made.
     struct stat sb {};
-    if (::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) ||
-        sb.st_uid != ::geteuid() || sb.st_nlink != 1)
+    if (::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) || sb.st_nlink != 1)
       continue;
+    // Another user's is that user's to remove: only named.
+    if (sb.st_uid != ::geteuid()) {
+      if (others != nullptr && maker_gone(pid, start)) others->emplace_back(n, sb.st_uid);
+      continue;
+    }
     if (maker_gone(pid, start)) left.push_back({n, sb.st_dev, sb.st_ino});
   }
   // A set a stopped program was putting in place is finished first: the
@@ -483,6 +488,7 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
   }
   ::closedir(d);
   std::sort(removed.begin(), removed.end());
+  if (others != nullptr) std::sort(others->begin(), others->end());
   return removed;
 }
 

@@ -27,6 +27,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -103,8 +104,10 @@ int make_output_beside(const std::string& target, std::string& tmp);
 // record of a set of outputs whose maker runs no more, seen in FOLDER, is
 // finished first (finish_interrupted_sets, runtime/file_set.h): the
 // temporaries it names are its new files, not leftovers. The names
-// removed, in order.
-std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "");
+// removed, in order. Another user's such leftovers stay, theirs to remove;
+// OTHERS, when given, gets them, in order, with their user.
+std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "",
+                                                 std::vector<std::pair<std::string, uid_t>>* others = nullptr);
 
 // This process's start (clock ticks after the boot, as the system keeps
 // it; 0 when it cannot be read): with its number, what names it among all

@@ -34,12 +34,12 @@ std::string read_holder(int fd) {
 
 }  // namespace
 
-lock_attempt take_lock_file(const std::string& path) {
+lock_attempt take_lock_file(const std::string& path, mode_t mode) {
   lock_attempt r;
   // A name that changes under every try (a taker racing a holder that
   // removes it) is given up after a while rather than tried for ever.
   for (int attempt = 0; attempt < 100; ++attempt) {
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, new_file_mode());
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno != EEXIST) {
       const int e = errno;
       // Nothing of that name can be made there (a name one too long for
@@ -95,6 +95,8 @@ lock_attempt take_lock_file(const std::string& path) {
   r.why = "its name was taken and let go again at every try";
   return r;
 }
+
+lock_attempt take_lock_file(const std::string& path) { return take_lock_file(path, new_file_mode()); }
 
 bool write_lock_holder(int fd, const std::string& text) {
   struct stat sb {};

@@ -11,6 +11,8 @@
 // never hold two files of one name at once.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace rt {
@@ -28,10 +30,11 @@ struct lock_attempt {
   std::string why;
 };
 
-// Takes the lock on the file PATH, made (mode 0666 less the umask) when
-// missing, without waiting. An existing file that this process may only
-// read is locked all the same (a folder that takes no new file still
-// holds an earlier lock file).
+// Takes the lock on the file PATH, made (mode 0666 less the umask, or MODE
+// when given) when missing, without waiting. An existing file that this
+// process may only read is locked all the same (a folder that takes no new
+// file still holds an earlier lock file).
+lock_attempt take_lock_file(const std::string& path, mode_t mode);
 lock_attempt take_lock_file(const std::string& path);
 
 // Writes TEXT (who holds the lock) into the locked file FD from its start,

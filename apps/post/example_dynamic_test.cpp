@@ -101,10 +101,9 @@ struct levels {
 
 double result(const post::solution& s, const std::string& var, std::int32_t k) { return s.result(s.find(var), k); }
 
-void check_job(const fs::path& top, const std::string& out) {
-  const fs::path w = top / "minicge-dyn";
-  EXPECT_THAT(out, HasSubstr("dravolin ended with exit code 0")) << out;
-  EXPECT_THAT(out, HasSubstr("Job ended successfully ")) << out;
+// The results of the whole job in W, each period's solutions and the
+// deviations, against the levels solution.
+void check_results(const fs::path& w) {
   const levels L;
   EXPECT_NEAR(L.base_a[1], 2.527679, 1E-6);
   EXPECT_NEAR(L.pol_y[2], 6.571095, 1E-6);
@@ -140,6 +139,12 @@ void check_job(const fs::path& top, const std::string& out) {
   ASSERT_EQ(dev.cells[static_cast<std::size_t>(row)].size(), 2u);
   EXPECT_NEAR(*dev.cells[static_cast<std::size_t>(row)][0], L.dev_y[2], 1E-5);
   EXPECT_NEAR(*dev.cells[static_cast<std::size_t>(row)][1], L.dev_y[3], 1E-5);
+}
+
+void check_job(const fs::path& top, const std::string& out) {
+  EXPECT_THAT(out, HasSubstr("dravolin ended with exit code 0")) << out;
+  EXPECT_THAT(out, HasSubstr("Job ended successfully ")) << out;
+  check_results(top / "minicge-dyn");
   EXPECT_THAT(out, HasSubstr("Deviation of y (cum.)")) << out;
 }
 
@@ -3884,25 +3889,18 @@ TEST_F(ExampleDynamic, ALockThatCannotBeTheUsersRefusesBothRunsStartedAtOnce) {
   back_from_nobody();
 }
 
-// The working folder's lock is the user's own: another user who may read
-// the folder and locks it (flock on the folder, as root the user nobody)
-// holds no job back. A process of the user's that holds it (a part of a
-// run of another keep folder, whose locks lie apart; a copy of the same
-// keep folder that holds its lock file there) holds the job back and is
+// A process that holds the working folder's lock (a part of a run of
+// another keep folder, a copy of the same one) holds the job back and is
 // named once, with its program, and the refused start writes nothing into
 // the folder.
-TEST_F(ExampleDynamic, OnlyTheUsersOwnRunsHoldAWorkingFolderAndARefusalWritesNothingThere) {
-  const bool nobody = ::geteuid() == 0 && fs::exists("/usr/bin/setpriv") && fs::exists("/usr/bin/flock");
-  // As root the working folder lies where the user nobody may reach it
-  // (the tests' temporary folder may be closed to others).
-  Reach reach;
-  if (nobody) {
-    reach.top = kx_test_paths::make_scratch_folder("/tmp/kx_dyn_reach_");
-    fs::permissions(reach.top, fs::perms::owner_all | fs::perms::others_exec);
-  }
-  const fs::path w = (nobody ? reach.top : dir) / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
+TEST_F(ExampleDynamic, AHeldWorkingFolderIsNamedAndARefusalWritesNothingThere) {
+  const fs::path w = dir / "job";
   lay_out(w);
-  fs::create_directories(keep);
+  std::string out, log;
+  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
+  const fs::path lock = w / ".dravolin-work.lock";
+  EXPECT_FALSE(fs::exists(lock));
+  std::ofstream(lock) << "";
   auto names = [&] {
     std::vector<std::string> n;
     std::error_code ec;
@@ -3912,55 +3910,252 @@ TEST_F(ExampleDynamic, OnlyTheUsersOwnRunsHoldAWorkingFolderAndARefusalWritesNot
     std::sort(n.begin(), n.end());
     return n;
   };
-  auto held = [](const fs::path& f) {
-    const int fd = ::open(f.c_str(), O_RDONLY);
-    const bool taken = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
-    if (fd >= 0) ::close(fd);
-    return taken;
-  };
-  // Starts HOLDER, which locks FILE (flock -o: the program it runs does
-  // not hold the lock with it); waits until it does.
-  auto hold = [&](std::vector<std::string> holder, const fs::path& file) {
-    const pid_t pid = kx_testing::start_program(holder[0], {holder.begin() + 1, holder.end()}, dir);
-    for (int i = 0; i < 400 && !held(file); ++i) ::usleep(10000);
-    EXPECT_TRUE(held(file)) << file;
-    return pid;
-  };
-  std::string out, log;
-  if (nobody) {
-    const pid_t theirs = hold({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
-                               "/usr/bin/flock", "-o", "-n", w.string(), "/bin/sleep", "60"},
-                              w);
-    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
-    EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
-    ::kill(theirs, SIGKILL);
-    ::waitpid(theirs, nullptr, 0);
-  } else {
-    ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
+  const std::vector<std::string> before = names();
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t mine = ::fork();
+  if (mine == 0) {
+    const int fd = ::open(lock.c_str(), O_RDWR);
+    const char c = fd >= 0 && ::flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    (void)!::write(ready[1], &c, 1);
+    for (;;) ::pause();
   }
-  struct stat ws {};
-  ASSERT_EQ(::stat(w.c_str(), &ws), 0);
-  const fs::path lock = keep / ("dravolin-work-" + std::to_string(ws.st_dev) + "-" + std::to_string(ws.st_ino) + ".lock");
-  struct Holder {
-    std::string name;
-    fs::path locked;
-    fs::path kxkeep;  // the refused run's KXKEEP
-  };
-  for (const Holder& h : {Holder{"the folder, by a run of another keep folder", w, dir / "other"},
-                          Holder{"its lock file in the keep folder, by a copy of it", lock, {}}}) {
-    SCOPED_TRACE(h.name);
-    if (h.locked == lock) std::ofstream(lock) << "";
-    const std::vector<std::string> before = names();
-    const pid_t mine = hold({"/usr/bin/flock", "-o", "-n", h.locked.string(), "/bin/sleep", "60"}, h.locked);
-    EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, h.kxkeep, false, true), 1) << out;
-    const std::string refusal = "Cannot start the job since a part of an earlier job in the working folder " +
-                                w.string() + " is still running: process " + std::to_string(mine) +
-                                " (/usr/bin/flock -o -n " + h.locked.string() + " /bin/sleep 60).";
-    EXPECT_THAT(out, HasSubstr(refusal)) << out;
-    EXPECT_EQ(out.find(refusal), out.rfind(refusal)) << out;
-    EXPECT_EQ(names(), before);
-    ::kill(mine, SIGKILL);
-    ::waitpid(mine, nullptr, 0);
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+  ASSERT_EQ(c, 'y');
+  EXPECT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}, dir / "other", false, true), 1) << out;
+  const std::string refusal = "Cannot start the job since another job runs in the working folder " + w.string() + ": ";
+  EXPECT_THAT(out, HasSubstr(refusal)) << out;
+  EXPECT_EQ(out.find(refusal), out.rfind(refusal)) << out;
+  EXPECT_THAT(out, HasSubstr("; with its parts: process " + std::to_string(mine) + " (")) << out;
+  EXPECT_EQ(names(), before);
+  ::kill(mine, SIGKILL);
+  ::waitpid(mine, nullptr, 0);
+}
+
+std::vector<fs::path> left_by_a_killed_maker(const std::vector<fs::path>& targets);
+
+// Two users of one group, made for a test (as root, with the system's
+// tools), each with a home of their own (keep, temporary, runtime and
+// configuration folders in it) under a folder all may reach, and the
+// program copied where both may run it; all gone with the scope. Made is
+// false, with why in WhyNot, where users cannot be made.
+struct Classmates {
+  std::string group, whyNot;
+  std::vector<std::string> users;
+  std::vector<uid_t> uids;
+  gid_t gid = 0;
+  fs::path top, prog;
+  bool made = false;
+  Classmates() {
+    if (::geteuid() != 0) {
+      whyNot = "not running as root";
+      return;
+    }
+    for (const char* t : {"/usr/sbin/groupadd", "/usr/sbin/useradd", "/usr/sbin/userdel", "/usr/sbin/groupdel",
+                          "/usr/bin/setpriv"})
+      if (!fs::exists(t)) {
+        whyNot = std::string("no ") + t;
+        return;
+      }
+    top = kx_test_paths::make_scratch_folder("/tmp/kx_class_");
+    fs::permissions(top, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    const std::string tag = std::to_string(::getpid());
+    if (kx_testing::run_program("/usr/sbin/groupadd", {"kxcls" + tag}, top) != 0) {
+      whyNot = "groupadd failed";
+      return;
+    }
+    group = "kxcls" + tag;
+    for (const char* who : {"a", "b"}) {
+      const std::string name = "kxst" + std::string(who) + tag;
+      if (kx_testing::run_program("/usr/sbin/useradd", {"-M", "-N", "-g", group, "-s", "/bin/sh", name}, top) != 0) {
+        whyNot = "useradd failed";
+        return;
+      }
+      users.push_back(name);
+      const passwd* pw = ::getpwnam(name.c_str());
+      if (pw == nullptr) {
+        whyNot = "no user " + name + " after useradd";
+        return;
+      }
+      uids.push_back(pw->pw_uid);
+      gid = pw->pw_gid;
+      for (const char* d : {"", "keep", "temp", "run", "config"}) {
+        fs::create_directories(home(uids.size() - 1) / d);
+        ::chown((home(uids.size() - 1) / d).c_str(), pw->pw_uid, gid);
+        ::chmod((home(uids.size() - 1) / d).c_str(), 0700);
+      }
+    }
+    fs::remove(top / "terminal.out");
+    prog = top / "prog";
+    fs::create_directories(prog);
+    fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / "dravolin", prog / "dravolin");
+    for (const postprograms::PostProgram& p : postprograms::kPostPrograms)
+      if (p.kind == postprograms::PostKind::Dynamic)
+        fs::copy_file(fs::path(KX_BINARY_DIR) / "apps" / "dravolin" / p.name, prog / p.name);
+    made = true;
+  }
+  ~Classmates() {
+    std::error_code ec;
+    if (!top.empty()) fs::remove_all(top, ec);
+    for (const std::string& u : users) (void)kx_testing::run_program("/usr/sbin/userdel", {u}, "/");
+    if (!group.empty()) (void)kx_testing::run_program("/usr/sbin/groupdel", {group}, "/");
+    std::error_code ignored;
+    fs::remove("/terminal.out", ignored);
+  }
+  fs::path home(std::size_t i) const { return top / ("home-" + users[i]); }
+  fs::path keep(std::size_t i) const { return home(i) / "keep" / "KXKEEP" / "Dravolinkeep"; }
+  // The words that run CMD in the folder W as user I, with umask 002, the
+  // user's own folders in the environment and ENV besides.
+  std::vector<std::string> as(std::size_t i, const fs::path& W, const std::vector<std::string>& Cmd,
+                              const std::vector<std::string>& Env = {}) const {
+    std::vector<std::string> a{"-k", "10", "300", "/usr/bin/setpriv", "--reuid=" + std::to_string(uids[i]),
+                               "--regid=" + std::to_string(gid), "--init-groups", "/bin/sh", "-c",
+                               "umask 002; cd \"$1\" && shift && exec \"$@\"", "sh", W.string(), "/usr/bin/env",
+                               "HOME=" + home(i).string(), "KXKEEP=" + (home(i) / "keep").string(),
+                               "KXTEMP=" + (home(i) / "temp").string(),
+                               "XDG_RUNTIME_DIR=" + (home(i) / "run").string(),
+                               "XDG_CONFIG_HOME=" + (home(i) / "config").string(), "QT_QPA_PLATFORM=offscreen"};
+    a.insert(a.end(), Env.begin(), Env.end());
+    a.insert(a.end(), Cmd.begin(), Cmd.end());
+    return a;
+  }
+  // What user I printed last (standard error too).
+  std::string out(std::size_t i) const { return slurp(home(i) / "terminal.out"); }
+  // Everything under W becomes user I's, in the group, as a run with umask
+  // 002 makes it: folders 2775, files 0664, programs 0775.
+  void hand_over(const fs::path& W, std::size_t i) const {
+    for (const auto& e : fs::recursive_directory_iterator(W)) {
+      ::lchown(e.path().c_str(), uids[i], gid);
+      if (e.is_directory()) ::chmod(e.path().c_str(), 02775);
+      else ::chmod(e.path().c_str(), (fs::status(e.path()).permissions() & fs::perms::owner_exec) != fs::perms::none
+                                         ? 0775 : 0664);
+    }
+    ::chown(W.c_str(), uids[i], gid);
+    ::chmod(W.c_str(), 02775);
+  }
+};
+
+// A job running in a folder of a group (mode 2775, umask 002), started by
+// one user: another user's start of it, while the first job's first part
+// runs (held there until the second start has ended), waits and then stops,
+// naming that job's user, process and keep folder, and changes nothing in
+// the folder; the first job ends whole. What a killed run of the second
+// user's left half-made there stays, the first job naming it once.
+TEST_F(ExampleDynamic, AnotherUsersStartOfARunningJobsFolderWaitsOrStopsNamingItAndDeletesNothing) {
+  Classmates c;
+  if (!c.made) GTEST_SKIP() << "two users cannot be made here: " << c.whyNot;
+  const fs::path cls = c.top / "class", w = cls / "job", sig = c.top / "sig";
+  fs::create_directories(sig);
+  ::chmod(sig.c_str(), 0777);
+  lay_out(w);
+  // The first part waits for the word to go on (the model's checks before
+  // a job do not).
+  wrap_model(w, "case \"$2\" in */chkmodel.sti) ;; *) if [ ! -e '" + (sig / "go").string() + "' ]; then : > '" +
+                    (sig / "started").string() + "'; while [ ! -e '" + (sig / "go").string() +
+                    "' ]; do sleep 0.05; done; fi;; esac\nexec '" +
+                    (w / "model" / "real" / "minicge").string() + "' \"$@\"\n");
+  c.hand_over(cls, 0);
+  const std::vector<fs::path> left = left_by_a_killed_maker({w / "bs1b-2022.sl4"});
+  ASSERT_EQ(left.size(), 1u);
+  ASSERT_EQ(::chown(left[0].c_str(), c.uids[1], c.gid), 0);
+  const std::vector<std::string> job = {(c.prog / "dravolin").string(), "all", "all", "minicge-dyn.ds1"};
+  const pid_t first = kx_testing::start_program("/usr/bin/timeout", c.as(0, w, job), c.home(0), true);
+  ASSERT_GT(first, 0);
+  for (int i = 0; i < 6000 && !fs::exists(sig / "started"); ++i) ::usleep(20000);
+  ASSERT_TRUE(fs::exists(sig / "started")) << c.out(0);
+  const auto before = files_of(w);
+  EXPECT_EQ(kx_testing::run_program("/usr/bin/timeout", c.as(1, w, job), c.home(1), true), 1) << c.out(1);
+  const std::string second = c.out(1);
+  const std::string refusal =
+      "Cannot start the job since another job runs in the working folder " + w.string() + ": user " + c.users[0] +
+      "'s process ";
+  EXPECT_THAT(second, HasSubstr(refusal)) << second;
+  EXPECT_EQ(second.find(refusal), second.rfind(refusal)) << second;
+  EXPECT_THAT(second, HasSubstr(" minicge-dyn.ds1), of the keep folder " + c.keep(0).string())) << second;
+  const auto after = files_of(w);
+  EXPECT_EQ(after.size(), before.size());
+  for (const auto& [name, bytes] : before) {
+    const auto now = after.find(name);
+    EXPECT_TRUE(now != after.end() && now->second == bytes) << name;
+  }
+  std::ofstream(sig / "go") << "";
+  EXPECT_EQ(exit_code_of(first), 0) << c.out(0);
+  const std::string log = slurp(c.keep(0) / "BatchJobs.log");
+  EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << c.out(0);
+  check_results(w);
+  EXPECT_FALSE(fs::exists(w / ".dravolin-work.lock"));
+  const std::string named = "Left " + left[0].string() + ", a temporary file that a stopped run of " + c.users[1] +
+                            "'s left half-made: only a run of " + c.users[1] + "'s removes it.";
+  EXPECT_THAT(log, HasSubstr(named)) << log;
+  EXPECT_EQ(log.find(named), log.rfind(named)) << log;
+  EXPECT_EQ(slurp(left[0]), "half");
+}
+
+// A folder of a group with the sticky bit (mode 3775), the files of the
+// last run another user's: whatever is done with the outputs before a run,
+// another user's start stops before it, naming the first file it may not
+// replace (the period's Command file) and why, and every output keeps its
+// bytes.
+TEST_F(ExampleDynamic, AnotherUsersFilesInAStickyFolderStopTheRunAtItsStart) {
+  Classmates c;
+  if (!c.made) GTEST_SKIP() << "two users cannot be made here: " << c.whyNot;
+  const fs::path cls = c.top / "class", w = cls / "job";
+  lay_out(w);
+  c.hand_over(cls, 0);
+  ::chmod(cls.c_str(), 03775);
+  ::chmod(w.c_str(), 03775);
+  const std::vector<std::string> base = {(c.prog / "dravolin").string(), "base", "2021-2021", "minicge-dyn.ds1"};
+  ASSERT_EQ(kx_testing::run_program("/usr/bin/timeout", c.as(0, w, base), c.home(0), true), 0) << c.out(0);
+  const auto before = files_of(w);
+  const std::string refusal = "Cannot replace file " + (w / "bs1b-2021.cmf").string() + " (Operation not permitted)";
+  for (const char* outputs : {"delete", "move", "neither"}) {
+    SCOPED_TRACE(outputs);
+    fs::create_directories(c.keep(1));
+    std::ofstream(c.keep(1) / "Dravolin.ini") << "[Environment]\nOutputs Before Run=" << outputs << "\n";
+    for (const fs::path& f : {c.keep(1) / "..", c.keep(1), c.keep(1) / "Dravolin.ini"})
+      ::chown(f.c_str(), c.uids[1], c.gid);
+    EXPECT_EQ(kx_testing::run_program("/usr/bin/timeout", c.as(1, w, base), c.home(1), true), 1) << c.out(1);
+    EXPECT_THAT(c.out(1), HasSubstr(refusal)) << c.out(1);
+    expect_same_files(w, before, files_of(w));
+  }
+}
+
+// TMP, TMPDIR or TEMP naming a folder the user may not write (another's,
+// mode 0755): the job passes it over and so do its parts, which make their
+// files in the job's own temporary folder; the model run by hand stops
+// naming the folder and the variable that named it.
+TEST_F(ExampleDynamic, ATemporaryFolderTheUserMayNotWriteIsPassedOverByTheJobsPartsAndNamedByTheModel) {
+  Classmates c;
+  if (!c.made) GTEST_SKIP() << "two users cannot be made here: " << c.whyNot;
+  const fs::path theirs = c.top / "their-tmp", w = c.home(1) / "job";
+  fs::create_directories(theirs);
+  ::chown(theirs.c_str(), c.uids[0], c.gid);
+  ::chmod(theirs.c_str(), 0755);
+  lay_out(w);
+  c.hand_over(w, 1);
+  for (const char* var : {"TMP", "TMPDIR", "TEMP"}) {
+    SCOPED_TRACE(var);
+    const std::string set = std::string(var) + "=" + theirs.string();
+    EXPECT_EQ(kx_testing::run_program(
+                  "/usr/bin/timeout",
+                  c.as(1, w, {(c.prog / "dravolin").string(), "base", "2021-2021", "minicge-dyn.ds1"}, {set}),
+                  c.home(1), true),
+              0)
+        << c.out(1);
+    EXPECT_THAT(slurp(c.keep(1) / "BatchJobs.log"), HasSubstr("Job ended successfully ")) << c.out(1);
+    EXPECT_THAT(c.out(1), Not(HasSubstr("Cannot create a file"))) << c.out(1);
+    // By hand, the Command file the job left, with only that variable set.
+    std::vector<std::string> hand = c.as(1, w, {"/usr/bin/env", "-u", "TEMP", "-u", "TMPDIR", "-u", "TMP", set,
+                                                (w / "model" / "minicge").string(), "-cmf", "bs1b-2021.cmf"});
+    EXPECT_EQ(kx_testing::run_program("/usr/bin/timeout", hand, c.home(1), true), 1) << c.out(1);
+    EXPECT_THAT(c.out(1), HasSubstr("%% Cannot create a file in the folder " + theirs.string() + " (" + var +
+                                    " names it): Permission denied."))
+        << c.out(1);
+    EXPECT_TRUE(fs::is_empty(theirs));
   }
 }
 
@@ -4154,15 +4349,13 @@ TEST_F(ExampleDynamic, WhatARunKilledWhileItWroteLeftGoesWithTheNextJob) {
 
 // Each lock of a run a hard link of another file: the keep folder's
 // dravolin-keep.lock of the job's own basedata.har, the working folder's
-// lock (in the keep folder) and the runtime folder's single-instance lock
+// lock (in that folder) and the runtime folder's single-instance lock
 // of files in the user's home. Each is made a file of its own: the other
 // file keeps its bytes and its rights, and the job runs.
 TEST_F(ExampleDynamic, ALockThatIsAHardLinkIsMadeAFileOfItsOwn) {
   const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
   lay_out(w);
   fs::create_directories(keep);
-  struct stat ws {};
-  ASSERT_EQ(::stat(w.c_str(), &ws), 0);
   struct Case {
     std::string name;
     fs::path lock, other;
@@ -4171,9 +4364,7 @@ TEST_F(ExampleDynamic, ALockThatIsAHardLinkIsMadeAFileOfItsOwn) {
   };
   std::vector<Case> cases = {
       {"the keep folder's lock", keep / "dravolin-keep.lock", w / "basedata.har"},
-      {"the working folder's lock",
-       keep / ("dravolin-work-" + std::to_string(ws.st_dev) + "-" + std::to_string(ws.st_ino) + ".lock"),
-       dir / "notes.txt"},
+      {"the working folder's lock", w / ".dravolin-work.lock", dir / "notes.txt"},
       {"the single-instance lock", dir / "run" / "dravolin.lock", dir / "plan.txt"},
   };
   for (Case& c : cases) {

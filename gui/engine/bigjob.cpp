@@ -714,9 +714,18 @@ void RemoveWhatStoppedRunsLeft() {
   const dravol::State& st = dravol::state;
   std::vector<std::string> lines = FinishSetsStoppedRunsLeft();
   auto sweep = [&](const std::string& Folder) {
-    for (const std::string& n : rt::remove_left_temporaries(Folder))
+    std::vector<std::pair<std::string, uid_t>> others;
+    for (const std::string& n : rt::remove_left_temporaries(Folder, "", &others))
       lines.push_back("Removed " + kxsysutils::MakeFullFileName(Folder, n) +
                       ", a temporary file that a stopped run left half-made.");
+    // Another user's are that user's: named once, so that whoever finds
+    // them knows whose next run removes them.
+    for (const auto& [n, uid] : others) {
+      const passwd* pw = ::getpwuid(uid);
+      const std::string user = pw != nullptr ? std::string(pw->pw_name) : "user id " + std::to_string(uid);
+      lines.push_back("Left " + kxsysutils::MakeFullFileName(Folder, n) + ", a temporary file that a stopped run of " +
+                      user + "'s left half-made: only a run of " + user + "'s removes it.");
+    }
   };
   if (appinstance::KeepFolderLockHeld(st.KeepFolder)) sweep(st.KeepFolder);
   sweep(dravol::SimRec().SimDir);
@@ -726,18 +735,18 @@ void RemoveWhatStoppedRunsLeft() {
   if (st.BatchMode) AppendStringListToJobsLogFile(true, lines, 0);
 }
 
-// No job runs beside a part of an earlier one in its working folder (of
-// a copy that was killed, or of another copy): it waits for it, or stops
-// naming it. Taken before the first part is prepared: a start refused
-// writes nothing into the folder another run holds.
+// No job runs beside a part of another in its working folder (of a copy
+// that was killed, of another copy, of another user's): it waits for it,
+// or stops naming it. Taken before the first part is prepared: a start
+// refused writes nothing into the folder another run holds.
 bool TakeTheWorkingFolder(std::string& Why) {
   const dravol::State& st = dravol::state;
   std::string holding, unusable;
   dravol::state.WorkingFolderRefusedJob = false;
   if (appinstance::TakeWorkingFolderLock(dravol::SimRec().SimDir, st.KeepFolder, holding, unusable)) return true;
   Why = !unusable.empty() ? "Cannot start the job since " + unusable + "."
-                          : "Cannot start the job since a part of an earlier job in the working folder " +
-                                dravol::SimRec().SimDir + " is still running: " + holding + ".";
+                          : "Cannot start the job since another job runs in the working folder " +
+                                dravol::SimRec().SimDir + ": " + holding + ".";
   dravol::state.WorkingFolderRefusedJob = true;
   // A batch run names it once, as the reason its run ended.
   if (!st.BatchMode) workarea::KXMsgDlg(Why, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
@@ -941,6 +950,14 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
     workarea::KXMsgDlg("Internal error. Spot for job conflict.", wnd::mtError, wnd::Btn(wnd::mbOK), 0);
     return TStart::Quiet;
   }
+  // The working folder is held before anything in it is written, moved
+  // or deleted.
+  const bool firstStart = Finished <= 0 && [&] {
+    for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s)
+      if (d.CurrentDosJobsArray[s].Running) return false;
+    return true;
+  }();
+  if (firstStart && !TakeTheWorkingFolder(ErrMsg)) return TStart::Stop;
   const std::string folder = slot.WorkingDir;
   if (inSSA) ssa::state.SSARunFolder = folder;
   const kestypes::TKXVersionInfo& v = simdet::model.ModelProgVersionInfo;
@@ -1006,12 +1023,6 @@ TStart PrepareAndStart(int S, const std::string& J, const std::string& P, int T,
     const TTolmekREFileNames& f = tolmekre.TolmekREStartFiles;
     A.REStartFileNames = {f.ROREXT, f.ITER, f.EXTRA};
   }
-  const bool firstStart = Finished <= 0 && [&] {
-    for (int s = engine.FirstSlot; s <= engine.LastSlot; ++s)
-      if (d.CurrentDosJobsArray[s].Running) return false;
-    return true;
-  }();
-  if (firstStart && !TakeTheWorkingFolder(ErrMsg)) return TStart::Stop;
   // Before the first file of the job is written: a working folder that
   // takes none stops the job, naming what is there and why.
   if (firstStart && !inSSA && !WorkingFolderTakesTheJob(J, P, ErrMsg)) return TStart::Stop;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -26,6 +27,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 #include "runtime/file_make.h"
+#include "runtime/lock_file.h"
 #include "runtime/process_exit.h"
 
 namespace fs = std::filesystem;
@@ -40,7 +42,7 @@ std::string current_name;
 int keep_fd = -1;
 std::string keep_folder;
 int work_fd = -1;
-int work_dir_fd = -1;
+std::string work_lock;  // the file work_fd locks
 
 // Opens the lock file FILE, made (mode 0600) when missing: the descriptor,
 // or -1 with why it cannot serve as this user's lock in WHY. Only a plain
@@ -190,28 +192,6 @@ void OwnKeepLock(int fd) {
   const std::string me = std::to_string(::getpid()) + "\n";
   if (::ftruncate(fd, 0) == 0) (void)!::pwrite(fd, me.data(), me.size(), 0);
   plat::proc::keep_open_in_parts(fd);
-}
-
-constexpr const char* kWorkLockInfix = "-work-";
-
-// The working folders' locks in the keep folder FOLDER that nobody holds
-// go: one is made for each working folder a job ran in. A lock is removed
-// only while this process holds it, and a taker checks that the name
-// still names the file it locked, so a lock swept away is never taken by
-// one run while another takes the new one.
-void SweepWorkingFolderLocks(const std::string& Folder) {
-  const std::string prefix = InstanceName(current_name) + kWorkLockInfix;
-  std::error_code ec;
-  for (fs::directory_iterator it(Folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.compare(0, prefix.size(), prefix) != 0 || !name.ends_with(".lock")) continue;
-    const std::string file = it->path().string();
-    std::string why;
-    const int fd = LockFile(file, why);
-    if (fd < 0) continue;
-    ::unlink(file.c_str());
-    ::close(fd);
-  }
 }
 
 bool SameUser(int fd) {
@@ -426,7 +406,6 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name, std:
   if (keep_fd >= 0) {
     OwnKeepLock(keep_fd);
     keep_folder = Folder;
-    SweepWorkingFolderLocks(Folder);
     return true;
   }
   if (errno == EWOULDBLOCK) return false;
@@ -440,78 +419,164 @@ bool KeepFolderLockHeld(const std::string& Folder) { return keep_fd >= 0 && !Fol
 
 std::string WorkingFolderLockName(const std::string& Folder) {
   struct stat st {};
-  if (Folder.empty() || ::stat(Folder.c_str(), &st) != 0) return {};
-  return InstanceName(current_name) + kWorkLockInfix + std::to_string(static_cast<unsigned long long>(st.st_dev)) +
-         "-" + std::to_string(static_cast<unsigned long long>(st.st_ino)) + ".lock";
+  if (Folder.empty() || ::stat(Folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+  return "." + InstanceName(current_name) + "-work.lock";
 }
 
 namespace {
 
-// The lock on the working folder itself, for the user's runs of other keep
-// folders, whose lock files lie apart: taken when free; held by this user's
-// processes (a part of a run that another keep folder's copy started),
-// waited for until UNTIL and then named in Holding (false). Held by no
-// process of this user's, it is another user's, who may read the folder
-// and so lock it: it holds nothing back, and the folder stays open here, so
-// that the user's other runs see this one among its holders.
-bool HoldFolderItself(const std::string& Folder, std::chrono::steady_clock::time_point until, std::string& Holding) {
-  const int fd = ::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return true;
-  for (;;) {
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) break;
-    const auto own = Holders(Folder, true);
-    if (own.empty()) break;
-    if (std::chrono::steady_clock::now() >= until) {
-      for (const auto& h : own)
-        Holding += (Holding.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" +
-                   h.second + ")";
-      ::close(fd);
-      return false;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+// The lock's rights: those a file made there gets (0666 less the umask),
+// kept only for whom the folder lets write in it, so that whoever may
+// change the folder's files sees the lock and may hold it, and nobody who
+// may only read them can hold its jobs back.
+mode_t WorkLockMode(const struct stat& folder) {
+  mode_t keep = 0600;
+  if (folder.st_mode & S_IWGRP) keep |= 0060;
+  if (folder.st_mode & S_IWOTH) keep |= 0006;
+  return rt::new_file_mode() & keep;
+}
+
+std::string UserName(uid_t uid) {
+  const passwd* pw = ::getpwuid(uid);
+  return pw != nullptr && pw->pw_name != nullptr ? std::string(pw->pw_name) : "user id " + std::to_string(uid);
+}
+
+std::string CommandLine(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/cmdline", std::ios::binary);
+  std::string cmd((std::istreambuf_iterator<char>(in)), {});
+  while (!cmd.empty() && cmd.back() == '\0') cmd.pop_back();
+  for (char& c : cmd)
+    if (c == '\0' || c == '\t' || c == '\n') c = ' ';
+  return cmd;
+}
+
+// What the holder writes into the lock, for whoever is held back (another
+// user cannot see which files its processes hold): its number and start,
+// its user, its keep folder and its command line, a tab between each.
+std::string HolderText(const std::string& KeepFolder) {
+  std::string keep = KeepFolder;
+  for (char& c : keep)
+    if (c == '\t' || c == '\n') c = ' ';
+  return std::to_string(::getpid()) + "\t" + std::to_string(rt::process_start_ticks()) + "\t" +
+         std::to_string(::geteuid()) + "\t" + keep + "\t" + CommandLine("self");
+}
+
+// The job that holds FILE, locked: from what its holder wrote there, and
+// the processes that have it open where this user may see them (the
+// user's own, or all as root): "user stu1's process 123 (dravolin ...), of
+// the keep folder K". A holder that has ended (killed, its parts still
+// running) is said so; a lock that names no holder (its file another's
+// that a holder could not write) is named with its owner.
+std::string DescribeWorkHolder(const std::string& file, const std::string& text) {
+  std::vector<std::string> f;
+  for (std::size_t at = 0;;) {
+    const std::size_t tab = text.find('\t', at);
+    f.push_back(text.substr(at, tab == std::string::npos ? std::string::npos : tab - at));
+    if (tab == std::string::npos) break;
+    at = tab + 1;
   }
-  work_dir_fd = fd;
-  plat::proc::keep_open_in_parts(fd);
-  return true;
+  const bool named = f.size() == 5 && !f[0].empty() && f[0].find_first_not_of("0123456789") == std::string::npos &&
+                     f[2].find_first_not_of("0123456789") == std::string::npos && !f[2].empty();
+  pid_t pid = 0;
+  std::string s;
+  if (named) {
+    pid = static_cast<pid_t>(std::atol(f[0].c_str()));
+    const std::string user = UserName(static_cast<uid_t>(std::strtoul(f[2].c_str(), nullptr, 10)));
+    const std::string who = "process " + f[0] + " (" + f[4] + ")";
+    if (!rt::process_has_ended(pid, std::strtoull(f[1].c_str(), nullptr, 10)))
+      s = "user " + user + "'s " + who + ", of the keep folder " + f[3];
+    else
+      s = "a part of the job that user " + user + "'s " + who + ", of the keep folder " + f[3] +
+          ", started before it ended";
+  } else {
+    struct stat st {};
+    s = "a job of user " + (::stat(file.c_str(), &st) == 0 ? UserName(st.st_uid) : std::string("unknown")) +
+        " (its lock " + file + " names no process)";
+  }
+  std::string parts;
+  for (const auto& h : Holders(file))
+    if (h.first != pid)
+      parts += (parts.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" + h.second + ")";
+  if (!parts.empty()) s += "; with its parts: " + parts;
+  return s;
+}
+
+// Lets the working folder go. Its lock file goes too, once nobody holds it
+// (a part still ending holds it with this process, and then it stays, for
+// the next job there to wait for).
+void ReleaseWorkingFolder() {
+  if (work_fd < 0) return;
+  rt::done_in_flight(work_lock);
+  plat::proc::stop_keeping_open(work_fd);
+  const int probe = ::open(work_lock.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  ::close(work_fd);
+  work_fd = -1;
+  if (probe >= 0) {
+    if (::flock(probe, LOCK_EX | LOCK_NB) == 0 && SameFile(probe, work_lock)) (void)::unlink(work_lock.c_str());
+    ::close(probe);
+  }
+  work_lock.clear();
+}
+
+// FD, the working folder's lock FILE just taken, as a file of this user's
+// own with no other name, so that its holder can write who it is: another
+// user's lock (left by a killed job), or a hard link, is replaced by a new
+// file, locked, renamed over the name while the old one is still locked.
+// Where that cannot be (a folder with the sticky bit keeps another's name)
+// the lock taken holds all the same.
+int OwnWorkLock(int fd, const std::string& file, mode_t mode) {
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1) return fd;
+  std::string tmp;
+  const int own = rt::make_temp_beside(file, tmp);
+  if (own < 0) return fd;
+  if (::fchmod(own, mode) == 0 && ::flock(own, LOCK_EX | LOCK_NB) == 0 && rt::commit_temp(tmp, file) == 0) {
+    ::close(fd);
+    return own;
+  }
+  ::close(own);
+  rt::discard_temp(tmp);
+  return fd;
 }
 
 }  // namespace
 
-bool TakeWorkingFolderLock(const std::string& Folder, const std::string& LockFolder, std::string& Holding,
+bool TakeWorkingFolderLock(const std::string& Folder, const std::string& KeepFolder, std::string& Holding,
                            std::string& Unusable, std::chrono::milliseconds Grace) {
   Holding.clear();
   Unusable.clear();
-  for (int* fd : {&work_fd, &work_dir_fd})
-    if (*fd >= 0) {
-      plat::proc::stop_keeping_open(*fd);
-      ::close(*fd);
-      *fd = -1;
-    }
   const std::string name = WorkingFolderLockName(Folder);
-  if (name.empty() || LockFolder.empty()) return true;
-  const std::string file = LockFolder + "/" + name;
+  const std::string file = name.empty() ? std::string() : Folder + "/" + name;
+  // Held already for this folder (the next round of a job): it stays.
+  if (work_fd >= 0 && !file.empty() && SameFile(work_fd, file)) return true;
+  ReleaseWorkingFolder();
+  if (name.empty()) return true;
+  struct stat folder {};
+  if (::stat(Folder.c_str(), &folder) != 0) return true;
+  const mode_t mode = WorkLockMode(folder);
   const auto until = std::chrono::steady_clock::now() + Grace;
   for (;;) {
-    std::string why;
-    const int fd = LockFile(file, why);
-    if (fd >= 0) {
-      work_fd = fd;
-      plat::proc::keep_open_in_parts(fd);
-      if (HoldFolderItself(Folder, until, Holding)) return true;
-      plat::proc::stop_keeping_open(work_fd);
-      ::close(work_fd);
-      work_fd = -1;
+    const rt::lock_attempt a = rt::take_lock_file(file, mode);
+    using out = rt::lock_attempt::outcome;
+    // A folder that takes no new file is refused by the job's own check of
+    // the folder, naming its outputs.
+    if (a.what == out::no_room) return true;
+    if (a.what == out::unusable) {
+      Unusable = "the lock " + file + " of the working folder " + Folder + " cannot be taken: " + a.why;
       return false;
     }
-    if (errno != EWOULDBLOCK) {
-      Unusable = "the lock " + file + " of the working folder " + Folder + " cannot be taken: " + why;
-      return false;
+    if (a.what == out::taken) {
+      work_fd = OwnWorkLock(a.fd, file, mode);
+      work_lock = file;
+      (void)rt::write_lock_holder(work_fd, HolderText(KeepFolder));
+      plat::proc::keep_open_in_parts(work_fd);
+      // A stop signal removes it with the files in flight, once the parts
+      // it ends have ended.
+      rt::note_in_flight(file);
+      return true;
     }
     if (std::chrono::steady_clock::now() >= until) {
-      for (const auto& h : Holders(file))
-        Holding += (Holding.empty() ? "" : ", ") + std::string("process ") + std::to_string(h.first) + " (" +
-                   h.second + ")";
-      if (Holding.empty()) Holding = "a process of an earlier job";
+      Holding = DescribeWorkHolder(file, a.holder);
       return false;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
@@ -531,8 +596,7 @@ void FinishAppInstance() {
   }
   keep_fd = -1;
   keep_folder.clear();
-  std::string ignored, unusable;
-  (void)TakeWorkingFolderLock("", "", ignored, unusable);
+  ReleaseWorkingFolder();
 }
 
 }  // namespace appinstance

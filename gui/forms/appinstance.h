@@ -68,8 +68,7 @@ void ShowOtherAppInstance();
 // held while a part runs after the program was killed. A lock held only by
 // such parts is waited for (about ten seconds, the system ends them with
 // their program); when they still run, false with what they are ("process
-// 123 (minicge -cmf ...)") in PartsRunning. Once taken, the locks of
-// working folders in Folder that nobody holds are removed.
+// 123 (minicge -cmf ...)") in PartsRunning.
 // Held by another copy that runs, User (when given) names it and the parts
 // of its job that run ("process 123 (minicge -cmf ...)", "" for none).
 struct TKeepFolderUser {
@@ -82,22 +81,24 @@ bool TakeKeepFolderLock(const std::string& Folder, const std::string& Name = "",
                         std::string* Unusable = nullptr, TKeepFolderUser* User = nullptr);
 // This process holds Folder's keep lock.
 bool KeepFolderLockHeld(const std::string& Folder);
-// The lock of a working folder while a job runs in it: a lock file in the
-// user's own LockFolder (the keep folder) named after the working folder's
-// device and inode, "<instance name>-work-<device>-<inode>.lock", so that
-// only the user's own runs can hold it (a lock on the folder itself could
-// be taken by anyone who may read it) and nothing is written into the
-// working folder. Held by the job's parts with the program. Taken, or
-// waited for (at most GRACE) while another process holds it, as the parts
-// of a killed job do until they end; false with what holds it ("process
-// 123 (...)") in Holding when it is still held after the wait, or with why
-// in Unusable when the lock is not a plain file of the user's. True when
-// the working folder is not there or there is no LockFolder (nothing to
-// run beside). "" releases it.
-bool TakeWorkingFolderLock(const std::string& Folder, const std::string& LockFolder, std::string& Holding,
+// The lock of a working folder while a job runs in it: a hidden file in
+// the folder itself, "." + the instance name + "-work.lock", where every
+// user who may write the folder sees it (its rights those of a file made
+// there, kept for whom the folder lets write), whatever their keep folder.
+// Its holder writes into it who it is (process, user, keep folder,
+// command line) for the users who cannot see another's processes. Held
+// by the job's parts with the program; taken again for the same folder it
+// stays. Taken, or waited for (at most GRACE) while another process holds
+// it, as the parts of a killed job do until they end; false with the job
+// that holds it ("user stu1's process 123 (dravolin ...), of the keep
+// folder ...") in Holding when it is still held after the wait, or with why
+// in Unusable when the name holds what is no lock (a link, a folder, a
+// pipe). True when the working folder is not there or takes no new file
+// (its job's own check refuses it). "" releases it; its file goes once
+// nobody holds it.
+bool TakeWorkingFolderLock(const std::string& Folder, const std::string& KeepFolder, std::string& Holding,
                            std::string& Unusable, std::chrono::milliseconds Grace = std::chrono::seconds(10));
-// The name of FOLDER's lock file (in the lock folder); "" when FOLDER is
-// not there.
+// The name of FOLDER's lock file (in FOLDER); "" when FOLDER is not there.
 std::string WorkingFolderLockName(const std::string& Folder);
 // Stops answering and releases the locks (the unit's end).
 void FinishAppInstance();

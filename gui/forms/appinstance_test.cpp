@@ -8,7 +8,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "gui/forms/kit_test_support.h"
 #include "gui/forms/kxguikit.h"
@@ -193,30 +195,24 @@ TEST_F(SingleInstance, AKeepLockHeldByARunningCopyNamesItAndThePartsOfItsJob) {
   }
 }
 
-// A working folder whose lock another process holds (a part of a killed
-// job): waited for, then named when still held; taken once it ends, and
-// held with this process by the parts it starts. The lock is the user's
-// own file in the lock folder: a lock on the working folder itself (which
-// anyone who may read it can take) holds nothing back, and a lock file
-// that is not a plain file of the user's is named with why.
+// A working folder whose lock another process holds (another job, or a
+// part of a killed one): waited for, then named when still held, with its
+// keep folder; taken once it ends, and held with this process by the parts
+// it starts. The lock lies in the folder, and goes with the job that made
+// it; a name there that is no lock is named with why.
 TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
-  const std::string work = t.str() + "/work", locks = t.str() + "/locks";
+  const std::string work = t.str() + "/work", keep = t.str() + "/keep", theirs = t.str() + "/their-keep";
   ASSERT_EQ(::mkdir(work.c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir(locks.c_str(), 0700), 0);
-  const std::string lock = locks + "/" + appinstance::WorkingFolderLockName(work);
-  const pid_t holder = Holding(
-      [&] {
-        const int folder = ::open(work.c_str(), O_RDONLY | O_DIRECTORY);
-        const int fd = ::open(lock.c_str(), O_RDWR | O_CREAT, 0600);
-        return folder >= 0 && ::flock(folder, LOCK_EX) == 0 && fd >= 0 && ::flock(fd, LOCK_EX) == 0;
-      },
-      700000);
-  ASSERT_GT(holder, 0);
+  const std::string lock = work + "/" + appinstance::WorkingFolderLockName(work);
   std::string holding, unusable;
-  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::milliseconds(100)));
-  EXPECT_NE(holding.find("process " + std::to_string(holder) + " ("), std::string::npos) << holding;
+  const pid_t holder = Holding([&] { return appinstance::TakeWorkingFolderLock(work, theirs, holding, unusable); },
+                               700000);
+  ASSERT_GT(holder, 0);
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, keep, holding, unusable, std::chrono::milliseconds(100)));
+  EXPECT_NE(holding.find("'s process " + std::to_string(holder) + " ("), std::string::npos) << holding;
+  EXPECT_NE(holding.find(", of the keep folder " + theirs), std::string::npos) << holding;
   EXPECT_EQ(unusable, "");
-  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::seconds(10)));
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, keep, holding, unusable, std::chrono::seconds(10)));
   EXPECT_EQ(holding, "");
   int st = 0;
   ::waitpid(holder, &st, 0);
@@ -227,40 +223,57 @@ TEST_F(SingleInstance, AWorkingFolderHeldByAnotherProcessIsWaitedForThenNamed) {
   plat::proc::spawn_result s = plat::proc::spawn(r);
   ASSERT_EQ(s.error, 0);
   EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
-  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::milliseconds(100)));
-  EXPECT_NE(holding.find("(/bin/sleep 0.5)"), std::string::npos) << holding;
+  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, keep, holding, unusable, std::chrono::milliseconds(100)));
+  EXPECT_NE(holding.find("process " + std::to_string(s.pid) + " (/bin/sleep 0.5)"), std::string::npos) << holding;
   while (plat::proc::wait(s.handle, 20) == plat::proc::wait_state::running) {}
   plat::proc::close_handle(s.handle);
-  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, locks, holding, unusable, std::chrono::seconds(10)));
+  EXPECT_TRUE(appinstance::TakeWorkingFolderLock(work, keep, holding, unusable, std::chrono::seconds(10)));
   EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
-  // Nothing was written into the working folder (made before it goes, the
-  // next folder cannot take its inode and so its lock's name).
-  const std::string work2 = t.str() + "/work2";
-  ASSERT_EQ(::mkdir(work2.c_str(), 0755), 0);
-  EXPECT_EQ(::rmdir(work.c_str()), 0);
-  const std::string other = locks + "/" + appinstance::WorkingFolderLockName(work2);
-  ASSERT_EQ(::mkdir(other.c_str(), 0700), 0);
-  EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work2, locks, holding, unusable, std::chrono::milliseconds(100)));
-  EXPECT_EQ(unusable, "the lock " + other + " of the working folder " + work2 + " cannot be taken: it is a folder");
-  EXPECT_EQ(holding, "");
+  EXPECT_NE(::access(lock.c_str(), F_OK), 0);
+  struct Planted {
+    std::function<int()> plant;
+    std::string why;
+  };
+  const std::vector<Planted> planted = {
+      {[&] { return ::mkdir(lock.c_str(), 0700); }, "it is a folder"},
+      {[&] { return ::symlink((t.str() + "/elsewhere").c_str(), lock.c_str()); }, "it is a symbolic link"},
+      {[&] { return ::mkfifo(lock.c_str(), 0600); }, "it is not a plain file"},
+  };
+  for (const Planted& p : planted) {
+    ASSERT_EQ(p.plant(), 0) << p.why;
+    EXPECT_FALSE(appinstance::TakeWorkingFolderLock(work, keep, holding, unusable, std::chrono::milliseconds(100)));
+    EXPECT_EQ(unusable, "the lock " + lock + " of the working folder " + work + " cannot be taken: " + p.why);
+    EXPECT_EQ(holding, "");
+    ::rmdir(lock.c_str());
+    ::unlink(lock.c_str());
+  }
+  EXPECT_NE(::access((t.str() + "/elsewhere").c_str(), F_OK), 0);
 }
 
-// A lock file of this user's that nobody holds is only the trace of a
-// working folder where a job ran: the copy that takes the keep folder's
-// lock removes it, never one that is held.
-TEST_F(SingleInstance, TheWorkingFoldersLocksNobodyHoldsGoWhenTheKeepLockIsTaken) {
-  const std::string keep = t.str() + "/keep", a = t.str() + "/a", b = t.str() + "/b";
-  for (const std::string& d : {keep, a, b}) ASSERT_EQ(::mkdir(d.c_str(), 0700), 0);
-  std::string holding, unusable;
-  ASSERT_TRUE(appinstance::TakeWorkingFolderLock(a, keep, holding, unusable));
-  const std::string held = keep + "/" + appinstance::WorkingFolderLockName(a);
-  const std::string left = keep + "/" + appinstance::WorkingFolderLockName(b);
-  ASSERT_EQ(::close(::open(left.c_str(), O_RDWR | O_CREAT, 0600)), 0);
-  ASSERT_TRUE(appinstance::TakeKeepFolderLock(keep, name));
-  EXPECT_EQ(::access(held.c_str(), F_OK), 0);
-  EXPECT_NE(::access(left.c_str(), F_OK), 0);
-  EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
-  appinstance::TakeKeepFolderLock("");
+// Whoever may write the working folder may open its lock, and nobody who
+// may only read it: the lock's rights are those a new file gets there,
+// kept for the classes of users the folder lets write.
+TEST_F(SingleInstance, TheWorkingFoldersLockOpensToWhoMayWriteTheFolder) {
+  const mode_t plain = 0666 & ~[] {
+    const mode_t m = ::umask(022);
+    ::umask(m);
+    return m;
+  }();
+  struct Case {
+    mode_t folder, lock;
+  };
+  for (const Case& c : {Case{0755, plain & 0600}, Case{0775, plain & 0660}, Case{02770, plain & 0660},
+                        Case{01777, plain & 0666}}) {
+    const std::string work = t.str() + "/w" + std::to_string(c.folder);
+    ASSERT_EQ(::mkdir(work.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(work.c_str(), c.folder), 0);
+    std::string holding, unusable;
+    ASSERT_TRUE(appinstance::TakeWorkingFolderLock(work, "", holding, unusable));
+    struct stat l {};
+    ASSERT_EQ(::stat((work + "/" + appinstance::WorkingFolderLockName(work)).c_str(), &l), 0);
+    EXPECT_EQ(l.st_mode & 07777, c.lock) << std::oct << c.folder;
+    EXPECT_TRUE(appinstance::TakeWorkingFolderLock("", "", holding, unusable));
+  }
 }
 
 // A lock file that is a hard link of another file: of a file of the
@@ -290,7 +303,7 @@ TEST_F(SingleInstance, ALockThatIsAHardLinkIsMadeAFileOfItsOwnOrIsHeld) {
   EXPECT_EQ(l.st_mode & 07777, 0600u);
   appinstance::TakeKeepFolderLock("");
   // The working folder's lock a link of a lock a process holds.
-  const std::string held = t.str() + "/held.lock", wlock = keep + "/" + appinstance::WorkingFolderLockName(work);
+  const std::string held = t.str() + "/held.lock", wlock = work + "/" + appinstance::WorkingFolderLockName(work);
   const pid_t holder = Holding(
       [&] {
         const int fd = ::open(held.c_str(), O_RDWR | O_CREAT, 0600);

@@ -85,7 +85,7 @@ TEST_F(HelpPages, EveryContextHasAShippedPageAndEveryPageIsReached) {
       const std::string target = (*m)[1];
       linked.insert(target);
       const bool beside = fs::is_regular_file(shipped / target) || target == "dynamic-job.md" || target == "voskuv7-dv-job.md" ||
-                          target == "example.md";
+                          target == "example.md" || target == "class-or-group.md";
       EXPECT_TRUE(beside) << e.path().filename() << " links to " << target;
     }
   }

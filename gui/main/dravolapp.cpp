@@ -41,6 +41,7 @@
 #include "gui/support/kxutil.h"
 #include "gui/support/locdirs.h"
 #include "gui/support/post_programs.h"
+#include "platform/process/process.h"
 #include "platform/rtl/sysutils.h"
 #include "platform/system/instance_folder.h"
 #include "platform/system/system.h"
@@ -82,10 +83,15 @@ void TakeOwnTempFolder() {
   if (s.TempFolder.empty()) return;
   std::string why;
   s.TempFolder = plat::sys::take_instance_folder(s.TempParentFolder, kInstancePrefix, why);
-  if (s.TempFolder.empty())
+  if (s.TempFolder.empty()) {
     kxauditlog::WriteAuditLog("No folder of its own in " + s.TempParentFolder + ": " + why, kxauditlog::atWarning);
-  else
-    plat::sys::add_owned_folder(s.TempFolder);
+    return;
+  }
+  plat::sys::add_owned_folder(s.TempFolder);
+  // The parts make their own temporary files there too: given the folder
+  // in every variable the model reads, none reads again a folder that was
+  // passed over (a TMP the user may not write).
+  plat::proc::set_parts_environment({"TEMP=" + s.TempFolder, "TMPDIR=" + s.TempFolder, "TMP=" + s.TempFolder});
 }
 
 // An options or records file of the keep folder far larger than any of its

@@ -31,6 +31,14 @@ extern char** environ;
 namespace plat::proc {
 namespace {
 
+std::mutex parts_env_mu;
+std::vector<std::string> parts_env_entries;
+
+std::vector<std::string> parts_environment() {
+  std::lock_guard<std::mutex> lock(parts_env_mu);
+  return parts_env_entries;
+}
+
 struct entry {
   pid_t pid = 0;
   int pidfd = -1;
@@ -318,9 +326,22 @@ spawn_result spawn(const spawn_request& request) {
 
   std::vector<char*> envp;
   std::vector<std::string> env_store = request.environment;
+  const std::vector<std::string> parts_env = request.environment.empty() && request.end_with_caller
+                                                 ? parts_environment()
+                                                 : std::vector<std::string>();
+  if (!parts_env.empty()) {
+    auto name_of = [](const std::string& e) { return e.substr(0, e.find('=')); };
+    for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+      const std::string entry = *e, name = name_of(entry);
+      bool replaced = false;
+      for (const std::string& p : parts_env) replaced = replaced || name_of(p) == name;
+      if (!replaced) env_store.push_back(entry);
+    }
+    env_store.insert(env_store.end(), parts_env.begin(), parts_env.end());
+  }
   for (auto& e : env_store) envp.push_back(e.data());
   envp.push_back(nullptr);
-  char* const* env = request.environment.empty() ? environ : envp.data();
+  char* const* env = env_store.empty() ? environ : envp.data();
 
   // Everything the child does between fork and exec is prepared here: it
   // may only make calls that are safe in a copy of a process with threads.
@@ -546,6 +567,11 @@ void stop_as_by_signal(int sig) {
 }
 
 void note_stop_signals(void (*note)(int sig)) { stop_note.store(note); }
+
+void set_parts_environment(const std::vector<std::string>& entries) {
+  std::lock_guard<std::mutex> lock(parts_env_mu);
+  parts_env_entries = entries;
+}
 
 void keep_open_in_parts(int fd) {
   if (fd < 3) return;

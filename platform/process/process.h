@@ -140,6 +140,11 @@ void note_stop_signals(void (*note)(int sig));
 void keep_open_in_parts(int fd);
 // Parts started from now on no longer get FD.
 void stop_keeping_open(int fd);
+// Every part started from now on (a program started with end_with_caller
+// and the caller's environment) gets ENTRIES ("NAME=value") in place of
+// the caller's values of those names; a program the user goes on with on
+// their own keeps the caller's. Empty: the caller's environment again.
+void set_parts_environment(const std::vector<std::string>& entries);
 // For a program that relays a start (the batch files' command processor):
 // every descriptor it was started with beyond the standard streams is kept
 // open in the parts it starts, and closed on its own exec otherwise.

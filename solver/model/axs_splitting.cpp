@@ -22,6 +22,7 @@
 #include "solver/model/nbngcom1.h"
 #include "solver/runctl/kxclose.h"
 #include "solver/runctl/kxunit.h"
+#include "runtime/temp_folder.h"
 
 namespace axs_splitting {
 
@@ -39,26 +40,18 @@ constexpr std::string_view kAxsSplittingName = "SPLIT_AXS_LOOPS";
   report_damaged(kAxsSplittingName, axsfile, what);
 }
 
-// The folder of the loop files: TEMP when set, else the system's
-// temporary folder (TMPDIR, else /tmp), never the current one.
-std::string temp_folder() {
-  const char* t = std::getenv("TEMP");
-  if (t && *t) return t;
-  std::error_code ec;
-  auto p = std::filesystem::temp_directory_path(ec);
-  return ec || p.empty() ? std::string("/tmp") : p.string();
-}
-
 // A loop file created exclusively under a fresh name and opened as a stream
 // on a new unit. A folder that takes no file stops the run naming it.
 std::int32_t new_loop_file(std::vector<std::string>& names) {
   rt::errmes_t errmes;
-  const std::string folder = temp_folder();
+  const rt::temp_place place = rt::temp_folder_of_files();
+  const std::string& folder = place.folder;
   std::string name = folder + "/kxXXXXXX.taxs";
   const int fd = ::mkstemps(name.data(), 5);
   if (fd < 0) {
     const int error = errno;
-    kx_output::say(" %% Cannot create a file in the folder " + folder + ": " + std::strerror(error) + ".");
+    kx_output::say(" %% Cannot create a file in the folder " + rt::temp_folder_said(place) + ": " +
+                   std::strerror(error) + ".");
     stop(kAxsSplittingName, "E-Unable to create a file for a loop of the Auxiliary Statement file",
          termination::user_err_id);
   }

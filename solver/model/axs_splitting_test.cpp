@@ -146,8 +146,9 @@ TEST_F(Split, DamagedStreamsStopNamingTheFile) {
   }
 }
 
-// The loop files go to TEMP, else to the system's temporary folder, never
-// to the current one; a folder that takes no file stops the run naming it.
+// The loop files go to TEMP, else TMPDIR, else TMP, else /tmp, never to
+// the current one; a folder that takes no file stops the run naming it and
+// the variable that named it.
 TEST_F(Split, ALoopFolderThatTakesNoFileStopsNamingIt) {
   std::ofstream(run.path("file")) << "x";
   const std::string under_file = run.path("file") + "/tmp";
@@ -160,12 +161,15 @@ TEST_F(Split, ALoopFolderThatTakesNoFileStopsNamingIt) {
   const std::string own = run.path("own");
   std::filesystem::create_directories(own);
   const Case cases[] = {
-      {under_file.c_str(), nullptr, "", under_file},
+      {under_file.c_str(), own.c_str(), "", under_file + " (TEMP names it)"},
       {nullptr, own.c_str(), own, ""},
-      {nullptr, under_file.c_str(), "/tmp", ""},
+      {nullptr, under_file.c_str(), "", under_file + " (TMPDIR names it)"},
   };
   const char* had_tmpdir = std::getenv("TMPDIR");
   const std::string old_tmpdir = had_tmpdir ? had_tmpdir : "";
+  const char* had_tmp = std::getenv("TMP");
+  const std::string old_tmp = had_tmp ? had_tmp : "";
+  ::unsetenv("TMP");
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.temp ? c.temp : "-") + " " + (c.tmpdir ? c.tmpdir : "-"));
     run.clear();
@@ -193,6 +197,7 @@ TEST_F(Split, ALoopFolderThatTakesNoFileStopsNamingIt) {
     nbngcom1::reset_state();
   }
   had_tmpdir ? (void)::setenv("TMPDIR", old_tmpdir.c_str(), 1) : (void)::unsetenv("TMPDIR");
+  had_tmp ? (void)::setenv("TMP", old_tmp.c_str(), 1) : (void)::unsetenv("TMP");
 }
 
 TEST_F(Split, MissingFileStops) {

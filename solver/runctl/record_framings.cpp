@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/temp_folder.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/nd_random_number.h"
@@ -352,12 +353,10 @@ void kxlahtmn(std::string_view suffix, rt::text_ref tmpnam, rt::text_ref errmes)
     v.envvaluetempknown = true;
   }
   std::string folder(v.envvaluetempasstring.trimmed());
-  if (folder.empty()) {
-    // No TEMP: the system's temporary folder, never the current one.
-    std::error_code ec;
-    folder = std::filesystem::temp_directory_path(ec).string();
-    if (ec || folder.empty()) folder = "/tmp";
-  }
+  // No TEMP: TMPDIR's, else TMP's, else /tmp, never the current folder.
+  const rt::temp_place place =
+      folder.empty() ? rt::temp_folder_of_files() : rt::temp_place{folder, "TEMP"};
+  folder = place.folder;
   for (std::int32_t attempt = 0; attempt < 999999; ++attempt) {
     rt::ftext<19> digits;
     nd_random_number::random_str_ch19(digits.ref());
@@ -381,11 +380,7 @@ void kxlahtmn(std::string_view suffix, rt::text_ref tmpnam, rt::text_ref errmes)
   }
   say(" \\\\n %% Unable to find a suitable name to use when\\\\n    converting binary file - see section 15.2.1 of KXD-4.");
   say(" Please set Environment variable TEMP to point to a\\\\n   simple place such as C:\\TEMP and try again.");
-  if (rt::trim(v.envvaluetempasstring.view()).empty()) {
-    say(" [At present, it seems that TEMP is not set.]\\\\n");
-  } else {
-    say(" [At present, it seems that TEMP points to\\\\n   " + std::string(v.envvaluetempasstring.trimmed()) + "]\\\\n");
-  }
+  say(" [At present, the folder is " + rt::temp_folder_said(place) + ".]\\\\n");
   errmes = "E-Cannot find new temporary file name";
   termination::error_stop("KXLAHTMN", errmes.view(), termination::kError);
 }

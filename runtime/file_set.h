@@ -21,6 +21,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -148,5 +149,12 @@ std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder
 // own, or that one alone) is left in the same way, so that a run in a copy
 // of a job never finishes the set of the folder it was copied from.
 finished_file_set finish_file_set(const std::string& journal, const std::string& run_folder = {});
+
+// The part of finishing a record that deals with the earlier files its set
+// kept aside (runtime/name_place.h), for a record whose files are in place
+// now: each pair the aside's name and its name's, as the record's entries
+// of that kind give them (an empty temporary's field, then these two). An
+// aside that is not beside its name is left as it is.
+void finish_asides(const std::vector<std::pair<std::string, std::string>>& asides);
 
 }  // namespace rt

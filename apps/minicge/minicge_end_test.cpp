@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "cmake/test_scratch_folder.h"
+#include "runtime/lock_file.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mount_test_support.h"
 #include "solver/runctl/process_test_support.h"
@@ -487,6 +488,52 @@ TEST_F(MinicgeEnd, WhereNoNameIsExchangedARunEndsWellAndARefusedRenameLeavesTheE
       }
     }
   }
+}
+
+// One folder through two FUSE views of it (as two hosts mount one share),
+// two Command files naming one updated data, SHARES and SUMMARY file: a run
+// through one view while the files are held through the other (their lock
+// taken there, as a run takes it) is refused naming the holder, and leaves
+// every file as it was; once a run through the other view was killed at its
+// end, its locks name a process that runs no more, and the run goes ahead.
+TEST_F(MinicgeEnd, TwoRunsThroughTwoMountsOfOneFolderAreRefusedAsThroughOne) {
+  const fs::path shared = top_ / "shared", one = top_ / "one", two = top_ / "two";
+  fs::create_directories(shared);
+  kx_testing::bind_view first(shared, one), second(shared, two);
+  if (!first.why.empty() || !second.why.empty()) GTEST_SKIP() << first.why << second.why;
+  for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(kProgramDir / f, shared / f);
+  for (const char* name : {"a", "b"}) {
+    std::ofstream(shared / (std::string(name) + ".cmf"))
+        << command_file({{"<cmf>-upd.har", "shared-upd.har"}, {"<cmf>-shares.har", "shared-shares.har"},
+                         {"<cmf>-summary.har", "shared-summary.har"}});
+    std::ofstream(shared / (std::string(name) + ".sti")) << "bat\nrpt\n" << name << ".rpt\ncmf\n" << name << ".cmf\n";
+  }
+  const std::vector<std::string> run_b{"-sti", "b.sti", "-los", "%sti"};
+  {
+    const rt::writer_lock_place l = rt::writer_lock_of((one / "shared-upd.har").string());
+    const rt::lock_attempt a = rt::take_lock_file(l.lock);
+    ASSERT_EQ(a.what, rt::lock_attempt::outcome::taken) << a.why;
+    ASSERT_TRUE(rt::write_lock_holder(a.fd, "process 1, Command file " + (one / "a.cmf").string()));
+    const auto before = contents(shared);
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), run_b, two), 1);
+    EXPECT_THAT(slurp(two / "b.log"), HasSubstr("%% Another run is writing the file '"));
+    EXPECT_THAT(slurp(two / "b.log"), HasSubstr("process 1, Command file " + (one / "a.cmf").string()));
+    auto now = contents(shared);
+    for (const char* own : {"b.log", "b.rpt", "terminal.out"}) now.erase(own);
+    EXPECT_EQ(now, before);
+    rt::release_lock_file(a.fd, l.lock.c_str());
+  }
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  // Killed at its end's first sync: its locks stay, naming it.
+  const kx_testing::fault_run killed =
+      kx_testing::run_with_fault(kProgram.string(), {"-sti", "a.sti", "-los", "%sti"}, one, "fsync",
+                                 "signal=SIGKILL", 1);
+  ASSERT_TRUE(killed.injected);
+  ASSERT_EQ(killed.code, 128 + SIGKILL);
+  EXPECT_TRUE(fs::exists(shared / ".shared-upd.har.writing"));
+  EXPECT_EQ(kx_testing::run_program(kProgram.string(), run_b, two), 0) << slurp(two / "b.log");
+  EXPECT_TRUE(fs::exists(shared / "b.sl4"));
+  EXPECT_FALSE(fs::exists(shared / ".shared-upd.har.writing"));
 }
 
 }  // namespace

@@ -139,6 +139,14 @@ void drop_earlier(const std::string& tmp, const std::string& aside, name_taken h
 }
 
 bool finish_aside(const std::string& aside, const std::string& target) {
+  // Only a name of the form aside_name gives, for a temporary of TARGET in
+  // its folder: a record names no other file of the user's.
+  const std::size_t slash = target.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
+  const std::string lead = folder + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".dvwas-";
+  if (aside.size() <= lead.size() || aside.compare(0, lead.size(), lead) != 0 ||
+      aside.find('/', lead.size()) != std::string::npos)
+    return false;
   struct stat sb {};
   if (::lstat(aside.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid()) return false;
   struct stat t {};

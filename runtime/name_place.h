@@ -56,7 +56,8 @@ void drop_earlier(const std::string& tmp, const std::string& aside, name_taken h
 
 // After a kill, once the files of a record are in place: the earlier file
 // a record kept under ASIDE for TARGET goes (a regular file of this user
-// only); when TARGET holds nothing (the new file was lost with its
+// only, under a name of aside_name's form for TARGET: "." + its name +
+// ".dvwas-" + anything, beside it); when TARGET holds nothing (the new file was lost with its
 // temporary) the earlier file is given its name back instead. True when
 // ASIDE was there and was dealt with.
 bool finish_aside(const std::string& aside, const std::string& target);

@@ -113,24 +113,28 @@ TEST_F(NamePlace, TakenGivenBackAndDroppedLeaveOneFileUnderTheName) {
 }
 
 // A record's earlier file after a kill: dropped beside a name that holds the
-// new file, given its name back where the name holds nothing, and an entry
-// that is no file of this user's (a folder) left as it is.
+// new file, given its name back where the name holds nothing; an entry
+// that is no file of this user's (a folder), or a name not of an aside's
+// form (a user's file a record might name), left as it is.
 TEST_F(NamePlace, AnAsideAfterAKillIsDroppedOrGivenBack) {
   const fs::path d = folder(false);
   struct Case {
     const char* what;
+    const char* aside_leaf;
     bool target_there, aside_a_folder;
     bool done;
     std::vector<std::string> left;
     const char* bytes;
   } const cases[] = {
-      {"the new file in place", true, false, true, {"out"}, "new"},
-      {"the name empty", false, false, true, {"out"}, "earlier"},
-      {"a folder under the aside's name", true, true, false, {".out.dvwas-1-2-abcdef", "out"}, "new"},
+      {"the new file in place", ".out.dvwas-1-2-abcdef", true, false, true, {"out"}, "new"},
+      {"the name empty", ".out.dvwas-1-2-abcdef", false, false, true, {"out"}, "earlier"},
+      {"a folder under the aside's name", ".out.dvwas-1-2-abcdef", true, true, false, {".out.dvwas-1-2-abcdef", "out"}, "new"},
+      {"a user's file", "notes.txt", true, false, false, {"notes.txt", "out"}, "new"},
+      {"another name's aside", ".other.dvwas-1-2-abcdef", false, false, false, {".other.dvwas-1-2-abcdef"}, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const fs::path aside = d / ".out.dvwas-1-2-abcdef", target = d / "out";
+    const fs::path aside = d / c.aside_leaf, target = d / "out";
     if (c.aside_a_folder) fs::create_directory(aside);
     else put(aside, "earlier");
     if (c.target_there) put(target, "new");

@@ -98,7 +98,9 @@ struct finished_file_set {
 // record of the set's files of that folder (the journal below, being put
 // in place, naming the set's other folders too), whole and on the disk
 // before the first rename; the renames, each one exchanging the new file
-// with the old (so that it can be undone); the folders synced; the old
+// with the old (so that it can be undone; where the file system exchanges
+// no names, the old file kept under a link of its own that the record
+// names: runtime/name_place.h); the folders synced; the old
 // files and the records removed (a set of one file needs no record: its
 // rename is done whole or not at all). A failure before the first rename leaves
 // every name as it was; a rename that fails after others is undone, the

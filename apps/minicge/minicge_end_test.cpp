@@ -407,13 +407,16 @@ TEST_F(MinicgeEnd, WhereNoNameIsExchangedARunEndsWellAndARefusedRenameLeavesTheE
   kx_testing::bind_view view(shared, view_at);
   struct Where {
     const char* what;
-    fs::path folder;   // where the runs run
-    std::string also;  // a fault at every call of its own
+    fs::path folder;                // where the runs run
+    std::vector<std::string> also;  // faults at every call of their own
   };
   std::vector<Where> wheres;
-  if (view.why.empty()) wheres.push_back({"through FUSE", view_at, ""});
+  if (view.why.empty()) wheres.push_back({"through FUSE", view_at, {}});
   else std::cout << "[  SKIPPED ] the runs through FUSE: " << view.why << '\n';
-  if (!kx_testing::fault_tracer().empty()) wheres.push_back({"renameat2 refused", top_ / "local", "renameat2:error=EINVAL"});
+  if (!kx_testing::fault_tracer().empty()) {
+    wheres.push_back({"renameat2 refused", top_ / "local", {"renameat2:error=EINVAL"}});
+    wheres.push_back({"no hard links either", top_ / "nolinks", {"renameat2:error=EINVAL", "link:error=EPERM"}});
+  }
   if (wheres.empty()) GTEST_SKIP() << "neither a FUSE mount nor a system-call tracer here";
   for (const Where& w : wheres) {
     SCOPED_TRACE(w.what);
@@ -434,8 +437,9 @@ TEST_F(MinicgeEnd, WhereNoNameIsExchangedARunEndsWellAndARefusedRenameLeavesTheE
     fs::remove(dir_ / "minicge.avc");
     const fs::path earlier = dir_;
     for (const char* fault : {"", "error=EACCES", "signal=SIGKILL"}) {
-      // A kill takes the same ways in both: once is enough.
-      if (fault[0] == 's' && !w.also.empty() && wheres.size() > 1) continue;
+      // A kill takes the same ways in each: once is enough.
+      if (fault[0] == 's' && !w.also.empty() && wheres.front().also.empty()) continue;
+      if (fault[0] == 's' && w.also.size() > 1) continue;
       // The first plain rename is the start's look at the folder: refused,
       // the run stops before its work. Kills from the third on, the first
       // after the record is whole (a kill before it is one before the end).

@@ -23,6 +23,7 @@
 #include "runtime/file_make.h"
 #include "runtime/file_set.h"
 #include "runtime/lock_file.h"
+#include "runtime/name_place.h"
 
 namespace post {
 
@@ -189,6 +190,12 @@ stored_input::options stored_input::read_options(const std::set<std::string>& fl
   }
 }
 
+std::string stored_input::report_in_options() const {
+  for (std::size_t i = 0; i + 1 < lines_.size() && !lines_[i].empty(); ++i)
+    if (lower(lines_[i]) == "rpt") return lines_[i + 1];
+  return "";
+}
+
 void stored_input::expect_end() {
   if (!at_end()) bad("Extra stored-input line " + std::to_string(pos_ + 1) + ": \"" + lines_[pos_] + "\"");
 }
@@ -276,6 +283,9 @@ std::string outputs::stage(const std::string& target) {
   if (std::find(folders_.begin(), folders_.end(), dir.string()) == folders_.end()) {
     folders_.push_back(dir.string());
     (void)rt::finish_interrupted_sets(dir.string());
+    bool takes_no_file = false;
+    if (const std::string why = rt::outputs_cannot_be_placed_in(dir.string(), takes_no_file); !why.empty())
+      fail("The outputs cannot be put in place in the folder " + dir.string() + ": a file made there cannot be given its name (" + why + ")");
   }
   std::string tmpl;
   const int fd = rt::make_temp_beside((dir / p.filename()).string(), tmpl);
@@ -362,9 +372,8 @@ stored_input::options head_options(context& c, std::set<std::string> flags, std:
 
 namespace {
 
-// The report, whole or not at all, as every output: "" or why it could not
-// be written (its name and the system's reason).
-std::string write_report(const std::string& report, const std::string& log, const std::string& error) {
+// The report's text: how the run ended (ERROR empty: well).
+std::string report_text(const std::string& log, const std::string& error) {
   std::string text = "[Result]\nLog file = " + log + "\n";
   if (error.empty()) {
     text += "Status = ok\n";
@@ -374,11 +383,20 @@ std::string write_report(const std::string& report, const std::string& log, cons
       if (ch == '\n' || ch == '\r') ch = ' ';
     text += "Status = error\nError = " + one_line + "\n";
   }
+  return text;
+}
+
+// The report of a run that failed, whole, or none: an earlier report that
+// cannot be replaced is taken away, so that no report says ok of a run that
+// failed. "" or why it could not be written (its name and the system's
+// reason).
+std::string report_failure(const std::string& report, const std::string& log, const std::string& error) {
   try {
     outputs out;
-    out.text(report, text);
+    out.text(report, report_text(log, error));
     out.commit();
   } catch (const input_error& e) {
+    (void)rt::remove_file(report);
     return e.what();
   }
   return "";
@@ -415,7 +433,13 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   }
   run_log log;
   if (!log.open(cmd.log, cmd.log_flag == "-log")) {
-    std::cerr << program << ": cannot create the log file " << cmd.log << ": " << errno_text() << '\n';
+    const std::string why = "cannot create the log file " + cmd.log + ": " + errno_text();
+    std::cerr << program << ": " << why << '\n';
+    try {
+      if (const std::string report = stored_input::read(cmd.sti).report_in_options(); !report.empty())
+        (void)report_failure(report, cmd.log, "C" + why.substr(1));
+    } catch (const input_error&) {
+    }
     return kExitBadInput;
   }
   outputs out;
@@ -429,6 +453,8 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
       body(c);
       report = c.report;
       if (report.empty()) fail("The stored input names no report file (\"rpt\")");
+      // The report is one of the outputs: it says ok only beside them.
+      out.text(report, report_text(cmd.log, ""));
       out.commit();
       for (const auto& t : out.targets()) log.line("Wrote " + t);
     } catch (...) {
@@ -448,17 +474,9 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   }
   // The report first, so that the log's last line says how the run ended,
   // its report included.
-  if (const std::string why = report.empty() ? "" : write_report(report, cmd.log, error); !why.empty()) {
+  if (const std::string why = report.empty() || code == kExitOk ? "" : report_failure(report, cmd.log, error);
+      !why.empty())
     std::cerr << program << ": the report could not be written: " << why << '\n';
-    if (code == kExitOk) {
-      code = kExitBadInput;
-      try {
-        log.line("%% Error: the report could not be written: " + why);
-      } catch (const input_error&) {
-      }
-      return code;
-    }
-  }
   try {
     log.line(code != kExitOk ? "%% Error: " + error : program + " ended successfully");
   } catch (const input_error&) {

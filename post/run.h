@@ -82,6 +82,9 @@ class stored_input {
   std::size_t line_number() const { return pos_; }
   // The report file, as soon as an option "rpt" has named it.
   const std::string& report() const { return report_; }
+  // The report file the options name, read without reading them: for a run
+  // that fails before it reads its options.
+  std::string report_in_options() const;
   const std::string& file_name() const { return file_; }
 
  private:

@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "runtime/file_make.h"
+#include "runtime/name_place.h"
 #include "runtime/regular_file.h"
 
 namespace rt {
@@ -130,7 +131,23 @@ std::string journal_text(bool placing, const std::vector<std::string>& folders,
   return text;
 }
 
+// Where a file system exchanges no names, the earlier file under each name
+// is kept aside until the set is whole: entries of their own after the
+// files, each an empty temporary's field, the aside's name and its name's.
+std::string aside_entries_text(const std::vector<journal_file>& files) {
+  std::string text;
+  for (const journal_file& e : files) text += std::string(1, '\0') + aside_name(e.tmp) + '\0' + e.target + '\0';
+  return text;
+}
+
 }  // namespace
+
+void finish_asides(const std::vector<std::pair<std::string, std::string>>& asides) {
+  for (const auto& [aside, target] : asides)
+    // Only an earlier file kept beside its own name.
+    if (!aside.empty() && !target.empty() && folder_of(aside) == folder_of(target) && aside != target)
+      (void)finish_aside(aside, target);
+}
 
 file_set::file_set(std::string journal, std::vector<std::string> also_for) : journal_(std::move(journal)) {
   folders_.push_back(absolute_folder(folder_of(journal_)));
@@ -314,9 +331,14 @@ finished_file_set finish_file_set(const std::string& journal, const std::string&
   }
   const std::size_t width = r.placed ? 3 : 2;
   std::vector<std::string> folders{folder_of(journal)};
+  std::vector<std::pair<std::string, std::string>> asides;
   for (std::size_t i = 0; i + width <= fields.size(); i += width) {
     const std::string& tmp = fields[i];
     const std::string& target = fields[i + 1];
+    if (r.placed && tmp.empty()) {
+      asides.emplace_back(fields[i + 1], fields[i + 2]);
+      continue;
+    }
     // Only a temporary beside its name: a journal names nothing elsewhere.
     if (tmp.empty() || target.empty() || folder_of(tmp) != folder_of(target) || tmp == target) continue;
     folders.push_back(folder_of(target));
@@ -330,8 +352,9 @@ finished_file_set finish_file_set(const std::string& journal, const std::string&
     struct stat n {};
     if (::lstat(target.c_str(), &n) == 0 && static_cast<unsigned long long>(n.st_ino) == ino) {
       // Renamed; a set that exchanged the names left the old file under
-      // the temporary's, which goes now.
-      if (own_regular(tmp, t) && static_cast<unsigned long long>(t.st_ino) != ino) (void)::unlink(tmp.c_str());
+      // the temporary's, one that linked the name the new file's second
+      // name: either goes now.
+      if (own_regular(tmp, t)) (void)::unlink(tmp.c_str());
       continue;
     }
     if (own_regular(tmp, t) && static_cast<unsigned long long>(t.st_ino) == ino &&
@@ -341,6 +364,7 @@ finished_file_set finish_file_set(const std::string& journal, const std::string&
     }
     r.why += (r.why.empty() ? "" : "; ") + target + " could not be put in place (" + tmp + " is gone)";
   }
+  finish_asides(asides);
   std::sort(folders.begin(), folders.end());
   folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
   for (const std::string& f : folders) sync_folder(f);
@@ -354,40 +378,6 @@ namespace {
 
 constexpr char kSetJournalLead[] = ".dvset-";
 constexpr char kSetJournalEnd[] = ".journal";
-
-// How a file of a set took its name: under a name that held nothing, by an
-// exchange with the old file (which the temporary's name holds now), or
-// over the old file on a file system that exchanges no names (no undo).
-enum class took { nothing_there, exchanged, replaced };
-
-int take_name(const std::string& tmp, const std::string& target, took& how) {
-  struct stat sb {};
-  if (::lstat(target.c_str(), &sb) != 0) {
-    if (errno != ENOENT) return errno;
-    how = took::nothing_there;
-    return ::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
-  }
-  if (S_ISDIR(sb.st_mode)) return EISDIR;
-  if (::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0) {
-    how = took::exchanged;
-    // A folder made under the name between the look and the exchange is
-    // the user's: it goes back.
-    if (::lstat(tmp.c_str(), &sb) == 0 && S_ISDIR(sb.st_mode)) {
-      (void)::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-      return EISDIR;
-    }
-    return 0;
-  }
-  if (errno != EINVAL && errno != ENOSYS) return errno;
-  how = took::replaced;
-  return ::rename(tmp.c_str(), target.c_str()) == 0 ? 0 : errno;
-}
-
-// Gives TARGET back what it held before take_name.
-void give_back(const std::string& tmp, const std::string& target, took how) {
-  if (how == took::exchanged) (void)::renameat2(AT_FDCWD, tmp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE);
-  else if (how == took::nothing_there) (void)::rename(target.c_str(), tmp.c_str());
-}
 
 // Holds the stop signals back in the calling thread from now to its end.
 void hold_stops_to_the_end() {
@@ -475,7 +465,8 @@ int put_set_in_place(const std::vector<made_file>& files, std::string& failed) {
     for (const journal_file& j : done)
       if (folder_of(j.target) == d) here.push_back(j);
     const std::string record = (d == "/" ? d : d + "/") + leaf;
-    if (const int e = write_whole(record, journal_text(true, made_for, here), true); e != 0) {
+    if (const int e = write_whole(record, journal_text(true, made_for, here) + aside_entries_text(here), true);
+        e != 0) {
       failed = record;
       remove_records();
       discard_all();
@@ -483,11 +474,13 @@ int put_set_in_place(const std::vector<made_file>& files, std::string& failed) {
     }
     records.push_back(record);
   }
-  std::vector<took> how(files.size(), took::nothing_there);
+  std::vector<name_taken> how(files.size(), name_taken::nothing_there);
+  std::vector<std::string> aside(files.size());
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (const int e = take_name(files[i].tmp, files[i].target, how[i]); e != 0) {
+    if (files.size() > 1) aside[i] = aside_name(files[i].tmp);
+    if (const int e = take_name(files[i].tmp, files[i].target, aside[i], how[i]); e != 0) {
       // Undone, the last first: every name holds what it held before.
-      for (std::size_t k = i; k-- > 0;) give_back(files[k].tmp, files[k].target, how[k]);
+      for (std::size_t k = i; k-- > 0;) give_name_back(files[k].tmp, files[k].target, aside[k], how[k]);
       for (const std::string& d : folders) sync_folder(d);
       failed = files[i].target;
       remove_records();
@@ -496,9 +489,10 @@ int put_set_in_place(const std::vector<made_file>& files, std::string& failed) {
     }
   }
   for (const std::string& d : folders) sync_folder(d);
-  // The old files, under the temporaries' names since the exchanges, go.
+  // The old files, under the temporaries' names since the exchanges or
+  // kept aside, go.
   for (std::size_t i = 0; i < files.size(); ++i) {
-    if (how[i] == took::exchanged) (void)::unlink(files[i].tmp.c_str());
+    drop_earlier(files[i].tmp, aside[i], how[i]);
     done_in_flight(files[i].tmp);
   }
   remove_records();

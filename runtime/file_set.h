@@ -21,6 +21,7 @@
 #include <sys/types.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rt {
@@ -97,7 +98,9 @@ struct finished_file_set {
 // record of the set's files of that folder (the journal below, being put
 // in place, naming the set's other folders too), whole and on the disk
 // before the first rename; the renames, each one exchanging the new file
-// with the old (so that it can be undone); the folders synced; the old
+// with the old (so that it can be undone; where the file system exchanges
+// no names, the old file kept under a link of its own that the record
+// names: runtime/name_place.h); the folders synced; the old
 // files and the records removed (a set of one file needs no record: its
 // rename is done whole or not at all). A failure before the first rename leaves
 // every name as it was; a rename that fails after others is undone, the
@@ -148,5 +151,12 @@ std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder
 // own, or that one alone) is left in the same way, so that a run in a copy
 // of a job never finishes the set of the folder it was copied from.
 finished_file_set finish_file_set(const std::string& journal, const std::string& run_folder = {});
+
+// The part of finishing a record that deals with the earlier files its set
+// kept aside (runtime/name_place.h), for a record whose files are in place
+// now: each pair the aside's name and its name's, as the record's entries
+// of that kind give them (an empty temporary's field, then these two). An
+// aside that is not beside its name is left as it is.
+void finish_asides(const std::vector<std::pair<std::string, std::string>>& asides);
 
 }  // namespace rt

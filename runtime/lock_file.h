@@ -31,15 +31,22 @@ struct lock_attempt {
 };
 
 // Takes the lock on the file PATH, made (mode 0666 less the umask, or MODE
-// when given) when missing, without waiting. An existing file that this
-// process may only read is locked all the same (a folder that takes no new
-// file still holds an earlier lock file).
+// when given) when missing, without waiting. A file that is there already
+// holds the lock also when its flock is free but its owner line names a
+// process that may still run: one of this host that runs, or one of another
+// host (or of another room of process numbers) — a file reached through two
+// mounts (two clients of one server, two views of one folder) shares no
+// flock between them, only the file. An owner of this host that runs no
+// more left it: it is made anew. An existing file that this process may
+// only read is locked all the same (a folder that takes no new file still
+// holds an earlier lock file).
 lock_attempt take_lock_file(const std::string& path, mode_t mode);
 lock_attempt take_lock_file(const std::string& path);
 
 // Writes TEXT (who holds the lock) into the locked file FD from its start,
 // when the file is this user's and has no other name: the words a refused
-// taker gives. False when it could not.
+// taker gives, then the line that names this process on its host (its
+// owner). False when it could not.
 bool write_lock_holder(int fd, const std::string& text);
 
 // Removes PATH when it still names the file FD locks, then closes FD (which

@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "cmake/test_scratch_folder.h"
+#include "runtime/lock_file.h"
 #include "solver/runctl/file_test_support.h"
+#include "solver/runctl/mount_test_support.h"
 #include "solver/runctl/process_test_support.h"
 
 extern char** environ;
@@ -382,6 +384,160 @@ TEST_F(MinicgeEnd, EachSyncOfTheEndRefusedLeavesOneRunsOutputsAndAVerdictThatAgr
   }
   EXPECT_GT(k, 2) << "the end synced too few files";
   EXPECT_GT(failures, 0);
+}
+
+// A file system that exchanges no names (a FUSE mount; a local folder whose
+// renameat2 takes no flag, as strace makes it): the example ends well over
+// no outputs and over an earlier run's outputs but one (its AVC file
+// gone), every output new; and with one plain rename of the end refused,
+// or the run killed there, in turn: exit 1 leaves every output the earlier
+// one (the one gone still gone), a kill leaves the set for the results
+// lister, which finishes it and lists the new results. Nothing is left
+// beside the names.
+TEST_F(MinicgeEnd, WhereNoNameIsExchangedARunEndsWellAndARefusedRenameLeavesTheEarlierOutputs) {
+  const fs::path lister = kProgramDir / "minicge-results";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  earlier_run("reference");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+  const std::string new_results = slurp(dir_ / "terminal.out");
+  const fs::path shared = top_ / "shared", view_at = top_ / "view";
+  fs::create_directories(shared);
+  kx_testing::bind_view view(shared, view_at);
+  struct Where {
+    const char* what;
+    fs::path folder;                // where the runs run
+    std::vector<std::string> also;  // faults at every call of their own
+  };
+  std::vector<Where> wheres;
+  if (view.why.empty()) wheres.push_back({"through FUSE", view_at, {}});
+  else std::cout << "[  SKIPPED ] the runs through FUSE: " << view.why << '\n';
+  if (!kx_testing::fault_tracer().empty()) {
+    wheres.push_back({"renameat2 refused", top_ / "local", {"renameat2:error=EINVAL"}});
+    wheres.push_back({"no hard links either", top_ / "nolinks", {"renameat2:error=EINVAL", "link:error=EPERM"}});
+  }
+  if (wheres.empty()) GTEST_SKIP() << "neither a FUSE mount nor a system-call tracer here";
+  for (const Where& w : wheres) {
+    SCOPED_TRACE(w.what);
+    // The example's first run, then one over its outputs, the AVC gone.
+    dir_ = w.folder / "earlier";
+    fs::create_directories(dir_);
+    for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(kProgramDir / f, dir_ / f);
+    std::ofstream(dir_ / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+    std::ofstream(dir_ / "minicge.cmf") << command_file({});
+    // FAULT at the Kth plain rename ("": none).
+    auto run = [&](const std::string& fault, int k) {
+      if (w.also.empty() && fault.empty()) return kx_testing::fault_run{kx_testing::run_program(kProgram.string(), kArgs, dir_), true};
+      return kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "rename", fault.empty() ? "error=EACCES" : fault,
+                                        fault.empty() ? 65535 : k, w.also);
+    };
+    ASSERT_EQ(run("", 0).code, 0) << slurp(dir_ / "minicge.log");
+    EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
+    fs::remove(dir_ / "minicge.avc");
+    const fs::path earlier = dir_;
+    for (const char* fault : {"", "error=EACCES", "signal=SIGKILL"}) {
+      // A kill takes the same ways in each: once is enough.
+      if (fault[0] == 's' && !w.also.empty() && wheres.front().also.empty()) continue;
+      if (fault[0] == 's' && w.also.size() > 1) continue;
+      // The first plain rename is the start's look at the folder: refused,
+      // the run stops before its work. Kills from the third on, the first
+      // after the record is whole (a kill before it is one before the end).
+      int refused = 0, k = fault[0] == 's' ? 3 : 1;
+      for (;; ++k) {
+        SCOPED_TRACE(std::string(fault) + " at rename " + std::to_string(k));
+        dir_ = w.folder / (std::string(fault).substr(0, 5) + "-" + std::to_string(k));
+        fs::copy(earlier, dir_, fs::copy_options::recursive);
+        std::ofstream(dir_ / "minicge.cmf") << changed;
+        const auto before = outputs(dir_);
+        const auto before_inodes = inodes(dir_);
+        const kx_testing::fault_run r = run(fault, k);
+        if (fault[0] != 0 && !r.injected) break;
+        const std::string report = slurp(dir_ / "minicge.rpt");
+        if (r.code == 1) {
+          ++refused;
+          if (k == 1) {  // before the log opens: on the terminal
+            EXPECT_THAT(slurp(dir_ / "terminal.out"),
+                        HasSubstr("%% The run's outputs cannot be put in place in the folder '" + dir_.string() +
+                                  "': a file made there\n     cannot be given its name (Permission denied)."));
+          } else {
+            EXPECT_THAT(report, HasSubstr("Status = error\n"));
+            EXPECT_THAT(report, HasSubstr("Permission denied"));
+          }
+          EXPECT_THAT(changes(before, outputs(dir_)), ::testing::IsEmpty());
+          EXPECT_EQ(inodes(dir_), before_inodes);
+        } else {
+          if (r.code == 128 + SIGKILL) {
+            EXPECT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+            EXPECT_EQ(slurp(dir_ / "terminal.out"), new_results);
+          } else {
+            EXPECT_EQ(r.code, 0) << slurp(dir_ / "minicge.log");
+            EXPECT_THAT(report, HasSubstr("Status = ok\n"));
+          }
+          auto with_avc = before_inodes;
+          with_avc["minicge.avc"] = 0;
+          EXPECT_TRUE(every_output_new(dir_, with_avc));
+        }
+        EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
+        for (const auto& e : fs::directory_iterator(dir_))
+          EXPECT_EQ(e.path().filename().string().find(".dvwas-"), std::string::npos) << e.path();
+        if (!HasFailure()) fs::remove_all(dir_);
+        if (fault[0] == 0) break;
+      }
+      if (fault[0] != 0) {
+        EXPECT_GT(k, 8) << fault << ": the end renamed too few outputs";
+      }
+      if (fault[0] == 'e') {
+        EXPECT_GT(refused, 8);
+      }
+    }
+  }
+}
+
+// One folder through two FUSE views of it (as two hosts mount one share),
+// two Command files naming one updated data, SHARES and SUMMARY file: a run
+// through one view while the files are held through the other (their lock
+// taken there, as a run takes it) is refused naming the holder, and leaves
+// every file as it was; once a run through the other view was killed at its
+// end, its locks name a process that runs no more, and the run goes ahead.
+TEST_F(MinicgeEnd, TwoRunsThroughTwoMountsOfOneFolderAreRefusedAsThroughOne) {
+  const fs::path shared = top_ / "shared", one = top_ / "one", two = top_ / "two";
+  fs::create_directories(shared);
+  kx_testing::bind_view first(shared, one), second(shared, two);
+  if (!first.why.empty() || !second.why.empty()) GTEST_SKIP() << first.why << second.why;
+  for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(kProgramDir / f, shared / f);
+  for (const char* name : {"a", "b"}) {
+    std::ofstream(shared / (std::string(name) + ".cmf"))
+        << command_file({{"<cmf>-upd.har", "shared-upd.har"}, {"<cmf>-shares.har", "shared-shares.har"},
+                         {"<cmf>-summary.har", "shared-summary.har"}});
+    std::ofstream(shared / (std::string(name) + ".sti")) << "bat\nrpt\n" << name << ".rpt\ncmf\n" << name << ".cmf\n";
+  }
+  const std::vector<std::string> run_b{"-sti", "b.sti", "-los", "%sti"};
+  {
+    const rt::writer_lock_place l = rt::writer_lock_of((one / "shared-upd.har").string());
+    const rt::lock_attempt a = rt::take_lock_file(l.lock);
+    ASSERT_EQ(a.what, rt::lock_attempt::outcome::taken) << a.why;
+    ASSERT_TRUE(rt::write_lock_holder(a.fd, "process 1, Command file " + (one / "a.cmf").string()));
+    const auto before = contents(shared);
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), run_b, two), 1);
+    EXPECT_THAT(slurp(two / "b.log"), HasSubstr("%% Another run is writing the file '"));
+    EXPECT_THAT(slurp(two / "b.log"), HasSubstr("process 1, Command file " + (one / "a.cmf").string()));
+    auto now = contents(shared);
+    for (const char* own : {"b.log", "b.rpt", "terminal.out"}) now.erase(own);
+    EXPECT_EQ(now, before);
+    rt::release_lock_file(a.fd, l.lock.c_str());
+  }
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  // Killed at its end's first sync: its locks stay, naming it.
+  const kx_testing::fault_run killed =
+      kx_testing::run_with_fault(kProgram.string(), {"-sti", "a.sti", "-los", "%sti"}, one, "fsync",
+                                 "signal=SIGKILL", 1);
+  ASSERT_TRUE(killed.injected);
+  ASSERT_EQ(killed.code, 128 + SIGKILL);
+  EXPECT_TRUE(fs::exists(shared / ".shared-upd.har.writing"));
+  EXPECT_EQ(kx_testing::run_program(kProgram.string(), run_b, two), 0) << slurp(two / "b.log");
+  EXPECT_TRUE(fs::exists(shared / "b.sl4"));
+  EXPECT_FALSE(fs::exists(shared / ".shared-upd.har.writing"));
 }
 
 }  // namespace

@@ -41,6 +41,7 @@
 #include "post/forms.h"
 #include "post/solution.h"
 #include "runtime/file_make.h"
+#include "solver/runctl/mount_test_support.h"
 #include "solver/runctl/process_test_support.h"
 #include "cmake/test_scratch_folder.h"
 
@@ -1297,6 +1298,32 @@ TEST_F(ExampleDynamic, NoFileTheJobCreatesIsWrittenThroughALink) {
       EXPECT_GT(fs::file_size(w / f), 0u);
     }
     EXPECT_NEAR(result(post::read_solution((w / "bs1b-2021.sl4").string()), "y", 1), levels().base_y[1], 1E-5);
+  }
+}
+
+// The whole job in a working folder on a FUSE mount, which exchanges no
+// names, and again over its outputs: each part ends well, the results are
+// the levels solution's, and nothing is left beside the job's files.
+TEST_F(ExampleDynamic, TheWholeJobRunsOnAFuseMountAndAgainOverItsOutputs) {
+  const fs::path shared = dir / "shared", at = dir / "view", w = at / "job";
+  fs::create_directories(shared);
+  kx_testing::bind_view view(shared, at);
+  if (!view.why.empty()) GTEST_SKIP() << view.why;
+  lay_out(w);
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE(run == 1 ? "the first job" : "the job again over its outputs");
+    std::string out, log;
+    ASSERT_EQ(run_batch(w, out, log), 0) << out << log;
+    EXPECT_THAT(log, HasSubstr("Job ended successfully ")) << log;
+    const levels L;
+    EXPECT_NEAR(result(post::read_solution((w / "bs1b-2023.sl4").string()), "y", 1), L.base_y[3], 1E-5);
+    EXPECT_NEAR(result(post::read_solution((w / "bs1b-br1r-pl1p-2023.sl4").string()), "y", 1), L.pol_y[3], 1E-5);
+    for (const auto& e : fs::directory_iterator(w)) {
+      const std::string n = e.path().filename().string();
+      EXPECT_TRUE(n.find(".dvtmp-") == std::string::npos && n.find(".dvwas-") == std::string::npos &&
+                  n.find(".dvset-") == std::string::npos)
+          << n;
+    }
   }
 }
 

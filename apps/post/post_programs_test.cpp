@@ -30,6 +30,7 @@
 #include "post/forms.h"
 #include "post/post_fixtures.h"
 #include "post/solution.h"
+#include "solver/runctl/mount_test_support.h"
 #include "solver/runctl/process_test_support.h"
 #include "cmake/test_scratch_folder.h"
 
@@ -37,6 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 const fs::path kBin = fs::path(KX_BINARY_DIR) / "apps";
 const fs::path kModel = kBin / "minicge" / "minicge";
@@ -399,7 +401,8 @@ TEST_F(PostPrograms, AWritePastTheFileSizeLimitLeavesTheEarlierOutputsAndSaysWhy
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.limit);
-    fs::remove(dir / "lim.rpt");
+    // An earlier good run's report, which must not outlive this one's failure.
+    put(dir / "lim.rpt", "[Result]\nLog file = lim.log\nStatus = ok\n");
     // Standard error into a pipe, which no limit on files holds back.
     int err[2];
     ASSERT_EQ(::pipe(err), 0);
@@ -428,6 +431,7 @@ TEST_F(PostPrograms, AWritePastTheFileSizeLimitLeavesTheEarlierOutputsAndSaysWhy
     if (!c.report.empty()) {
       EXPECT_THAT(report("lim.rpt"), HasSubstr(c.report + "\n"));
     }
+    EXPECT_THAT(report("lim.rpt"), Not(HasSubstr("Status = ok")));
     EXPECT_EQ(slurp(dir / "lim.sli"), "the earlier information form");
     EXPECT_EQ(slurp(dir / "lim.sol"), "the earlier results form");
     for (const auto& e : fs::directory_iterator(dir))
@@ -510,6 +514,70 @@ TEST_F(PostPrograms, ThreeOutputsAreOneSetWhateverEndsTheirRenames) {
       EXPECT_THAT(kx_testing::left_beside(dir), ::testing::IsEmpty());
     }
   }
+}
+
+// A log that cannot be made (a folder under its name): the run fails before
+// it reads its stored input, and its report says so in place of the earlier
+// good run's.
+TEST_F(PostPrograms, AReportSaysErrorWhenTheLogCannotBeMade) {
+  put(dir / "nolog.sti", "bat\nrpt\nnolog.rpt\nwsi\nnlv\n \n" + p("minicge") + "\nc\nn\n" + p("nolog.map") + "\n" +
+                             p("nolog.sli") + "\n" + p("nolog.sol") + "\n");
+  put(dir / "nolog.rpt", "[Result]\nLog file = nolog.log\nStatus = ok\n");
+  fs::create_directory(dir / "nolog.log");
+  EXPECT_EQ(kx_testing::run_program(program("morfexa").string(), {"-sti", "nolog.sti", "-lon", "%sti"}, dir), 1);
+  EXPECT_THAT(report("nolog.rpt"), HasSubstr("Status = error\nError = Cannot create the log file nolog.log: Is a directory\n"));
+  fs::remove(dir / "nolog.log");
+}
+
+// morfexa's three outputs and its report through a FUSE view of the folder,
+// which exchanges no names: a run over nothing makes all four; one over an
+// earlier run's outputs but one (its information form gone), with one
+// plain rename refused in turn, either fails with the system's reason in
+// its report and every earlier output as it was (the one gone still gone),
+// or ends well with all new. Nothing is left beside the names.
+TEST_F(PostPrograms, ThroughAFuseMountTheOutputsAndTheReportAreOneSet) {
+  const fs::path at = dir.parent_path() / (dir.filename().string() + "-view");
+  kx_testing::bind_view view(dir, at);
+  if (!view.why.empty()) GTEST_SKIP() << view.why;
+  const fs::path w = at / "fuse";
+  fs::create_directories(w);
+  const char* kOut[] = {"fuse.map", "fuse.sli", "fuse.sol"};
+  const std::vector<std::string> args{"-sti", "fuse.sti", "-lon", "%sti"};
+  put(w / "fuse.sti", "bat\nrpt\nfuse.rpt\nwsi\nnlv\n \n" + (at / "minicge").string() + "\nc\nn\n" +
+                          (w / kOut[0]).string() + "\n" + (w / kOut[1]).string() + "\n" + (w / kOut[2]).string() + "\n");
+  ASSERT_EQ(kx_testing::run_program(program("morfexa").string(), args, w), 0) << slurp(w / "fuse.log");
+  EXPECT_EQ(slurp(w / "fuse.rpt"), "[Result]\nLog file = fuse.log\nStatus = ok\n");
+  std::map<std::string, std::string> made;
+  for (const char* o : kOut) made[o] = slurp(w / o);
+  EXPECT_NE(made["fuse.sol"], "");
+  EXPECT_THAT(kx_testing::left_beside(w), ::testing::IsEmpty());
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  int refused = 0, k = 1;
+  for (;; ++k) {
+    SCOPED_TRACE("rename " + std::to_string(k) + " refused");
+    for (const char* o : kOut) put(w / o, std::string("the earlier ") + o);
+    fs::remove(w / "fuse.sli");
+    put(w / "fuse.rpt", "[Result]\nLog file = fuse.log\nStatus = ok\n");
+    const kx_testing::fault_run r =
+        kx_testing::run_with_fault(program("morfexa").string(), args, w, "rename", "error=EACCES", k);
+    if (!r.injected) break;
+    if (r.code == 1) {
+      ++refused;
+      EXPECT_THAT(slurp(w / "fuse.rpt"), HasSubstr("Status = error\n"));
+      EXPECT_THAT(slurp(w / "fuse.rpt"), HasSubstr("Permission denied"));
+      EXPECT_EQ(slurp(w / "fuse.map"), "the earlier fuse.map");
+      EXPECT_EQ(slurp(w / "fuse.sol"), "the earlier fuse.sol");
+      EXPECT_FALSE(fs::exists(w / "fuse.sli"));
+    } else {
+      EXPECT_EQ(r.code, 0);
+      EXPECT_EQ(slurp(w / "fuse.rpt"), "[Result]\nLog file = fuse.log\nStatus = ok\n");
+      for (const char* o : kOut) EXPECT_EQ(slurp(w / o), made[o]) << o;
+    }
+    EXPECT_THAT(kx_testing::left_beside(w), ::testing::IsEmpty());
+    for (const auto& e : fs::directory_iterator(w))
+      EXPECT_EQ(e.path().filename().string().find(".dvwas-"), std::string::npos) << e.path();
+  }
+  EXPECT_GT(refused, 2);
 }
 
 // A file a program cannot read is named with the reason in a user's words,

@@ -3,6 +3,7 @@
 // flock, so one process shows both sides.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "cmake/test_scratch_folder.h"
+#include "runtime/file_make.h"
 #include "runtime/lock_file.h"
 
 namespace {
@@ -50,6 +52,53 @@ TEST_F(LockFile, HeldUntilLetGoAndALeftFileIsTakenAgain) {
   EXPECT_EQ(c.what, outcome::taken) << c.why;
   rt::release_lock_file(c.fd, lock.c_str());
   EXPECT_FALSE(fs::exists(fs::symlink_status(lock)));
+}
+
+// A lock file whose flock is free (its holder took it through another
+// mount, whose flocks this one does not see) is judged by its owner line:
+// a process of this host that runs holds it, as does one of another host
+// or of another room of process numbers, which nothing here can see end;
+// one that ran here and ended left it, and it is made anew.
+TEST_F(LockFile, AFreeFlockHoldsWhileItsOwnerMayRun) {
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  std::string boot = slurp("/proc/sys/kernel/random/boot_id");
+  boot = boot.substr(0, boot.find('\n'));
+  struct stat ns {};
+  ASSERT_EQ(::stat("/proc/self/ns/pid", &ns), 0);
+  const std::string here = std::string(host) + " " + boot + " " + std::to_string(ns.st_ino) + " ";
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ASSERT_GT(child, 0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  struct Case {
+    const char* what;
+    std::string owner;
+    outcome expected;
+    std::string holder;
+  } const cases[] = {
+      {"a process of this host that runs", here + std::to_string(::getpid()) + " " + std::to_string(rt::process_start_ticks()),
+       outcome::held, "process 7, writing x"},
+      {"a process of this host that ended", here + std::to_string(child) + " 1", outcome::taken, ""},
+      {"another host", "far.example 0-1 4026531836 1 1", outcome::held, "process 7, writing x on the host far.example"},
+      {"another room of process numbers", std::string(host) + " " + boot + " 1 1 1", outcome::held,
+       "process 7, writing x on the host " + std::string(host)},
+      {"no owner line", "", outcome::taken, ""},
+  };
+  const std::string lock = (dir / ".x.writing").string();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(lock) << "process 7, writing x\n" << (c.owner.empty() ? "" : "owner " + c.owner + "\n");
+    const rt::lock_attempt a = rt::take_lock_file(lock);
+    EXPECT_EQ(a.what, c.expected) << a.why;
+    if (a.what == outcome::taken) {
+      EXPECT_NE(slurp(lock).find("owner " + here + std::to_string(::getpid()) + " "), std::string::npos);
+      rt::release_lock_file(a.fd, lock.c_str());
+    } else {
+      EXPECT_EQ(a.holder, c.holder);
+    }
+    fs::remove(lock);
+  }
 }
 
 // What cannot be a lock: a link (dangling or to a file, which keeps its

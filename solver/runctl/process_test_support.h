@@ -114,14 +114,21 @@ inline std::string fault_tracer() {
   return found;
 }
 
+// EVERY_CALL, when given, are more faults, each given to every call of a
+// syscall of its own ("renameat2:error=EINVAL": a file system that takes no
+// flag of the call; "link:error=EPERM": one with no hard links).
 inline fault_run run_with_fault(const std::string& program, const std::vector<std::string>& args,
                                 const std::filesystem::path& dir, const std::string& syscall,
-                                const std::string& fault, int when) {
+                                const std::string& fault, int when, const std::vector<std::string>& every_call = {}) {
   fault_run r;
   // The trace beside the folder, not in it: the folder holds the run's files.
   const std::filesystem::path trace = dir.parent_path() / (dir.filename().string() + ".fault-trace");
-  std::vector<std::string> words{"-f", "-qq", "-o", trace.string(), "-e", "trace=" + syscall,
-                                 "-e", "inject=" + syscall + ":" + fault + ":when=" + std::to_string(when), program};
+  std::string traced = syscall;
+  for (const std::string& e : every_call) traced += "," + e.substr(0, e.find(':'));
+  std::vector<std::string> words{"-f", "-qq", "-o", trace.string(), "-e", "trace=" + traced,
+                                 "-e", "inject=" + syscall + ":" + fault + ":when=" + std::to_string(when)};
+  for (const std::string& e : every_call) words.insert(words.end(), {"-e", "inject=" + e});
+  words.push_back(program);
   words.insert(words.end(), args.begin(), args.end());
   const pid_t pid = start_program(fault_tracer(), words, dir);
   if (pid < 0) return r;

@@ -9,6 +9,7 @@
 
 #include "runtime/file_make.h"
 #include "runtime/lock_file.h"
+#include "runtime/name_place.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
 #include "solver/base/kxbas1_variables.h"
@@ -93,6 +94,35 @@ std::string this_run() {
   return who;
 }
 
+// A folder where the run's outputs could be made but never take their
+// names (a file system that refuses every rename) stops the run before its
+// work, naming the folder and the system's reason: the end would fail
+// after the whole solve. Each folder is looked at once.
+void refuse_folder_that_takes_no_output(const std::string& folder, rt::text_ref errmes) {
+  static std::vector<std::pair<dev_t, ino_t>> seen;
+  struct stat sb {};
+  if (::stat(folder.c_str(), &sb) != 0) return;
+  for (const auto& [dev, ino] : seen)
+    if (dev == sb.st_dev && ino == sb.st_ino) return;
+  seen.emplace_back(sb.st_dev, sb.st_ino);
+  bool takes_no_file = false;
+  const std::string why = rt::outputs_cannot_be_placed_in(folder, takes_no_file);
+  if (why.empty()) return;
+  std::error_code ec;
+  const std::string named = std::filesystem::absolute(folder, ec).lexically_normal().string();
+  const std::string whole = ec ? folder : named.size() > 1 && named.back() == '/' ? named.substr(0, named.size() - 1) : named;
+  out(" %% The run's outputs cannot be put in place in the folder '" + whole + "': a file made there");
+  out("    cannot be given its name (" + why + ").");
+  out("    Write the outputs to a folder of another file system, or run in one.");
+  refuse("E-Outputs cannot be put in place in the folder " + whole + ": " + why,
+         "E-Outputs cannot be put in place in this folder", errmes);
+}
+
+std::string folder_of(const std::string& file) {
+  const std::size_t slash = file.rfind('/');
+  return slash == std::string::npos ? std::string(".") : file.substr(0, slash == 0 ? 1 : slash);
+}
+
 }  // namespace
 
 State::~State() { release_all(); }
@@ -123,6 +153,8 @@ void claim(std::string_view file, std::string_view kind, rt::text_ref errmes) {
   const rt::lock_attempt a = take(path, "process " + std::to_string(::getpid()) + ", " + mine_words, false);
   switch (a.what) {
     case rt::lock_attempt::outcome::taken:
+      refuse_folder_that_takes_no_output(folder.string(), errmes);
+      return;
     case rt::lock_attempt::outcome::no_room:
       return;
     case rt::lock_attempt::outcome::held:
@@ -187,6 +219,8 @@ void claim_output(std::string_view name, rt::text_ref errmes) {
   const rt::lock_attempt a = take_output(l);
   switch (a.what) {
     case rt::lock_attempt::outcome::taken:
+      if (!l.lock.empty()) refuse_folder_that_takes_no_output(folder_of(l.lock), errmes);
+      return;
     case rt::lock_attempt::outcome::no_room:
       return;
     case rt::lock_attempt::outcome::held:

@@ -71,14 +71,39 @@ TEST_F(LockFile, AFreeFlockHoldsWhileItsOwnerMayRun) {
   if (child == 0) ::_exit(0);
   ASSERT_GT(child, 0);
   ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  // A process that runs: a child that tells its start and waits for the
+  // end of the pipe.
+  int up[2], down[2];
+  ASSERT_EQ(::pipe(up), 0);
+  ASSERT_EQ(::pipe(down), 0);
+  const pid_t runs = ::fork();
+  if (runs == 0) {
+    ::close(up[0]);
+    ::close(down[1]);
+    const std::string start = std::to_string(rt::process_start_ticks());
+    (void)!::write(up[1], start.data(), start.size());
+    ::close(up[1]);
+    char c;
+    (void)!::read(down[0], &c, 1);
+    ::_exit(0);
+  }
+  ASSERT_GT(runs, 0);
+  ::close(up[1]);
+  ::close(down[0]);
+  char started[32] = {};
+  ASSERT_GT(::read(up[0], started, sizeof started - 1), 0);
+  ::close(up[0]);
   struct Case {
     const char* what;
     std::string owner;
     outcome expected;
     std::string holder;
   } const cases[] = {
-      {"a process of this host that runs", here + std::to_string(::getpid()) + " " + std::to_string(rt::process_start_ticks()),
-       outcome::held, "process 7, writing x"},
+      {"a process of this host that runs", here + std::to_string(runs) + " " + started, outcome::held,
+       "process 7, writing x"},
+      // The taker's own line under a flock it was just given: one it left.
+      {"the taker itself", here + std::to_string(::getpid()) + " " + std::to_string(rt::process_start_ticks()),
+       outcome::taken, ""},
       {"a process of this host that ended", here + std::to_string(child) + " 1", outcome::taken, ""},
       {"another host", "far.example 0-1 4026531836 1 1", outcome::held, "process 7, writing x on the host far.example"},
       {"another room of process numbers", std::string(host) + " " + boot + " 1 1 1", outcome::held,
@@ -99,6 +124,8 @@ TEST_F(LockFile, AFreeFlockHoldsWhileItsOwnerMayRun) {
     }
     fs::remove(lock);
   }
+  ::close(down[1]);
+  ASSERT_EQ(::waitpid(runs, nullptr, 0), runs);
 }
 
 // What cannot be a lock: a link (dangling or to a file, which keeps its

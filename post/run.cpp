@@ -275,7 +275,8 @@ std::string outputs::stage(const std::string& target) {
   // first, finished, as the model's outputs do.
   if (std::find(folders_.begin(), folders_.end(), dir.string()) == folders_.end()) {
     folders_.push_back(dir.string());
-    (void)rt::finish_interrupted_sets(dir.string());
+    if (const std::string left = rt::sets_left_unfinished(rt::finish_interrupted_sets(dir.string())); !left.empty())
+      fail(left);
   }
   std::string tmpl;
   const int fd = rt::make_temp_beside((dir / p.filename()).string(), tmpl);
@@ -393,7 +394,10 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   rt::remove_files_in_flight_on_stop_signals();
   // A set of outputs a stopped program was putting in place in this folder
   // is finished before anything here is read.
-  (void)rt::finish_interrupted_sets(".");
+  if (const std::string left = rt::sets_left_unfinished(rt::finish_interrupted_sets(".")); !left.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), left.c_str());
+    return 1;
+  }
   // Under a limit on the size of files (ulimit -f) a write past it fails
   // with the system's reason, which the run reports naming the file, rather
   // than ending the program where it stands with its outputs half made.

@@ -458,7 +458,10 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
     const std::string n = e->d_name;
     pid_t pid = 0;
     unsigned long long start = 0;
-    if (!journals && parse_set_journal_name(n, pid, start)) journals = maker_gone(pid, start);
+    if (parse_set_journal_name(n, pid, start)) {
+      journals = true;
+      continue;
+    }
     if (!prefix.empty() && n.compare(0, prefix.size(), prefix) != 0) continue;
     if (!parse_temp_name(n, pid, start)) continue;
     // A file of the user's own with no other name: a link, or a file that
@@ -471,7 +474,18 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
   }
   // A set a stopped program was putting in place is finished first: the
   // temporaries its record names are its new files, not what a stop left.
-  if (journals) (void)finish_interrupted_sets(folder);
+  // A record that stays (it could not be finished) keeps its files.
+  if (journals)
+    for (const finished_file_set& f : finish_interrupted_sets(folder)) {
+      if (!f.kept) continue;
+      pid_t pid = 0;
+      unsigned long long start = 0;
+      if (!parse_set_journal_name(f.record.substr(f.record.rfind('/') + 1), pid, start)) continue;
+      const std::string marks = kTempMark + std::to_string(pid) + "-" + std::to_string(start) + "-";
+      left.erase(std::remove_if(left.begin(), left.end(),
+                                [&marks](const left_file& l) { return l.name.find(marks) != std::string::npos; }),
+                 left.end());
+    }
   if (!left.empty()) mark_held(left);
   for (const left_file& f : left) {
     struct stat sb {};

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -355,6 +356,27 @@ namespace {
 constexpr char kSetJournalLead[] = ".dvset-";
 constexpr char kSetJournalEnd[] = ".journal";
 
+// The record of a set being put in place. Its first line names the form,
+// its second what the maker was doing ("placing": the renames; "undoing":
+// giving every name back what it held, after a refused rename). Then one
+// line per entry: its kind, a space, the kind's fields each ended by a NUL
+// (no name holds one), a newline; the last line "end" with no fields, so
+// a record cut short is no record. A kind this build does not know makes
+// the record one of another form, left as it is. Every name is a leaf name
+// in the record's own folder; the set's other folders are named by their
+// whole path (each holds a record of the same leaf name).
+constexpr char kRecordForm[] = "file set record 2\n";
+constexpr char kPlacingState[] = "placing\n";
+constexpr char kUndoingState[] = "undoing\n";
+struct record_kind {
+  const char* word;
+  std::size_t fields;
+};
+// "file": the temporary, the name it takes, and what the new file is known
+// by whatever mount shows it: its size and its modification time (seconds,
+// nanoseconds). "other": another folder of the set.
+constexpr record_kind kRecordKinds[] = {{"file", 5}, {"other", 1}, {"end", 0}};
+
 // How a file of a set took its name: under a name that held nothing, by an
 // exchange with the old file (which the temporary's name holds now), or
 // over the old file on a file system that exchanges no names (no undo).
@@ -397,6 +419,146 @@ void hold_stops_to_the_end() {
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 }
 
+std::string leaf_of(const std::string& name) { return name.substr(name.rfind('/') + 1); }
+std::string in_folder(const std::string& folder, const std::string& leaf) {
+  return (folder == "/" ? folder : folder + "/") + leaf;
+}
+
+// What a file of a set is known by on any mount of its folder.
+struct file_identity {
+  unsigned long long size = 0, sec = 0, nsec = 0;
+};
+file_identity identity_of(const struct stat& sb) {
+  return {static_cast<unsigned long long>(sb.st_size), static_cast<unsigned long long>(sb.st_mtim.tv_sec),
+          static_cast<unsigned long long>(sb.st_mtim.tv_nsec)};
+}
+
+struct record_file {
+  std::string tmp, target;  // leaf names
+  file_identity id;
+};
+struct set_record {
+  bool undoing = false;
+  std::vector<record_file> files;
+  std::vector<std::string> others;
+};
+
+std::string record_text(const set_record& r) {
+  std::string t = kRecordForm;
+  t += r.undoing ? kUndoingState : kPlacingState;
+  for (const std::string& o : r.others) t += std::string("other ") + o + '\0' + '\n';
+  for (const record_file& f : r.files)
+    t += "file " + f.tmp + '\0' + f.target + '\0' + std::to_string(f.id.size) + '\0' + std::to_string(f.id.sec) +
+         '\0' + std::to_string(f.id.nsec) + '\0' + '\n';
+  return t + "end \n";
+}
+
+bool number_field(const std::string& f, unsigned long long& v) {
+  if (f.empty() || f.size() > 20 || !std::all_of(f.begin(), f.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return false;
+  v = std::strtoull(f.c_str(), nullptr, 10);
+  return true;
+}
+
+// A leaf name of the folder: no slash, neither "." nor "..".
+bool plain_leaf(const std::string& n) { return !n.empty() && n != "." && n != ".." && n.find('/') == std::string::npos; }
+
+// Reads TEXT as a record of the process PID, START: "" or why it is none.
+std::string parse_record(const std::string& text, pid_t pid, unsigned long long start, set_record& r) {
+  if (text.rfind(kRecordForm, 0) != 0) return "it is not in the form this system writes its records in";
+  std::size_t p = sizeof kRecordForm - 1;
+  if (text.compare(p, sizeof kPlacingState - 1, kPlacingState) == 0) r.undoing = false;
+  else if (text.compare(p, sizeof kUndoingState - 1, kUndoingState) == 0) r.undoing = true;
+  else return "it says neither that its files were being put in place nor that they were being given back";
+  p += sizeof kPlacingState - 1;
+  const std::string marks = ".dvtmp-" + std::to_string(pid) + "-" + std::to_string(start) + "-";
+  for (;;) {
+    const std::size_t space = text.find(' ', p);
+    if (space == std::string::npos) return "it was cut short";
+    const std::string word = text.substr(p, space - p);
+    const record_kind* kind = nullptr;
+    for (const record_kind& k : kRecordKinds)
+      if (word == k.word) kind = &k;
+    if (kind == nullptr) return "it holds an entry of a kind this system does not know (\"" + word + "\")";
+    p = space + 1;
+    std::vector<std::string> fields;
+    for (std::size_t i = 0; i < kind->fields; ++i) {
+      const std::size_t nul = text.find('\0', p);
+      if (nul == std::string::npos) return "it was cut short";
+      fields.push_back(text.substr(p, nul - p));
+      p = nul + 1;
+    }
+    if (p >= text.size() || text[p] != '\n') return "an entry \"" + word + "\" of it is not whole";
+    ++p;
+    if (word == "end") return p == text.size() ? std::string() : "it goes on after its end";
+    if (word == "other") {
+      if (fields[0].empty() || fields[0][0] != '/') return "a folder it names is not a whole path";
+      r.others.push_back(fields[0]);
+      continue;
+    }
+    record_file f{fields[0], fields[1], {}};
+    if (!plain_leaf(f.tmp) || !plain_leaf(f.target) || f.tmp == f.target)
+      return "it names a file outside its own folder (\"" + f.target + "\")";
+    // A temporary of this maker's, made beside its name: "." + the name
+    // (cut when long) + the maker's marks + six letters or digits.
+    const std::size_t at = f.tmp.find(marks);
+    if (f.tmp[0] != '.' || at == std::string::npos || at < 2 ||
+        f.target.compare(0, at - 1, f.tmp, 1, at - 1) != 0 || f.tmp.size() != at + marks.size() + 6)
+      return "\"" + f.tmp + "\" is not a temporary its maker made for \"" + f.target + "\"";
+    if (!number_field(fields[2], f.id.size) || !number_field(fields[3], f.id.sec) ||
+        !number_field(fields[4], f.id.nsec))
+      return "it does not say what its file \"" + f.target + "\" is";
+    r.files.push_back(std::move(f));
+  }
+}
+
+// Writes the record R whole under NAME, on the disk, with its folder's
+// entry, before it returns; its maker's lock held on it from before it
+// takes the name (FD, which replaces an earlier record's). The mode the
+// folder's other new files get, so that whoever may run there reads it.
+int write_record(const std::string& name, const set_record& r, int& fd) {
+  std::string tmp;
+  const int nfd = make_temp_beside(name, tmp);
+  if (nfd < 0) return errno;
+  int e = ::flock(nfd, LOCK_EX) == 0 && ::fchmod(nfd, new_file_mode()) == 0 && write_all(nfd, record_text(r)) &&
+                  ::fsync(nfd) == 0
+              ? 0
+              : errno;
+  if (e == 0) e = commit_temp(tmp, name);
+  if (e != 0) {
+    ::close(nfd);
+    discard_temp(tmp);
+    return e == 0 ? EIO : e;
+  }
+  sync_folder(folder_of(name));
+  if (fd >= 0) ::close(fd);
+  fd = nfd;
+  return 0;
+}
+
+// Takes the maker's lock of the record or of a record's temporary FD: free
+// only once its maker has ended, however it ended, whichever process
+// namespace it ran in.
+bool maker_lock_free(int fd) {
+  int got;
+  do got = ::flock(fd, LOCK_EX | LOCK_NB);
+  while (got != 0 && errno == EINTR);
+  return got == 0;
+}
+
+int open_for_lock(int dfd, const std::string& leaf) {
+  int fd = ::openat(dfd, leaf.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    fd = ::openat(dfd, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  return fd;
+}
+
+// A record's own temporary: "." + a record's name + the temporary mark.
+bool record_temp_name(const std::string& n) {
+  const std::string lead = std::string(".") + kSetJournalLead;
+  return n.rfind(lead, 0) == 0 && n.find(std::string(kSetJournalEnd) + ".dvtmp-") != std::string::npos;
+}
+
 }  // namespace
 
 std::string set_journal_name(pid_t pid, unsigned long long start) {
@@ -428,15 +590,10 @@ int put_set_in_place(const std::vector<made_file>& files, std::string& failed) {
   auto discard_all = [&files] {
     for (const made_file& f : files) discard_temp(f.tmp);
   };
-  // Each file whole on the disk, and each name one a file can take.
-  // The record names each file by its whole path, so that a program in
-  // another current folder finishes the same files.
-  auto whole = [](const std::string& name) {
-    std::string d = absolute_folder(folder_of(name));
-    while (d.size() > 1 && d.back() == '/') d.pop_back();
-    return (d == "/" ? d : d + "/") + name.substr(name.rfind('/') + 1);
-  };
-  std::vector<journal_file> done;
+  // Each file whole on the disk, and each name one a file can take. The
+  // set's folders are named by their whole paths, so that a program in
+  // another current folder finds the same ones.
+  std::vector<file_identity> ids;
   for (const made_file& f : files) {
     const int fd = ::open(f.tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat sb {};
@@ -444,48 +601,66 @@ int put_set_in_place(const std::vector<made_file>& files, std::string& failed) {
     if (fd >= 0) ::close(fd);
     struct stat there {};
     if (e == 0 && ::lstat(f.target.c_str(), &there) == 0 && S_ISDIR(there.st_mode)) e = EISDIR;
+    if (e == 0 && folder_of(f.tmp) != folder_of(f.target)) e = EXDEV;
     if (e != 0) {
       failed = f.target;
       discard_all();
       return e;
     }
-    done.push_back({whole(f.tmp), whole(f.target), static_cast<unsigned long long>(sb.st_ino)});
+    ids.push_back(identity_of(sb));
   }
   // One record in each folder of the set, each naming the others' folders;
   // a set of one file needs none, its one rename is whole or not done.
-  std::vector<std::string> folders;
-  for (const journal_file& j : done) {
-    const std::string d = folder_of(j.target);
-    if (std::find(folders.begin(), folders.end(), d) == folders.end()) folders.push_back(d);
+  std::vector<std::string> folders, whole;
+  for (const made_file& f : files) {
+    const std::string d = folder_of(f.target);
+    if (std::find(folders.begin(), folders.end(), d) == folders.end()) {
+      folders.push_back(d);
+      std::string w = absolute_folder(d);
+      while (w.size() > 1 && w.back() == '/') w.pop_back();
+      whole.push_back(w);
+    }
   }
   const std::string leaf = set_journal_name(::getpid(), process_start_ticks());
+  std::vector<set_record> kept(folders.size());
   std::vector<std::string> records;
-  auto remove_records = [&records] {
-    for (const std::string& r : records) {
-      ::unlink(r.c_str());
-      sync_folder(folder_of(r));
+  std::vector<int> locks;
+  auto remove_records = [&records, &locks] {
+    for (std::size_t i = 0; i < records.size(); ++i) {
+      ::unlink(records[i].c_str());
+      sync_folder(folder_of(records[i]));
+      ::close(locks[i]);
     }
+    records.clear();
+    locks.clear();
   };
-  for (const std::string& d : folders) {
-    if (files.size() == 1) break;
-    std::vector<std::string> made_for{d};
-    for (const std::string& o : folders)
-      if (o != d) made_for.push_back(o);
-    std::vector<journal_file> here;
-    for (const journal_file& j : done)
-      if (folder_of(j.target) == d) here.push_back(j);
-    const std::string record = (d == "/" ? d : d + "/") + leaf;
-    if (const int e = write_whole(record, journal_text(true, made_for, here), true); e != 0) {
+  for (std::size_t d = 0; d < folders.size() && files.size() > 1; ++d) {
+    set_record& r = kept[d];
+    for (std::size_t o = 0; o < folders.size(); ++o)
+      if (o != d) r.others.push_back(whole[o]);
+    for (std::size_t i = 0; i < files.size(); ++i)
+      if (folder_of(files[i].target) == folders[d])
+        r.files.push_back({leaf_of(files[i].tmp), leaf_of(files[i].target), ids[i]});
+    const std::string record = in_folder(folders[d], leaf);
+    int fd = -1;
+    if (const int e = write_record(record, r, fd); e != 0) {
       failed = record;
       remove_records();
       discard_all();
       return e;
     }
     records.push_back(record);
+    locks.push_back(fd);
   }
   std::vector<took> how(files.size(), took::nothing_there);
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (const int e = take_name(files[i].tmp, files[i].target, how[i]); e != 0) {
+      // The undo is recorded first: a kill inside it ends undone, never
+      // completed by the next program.
+      for (std::size_t d = 0; d < records.size(); ++d) {
+        kept[d].undoing = true;
+        (void)write_record(records[d], kept[d], locks[d]);
+      }
       // Undone, the last first: every name holds what it held before.
       for (std::size_t k = i; k-- > 0;) give_back(files[k].tmp, files[k].target, how[k]);
       for (const std::string& d : folders) sync_folder(d);
@@ -505,21 +680,181 @@ int put_set_in_place(const std::vector<made_file>& files, std::string& failed) {
   return 0;
 }
 
-std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder) {
-  std::vector<finished_file_set> finished;
-  const std::string dir = folder.empty() ? std::string(".") : folder;
-  DIR* d = ::opendir(dir.c_str());
-  if (d == nullptr) return finished;
-  std::vector<std::string> left;
-  while (const dirent* e = ::readdir(d)) {
+namespace {
+
+// Does what the record LEAF in the folder DFD (named FOLDER) of a stopped
+// maker asks, its maker's lock held in LOCK: the set completed, or, for a
+// record of an undo, given back. Only the files it names beside it are
+// touched, and of those only the files of the record's owner OWNER that
+// are the ones recorded. The record goes once all is done; else it stays,
+// and WHY says what is left.
+void finish_record(const std::string& folder, int dfd, const std::string& leaf, uid_t owner, const set_record& r,
+                   finished_file_set& out) {
+  auto look = [dfd](const std::string& n, struct stat& sb) {
+    return ::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0;
+  };
+  auto is_new = [&](const struct stat& sb, const record_file& f) {
+    const file_identity id = identity_of(sb);
+    return S_ISREG(sb.st_mode) && sb.st_uid == owner && id.size == f.id.size && id.sec == f.id.sec &&
+           id.nsec == f.id.nsec;
+  };
+  // A name whose entry is the owner's regular file, or nothing.
+  auto owners = [&](const struct stat& sb) { return S_ISREG(sb.st_mode) && sb.st_uid == owner; };
+  std::string left;
+  auto cannot = [&](const std::string& what) { left += (left.empty() ? "" : "; ") + what; };
+  for (const record_file& f : r.files) {
+    struct stat t {}, n {};
+    const bool has_tmp = look(f.tmp, t), has_target = look(f.target, n);
+    const std::string target = in_folder(folder, f.target), tmp = in_folder(folder, f.tmp);
+    if (r.undoing) {
+      if (has_target && is_new(n, f)) {
+        // The new file goes; the earlier one, under the temporary's name
+        // since the exchange, comes back.
+        const int e = has_tmp ? (owners(t) ? (::renameat(dfd, f.tmp.c_str(), dfd, f.target.c_str()) == 0 ? 0 : errno)
+                                           : EPERM)
+                              : (::unlinkat(dfd, f.target.c_str(), 0) == 0 ? 0 : errno);
+        if (e != 0) cannot(target + " could not be given back its earlier file: " + std::strerror(e));
+        else out.names.push_back(target);
+      } else if (has_tmp && is_new(t, f) && ::unlinkat(dfd, f.tmp.c_str(), 0) != 0) {
+        cannot(tmp + " could not be removed: " + std::strerror(errno));
+      }
+      continue;
+    }
+    if (has_target && is_new(n, f)) {
+      // Renamed; the exchange left the earlier file under the temporary's
+      // name, which goes now.
+      if (has_tmp && owners(t) && !is_new(t, f)) (void)::unlinkat(dfd, f.tmp.c_str(), 0);
+      continue;
+    }
+    if (!has_tmp || !is_new(t, f)) {
+      cannot(target + " cannot be put in place: its new file " + tmp +
+             (has_tmp ? " is no longer the one the run made" : " is gone"));
+      continue;
+    }
+    if (has_target && !owners(n)) {
+      cannot(target + " is not a file of the record's maker: it stays as it is");
+      continue;
+    }
+    if (::renameat(dfd, f.tmp.c_str(), dfd, f.target.c_str()) != 0) {
+      cannot(target + " could not be put in place: " + std::strerror(errno));
+      continue;
+    }
+    out.names.push_back(target);
+  }
+  sync_folder(folder);
+  if (!left.empty()) {
+    out.why = left;
+    out.kept = true;
+    return;
+  }
+  (void)::unlinkat(dfd, leaf.c_str(), 0);
+  sync_folder(folder);
+}
+
+// The records in FOLDER whose makers' locks are free, finished; their
+// other folders' records of the same name with them; the records' own
+// temporaries a stopped maker left, removed. DONE: the folders finished
+// (each once).
+void finish_folder(const std::string& folder, std::vector<std::string>& done,
+                   std::vector<finished_file_set>& finished) {
+  struct stat fsb {};
+  if (::stat(folder.c_str(), &fsb) != 0) return;
+  const std::string key = std::to_string(fsb.st_dev) + ":" + std::to_string(fsb.st_ino);
+  if (std::find(done.begin(), done.end(), key) != done.end()) return;
+  done.push_back(key);
+  const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd < 0) return;
+  DIR* d = ::fdopendir(::dup(dfd));
+  std::vector<std::string> records, temps;
+  if (d != nullptr) {
+    while (const dirent* e = ::readdir(d)) {
+      pid_t pid = 0;
+      unsigned long long start = 0;
+      if (parse_set_journal_name(e->d_name, pid, start)) records.push_back(e->d_name);
+      else if (record_temp_name(e->d_name)) temps.push_back(e->d_name);
+    }
+    ::closedir(d);
+  }
+  std::sort(records.begin(), records.end());
+  std::vector<std::string> next;
+  for (const std::string& n : records) {
     pid_t pid = 0;
     unsigned long long start = 0;
-    if (parse_set_journal_name(e->d_name, pid, start) && process_has_ended(pid, start)) left.push_back(e->d_name);
+    (void)parse_set_journal_name(n, pid, start);
+    const int fd = open_for_lock(dfd, n);
+    if (fd < 0) continue;
+    struct stat sb {};
+    finished_file_set f;
+    f.found = true;
+    f.placed = true;
+    f.record = in_folder(folder, n);
+    if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
+      ::close(fd);
+      f.why = "it is not a file";
+      f.kept = f.foreign = true;
+      finished.push_back(std::move(f));
+      continue;
+    }
+    // A maker that still puts its set in place (in this process namespace
+    // or another's) is waited for: its renames are short, and what it
+    // leaves is its set whole, or given back.
+    if (!maker_lock_free(fd)) {
+      int got;
+      do got = ::flock(fd, LOCK_EX);
+      while (got != 0 && errno == EINTR);
+      if (got != 0 || ::fstat(fd, &sb) != 0 || sb.st_nlink == 0) {
+        ::close(fd);
+        continue;
+      }
+    }
+    std::string text;
+    const int e = read_bounded(fd, kJobInputBytes, text);
+    set_record r;
+    const std::string bad = e != 0 ? std::string("it cannot be read: ") + std::strerror(e) : parse_record(text, pid, start, r);
+    if (!bad.empty()) {
+      f.why = bad;
+      f.kept = f.foreign = true;
+    } else {
+      finish_record(folder, dfd, n, sb.st_uid, r, f);
+      for (const std::string& o : r.others) next.push_back(o);
+    }
+    ::close(fd);
+    finished.push_back(std::move(f));
   }
-  ::closedir(d);
-  std::sort(left.begin(), left.end());
-  for (const std::string& n : left) finished.push_back(finish_file_set(dir + "/" + n));
+  for (const std::string& n : temps) {
+    const int fd = open_for_lock(dfd, n);
+    struct stat sb {};
+    if (fd >= 0 && ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_size > 0 && maker_lock_free(fd))
+      (void)::unlinkat(dfd, n.c_str(), 0);
+    if (fd >= 0) ::close(fd);
+  }
+  ::close(dfd);
+  for (const std::string& o : next) finish_folder(o, done, finished);
+}
+
+}  // namespace
+
+std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder) {
+  std::vector<finished_file_set> finished;
+  std::vector<std::string> done;
+  finish_folder(folder.empty() ? std::string(".") : folder, done, finished);
   return finished;
+}
+
+std::string sets_left_unfinished(const std::vector<finished_file_set>& sets) {
+  std::string text;
+  for (const finished_file_set& f : sets)
+    if (f.kept && f.foreign)
+      text += (text.empty() ? "" : "\n") + f.record + " is no record of a set of outputs this system made (" +
+              f.why + "): it is left as it is, and nothing in its folder is read while it is there. Look at it, "
+              "and remove it if no run of yours was stopped there.";
+    else if (f.kept)
+      text += (text.empty() ? "" : "\n") + std::string("A run stopped while it put its outputs in place left ") +
+              f.record + ", which cannot be finished: " + f.why +
+              ". Its folder holds outputs of two runs, and nothing there is read until the record is finished: "
+              "make the names it names writable (or put back the file it misses) and run again, which "
+              "finishes it; or remove it and run the model again.";
+  return text;
 }
 
 }  // namespace rt

@@ -90,6 +90,12 @@ struct finished_file_set {
   // and it stays. MADE_FOR: the folders it names, its own first.
   bool elsewhere = false;
   std::vector<std::string> made_for;
+  // A record of put_set_in_place: its name; KEPT when it stays because it
+  // could not be finished (WHY), FOREIGN too when it is in no form a
+  // commit writes (nothing it names was touched).
+  std::string record;
+  bool kept = false;
+  bool foreign = false;
 };
 // A program's outputs put in place at its end as one set: the files its
 // writers made beside their names (make_output_beside) and closed, whole.
@@ -130,6 +136,11 @@ bool parse_set_journal_name(const std::string& leaf, pid_t& pid, unsigned long l
 // record of a program that still runs is its own. What was done, one entry
 // per record.
 std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder);
+
+// What a program says of the records of SETS that stay (kept), one line
+// each: the record, why, what to do; "" when none stays. A program that
+// would read a folder where one stays stops with it, non-zero.
+std::string sets_left_unfinished(const std::vector<finished_file_set>& sets);
 
 // Does what the journal JOURNAL of a killed file set asks, then removes it.
 // Only the temporaries it names that are regular files of this user in the

@@ -384,4 +384,231 @@ TEST_F(MinicgeEnd, EachSyncOfTheEndRefusedLeavesOneRunsOutputsAndAVerdictThatAgr
   EXPECT_GT(failures, 0);
 }
 
+// Every entry of DIR, hidden ones too, with its bytes (a link as "-> " +
+// where it leads).
+std::map<std::string, std::string> everything(const fs::path& dir) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::directory_iterator(dir))
+    m[e.path().filename().string()] = e.is_symlink()       ? "-> " + fs::read_symlink(e.path()).string()
+                                      : e.is_directory() ? "(a folder)"
+                                                         : slurp(e.path());
+  return m;
+}
+
+// A record planted in a folder an earlier run filled (left by a colleague's
+// folder, edited, or in a form no commit writes) names the user's files:
+// no program of the system renames, removes or writes any of them; the
+// results lister and the model stop, exit 1, naming the record; every
+// file there, the record too, stays as it was.
+TEST_F(MinicgeEnd, APlantedRecordTouchesNoFileAndStopsTheProgramsNamingIt) {
+  const fs::path earlier = (earlier_run("earlier"), dir_);
+  const std::string rec = ".dvset-4000000-1.journal";
+  const std::string marks = ".dvtmp-4000000-1-";
+  struct stat base {};
+  ASSERT_EQ(::stat((earlier / "basedata.har").c_str(), &base), 0);
+  const std::string id = std::to_string(base.st_size) + '\0' + std::to_string(base.st_mtim.tv_sec) + '\0' +
+                         std::to_string(base.st_mtim.tv_nsec) + '\0';
+  auto record = [](const std::string& entries) { return "file set record 2\nplacing\n" + entries + "end \n"; };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string params = ".basedata.har" + marks + "aB3dE6";
+  const Case cases[] = {
+      {"an earlier build's form, naming params.har as the temporary of basedata.har",
+       std::string("files being put in place\nmade for\n") + earlier.string() + '\0' + '\0' +
+           (earlier / "params.har").string() + '\0' + (earlier / "basedata.har").string() + '\0' +
+           std::to_string(base.st_ino) + '\0'},
+      {"files being written, naming notes.txt",
+       std::string("files being written\nmade for\n") + earlier.string() + '\0' + '\0' +
+           (earlier / "notes.txt").string() + '\0' + (earlier / "basedata.har").string() + '\0'},
+      {"the commit's form, a temporary without its maker's marks",
+       record(std::string("file params.har") + '\0' + "basedata.har" + '\0' + id + '\n')},
+      {"the commit's form, a name through ..",
+       record("file " + params + '\0' + "../outside.txt" + '\0' + id + '\n')},
+      {"the commit's form, a whole path", record("file " + params + '\0' + (earlier / "notes.txt").string() + '\0' + id + '\n')},
+      {"the commit's form, its temporary a link to notes.txt",
+       record("file " + params + '\0' + "basedata.har" + '\0' + id + '\n')},
+      {"an entry of an unknown kind", record(std::string("frobnicate x") + '\0' + '\n')},
+      {"cut short", record("file " + params + '\0' + "basedata.har" + '\0' + id + '\n').substr(0, 60)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_ = top_ / ("planted-" + std::to_string(&c - cases));
+    fs::copy(earlier, dir_, fs::copy_options::recursive);
+    std::ofstream(dir_ / "notes.txt") << "the user's notes";
+    std::ofstream(top_ / "outside.txt") << "the user's other notes";
+    std::ofstream(dir_ / rec, std::ios::binary) << c.text;
+    if (std::string(c.what).find("a link") != std::string::npos) fs::create_symlink("notes.txt", dir_ / params);
+    auto before = everything(dir_);
+    before.erase("terminal.out");
+    for (const auto& [program, args] : std::vector<std::pair<fs::path, std::vector<std::string>>>{
+             {kProgramDir / "minicge-results", {"minicge.sl4"}}, {kProgram, kArgs}}) {
+      EXPECT_EQ(kx_testing::run_program(program.string(), args, dir_, true), 1) << program;
+      EXPECT_THAT(slurp(dir_ / "terminal.out"), HasSubstr(rec)) << program;
+      auto now = everything(dir_);
+      now.erase("terminal.out");
+      EXPECT_EQ(now, before) << program;
+    }
+    EXPECT_EQ(slurp(top_ / "outside.txt"), "the user's other notes");
+  }
+}
+
+// A run killed at a rename of its end, then its folder moved or copied
+// (cp -a: new inode numbers, as a file system that numbers them afresh at
+// each mount): the record names the files beside it, so the results lister
+// run there finishes the set and lists the new run's results. A run killed
+// at the record's own rename leaves its temporary, which the next program
+// takes away (and the next run of the model the outputs' temporaries).
+TEST_F(MinicgeEnd, AKilledEndIsFinishedWhereverItsFolderWentAndItsRecordsTemporaryGoes) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const fs::path lister = kProgramDir / "minicge-results";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  earlier_run("reference");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+  const std::string new_results = slurp(dir_ / "terminal.out");
+  earlier_run("earlier");
+  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+  const fs::path earlier = dir_;
+  const std::string earlier_results = slurp(dir_ / "terminal.out");
+  for (const char* how : {"moved", "copied"}) {
+    SCOPED_TRACE(how);
+    dir_ = top_ / (std::string("killed-") + how);
+    fs::copy(earlier, dir_, fs::copy_options::recursive);
+    std::ofstream(dir_ / "minicge.cmf") << changed;
+    ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "renameat2", "signal=SIGKILL", 9).code,
+              128 + SIGKILL);
+    ASSERT_THAT(kx_testing::left_beside(dir_), ::testing::Not(::testing::IsEmpty()));
+    const fs::path there = top_ / (std::string("there-") + how);
+    if (how == std::string("moved")) fs::rename(dir_, there);
+    else ASSERT_EQ(kx_testing::run_program("/bin/cp", {"-a", dir_.string(), there.string()}, top_), 0);
+    for (const fs::path& d : how == std::string("moved") ? std::vector<fs::path>{there} : std::vector<fs::path>{there, dir_}) {
+      EXPECT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, d), 0) << d;
+      EXPECT_EQ(slurp(d / "terminal.out"), new_results) << d;
+      EXPECT_THAT(kx_testing::left_beside(d), ::testing::IsEmpty()) << d;
+    }
+  }
+  // The record's own rename (the first rename(2) of the end).
+  dir_ = top_ / "killed-record";
+  fs::copy(earlier, dir_, fs::copy_options::recursive);
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "rename", "signal=SIGKILL", 1).code,
+            128 + SIGKILL);
+  ASSERT_THAT(kx_testing::left_beside(dir_), ::testing::Not(::testing::IsEmpty()));
+  EXPECT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+  EXPECT_EQ(slurp(dir_ / "terminal.out"), earlier_results);
+  for (const std::string& n : kx_testing::left_beside(dir_)) EXPECT_EQ(n.find(".dvset-"), std::string::npos) << n;
+  EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
+}
+
+// A set across two folders (the updated data in B, the rest in A) killed
+// at a rename of its end: the results lister run in A finishes the set in
+// both, so the next run of a chain reading B's updated data reads the new.
+TEST_F(MinicgeEnd, AKilledSetAcrossTwoFoldersIsFinishedInBoth) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const std::string upd = command_file({{"updated file BASEDATA = <cmf>-upd.har ;", "updated file BASEDATA = ../B/upd.har ;"}});
+  for (int k : {2, 3, 5}) {
+    SCOPED_TRACE("killed at rename " + std::to_string(k));
+    const fs::path a = top_ / ("A" + std::to_string(k)), b = top_ / "B";
+    fs::remove_all(b);
+    fs::create_directories(b);
+    earlier_run(a.filename().string());
+    std::ofstream(a / "minicge.cmf") << upd;
+    ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, a), 0);
+    struct stat was {};
+    ASSERT_EQ(::stat((b / "upd.har").c_str(), &was), 0);
+    std::ofstream(a / "minicge.cmf") << command_file({{"updated file BASEDATA = <cmf>-upd.har ;", "updated file BASEDATA = ../B/upd.har ;"},
+                                                     {"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+    ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, a, "renameat2", "signal=SIGKILL", k).code,
+              128 + SIGKILL);
+    EXPECT_EQ(kx_testing::run_program(kProgramDir.string() + "/minicge-results", {"minicge.sl4"}, a), 0);
+    EXPECT_THAT(kx_testing::left_beside(a), ::testing::IsEmpty());
+    EXPECT_THAT(kx_testing::left_beside(b), ::testing::IsEmpty());
+    struct stat now {};
+    ASSERT_EQ(::stat((b / "upd.har").c_str(), &now), 0);
+    EXPECT_NE(now.st_ino, was.st_ino) << "B holds the earlier run's updated data";
+  }
+}
+
+// A rename of the end refused (the file made immutable) and the run killed
+// inside its undo: the next program ends the undo, never completes it, so
+// every name holds the earlier run's file.
+TEST_F(MinicgeEnd, AKillInsideTheUndoOfARefusedEndEndsUndone) {
+  if (kx_testing::fault_tracer().empty() || ::geteuid() != 0) GTEST_SKIP() << "needs the tracer and chattr";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  const fs::path earlier = (earlier_run("earlier"), dir_);
+  // The 7th name the end takes, from a run whose 7th rename is refused.
+  dir_ = top_ / "which";
+  fs::copy(earlier, dir_, fs::copy_options::recursive);
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "renameat2", "error=EACCES", 7).code, 1);
+  const std::string report = slurp(dir_ / "minicge.rpt");
+  const std::string lead = "Unable to put the new file '";
+  const auto at = report.find(lead);
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string seventh = fs::path(report.substr(at + lead.size(), report.find('\'', at + lead.size()) - at - lead.size())).filename().string();
+  dir_ = top_ / "undo";
+  fs::copy(earlier, dir_, fs::copy_options::recursive);
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  const auto before = outputs(dir_);
+  if (kx_testing::run_program("/usr/bin/chattr", {"+i", seventh}, dir_) != 0) GTEST_SKIP() << "no chattr +i here";
+  // Six exchanges, the refused 7th, then the undo's first two.
+  const int code = kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "renameat2", "signal=SIGKILL", 9).code;
+  (void)kx_testing::run_program("/usr/bin/chattr", {"-i", seventh}, dir_);
+  ASSERT_EQ(code, 128 + SIGKILL);
+  EXPECT_EQ(kx_testing::run_program(kProgramDir.string() + "/minicge-results", {"minicge.sl4"}, dir_), 0);
+  auto now = outputs(dir_);
+  EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
+  for (auto it = now.begin(); it != now.end();) it = it->first[0] == '.' ? now.erase(it) : std::next(it);
+  EXPECT_THAT(changes(before, now), ::testing::IsEmpty());
+}
+
+// A student's run killed at its end in a group's shared folder (2775,
+// umask 002): the record has the mode the folder's other files get, and
+// another member's results lister finishes it and lists the new results.
+TEST_F(MinicgeEnd, AnotherMemberOfTheGroupFinishesAKilledEnd) {
+  if (kx_testing::fault_tracer().empty() || ::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs the tracer, root and setpriv to act as two users";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  const mode_t old = ::umask(002);
+  earlier_run("shared");
+  const fs::path shared = dir_;
+  const gid_t group = 65534;
+  ASSERT_EQ(::chown(top_.c_str(), 0, group), 0);
+  ::chmod(top_.c_str(), 0775);
+  ASSERT_EQ(::chown(shared.c_str(), 0, group), 0);
+  ::chmod(shared.c_str(), 02775);
+  std::ofstream(shared / "minicge.cmf") << changed;
+  const int code = kx_testing::run_with_fault(kProgram.string(), kArgs, shared, "renameat2", "signal=SIGKILL", 5).code;
+  ::umask(old);
+  ASSERT_EQ(code, 128 + SIGKILL);
+  bool record = false;
+  for (const std::string& n : kx_testing::left_beside(shared)) {
+    if (n.rfind(".dvset-", 0) != 0) continue;
+    record = true;
+    struct stat sb {};
+    ASSERT_EQ(::stat((shared / n).c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0664u) << n;
+  }
+  EXPECT_TRUE(record);
+  ::chmod((shared / "terminal.out").c_str(), 0666);
+  EXPECT_EQ(kx_testing::run_program("/usr/bin/setpriv",
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                     (kProgramDir / "minicge-results").string(), "minicge.sl4"},
+                                    shared),
+            0)
+      << slurp(shared / "terminal.out");
+  EXPECT_THAT(kx_testing::left_beside(shared), ::testing::IsEmpty());
+  // The new results, as the same run unkilled gives them.
+  const std::string said = slurp(shared / "terminal.out");
+  earlier_run("reference");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  ASSERT_EQ(kx_testing::run_program((kProgramDir / "minicge-results").string(), {"minicge.sl4"}, dir_), 0);
+  EXPECT_EQ(said, slurp(dir_ / "terminal.out"));
+}
+
 }  // namespace

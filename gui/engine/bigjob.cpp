@@ -497,11 +497,13 @@ std::vector<std::string> FinishSetsStoppedRunsLeft() {
   std::vector<std::string> lines;
   auto finish = [&](const std::string& Folder) {
     if (Folder.empty()) return;
-    for (const rt::finished_file_set& f : rt::finish_interrupted_sets(Folder)) {
+    const std::vector<rt::finished_file_set> sets = rt::finish_interrupted_sets(Folder);
+    for (const rt::finished_file_set& f : sets) {
       for (const std::string& n : f.names)
         lines.push_back("Put " + n + " in place, an output of a run stopped while it put its outputs in place.");
-      if (!f.why.empty()) lines.push_back("%% " + f.why);
+      if (!f.why.empty() && !f.kept) lines.push_back("%% " + f.why);
     }
+    if (const std::string left = rt::sets_left_unfinished(sets); !left.empty()) lines.push_back("%% " + left);
   };
   finish(dravol::SimRec().SimDir);
   if (!st.KeepFolder.empty() && st.KeepFolder != dravol::SimRec().SimDir) finish(st.KeepFolder);

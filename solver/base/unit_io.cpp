@@ -642,7 +642,7 @@ io_status close_unit(std::int32_t unit, close_status status) {
 
 void stop_signals_remove_files_in_flight() { remove_files_in_flight_on_stop_signals(); }
 
-void finish_interrupted_sets_here() { (void)finish_interrupted_sets("."); }
+std::string finish_interrupted_sets_here() { return sets_left_unfinished(finish_interrupted_sets(".")); }
 
 void stop_signals_call_first(void (*first)(int)) { on_stop_signal_first(first); }
 void empty_folder_of_files(const char* dir, const char* const* keep) { empty_folder(dir, keep); }

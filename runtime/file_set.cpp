@@ -49,6 +49,11 @@ std::string folder_of(const std::string& name) {
   return slash == std::string::npos ? std::string(".") : name.substr(0, slash == 0 ? 1 : slash);
 }
 
+std::string leaf_of(const std::string& name) { return name.substr(name.rfind('/') + 1); }
+std::string in_folder(const std::string& folder, const std::string& leaf) {
+  return (folder == "/" ? folder : folder + "/") + leaf;
+}
+
 // Makes the renames and removals in FOLDER durable.
 void sync_folder(const std::string& folder) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -133,6 +138,10 @@ std::string journal_text(bool placing, const std::vector<std::string>& folders,
 
 }  // namespace
 
+// put_set_in_place, with the stop signals held back only while it works
+// when TO_THE_END is false (an orchestrator goes on after its set).
+int put_in_place(const std::vector<made_file>& files, std::string& failed, bool to_the_end);
+
 file_set::file_set(std::string journal, std::vector<std::string> also_for) : journal_(std::move(journal)) {
   folders_.push_back(absolute_folder(folder_of(journal_)));
   for (const std::string& f : also_for)
@@ -201,51 +210,20 @@ int file_set::commit(std::string& why, bool& partly) {
   why.clear();
   partly = false;
   if (entries_.empty()) return 0;
-  const stops_held held;
-  for (entry& e : entries_) {
-    const int fd = ::open(e.tmp.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    struct stat sb {};
-    const bool ok = fd >= 0 && ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode) && ::fsync(fd) == 0;
-    const int err = errno;
-    if (fd >= 0) ::close(fd);
-    if (!ok) {
-      why = "Cannot write " + e.target + ": " + std::strerror(err);
-      discard();
-      return err;
-    }
-    e.ino = static_cast<unsigned long long>(sb.st_ino);
-  }
-  if (const int err = write_journal(true); err != 0) {
-    why = "Cannot write " + journal_ + ": " + std::strerror(err);
-    discard();
-    return err;
-  }
-  std::vector<std::string> folders{folder_of(journal_)};
-  for (std::size_t i = 0; i < entries_.size(); ++i) {
-    const entry& e = entries_[i];
-    if (const int err = commit_temp(e.tmp, e.target); err != 0) {
-      why = "Cannot put " + e.target + " in place: " + std::strerror(err);
-      if (i == 0) {  // nothing moved: nothing of the set stays
-        discard();
-        return err;
-      }
-      // The rest waits for the next run, which finishes the renames.
-      for (std::size_t j = i; j < entries_.size(); ++j) done_in_flight(entries_[j].tmp);
-      entries_.clear();
-      journal_made_ = false;
-      partly = true;
-      return err;
-    }
-    folders.push_back(folder_of(e.target));
-  }
-  std::sort(folders.begin(), folders.end());
-  folders.erase(std::unique(folders.begin(), folders.end()), folders.end());
-  for (const std::string& f : folders) sync_folder(f);
-  ::unlink(journal_.c_str());
-  sync_folder(folder_of(journal_));
+  // The programs' commit: every name new, or, a rename refused, every name
+  // as it was (the undo recorded). Its records finish it after a kill; the
+  // journal goes once they do.
+  std::vector<made_file> files;
+  for (const entry& e : entries_) files.push_back({e.tmp, e.target});
+  std::string failed;
+  const int err = put_in_place(files, failed, false);
   entries_.clear();
+  if (err != 0) why = "Cannot put " + failed + " in place: " + std::strerror(err);
+  ::unlink(journal_.c_str());
+  done_in_flight(journal_);
+  sync_folder(folder_of(journal_));
   journal_made_ = false;
-  return 0;
+  return err;
 }
 
 void file_set::discard() {
@@ -265,6 +243,7 @@ finished_file_set finish_file_set(const std::string& journal, const std::string&
   r.found = true;
   if (!S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid()) {
     r.why = journal + " is not a journal of this user's files: left as it is";
+    r.kept = r.foreign = true;
     return r;
   }
   std::string text;
@@ -278,6 +257,7 @@ finished_file_set finish_file_set(const std::string& journal, const std::string&
   r.placed = text.rfind(kPlacing, 0) == 0;
   if (!r.placed && text.rfind(kWriting, 0) != 0) {
     r.why = journal + " is not a journal of files: left as it is";
+    r.kept = r.foreign = true;
     return r;
   }
   std::vector<std::string> fields;
@@ -314,6 +294,43 @@ finished_file_set finish_file_set(const std::string& journal, const std::string&
     }
   }
   const std::size_t width = r.placed ? 3 : 2;
+  // Only what its own maker made beside the names of its folders: each
+  // temporary named as make_temp_beside names one for its name, all with
+  // one maker's marks, in a folder the journal was made for. Anything else
+  // is no journal of this system's, and touches nothing.
+  std::string bad = named ? std::string() : "it names no folder it was made for";
+  std::string marks;
+  for (std::size_t i = 0; bad.empty() && i + width <= fields.size(); i += width) {
+    const std::string& tmp = fields[i];
+    const std::string& target = fields[i + 1];
+    const std::string tleaf = leaf_of(target), leaf = leaf_of(tmp);
+    const std::size_t at = leaf.rfind(".dvtmp-");
+    bool in_its_folders = false;
+    for (const std::string& f : r.made_for) in_its_folders = in_its_folders || same_folder(f, folder_of(target));
+    if (tmp.empty() || target[0] != '/' || tleaf.empty() || tleaf == "." || tleaf == ".." ||
+        folder_of(tmp) != folder_of(target) || target.find("/../") != std::string::npos ||
+        target.find("/./") != std::string::npos || !in_its_folders)
+      bad = "it names " + target + ", no file of the folders it was made for";
+    else if (leaf[0] != '.' || at == std::string::npos || at < 2 || tleaf.compare(0, at - 1, leaf, 1, at - 1) != 0 ||
+             (!marks.empty() && leaf.substr(at, leaf.size() - at - 6) != marks))
+      bad = tmp + " is not a temporary its maker made for " + target;
+    else if (marks.empty())
+      marks = leaf.substr(at, leaf.size() - at - 6);
+  }
+  if (!bad.empty()) {
+    r.why = journal + " is not a journal this system wrote (" + bad + "): left as it is, nothing done";
+    r.kept = r.foreign = true;
+    return r;
+  }
+  // The records of the programs' commit in its folders first: a kill among
+  // the renames left the set to them, and the temporaries hold its files.
+  for (const std::string& f : r.made_for)
+    for (const finished_file_set& s : finish_interrupted_sets(f))
+      if (s.kept) {
+        r.why = sets_left_unfinished({s});
+        r.kept = true;
+        return r;
+      }
   std::vector<std::string> folders{folder_of(journal)};
   for (std::size_t i = 0; i + width <= fields.size(); i += width) {
     const std::string& tmp = fields[i];
@@ -419,10 +436,6 @@ void hold_stops_to_the_end() {
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 }
 
-std::string leaf_of(const std::string& name) { return name.substr(name.rfind('/') + 1); }
-std::string in_folder(const std::string& folder, const std::string& leaf) {
-  return (folder == "/" ? folder : folder + "/") + leaf;
-}
 
 // What a file of a set is known by on any mount of its folder.
 struct file_identity {
@@ -584,9 +597,14 @@ bool parse_set_journal_name(const std::string& leaf, pid_t& pid, unsigned long l
 }
 
 int put_set_in_place(const std::vector<made_file>& files, std::string& failed) {
+  return put_in_place(files, failed, true);
+}
+
+int put_in_place(const std::vector<made_file>& files, std::string& failed, bool to_the_end) {
   failed.clear();
   if (files.empty()) return 0;
-  hold_stops_to_the_end();
+  if (to_the_end) hold_stops_to_the_end();
+  const stops_held held;
   auto discard_all = [&files] {
     for (const made_file& f : files) discard_temp(f.tmp);
   };

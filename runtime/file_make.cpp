@@ -402,11 +402,48 @@ bool parse_temp_name(const std::string& n, pid_t& pid, unsigned long long& start
 // No process PID that started at START runs: it is gone, has ended (a
 // zombie writes nothing), or the number is another's now. A process that
 // may be the maker (its start unreadable, or none recorded) still runs.
-bool maker_gone(pid_t pid, unsigned long long start) {
-  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+bool maker_seen_here(pid_t pid, unsigned long long start) {
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
   process_start s;
-  if (!read_process_start(pid, s)) return false;
-  return s.ended || (start != 0 && s.start != start);
+  if (!read_process_start(pid, s)) return true;
+  return !s.ended && (start == 0 || s.start == start);
+}
+
+// A process that started at START and is PID in its own process namespace
+// (a container's): its innermost number, the last of its status's NSpid.
+bool maker_runs_in_a_namespace(pid_t pid, unsigned long long start) {
+  DIR* procs = ::opendir("/proc");
+  if (procs == nullptr) return true;  // nothing can be told: it may run
+  bool found = false;
+  while (const dirent* p = ::readdir(procs)) {
+    if (found || !std::isdigit(static_cast<unsigned char>(p->d_name[0]))) continue;
+    const pid_t other = static_cast<pid_t>(std::strtol(p->d_name, nullptr, 10));
+    process_start s;
+    if (other == pid || !read_process_start(other, s) || s.ended || s.start != start) continue;
+    const std::string file = std::string("/proc/") + p->d_name + "/status";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    const char* at = std::strstr(buf, "\nNSpid:");
+    if (at == nullptr) continue;
+    const char* end = std::strchr(at + 1, '\n');
+    const std::string line(at + 7, end == nullptr ? std::strlen(at + 7) : static_cast<std::size_t>(end - at - 7));
+    const std::size_t last = line.find_last_of(" \t");
+    found = std::strtol(line.c_str() + (last == std::string::npos ? 0 : last + 1), nullptr, 10) == pid;
+  }
+  ::closedir(procs);
+  return found;
+}
+
+bool maker_gone(pid_t pid, unsigned long long start) {
+  if (maker_seen_here(pid, start)) return false;
+  // Its number may be its own namespace's: a run in a container sharing the
+  // folder is found by its start and its number there.
+  return start == 0 || !maker_runs_in_a_namespace(pid, start);
 }
 
 struct left_file {

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "cmake/test_scratch_folder.h"
+#include "runtime/file_make.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
 
@@ -609,6 +610,39 @@ TEST_F(MinicgeEnd, AnotherMemberOfTheGroupFinishesAKilledEnd) {
   ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
   ASSERT_EQ(kx_testing::run_program((kProgramDir / "minicge-results").string(), {"minicge.sl4"}, dir_), 0);
   EXPECT_EQ(said, slurp(dir_ / "terminal.out"));
+}
+
+// A long run in a process namespace of its own (a container sharing the
+// folder, its number 1 there) while the folder's sweep of what stopped runs
+// left runs from outside it (a job's start): the running model's
+// temporaries are its own, so none goes, and the run ends well.
+TEST_F(MinicgeEnd, ARunInAnotherProcessNamespaceKeepsItsTemporariesFromTheSweep) {
+  if (::geteuid() != 0 || kx_testing::run_program("/usr/bin/unshare", {"-p", "--fork", "--mount-proc", "/bin/true"}, top_) != 0)
+    GTEST_SKIP() << "no process namespace may be made here";
+  earlier_run("container");
+  std::ofstream(dir_ / "minicge.cmf") << command_file(kLongRun);
+  fs::remove(dir_ / "minicge.log");
+  std::vector<std::string> args{"-p", "--fork", "--mount-proc", kProgram.string()};
+  args.insert(args.end(), kArgs.begin(), kArgs.end());
+  const pid_t pid = kx_testing::start_program("/usr/bin/unshare", args, dir_);
+  ASSERT_GT(pid, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  int status = 0;
+  bool ended = false;
+  while (!ended && slurp(dir_ / "minicge.log").find("Beginning subinterval number 2.") == std::string::npos &&
+         std::chrono::steady_clock::now() < until) {
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(ended) << "the run ended before the sweep: " << status;
+  std::vector<std::string> in_flight;
+  for (const std::string& n : kx_testing::left_beside(dir_)) in_flight.push_back(n);
+  ASSERT_THAT(in_flight, ::testing::Not(::testing::IsEmpty()));
+  EXPECT_NE(in_flight.front().find(".dvtmp-1-"), std::string::npos) << in_flight.front();
+  EXPECT_THAT(rt::remove_left_temporaries(dir_.string()), ::testing::IsEmpty());
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << slurp(dir_ / "minicge.log");
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok\n"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 #include "runtime/file_make.h"
@@ -857,6 +858,20 @@ std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder
   std::vector<std::string> done;
   finish_folder(folder.empty() ? std::string(".") : folder, done, finished);
   return finished;
+}
+
+std::string finish_sets_before_opening(const std::string& file) {
+  static std::mutex lock;
+  static std::vector<std::pair<std::string, std::string>> seen;  // a folder's device:inode, what stays there
+  const std::string folder = folder_of(file);
+  struct stat sb {};
+  if (::stat(folder.c_str(), &sb) != 0) return {};
+  const std::string key = std::to_string(sb.st_dev) + ":" + std::to_string(sb.st_ino);
+  const std::lock_guard<std::mutex> hold(lock);
+  for (const auto& [k, left] : seen)
+    if (k == key) return left;
+  seen.emplace_back(key, sets_left_unfinished(finish_interrupted_sets(folder)));
+  return seen.back().second;
 }
 
 std::string sets_left_unfinished(const std::vector<finished_file_set>& sets) {

@@ -137,6 +137,12 @@ bool parse_set_journal_name(const std::string& leaf, pid_t& pid, unsigned long l
 // per record.
 std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder);
 
+// Finishes, once per process and folder, the sets of the folder of FILE
+// before a program opens FILE (to read or to write): "" or, for a record
+// there that stays, what the open fails with (the same at every open of
+// that folder).
+std::string finish_sets_before_opening(const std::string& file);
+
 // What a program says of the records of SETS that stay (kept), one line
 // each: the record, why, what to do; "" when none stays. A program that
 // would read a folder where one stays stops with it, non-zero.

@@ -506,32 +506,42 @@ TEST_F(MinicgeEnd, AKilledEndIsFinishedWhereverItsFolderWentAndItsRecordsTempora
 }
 
 // A set across two folders (the updated data in B, the rest in A) killed
-// at a rename of its end: the results lister run in A finishes the set in
-// both, so the next run of a chain reading B's updated data reads the new.
+// at a rename of its end: the results lister run in A, or the next run of
+// a chain in C reading B's updated data, finishes the set in both folders
+// first, so the chain reads the new updated data.
 TEST_F(MinicgeEnd, AKilledSetAcrossTwoFoldersIsFinishedInBoth) {
   if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
-  const std::string upd = command_file({{"updated file BASEDATA = <cmf>-upd.har ;", "updated file BASEDATA = ../B/upd.har ;"}});
-  for (int k : {2, 3, 5}) {
-    SCOPED_TRACE("killed at rename " + std::to_string(k));
-    const fs::path a = top_ / ("A" + std::to_string(k)), b = top_ / "B";
-    fs::remove_all(b);
-    fs::create_directories(b);
-    earlier_run(a.filename().string());
-    std::ofstream(a / "minicge.cmf") << upd;
-    ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, a), 0);
-    struct stat was {};
-    ASSERT_EQ(::stat((b / "upd.har").c_str(), &was), 0);
-    std::ofstream(a / "minicge.cmf") << command_file({{"updated file BASEDATA = <cmf>-upd.har ;", "updated file BASEDATA = ../B/upd.har ;"},
-                                                     {"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
-    ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, a, "renameat2", "signal=SIGKILL", k).code,
-              128 + SIGKILL);
-    EXPECT_EQ(kx_testing::run_program(kProgramDir.string() + "/minicge-results", {"minicge.sl4"}, a), 0);
-    EXPECT_THAT(kx_testing::left_beside(a), ::testing::IsEmpty());
-    EXPECT_THAT(kx_testing::left_beside(b), ::testing::IsEmpty());
-    struct stat now {};
-    ASSERT_EQ(::stat((b / "upd.har").c_str(), &now), 0);
-    EXPECT_NE(now.st_ino, was.st_ino) << "B holds the earlier run's updated data";
-  }
+  const std::pair<std::string, std::string> to_b{"updated file BASEDATA = <cmf>-upd.har ;",
+                                                 "updated file BASEDATA = ../B/upd.har ;"};
+  for (const char* reader : {"the lister in A", "a chain's run in C"})
+    for (int k : {2, 3, 5}) {
+      SCOPED_TRACE(std::string(reader) + ", killed at rename " + std::to_string(k));
+      const fs::path a = top_ / ("A" + std::to_string(k)), b = top_ / "B", c = top_ / "C";
+      for (const fs::path& d : {a, b, c}) fs::remove_all(d);
+      fs::create_directories(b);
+      earlier_run(a.filename().string());
+      std::ofstream(a / "minicge.cmf") << command_file({to_b});
+      ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, a), 0);
+      struct stat was {};
+      ASSERT_EQ(::stat((b / "upd.har").c_str(), &was), 0);
+      std::ofstream(a / "minicge.cmf") << command_file({to_b, {"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+      ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, a, "renameat2", "signal=SIGKILL", k).code,
+                128 + SIGKILL);
+      if (reader[0] == 't') {
+        EXPECT_EQ(kx_testing::run_program(kProgramDir.string() + "/minicge-results", {"minicge.sl4"}, a), 0);
+        EXPECT_THAT(kx_testing::left_beside(a), ::testing::IsEmpty());
+      } else {
+        fs::create_directories(c);
+        fs::copy_file(kProgramDir / "params.har", c / "params.har");
+        std::ofstream(c / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+        std::ofstream(c / "minicge.cmf") << command_file({{"file BASEDATA = basedata.har ;", "file BASEDATA = ../B/upd.har ;"}});
+        EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, c), 0) << slurp(c / "minicge.log");
+      }
+      EXPECT_THAT(kx_testing::left_beside(b), ::testing::IsEmpty());
+      struct stat now {};
+      ASSERT_EQ(::stat((b / "upd.har").c_str(), &now), 0);
+      EXPECT_NE(now.st_ino, was.st_ino) << "B holds the earlier run's updated data";
+    }
 }
 
 // A rename of the end refused (the file made immutable) and the run killed

@@ -509,6 +509,10 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
   if (spec.access == access_mode::stream && spec.form == form_kind::formatted)
     return fail(iostat::bad_specifier, "Stream access is for unformatted files only");
 
+  // A set a stopped run left in the file's folder is finished before any
+  // file there is read or written; one that stays keeps the folder shut.
+  if (const std::string left = finish_sets_before_opening(name); !left.empty())
+    return fail(iostat::cannot_open, "Cannot open '" + name + "': " + left);
   // A file may be connected to one unit only.
   struct stat sb {};
   bool existed = ::stat(name.c_str(), &sb) == 0;

@@ -655,4 +655,91 @@ TEST_F(MinicgeEnd, ARunInAnotherProcessNamespaceKeepsItsTemporariesFromTheSweep)
   EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok\n"));
 }
 
+// The processes whose command is COMM and whose folder is DIR.
+std::vector<pid_t> processes(const std::string& comm, const fs::path& dir) {
+  std::vector<pid_t> found;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string n = e.path().filename().string();
+    if (n.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec;
+    if (slurp(e.path() / "comm") == comm + "\n" && fs::equivalent(fs::read_symlink(e.path() / "cwd", ec), dir, ec))
+      found.push_back(static_cast<pid_t>(std::stoi(n)));
+  }
+  return found;
+}
+
+// The results lister started in another process namespace while a run
+// puts its outputs in place (held at its third rename): it waits for the
+// run's set (its maker's lock), then lists the new results; the run ends
+// well, every output new.
+TEST_F(MinicgeEnd, AReaderInAnotherProcessNamespaceWaitsForARunsEnd) {
+  if (kx_testing::fault_tracer().empty() || ::geteuid() != 0 ||
+      kx_testing::run_program("/usr/bin/unshare", {"-p", "--fork", "--mount-proc", "/bin/true"}, top_) != 0)
+    GTEST_SKIP() << "needs the tracer and process namespaces";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  earlier_run("reference");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  ASSERT_EQ(kx_testing::run_program((kProgramDir / "minicge-results").string(), {"minicge.sl4"}, dir_), 0);
+  const std::string new_results = slurp(dir_ / "terminal.out");
+  earlier_run("live");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  const auto before_inodes = inodes(dir_);
+  std::vector<std::string> words{"-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
+                                 "inject=renameat2:signal=SIGSTOP:when=3", kProgram.string()};
+  words.insert(words.end(), kArgs.begin(), kArgs.end());
+  const pid_t tracer = kx_testing::start_program(kx_testing::fault_tracer(), words, dir_);
+  ASSERT_GT(tracer, 0);
+  // Inside its end: its record made (it stops at its third rename and
+  // holds its lock until it goes on).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  pid_t model = 0;
+  auto recorded = [&] {
+    for (const std::string& n : kx_testing::left_beside(dir_))
+      if (n.rfind(".dvset-", 0) == 0) return true;
+    return false;
+  };
+  while ((model == 0 || !recorded()) && std::chrono::steady_clock::now() < until) {
+    const std::vector<pid_t> m = processes("minicge", dir_);
+    if (!m.empty()) model = m.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(model != 0 && recorded()) << "the run did not reach its end";
+  fs::path out = top_ / "reader";
+  fs::create_directories(out);
+  const pid_t reader = kx_testing::start_program(
+      "/bin/sh", {"-c", "cd \"$0\" && exec /usr/bin/unshare -p --fork --mount-proc \"$1\" minicge.sl4 > \"$2\"",
+                  dir_.string(), (kProgramDir / "minicge-results").string(), (out / "said").string()},
+      out);
+  ASSERT_GT(reader, 0);
+  // The reader waits on the run's lock.
+  bool waits = false;
+  while (!waits && std::chrono::steady_clock::now() < until) {
+    for (pid_t p : processes("minicge-results", dir_)) {
+      const std::string sc = slurp("/proc/" + std::to_string(p) + "/syscall");
+      waits = waits || sc.rfind("73 ", 0) == 0;  // flock
+    }
+    int st = 0;
+    ASSERT_NE(::waitpid(reader, &st, WNOHANG), reader) << "the reader ended while the run was held: " << slurp(out / "said");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(waits);
+  // Let go (again, until it ends: the stop may come after a first SIGCONT).
+  int status = 0;
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < until) {
+    ::kill(model, SIGCONT);
+    ended = ::waitpid(tracer, &status, WNOHANG) == tracer;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!ended) ::kill(tracer, SIGKILL), ::waitpid(tracer, &status, 0);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(slurp(out / "said"), new_results);
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok\n"));
+  EXPECT_TRUE(every_output_new(dir_, before_inodes));
+}
+
 }  // namespace

@@ -860,6 +860,89 @@ std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder
   return finished;
 }
 
+int make_output_beside(const std::string& target, std::string& tmp) {
+  // What a stopped run (SIGKILL, a crash) left of this output goes before
+  // the new one is made: the model run again alone after such a stop takes
+  // back what it left, as the next job's sweep does in a job's folder.
+  (void)remove_left_temporaries(folder_of(target), leaf_of(target));
+  const int fd = make_temp_beside(target, tmp);
+  if (fd < 0) return -1;
+  if (::fchmod(fd, new_file_mode()) != 0) {
+    const int e = errno;
+    ::close(fd);
+    discard_temp(tmp);
+    tmp.clear();
+    errno = e;
+    return -1;
+  }
+  return fd;
+}
+
+std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target) {
+  std::vector<std::string> removed;
+  // The temporaries of one name: those under its whole name (a name long
+  // enough to be cut for some maker's number is left to the folder's sweep).
+  const std::string prefix = of_target.empty() ? std::string() : "." + of_target + ".dvtmp-";
+  if (!of_target.empty() && !temp_name_fits(of_target)) return removed;
+  DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str());
+  if (d == nullptr) return removed;
+  const int dfd = ::dirfd(d);
+  struct left_file {
+    std::string name;
+    dev_t dev;
+    ino_t ino;
+  };
+  std::vector<left_file> left;
+  bool journals = false;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    pid_t pid = 0;
+    unsigned long long start = 0;
+    if (parse_set_journal_name(n, pid, start)) {
+      journals = true;
+      continue;
+    }
+    if (!prefix.empty() && n.compare(0, prefix.size(), prefix) != 0) continue;
+    if (!parse_temp_beside_name(n, pid, start)) continue;
+    // A file of the user's own with no other name: a link, or a file that
+    // shares its bytes with a name elsewhere, is not what a save made.
+    struct stat sb {};
+    if (::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) ||
+        sb.st_uid != ::geteuid() || sb.st_nlink != 1)
+      continue;
+    if (process_has_ended(pid, start)) left.push_back({n, sb.st_dev, sb.st_ino});
+  }
+  // A set a stopped program was putting in place is finished first: the
+  // temporaries its record names are its new files, not what a stop left.
+  // A record that stays (it could not be finished) keeps its files.
+  if (journals)
+    for (const finished_file_set& f : finish_interrupted_sets(folder)) {
+      if (!f.kept) continue;
+      pid_t pid = 0;
+      unsigned long long start = 0;
+      if (!parse_set_journal_name(leaf_of(f.record), pid, start)) continue;
+      const std::string marks = ".dvtmp-" + std::to_string(pid) + "-" + std::to_string(start) + "-";
+      left.erase(std::remove_if(left.begin(), left.end(),
+                                [&marks](const left_file& l) { return l.name.find(marks) != std::string::npos; }),
+                 left.end());
+    }
+  std::vector<std::pair<dev_t, ino_t>> ids;
+  for (const left_file& f : left) ids.emplace_back(f.dev, f.ino);
+  const std::vector<bool> held = held_open(ids);
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    const left_file& f = left[i];
+    struct stat sb {};
+    // Still the file looked at.
+    if (held[i] || ::fstatat(dfd, f.name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || sb.st_dev != f.dev ||
+        sb.st_ino != f.ino)
+      continue;
+    if (::unlinkat(dfd, f.name.c_str(), 0) == 0) removed.push_back(f.name);
+  }
+  ::closedir(d);
+  std::sort(removed.begin(), removed.end());
+  return removed;
+}
+
 std::string finish_sets_before_opening(const std::string& file) {
   static std::mutex lock;
   static std::vector<std::pair<std::string, std::string>> seen;  // a folder's device:inode, what stays there

@@ -143,6 +143,29 @@ std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder
 // that folder).
 std::string finish_sets_before_opening(const std::string& file);
 
+// make_temp_beside for a file that will stand under TARGET's name: the
+// temporary is given new_file_mode(), so that the renamed file has the
+// rights a file made under the name would have had. What a stopped maker
+// left of TARGET (remove_left_temporaries, that name only) goes first.
+// -1 with errno (the temporary removed) on failure.
+int make_output_beside(const std::string& target, std::string& tmp);
+
+// The temporaries make_temp_beside made in FOLDER that a program stopped
+// (SIGKILL, a crash) while it wrote them, and so had no way to remove:
+// regular files of this user with no other name, named as above, whose
+// maker runs no more (no process of that number and start, or one that
+// has ended) and that no process of this user's has open. A file of the
+// user's that only looks like a temporary (".notes.Backup", a `mktemp`
+// save in flight) is never one. For a caller that holds the lock of the
+// folder's runs; with OF_TARGET (a leaf name), only the temporaries of that
+// one name, which `make_output_beside` takes before it makes its own. A
+// record of a set of outputs seen in FOLDER is finished first
+// (finish_interrupted_sets): the temporaries it names are its new files,
+// not leftovers, and those of a record that stays are kept with it. The
+// names removed, in order. The sweep stands above the making of
+// temporaries (runtime/file_make.h), as the records it finishes do.
+std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "");
+
 // What a program says of the records of SETS that stay (kept), one line
 // each: the record, why, what to do; "" when none stays. A program that
 // would read a folder where one stays stops with it, non-zero.

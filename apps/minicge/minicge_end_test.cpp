@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "cmake/test_scratch_folder.h"
-#include "runtime/file_make.h"
+#include "runtime/file_set.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/process_test_support.h"
 

@@ -801,12 +801,21 @@ void finish_folder(const std::string& folder, std::vector<std::string>& done,
     unsigned long long start = 0;
     (void)parse_set_journal_name(n, pid, start);
     const int fd = open_for_lock(dfd, n);
-    if (fd < 0) continue;
-    struct stat sb {};
     finished_file_set f;
     f.found = true;
     f.placed = true;
     f.record = in_folder(folder, n);
+    if (fd < 0) {
+      // One this user may not read (an earlier build's private mode) is
+      // named; a folder or a link under such a name is no record.
+      if (errno == EACCES) {
+        f.why = std::string("it cannot be read: ") + std::strerror(EACCES);
+        f.kept = true;
+        finished.push_back(std::move(f));
+      }
+      continue;
+    }
+    struct stat sb {};
     if (::fstat(fd, &sb) != 0 || !S_ISREG(sb.st_mode)) {
       ::close(fd);
       f.why = "it is not a file";

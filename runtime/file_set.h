@@ -8,14 +8,14 @@
 // are they renamed over their names (`commit`): a rename replaces a link or
 // another user's hard link, never writes through it.
 //
-// A kill (SIGKILL, a crash, the power) cannot be caught, so the set keeps a
-// journal, a small file of its own beside the records it belongs with,
-// naming each temporary and its name. While the files are written the
-// journal says so and the next run removes the temporaries it names (the
-// old files stay); once all are whole it says they are being put in place,
-// and the next run finishes the renames. The journal goes when the set is
-// put in place or discarded. `finish_file_set`, called by every run before
-// it reads the files the set replaces, does what a killed set left.
+// A kill (SIGKILL, a crash, the power) cannot be caught, so while the files
+// are written the set keeps a journal, a small file of its own beside the
+// records it belongs with, naming each temporary and its name, and the
+// next run removes the temporaries it names (the old files stay). The
+// renames are the programs' commit (put_set_in_place below), whose records
+// finish or undo them after a kill. The journal goes when the set is put in
+// place or discarded. `finish_file_set`, called by every run before it
+// reads the files the set replaces, does what a killed set left.
 #pragma once
 
 #include <sys/types.h>
@@ -51,13 +51,11 @@ class file_set {
   // The names of the set, in the order they were staged.
   std::vector<std::string> targets() const;
 
-  // Puts every file in place, with the stop signals held: each temporary
-  // made durable, the journal rewritten to say they are being put in place,
-  // the renames, the journal removed. 0 when all are in place. Else the
-  // errno of what failed, and WHY says what: a failure before the first
-  // rename discards the set (nothing has moved); a rename that failed after
-  // others leaves the journal and the temporaries not yet renamed for the
-  // next run to finish (PARTLY set).
+  // Puts every file in place by put_set_in_place, with the stop signals
+  // held while it works; the journal removed. 0 when all are in place.
+  // Else the errno of what failed, and WHY says what: every name holds what
+  // it held before and the set is discarded. PARTLY is never set now: no
+  // commit leaves a part of its set in place.
   int commit(std::string& why, bool& partly);
   // Removes every temporary and the journal.
   void discard();
@@ -129,11 +127,13 @@ std::string set_journal_name(pid_t pid, unsigned long long start);
 bool parse_set_journal_name(const std::string& leaf, pid_t& pid, unsigned long long& start);
 
 // Finishes in FOLDER the sets whose programs were stopped while they put
-// them in place: every record of put_set_in_place in FOLDER whose maker
-// runs no more is done (finish_file_set: the renames completed, only of the
-// files it names, in FOLDER, that the run made) and removed. A program of
-// the system calls it before it reads or writes files of a folder; a
-// record of a program that still runs is its own. What was done, one entry
+// them in place: every record of put_set_in_place in FOLDER whose maker's
+// lock is free (waited for while its maker puts its set in place) is done
+// (its renames completed, or its undo ended, only of the files it names
+// beside it that its run made) and removed, with the records of the same
+// name in the set's other folders; one that cannot be done, or is in no
+// form a commit writes, stays (`kept`). A program of the system calls it
+// before it reads or writes files of a folder. What was done, one entry
 // per record.
 std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder);
 
@@ -172,7 +172,11 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
 std::string sets_left_unfinished(const std::vector<finished_file_set>& sets);
 
 // Does what the journal JOURNAL of a killed file set asks, then removes it.
-// Only the temporaries it names that are regular files of this user in the
+// The records of put_set_in_place in its folders are finished first. Only
+// a journal whose every temporary is named as make_temp_beside names one
+// for its name, with one maker's marks, beside a name in a folder it was
+// made for, is acted on (any other is left, `kept` and `foreign`); only the
+// temporaries it names that are regular files of this user in the
 // folder of their names are touched (with, while the files were written,
 // the temporaries their writers made beside them: "." + a temporary's name
 // + "." + anything), and only one whose file is the one the journal
@@ -182,7 +186,7 @@ std::string sets_left_unfinished(const std::vector<finished_file_set>& sets);
 // copy of it, or the folder moved), or one of whose folders is gone, is
 // left as it is, and nothing in any folder is touched (`elsewhere`): its
 // names are those of the old place, and its temporaries' copies here are
-// not the files it recorded. A journal of an older build names no folders.
+// not the files it recorded. A journal of an older build names no folders: it is left.
 // RUN_FOLDER, when given, is the folder the calling run works in: a journal
 // made for the files of another (the set's folders besides the journal's
 // own, or that one alone) is left in the same way, so that a run in a copy

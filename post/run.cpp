@@ -239,15 +239,10 @@ void claim_writer(const std::string& target) {
   if (::stat(l.lock.c_str(), &sb) == 0)
     for (const auto& [fd, lock] : writers().held)
       if (::fstat(fd, &mine) == 0 && mine.st_dev == sb.st_dev && mine.st_ino == sb.st_ino) return;
-  // Made and put in flight with the stop held back: a stop in between
-  // would leave the file behind.
-  const rt::stops_held stops;
-  const rt::lock_attempt a = rt::take_lock_file(l.lock);
+  const rt::lock_attempt a = rt::claim_lock_file(
+      l.lock, "process " + std::to_string(::getpid()) + ", program " + writers().program + ", writing " + l.file);
   switch (a.what) {
     case rt::lock_attempt::outcome::taken:
-      rt::note_in_flight(l.lock);
-      (void)rt::write_lock_holder(a.fd, "process " + std::to_string(::getpid()) + ", program " + writers().program +
-                                            ", writing " + l.file);
       writers().held.emplace_back(a.fd, l.lock);
       return;
     case rt::lock_attempt::outcome::no_room:

@@ -796,7 +796,9 @@ void finish_folder(const std::string& folder, std::vector<std::string>& done,
   }
   std::sort(records.begin(), records.end());
   std::vector<std::string> next;
-  for (const std::string& n : records) {
+  std::size_t again = 0;  // records looked at once more (each replaced while waited for)
+  for (std::size_t at = 0; at < records.size(); ++at) {
+    const std::string n = records[at];
     pid_t pid = 0;
     unsigned long long start = 0;
     (void)parse_set_journal_name(n, pid, start);
@@ -831,7 +833,10 @@ void finish_folder(const std::string& folder, std::vector<std::string>& done,
       do got = ::flock(fd, LOCK_EX);
       while (got != 0 && errno == EINTR);
       if (got != 0 || ::fstat(fd, &sb) != 0 || sb.st_nlink == 0) {
+        // Gone with its set, or replaced by its maker's record of an undo,
+        // which is waited for in turn.
         ::close(fd);
+        if (got == 0 && again++ < 8) records.push_back(n);
         continue;
       }
     }

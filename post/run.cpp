@@ -246,15 +246,10 @@ void claim_writer(const std::string& target) {
   if (::stat(l.lock.c_str(), &sb) == 0)
     for (const auto& [fd, lock] : writers().held)
       if (::fstat(fd, &mine) == 0 && mine.st_dev == sb.st_dev && mine.st_ino == sb.st_ino) return;
-  // Made and put in flight with the stop held back: a stop in between
-  // would leave the file behind.
-  const rt::stops_held stops;
-  const rt::lock_attempt a = rt::take_lock_file(l.lock);
+  const rt::lock_attempt a = rt::claim_lock_file(
+      l.lock, "process " + std::to_string(::getpid()) + ", program " + writers().program + ", writing " + l.file);
   switch (a.what) {
     case rt::lock_attempt::outcome::taken:
-      rt::note_in_flight(l.lock);
-      (void)rt::write_lock_holder(a.fd, "process " + std::to_string(::getpid()) + ", program " + writers().program +
-                                            ", writing " + l.file);
       writers().held.emplace_back(a.fd, l.lock);
       return;
     case rt::lock_attempt::outcome::no_room:
@@ -282,7 +277,8 @@ std::string outputs::stage(const std::string& target) {
   // first, finished, as the model's outputs do.
   if (std::find(folders_.begin(), folders_.end(), dir.string()) == folders_.end()) {
     folders_.push_back(dir.string());
-    (void)rt::finish_interrupted_sets(dir.string());
+    if (const std::string left = rt::sets_left_unfinished(rt::finish_interrupted_sets(dir.string())); !left.empty())
+      fail(left);
     bool takes_no_file = false;
     if (const std::string why = rt::outputs_cannot_be_placed_in(dir.string(), takes_no_file); !why.empty())
       fail("The outputs cannot be put in place in the folder " + dir.string() + ": a file made there cannot be given its name (" + why + ")");
@@ -411,7 +407,10 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
   rt::remove_files_in_flight_on_stop_signals();
   // A set of outputs a stopped program was putting in place in this folder
   // is finished before anything here is read.
-  (void)rt::finish_interrupted_sets(".");
+  if (const std::string left = rt::sets_left_unfinished(rt::finish_interrupted_sets(".")); !left.empty()) {
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), left.c_str());
+    return 1;
+  }
   // Under a limit on the size of files (ulimit -f) a write past it fails
   // with the system's reason, which the run reports naming the file, rather
   // than ending the program where it stands with its outputs half made.

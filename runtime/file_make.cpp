@@ -1,7 +1,6 @@
 #include "runtime/file_make.h"
 
 #include "runtime/child_start.h"
-#include "runtime/file_set.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -348,27 +347,6 @@ mode_t new_file_mode() {
   return 0666 & ~mask;
 }
 
-int make_output_beside(const std::string& target, std::string& tmp) {
-  // What a stopped run (SIGKILL, a crash) left of this output goes before
-  // the new one is made: the model run again alone after such a stop takes
-  // back what it left, as the next job's sweep does in a job's folder.
-  {
-    const std::size_t slash = target.rfind('/');
-    const std::string dir = slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
-    (void)remove_left_temporaries(dir, slash == std::string::npos ? target : target.substr(slash + 1));
-  }
-  const int fd = make_temp_beside(target, tmp);
-  if (fd < 0) return -1;
-  if (::fchmod(fd, new_file_mode()) != 0) {
-    const int e = errno;
-    ::close(fd);
-    discard_temp(tmp);
-    tmp.clear();
-    errno = e;
-    return -1;
-  }
-  return fd;
-}
 
 namespace {
 
@@ -402,11 +380,48 @@ bool parse_temp_name(const std::string& n, pid_t& pid, unsigned long long& start
 // No process PID that started at START runs: it is gone, has ended (a
 // zombie writes nothing), or the number is another's now. A process that
 // may be the maker (its start unreadable, or none recorded) still runs.
-bool maker_gone(pid_t pid, unsigned long long start) {
-  if (::kill(pid, 0) != 0 && errno == ESRCH) return true;
+bool maker_seen_here(pid_t pid, unsigned long long start) {
+  if (::kill(pid, 0) != 0 && errno == ESRCH) return false;
   process_start s;
-  if (!read_process_start(pid, s)) return false;
-  return s.ended || (start != 0 && s.start != start);
+  if (!read_process_start(pid, s)) return true;
+  return !s.ended && (start == 0 || s.start == start);
+}
+
+// A process that started at START and is PID in its own process namespace
+// (a container's): its innermost number, the last of its status's NSpid.
+bool maker_runs_in_a_namespace(pid_t pid, unsigned long long start) {
+  DIR* procs = ::opendir("/proc");
+  if (procs == nullptr) return true;  // nothing can be told: it may run
+  bool found = false;
+  while (const dirent* p = ::readdir(procs)) {
+    if (found || !std::isdigit(static_cast<unsigned char>(p->d_name[0]))) continue;
+    const pid_t other = static_cast<pid_t>(std::strtol(p->d_name, nullptr, 10));
+    process_start s;
+    if (other == pid || !read_process_start(other, s) || s.ended || s.start != start) continue;
+    const std::string file = std::string("/proc/") + p->d_name + "/status";
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    char buf[4096];
+    const ssize_t n = ::read(fd, buf, sizeof buf - 1);
+    ::close(fd);
+    if (n <= 0) continue;
+    buf[n] = '\0';
+    const char* at = std::strstr(buf, "\nNSpid:");
+    if (at == nullptr) continue;
+    const char* end = std::strchr(at + 1, '\n');
+    const std::string line(at + 7, end == nullptr ? std::strlen(at + 7) : static_cast<std::size_t>(end - at - 7));
+    const std::size_t last = line.find_last_of(" \t");
+    found = std::strtol(line.c_str() + (last == std::string::npos ? 0 : last + 1), nullptr, 10) == pid;
+  }
+  ::closedir(procs);
+  return found;
+}
+
+bool maker_gone(pid_t pid, unsigned long long start) {
+  if (maker_seen_here(pid, start)) return false;
+  // Its number may be its own namespace's: a run in a container sharing the
+  // folder is found by its start and its number there.
+  return start == 0 || !maker_runs_in_a_namespace(pid, start);
 }
 
 struct left_file {
@@ -443,54 +458,23 @@ void mark_held(std::vector<left_file>& left) {
 
 }  // namespace
 
-std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target,
-                                                 std::vector<std::pair<std::string, uid_t>>* others) {
-  std::vector<std::string> removed;
-  // The temporaries of one name: those under its whole name (a name long
-  // enough to be cut for some maker's number is left to the folder's sweep).
-  const std::string prefix = of_target.empty() ? std::string() : "." + of_target + kTempMark;
-  if (!of_target.empty() && prefix.size() + 20 + 1 + 20 + 1 + kTempDraw > kNameMax) return removed;
-  DIR* d = folder.empty() ? nullptr : ::opendir(folder.c_str());
-  if (d == nullptr) return removed;
-  const int dfd = ::dirfd(d);
-  std::vector<left_file> left;
-  bool journals = false;
-  while (const dirent* e = ::readdir(d)) {
-    const std::string n = e->d_name;
-    pid_t pid = 0;
-    unsigned long long start = 0;
-    if (!journals && parse_set_journal_name(n, pid, start)) journals = maker_gone(pid, start);
-    if (!prefix.empty() && n.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!parse_temp_name(n, pid, start)) continue;
-    // A file of the user's own with no other name: a link, or a file that
-    // shares its bytes with a name elsewhere, is not what a save made.
-    struct stat sb {};
-    if (::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) || sb.st_nlink != 1)
-      continue;
-    // Another user's is that user's to remove: only named.
-    if (sb.st_uid != ::geteuid()) {
-      if (others != nullptr && maker_gone(pid, start)) others->emplace_back(n, sb.st_uid);
-      continue;
-    }
-    if (maker_gone(pid, start)) left.push_back({n, sb.st_dev, sb.st_ino});
-  }
-  // A set a stopped program was putting in place is finished first: the
-  // temporaries its record names are its new files, not what a stop left.
-  if (journals) (void)finish_interrupted_sets(folder);
-  if (!left.empty()) mark_held(left);
-  for (const left_file& f : left) {
-    struct stat sb {};
-    // Still the file looked at.
-    if (f.held || ::fstatat(dfd, f.name.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || sb.st_dev != f.dev ||
-        sb.st_ino != f.ino)
-      continue;
-    if (::unlinkat(dfd, f.name.c_str(), 0) == 0) removed.push_back(f.name);
-  }
-  ::closedir(d);
-  std::sort(removed.begin(), removed.end());
-  if (others != nullptr) std::sort(others->begin(), others->end());
-  return removed;
+bool parse_temp_beside_name(const std::string& leaf, pid_t& pid, unsigned long long& start) {
+  return parse_temp_name(leaf, pid, start);
 }
+
+std::vector<bool> held_open(const std::vector<std::pair<dev_t, ino_t>>& files) {
+  std::vector<left_file> left;
+  for (const auto& [dev, ino] : files) left.push_back({{}, dev, ino});
+  if (!left.empty()) mark_held(left);
+  std::vector<bool> held;
+  for (const left_file& f : left) held.push_back(f.held);
+  return held;
+}
+
+bool temp_name_fits(const std::string& of_target) {
+  return ("." + of_target + kTempMark).size() + 20 + 1 + 20 + 1 + kTempDraw <= kNameMax;
+}
+
 
 void note_in_flight(const std::string& name) {
   if (name.empty() || name.size() >= kFlightName) return;

@@ -85,29 +85,16 @@ int make_temp_beside(const std::string& target, std::string& tmp);
 // The mode a new file gets: 0666 less the process's umask.
 mode_t new_file_mode();
 
-// make_temp_beside for a file that will stand under TARGET's name: the
-// temporary is given new_file_mode(), so that the renamed file has the
-// rights a file made under the name would have had. What a stopped maker
-// left of TARGET (remove_left_temporaries, that name only) goes first.
-// -1 with errno (the temporary removed) on failure.
-int make_output_beside(const std::string& target, std::string& tmp);
-
-// The temporaries make_temp_beside made in FOLDER that a program stopped
-// (SIGKILL, a crash) while it wrote them, and so had no way to remove:
-// regular files of this user with no other name, named as above, whose
-// maker runs no more (no process of that number and start, or one that
-// has ended) and that no process of this user's has open. A file of the
-// user's that only looks like a temporary (".notes.Backup", a `mktemp`
-// save in flight) is never one. For a caller that holds the lock of the
-// folder's runs; with OF_TARGET (a leaf name), only the temporaries of that
-// one name, which `make_output_beside` takes before it makes its own. A
-// record of a set of outputs whose maker runs no more, seen in FOLDER, is
-// finished first (finish_interrupted_sets, runtime/file_set.h): the
-// temporaries it names are its new files, not leftovers. The names
-// removed, in order. Another user's such leftovers stay, theirs to remove;
-// OTHERS, when given, gets them, in order, with their user.
-std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "",
-                                                 std::vector<std::pair<std::string, uid_t>>* others = nullptr);
+// Whether LEAF is a name make_temp_beside made: its maker's number and
+// start in PID and START.
+bool parse_temp_beside_name(const std::string& leaf, pid_t& pid, unsigned long long& start);
+// Whether the name of the temporaries of the leaf name OF_TARGET keeps the
+// whole name for any maker's number (a longer one is cut).
+bool temp_name_fits(const std::string& of_target);
+// For each file (device, inode), whether a process of this user has it
+// open: such a file is being written, whatever its name says (all true
+// when that cannot be told).
+std::vector<bool> held_open(const std::vector<std::pair<dev_t, ino_t>>& files);
 
 // This process's start (clock ticks after the boot, as the system keeps
 // it; 0 when it cannot be read): with its number, what names it among all

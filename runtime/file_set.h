@@ -8,14 +8,14 @@
 // are they renamed over their names (`commit`): a rename replaces a link or
 // another user's hard link, never writes through it.
 //
-// A kill (SIGKILL, a crash, the power) cannot be caught, so the set keeps a
-// journal, a small file of its own beside the records it belongs with,
-// naming each temporary and its name. While the files are written the
-// journal says so and the next run removes the temporaries it names (the
-// old files stay); once all are whole it says they are being put in place,
-// and the next run finishes the renames. The journal goes when the set is
-// put in place or discarded. `finish_file_set`, called by every run before
-// it reads the files the set replaces, does what a killed set left.
+// A kill (SIGKILL, a crash, the power) cannot be caught, so while the files
+// are written the set keeps a journal, a small file of its own beside the
+// records it belongs with, naming each temporary and its name, and the
+// next run removes the temporaries it names (the old files stay). The
+// renames are the programs' commit (put_set_in_place below), whose records
+// finish or undo them after a kill. The journal goes when the set is put in
+// place or discarded. `finish_file_set`, called by every run before it
+// reads the files the set replaces, does what a killed set left.
 #pragma once
 
 #include <sys/types.h>
@@ -52,13 +52,11 @@ class file_set {
   // The names of the set, in the order they were staged.
   std::vector<std::string> targets() const;
 
-  // Puts every file in place, with the stop signals held: each temporary
-  // made durable, the journal rewritten to say they are being put in place,
-  // the renames, the journal removed. 0 when all are in place. Else the
-  // errno of what failed, and WHY says what: a failure before the first
-  // rename discards the set (nothing has moved); a rename that failed after
-  // others leaves the journal and the temporaries not yet renamed for the
-  // next run to finish (PARTLY set).
+  // Puts every file in place by put_set_in_place, with the stop signals
+  // held while it works; the journal removed. 0 when all are in place.
+  // Else the errno of what failed, and WHY says what: every name holds what
+  // it held before and the set is discarded. PARTLY is never set now: no
+  // commit leaves a part of its set in place.
   int commit(std::string& why, bool& partly);
   // Removes every temporary and the journal.
   void discard();
@@ -91,16 +89,22 @@ struct finished_file_set {
   // and it stays. MADE_FOR: the folders it names, its own first.
   bool elsewhere = false;
   std::vector<std::string> made_for;
+  // A record of put_set_in_place: its name; KEPT when it stays because it
+  // could not be finished (WHY), FOREIGN too when it is in no form a
+  // commit writes (nothing it names was touched).
+  std::string record;
+  bool kept = false;
+  bool foreign = false;
 };
 // A program's outputs put in place at its end as one set: the files its
 // writers made beside their names (make_output_beside) and closed, whole.
 // Every temporary is made durable; then, in the folder of each file, a
-// record of the set's files of that folder (the journal below, being put
-// in place, naming the set's other folders too), whole and on the disk
-// before the first rename; the renames, each one exchanging the new file
-// with the old (so that it can be undone; where the file system exchanges
-// no names, the old file kept under a link of its own that the record
-// names: runtime/name_place.h); the folders synced; the old
+// record of the set's files of that folder (naming the set's other
+// folders too), whole and on the disk before the first rename; the
+// renames, each one exchanging the new file with the old (so that it can
+// be undone; where the file system exchanges no names, the old file kept
+// under a name of its own beside it that the record names before the
+// first rename: runtime/name_place.h); the folders synced; the old
 // files and the records removed (a set of one file needs no record: its
 // rename is done whole or not at all). A failure before the first rename leaves
 // every name as it was; a rename that fails after others is undone, the
@@ -126,16 +130,59 @@ std::string set_journal_name(pid_t pid, unsigned long long start);
 bool parse_set_journal_name(const std::string& leaf, pid_t& pid, unsigned long long& start);
 
 // Finishes in FOLDER the sets whose programs were stopped while they put
-// them in place: every record of put_set_in_place in FOLDER whose maker
-// runs no more is done (finish_file_set: the renames completed, only of the
-// files it names, in FOLDER, that the run made) and removed. A program of
-// the system calls it before it reads or writes files of a folder; a
-// record of a program that still runs is its own. What was done, one entry
+// them in place: every record of put_set_in_place in FOLDER whose maker's
+// lock is free (waited for while its maker puts its set in place) is done
+// (its renames completed, or its undo ended, only of the files it names
+// beside it that its run made) and removed, with the records of the same
+// name in the set's other folders; one that cannot be done, or is in no
+// form a commit writes, stays (`kept`). A program of the system calls it
+// before it reads or writes files of a folder. What was done, one entry
 // per record.
 std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder);
 
+// Finishes, once per process and folder, the sets of the folder of FILE
+// before a program opens FILE (to read or to write): "" or, for a record
+// there that stays, what the open fails with (the same at every open of
+// that folder).
+std::string finish_sets_before_opening(const std::string& file);
+
+// make_temp_beside for a file that will stand under TARGET's name: the
+// temporary is given new_file_mode(), so that the renamed file has the
+// rights a file made under the name would have had. What a stopped maker
+// left of TARGET (remove_left_temporaries, that name only) goes first.
+// -1 with errno (the temporary removed) on failure.
+int make_output_beside(const std::string& target, std::string& tmp);
+
+// The temporaries make_temp_beside made in FOLDER that a program stopped
+// (SIGKILL, a crash) while it wrote them, and so had no way to remove:
+// regular files of this user with no other name, named as above, whose
+// maker runs no more (no process of that number and start, or one that
+// has ended) and that no process of this user's has open. A file of the
+// user's that only looks like a temporary (".notes.Backup", a `mktemp`
+// save in flight) is never one. For a caller that holds the lock of the
+// folder's runs; with OF_TARGET (a leaf name), only the temporaries of that
+// one name, which `make_output_beside` takes before it makes its own. A
+// record of a set of outputs seen in FOLDER is finished first
+// (finish_interrupted_sets): the temporaries it names are its new files,
+// not leftovers, and those of a record that stays are kept with it. The
+// names removed, in order. Another user's such leftovers stay, theirs to
+// remove; OTHERS, when given, gets them, in order, with their user. The
+// sweep stands above the making of temporaries (runtime/file_make.h), as
+// the records it finishes do.
+std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "",
+                                                 std::vector<std::pair<std::string, uid_t>>* others = nullptr);
+
+// What a program says of the records of SETS that stay (kept), one line
+// each: the record, why, what to do; "" when none stays. A program that
+// would read a folder where one stays stops with it, non-zero.
+std::string sets_left_unfinished(const std::vector<finished_file_set>& sets);
+
 // Does what the journal JOURNAL of a killed file set asks, then removes it.
-// Only the temporaries it names that are regular files of this user in the
+// The records of put_set_in_place in its folders are finished first. Only
+// a journal whose every temporary is named as make_temp_beside names one
+// for its name, with one maker's marks, beside a name in a folder it was
+// made for, is acted on (any other is left, `kept` and `foreign`); only the
+// temporaries it names that are regular files of this user in the
 // folder of their names are touched (with, while the files were written,
 // the temporaries their writers made beside them: "." + a temporary's name
 // + "." + anything), and only one whose file is the one the journal
@@ -145,18 +192,11 @@ std::vector<finished_file_set> finish_interrupted_sets(const std::string& folder
 // copy of it, or the folder moved), or one of whose folders is gone, is
 // left as it is, and nothing in any folder is touched (`elsewhere`): its
 // names are those of the old place, and its temporaries' copies here are
-// not the files it recorded. A journal of an older build names no folders.
+// not the files it recorded. A journal of an older build names no folders: it is left.
 // RUN_FOLDER, when given, is the folder the calling run works in: a journal
 // made for the files of another (the set's folders besides the journal's
 // own, or that one alone) is left in the same way, so that a run in a copy
 // of a job never finishes the set of the folder it was copied from.
 finished_file_set finish_file_set(const std::string& journal, const std::string& run_folder = {});
-
-// The part of finishing a record that deals with the earlier files its set
-// kept aside (runtime/name_place.h), for a record whose files are in place
-// now: each pair the aside's name and its name's, as the record's entries
-// of that kind give them (an empty temporary's field, then these two). An
-// aside that is not beside its name is left as it is.
-void finish_asides(const std::vector<std::pair<std::string, std::string>>& asides);
 
 }  // namespace rt

@@ -205,6 +205,14 @@ lock_attempt take_lock_file(const std::string& path, mode_t mode) {
 }
 
 lock_attempt take_lock_file(const std::string& path) { return take_lock_file(path, new_file_mode()); }
+lock_attempt claim_lock_file(const std::string& path, const std::string& holder) {
+  const stops_held stops;
+  lock_attempt a = take_lock_file(path);
+  if (a.what != lock_attempt::outcome::taken) return a;
+  note_in_flight(path);
+  (void)write_lock_holder(a.fd, holder);
+  return a;
+}
 
 bool write_lock_holder(int fd, const std::string& text) {
   struct stat sb {};

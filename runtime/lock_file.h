@@ -43,6 +43,12 @@ struct lock_attempt {
 lock_attempt take_lock_file(const std::string& path, mode_t mode);
 lock_attempt take_lock_file(const std::string& path);
 
+// The one way a program of the system takes a lock it holds to its end
+// (a writer's lock, a run's lock): take_lock_file, and once taken its file
+// put in flight (a stop removes it; the stop held back from the file's
+// making to then) and HOLDER written into it.
+lock_attempt claim_lock_file(const std::string& path, const std::string& holder);
+
 // Writes TEXT (who holds the lock) into the locked file FD from its start,
 // when the file is this user's and has no other name: the words a refused
 // taker gives, then the line that names this process on its host (its

@@ -138,20 +138,48 @@ void drop_earlier(const std::string& tmp, const std::string& aside, name_taken h
   }
 }
 
+bool is_aside_of(const std::string& aside, const std::string& target) {
+  // "." + the name (cut, as a temporary's, when the whole would pass the
+  // longest name a folder holds) + ".dvwas-" + anything without a slash.
+  const std::size_t at = aside.find(".dvwas-");
+  if (aside.empty() || aside[0] != '.' || at == std::string::npos || at < 2 ||
+      aside.find('/') != std::string::npos || target.find('/') != std::string::npos ||
+      target.compare(0, at - 1, aside, 1, at - 1) != 0 || aside.size() == at + 7)
+    return false;
+  return at - 1 == target.size() || (at - 1 < target.size() && aside.size() + 4 > 255);
+}
+
 bool finish_aside(const std::string& aside, const std::string& target) {
   // Only a name of the form aside_name gives, for a temporary of TARGET in
   // its folder: a record names no other file of the user's.
   const std::size_t slash = target.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : target.substr(0, slash + 1);
-  const std::string lead = folder + "." + target.substr(slash == std::string::npos ? 0 : slash + 1) + ".dvwas-";
-  if (aside.size() <= lead.size() || aside.compare(0, lead.size(), lead) != 0 ||
-      aside.find('/', lead.size()) != std::string::npos)
+  if (aside.compare(0, folder.size(), folder) != 0 ||
+      !is_aside_of(aside.substr(folder.size()), target.substr(folder.size())))
     return false;
   struct stat sb {};
   if (::lstat(aside.c_str(), &sb) != 0 || !S_ISREG(sb.st_mode) || sb.st_uid != ::geteuid()) return false;
   struct stat t {};
   if (::lstat(target.c_str(), &t) != 0 && errno == ENOENT) return ::rename(aside.c_str(), target.c_str()) == 0;
   return ::unlink(aside.c_str()) == 0;
+}
+
+int finish_aside_at(int dfd, const std::string& aside, const std::string& target, uid_t owner, bool give_back) {
+  if (!is_aside_of(aside, target)) return EINVAL;
+  struct stat sb {};
+  if (::fstatat(dfd, aside.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  if (!S_ISREG(sb.st_mode) || sb.st_uid != owner) return EPERM;
+  if (give_back) {
+    struct stat t {};
+    if (::fstatat(dfd, target.c_str(), &t, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return errno;
+      return ::renameat(dfd, aside.c_str(), dfd, target.c_str()) == 0 ? 0 : errno;
+    }
+    // The name still holds the earlier file (a link of it was made aside,
+    // the new file not yet renamed over it): the aside is a second name.
+    if (!same_file(sb, t)) return EEXIST;
+  }
+  return ::unlinkat(dfd, aside.c_str(), 0) == 0 ? 0 : errno;
 }
 
 std::string outputs_cannot_be_placed_in(const std::string& folder, bool& takes_no_file) {

@@ -21,6 +21,8 @@
 // and `drop_earlier` removes the earlier file once the whole set holds.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace rt {
@@ -61,6 +63,21 @@ void drop_earlier(const std::string& tmp, const std::string& aside, name_taken h
 // temporary) the earlier file is given its name back instead. True when
 // ASIDE was there and was dealt with.
 bool finish_aside(const std::string& aside, const std::string& target);
+
+// Whether the leaf name ASIDE is of the form aside_name gives for the leaf
+// name TARGET: "." + TARGET (cut as a temporary's name is, when long) +
+// ".dvwas-" + the maker's marks.
+bool is_aside_of(const std::string& aside, const std::string& target);
+
+// The same by leaf names in the folder DFD, for the record of the user
+// OWNER: the earlier file under ASIDE (the owner's regular file only)
+// given back TARGET's name (GIVE_BACK: the set undone; a TARGET that still
+// holds that file keeps it, and ASIDE, a second name, goes), or removed
+// (the set whole). 0 when done or when ASIDE holds nothing; else the
+// errno: EEXIST when TARGET holds another file, EPERM when ASIDE is no
+// file of OWNER's, EINVAL when ASIDE is of no aside's form for TARGET;
+// ASIDE then stays.
+int finish_aside_at(int dfd, const std::string& aside, const std::string& target, uid_t owner, bool give_back);
 
 // Whether a set's files can be put in place in FOLDER at all: a temporary
 // made there and renamed to a name of its own (where a plain rename

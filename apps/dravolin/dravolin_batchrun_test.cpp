@@ -196,6 +196,23 @@ TEST_F(DravolinBatchRun, TheCheckOfWhereToStartFirstFinishesASetAKilledRunLeft) 
   for (const auto& [name, ino] : now) EXPECT_NE(ino, before.at(name)) << name << " is the earlier file";
 }
 
+// A record no run of the system wrote, in the working folder, naming the
+// user's notes as the new file of another: the check of where to start
+// changes nothing, names the record and stops with exit code 1.
+TEST_F(DravolinBatchRun, APlantedRecordStopsTheCheckOfWhereToStartNamingIt) {
+  Work("notes.txt", "the user's notes");
+  Work("base.bsh", "the user's shocks");
+  const std::string rec = ".dvset-4000000-1.journal";
+  const std::string text = std::string("files being put in place\nmade for\n") + w + '\0' + '\0' + w + "/notes.txt" +
+                           '\0' + w + "/base.bsh" + '\0' + "12" + '\0';
+  Work(rec, text);
+  EXPECT_EQ(Run({"-checkwheretostart", "5", "5", "5"}), 1) << Report();
+  EXPECT_NE((out + BatchLog()).find(w + "/" + rec), std::string::npos) << Report();
+  EXPECT_EQ(app_test::ReadFile(w + "/notes.txt"), "the user's notes");
+  EXPECT_EQ(app_test::ReadFile(w + "/base.bsh"), "the user's shocks");
+  EXPECT_EQ(app_test::ReadFile(w + "/" + rec), text);
+}
+
 TEST_F(DravolinBatchRun, WholeRunThenWhereToStart) {
   // Set up as a user scripts it: three concurrent solves, then the jobs log
   // switched on in the options file.

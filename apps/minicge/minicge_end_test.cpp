@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "cmake/test_scratch_folder.h"
+#include "runtime/file_set.h"
 #include "runtime/lock_file.h"
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mount_test_support.h"
@@ -384,6 +385,363 @@ TEST_F(MinicgeEnd, EachSyncOfTheEndRefusedLeavesOneRunsOutputsAndAVerdictThatAgr
   }
   EXPECT_GT(k, 2) << "the end synced too few files";
   EXPECT_GT(failures, 0);
+}
+
+// Every entry of DIR, hidden ones too, with its bytes (a link as "-> " +
+// where it leads).
+std::map<std::string, std::string> everything(const fs::path& dir) {
+  std::map<std::string, std::string> m;
+  for (const auto& e : fs::directory_iterator(dir))
+    m[e.path().filename().string()] = e.is_symlink()       ? "-> " + fs::read_symlink(e.path()).string()
+                                      : e.is_directory() ? "(a folder)"
+                                                         : slurp(e.path());
+  return m;
+}
+
+// A record planted in a folder an earlier run filled (left by a colleague's
+// folder, edited, or in a form no commit writes) names the user's files:
+// no program of the system renames, removes or writes any of them; the
+// results lister and the model stop, exit 1, naming the record; every
+// file there, the record too, stays as it was.
+TEST_F(MinicgeEnd, APlantedRecordTouchesNoFileAndStopsTheProgramsNamingIt) {
+  const fs::path earlier = (earlier_run("earlier"), dir_);
+  const std::string rec = ".dvset-4000000-1.journal";
+  const std::string marks = ".dvtmp-4000000-1-";
+  struct stat base {};
+  ASSERT_EQ(::stat((earlier / "basedata.har").c_str(), &base), 0);
+  const std::string id = std::to_string(base.st_size) + '\0' + std::to_string(base.st_mtim.tv_sec) + '\0' +
+                         std::to_string(base.st_mtim.tv_nsec) + '\0';
+  auto record = [](const std::string& entries) { return "file set record 2\nplacing\n" + entries + "end \n"; };
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const std::string params = ".basedata.har" + marks + "aB3dE6";
+  const Case cases[] = {
+      {"an earlier build's form, naming params.har as the temporary of basedata.har",
+       std::string("files being put in place\nmade for\n") + earlier.string() + '\0' + '\0' +
+           (earlier / "params.har").string() + '\0' + (earlier / "basedata.har").string() + '\0' +
+           std::to_string(base.st_ino) + '\0'},
+      {"files being written, naming notes.txt",
+       std::string("files being written\nmade for\n") + earlier.string() + '\0' + '\0' +
+           (earlier / "notes.txt").string() + '\0' + (earlier / "basedata.har").string() + '\0'},
+      {"the commit's form, a temporary without its maker's marks",
+       record(std::string("file params.har") + '\0' + "basedata.har" + '\0' + id + '\n')},
+      {"the commit's form, a name through ..",
+       record("file " + params + '\0' + "../outside.txt" + '\0' + id + '\n')},
+      {"the commit's form, a whole path", record("file " + params + '\0' + (earlier / "notes.txt").string() + '\0' + id + '\n')},
+      {"the commit's form, its temporary a link to notes.txt",
+       record("file " + params + '\0' + "basedata.har" + '\0' + id + '\n')},
+      {"an entry of an unknown kind", record(std::string("frobnicate x") + '\0' + '\n')},
+      {"cut short", record("file " + params + '\0' + "basedata.har" + '\0' + id + '\n').substr(0, 60)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    dir_ = top_ / ("planted-" + std::to_string(&c - cases));
+    fs::copy(earlier, dir_, fs::copy_options::recursive);
+    std::ofstream(dir_ / "notes.txt") << "the user's notes";
+    std::ofstream(top_ / "outside.txt") << "the user's other notes";
+    std::ofstream(dir_ / rec, std::ios::binary) << c.text;
+    if (std::string(c.what).find("a link") != std::string::npos) fs::create_symlink("notes.txt", dir_ / params);
+    auto before = everything(dir_);
+    before.erase("terminal.out");
+    for (const auto& [program, args] : std::vector<std::pair<fs::path, std::vector<std::string>>>{
+             {kProgramDir / "minicge-results", {"minicge.sl4"}}, {kProgram, kArgs}}) {
+      EXPECT_EQ(kx_testing::run_program(program.string(), args, dir_, true), 1) << program;
+      EXPECT_THAT(slurp(dir_ / "terminal.out"), HasSubstr(rec)) << program;
+      auto now = everything(dir_);
+      now.erase("terminal.out");
+      EXPECT_EQ(now, before) << program;
+    }
+    EXPECT_EQ(slurp(top_ / "outside.txt"), "the user's other notes");
+  }
+}
+
+// A run killed at a rename of its end, then its folder moved or copied
+// (cp -a: new inode numbers, as a file system that numbers them afresh at
+// each mount): the record names the files beside it, so the results lister
+// run there finishes the set and lists the new run's results. A run killed
+// at the record's own rename leaves its temporary, which the next program
+// takes away (and the next run of the model the outputs' temporaries).
+TEST_F(MinicgeEnd, AKilledEndIsFinishedWhereverItsFolderWentAndItsRecordsTemporaryGoes) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const fs::path lister = kProgramDir / "minicge-results";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  earlier_run("reference");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+  const std::string new_results = slurp(dir_ / "terminal.out");
+  earlier_run("earlier");
+  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+  const fs::path earlier = dir_;
+  const std::string earlier_results = slurp(dir_ / "terminal.out");
+  for (const char* how : {"moved", "copied"}) {
+    SCOPED_TRACE(how);
+    dir_ = top_ / (std::string("killed-") + how);
+    fs::copy(earlier, dir_, fs::copy_options::recursive);
+    std::ofstream(dir_ / "minicge.cmf") << changed;
+    ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "renameat2", "signal=SIGKILL", 9).code,
+              128 + SIGKILL);
+    ASSERT_THAT(kx_testing::left_beside(dir_), ::testing::Not(::testing::IsEmpty()));
+    const fs::path there = top_ / (std::string("there-") + how);
+    if (how == std::string("moved")) fs::rename(dir_, there);
+    else ASSERT_EQ(kx_testing::run_program("/bin/cp", {"-a", dir_.string(), there.string()}, top_), 0);
+    for (const fs::path& d : how == std::string("moved") ? std::vector<fs::path>{there} : std::vector<fs::path>{there, dir_}) {
+      EXPECT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, d), 0) << d;
+      EXPECT_EQ(slurp(d / "terminal.out"), new_results) << d;
+      EXPECT_THAT(kx_testing::left_beside(d), ::testing::IsEmpty()) << d;
+    }
+  }
+  // The record's own rename (the first rename(2) of the end).
+  dir_ = top_ / "killed-record";
+  fs::copy(earlier, dir_, fs::copy_options::recursive);
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "rename", "signal=SIGKILL", 1).code,
+            128 + SIGKILL);
+  ASSERT_THAT(kx_testing::left_beside(dir_), ::testing::Not(::testing::IsEmpty()));
+  EXPECT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
+  EXPECT_EQ(slurp(dir_ / "terminal.out"), earlier_results);
+  for (const std::string& n : kx_testing::left_beside(dir_)) EXPECT_EQ(n.find(".dvset-"), std::string::npos) << n;
+  EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
+}
+
+// A set across two folders (the updated data in B, the rest in A) killed
+// at a rename of its end: the results lister run in A, or the next run of
+// a chain in C reading B's updated data, finishes the set in both folders
+// first, so the chain reads the new updated data.
+TEST_F(MinicgeEnd, AKilledSetAcrossTwoFoldersIsFinishedInBoth) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const std::pair<std::string, std::string> to_b{"updated file BASEDATA = <cmf>-upd.har ;",
+                                                 "updated file BASEDATA = ../B/upd.har ;"};
+  for (const char* reader : {"the lister in A", "a chain's run in C"})
+    for (int k : {2, 3, 5}) {
+      SCOPED_TRACE(std::string(reader) + ", killed at rename " + std::to_string(k));
+      const fs::path a = top_ / ("A" + std::to_string(k)), b = top_ / "B", c = top_ / "C";
+      for (const fs::path& d : {a, b, c}) fs::remove_all(d);
+      fs::create_directories(b);
+      earlier_run(a.filename().string());
+      std::ofstream(a / "minicge.cmf") << command_file({to_b});
+      ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, a), 0);
+      struct stat was {};
+      ASSERT_EQ(::stat((b / "upd.har").c_str(), &was), 0);
+      std::ofstream(a / "minicge.cmf") << command_file({to_b, {"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+      ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, a, "renameat2", "signal=SIGKILL", k).code,
+                128 + SIGKILL);
+      if (reader[0] == 't') {
+        EXPECT_EQ(kx_testing::run_program(kProgramDir.string() + "/minicge-results", {"minicge.sl4"}, a), 0);
+        EXPECT_THAT(kx_testing::left_beside(a), ::testing::IsEmpty());
+      } else {
+        fs::create_directories(c);
+        fs::copy_file(kProgramDir / "params.har", c / "params.har");
+        std::ofstream(c / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+        std::ofstream(c / "minicge.cmf") << command_file({{"file BASEDATA = basedata.har ;", "file BASEDATA = ../B/upd.har ;"}});
+        EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, c), 0) << slurp(c / "minicge.log");
+      }
+      EXPECT_THAT(kx_testing::left_beside(b), ::testing::IsEmpty());
+      struct stat now {};
+      ASSERT_EQ(::stat((b / "upd.har").c_str(), &now), 0);
+      EXPECT_NE(now.st_ino, was.st_ino) << "B holds the earlier run's updated data";
+    }
+}
+
+// A rename of the end refused (the file made immutable) and the run killed
+// inside its undo: the next program ends the undo, never completes it, so
+// every name holds the earlier run's file.
+TEST_F(MinicgeEnd, AKillInsideTheUndoOfARefusedEndEndsUndone) {
+  if (kx_testing::fault_tracer().empty() || ::geteuid() != 0) GTEST_SKIP() << "needs the tracer and chattr";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  const fs::path earlier = (earlier_run("earlier"), dir_);
+  // The 7th name the end takes, from a run whose 7th rename is refused.
+  dir_ = top_ / "which";
+  fs::copy(earlier, dir_, fs::copy_options::recursive);
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "renameat2", "error=EACCES", 7).code, 1);
+  const std::string report = slurp(dir_ / "minicge.rpt");
+  const std::string lead = "Unable to put the new file '";
+  const auto at = report.find(lead);
+  ASSERT_NE(at, std::string::npos) << report;
+  const std::string seventh = fs::path(report.substr(at + lead.size(), report.find('\'', at + lead.size()) - at - lead.size())).filename().string();
+  dir_ = top_ / "undo";
+  fs::copy(earlier, dir_, fs::copy_options::recursive);
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  const auto before = outputs(dir_);
+  if (kx_testing::run_program("/usr/bin/chattr", {"+i", seventh}, dir_) != 0) GTEST_SKIP() << "no chattr +i here";
+  // Six exchanges, the refused 7th, then the undo's first two.
+  const int code = kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "renameat2", "signal=SIGKILL", 9).code;
+  (void)kx_testing::run_program("/usr/bin/chattr", {"-i", seventh}, dir_);
+  ASSERT_EQ(code, 128 + SIGKILL);
+  EXPECT_EQ(kx_testing::run_program(kProgramDir.string() + "/minicge-results", {"minicge.sl4"}, dir_), 0);
+  auto now = outputs(dir_);
+  EXPECT_THAT(kx_testing::left_beside(dir_), ::testing::IsEmpty());
+  for (auto it = now.begin(); it != now.end();) it = it->first[0] == '.' ? now.erase(it) : std::next(it);
+  EXPECT_THAT(changes(before, now), ::testing::IsEmpty());
+}
+
+// A student's run killed at its end in a group's shared folder (2775,
+// umask 002): the record has the mode the folder's other files get, and
+// another member's results lister finishes it and lists the new results.
+TEST_F(MinicgeEnd, AnotherMemberOfTheGroupFinishesAKilledEnd) {
+  if (kx_testing::fault_tracer().empty() || ::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs the tracer, root and setpriv to act as two users";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  const mode_t old = ::umask(002);
+  earlier_run("shared");
+  const fs::path shared = dir_;
+  const gid_t group = 65534;
+  ASSERT_EQ(::chown(top_.c_str(), 0, group), 0);
+  ::chmod(top_.c_str(), 0775);
+  ASSERT_EQ(::chown(shared.c_str(), 0, group), 0);
+  ::chmod(shared.c_str(), 02775);
+  std::ofstream(shared / "minicge.cmf") << changed;
+  const int code = kx_testing::run_with_fault(kProgram.string(), kArgs, shared, "renameat2", "signal=SIGKILL", 5).code;
+  ::umask(old);
+  ASSERT_EQ(code, 128 + SIGKILL);
+  bool record = false;
+  for (const std::string& n : kx_testing::left_beside(shared)) {
+    if (n.rfind(".dvset-", 0) != 0) continue;
+    record = true;
+    struct stat sb {};
+    ASSERT_EQ(::stat((shared / n).c_str(), &sb), 0);
+    EXPECT_EQ(sb.st_mode & 0777, 0664u) << n;
+  }
+  EXPECT_TRUE(record);
+  ::chmod((shared / "terminal.out").c_str(), 0666);
+  EXPECT_EQ(kx_testing::run_program("/usr/bin/setpriv",
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                     (kProgramDir / "minicge-results").string(), "minicge.sl4"},
+                                    shared),
+            0)
+      << slurp(shared / "terminal.out");
+  EXPECT_THAT(kx_testing::left_beside(shared), ::testing::IsEmpty());
+  // The new results, as the same run unkilled gives them.
+  const std::string said = slurp(shared / "terminal.out");
+  earlier_run("reference");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  ASSERT_EQ(kx_testing::run_program((kProgramDir / "minicge-results").string(), {"minicge.sl4"}, dir_), 0);
+  EXPECT_EQ(said, slurp(dir_ / "terminal.out"));
+}
+
+// A long run in a process namespace of its own (a container sharing the
+// folder, its number 1 there) while the folder's sweep of what stopped runs
+// left runs from outside it (a job's start): the running model's
+// temporaries are its own, so none goes, and the run ends well.
+TEST_F(MinicgeEnd, ARunInAnotherProcessNamespaceKeepsItsTemporariesFromTheSweep) {
+  if (::geteuid() != 0 || kx_testing::run_program("/usr/bin/unshare", {"-p", "--fork", "--mount-proc", "/bin/true"}, top_) != 0)
+    GTEST_SKIP() << "no process namespace may be made here";
+  earlier_run("container");
+  std::ofstream(dir_ / "minicge.cmf") << command_file(kLongRun);
+  fs::remove(dir_ / "minicge.log");
+  std::vector<std::string> args{"-p", "--fork", "--mount-proc", kProgram.string()};
+  args.insert(args.end(), kArgs.begin(), kArgs.end());
+  const pid_t pid = kx_testing::start_program("/usr/bin/unshare", args, dir_);
+  ASSERT_GT(pid, 0);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  int status = 0;
+  bool ended = false;
+  while (!ended && slurp(dir_ / "minicge.log").find("Beginning subinterval number 2.") == std::string::npos &&
+         std::chrono::steady_clock::now() < until) {
+    ended = ::waitpid(pid, &status, WNOHANG) == pid;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_FALSE(ended) << "the run ended before the sweep: " << status;
+  std::vector<std::string> in_flight;
+  for (const std::string& n : kx_testing::left_beside(dir_)) in_flight.push_back(n);
+  ASSERT_THAT(in_flight, ::testing::Not(::testing::IsEmpty()));
+  EXPECT_NE(in_flight.front().find(".dvtmp-1-"), std::string::npos) << in_flight.front();
+  EXPECT_THAT(rt::remove_left_temporaries(dir_.string()), ::testing::IsEmpty());
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status << "\n" << slurp(dir_ / "minicge.log");
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok\n"));
+}
+
+// The processes whose command is COMM and whose folder is DIR.
+std::vector<pid_t> processes(const std::string& comm, const fs::path& dir) {
+  std::vector<pid_t> found;
+  for (const auto& e : fs::directory_iterator("/proc")) {
+    const std::string n = e.path().filename().string();
+    if (n.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ec;
+    if (slurp(e.path() / "comm") == comm + "\n" && fs::equivalent(fs::read_symlink(e.path() / "cwd", ec), dir, ec))
+      found.push_back(static_cast<pid_t>(std::stoi(n)));
+  }
+  return found;
+}
+
+// The results lister started in another process namespace while a run
+// puts its outputs in place (held at its third rename): it waits for the
+// run's set (its maker's lock), then lists the new results; the run ends
+// well, every output new.
+TEST_F(MinicgeEnd, AReaderInAnotherProcessNamespaceWaitsForARunsEnd) {
+  if (kx_testing::fault_tracer().empty() || ::geteuid() != 0 ||
+      kx_testing::run_program("/usr/bin/unshare", {"-p", "--fork", "--mount-proc", "/bin/true"}, top_) != 0)
+    GTEST_SKIP() << "needs the tracer and process namespaces";
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  earlier_run("reference");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+  ASSERT_EQ(kx_testing::run_program((kProgramDir / "minicge-results").string(), {"minicge.sl4"}, dir_), 0);
+  const std::string new_results = slurp(dir_ / "terminal.out");
+  earlier_run("live");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  const auto before_inodes = inodes(dir_);
+  std::vector<std::string> words{"-f", "-qq", "-o", "/dev/null", "-e", "trace=renameat2", "-e",
+                                 "inject=renameat2:signal=SIGSTOP:when=3", kProgram.string()};
+  words.insert(words.end(), kArgs.begin(), kArgs.end());
+  const pid_t tracer = kx_testing::start_program(kx_testing::fault_tracer(), words, dir_);
+  ASSERT_GT(tracer, 0);
+  // Inside its end: its record made (it stops at its third rename and
+  // holds its lock until it goes on).
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  pid_t model = 0;
+  auto recorded = [&] {
+    for (const std::string& n : kx_testing::left_beside(dir_))
+      if (n.rfind(".dvset-", 0) == 0) return true;
+    return false;
+  };
+  while ((model == 0 || !recorded()) && std::chrono::steady_clock::now() < until) {
+    const std::vector<pid_t> m = processes("minicge", dir_);
+    if (!m.empty()) model = m.front();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(model != 0 && recorded()) << "the run did not reach its end";
+  fs::path out = top_ / "reader";
+  fs::create_directories(out);
+  const pid_t reader = kx_testing::start_program(
+      "/bin/sh", {"-c", "cd \"$0\" && exec /usr/bin/unshare -p --fork --mount-proc \"$1\" minicge.sl4 > \"$2\"",
+                  dir_.string(), (kProgramDir / "minicge-results").string(), (out / "said").string()},
+      out);
+  ASSERT_GT(reader, 0);
+  // The reader waits on the run's lock.
+  bool waits = false;
+  while (!waits && std::chrono::steady_clock::now() < until) {
+    for (pid_t p : processes("minicge-results", dir_)) {
+      const std::string sc = slurp("/proc/" + std::to_string(p) + "/syscall");
+      waits = waits || sc.rfind("73 ", 0) == 0;  // flock
+    }
+    int st = 0;
+    ASSERT_NE(::waitpid(reader, &st, WNOHANG), reader) << "the reader ended while the run was held: " << slurp(out / "said");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_TRUE(waits);
+  // Let go (again, until it ends: the stop may come after a first SIGCONT).
+  int status = 0;
+  bool ended = false;
+  while (!ended && std::chrono::steady_clock::now() < until) {
+    ::kill(model, SIGCONT);
+    ended = ::waitpid(tracer, &status, WNOHANG) == tracer;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (!ended) ::kill(tracer, SIGKILL), ::waitpid(tracer, &status, 0);
+  ASSERT_TRUE(ended);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_EQ(::waitpid(reader, &status, 0), reader);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(slurp(out / "said"), new_results);
+  EXPECT_THAT(slurp(dir_ / "minicge.rpt"), HasSubstr("Status = ok\n"));
+  EXPECT_TRUE(every_output_new(dir_, before_inodes));
 }
 
 // A file system that exchanges no names (a FUSE mount; a local folder whose

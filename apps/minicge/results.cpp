@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 #include <exception>
 
 #include "post/solution.h"
@@ -18,9 +19,16 @@ int main(int argc, char** argv) {
   }
   // A run stopped while it put its outputs in place is finished first, in
   // this folder and in the Solution file's: what is read is one run's.
-  (void)rt::finish_interrupted_sets(".");
-  if (const char* slash = std::strrchr(argv[1], '/'))
-    (void)rt::finish_interrupted_sets(slash == argv[1] ? std::string("/") : std::string(argv[1], static_cast<std::size_t>(slash - argv[1])));
+  std::vector<rt::finished_file_set> sets = rt::finish_interrupted_sets(".");
+  if (const char* slash = std::strrchr(argv[1], '/')) {
+    const auto there = rt::finish_interrupted_sets(
+        slash == argv[1] ? std::string("/") : std::string(argv[1], static_cast<std::size_t>(slash - argv[1])));
+    sets.insert(sets.end(), there.begin(), there.end());
+  }
+  if (const std::string left = rt::sets_left_unfinished(sets); !left.empty()) {
+    std::fprintf(stderr, "minicge-results: %s\n", left.c_str());
+    return 1;
+  }
   try {
     const post::solution s = post::read_solution(argv[1]);
     std::printf("Cumulative results of %s\n", argv[1]);

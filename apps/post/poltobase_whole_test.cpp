@@ -517,4 +517,34 @@ TEST_F(PolToBaseWhole, InputsThatChangedOrAreNotFilesAreRefused) {
   }
 }
 
+// A journal in the keep folder that no conversion wrote (planted, or sent
+// with a colleague's folder) naming the user's notes.txt of the working
+// folder as a half-made file: the next start changes nothing, names the
+// journal, and stops.
+TEST_F(PolToBaseWhole, APlantedJournalTouchesNoFileAndIsNamed) {
+  std::ofstream(w / "notes.txt") << "the user's notes";
+  const std::string text = std::string("files being written\nmade for\n") + keep.string() + '\0' + w.string() + '\0' +
+                           '\0' + (w / "notes.txt").string() + '\0' + (w / "minicge-dyn.ds1").string() + '\0';
+  std::ofstream(keep / "poltobase.journal", std::ios::binary) << text;
+  EXPECT_NE(run({"-checkwheretostart", "5", "5", "5"}), 0) << out;
+  EXPECT_THAT(out, HasSubstr((keep / "poltobase.journal").string()));
+  EXPECT_EQ(slurp(w / "notes.txt"), "the user's notes");
+  EXPECT_EQ(slurp(keep / "poltobase.journal"), text);
+}
+
+// A rename of the conversion refused (the keep folder's Dravolin.ini made
+// immutable): the run ends with exit code 1 naming the file, and the old
+// job is whole, for this run and the next.
+TEST_F(PolToBaseWhole, ARefusedRenameLeavesTheOldJobWhole) {
+  const fs::path ini = keep / "Dravolin.ini";
+  ASSERT_TRUE(fs::exists(ini));
+  if (kx_testing::run_program("/usr/bin/chattr", {"+i", ini.string()}, dir) != 0)
+    GTEST_SKIP() << "no file can be made immutable here (chattr +i)";
+  const int code = run({"-poltobase"});
+  (void)kx_testing::run_program("/usr/bin/chattr", {"-i", ini.string()}, dir);
+  EXPECT_EQ(code, 1) << out;
+  EXPECT_THAT(out, HasSubstr("Dravolin.ini in place: Operation not permitted"));
+  expect_old_job("Dravolin.ini immutable");
+}
+
 }  // namespace

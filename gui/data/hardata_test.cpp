@@ -17,6 +17,7 @@
 #include "gui/data/har_damaged_cases.h"
 #include "gui/data/harrecords.h"
 #include "runtime/file_make.h"
+#include "runtime/file_set.h"
 #include "cmake/test_scratch_folder.h"
 
 namespace fs = std::filesystem;

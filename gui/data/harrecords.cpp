@@ -13,6 +13,7 @@
 
 #include "platform/rtl/encoding.h"
 #include "runtime/file_make.h"
+#include "runtime/file_set.h"
 
 namespace kxhar {
 

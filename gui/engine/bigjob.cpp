@@ -503,15 +503,20 @@ bool SuccessorPart(const TOneDosJob& F, std::string& J, std::string& P) {
 
 // ---- The first start and the end of the whole job --------------------------------------------
 
-std::vector<std::string> FinishSetsStoppedRunsLeft() {
+std::vector<std::string> FinishSetsStoppedRunsLeft(std::string* Refusal) {
   const dravol::State& st = dravol::state;
   std::vector<std::string> lines;
   auto finish = [&](const std::string& Folder) {
     if (Folder.empty()) return;
-    for (const rt::finished_file_set& f : rt::finish_interrupted_sets(Folder)) {
+    const std::vector<rt::finished_file_set> sets = rt::finish_interrupted_sets(Folder);
+    for (const rt::finished_file_set& f : sets) {
       for (const std::string& n : f.names)
         lines.push_back("Put " + n + " in place, an output of a run stopped while it put its outputs in place.");
-      if (!f.why.empty()) lines.push_back("%% " + f.why);
+      if (!f.why.empty() && !f.kept) lines.push_back("%% " + f.why);
+    }
+    if (const std::string left = rt::sets_left_unfinished(sets); !left.empty()) {
+      lines.push_back("%% " + left);
+      if (Refusal != nullptr) *Refusal += (Refusal->empty() ? "" : "\r\n") + left;
     }
   };
   finish(dravol::SimRec().SimDir);
@@ -710,9 +715,10 @@ bool WorkingFolderTakesTheJob(const std::string& FirstJob, const std::string& Fi
 // while this run holds the folder's lock: then no run that could be
 // writing one is running (the parts of a killed run hold the locks with
 // it until they end).
-void RemoveWhatStoppedRunsLeft() {
+std::string RemoveWhatStoppedRunsLeft() {
   const dravol::State& st = dravol::state;
-  std::vector<std::string> lines = FinishSetsStoppedRunsLeft();
+  std::string refusal;
+  std::vector<std::string> lines = FinishSetsStoppedRunsLeft(&refusal);
   auto sweep = [&](const std::string& Folder) {
     std::vector<std::pair<std::string, uid_t>> others;
     for (const std::string& n : rt::remove_left_temporaries(Folder, "", &others))
@@ -729,10 +735,11 @@ void RemoveWhatStoppedRunsLeft() {
   };
   if (appinstance::KeepFolderLockHeld(st.KeepFolder)) sweep(st.KeepFolder);
   sweep(dravol::SimRec().SimDir);
-  if (lines.empty()) return;
+  if (lines.empty()) return refusal;
   for (const std::string& l : lines) kxauditlog::WriteAuditLog(l, kxauditlog::atInfo);
   if (st.AddtoJobsLogFile1) AppendStringListToJobsLogFile(false, lines, 0);
   if (st.BatchMode) AppendStringListToJobsLogFile(true, lines, 0);
+  return refusal;
 }
 
 // No job runs beside a part of another in its working folder (of a copy
@@ -787,7 +794,11 @@ bool FirstStartOfBigJob(const std::string& FirstJob, const std::string& FirstPar
     if (engine.FirstSlot == 2 && engine.LastSlot == 2) lines.push_back("  [Allowing just one job (job number 2).]");
     if (AppendStringListToJobsLogFile(false, lines, 0)) NoteJobsLogBlock(true);
   }
-  RemoveWhatStoppedRunsLeft();
+  if (const std::string refusal = RemoveWhatStoppedRunsLeft(); !refusal.empty()) {
+    Why = "Cannot start the job: " + refusal;
+    if (!st.BatchMode) workarea::KXMsgDlg(Why, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
   if (!ssa::state.SSARunning && !HandleOldOutputs(FirstJob, FirstPart, Why)) return false;
   return true;
 }

@@ -292,8 +292,10 @@ void CalculateLastYearDirectInputsVitalOutputsStillAsWhenLastRan(const TVitalOut
 // in the working folder and the keep folder, finished (rt::
 // finish_interrupted_sets): done at a job's start and before the check of
 // where to start, so that no part is judged on a mix of two runs' files.
-// What was done, a line for the logs each.
-std::vector<std::string> FinishSetsStoppedRunsLeft();
+// What was done, a line for the logs each; a record that stays (it cannot
+// be finished, or no program of the system wrote it) in REFUSAL, which the
+// caller stops with: its folder holds no one run's files.
+std::vector<std::string> FinishSetsStoppedRunsLeft(std::string* Refusal = nullptr);
 
 // The "Where to Start?" report (or, in a batch run checking where to start,
 // the comparison with the expected starts) and the offer of a job doing the

@@ -721,6 +721,16 @@ std::string FinishStoppedPolicyToBase() {
     kxauditlog::WriteAuditLog(r, kxauditlog::atError);
     return r;
   }
+  if (f.kept) {
+    // Nothing it names was touched: a journal this system did not write,
+    // or a set it cannot finish, is the user's to look at.
+    const std::string r = "Cannot run since the journal of a Make Policy the Base\r\n   " + journal +
+                          "\r\ncannot be finished: " + f.why +
+                          "\r\nNothing was changed. Look at it, and remove it if no Make Policy the Base of yours "
+                          "was stopped in this keep folder.";
+    kxauditlog::WriteAuditLog(r, kxauditlog::atError);
+    return r;
+  }
   std::vector<std::string> lines;
   if (f.placed)
     lines.push_back("Put in place the files of the new Base that a stopped Make Policy the Base had made whole: " +

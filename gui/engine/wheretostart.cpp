@@ -412,7 +412,13 @@ bool WhereToStart2(bool JustInSequence, TSimYearArray& StartNo, bool AlsoSSJobs)
   simdet::UpdateKeepRunInfoFiles();
   // A part's outputs that a kill left half renamed are its set finished
   // first: the check judges one run's files.
-  for (const std::string& l : FinishSetsStoppedRunsLeft()) kxauditlog::WriteAuditLog(l, kxauditlog::atInfo);
+  std::string refusal;
+  for (const std::string& l : FinishSetsStoppedRunsLeft(&refusal)) kxauditlog::WriteAuditLog(l, kxauditlog::atInfo);
+  if (!refusal.empty()) {
+    ClearWaitFormIfShowing();
+    workarea::KXMsgDlg("Cannot check where to start: " + refusal, wnd::mtError, wnd::Btn(wnd::mbOK), 0);
+    return false;
+  }
   TSimTypeBoolArray baseProblem;
   simdet::TRange<std::string, 1, 3> reason;
   WhereRunInSequence(StartNo, reason);

@@ -118,33 +118,48 @@ TEST_F(FileSet, KilledWhileWrittenTheNextRunUndoesIt) {
 }
 
 // A rename that fails after others (a folder put under a name once it was
-// staged): the journal and the temporaries not yet renamed stay, and the
-// next run puts them in place, leaving alone one already there. A journal
-// that is not a regular file of this user is left alone.
-TEST_F(FileSet, PartlyInPlaceTheNextRunFinishesIt) {
+// staged): every name holds what it held before, and nothing of the set is
+// left, its journal neither. A journal that is not a regular file of this
+// user, or one whose names are not its own maker's temporaries beside the
+// names of its folders (planted, edited), is left as it is and touches
+// nothing.
+TEST_F(FileSet, ARefusedRenameGivesEveryNameBackAndAForeignJournalTouchesNothing) {
   {
     rt::file_set set(journal);
     for (const char* n : {"a", "b", "c"}) put(set.stage(at(n), 0644), std::string("new ") + n);
     fs::remove(at("b"));
     fs::create_directories(fs::path(at("b")) / "in the way");
     std::string why;
-    bool partly = false;
+    bool partly = true;
     EXPECT_NE(set.commit(why, partly), 0);
-    EXPECT_TRUE(partly);
+    EXPECT_FALSE(partly);
     EXPECT_NE(why.find(at("b")), std::string::npos) << why;
   }
-  EXPECT_EQ(slurp(at("a")), "new a");
+  EXPECT_EQ(slurp(at("a")), "old a");
   EXPECT_EQ(slurp(at("c")), "old c");
-  ASSERT_TRUE(fs::exists(journal));
-  fs::remove_all(at("b"));
-  const rt::finished_file_set f = rt::finish_file_set(journal);
-  EXPECT_TRUE(f.found);
-  EXPECT_TRUE(f.placed);
-  EXPECT_EQ(f.names, (std::vector<std::string>{at("b"), at("c")}));
-  EXPECT_EQ(f.why, "");
-  for (const char* n : {"a", "b", "c"}) EXPECT_EQ(slurp(at(n)), std::string("new ") + n);
   EXPECT_EQ(names(dir), (std::vector<std::string>{"a", "b", "c"}));
+  fs::remove_all(at("b"));
+  put(at("b"), "old b");
 
+  const std::string head = std::string("files being written\nmade for\n") + dir + '\0' + '\0';
+  const std::string marked = "." + std::string("a.dvtmp-4000000-1-aB3dE6");
+  const std::string cases[] = {
+      head + at("b") + '\0' + at("a") + '\0',                                  // a user's file as a temporary
+      head + (fs::path(dir) / marked).string() + '\0' + at("a") + '\0' + at("c") + '\0' + at("b") + '\0',
+      head + (fs::path(dir) / ".." / marked).string() + '\0' + (fs::path(dir) / ".." / "a").string() + '\0',
+      head + (fs::path(dir).parent_path() / marked).string() + '\0' + (fs::path(dir).parent_path() / "a").string() + '\0',
+  };
+  put(fs::path(dir) / marked, "the user's");
+  for (const std::string& text : cases) {
+    put(journal, text);
+    const rt::finished_file_set g = rt::finish_file_set(journal);
+    EXPECT_TRUE(g.found && g.kept && g.foreign) << text;
+    EXPECT_NE(g.why.find("left as it is"), std::string::npos) << g.why;
+    for (const char* n : {"a", "b", "c"}) EXPECT_EQ(slurp(at(n)), std::string("old ") + n);
+    EXPECT_EQ(slurp(fs::path(dir) / marked), "the user's");
+    EXPECT_EQ(slurp(journal), text);
+  }
+  fs::remove(journal);
   fs::create_directory(journal);
   const rt::finished_file_set g = rt::finish_file_set(journal);
   EXPECT_TRUE(g.found);
@@ -157,28 +172,26 @@ TEST_F(FileSet, PartlyInPlaceTheNextRunFinishesIt) {
 namespace {
 
 // A set whose journal lies in a folder of its own (as the keep folder) and
-// whose files lie in another (the working folder), left partly in place:
-// its journal names both. Copied with both folders elsewhere, the copy's
-// journal is not finished there and nothing in either place changes; with
-// its working folder moved away it is not finished either, until the
-// folder is back.
+// whose files lie in another (the working folder), killed while its files
+// were written: its journal names both. Copied with both folders elsewhere,
+// the copy's journal is not finished there and nothing in either place
+// changes; with its working folder moved away it is not finished either,
+// until the folder is back.
 TEST_F(FileSet, AJournalElsewhereThanItsFoldersIsLeftAndTouchesNothing) {
   const fs::path keep = fs::path(dir) / "keep", work = fs::path(dir) / "work";
   fs::create_directories(keep);
   fs::create_directories(work);
   const auto in = [&](const fs::path& folder, const char* n) { return (folder / n).string(); };
   for (const char* n : {"a", "b"}) put(work / n, std::string("old ") + n);
-  {
-    rt::file_set set(in(keep, "set.journal"), {work.string()});
-    for (const char* n : {"a", "b"}) put(set.stage(in(work, n), 0644), std::string("new ") + n);
-    fs::remove(work / "b");
-    fs::create_directories(work / "b" / "in the way");
-    std::string why;
-    bool partly = false;
-    ASSERT_NE(set.commit(why, partly), 0);
-    ASSERT_TRUE(partly);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    auto* set = new rt::file_set(in(keep, "set.journal"), {work.string()});  // never destroyed: as a kill
+    for (const char* n : {"a", "b"}) put(set->stage(in(work, n), 0644), std::string("new ") + n);
+    ::_exit(0);
   }
-  fs::remove_all(work / "b");
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const auto state = [&](const fs::path& folder) {
     std::vector<std::string> s;
     for (const std::string& n : names(folder)) s.push_back(n + "=" + slurp(folder / n));
@@ -205,8 +218,9 @@ TEST_F(FileSet, AJournalElsewhereThanItsFoldersIsLeftAndTouchesNothing) {
   fs::rename(fs::path(dir) / "moved", work);
   const rt::finished_file_set g = rt::finish_file_set(in(keep, "set.journal"));
   EXPECT_FALSE(g.elsewhere);
-  EXPECT_EQ(g.names, (std::vector<std::string>{in(work, "b")}));
-  EXPECT_EQ(slurp(work / "b"), "new b");
+  EXPECT_EQ(g.names.size(), 2u);
+  EXPECT_EQ(names(work), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(slurp(work / "b"), "old b");
   EXPECT_FALSE(fs::exists(keep / "set.journal"));
 }
 

@@ -28,6 +28,7 @@
 #include "solver/base/process_exit.h"
 #include "runtime/child_start.h"
 #include "runtime/file_make.h"
+#include "runtime/file_set.h"
 #include "runtime/regular_file.h"
 
 namespace {

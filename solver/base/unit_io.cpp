@@ -513,6 +513,10 @@ io_status open_unit(std::int32_t unit, const open_spec& spec) {
   if (spec.access == access_mode::stream && spec.form == form_kind::formatted)
     return fail(iostat::bad_specifier, "Stream access is for unformatted files only");
 
+  // A set a stopped run left in the file's folder is finished before any
+  // file there is read or written; one that stays keeps the folder shut.
+  if (const std::string left = finish_sets_before_opening(name); !left.empty())
+    return fail(iostat::cannot_open, "Cannot open '" + name + "': " + left);
   // A file may be connected to one unit only.
   struct stat sb {};
   bool existed = ::stat(name.c_str(), &sb) == 0;
@@ -646,7 +650,7 @@ io_status close_unit(std::int32_t unit, close_status status) {
 
 void stop_signals_remove_files_in_flight() { remove_files_in_flight_on_stop_signals(); }
 
-void finish_interrupted_sets_here() { (void)finish_interrupted_sets("."); }
+std::string finish_interrupted_sets_here() { return sets_left_unfinished(finish_interrupted_sets(".")); }
 
 void stop_signals_call_first(void (*first)(int)) { on_stop_signal_first(first); }
 void empty_folder_of_files(const char* dir, const char* const* keep) { empty_folder(dir, keep); }

@@ -166,8 +166,9 @@ bool remove_held_file(std::string_view name);
 // a model stopped by its orchestrator leaves no half-made file there.
 void stop_signals_remove_files_in_flight();
 // Finishes in the current folder the sets of outputs that runs killed
-// while they put them in place left there (rt::finish_interrupted_sets).
-void finish_interrupted_sets_here();
+// while they put them in place left there (rt::finish_interrupted_sets):
+// "" or, for a record there that stays, what the run stops with.
+std::string finish_interrupted_sets_here();
 // What such a stop does first (rt::on_stop_signal_first): a master ends its
 // servants, a servant whose master is gone empties its folder.
 void stop_signals_call_first(void (*first)(int));

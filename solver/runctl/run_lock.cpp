@@ -55,15 +55,12 @@ held* mine(const std::string& path) {
 // back from its making to its being in flight (a stop in between would
 // leave the file behind).
 rt::lock_attempt take(const std::string& path, const std::string& holder, bool output) {
-  const rt::stops_held stops;
-  rt::lock_attempt a = rt::take_lock_file(path);
+  // A stop signal removes the file with the files in flight; the system
+  // lets the lock go.
+  rt::lock_attempt a = rt::claim_lock_file(path, holder);
   if (a.what != rt::lock_attempt::outcome::taken) return a;
   struct stat got {};
   (void)::fstat(a.fd, &got);
-  // A stop signal removes the file with the files in flight; the system
-  // lets the lock go.
-  rt::note_in_flight(path);
-  (void)rt::write_lock_holder(a.fd, holder);
   state.locks.push_back({got.st_dev, got.st_ino, a.fd, path, holder, ::getpid(), output});
   return a;
 }

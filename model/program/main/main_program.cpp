@@ -3,6 +3,7 @@
 #include "solver/base/unit_io.h"
 
 #include <array>
+#include <cstdio>
 #include <string>
 
 #include "model/program/main/kxmain1.h"
@@ -270,7 +271,12 @@ int run_model_program(const model_description& model, int argc, char** argv) {
   // What a run stopped while it put its outputs in place here left is
   // finished before anything is read (the folders of its outputs are
   // finished as each output is made, runtime/file_make.h).
-  rt::finish_interrupted_sets_here();
+  // A record there that stays stops the run before it reads anything: its
+  // folder holds two runs' files.
+  if (const std::string left = rt::finish_interrupted_sets_here(); !left.empty()) {
+    std::fprintf(stderr, "%s\n", left.c_str());
+    return rt::kExitError;
+  }
   // Every output stays beside its name until the run ends well.
   rt::hold_outputs_to_end_of_run(true);
   rt::set_program_args(argc, argv);

@@ -621,13 +621,23 @@ int put_in_place(const std::vector<made_file>& files, std::string& failed, bool 
   }
   // One record in each folder of the set, each naming the others' folders;
   // a set of one file needs none, its one rename is whole or not done.
-  std::vector<std::string> folders, whole;
+  // One folder under two names ("." and its whole path, or a link to it)
+  // is one folder: its files share one record.
+  std::vector<std::string> folders, whole, keys;
+  std::vector<std::size_t> folder_at;
   for (const made_file& f : files) {
     const std::string d = folder_of(f.target);
-    if (std::find(folders.begin(), folders.end(), d) == folders.end()) {
+    std::string w = absolute_folder(d);
+    while (w.size() > 1 && w.back() == '/') w.pop_back();
+    struct stat sb {};
+    const std::string key = ::stat(d.c_str(), &sb) == 0
+                                ? std::to_string(sb.st_dev) + ":" + std::to_string(sb.st_ino)
+                                : w;
+    const auto at = std::find(keys.begin(), keys.end(), key);
+    folder_at.push_back(static_cast<std::size_t>(at - keys.begin()));
+    if (at == keys.end()) {
+      keys.push_back(key);
       folders.push_back(d);
-      std::string w = absolute_folder(d);
-      while (w.size() > 1 && w.back() == '/') w.pop_back();
       whole.push_back(w);
     }
   }
@@ -649,7 +659,7 @@ int put_in_place(const std::vector<made_file>& files, std::string& failed, bool 
     for (std::size_t o = 0; o < folders.size(); ++o)
       if (o != d) r.others.push_back(whole[o]);
     for (std::size_t i = 0; i < files.size(); ++i)
-      if (folder_of(files[i].target) == folders[d]) {
+      if (folder_at[i] == d) {
         r.files.push_back({leaf_of(files[i].tmp), leaf_of(files[i].target), ids[i]});
         r.asides.push_back({leaf_of(aside_name(files[i].tmp)), leaf_of(files[i].target)});
       }

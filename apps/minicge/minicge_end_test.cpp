@@ -493,11 +493,12 @@ TEST_F(MinicgeEnd, AKilledEndIsFinishedWhereverItsFolderWentAndItsRecordsTempora
       EXPECT_THAT(kx_testing::left_beside(d), ::testing::IsEmpty()) << d;
     }
   }
-  // The record's own rename (the first rename(2) of the end).
+  // The record's own rename (the first rename(2) of the end, after the
+  // start's one look at whether the folder renames at all).
   dir_ = top_ / "killed-record";
   fs::copy(earlier, dir_, fs::copy_options::recursive);
   std::ofstream(dir_ / "minicge.cmf") << changed;
-  ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "rename", "signal=SIGKILL", 1).code,
+  ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, dir_, "rename", "signal=SIGKILL", 2).code,
             128 + SIGKILL);
   ASSERT_THAT(kx_testing::left_beside(dir_), ::testing::Not(::testing::IsEmpty()));
   EXPECT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);

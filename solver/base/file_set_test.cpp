@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -222,6 +224,76 @@ TEST_F(FileSet, AJournalElsewhereThanItsFoldersIsLeftAndTouchesNothing) {
   EXPECT_EQ(names(work), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(slurp(work / "b"), "old b");
   EXPECT_FALSE(fs::exists(keep / "set.journal"));
+}
+
+// A killed set's record with the earlier files kept aside (a file system
+// that exchanges no names): a set being put in place ends whole, each aside
+// gone; one being undone gives each name its earlier file back, from its
+// aside or from the temporary a link left; an aside of another maker's
+// marks makes the record one this system did not write, and nothing moves.
+TEST_F(FileSet, AKilledSetsAsidesGoWhenItIsWholeAndComeBackWhenItIsUndone) {
+  const fs::path d(dir);
+  const std::string marks = "4000000-1-aB3dE6";
+  auto tmp = [&](const std::string& n) { return "." + n + ".dvtmp-" + marks; };
+  auto aside = [&](const std::string& n) { return "." + n + ".dvwas-" + marks; };
+  // The new file of N, made under WHERE: its record entry.
+  auto made = [&](const std::string& n, const std::string& where) {
+    put(d / where, "new " + n);
+    struct stat sb {};
+    EXPECT_EQ(::stat((d / where).c_str(), &sb), 0);
+    return "file " + tmp(n) + '\0' + n + '\0' + std::to_string(sb.st_size) + '\0' +
+           std::to_string(sb.st_mtim.tv_sec) + '\0' + std::to_string(sb.st_mtim.tv_nsec) + '\0' + '\n';
+  };
+  auto aside_entry = [](const std::string& as, const std::string& n) {
+    return "aside " + as + '\0' + n + '\0' + '\n';
+  };
+  struct Case {
+    const char* what;
+    const char* state;
+    std::function<std::string()> arrange;  // the record's entries, the folder made to match
+    std::map<std::string, std::string> after;  // every name left, with its bytes
+  };
+  const Case cases[] = {
+      {"whole: a renamed over its kept link, b not yet over its moved earlier file", "placing",
+       [&] {
+         fs::create_hard_link(d / "a", d / aside("a"));
+         fs::rename(d / "b", d / aside("b"));
+         fs::remove(d / "a");
+         return made("a", "a") + made("b", tmp("b")) + aside_entry(aside("a"), "a") + aside_entry(aside("b"), "b");
+       },
+       {{"a", "new a"}, {"b", "new b"}, {"c", "old c"}}},
+      {"undone: a renamed over, b's earlier file moved aside, c linked to a name that held nothing", "undoing",
+       [&] {
+         fs::rename(d / "a", d / aside("a"));
+         fs::rename(d / "b", d / aside("b"));
+         fs::remove(d / "c");
+         std::string e = made("a", "a") + made("b", tmp("b")) + made("c", "c");
+         fs::create_hard_link(d / "c", d / tmp("c"));
+         return e + aside_entry(aside("a"), "a") + aside_entry(aside("b"), "b");
+       },
+       {{"a", "old a"}, {"b", "old b"}}},
+      {"an aside of another maker's marks", "placing",
+       [&] {
+         fs::rename(d / "a", d / ".a.dvwas-4000001-1-aB3dE6");
+         return made("a", "a") + aside_entry(".a.dvwas-4000001-1-aB3dE6", "a");
+       },
+       {{".a.dvwas-4000001-1-aB3dE6", "old a"}, {"a", "new a"}, {"b", "old b"}, {"c", "old c"}}},
+  };
+  const std::string rec = ".dvset-4000000-1.journal";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& e : fs::directory_iterator(d)) fs::remove(e.path());
+    for (const char* n : {"a", "b", "c"}) put(d / n, std::string("old ") + n);
+    const std::string text = std::string("file set record 2\n") + c.state + "\n" + c.arrange() + "end \n";
+    put(d / rec, text);
+    const auto done = rt::finish_interrupted_sets(dir);
+    ASSERT_EQ(done.size(), 1u);
+    std::map<std::string, std::string> left;
+    for (const std::string& n : names(d))
+      if (n != rec) left[n] = slurp(d / n);
+    EXPECT_EQ(left, c.after);
+    EXPECT_EQ(done[0].foreign, fs::exists(d / rec)) << done[0].why;
+  }
 }
 
 }  // namespace

@@ -1958,8 +1958,11 @@ TEST_F(ExampleDynamic, ACheckAfterAStoppedJobFindsWhatTheJobFinished) {
 // periods the job finishes would be lost and the parts that wait for them
 // would wait for ever), the batch jobs log (a folder in its place: the
 // run's block is lost), and any file past the size limit of the process
-// (ulimit -f: the model, stopped by the limit, fails its part; dravolin
-// takes the limit as a write error instead of being ended by it).
+// (ulimit -f: the model's write past it fails, and its part fails naming
+// the file and "File too large", not a signal; dravolin takes the limit as
+// a write error instead of being ended by it). No part leaves a hidden
+// file of its own in the working folder (a lock, a temporary, a writer's
+// lock).
 TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
   const fs::path keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
   struct Case {
@@ -1968,6 +1971,7 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
     std::vector<std::string> limit;
     std::string want;  // in what dravolin printed and in the log ("" for no log); "@" for the keep folder
     bool inLog;
+    std::string why = "";  // in the log too
   };
   const std::vector<Case> cases = {
       {"run record", "base.ini", {},
@@ -1975,7 +1979,7 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
       {"batch jobs log", "BatchJobs.log", {},
        "Cannot add this run to the batch jobs log: Cannot open @/BatchJobs.log: Is a directory", false},
       {"file size limit", "", {"/bin/sh", "-c", "ulimit -f 30; exec \"$0\" \"$@\""},
-       "An error occurred doing Base: sim for year 2021", true},
+       "An error occurred doing Base: sim for year 2021", true, "': File too large"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -1996,7 +2000,10 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
     if (c.inLog) {
       EXPECT_THAT(log, HasSubstr("Job finished with error: ")) << log;
       EXPECT_THAT(log, HasSubstr(want)) << log;
+      EXPECT_THAT(log, HasSubstr(c.why)) << log;
+      EXPECT_THAT(log, Not(HasSubstr("signal"))) << log;
     }
+    for (const std::string& name : names_in(w)) EXPECT_NE(name[0], '.') << "left behind: " << name;
     fs::remove_all(keep / c.folder, ec);
   }
 }

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <signal.h>
@@ -88,6 +89,55 @@ inline std::vector<std::string> left_beside(const std::filesystem::path& dir) {
     if (n.find(".dvtmp-") != std::string::npos || n.find(".dvset-") != std::string::npos) left.push_back(n);
   }
   return left;
+}
+
+// A program run as after "ulimit -f": every file it writes bounded to
+// BYTES, and SIGXFSZ at its default action (ending the program), as a shell
+// leaves it; in DIR, its standard input empty and its standard output and
+// error into a pipe, which no limit bounds. What it said, and its exit code
+// or 128 + the signal that ended it (-1 when it could not start).
+struct limited_run {
+  int code = -1;
+  std::string said;
+};
+
+inline limited_run run_with_files_limited_to(const std::string& program, const std::vector<std::string>& args,
+                                             const std::filesystem::path& dir, rlim_t bytes) {
+  limited_run r;
+  std::vector<std::string> words{program};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  int out[2];
+  if (::pipe(out) != 0) return r;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    // Only what is safe between fork and exec.
+    const rlimit lim{bytes, bytes};
+    ::setrlimit(RLIMIT_FSIZE, &lim);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const int in = ::open("/dev/null", O_RDONLY);
+    ::dup2(in, 0);
+    ::dup2(out[1], 1);
+    ::dup2(out[1], 2);
+    ::close(out[0]);
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::execv(program.c_str(), argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  if (pid < 0) {
+    ::close(out[0]);
+    return r;
+  }
+  char buf[4096];
+  for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) r.said.append(buf, static_cast<std::size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+  return r;
 }
 
 // A program run with one system call given a fault, by strace's fault

@@ -62,7 +62,7 @@ void write_unit_line(std::int32_t unit, std::string_view line);
 // A file the run writes as it goes taken away: UNIT closed with its file
 // removed, and out of the files the stops close.
 void take_away(std::int32_t unit);
-// The log that the system refused a line or a flush (ST, on UNIT): a log
+// The log that the system refused a line or a flush (WHY, on UNIT): a log
 // cut short is no record of the run, so it is taken away and turned off
 // (what follows reaches the terminal alone), with a line on the terminal
 // saying why, kept in `state.log_refusal`. False when UNIT is not the log.

@@ -164,29 +164,51 @@ inline std::string fault_tracer() {
   return found;
 }
 
-inline fault_run run_with_fault(const std::string& program, const std::vector<std::string>& args,
-                                const std::filesystem::path& dir, const std::string& syscall,
-                                const std::string& fault, int when) {
-  fault_run r;
+// The program run under the tracer, its calls of SYSCALL traced and, when
+// INJECT is given, the WHENth given that fault; the calls in order, each the
+// line the tracer wrote of it (its arguments: the names it was given), and
+// the exit code or 128 + the signal that ended it.
+struct traced_run {
+  int code = -1;
+  std::vector<std::string> calls;
+};
+
+inline traced_run run_traced(const std::string& program, const std::vector<std::string>& args,
+                             const std::filesystem::path& dir, const std::string& syscall,
+                             const std::string& inject = "", bool errors_too = false) {
+  traced_run r;
   // The trace beside the folder, not in it: the folder holds the run's files.
   const std::filesystem::path trace = dir.parent_path() / (dir.filename().string() + ".fault-trace");
-  std::vector<std::string> words{"-f", "-qq", "-o", trace.string(), "-e", "trace=" + syscall,
-                                 "-e", "inject=" + syscall + ":" + fault + ":when=" + std::to_string(when), program};
+  std::vector<std::string> words{"-f", "-qq", "-s", "4096", "-o", trace.string(), "-e", "trace=" + syscall};
+  if (!inject.empty()) words.insert(words.end(), {"-e", "inject=" + syscall + ":" + inject});
+  words.push_back(program);
   words.insert(words.end(), args.begin(), args.end());
-  const pid_t pid = start_program(fault_tracer(), words, dir);
+  // The tracer's own words go to the trace: the program's standard error
+  // is its own.
+  const pid_t pid = start_program(fault_tracer(), words, dir, errors_too);
   if (pid < 0) return r;
   int status = 0;
   waitpid(pid, &status, 0);
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-  // Reached when the trace holds WHEN calls of it (a signal held back by
-  // the program shows no mark of its own).
+  // A signal held back by the program shows no mark of its own: a call
+  // given one is a call as any other.
   std::ifstream in(trace);
-  int calls = 0;
   for (std::string line; std::getline(in, line);)
-    if (line.find(" " + syscall + "(") != std::string::npos) ++calls;
-  r.injected = calls >= when;
+    if (line.find(" " + syscall + "(") != std::string::npos) r.calls.push_back(line);
   std::error_code ec;
   std::filesystem::remove(trace, ec);
+  return r;
+}
+
+inline fault_run run_with_fault(const std::string& program, const std::vector<std::string>& args,
+                                const std::filesystem::path& dir, const std::string& syscall,
+                                const std::string& fault, int when, bool errors_too = false) {
+  const traced_run t =
+      run_traced(program, args, dir, syscall, fault + ":when=" + std::to_string(when), errors_too);
+  fault_run r;
+  r.code = t.code;
+  // Reached when the trace holds WHEN calls of it.
+  r.injected = static_cast<int>(t.calls.size()) >= when;
   return r;
 }
 

@@ -2092,7 +2092,7 @@ TEST_F(ExampleDynamic, AFolderFilledDuringAPartIsReportedWithTheFileAndTheSystem
        {"     Cannot keep the Error Log file as " + (w / "BS1B-2021-st7.log").string() + full,
         "     The program morfexa says: %% Error: Cannot write the output " + (w / "bs1b-2021.sli").string() + full}},
       {"temporary folder, the model", true, true,
-       {"     The model says: ", "Close failed on '" + (dir / "temp").string(), "': No space left on device"}},
+       {"     The model says: ", "Write failed on '" + (dir / "temp").string(), "': No space left on device"}},
       {"temporary folder, morfexa", true, false,
        {"     The program wrote no Error Log file.\r\n", "     The program morfexa says: Cannot write the log file ",
         "/BS1B-2021-st7.log" + full}},

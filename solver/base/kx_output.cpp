@@ -139,6 +139,12 @@ void take_away(std::int32_t unit) {
   (void)rt::close_unit(unit, rt::close_status::remove);
 }
 
+void say_log_refused(const std::string& why) {
+  state.log_refusal = why;
+  write_terminal_line(" ");
+  write_terminal_line(" %% " + why + ". The log is taken away (a log cut short is no record of the run).");
+}
+
 bool drop_refused_log(std::int32_t unit, const std::string& why) {
   char logch = 'n';
   std::int32_t logun = 0;
@@ -147,9 +153,7 @@ bool drop_refused_log(std::int32_t unit, const std::string& why) {
   if (logch == 'n' || unit != logun) return false;
   kxslog(false, 0, " ", e);
   take_away(unit);
-  state.log_refusal = why;
-  write_terminal_line(" ");
-  write_terminal_line(" %% " + why + ". The log is taken away: a log cut short is no record of the run.");
+  say_log_refused(why);
   return true;
 }
 

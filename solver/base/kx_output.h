@@ -69,6 +69,8 @@ void take_away(std::int32_t unit);
 // A refused write of a line ends the run there with that reason
 // (`write_unit_line`), unless the run is ending already.
 bool drop_refused_log(std::int32_t unit, const std::string& why);
+// The terminal's line of a refused log (WHY), kept in `state.log_refusal`.
+void say_log_refused(const std::string& why);
 
 // Writes one message in `mode` (see above) to the terminal, the log and/or
 // `unit_nr`. A mode of 'b' or 'f' with unit 0, or an unknown mode letter, is

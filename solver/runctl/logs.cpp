@@ -94,9 +94,11 @@ void kxplog(std::int32_t logun, rt::text_ref errmes) {
   // ends with the reason naming the file.
   auto refused = [&](std::int32_t unit, const rt::io_status& st) {
     kx_output::take_away(logun);
-    if (unit == tun) (void)kx_output::drop_refused_log(tun, st.message);
-    errmes = "E-" + st.message;
-    termination::error_stop("KXPLOG", errmes, termination::user_err_id);
+    if (unit != tun || !kx_output::drop_refused_log(tun, st.message)) kx_output::say_log_refused(st.message);
+    // The whole reason, which the caller's message would cut.
+    const std::string why = "E-" + st.message;
+    errmes = why;
+    termination::error_stop("KXPLOG", why, termination::user_err_id);
   };
   rt::io_status mark = rt::write_line(tun, kTempLogMarker);
   if (mark.ok()) mark = rt::flush_unit(tun);

@@ -1,11 +1,11 @@
 // Dravolin: the orchestrator's main window, or a batch run when the command
 // line has parameters.
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "gui/main/dravolapp.h"
 #include "platform/process/process.h"
+#include "runtime/file_make.h"
 #include "platform/window/window.h"
 #include "solver/base/process_exit.h"
 
@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   wnd::SetWindowSystemGone([] { plat::proc::stop_as_by_signal(SIGHUP); });
   // A write past the file size limit fails (EFBIG) and is reported as the
   // write error it is, naming the file, instead of ending the job unsaid.
-  std::signal(SIGXFSZ, SIG_IGN);
+  rt::size_limit_refuses_writes();
   int code = 0;
   const int ended = rt::run_main([&] { code = dravol::DravolinMain(params); });
   return ended != 0 ? ended : code;

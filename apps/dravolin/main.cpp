@@ -1,12 +1,13 @@
 // Dravolin: the orchestrator's main window, or a batch run when the command
 // line has parameters.
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "gui/main/dravolapp.h"
 #include "platform/process/process.h"
-#include "runtime/file_make.h"
 #include "platform/window/window.h"
+#include "runtime/file_make.h"
 #include "solver/base/process_exit.h"
 
 int main(int argc, char** argv) {

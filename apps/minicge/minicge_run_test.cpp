@@ -1715,7 +1715,7 @@ TEST_F(MinicgeRun, RunsOnAFullDiskAddNoLogFile) {
     EXPECT_EQ(kx_testing::run_program(kProgram.string(), {"-cmf", "minicge.cmf"}, dir_), 1);
     const std::string said = slurp(said_file);
     EXPECT_THAT(said, HasSubstr("No space left on device")) << said;
-    EXPECT_THAT(said, HasSubstr("(The log file 'kxxx1.log' could not be written whole: it is removed.)")) << said;
+    EXPECT_THAT(said, HasSubstr("%% Write failed on 'kxxx1.log': No space left on device. The log is taken away")) << said;
     EXPECT_THAT(said, Not(HasSubstr("Close failed"))) << said;
     std::vector<std::string> now;
     for (const auto& e : fs::directory_iterator(dir_)) now.push_back(e.path().filename().string());

@@ -173,12 +173,8 @@ void write_unit_line(std::int32_t unit, std::string_view line) {
   if (!st.ok()) {
     // A line that cannot be written must not vanish without trace.
     *state.error << " (Could not write to unit " << unit << ": " << st.message << ")\n " << line << '\n';
-    rt::unit_info info;
-    if (rt::inquire_unit(unit, info).ok() && info.opened) state.failed_files.insert(info.name);
   }
 }
-
-bool write_failed(const std::string& name) { return state.failed_files.count(name) != 0; }
 
 void kx_to_out_1(char mode, std::int32_t unit_nr, std::string_view s1) {
   const char m = resolve_mode(mode, unit_nr);

@@ -294,16 +294,6 @@ void kxstop(rt::text_ref errmes) {
     if (unit_open(logun))
       if (rt::io_status st = rt::flush_unit(logun); !st.ok()) (void)kx_output::drop_refused_log(logun, st.message);
     kxslog(false, logun, "b", lerr);
-    // A temporary log the run could not write whole (a full disk) that is
-    // still open is no log of the run either: it goes, rather than stay
-    // beside the user's files, one more with each try.
-    const auto temporary = registered().temporary_log_unit;
-    rt::unit_info logfile;
-    if (unit_open(logun) && temporary && temporary() == logun && rt::inquire_unit(logun, logfile).ok() &&
-        logfile.opened && kx_output::write_failed(logfile.name)) {
-      termination_out(" (The log file '" + logfile.name + "' could not be written whole: it is removed.)");
-      close_unit(logun, "delete", lerr);
-    }
     if (unit_open(logun)) {
       if (!silent) name_file(0, logun, "Output has also been written to log file", lerr);
       close_unit(logun, "keep", lerr);

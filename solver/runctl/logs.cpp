@@ -8,7 +8,6 @@
 #include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
-#include "solver/base/registered_calls.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/runctl/kxclose.h"
@@ -27,10 +26,6 @@ struct TempLog {
   std::int32_t unit = 0;
 };
 TempLog temp_log;
-
-const termination::call_registration logs_calls([](termination::registered_calls& c) {
-  c.temporary_log_unit = [] { return temp_log.unit; };
-});
 
 }  // namespace
 

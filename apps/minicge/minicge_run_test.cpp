@@ -1083,8 +1083,13 @@ TEST_F(MinicgeRun, AServantRefusesAKeptAnalysisOfAnotherPattern) {
     EXPECT_EQ(r.exit_code, 1) << r.log;
     EXPECT_THAT(r.log, Not(HasSubstr("(The program has completed without error.)")));
     EXPECT_THAT(r.log, HasSubstr("stopped with an error:"));
-    const std::string kept = (fs::canonical(folders[0]) / "servant-kept.ms0").string();
-    const std::string servant = slurp(folders[0] / "servant-stderror.ms0");
+    // The servant that refused first keeps its folder with its log; the
+    // other may be ended by the master before it says so, its folder taken.
+    const auto refused = std::find_if(std::begin(folders), std::end(folders),
+                                      [](const fs::path& f) { return fs::exists(f / "servant-stderror.ms0"); });
+    ASSERT_NE(refused, std::end(folders)) << r.log;
+    const std::string kept = (fs::canonical(*refused) / "servant-kept.ms0").string();
+    const std::string servant = slurp(*refused / "servant-stderror.ms0");
     EXPECT_THAT(servant, HasSubstr("%% Kept analysis file '" + kept + "':\n     It holds an analysis of another pattern.\n"));
     // The master relays the servant's reason whole, not only its message
     // cut at the message's length: in its log and its report.

@@ -1,7 +1,6 @@
 #include "post/run.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -402,6 +401,7 @@ std::string report_failure(const std::string& report, const std::string& log, co
 
 int run_program(const std::string& program, int argc, char** argv, const std::function<void(context&)>& body) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  rt::size_limit_refuses_writes();
   writers().program = program;
   // A stop leaves none of the outputs half made beside their names.
   rt::remove_files_in_flight_on_stop_signals();
@@ -411,10 +411,6 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
     std::fprintf(stderr, "%s: %s\n", program.c_str(), left.c_str());
     return 1;
   }
-  // Under a limit on the size of files (ulimit -f) a write past it fails
-  // with the system's reason, which the run reports naming the file, rather
-  // than ending the program where it stands with its outputs half made.
-  ::signal(SIGXFSZ, SIG_IGN);
   command_line cmd;
   try {
     cmd = parse_command_line(program, args);

@@ -581,6 +581,8 @@ void remove_files_in_flight_on_stop_signals() {
   }
 }
 
+void size_limit_refuses_writes() { ::signal(SIGXFSZ, SIG_IGN); }
+
 unsigned long long process_start_ticks() { return own_start(); }
 
 bool process_has_ended(pid_t pid, unsigned long long start) { return maker_gone(pid, start); }

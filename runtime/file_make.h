@@ -148,4 +148,12 @@ void remove_files_in_flight_on_stop_signals();
 // may call only what is safe there.
 void on_stop_signal_first(void (*first)(int));
 
+// A write past the limit on the size of a file (`ulimit -f`, the lock's
+// and the journals' writes as much as an output's) fails with EFBIG, which
+// the writer reports naming the file as any write the system refuses,
+// instead of SIGXFSZ ending the program where it stands with its files
+// half made and its locks held: every program of the system calls it
+// first, before it writes anything.
+void size_limit_refuses_writes();
+
 }  // namespace rt

@@ -196,13 +196,22 @@ std::vector<std::string> file_set::targets() const {
 int file_set::write_journal(bool placing) {
   std::vector<journal_file> files;
   for (const entry& e : entries_) files.push_back({e.tmp, e.target, e.ino});
+  // While the files are written a stop removes the journal with them, from
+  // the moment it takes its name; being put in place it must outlive a stop
+  // (the signals are held then). What a killed maker left of the journal's
+  // own temporary goes before the first is made.
+  const bool first = !placing && !journal_made_;
+  if (first) {
+    (void)remove_left_temporaries(folder_of(journal_), journal_.substr(journal_.rfind('/') + 1));
+    note_in_flight(journal_);
+  }
   // Once the files are whole the journal is all that finishes them after
   // a kill: on the disk before the first rename.
   const int e = write_whole(journal_, journal_text(placing, folders_, files), placing);
-  if (e != 0) return e;
-  // While the files are written a stop removes the journal with them;
-  // being put in place it must outlive a stop (the signals are held then).
-  if (!placing && !journal_made_) note_in_flight(journal_);
+  if (e != 0) {
+    if (first) done_in_flight(journal_);
+    return e;
+  }
   if (placing) done_in_flight(journal_);
   journal_made_ = true;
   return 0;

@@ -7,6 +7,7 @@
 #include "gui/main/dravolapp.h"
 #include "platform/process/process.h"
 #include "platform/window/window.h"
+#include "runtime/file_make.h"
 #include "solver/base/process_exit.h"
 
 int main(int argc, char** argv) {
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
   wnd::SetWindowSystemGone([] { plat::proc::stop_as_by_signal(SIGHUP); });
   // A write past the file size limit fails (EFBIG) and is reported as the
   // write error it is, naming the file, instead of ending the job unsaid.
-  std::signal(SIGXFSZ, SIG_IGN);
+  rt::size_limit_refuses_writes();
   int code = 0;
   const int ended = rt::run_main([&] { code = dravol::DravolinMain(params); });
   return ended != 0 ? ended : code;

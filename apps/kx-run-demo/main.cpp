@@ -12,12 +12,14 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/program_args.h"
 #include "solver/base/termination.h"
+#include "solver/base/unit_io.h"
 #include "solver/base/warning_count.h"
 #include "solver/runctl/dialogue.h"
 #include "solver/base/kxbas1_variables.h"
 #include "solver/runctl/startup.h"
 
 int main(int argc, char** argv) {
+  rt::size_limit_fails_writes();
   rt::set_program_args(argc, argv);
   return rt::run_main([] {
     rt::errmes_t errmes;

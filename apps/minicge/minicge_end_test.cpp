@@ -6,7 +6,6 @@
 // empty file), and after the ends the program sees none of the files it
 // was making beside them.
 #include <signal.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,8 +29,6 @@
 #include "solver/runctl/file_test_support.h"
 #include "solver/runctl/mount_test_support.h"
 #include "solver/runctl/process_test_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -204,49 +201,52 @@ TEST_F(MinicgeEnd, AStopOrAKillInTheMiddleLeavesEveryOutputOfTheEarlierRunAsItWa
   }
 }
 
-// The run's file size limit (a full disk as the model sees it: each write
-// past the limit fails, as on a full file system) refuses the Solution
-// file, or already the SLC file: the run ends with an error that names the
-// file and the system's reason, and no output of the earlier run changes.
-TEST_F(MinicgeEnd, AFailedWriteEndsTheRunWithTheSystemsReasonAndLeavesEveryOutputAsItWas) {
+// A limit on the size of files, as "ulimit -f N" sets it (SIGXFSZ at its
+// default, which would end the program where it stands), from nothing to
+// 20 KB, by hand after a good run: the write that passes it fails, and the
+// run ends with exit code 1 and "File too large" naming the file (the log,
+// the SLC file, the Solution file, as the limit grows), every output the
+// earlier run's and no file added, hidden or not: no run lock, no
+// temporary beside an output, no writer's lock, no log cut short (a log
+// chosen on the command line included). At 0 and 1 KB the first file
+// refused is the temporary log; at 8 KB the SLC file, at 16 KB the
+// Solution file.
+TEST_F(MinicgeEnd, AFileSizeLimitIsAWriteRefusedAndLeavesEveryOutputAsItWas) {
+  const auto before = earlier_run("limited");
   struct Case {
-    rlim_t limit;
-    const char* file;
+    rlim_t kb;
+    std::vector<std::string> log;  // more words of the command line
+    std::string file;              // the file refused, "" for any of the run's
   };
-  for (const Case c : {Case{16 << 10, "minicge.sl4"}, Case{8 << 10, "minicge.slc"}}) {
-    SCOPED_TRACE(c.file);
-    const auto before = earlier_run(c.file);
-    // The terminal output goes to a pipe, which the limit does not bound,
-    // and no log file is written: the run's last lines are all seen.
-    int out[2];
-    ASSERT_EQ(::pipe(out), 0);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, dir_.c_str());
-    posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 1);
-    posix_spawn_file_actions_adddup2(&fa, out[1], 2);
-    posix_spawn_file_actions_addclose(&fa, out[0]);
-    std::string program = kProgram.string(), cmf = "-cmf", name = "minicge.cmf";
-    char* argv[] = {program.data(), cmf.data(), name.data(), nullptr};
-    // The child takes the limit and SIGXFSZ ignored (a write past the
-    // limit then fails with EFBIG instead of ending the process).
-    pid_t pid = 0;
-    const int rc = kx_testing::with_files_limited_to(
-        c.limit, [&] { return ::posix_spawn(&pid, program.c_str(), &fa, nullptr, argv, environ); });
-    posix_spawn_file_actions_destroy(&fa);
-    ::close(out[1]);
-    ASSERT_EQ(rc, 0);
-    std::string said;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) said.append(buf, static_cast<std::size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << said;
-    EXPECT_THAT(said, HasSubstr(std::string("Write failed on '") + c.file + "': File too large"));
-    EXPECT_THAT(said, HasSubstr(" (The program terminated with an error.)"));
+  std::vector<Case> cases = {{0, {}, "kxxx1.log"}, {1, {}, "kxxx1.log"}, {8, {}, "minicge.slc"}, {16, {}, "minicge.sl4"},
+                             {0, {"-log", "mine.log"}, "kxxx1.log"}, {4, {"-log", "mine.log"}, "mine.log"},
+                             {20, {"-los", "mine.log"}, "mine.log"}};
+  for (rlim_t kb = 2; kb <= 20; ++kb)
+    if (kb != 8 && kb != 16) cases.push_back({kb, {}, ""});
+  const std::set<std::string> refusable = {"kxxx1.log", "minicge.slc", "minicge.sl4", "minicge-upd.har",
+                                           "minicge.avc", "minicge.udc"};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-cmf", "minicge.cmf"};
+    args.insert(args.end(), c.log.begin(), c.log.end());
+    const std::string what = std::to_string(c.kb) + " KB" + (c.log.empty() ? "" : ", " + c.log[0] + " " + c.log[1]);
+    SCOPED_TRACE(what);
+    const kx_testing::limited_run r = kx_testing::run_with_files_limited_to(kProgram.string(), args, dir_, c.kb << 10);
+    EXPECT_EQ(r.code, 1) << r.said;
+    static const std::string kSays = "Write failed on '";
+    const auto at = r.said.find(kSays);
+    ASSERT_NE(at, std::string::npos) << r.said;
+    const std::string file = r.said.substr(at + kSays.size(), r.said.find('\'', at + kSays.size()) - at - kSays.size());
+    EXPECT_THAT(r.said, HasSubstr(kSays + file + "': File too large")) << r.said;
+    if (!c.file.empty()) EXPECT_EQ(file, c.file) << r.said;
+    else EXPECT_EQ(refusable.count(file), 1u) << file;
+    EXPECT_THAT(r.said, HasSubstr(" (The program terminated with an error.)"));
+    EXPECT_THAT(r.said, ::testing::Not(HasSubstr("Output has also been written to log file"))) << r.said;
     EXPECT_THAT(changes(before, outputs(dir_)), ::testing::IsEmpty());
+    for (const auto& [name, bytes] : contents(dir_)) {
+      EXPECT_NE(name[0], '.') << "left behind: " << name;
+      EXPECT_NE(name.rfind("kxxx", 0), 0u) << "left behind: " << name;
+      EXPECT_NE(name, "mine.log") << "a log cut short left behind";
+    }
   }
 }
 

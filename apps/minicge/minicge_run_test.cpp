@@ -1083,8 +1083,13 @@ TEST_F(MinicgeRun, AServantRefusesAKeptAnalysisOfAnotherPattern) {
     EXPECT_EQ(r.exit_code, 1) << r.log;
     EXPECT_THAT(r.log, Not(HasSubstr("(The program has completed without error.)")));
     EXPECT_THAT(r.log, HasSubstr("stopped with an error:"));
-    const std::string kept = (fs::canonical(folders[0]) / "servant-kept.ms0").string();
-    const std::string servant = slurp(folders[0] / "servant-stderror.ms0");
+    // The servant that refused first keeps its folder with its log; the
+    // other may be ended by the master before it says so, its folder taken.
+    const auto refused = std::find_if(std::begin(folders), std::end(folders),
+                                      [](const fs::path& f) { return fs::exists(f / "servant-stderror.ms0"); });
+    ASSERT_NE(refused, std::end(folders)) << r.log;
+    const std::string kept = (fs::canonical(*refused) / "servant-kept.ms0").string();
+    const std::string servant = slurp(*refused / "servant-stderror.ms0");
     EXPECT_THAT(servant, HasSubstr("%% Kept analysis file '" + kept + "':\n     It holds an analysis of another pattern.\n"));
     // The master relays the servant's reason whole, not only its message
     // cut at the message's length: in its log and its report.
@@ -1715,7 +1720,7 @@ TEST_F(MinicgeRun, RunsOnAFullDiskAddNoLogFile) {
     EXPECT_EQ(kx_testing::run_program(kProgram.string(), {"-cmf", "minicge.cmf"}, dir_), 1);
     const std::string said = slurp(said_file);
     EXPECT_THAT(said, HasSubstr("No space left on device")) << said;
-    EXPECT_THAT(said, HasSubstr("(The log file 'kxxx1.log' could not be written whole: it is removed.)")) << said;
+    EXPECT_THAT(said, HasSubstr("%% Write failed on 'kxxx1.log': No space left on device. The log is taken away")) << said;
     EXPECT_THAT(said, Not(HasSubstr("Close failed"))) << said;
     std::vector<std::string> now;
     for (const auto& e : fs::directory_iterator(dir_)) now.push_back(e.path().filename().string());

@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "post/solution.h"
+#include "runtime/file_make.h"
 #include "runtime/file_set.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: minicge-results SOLUTION_FILE\n");
     return 2;
   }
+  rt::size_limit_refuses_writes();
   // A run stopped while it put its outputs in place is finished first, in
   // this folder and in the Solution file's: what is read is one run's.
   std::vector<rt::finished_file_set> sets = rt::finish_interrupted_sets(".");

@@ -10,8 +10,6 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/file.h>
-#include <poll.h>
-#include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -2082,8 +2080,11 @@ TEST_F(ExampleDynamic, ACheckAfterAStoppedJobFindsWhatTheJobFinished) {
 // periods the job finishes would be lost and the parts that wait for them
 // would wait for ever), the batch jobs log (a folder in its place: the
 // run's block is lost), and any file past the size limit of the process
-// (ulimit -f: the model, stopped by the limit, fails its part; dravolin
-// takes the limit as a write error instead of being ended by it).
+// (ulimit -f: the model's write past it fails, and its part fails naming
+// the file and "File too large", not a signal; dravolin takes the limit as
+// a write error instead of being ended by it). No part leaves a hidden
+// file of its own in the working folder (a lock, a temporary, a writer's
+// lock).
 TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
   const fs::path keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
   struct Case {
@@ -2092,6 +2093,7 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
     std::vector<std::string> limit;
     std::string want;  // in what dravolin printed and in the log ("" for no log); "@" for the keep folder
     bool inLog;
+    std::string why = "";  // in the log too
   };
   const std::vector<Case> cases = {
       {"run record", "base.ini", {},
@@ -2099,7 +2101,7 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
       {"batch jobs log", "BatchJobs.log", {},
        "Cannot add this run to the batch jobs log: Cannot open @/BatchJobs.log: Is a directory", false},
       {"file size limit", "", {"/bin/sh", "-c", "ulimit -f 30; exec \"$0\" \"$@\""},
-       "An error occurred doing Base: sim for year 2021", true},
+       "An error occurred doing Base: sim for year 2021", true, "': File too large"},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -2120,7 +2122,10 @@ TEST_F(ExampleDynamic, AWriteThatFailsEndsTheJobNamingTheFile) {
     if (c.inLog) {
       EXPECT_THAT(log, HasSubstr("Job finished with error: ")) << log;
       EXPECT_THAT(log, HasSubstr(want)) << log;
+      EXPECT_THAT(log, HasSubstr(c.why)) << log;
+      EXPECT_THAT(log, Not(HasSubstr("signal"))) << log;
     }
+    for (const std::string& name : names_in(w)) EXPECT_NE(name[0], '.') << "left behind: " << name;
     fs::remove_all(keep / c.folder, ec);
   }
 }
@@ -2211,7 +2216,7 @@ TEST_F(ExampleDynamic, AFolderFilledDuringAPartIsReportedWithTheFileAndTheSystem
        {"     Cannot keep the Error Log file as " + (w / "BS1B-2021-st7.log").string() + full,
         "     The program morfexa says: %% Error: Cannot write the output " + (w / "bs1b-2021.sli").string() + full}},
       {"temporary folder, the model", true, true,
-       {"     The model says: ", "Close failed on '" + (dir / "temp").string(), "': No space left on device"}},
+       {"     The model says: ", "Write failed on '" + (dir / "temp").string(), "': No space left on device"}},
       {"temporary folder, morfexa", true, false,
        {"     The program wrote no Error Log file.\r\n", "     The program morfexa says: Cannot write the log file ",
         "/BS1B-2021-st7.log" + full}},
@@ -2405,10 +2410,10 @@ std::map<std::string, std::vector<std::string>> har_values(const fs::path& F) {
 // A part whose report says ok is done only when its program says so in
 // every way: the Base sim of 2021 is run by a wrapper that runs the real
 // model and then exits 1, or is killed by SIGKILL, with its Solution file
-// already in place; or a folder is made under the name of its Display file
-// the moment the model's temporary for it appears, so that the model cannot
-// put it in place; or the Policy's sim of 2022 exits 1 so; or its report
-// is given a second Status line. Each time the
+// already in place; or the wrapper makes a folder under the name of its
+// Display file before it runs the model, which then cannot make that file;
+// or the Policy's sim of 2022 exits 1 so; or its report is given a second
+// Status line. Each time the
 // job ends as a failed job, naming the part and what failed it, with either
 // choice after a failed sim; the check of where to start then finds the
 // failed sim's period not done, and the job run again from it leaves every
@@ -2429,7 +2434,7 @@ TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput)
   const std::string exited = "The model program " + model + " ended with exit code 1 after its report said ok.";
   struct Case {
     std::string name;
-    std::string end;  // what the wrapper does after the real model, "" for the folder made under the Display file
+    std::string end;  // what the wrapper does after the real model, "" for a folder made under the Display file's name before it
     bool stop;
     std::string want;
     // The sim wrapped (its stored input's name), as the report names it,
@@ -2459,7 +2464,9 @@ TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput)
     // The wrapped sim fails once: the check and the run after it take the
     // same program, whose record is the job's.
     wrap_model(w, "case \"$2\" in\n  */" + c.sti + ")\n    if [ ! -e \"${0%/*}/failed-once\" ]; then\n" +
-                      "      : > \"${0%/*}/failed-once\"\n      \"${0%/*}/real/minicge\" \"$@\"\n      " +
+                      "      : > \"${0%/*}/failed-once\"\n      " +
+                      (c.end.empty() ? "mkdir '" + (w / "bs1b-2021.dis").string() + "'\n      " : "") +
+                      "\"${0%/*}/real/minicge\" \"$@\"\n      " +
                       (c.end.empty() ? std::string("exit $?") : c.end) +
                       "\n    fi ;;\nesac\nexec \"${0%/*}/real/minicge\" \"$@\"\n");
     fs::create_directories(keep);
@@ -2467,40 +2474,10 @@ TEST_F(ExampleDynamic, APartIsDoneOnlyWhenItsProgramEndedWellAndMadeEveryOutput)
                                          << (c.stop ? "stop" : "continue") << "\n";
     std::string out, log;
     int code = 0;
+    code = run_batch(w, out, log);
     if (c.end.empty()) {
-      // The folder is made as the model's temporary of the Display file
-      // appears, before the model can put it in place.
-      const int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-      ASSERT_GE(::inotify_add_watch(fd, w.c_str(), IN_CREATE), 0);
-      const pid_t job = start_batch(w, dir / "keep", dir / "run", {"all", "all", "minicge-dyn.ds1"});
-      bool made = false;
-      int status = 0;
-      while (::waitpid(job, &status, WNOHANG) == 0) {
-        pollfd p{fd, POLLIN, 0};
-        if (made || ::poll(&p, 1, 20) <= 0) {
-          if (made) ::usleep(20000);
-          continue;
-        }
-        alignas(inotify_event) char buf[8192];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        for (ssize_t off = 0; off < n && !made;) {
-          const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
-          if (e->len > 0 && std::string(e->name).rfind(".bs1b-2021.dis", 0) == 0) {
-            std::error_code ec;
-            made = fs::create_directory(w / "bs1b-2021.dis", ec);
-          }
-          off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        }
-      }
-      ::close(fd);
-      ASSERT_TRUE(made) << "the Display file's temporary was not seen";
-      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-      out = slurp(w / "terminal.out");
-      log = slurp(keep / "BatchJobs.log");
       ASSERT_TRUE(fs::is_directory(w / "bs1b-2021.dis"));
       fs::remove(w / "bs1b-2021.dis");
-    } else {
-      code = run_batch(w, out, log);
     }
     EXPECT_EQ(code, 1) << out;
     EXPECT_THAT(log, HasSubstr("Job finished with error")) << log;
@@ -4317,61 +4294,69 @@ TEST_F(ExampleDynamic, AUsersSaveInFlightWhenAJobStartsEndsWhole) {
   EXPECT_EQ(slurp(w / "mydata.har"), "first half\nsecond half\n");
 }
 
-// A run of the system killed (SIGKILL) while it writes one of its own
-// temporaries (caught the moment one appears in the keep folder or the
-// working folder): the next job removes what it left, naming it.
+// A run of the system killed (SIGKILL, by the tracer's fault injection) as
+// it puts one of its own temporaries in place, written whole beside its
+// name (its first in the keep folder, its first in the working folder): the
+// next job removes what it left; the keep folder's, which its start's sweep
+// finds, named in its logs (the working folder's, a Command file's, goes as
+// the job writes that file again, which first takes back what a stopped
+// writer left of its name).
 TEST_F(ExampleDynamic, WhatARunKilledWhileItWroteLeftGoesWithTheNextJob) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "strace cannot trace a program here";
   const fs::path w = dir / "job", keep = dir / "keep" / "KXKEEP" / "Dravolinkeep";
-  lay_out(w);
-  fs::create_directories(keep);
-  std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\n";
-  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  ASSERT_GE(watch, 0);
-  std::map<int, fs::path> folders;
-  for (const fs::path& f : {w, keep}) folders[::inotify_add_watch(watch, f.c_str(), IN_CREATE)] = f;
-  // A temporary of the run's own: stopped (SIGSTOP) at once, and killed
-  // when it still writes one; a run that has renamed it goes on.
-  fs::path left;
-  for (int run = 0; run < 10 && left.empty(); ++run) {
-    const pid_t job = kx_testing::start_program("/usr/bin/env", dravolin_env({"base", "2021-2021", "minicge-dyn.ds1"}), w);
-    ASSERT_GT(job, 0);
-    const std::string mark = ".dvtmp-" + std::to_string(job) + "-";
-    int status = 0;
-    bool ended = false;
-    while (!ended && left.empty()) {
-      pollfd p{watch, POLLIN, 0};
-      if (::poll(&p, 1, 100) == 1) {
-        alignas(inotify_event) char buf[8192];
-        const ssize_t n = ::read(watch, buf, sizeof buf);
-        for (ssize_t at = 0; at < n && left.empty() && !ended;) {
-          const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-          at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-          if (e->len == 0 || std::string(e->name).find(mark) == std::string::npos) continue;
-          const fs::path made = folders[e->wd] / e->name;
-          ::kill(job, SIGSTOP);
-          if (::waitpid(job, &status, WUNTRACED) != job || !WIFSTOPPED(status)) {
-            ended = true;
-          } else if (fs::exists(made)) {
-            ::kill(job, SIGKILL);
-            ::waitpid(job, &status, 0);
-            left = made;
-          } else {
-            ::kill(job, SIGCONT);
-          }
-        }
-      }
-      if (!ended && left.empty() && ::waitpid(job, &status, WNOHANG) == job) ended = true;
+  const std::vector<std::string> job = {"base", "2021-2021", "minicge-dyn.ds1"};
+  // The job laid out afresh, with a keep folder of its settings alone.
+  auto afresh = [&] {
+    fs::remove_all(w);
+    fs::remove_all(dir / "keep");
+    lay_out(w);
+    fs::create_directories(keep);
+    std::ofstream(keep / "Dravolin.ini") << "[Environment]\nAdd to Jobs Log File=1\n";
+  };
+  afresh();
+  // The renames of dravolin's own (the first process traced), and of each
+  // folder the first that puts a temporary of its own in place: its
+  // number, and the start of the temporary's name ("." + the name +
+  // ".dvtmp-"; the rest is the process's own).
+  std::map<std::string, std::pair<int, fs::path>> first;
+  {
+    const kx_testing::traced_run r = kx_testing::run_traced("/usr/bin/env", dravolin_env(job), w, "rename");
+    ASSERT_EQ(r.code, 0) << slurp(w / "terminal.out");
+    ASSERT_FALSE(r.calls.empty());
+    const std::string pid = r.calls.front().substr(0, r.calls.front().find(' '));
+    int n = 0;
+    for (const std::string& c : r.calls) {
+      if (c.substr(0, c.find(' ')) != pid) continue;
+      ++n;
+      const auto from = c.find("rename(\"") + 8;
+      const fs::path tmp = c.substr(from, c.find('"', from) - from);
+      for (const fs::path& f : {keep, w})
+        if (const std::string leaf = tmp.filename().string(), mark = ".dvtmp-" + pid + "-";
+            tmp.parent_path() == f && leaf.find(mark) != std::string::npos && !first.count(f.string()))
+          first[f.string()] = {n, f / leaf.substr(0, leaf.find(mark) + 7)};
     }
   }
-  ::close(watch);
-  ASSERT_FALSE(left.empty()) << "no run was caught writing a temporary of its own: " << slurp(w / "terminal.out");
-  SCOPED_TRACE(left.string());
-  std::string out, log;
-  ASSERT_EQ(run_batch(w, out, log, {"base", "2021-2021", "minicge-dyn.ds1"}), 0) << out;
-  EXPECT_FALSE(fs::exists(left)) << left;
-  const std::string line = "Removed " + left.string() + ", a temporary file that a stopped run left half-made.\r\n";
-  EXPECT_THAT(log, HasSubstr(line)) << log;
-  EXPECT_THAT(slurp(keep / "bigjobs.log"), HasSubstr(line));
+  ASSERT_EQ(first.size(), 2u);
+  for (const auto& [folder, moment] : first) {
+    const auto& [at, start] = moment;
+    SCOPED_TRACE(start.string());
+    afresh();
+    const kx_testing::fault_run r =
+        kx_testing::run_with_fault("/usr/bin/env", dravolin_env(job), w, "rename", "signal=SIGKILL", at);
+    ASSERT_TRUE(r.injected);
+    ASSERT_EQ(r.code, 128 + SIGKILL);
+    fs::path left;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().string().rfind(start.string(), 0) == 0) left = e.path();
+    ASSERT_FALSE(left.empty()) << "nothing left of " << start;
+    std::string out, log;
+    ASSERT_EQ(run_batch(w, out, log, job), 0) << out;
+    EXPECT_FALSE(fs::exists(left)) << left;
+    if (folder != keep.string()) continue;
+    const std::string line = "Removed " + left.string() + ", a temporary file that a stopped run left half-made.\r\n";
+    EXPECT_THAT(log, HasSubstr(line)) << log;
+    EXPECT_THAT(slurp(keep / "bigjobs.log"), HasSubstr(line));
+  }
 }
 
 // Each lock of a run a hard link of another file: the keep folder's

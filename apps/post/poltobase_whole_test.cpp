@@ -6,9 +6,7 @@
 // not a file it can read, is refused before anything is read or written.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,12 +137,15 @@ class PolToBaseWhole : public ::testing::Test {
   // The old job as it was: every file of both folders with its bytes, and
   // the check finds nothing to run. After a kill (KILLED) an empty hidden
   // temporary may stay, one the kill came between its making and the
-  // journal's naming it: the next job's start removes it as every
-  // temporary a killed run left.
+  // journal's naming it, or the journal's own first temporary, killed
+  // before it took the journal's name: the next job's start (and the next
+  // conversion) removes it as every temporary a killed run left.
   void expect_old_job(const std::string& Case, bool Killed = false) {
     auto without = [&](listing l) {
       for (auto i = l.begin(); i != l.end();)
-        i = Killed && i->first[0] == '.' && i->second.empty() ? l.erase(i) : std::next(i);
+        i = Killed && i->first[0] == '.' && (i->second.empty() || i->first.rfind(".poltobase.journal.dvtmp-", 0) == 0)
+                ? l.erase(i)
+                : std::next(i);
       return l;
     };
     EXPECT_EQ(without(list_of(w)), saved_listing("job", "job")) << Case;
@@ -172,12 +173,15 @@ class PolToBaseWhole : public ::testing::Test {
     EXPECT_EQ(names(list_of(keep)), names_of(saved_listing("made", "Dravolinkeep"))) << Case;
     EXPECT_EQ(run({"-checkwheretostart", "5", "2", "2"}), 0) << Case << "\n" << out;
   }
-  // The old job converted to its end: the names of the files that appeared
-  // in the working and the keep folder, in order; its wait status in STATUS.
-  std::vector<std::string> appearances(int& Status);
-  // The old job's conversion stopped by SIG at the AT-th appearance of its
-  // files: true when it ended before.
-  bool stop_at(int At, int Sig);
+  // The old job converted to its end under the tracer: its calls of
+  // SYSCALL in order, each with its arguments (rename: the name each
+  // file takes, the journal's among them); its exit code in CODE.
+  std::vector<std::string> calls_of(const std::string& Syscall, int& Code);
+  // The old job's conversion given SIG at its AT-th call of SYSCALL, by the
+  // tracer's fault injection: the conversion stops there, however loaded
+  // the machine (a kill comes before the call is made). True when it ended
+  // before it made that many.
+  bool stop_at(const std::string& Syscall, int At, int Sig);
   // A clean conversion, kept as "made".
   void convert() {
     ASSERT_EQ(run({"-poltobase"}), 0) << out;
@@ -225,110 +229,80 @@ TEST_F(PolToBaseWhole, EveryFileTakesTheLinksPlace) {
   EXPECT_EQ(run({"-checkwheretostart", "5", "2", "2"}), 0) << out;
 }
 
-// The moments of a conversion: every file that appears in the working or
-// the keep folder (a temporary, a name put in place, a log, the journal).
-struct watcher {
-  int fd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-  watcher(const fs::path& a, const fs::path& b) {
-    for (const fs::path& p : {a, b}) ::inotify_add_watch(fd, p.c_str(), IN_CREATE | IN_MOVED_TO);
-  }
-  ~watcher() { ::close(fd); }
-  std::vector<std::string> names;  // of the appearances seen, in order
-  // Waits for the next appearances while PID runs: how many came (0 when
-  // it ended first).
-  int next(pid_t pid, int& status, bool& ended) {
-    for (;;) {
-      pollfd p{fd, POLLIN, 0};
-      if (::poll(&p, 1, 20) > 0) {
-        alignas(inotify_event) char buf[8192];
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        int count = 0;
-        for (ssize_t off = 0; off < n;) {
-          const auto* e = reinterpret_cast<const inotify_event*>(buf + off);
-          names.push_back(e->len > 0 ? std::string(e->name) : std::string());
-          ++count;
-          off += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
-        }
-        if (count > 0) return count;
-      }
-      if (::waitpid(pid, &status, WNOHANG) == pid) {
-        ended = true;
-        return 0;
-      }
-    }
-  }
-};
-
-std::vector<std::string> PolToBaseWhole::appearances(int& Status) {
+std::vector<std::string> PolToBaseWhole::calls_of(const std::string& Syscall, int& Code) {
   restore("job");
-  watcher wt(w, keep);
-  const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
-  bool ended = false;
-  while (!ended) (void)wt.next(pid, Status, ended);
-  return wt.names;
+  const kx_testing::traced_run r =
+      kx_testing::run_traced("/usr/bin/env", dravolin({"-poltobase"}), w, Syscall, "", true);
+  Code = r.code;
+  return r.calls;
 }
 
-bool PolToBaseWhole::stop_at(int At, int Sig) {
+bool PolToBaseWhole::stop_at(const std::string& Syscall, int At, int Sig) {
   restore("job");
-  watcher wt(w, keep);
-  const pid_t pid = kx_testing::start_program("/usr/bin/env", dravolin({"-poltobase"}), w, true);
-  int status = 0, seen = 0;
-  bool ended = false;
-  while (!ended && seen < At) seen += wt.next(pid, status, ended);
-  if (!ended) {
-    ::kill(pid, Sig);
-    ::waitpid(pid, &status, 0);
-  }
-  return ended;
+  const std::string sig = Sig == SIGKILL ? "SIGKILL" : Sig == SIGTERM ? "SIGTERM" : std::to_string(Sig);
+  return !kx_testing::run_with_fault("/usr/bin/env", dravolin({"-poltobase"}), w, Syscall, "signal=" + sig, At, true)
+              .injected;
 }
 
-// Stopped (SIGTERM) or killed (SIGKILL) at drawn appearances of its files,
-// from the first to the last: after a stop the old job is whole or the new
-// Base is; after a kill so once the next run (here the check of where to
-// start) has started, which finishes or undoes what the kill left. A second
-// conversion after a stopped one makes the names the first would have
-// made, none beside them.
+// The indices (from 1) of the renames (rename calls) that put the
+// journal in place: each new temporary rewrites it, the last says the
+// files are whole and being put in place.
+std::vector<int> journal_renames(const std::vector<std::string>& Renames) {
+  std::vector<int> at;
+  for (std::size_t i = 0; i < Renames.size(); ++i)
+    if (Renames[i].find("/poltobase.journal\"") != std::string::npos) at.push_back(static_cast<int>(i) + 1);
+  return at;
+}
+
+// Stopped (SIGTERM) or killed (SIGKILL) at drawn moments of its own, from
+// the first to the last: as it opens or makes a file (openat) and as a file
+// takes its name (rename), the first rename after the journal says the
+// files are being put in place among them. After a stop the old job is
+// whole or the new Base is; after a kill so once the next run (here the
+// check of where to start) has started, which finishes or undoes what the
+// kill left. A second conversion after a stopped one makes the names the
+// first would have made, none beside them.
 TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "strace cannot trace a program here";
   convert();
-  int total = 0, placing = 0;
-  {
-    int status = 0;
-    const std::vector<std::string> names = appearances(status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
-    total = static_cast<int>(names.size());
-    // The journal's last appearance says the files are whole and being
-    // put in place: a kill just after it lands among the renames.
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
-  }
-  ASSERT_GT(total, 20);
-  ASSERT_GT(placing, 0);
   int olds = 0, news = 0;
-  for (const int sig : {SIGTERM, SIGKILL}) {
+  for (const std::string call : {"rename", "openat"}) {
+    int code = -1;
+    const std::vector<std::string> calls = calls_of(call, code);
+    ASSERT_EQ(code, 0) << slurp(w / "terminal.out");
+    const int total = static_cast<int>(calls.size());
+    ASSERT_GT(total, 10) << call;
     std::vector<int> moments;
     for (int at = 1; at <= total; at += std::max(1, total / 6)) moments.push_back(at);
-    moments.push_back(placing);
-    for (const int at : moments) {
-      const std::string c = std::string(sig == SIGTERM ? "SIGTERM" : "SIGKILL") + " at appearance " +
-                            std::to_string(at) + " of " + std::to_string(total);
-      SCOPED_TRACE(c);
-      (void)stop_at(at, sig);
-      const bool made = slurp(w / "terminal.out").find("Made the Policy the Base") != std::string::npos;
-      const bool old = fs::exists(w / "minicge-BS1B-BR1R-PL1P.ds1") &&
-                       !fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1") && !made;
-      // A kill leaves what the next run's start finishes or undoes.
-      if (sig == SIGKILL) (void)run({"-checkwheretostart", "5", "5", "5"});
-      const bool nowNew = fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1");
-      if (nowNew) {
-        ++news;
-        expect_new_base(c, sig == SIGKILL);
-      } else {
-        ++olds;
-        EXPECT_TRUE(old || sig == SIGKILL) << c;
-        expect_old_job(c, sig == SIGKILL);
-        // Converted after the stop: the names of a clean conversion.
-        ASSERT_EQ(run({"-poltobase"}), 0) << c << "\n" << out;
-        expect_new_base(c + ", then converted again", sig == SIGKILL);
+    if (call == "rename") {
+      const std::vector<int> journal = journal_renames(calls);
+      ASSERT_FALSE(journal.empty());
+      ASSERT_LT(journal.back(), total);
+      moments.push_back(journal.back() + 1);
+    }
+    for (const int sig : {SIGTERM, SIGKILL}) {
+      for (const int at : moments) {
+        const std::string c = std::string(sig == SIGTERM ? "SIGTERM" : "SIGKILL") + " at " + call + " " +
+                              std::to_string(at) + " of " + std::to_string(total);
+        SCOPED_TRACE(c);
+        ASSERT_FALSE(stop_at(call, at, sig));
+        const bool made = slurp(w / "terminal.out").find("Made the Policy the Base") != std::string::npos;
+        const bool old = fs::exists(w / "minicge-BS1B-BR1R-PL1P.ds1") &&
+                         !fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1") && !made;
+        // A kill leaves what the next run's start finishes or undoes.
+        if (sig == SIGKILL) (void)run({"-checkwheretostart", "5", "5", "5"});
+        const bool nowNew = fs::exists(w / "minicge-PL1B-BR1R-PL1P.ds1");
+        if (nowNew) {
+          ++news;
+          expect_new_base(c, sig == SIGKILL);
+        } else {
+          ++olds;
+          EXPECT_TRUE(old || sig == SIGKILL) << c;
+          expect_old_job(c, sig == SIGKILL);
+          // Converted after the stop: the names of a clean conversion.
+          ASSERT_EQ(run({"-poltobase"}), 0) << c << "\n" << out;
+          expect_new_base(c + ", then converted again", sig == SIGKILL);
+        }
       }
     }
   }
@@ -343,24 +317,23 @@ TEST_F(PolToBaseWhole, AStopOrAKillAtAnyMomentLeavesOneWholeJob) {
 // place (the copied journal names the old place's files); the run in the
 // old place then finishes or undoes its own conversion there.
 TEST_F(PolToBaseWhole, AKilledConversionCopiedElsewhereLeavesTheOldPlaceUntouched) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "strace cannot trace a program here";
   convert();
-  // The journal's appearances: each new temporary rewrites it, the last
-  // says the files are being put in place.
+  // Killed at the rename after one of the journal's: while its files are
+  // written, and once it says they are being put in place.
   std::vector<int> journal;
   {
-    int status = 0;
-    const std::vector<std::string> names = appearances(status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == "poltobase.journal") journal.push_back(static_cast<int>(i) + 1);
+    int code = -1;
+    journal = journal_renames(calls_of("rename", code));
+    ASSERT_EQ(code, 0) << slurp(w / "terminal.out");
   }
   ASSERT_GE(journal.size(), 3u);
   const fs::path place = dir / "new";
   const fs::path w2 = place / "job", keep2 = place / "keep" / "KXKEEP" / "Dravolinkeep";
-  for (const int at : {journal[journal.size() / 2], journal.back()}) {
-    const std::string c = "killed at appearance " + std::to_string(at) + (at == journal.back() ? " (placing)" : "");
+  for (const int after : {journal[journal.size() / 2], journal.back()}) {
+    const std::string c = "killed at rename " + std::to_string(after + 1) + (after == journal.back() ? " (placing)" : "");
     SCOPED_TRACE(c);
-    ASSERT_FALSE(stop_at(at, SIGKILL));
+    ASSERT_FALSE(stop_at("rename", after + 1, SIGKILL));
     ASSERT_TRUE(fs::exists(keep / "poltobase.journal"));
     fs::remove_all(place);
     fs::create_directories(keep2.parent_path());
@@ -407,19 +380,19 @@ TEST_F(PolToBaseWhole, AKilledConversionCopiedElsewhereLeavesTheOldPlaceUntouche
 // and the keep folder keep every byte, and the copy every name. The run in
 // the old folder then finishes or undoes the conversion there.
 TEST_F(PolToBaseWhole, AKilledConversionActsOnlyInItsOwnWorkingFolder) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "strace cannot trace a program here";
   convert();
   int placing = 0;
   {
-    int status = 0;
-    const std::vector<std::string> names = appearances(status);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << slurp(w / "terminal.out");
-    for (std::size_t i = 0; i < names.size(); ++i)
-      if (names[i] == "poltobase.journal") placing = static_cast<int>(i) + 1;
+    int code = -1;
+    const std::vector<int> journal = journal_renames(calls_of("rename", code));
+    ASSERT_EQ(code, 0) << slurp(w / "terminal.out");
+    ASSERT_FALSE(journal.empty());
+    placing = journal.back();
   }
-  ASSERT_GT(placing, 0);
-  // Just after the journal says the files are being put in place: among
-  // the renames.
-  ASSERT_FALSE(stop_at(placing + 2, SIGKILL));
+  // At the second rename after the journal says the files are being put
+  // in place: among the renames, one file in place.
+  ASSERT_FALSE(stop_at("rename", placing + 2, SIGKILL));
   ASSERT_TRUE(fs::exists(keep / "poltobase.journal"));
   const fs::path copy = dir / "copy";
   ASSERT_EQ(std::system(("cp -a '" + w.string() + "' '" + copy.string() + "'").c_str()), 0);

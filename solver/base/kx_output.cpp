@@ -5,6 +5,8 @@
 #include "solver/base/process_exit.h"
 #include "solver/base/unit_io.h"
 #include "solver/base/run_control.h"
+#include "solver/base/termination.h"
+#include "solver/base/termination_types.h"
 
 namespace kx_output {
 namespace {
@@ -132,6 +134,29 @@ bool unit_attached(std::int32_t unit) { return state.units.count(unit) != 0; }
 void write_terminal_line(std::string_view line) { *state.terminal << line << '\n'; }
 void write_error_line(std::string_view line) { *state.error << line << '\n'; }
 
+void take_away(std::int32_t unit) {
+  termination_types::delete_file_handle(unit);
+  (void)rt::close_unit(unit, rt::close_status::remove);
+}
+
+void say_log_refused(const std::string& why) {
+  state.log_refusal = why;
+  write_terminal_line(" ");
+  write_terminal_line(" %% " + why + ". The log is taken away (a log cut short is no record of the run).");
+}
+
+bool drop_refused_log(std::int32_t unit, const std::string& why) {
+  char logch = 'n';
+  std::int32_t logun = 0;
+  rt::errmes_t e;
+  kxlog(logch, logun, e);
+  if (logch == 'n' || unit != logun) return false;
+  kxslog(false, 0, " ", e);
+  take_away(unit);
+  say_log_refused(why);
+  return true;
+}
+
 void write_unit_line(std::int32_t unit, std::string_view line) {
   auto it = state.units.find(unit);
   if (it != state.units.end() && it->second != nullptr) {
@@ -139,15 +164,17 @@ void write_unit_line(std::int32_t unit, std::string_view line) {
     return;
   }
   rt::io_status st = rt::write_line(unit, line);
+  if (!st.ok() && drop_refused_log(unit, st.message)) {
+    bool stopping = false;
+    kxistp(stopping);
+    if (!stopping && !termination::ending()) termination::error_stop("KXLOG", "E-" + st.message, termination::user_err_id);
+    return;
+  }
   if (!st.ok()) {
     // A line that cannot be written must not vanish without trace.
     *state.error << " (Could not write to unit " << unit << ": " << st.message << ")\n " << line << '\n';
-    rt::unit_info info;
-    if (rt::inquire_unit(unit, info).ok() && info.opened) state.failed_files.insert(info.name);
   }
 }
-
-bool write_failed(const std::string& name) { return state.failed_files.count(name) != 0; }
 
 void kx_to_out_1(char mode, std::int32_t unit_nr, std::string_view s1) {
   const char m = resolve_mode(mode, unit_nr);

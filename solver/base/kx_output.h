@@ -24,7 +24,6 @@
 #include <iostream>
 #include <map>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -40,8 +39,9 @@ struct State {
   // The last line with text written to the terminal or the log (without
   // its leading blank): at a read, the question being answered.
   std::string last_line;
-  // The files (as their units name them) a line could not be written to.
-  std::set<std::string> failed_files;
+  // Why the system refused the log a line ("Write failed on 'x.log': File
+  // too large"), empty while the log takes every line.
+  std::string log_refusal;
 };
 inline State state;
 
@@ -58,9 +58,19 @@ bool unit_attached(std::int32_t unit);
 void write_terminal_line(std::string_view line);
 void write_error_line(std::string_view line);
 void write_unit_line(std::int32_t unit, std::string_view line);
-// A line of write_unit_line could not be written to the file NAME (the name
-// its unit was opened with): the file does not hold what the run wrote.
-bool write_failed(const std::string& name);
+
+// A file the run writes as it goes taken away: UNIT closed with its file
+// removed, and out of the files the stops close.
+void take_away(std::int32_t unit);
+// The log that the system refused a line or a flush (WHY, on UNIT): a log
+// cut short is no record of the run, so it is taken away and turned off
+// (what follows reaches the terminal alone), with a line on the terminal
+// saying why, kept in `state.log_refusal`. False when UNIT is not the log.
+// A refused write of a line ends the run there with that reason
+// (`write_unit_line`), unless the run is ending already.
+bool drop_refused_log(std::int32_t unit, const std::string& why);
+// The terminal's line of a refused log (WHY), kept in `state.log_refusal`.
+void say_log_refused(const std::string& why);
 
 // Writes one message in `mode` (see above) to the terminal, the log and/or
 // `unit_nr`. A mode of 'b' or 'f' with unit 0, or an unknown mode letter, is

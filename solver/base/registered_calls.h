@@ -46,9 +46,6 @@ struct registered_calls {
   void (*close_file)(std::int32_t unit, std::string_view status, rt::text_ref errmes) = nullptr;
   // The unit table: deletes the temporary converted copies still open.
   void (*delete_converted_copies)() = nullptr;
-  // The log layer: the unit of the temporary log ("kxxx1.log") while it is
-  // the run's log, 0 when there is none.
-  std::int32_t (*temporary_log_unit)() = nullptr;
   void (*name_file)(std::int32_t outun, std::int32_t filun, std::string_view mes, rt::text_ref errmes) = nullptr;
   // The report of a failed transfer: error_type is one of termination's
   // kInternalWriteError, kEndOfFile, kWriteError, kReadError.

@@ -167,16 +167,21 @@ void report_closing_lines(std::int32_t rptun, const std::string& msg) {
 
 }  // namespace
 
+namespace {
+int stop_depth = 0;
+}  // namespace
+
+bool ending() { return stop_depth > 0; }
+
 void kxstop(rt::text_ref errmes) {
   std::string msg(errmes.view());
   // A failure while stopping may stop again (closing a file of the run can
   // report through the error stop): the inner stop ends the run at once.
-  static int depth = 0;
   struct depth_guard {
-    depth_guard() { ++depth; }
-    ~depth_guard() { --depth; }
+    depth_guard() { ++stop_depth; }
+    ~depth_guard() { --stop_depth; }
   } guard;
-  if (depth > 1) rt::end_process(exit_code(msg));
+  if (stop_depth > 1) rt::end_process(exit_code(msg));
 
   // 1-3: duplicate headers and arithmetic problems may turn the end into a warning.
   rt::errmes_t dup(msg);
@@ -229,6 +234,15 @@ void kxstop(rt::text_ref errmes) {
     close_file(un, "keep", cerr);
   }
 
+  // The log takes every line so far before the set (a line the system
+  // refused it took it away): a log cut short ends the run with the
+  // reason, every name the earlier file.
+  if ((logch == 'l' || logch == 'b') && unit_open(logun))
+    if (rt::io_status st = rt::flush_unit(logun); !st.ok()) (void)kx_output::drop_refused_log(logun, st.message);
+  if (const std::string& why = kx_output::state.log_refusal; !why.empty() && exit_code(msg) == rt::kExitOk)
+    msg = "E-" + why;
+  kxlog(logch, logun, qerr);
+
   // The outputs held beside their names take them as one set, only when
   // the run ended well; otherwise every name keeps what it held before the
   // run. The log's last lines and the report's status come after, so that
@@ -264,21 +278,12 @@ void kxstop(rt::text_ref errmes) {
     kxrelaps(" Total elapsed time is:", " ", " ", " ", v.runstartyear, v.runstartdayno, v.runstartsecondsno, terr);
   }
 
-  // 14: the log ends with the time of the end. A temporary log the run
-  // could not write whole (a full disk) is no log of the run: it goes,
-  // rather than stay beside the user's files, one more with each try.
+  // 14: the log ends with the time of the end.
+  // The log is named only once it holds every line: one the system refused
+  // its last lines is taken away (drop_refused_log says so).
+  kxlog(logch, logun, qerr);
   if (logch == 'l' || logch == 'b') {
     rt::errmes_t lerr;
-    kxslog(false, logun, "b", lerr);
-    const auto temporary = registered().temporary_log_unit;
-    rt::unit_info logfile;
-    const bool drop = temporary && logun > 0 && temporary() == logun && rt::inquire_unit(logun, logfile).ok() &&
-                      logfile.opened && kx_output::write_failed(logfile.name);
-    if (drop) {
-      termination_out(" (The log file '" + logfile.name + "' could not be written whole: it is removed.)");
-      close_unit(logun, "delete", lerr);
-    }
-    if (!silent && !drop) name_file(0, logun, "Output has also been written to log file", lerr);
     rt::ftext<75> tmdate;
     kxtdc(tmdate, lerr);
     if (unit_open(logun)) {
@@ -286,7 +291,13 @@ void kxstop(rt::text_ref errmes) {
       std::string ended = " This run ended " + std::string(tmdate.trimmed());
       kx_output::kx_to_out_1('f', logun, ended.substr(0, 75));
     }
-    if (unit_open(logun)) close_unit(logun, "keep", lerr);
+    if (unit_open(logun))
+      if (rt::io_status st = rt::flush_unit(logun); !st.ok()) (void)kx_output::drop_refused_log(logun, st.message);
+    kxslog(false, logun, "b", lerr);
+    if (unit_open(logun)) {
+      if (!silent) name_file(0, logun, "Output has also been written to log file", lerr);
+      close_unit(logun, "keep", lerr);
+    }
   }
 
   // 15: the report file's closing lines.

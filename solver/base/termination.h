@@ -47,6 +47,9 @@ inline constexpr std::int32_t dealloc_err_id = kDeallocationError;
 // Ends the run with `errmes` as the end message ("E..." error, "W..."
 // warning, else a normal end). Never returns.
 [[noreturn]] void kxstop(rt::text_ref errmes);
+// Whether kxstop is at work: a failure it meets then is reported by it,
+// not by a stop of its own.
+bool ending();
 
 // Reports a fatal error of `caller` and ends the run. Returns to its caller
 // only when the error is survived: unexpected input (17000) in recovery mode.

@@ -470,6 +470,9 @@ io_status close_connection(std::unique_ptr<connection>& c, close_status status) 
     if (std::fclose(c->f) != 0 && st.ok() && kept)
       st = sys_fail(iostat::system_error, "Close failed on '" + c->name + "'", errno);
     c->f = nullptr;
+    // A file taken away is not written: the last of its bytes that did
+    // not reach it (a full disk, a file size limit) are no failure.
+    if (status != close_status::keep) st = {};
   }
   if (status != close_status::keep && ::unlink(c->name.c_str()) != 0 && errno != ENOENT && st.ok())
     st = sys_fail(iostat::system_error, "Cannot delete '" + c->name + "'", errno);
@@ -650,6 +653,8 @@ io_status close_unit(std::int32_t unit, close_status status) {
 
 void stop_signals_remove_files_in_flight() { remove_files_in_flight_on_stop_signals(); }
 
+void size_limit_fails_writes() { size_limit_refuses_writes(); }
+
 std::string finish_interrupted_sets_here() { return sets_left_unfinished(finish_interrupted_sets(".")); }
 
 void stop_signals_call_first(void (*first)(int)) { on_stop_signal_first(first); }
@@ -773,7 +778,7 @@ io_status flush_unit(std::int32_t unit) {
   io_status st;
   connection* c = lookup(io_op::flush, unit, st);
   if (!c) return st;
-  if (std::fflush(c->f) != 0) return sys_fail(iostat::system_error, "Flush failed on '" + c->name + "'", errno);
+  if (std::fflush(c->f) != 0) return sys_fail(iostat::system_error, "Write failed on '" + c->name + "'", errno);
   return {};
 }
 

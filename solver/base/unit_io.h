@@ -165,6 +165,10 @@ bool remove_held_file(std::string_view name);
 // beside their names before it ends by the signal (runtime/file_make.h):
 // a model stopped by its orchestrator leaves no half-made file there.
 void stop_signals_remove_files_in_flight();
+// A write past the file size limit fails with the system's reason, named
+// with its file as every refused write, instead of ending the run
+// (rt::size_limit_refuses_writes): called before the run writes anything.
+void size_limit_fails_writes();
 // Finishes in the current folder the sets of outputs that runs killed
 // while they put them in place left there (rt::finish_interrupted_sets):
 // "" or, for a record there that stays, what the run stops with.

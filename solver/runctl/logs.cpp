@@ -8,7 +8,6 @@
 #include "solver/base/error_return.h"
 #include "solver/base/kx_callinfo.h"
 #include "solver/base/kx_output.h"
-#include "solver/base/registered_calls.h"
 #include "solver/base/termination.h"
 #include "solver/base/unit_io.h"
 #include "solver/runctl/kxclose.h"
@@ -27,10 +26,6 @@ struct TempLog {
   std::int32_t unit = 0;
 };
 TempLog temp_log;
-
-const termination::call_registration logs_calls([](termination::registered_calls& c) {
-  c.temporary_log_unit = [] { return temp_log.unit; };
-});
 
 }  // namespace
 
@@ -94,10 +89,20 @@ void kxplog(std::int32_t logun, rt::text_ref errmes) {
     termination::error_stop("KXPLOG", errmes, termination::kInternalError);
     return;
   }
-  if (rt::io_status st = rt::write_line(tun, kTempLogMarker); !st.ok()) {
-    termination::error_stop("KXPLOG", errmes, termination::kWriteError, st.code, tun);
-    return;
-  }
+  // A log the system refuses a line (a full disk, a file size limit) is no
+  // record of the run: it is taken away, the new log with it, and the run
+  // ends with the reason naming the file.
+  auto refused = [&](std::int32_t unit, const rt::io_status& st) {
+    kx_output::take_away(logun);
+    if (unit != tun || !kx_output::drop_refused_log(tun, st.message)) kx_output::say_log_refused(st.message);
+    // The whole reason, which the caller's message would cut.
+    const std::string why = "E-" + st.message;
+    errmes = why;
+    termination::error_stop("KXPLOG", why, termination::user_err_id);
+  };
+  rt::io_status mark = rt::write_line(tun, kTempLogMarker);
+  if (mark.ok()) mark = rt::flush_unit(tun);
+  if (!mark.ok()) return refused(tun, mark);
   kxrew(tun, errmes);
   for (;;) {
     std::string line;
@@ -116,11 +121,9 @@ void kxplog(std::int32_t logun, rt::text_ref errmes) {
     if (line == kTempLogMarker) break;
     std::string_view text = rt::trim(line);
     if (text.empty()) text = " ";
-    if (rt::io_status w = rt::write_line(logun, text); !w.ok()) {
-      termination::error_stop("KXPLOG", errmes, termination::kWriteError, w.code, logun);
-      return;
-    }
+    if (rt::io_status w = rt::write_line(logun, text); !w.ok()) return refused(logun, w);
   }
+  if (rt::io_status w = rt::flush_unit(logun); !w.ok()) return refused(logun, w);
   clseq(tun, "delete", errmes);
   temp_log.unit = 0;
 }

@@ -266,6 +266,8 @@ void main_program::run() {
 }
 
 int run_model_program(const model_description& model, int argc, char** argv) {
+  // A file size limit is a write refused, reported as such, not the end.
+  rt::size_limit_fails_writes();
   // A stop leaves none of the files it was making beside their names.
   rt::stop_signals_remove_files_in_flight();
   // What a run stopped while it put its outputs in place here left is

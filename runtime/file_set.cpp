@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -931,6 +932,45 @@ int make_output_beside(const std::string& target, std::string& tmp) {
   return fd;
 }
 
+namespace {
+
+// Whether the entry N of the folder DFD is a temporary as make_temp_beside
+// makes one (SB its status, PID and START its maker's marks): a regular
+// file with no other name, since a link, or a file that shares its bytes
+// with a name elsewhere, is not what a save made.
+bool temporary_entry(int dfd, const std::string& n, struct stat& sb, pid_t& pid, unsigned long long& start) {
+  return parse_temp_beside_name(n, pid, start) && ::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) == 0 &&
+         S_ISREG(sb.st_mode) && sb.st_nlink == 1;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, uid_t>> others_left_temporaries_of(const std::string& target) {
+  std::vector<std::pair<std::string, uid_t>> others;
+  const std::string leaf = leaf_of(target);
+  if (leaf.empty() || !temp_name_fits(leaf)) return others;
+  DIR* d = ::opendir(folder_of(target).c_str());
+  if (d == nullptr) return others;
+  const std::string prefix = "." + leaf + ".dvtmp-";
+  while (const dirent* e = ::readdir(d)) {
+    const std::string n = e->d_name;
+    pid_t pid = 0;
+    unsigned long long start = 0;
+    struct stat sb {};
+    if (n.compare(0, prefix.size(), prefix) == 0 && temporary_entry(::dirfd(d), n, sb, pid, start) &&
+        sb.st_uid != ::geteuid() && process_has_ended(pid, start))
+      others.emplace_back(n, sb.st_uid);
+  }
+  ::closedir(d);
+  std::sort(others.begin(), others.end());
+  return others;
+}
+
+std::string user_name(uid_t uid) {
+  const passwd* pw = ::getpwuid(uid);
+  return pw != nullptr && pw->pw_name != nullptr ? std::string(pw->pw_name) : "user id " + std::to_string(uid);
+}
+
 std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target,
                                                  std::vector<std::pair<std::string, uid_t>>* others) {
   std::vector<std::string> removed;
@@ -957,12 +997,8 @@ std::vector<std::string> remove_left_temporaries(const std::string& folder, cons
       continue;
     }
     if (!prefix.empty() && n.compare(0, prefix.size(), prefix) != 0) continue;
-    if (!parse_temp_beside_name(n, pid, start)) continue;
-    // A file of the user's own with no other name: a link, or a file that
-    // shares its bytes with a name elsewhere, is not what a save made.
     struct stat sb {};
-    if (::fstatat(dfd, n.c_str(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sb.st_mode) || sb.st_nlink != 1)
-      continue;
+    if (!temporary_entry(dfd, n, sb, pid, start)) continue;
     // Another user's is that user's to remove: only named.
     if (sb.st_uid != ::geteuid()) {
       if (others != nullptr && process_has_ended(pid, start)) others->emplace_back(n, sb.st_uid);

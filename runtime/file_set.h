@@ -172,6 +172,14 @@ int make_output_beside(const std::string& target, std::string& tmp);
 std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target = "",
                                                  std::vector<std::pair<std::string, uid_t>>* others = nullptr);
 
+// What remove_left_temporaries gives OTHERS for the one name TARGET (a
+// file's path), with nothing removed: another user's stopped run's
+// temporaries of it, which a run that writes TARGET passes over.
+std::vector<std::pair<std::string, uid_t>> others_left_temporaries_of(const std::string& target);
+
+// The name of the user UID, or "user id UID" for one the system does not know.
+std::string user_name(uid_t uid);
+
 // What a program says of the records of SETS that stay (kept), one line
 // each: the record, why, what to do; "" when none stays. A program that
 // would read a folder where one stays stops with it, non-zero.

@@ -625,6 +625,65 @@ TEST_F(MinicgeEnd, AnotherMemberOfTheGroupFinishesAKilledEnd) {
   EXPECT_EQ(said, slurp(dir_ / "terminal.out"));
 }
 
+// A killed run of one member of a group left its leftovers under the names
+// another member's run by hand writes (root's here, the run nobody's): the
+// run ends well, leaves each as it was, and names each once on the
+// terminal and in the log with whose it is. Where the folder is sticky, the
+// other's lock files cannot be removed either and are named too.
+TEST_F(MinicgeEnd, AnotherUsersLeftoversUnderARunsNamesStayAndAreNamedOnce) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root and setpriv to act as two users";
+  const std::string temporary = ".minicge.sl4.dvtmp-3999999-12345-abcdef";
+  struct Case {
+    const char* folder;
+    mode_t mode;
+    std::vector<std::string> planted;
+  };
+  const Case cases[] = {
+      {"group", 02775, {temporary}},
+      {"sticky", 03775, {temporary, ".minicge.sl4.writing", ".minicge.lock"}},
+  };
+  // In /tmp, which every user reaches: the test's own temporary folder may
+  // be closed to the run's user.
+  const fs::path top = kx_test_paths::make_scratch_folder("/tmp/minicge_others_");
+  ASSERT_EQ(::chown(top.c_str(), 0, 65534), 0);
+  ::chmod(top.c_str(), 0775);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder);
+    const fs::path dir = top / c.folder;
+    fs::create_directories(dir);
+    for (const char* f : {"basedata.har", "params.har"}) fs::copy_file(kProgramDir / f, dir / f);
+    std::ofstream(dir / "minicge.sti") << "bat\nrpt\nminicge.rpt\ncmf\nminicge.cmf\n";
+    std::ofstream(dir / "minicge.cmf") << command_file({});
+    std::ofstream(dir / "terminal.out").flush();
+    ::chmod((dir / "terminal.out").c_str(), 0666);
+    for (const std::string& n : c.planted) std::ofstream(dir / n) << (n == temporary ? "half a file" : "");
+    ASSERT_EQ(::chown(dir.c_str(), 0, 65534), 0);
+    ::chmod(dir.c_str(), c.mode);
+    // A temporary folder the run's user may write.
+    const fs::path tmp = top / "tmp";
+    fs::create_directories(tmp);
+    ::chmod(tmp.c_str(), 01777);
+    std::vector<std::string> args{"--reuid=65534", "--regid=65534", "--clear-groups", "--", "/usr/bin/env",
+                                  "TMPDIR=" + tmp.string(), kProgram.string(), "-sti", "minicge.sti", "-log", "%sti"};
+    ASSERT_EQ(kx_testing::run_program("/usr/bin/setpriv", args, dir), 0) << slurp(dir / "minicge.log");
+    EXPECT_THAT(slurp(dir / "minicge.rpt"), HasSubstr("Status = ok\n"));
+    const std::string said = slurp(dir / "terminal.out"), log = slurp(dir / "minicge.log");
+    for (const std::string& n : c.planted) {
+      EXPECT_EQ(slurp(dir / n), n == temporary ? "half a file" : "") << n;
+      for (const std::string* text : {&said, &log}) {
+        const std::string named = "(Left '" + (dir / n).string() + "',";
+        const auto at = text->find(named);
+        ASSERT_NE(at, std::string::npos) << n << "\n" << *text;
+        EXPECT_EQ(text->find(named, at + 1), std::string::npos) << n << " named twice";
+        EXPECT_THAT(text->substr(at, 300), HasSubstr("of root's left: only a run of root's, or root, removes it.)"));
+      }
+    }
+  }
+  std::error_code ec;
+  if (!HasFailure()) fs::remove_all(top, ec);
+}
+
 // A long run in a process namespace of its own (a container sharing the
 // folder, its number 1 there) while the folder's sweep of what stopped runs
 // left runs from outside it (a job's start): the running model's

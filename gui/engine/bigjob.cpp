@@ -727,8 +727,7 @@ std::string RemoveWhatStoppedRunsLeft() {
     // Another user's are that user's: named once, so that whoever finds
     // them knows whose next run removes them.
     for (const auto& [n, uid] : others) {
-      const passwd* pw = ::getpwuid(uid);
-      const std::string user = pw != nullptr ? std::string(pw->pw_name) : "user id " + std::to_string(uid);
+      const std::string user = rt::user_name(uid);
       lines.push_back("Left " + kxsysutils::MakeFullFileName(Folder, n) + ", a temporary file that a stopped run of " +
                       user + "'s left half-made: only a run of " + user + "'s removes it.");
     }

@@ -3,11 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
 
 #include "runtime/file_make.h"
+#include "runtime/file_set.h"
 #include "runtime/lock_file.h"
 #include "runtime/name_place.h"
 #include "solver/base/kx_callinfo.h"
@@ -120,6 +122,34 @@ std::string folder_of(const std::string& file) {
   return slash == std::string::npos ? std::string(".") : file.substr(0, slash == 0 ? 1 : slash);
 }
 
+// Another user's leftovers under a name this run writes (the temporaries
+// a stopped run of theirs left of LEAF, when given, or the lock file LOCK
+// just taken as FD, when it is theirs) are that user's to remove: this run
+// passes over them, and names each once, as SHOWN (the folder's one name)
+// shows its folder, so that whoever finds them knows whose they are.
+void name_others_leftovers(const std::string& lock, const std::string& leaf, int fd, const std::string& shown) {
+  static std::vector<std::string> named;
+  struct left_file {
+    std::string name, what;
+    uid_t uid;
+  };
+  std::vector<left_file> left;
+  if (!leaf.empty())
+    for (const auto& [n, uid] : rt::others_left_temporaries_of(folder_of(lock) + "/" + leaf))
+      left.push_back({n, "a temporary file that a stopped run", uid});
+  struct stat sb {};
+  if (fd >= 0 && ::fstat(fd, &sb) == 0 && sb.st_uid != ::geteuid())
+    left.push_back({lock.substr(lock.rfind('/') + 1), "the lock file that a stopped run", sb.st_uid});
+  for (const left_file& l : left) {
+    const std::string path = (shown == "/" ? shown : shown + "/") + l.name;
+    if (std::find(named.begin(), named.end(), path) != named.end()) continue;
+    named.push_back(path);
+    const std::string user = rt::user_name(l.uid);
+    out("  (Left '" + path + "',");
+    out("   " + l.what + " of " + user + "'s left: only a run of " + user + "'s, or " + user + ", removes it.)");
+  }
+}
+
 }  // namespace
 
 State::~State() { release_all(); }
@@ -150,6 +180,7 @@ void claim(std::string_view file, std::string_view kind, rt::text_ref errmes) {
   const rt::lock_attempt a = take(path, "process " + std::to_string(::getpid()) + ", " + mine_words, false);
   switch (a.what) {
     case rt::lock_attempt::outcome::taken:
+      name_others_leftovers(path, {}, a.fd, folder.string());
       refuse_folder_that_takes_no_output(folder.string(), errmes);
       return;
     case rt::lock_attempt::outcome::no_room:
@@ -216,7 +247,9 @@ void claim_output(std::string_view name, rt::text_ref errmes) {
   const rt::lock_attempt a = take_output(l);
   switch (a.what) {
     case rt::lock_attempt::outcome::taken:
-      if (!l.lock.empty()) refuse_folder_that_takes_no_output(folder_of(l.lock), errmes);
+      if (l.lock.empty()) return;
+      if (a.fd >= 0) name_others_leftovers(l.lock, l.leaf, a.fd, folder_of(l.file));
+      refuse_folder_that_takes_no_output(folder_of(l.lock), errmes);
       return;
     case rt::lock_attempt::outcome::no_room:
       return;

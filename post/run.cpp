@@ -224,6 +224,7 @@ namespace {
 struct writer_locks {
   std::string program;
   std::vector<std::pair<int, std::string>> held;  // (descriptor, lock file)
+  std::vector<std::string> passed_over;            // another user's leftovers, not yet in the log
   ~writer_locks() {
     for (const auto& [fd, lock] : held) {
       rt::release_lock_file(fd, lock.c_str());
@@ -248,9 +249,13 @@ void claim_writer(const std::string& target) {
   const rt::lock_attempt a = rt::claim_lock_file(
       l.lock, "process " + std::to_string(::getpid()) + ", program " + writers().program + ", writing " + l.file);
   switch (a.what) {
-    case rt::lock_attempt::outcome::taken:
+    case rt::lock_attempt::outcome::taken: {
       writers().held.emplace_back(a.fd, l.lock);
+      const std::vector<std::string> left =
+          rt::others_leftovers_passed_over(l.lock, a.fd, l.leaf, fs::path(l.file).parent_path().string());
+      writers().passed_over.insert(writers().passed_over.end(), left.begin(), left.end());
       return;
+    }
     case rt::lock_attempt::outcome::no_room:
       return;
     case rt::lock_attempt::outcome::held:
@@ -437,11 +442,17 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
     }
     return kExitBadInput;
   }
+  // Another user's leftovers under the names written, each said once.
+  auto say_passed_over = [&log] {
+    std::vector<std::string>& left = writers().passed_over;
+    for (; !left.empty(); left.erase(left.begin())) log.line(left.front());
+  };
   outputs out;
   std::string report, error;
   int code = kExitOk;
   try {
     log.line(program + ": stored input " + cmd.sti);
+    say_passed_over();
     stored_input in = stored_input::read(cmd.sti);
     context c{program, cmd, in, log, out, ""};
     try {
@@ -451,6 +462,7 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
       // The report is one of the outputs: it says ok only beside them.
       out.text(report, report_text(cmd.log, ""));
       out.commit();
+      say_passed_over();
       for (const auto& t : out.targets()) log.line("Wrote " + t);
     } catch (...) {
       report = c.report.empty() ? in.report() : c.report;
@@ -473,6 +485,7 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
       !why.empty())
     std::cerr << program << ": the report could not be written: " << why << '\n';
   try {
+    say_passed_over();
     log.line(code != kExitOk ? "%% Error: " + error : program + " ended successfully");
   } catch (const input_error&) {
   }

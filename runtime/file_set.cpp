@@ -971,6 +971,36 @@ std::string user_name(uid_t uid) {
   return pw != nullptr && pw->pw_name != nullptr ? std::string(pw->pw_name) : "user id " + std::to_string(uid);
 }
 
+std::vector<std::string> others_leftovers_passed_over(const std::string& lock, int fd, const std::string& leaf,
+                                                      const std::string& shown) {
+  static std::mutex guard;
+  static std::vector<std::string> named;
+  std::vector<std::pair<std::string, uid_t>> left;  // (leaf, user), temporaries first
+  std::vector<bool> temporary;
+  if (!leaf.empty())
+    for (const auto& l : others_left_temporaries_of(in_folder(folder_of(lock), leaf))) {
+      left.push_back(l);
+      temporary.push_back(true);
+    }
+  struct stat sb {};
+  if (fd >= 0 && ::fstat(fd, &sb) == 0 && sb.st_uid != ::geteuid()) {
+    left.emplace_back(leaf_of(lock), sb.st_uid);
+    temporary.push_back(false);
+  }
+  std::vector<std::string> said;
+  const std::lock_guard<std::mutex> hold(guard);
+  for (std::size_t i = 0; i < left.size(); ++i) {
+    const std::string path = in_folder(shown, left[i].first);
+    if (std::find(named.begin(), named.end(), path) != named.end()) continue;
+    named.push_back(path);
+    const std::string user = user_name(left[i].second);
+    said.push_back("Left '" + path + "', " + (temporary[i] ? "a temporary file" : "the lock file") +
+                   " that a stopped run of " + user + "'s left: only a run of " + user + "'s, or " + user +
+                   ", removes it.");
+  }
+  return said;
+}
+
 std::vector<std::string> remove_left_temporaries(const std::string& folder, const std::string& of_target,
                                                  std::vector<std::pair<std::string, uid_t>>* others) {
   std::vector<std::string> removed;

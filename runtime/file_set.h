@@ -180,6 +180,17 @@ std::vector<std::pair<std::string, uid_t>> others_left_temporaries_of(const std:
 // The name of the user UID, or "user id UID" for one the system does not know.
 std::string user_name(uid_t uid);
 
+// What a run says, once per process for each file, of another user's
+// leftovers under a name it writes, which it passes over (theirs to
+// remove): the temporaries a stopped run of theirs left of LEAF (a leaf
+// name; none when empty) in the folder of LOCK, and LOCK, the lock file it
+// has just taken as FD (or none, -1), when that file is theirs (a sticky
+// folder keeps it). Each file is named in SHOWN, its folder's one name:
+// "Left '<file>', a temporary file that a stopped run of stu2's left: only
+// a run of stu2's, or stu2, removes it." One sentence a file, in order.
+std::vector<std::string> others_leftovers_passed_over(const std::string& lock, int fd, const std::string& leaf,
+                                                      const std::string& shown);
+
 // What a program says of the records of SETS that stay (kept), one line
 // each: the record, why, what to do; "" when none stays. A program that
 // would read a folder where one stays stops with it, non-zero.

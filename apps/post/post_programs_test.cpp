@@ -519,6 +519,45 @@ TEST_F(PostPrograms, ThreeOutputsAreOneSetWhateverEndsTheirRenames) {
 // A log that cannot be made (a folder under its name): the run fails before
 // it reads its stored input, and its report says so in place of the earlier
 // good run's.
+// Another user's leftovers under the names a program writes, in a group's
+// sticky folder (root's here, the run nobody's): the run ends well, leaves
+// each as it was, and names each once in its log with whose it is.
+TEST_F(PostPrograms, AnotherUsersLeftoversUnderItsNamesStayAndAreNamedOnce) {
+  if (::geteuid() != 0 || ::access("/usr/bin/setpriv", X_OK) != 0)
+    GTEST_SKIP() << "needs root and setpriv to act as two users";
+  // In /tmp, which every user reaches: the test's own temporary folder may
+  // be closed to the run's user.
+  const fs::path shared = kx_test_paths::make_scratch_folder("/tmp/post_others_");
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().rfind("minicge.", 0) == 0) fs::copy_file(e.path(), shared / e.path().filename());
+  const std::vector<std::string> planted{".left.sol.dvtmp-3999999-12345-abcdef", ".left.sol.writing",
+                                         ".left.log.writing"};
+  for (const std::string& n : planted) put(shared / n, n.find("dvtmp") != std::string::npos ? "half a file" : "");
+  const std::string q = shared.string() + "/";
+  put(shared / "left.sti", "bat\nrpt\nleft.rpt\nwsi\nnlv\n \n" + q + "minicge\nc\nn\n" + q + "left.map\n" + q +
+                               "left.sli\n" + q + "left.sol\n");
+  ASSERT_EQ(::chown(shared.c_str(), 0, 65534), 0);
+  ::chmod(shared.c_str(), 03775);
+  ASSERT_EQ(kx_testing::run_program("/usr/bin/setpriv",
+                                    {"--reuid=65534", "--regid=65534", "--clear-groups", "--",
+                                     program("morfexa").string(), "-sti", "left.sti", "-lon", "%sti"},
+                                    shared),
+            0)
+      << slurp(shared / "left.log");
+  EXPECT_EQ(slurp(shared / "left.rpt"), "[Result]\nLog file = left.log\nStatus = ok\n");
+  const std::string log = slurp(shared / "left.log");
+  for (const std::string& n : planted) {
+    EXPECT_EQ(slurp(shared / n), n.find("dvtmp") != std::string::npos ? "half a file" : "") << n;
+    const std::string named = "Left '" + (shared / n).string() + "', ";
+    const auto at = log.find(named);
+    ASSERT_NE(at, std::string::npos) << n << "\n" << log;
+    EXPECT_EQ(log.find(named, at + 1), std::string::npos) << n << " named twice";
+    EXPECT_THAT(log.substr(at, 300), HasSubstr("of root's left: only a run of root's, or root, removes it.\n"));
+  }
+  std::error_code ec;
+  if (!HasFailure()) fs::remove_all(shared, ec);
+}
+
 TEST_F(PostPrograms, AReportSaysErrorWhenTheLogCannotBeMade) {
   put(dir / "nolog.sti", "bat\nrpt\nnolog.rpt\nwsi\nnlv\n \n" + p("minicge") + "\nc\nn\n" + p("nolog.map") + "\n" +
                              p("nolog.sli") + "\n" + p("nolog.sol") + "\n");

@@ -3,7 +3,6 @@
 // successor parts, and the beginning and end of the whole job.
 #include "gui/engine/bigjob.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -678,10 +677,7 @@ bool WorkingFolderTakesTheJob(const std::string& FirstJob, const std::string& Fi
   std::string owner;
   struct stat sb {};
   if (::stat(R.SimDir.c_str(), &sb) == 0 && sb.st_uid != ::geteuid()) {
-    auto user = [](uid_t u) {
-      const passwd* pw = ::getpwuid(u);
-      return pw != nullptr ? std::string(pw->pw_name) : "user id " + std::to_string(u);
-    };
+    auto user = [](uid_t u) { return rt::user_name(u); };
     owner = "The Working Directory " + R.SimDir + " belongs to another user, " + user(sb.st_uid) +
             ", and this run's user " + user(::geteuid()) + " may not write there: take a copy of the job into a " +
             "folder of your own and run it there." + "\r\n";

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -27,6 +26,7 @@
 #include "platform/rtl/sysutils.h"
 #include "platform/system/system.h"
 #include "runtime/file_make.h"
+#include "runtime/file_set.h"
 #include "runtime/lock_file.h"
 #include "runtime/process_exit.h"
 
@@ -436,10 +436,7 @@ mode_t WorkLockMode(const struct stat& folder) {
   return rt::new_file_mode() & keep;
 }
 
-std::string UserName(uid_t uid) {
-  const passwd* pw = ::getpwuid(uid);
-  return pw != nullptr && pw->pw_name != nullptr ? std::string(pw->pw_name) : "user id " + std::to_string(uid);
-}
+std::string UserName(uid_t uid) { return rt::user_name(uid); }
 
 std::string CommandLine(const std::string& pid) {
   std::ifstream in("/proc/" + pid + "/cmdline", std::ios::binary);

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <string>
@@ -122,31 +121,14 @@ std::string folder_of(const std::string& file) {
   return slash == std::string::npos ? std::string(".") : file.substr(0, slash == 0 ? 1 : slash);
 }
 
-// Another user's leftovers under a name this run writes (the temporaries
-// a stopped run of theirs left of LEAF, when given, or the lock file LOCK
-// just taken as FD, when it is theirs) are that user's to remove: this run
-// passes over them, and names each once, as SHOWN (the folder's one name)
-// shows its folder, so that whoever finds them knows whose they are.
+// Another user's leftovers under a name this run writes are theirs to
+// remove: the run passes over them and names each once, so that whoever
+// finds them knows whose they are.
 void name_others_leftovers(const std::string& lock, const std::string& leaf, int fd, const std::string& shown) {
-  static std::vector<std::string> named;
-  struct left_file {
-    std::string name, what;
-    uid_t uid;
-  };
-  std::vector<left_file> left;
-  if (!leaf.empty())
-    for (const auto& [n, uid] : rt::others_left_temporaries_of(folder_of(lock) + "/" + leaf))
-      left.push_back({n, "a temporary file that a stopped run", uid});
-  struct stat sb {};
-  if (fd >= 0 && ::fstat(fd, &sb) == 0 && sb.st_uid != ::geteuid())
-    left.push_back({lock.substr(lock.rfind('/') + 1), "the lock file that a stopped run", sb.st_uid});
-  for (const left_file& l : left) {
-    const std::string path = (shown == "/" ? shown : shown + "/") + l.name;
-    if (std::find(named.begin(), named.end(), path) != named.end()) continue;
-    named.push_back(path);
-    const std::string user = rt::user_name(l.uid);
-    out("  (Left '" + path + "',");
-    out("   " + l.what + " of " + user + "'s left: only a run of " + user + "'s, or " + user + ", removes it.)");
+  for (const std::string& l : rt::others_leftovers_passed_over(lock, fd, leaf, shown)) {
+    const std::size_t cut = l.rfind("', ") + 2;
+    out("  (" + l.substr(0, cut));
+    out("   " + l.substr(cut + 1) + ")");
   }
 }
 

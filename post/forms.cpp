@@ -33,6 +33,7 @@ std::vector<std::string> words(const std::string& line) {
 }
 
 std::vector<std::string> read_lines(const std::string& file, const std::string& what) {
+  finish_sets_before_reading(file);
   std::ifstream f(file, std::ios::binary);
   if (!f) fail("Cannot open the " + what + " " + file);
   std::vector<std::string> out;

@@ -30,6 +30,10 @@ namespace fs = std::filesystem;
 
 void fail(const std::string& message) { throw input_error(message); }
 
+void finish_sets_before_reading(const std::string& file) {
+  if (const std::string left = rt::finish_sets_before_opening(file); !left.empty()) fail(left);
+}
+
 namespace {
 
 std::string trim(const std::string& s) {
@@ -84,6 +88,7 @@ stored_input::stored_input(std::vector<std::string> lines, std::string file)
     : lines_(std::move(lines)), file_(std::move(file)) {}
 
 stored_input stored_input::read(const std::string& file) {
+  finish_sets_before_reading(file);
   std::ifstream f(file, std::ios::binary);
   if (!f) fail("Cannot open the stored-input file " + file);
   std::vector<std::string> lines;
@@ -469,6 +474,10 @@ int run_program(const std::string& program, int argc, char** argv, const std::fu
       throw;
     }
   } catch (const input_error& e) {
+    error = e.what();
+    code = kExitBadInput;
+  } catch (const kxhar::TSetsLeftUnfinished& e) {
+    // An input's folder holds a set a stopped run could not finish.
     error = e.what();
     code = kExitBadInput;
   } catch (const std::exception& e) {

@@ -36,6 +36,11 @@ struct input_error : std::runtime_error {
 };
 [[noreturn]] void fail(const std::string& message);
 
+// Before a text file is read: the sets stopped runs left in its folder
+// finished (rt::finish_sets_before_opening, as the Header Array reader
+// does at its open); a record there that stays fails the run naming it.
+void finish_sets_before_reading(const std::string& file);
+
 // Bounds on what a stored input may hold.
 inline constexpr std::size_t kMaxStoredInputLines = 100000;
 inline constexpr std::size_t kMaxLineLength = 4096;

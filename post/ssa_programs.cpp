@@ -23,6 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<std::string> text_lines(const std::string& file, std::size_t max) {
+  finish_sets_before_reading(file);
   std::ifstream in(file, std::ios::binary);
   if (!in) fail("Cannot open " + file);
   std::vector<std::string> out;

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -545,6 +546,66 @@ TEST_F(MinicgeEnd, AKilledSetAcrossTwoFoldersIsFinishedInBoth) {
       ASSERT_EQ(::stat((b / "upd.har").c_str(), &now), 0);
       EXPECT_NE(now.st_ino, was.st_ino) << "B holds the earlier run's updated data";
     }
+}
+
+// A reader run in another folder finishes the set that a run killed at its
+// end left in the folder it reads from, before it reads there: it reads
+// the new run's files only. A record there that cannot be finished stops
+// it, named, and stays.
+TEST_F(MinicgeEnd, AReaderInAnotherFolderFinishesTheSetOfTheFolderItReads) {
+  if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
+  const std::string results = (kProgramDir / "minicge-results").string();
+  const std::string morfexa = (kProgramDir.parent_path() / "dravolin" / "morfexa").string();
+  const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
+  const fs::path a = top_ / "A";
+  fs::create_directories(a);
+  // The listing without its first line, which names the file listed.
+  const auto listing = [&a] {
+    const std::string t = slurp(a / "terminal.out");
+    return t.substr(std::min(t.size(), t.find('\n') + 1));
+  };
+  // The results form of SOLUTION (a Solution file's name without its
+  // suffix), written in A.
+  const auto convert = [&](const std::string& solution) {
+    std::ofstream(a / "st7.st7") << "bat\nrpt\nst7.rpt\nwsi\nnlv\n \n" + solution + "\nc\nn\nst7.map\nst7.sli\nst7.sol\n";
+    return kx_testing::run_program(morfexa, {"-sti", "st7.st7", "-lon", "%sti"}, a, true);
+  };
+  earlier_run("clean");
+  std::ofstream(dir_ / "minicge.cmf") << changed;
+  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0) << slurp(dir_ / "minicge.log");
+  ASSERT_EQ(kx_testing::run_program(results, {"../clean/minicge.sl4"}, a), 0);
+  const std::string clean = listing();
+  ASSERT_THAT(clean, HasSubstr("p(man)"));
+
+  for (const std::string reader : {"minicge-results", "morfexa"}) {
+    SCOPED_TRACE(reader);
+    earlier_run("B-" + reader);
+    const fs::path b = dir_;
+    std::ofstream(b / "minicge.cmf") << changed;
+    ASSERT_EQ(kx_testing::run_with_fault(kProgram.string(), kArgs, b, "renameat2", "signal=SIGKILL", 3).code,
+              128 + SIGKILL);
+    ASSERT_THAT(kx_testing::left_beside(b), ::testing::Not(::testing::IsEmpty()));
+    const std::string from = "../" + b.filename().string() + "/minicge";
+    if (reader == "minicge-results") {
+      EXPECT_EQ(kx_testing::run_program(results, {from + ".sl4"}, a), 0);
+      EXPECT_EQ(listing(), clean);
+    } else {
+      EXPECT_EQ(convert(from), 0) << slurp(a / "st7.log");
+    }
+    EXPECT_THAT(kx_testing::left_beside(b), ::testing::IsEmpty());
+  }
+
+  // A record in no form a commit writes, in the folder read.
+  fs::copy(top_ / "clean", top_ / "kept", fs::copy_options::recursive);
+  const fs::path record = top_ / "kept" / ".dvset-1-1.journal";
+  std::ofstream(record) << "not a record\n";
+  EXPECT_EQ(kx_testing::run_program(results, {"../kept/minicge.sl4"}, a, true), 1);
+  EXPECT_THAT(slurp(a / "terminal.out"), HasSubstr(record.filename().string()));
+  EXPECT_THAT(slurp(a / "terminal.out"), ::testing::Not(HasSubstr("p(man)")));
+  EXPECT_EQ(convert("../kept/minicge"), 1);
+  EXPECT_THAT(slurp(a / "terminal.out"), HasSubstr(record.filename().string()));
+  EXPECT_THAT(slurp(a / "st7.rpt"), HasSubstr("Status = error"));
+  EXPECT_TRUE(fs::exists(record));
 }
 
 // A rename of the end refused (the file made immutable) and the run killed

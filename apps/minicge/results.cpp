@@ -4,9 +4,7 @@
 // example's script shows a run's results with it; it is installed with the
 // example (docs/example.md).
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <vector>
 #include <exception>
 
 #include "post/solution.h"
@@ -20,14 +18,9 @@ int main(int argc, char** argv) {
   }
   rt::size_limit_refuses_writes();
   // A run stopped while it put its outputs in place is finished first, in
-  // this folder and in the Solution file's: what is read is one run's.
-  std::vector<rt::finished_file_set> sets = rt::finish_interrupted_sets(".");
-  if (const char* slash = std::strrchr(argv[1], '/')) {
-    const auto there = rt::finish_interrupted_sets(
-        slash == argv[1] ? std::string("/") : std::string(argv[1], static_cast<std::size_t>(slash - argv[1])));
-    sets.insert(sets.end(), there.begin(), there.end());
-  }
-  if (const std::string left = rt::sets_left_unfinished(sets); !left.empty()) {
+  // this folder, and in the Solution file's as the reader opens it: what is
+  // read is one run's.
+  if (const std::string left = rt::sets_left_unfinished(rt::finish_interrupted_sets(".")); !left.empty()) {
     std::fprintf(stderr, "minicge-results: %s\n", left.c_str());
     return 1;
   }

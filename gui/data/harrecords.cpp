@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +27,14 @@ std::string sys_text(int e) { return std::strerror(e); }
 
 std::string overrun_text() { return "Record too short for its fields"; }
 
+std::atomic<bool>& finish_sets_before_reading() {
+  static std::atomic<bool> on{true};
+  return on;
+}
+
 }  // namespace
+
+void FinishSetsBeforeReading(bool On) { finish_sets_before_reading() = On; }
 
 // ---- THarStream ---------------------------------------------------------------
 
@@ -34,6 +42,11 @@ THarStream::~THarStream() { Abandon(); }
 
 bool THarStream::OpenRead(const std::string& Name, std::string& SysMsg) {
   Abandon();
+  // Every read of a Header Array or Solution file opens here: a set that a
+  // stopped run left in the file's folder is finished before anything
+  // there is read, so that what is read is one run's.
+  if (finish_sets_before_reading())
+    if (const std::string left = rt::finish_sets_before_opening(Name); !left.empty()) throw TSetsLeftUnfinished(left);
   fd_ = ::open(Name.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) {
     SysMsg = sys_text(errno);

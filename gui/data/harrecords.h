@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,19 @@ inline constexpr int LenIntsArr = 15;
 using TIntsArr = std::array<std::int32_t, LenIntsArr + 1>;
 using TInt64Arr = std::array<std::int64_t, LenIntsArr + 1>;
 
+// A folder where a run stopped while it put its outputs in place left a
+// record that cannot be finished: nothing there is read, and the program
+// stops with what rt::sets_left_unfinished says of it.
+struct TSetsLeftUnfinished : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Whether OpenRead first finishes the sets that stopped runs left in the
+// folder of the file it opens (rt::finish_sets_before_opening, once per
+// folder and process), throwing TSetsLeftUnfinished where one stays. On
+// unless the program turns it off.
+void FinishSetsBeforeReading(bool On);
+
 // A binary file opened for reading or created for writing, with its own
 // buffer; every system call is checked.
 class THarStream {
@@ -47,7 +61,8 @@ class THarStream {
   THarStream& operator=(const THarStream&) = delete;
   ~THarStream();
 
-  // On failure SysMsg holds the system's text.
+  // On failure SysMsg holds the system's text. A set left unfinished in
+  // the file's folder throws (FinishSetsBeforeReading).
   bool OpenRead(const std::string& Name, std::string& SysMsg);
   // Creates a new file that must not exist yet (exclusive, no link followed).
   bool CreateNew(const std::string& Name, std::string& SysMsg);

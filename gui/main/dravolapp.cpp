@@ -18,6 +18,7 @@
 #include "gui/sim/runsettings.h"
 #include "gui/engine/slots.h"
 #include "gui/sim/solmdlg.h"
+#include "gui/data/harrecords.h"
 #include "gui/forms/appinstance.h"
 #include "gui/forms/kxguikit.h"
 #include "gui/forms/kxhelp.h"
@@ -468,6 +469,12 @@ void TDravolinHeadlessForm::Exit1Click() {
 
 int DravolinMain(const std::vector<std::string>& Params) {
   const bool batchRun = !Params.empty();
+  // The orchestrator finishes the sets of its job's folders itself, at the
+  // job's start under the job's lock, and reads a part's outputs only once
+  // that part has ended, whose failure it reports: its reads finish no set.
+  // A finish once per folder and process would, in a program that runs
+  // jobs for hours, keep a folder shut, or take it as finished, long after.
+  kxhar::FinishSetsBeforeReading(false);
   if (!batchRun) {
     const char* plat = std::getenv("QT_QPA_PLATFORM");
     const char* disp = std::getenv("DISPLAY");

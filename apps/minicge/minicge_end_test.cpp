@@ -5,6 +5,7 @@
 // no file is added under a name the run was to write (no work file, no
 // empty file), and after the ends the program sees none of the files it
 // was making beside them.
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -115,6 +116,15 @@ class MinicgeEnd : public ::testing::Test {
     for (const char* f : {"minicge.sl4", "minicge.slc", "minicge-upd.har", "minicge-summary.har", "minicge.avc"})
       EXPECT_EQ(made.count(f), 1u) << f;
     return made;
+  }
+  // What the results lister prints of a run of CMF alone, in a folder
+  // "reference" of its own: the results a finished set must list.
+  std::string listed_results_of(const std::string& cmf) {
+    earlier_run("reference");
+    std::ofstream(dir_ / "minicge.cmf") << cmf;
+    EXPECT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
+    EXPECT_EQ(kx_testing::run_program((kProgramDir / "minicge-results").string(), {"minicge.sl4"}, dir_), 0);
+    return slurp(dir_ / "terminal.out");
   }
   fs::path top_, dir_;
 };
@@ -288,11 +298,7 @@ TEST_F(MinicgeEnd, EachRenameOfTheEndRefusedStoppedOrKilledLeavesOneRunsOutputsA
   const fs::path lister = kProgramDir / "minicge-results";
   const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
   // The new run's results, from a run of its own.
-  earlier_run("reference");
-  std::ofstream(dir_ / "minicge.cmf") << changed;
-  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
-  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
-  const std::string new_results = slurp(dir_ / "terminal.out");
+  const std::string new_results = listed_results_of(changed);
   earlier_run("earlier");
   const fs::path earlier = dir_;
 
@@ -468,11 +474,8 @@ TEST_F(MinicgeEnd, AKilledEndIsFinishedWhereverItsFolderWentAndItsRecordsTempora
   if (kx_testing::fault_tracer().empty()) GTEST_SKIP() << "no system-call tracer may run here";
   const fs::path lister = kProgramDir / "minicge-results";
   const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
-  earlier_run("reference");
-  std::ofstream(dir_ / "minicge.cmf") << changed;
-  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
-  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
-  const std::string new_results = slurp(dir_ / "terminal.out");
+  // The new run's results, from a run of its own.
+  const std::string new_results = listed_results_of(changed);
   earlier_run("earlier");
   ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
   const fs::path earlier = dir_;
@@ -679,11 +682,7 @@ TEST_F(MinicgeEnd, AnotherMemberOfTheGroupFinishesAKilledEnd) {
   EXPECT_THAT(kx_testing::left_beside(shared), ::testing::IsEmpty());
   // The new results, as the same run unkilled gives them.
   const std::string said = slurp(shared / "terminal.out");
-  earlier_run("reference");
-  std::ofstream(dir_ / "minicge.cmf") << changed;
-  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
-  ASSERT_EQ(kx_testing::run_program((kProgramDir / "minicge-results").string(), {"minicge.sl4"}, dir_), 0);
-  EXPECT_EQ(said, slurp(dir_ / "terminal.out"));
+  EXPECT_EQ(said, listed_results_of(changed));
 }
 
 // A killed run of one member of a group left its leftovers under the names
@@ -779,13 +778,24 @@ TEST_F(MinicgeEnd, ARunInAnotherProcessNamespaceKeepsItsTemporariesFromTheSweep)
 }
 
 // The processes whose command is COMM and whose folder is DIR.
+// A file of /proc/PID, "" once the process is gone (it may end between the
+// listing of /proc and the read).
+std::string proc_text(const fs::path& p) {
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return "";
+  char buf[512];
+  const ssize_t n = ::read(fd, buf, sizeof buf);
+  ::close(fd);
+  return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
 std::vector<pid_t> processes(const std::string& comm, const fs::path& dir) {
   std::vector<pid_t> found;
   for (const auto& e : fs::directory_iterator("/proc")) {
     const std::string n = e.path().filename().string();
     if (n.find_first_not_of("0123456789") != std::string::npos) continue;
     std::error_code ec;
-    if (slurp(e.path() / "comm") == comm + "\n" && fs::equivalent(fs::read_symlink(e.path() / "cwd", ec), dir, ec))
+    if (proc_text(e.path() / "comm") == comm + "\n" && fs::equivalent(fs::read_symlink(e.path() / "cwd", ec), dir, ec))
       found.push_back(static_cast<pid_t>(std::stoi(n)));
   }
   return found;
@@ -800,11 +810,8 @@ TEST_F(MinicgeEnd, AReaderInAnotherProcessNamespaceWaitsForARunsEnd) {
       kx_testing::run_program("/usr/bin/unshare", {"-p", "--fork", "--mount-proc", "/bin/true"}, top_) != 0)
     GTEST_SKIP() << "needs the tracer and process namespaces";
   const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
-  earlier_run("reference");
-  std::ofstream(dir_ / "minicge.cmf") << changed;
-  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
-  ASSERT_EQ(kx_testing::run_program((kProgramDir / "minicge-results").string(), {"minicge.sl4"}, dir_), 0);
-  const std::string new_results = slurp(dir_ / "terminal.out");
+  // The new run's results, from a run of its own.
+  const std::string new_results = listed_results_of(changed);
   earlier_run("live");
   std::ofstream(dir_ / "minicge.cmf") << changed;
   const auto before_inodes = inodes(dir_);
@@ -813,10 +820,22 @@ TEST_F(MinicgeEnd, AReaderInAnotherProcessNamespaceWaitsForARunsEnd) {
   words.insert(words.end(), kArgs.begin(), kArgs.end());
   const pid_t tracer = kx_testing::start_program(kx_testing::fault_tracer(), words, dir_);
   ASSERT_GT(tracer, 0);
+  pid_t model = 0;
+  // However the test leaves, no stopped run outlives it.
+  struct held_run {
+    const pid_t& tracer;
+    const pid_t& model;
+    bool ended = false;
+    ~held_run() {
+      if (ended) return;
+      if (model > 0) ::kill(model, SIGKILL);
+      ::kill(tracer, SIGKILL);
+      ::waitpid(tracer, nullptr, 0);
+    }
+  } held{tracer, model};
   // Inside its end: its record made (it stops at its third rename and
   // holds its lock until it goes on).
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  pid_t model = 0;
   auto recorded = [&] {
     for (const std::string& n : kx_testing::left_beside(dir_))
       if (n.rfind(".dvset-", 0) == 0) return true;
@@ -839,7 +858,7 @@ TEST_F(MinicgeEnd, AReaderInAnotherProcessNamespaceWaitsForARunsEnd) {
   bool waits = false;
   while (!waits && std::chrono::steady_clock::now() < until) {
     for (pid_t p : processes("minicge-results", dir_)) {
-      const std::string sc = slurp("/proc/" + std::to_string(p) + "/syscall");
+      const std::string sc = proc_text("/proc/" + std::to_string(p) + "/syscall");
       waits = waits || sc.rfind("73 ", 0) == 0;  // flock
     }
     int st = 0;
@@ -855,7 +874,7 @@ TEST_F(MinicgeEnd, AReaderInAnotherProcessNamespaceWaitsForARunsEnd) {
     ended = ::waitpid(tracer, &status, WNOHANG) == tracer;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
-  if (!ended) ::kill(tracer, SIGKILL), ::waitpid(tracer, &status, 0);
+  held.ended = ended;
   ASSERT_TRUE(ended);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   ASSERT_EQ(::waitpid(reader, &status, 0), reader);
@@ -876,11 +895,8 @@ TEST_F(MinicgeEnd, AReaderInAnotherProcessNamespaceWaitsForARunsEnd) {
 TEST_F(MinicgeEnd, WhereNoNameIsExchangedARunEndsWellAndARefusedRenameLeavesTheEarlierOutputs) {
   const fs::path lister = kProgramDir / "minicge-results";
   const std::string changed = command_file({{"shock a(\"man\") = 5 ;", "shock a(\"man\") = 7 ;"}});
-  earlier_run("reference");
-  std::ofstream(dir_ / "minicge.cmf") << changed;
-  ASSERT_EQ(kx_testing::run_program(kProgram.string(), kArgs, dir_), 0);
-  ASSERT_EQ(kx_testing::run_program(lister.string(), {"minicge.sl4"}, dir_), 0);
-  const std::string new_results = slurp(dir_ / "terminal.out");
+  // The new run's results, from a run of its own.
+  const std::string new_results = listed_results_of(changed);
   const fs::path shared = top_ / "shared", view_at = top_ / "view";
   fs::create_directories(shared);
   kx_testing::bind_view view(shared, view_at);

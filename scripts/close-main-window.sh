@@ -25,7 +25,7 @@ out=${2:-close-main-window}
 prog="$build/apps/dravolin/dravolin"
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
-window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils and openbox" xvfb-run xdotool xwd xwininfo xprop openbox
+window_run_start "$build" "xvfb, xauth, util-linux, xdotool, x11-apps, x11-utils and openbox" Xvfb xauth mcookie xdotool xwd xwininfo xprop openbox
 example_layout "$work" "$build" "$root"
 # The job's model notes its process id and sleeps.
 sleeping_model "$work" "$work/example"
@@ -223,5 +223,5 @@ ended "job, close button, Yes"
 nothingleft "job, close button, Yes"
 say "done"
 EOF
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/close.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
+sh "$root/scripts/x-session.sh" -s "-screen 0 1280x1024x24" sh "$work/close.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
 echo "steps in $out/steps.log"

@@ -31,8 +31,8 @@ set -eu
 build=${1:-build}
 out=${2:-main-window-keys}
 prog="$build/apps/dravolin/dravolin"
-for t in xvfb-run xdotool xwd; do
-  command -v "$t" >/dev/null || { echo "$t is missing: install xvfb, xauth, xdotool and x11-apps" >&2; exit 1; }
+for t in Xvfb xauth mcookie xdotool xwd; do
+  command -v "$t" >/dev/null || { echo "$t is missing: install xvfb, xauth, util-linux, xdotool and x11-apps" >&2; exit 1; }
 done
 [ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
 [ -x "$build/apps/minicge/minicge" ] || { echo "no $build/apps/minicge/minicge: build the minicge target first" >&2; exit 1; }
@@ -410,5 +410,5 @@ gone "Save Sim Details"
 say "the Save chooser's Help by F1"
 say "done"
 INNER
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out" "$lib"
+sh "$root/scripts/x-session.sh" -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out" "$lib"
 echo "pictures and steps in $out"

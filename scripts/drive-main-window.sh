@@ -31,8 +31,8 @@ build=${1:-build}
 out=${2:-main-window-mouse}
 prog="$build/apps/dravolin/dravolin"
 standin="$build/gui/engine/kx_standin"
-for t in xvfb-run xdotool xwd; do
-  command -v "$t" >/dev/null || { echo "$t is missing: install xvfb, xauth, xdotool and x11-apps" >&2; exit 1; }
+for t in Xvfb xauth mcookie xdotool xwd; do
+  command -v "$t" >/dev/null || { echo "$t is missing: install xvfb, xauth, util-linux, xdotool and x11-apps" >&2; exit 1; }
 done
 [ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
 [ -x "$standin" ] || { echo "no $standin: build the kx_standin target first" >&2; exit 1; }
@@ -745,5 +745,5 @@ pages largest
 close_during_job
 say "done"
 EOF
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out" "$lib"
+sh "$root/scripts/x-session.sh" -s "-screen 0 1280x1024x24" sh "$work/drive.sh" "$work" "$out" "$lib"
 echo "pictures and steps in $out"

@@ -22,8 +22,8 @@ build=${1:-build}
 out=${2:-small-screen}
 prog="$build/apps/dravolin/dravolin"
 standin="$build/gui/engine/kx_standin"
-for t in xvfb-run xdotool xwd openbox; do
-  command -v "$t" >/dev/null || { echo "$t is missing: install xvfb, xauth, xdotool, x11-apps and openbox" >&2; exit 1; }
+for t in Xvfb xauth mcookie xdotool xwd openbox; do
+  command -v "$t" >/dev/null || { echo "$t is missing: install xvfb, xauth, util-linux, xdotool, x11-apps and openbox" >&2; exit 1; }
 done
 [ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
 [ -x "$standin" ] || { echo "no $standin: build the kx_standin target first" >&2; exit 1; }
@@ -215,5 +215,5 @@ say "the typed name s\"q\"x.ds1 saved whole"
 shot done
 say "done"
 EOF
-xvfb-run -a -s "-screen 0 800x600x24" sh "$work/drive.sh" "$work" "$out" "$lib"
+sh "$root/scripts/x-session.sh" -s "-screen 0 800x600x24" sh "$work/drive.sh" "$work" "$out" "$lib"
 echo "pictures and steps in $out"

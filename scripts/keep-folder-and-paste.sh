@@ -38,7 +38,7 @@ out=${2:-keep-folder-and-paste}
 prog="$build/apps/dravolin/dravolin"
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
-window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils, x11-xserver-utils, xclip and openbox" xvfb-run xdotool xwd xwininfo xprop xset xclip openbox
+window_run_start "$build" "xvfb, xauth, util-linux, xdotool, x11-apps, x11-utils, x11-xserver-utils, xclip and openbox" Xvfb xauth mcookie xdotool xwd xwininfo xprop xset xclip openbox
 [ -x "$build/platform/window/kx_drag_source" ] || { echo "no $build/platform/window/kx_drag_source: build the kx_drag_source target first" >&2; exit 1; }
 cp "$build/platform/window/kx_drag_source" "$work/prog/"
 mkdir "$work/home"
@@ -57,7 +57,8 @@ wmpid=$!
 trap 'kill $wmpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill "$dravolin" 2>/dev/null || true
   [ -z "${second:-}" ] || kill "$second" 2>/dev/null || true; [ -z "${owner:-}" ] || kill -CONT "$owner" 2>/dev/null || true
   [ -z "${owner:-}" ] || kill "$owner" 2>/dev/null || true' EXIT
-for _k in $(seq 1 100); do xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break; sleep 0.1; done
+for _k in $(seq 1 300); do xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break; sleep 0.1; done
+xprop -root _NET_SUPPORTED >/dev/null 2>&1 || fail "openbox did not start: $(tail -n 3 "$work/wm.log")"
 # A key held down past the repeat delay on a loaded machine (xdotool
 # types "ä" by a key it maps for it) must not type it twice.
 xset r off
@@ -333,5 +334,5 @@ clickline findtext control "&Yes"
 ended "the first window, its job running"
 say "done"
 EOF
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/walk.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
+sh "$root/scripts/x-session.sh" -s "-screen 0 1280x1024x24" sh "$work/walk.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
 echo "steps in $out/steps.log"

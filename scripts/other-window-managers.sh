@@ -32,7 +32,7 @@ esac
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
 # shellcheck disable=SC2086 # the manager's tools, one word each
-window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils, wmctrl, fluxbox, xfwm4 and dbus-daemon" xvfb-run xdotool xwd xwininfo xprop wmctrl $need
+window_run_start "$build" "xvfb, xauth, util-linux, xdotool, x11-apps, x11-utils, wmctrl, fluxbox, xfwm4 and dbus-daemon" Xvfb xauth mcookie xdotool xwd xwininfo xprop wmctrl $need
 mkdir "$work/home"
 example_layout "$work" "$build" "$root"
 
@@ -95,7 +95,8 @@ esac
 wmpid=$!
 trap 'kill $wmpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill "$dravolin" 2>/dev/null || true
   [ ! -s "$work/bus.pid" ] || kill "$(cat "$work/bus.pid")" 2>/dev/null || true' EXIT
-for _k in $(seq 1 100); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && break; sleep 0.1; done
+for _k in $(seq 1 300); do xprop -root _NET_WORKAREA 2>/dev/null | grep -q = && break; sleep 0.1; done
+xprop -root _NET_WORKAREA | grep -q = || fail "$wm did not start: $(tail -n 3 "$work/wm.log")"
 say "$wm: work area $(area)"
 # The example loaded as the simulation of the next start, by a batch run;
 # the window at the largest font.
@@ -178,5 +179,5 @@ wmctrl -i -c "$win"
 ended "closed"
 say "done"
 EOF
-xvfb-run -a -s "-screen 0 800x600x24" sh "$work/wm.sh" "$wm" "$work" "$out" "$root/scripts/window-walk-lib.sh"
+sh "$root/scripts/x-session.sh" -s "-screen 0 800x600x24" sh "$work/wm.sh" "$wm" "$work" "$out" "$root/scripts/window-walk-lib.sh"
 echo "steps in $out/steps.log"

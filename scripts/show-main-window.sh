@@ -15,8 +15,11 @@ build=${1:-build}
 out=${2:-main-window-shots}
 prog="$build/apps/dravolin/dravolin"
 standin="$build/gui/engine/kx_standin"
+here=$(cd "$(dirname "$0")" && pwd)
 command -v xwd >/dev/null || { echo "xwd is missing: install x11-apps" >&2; exit 1; }
-command -v xvfb-run >/dev/null || { echo "xvfb-run is missing: install xvfb and xauth" >&2; exit 1; }
+for t in Xvfb xauth mcookie; do
+  command -v "$t" >/dev/null || { echo "$t is missing: install xvfb, xauth and util-linux" >&2; exit 1; }
+done
 [ -x "$prog" ] || { echo "no $prog: build the dravolin target first" >&2; exit 1; }
 [ -x "$standin" ] || { echo "no $standin: build the kx_standin target first" >&2; exit 1; }
 mkdir -p "$out"
@@ -34,7 +37,7 @@ QT_QPA_PLATFORM=offscreen "$work/prog/dravolin" -loadsim sim >/dev/null 2>&1 || 
 [ -f sim.ds1 ] || { echo "dravolin did not save sim.ds1 (see $work/keep/BatchJobs.log)" >&2; exit 1; }
 # The next start is not asked about the batch runs just made.
 find "$work/keep" -name Dravolin.ini -exec sed -i 's/^Last Run in Batch Mode=1/Last Run in Batch Mode=0/' {} +
-xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+sh "$here/x-session.sh" -s "-screen 0 1280x1024x24" sh -c '
     env -u QT_QPA_PLATFORM "$1" & pid=$!
     sleep 4
     xwd -root -silent > "$2/page0.xwd" || status=1

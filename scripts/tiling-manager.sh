@@ -27,7 +27,7 @@ out=${2:-tiling-manager}
 prog="$build/apps/dravolin/dravolin"
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
-window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils and i3-wm" xvfb-run xdotool xwd xwininfo xlogo i3 i3-msg
+window_run_start "$build" "xvfb, xauth, util-linux, xdotool, x11-apps, x11-utils and i3-wm" Xvfb xauth mcookie xdotool xwd xwininfo xlogo i3 i3-msg
 mkdir "$work/home"
 example_layout "$work" "$build" "$root"
 
@@ -139,5 +139,5 @@ click menuitem "E&xit"
 ended "split down"
 say "done"
 EOF
-xvfb-run -a -s "-screen 0 1920x1080x24" sh "$work/tile.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
+sh "$root/scripts/x-session.sh" -s "-screen 0 1920x1080x24" sh "$work/tile.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
 echo "steps in $out/steps.log"

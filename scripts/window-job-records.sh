@@ -25,7 +25,7 @@ out=${2:-window-job-records}
 prog="$build/apps/dravolin/dravolin"
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
-window_run_start "$build" "xvfb, xauth, xdotool, x11-apps, x11-utils and openbox" xvfb-run xdotool xwd xwininfo xprop openbox
+window_run_start "$build" "xvfb, xauth, util-linux, xdotool, x11-apps, x11-utils and openbox" Xvfb xauth mcookie xdotool xwd xwininfo xprop openbox
 mkdir "$work/home"
 example_layout "$work" "$build" "$root"
 # The model behind a wrapper: each run named in WORK/model.runs by its
@@ -202,5 +202,5 @@ say "the next start has the job: $(awk -F '\t' '$1 == "window" && $7 ~ /^Dravoli
 quit "the next start"
 say "done"
 EOF
-xvfb-run -a -s "-screen 0 1280x1024x24" sh "$work/walk.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
+sh "$root/scripts/x-session.sh" -s "-screen 0 1280x1024x24" sh "$work/walk.sh" "$work" "$out" "$root/scripts/window-walk-lib.sh"
 echo "steps in $out/steps.log"

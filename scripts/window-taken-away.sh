@@ -23,7 +23,8 @@ out=${2:-window-taken-away}
 prog="$build/apps/dravolin/dravolin"
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/window-walk-lib.sh"
-window_run_start "$build" "xvfb, xdotool, x11-apps, x11-utils and openbox" Xvfb xdotool xkill xwd xwininfo xprop openbox
+. "$root/scripts/x-server-lib.sh"
+window_run_start "$build" "xvfb, xauth, util-linux, xdotool, x11-apps, x11-utils and openbox" Xvfb xauth mcookie xdotool xkill xwd xwininfo xprop openbox
 mkdir "$work/home"
 example_layout "$work" "$build" "$root"
 # The job's model notes its process id and sleeps, deaf to SIGTERM.
@@ -34,12 +35,7 @@ grep -q 'trap "" TERM' "$work/example/model/minicge" || { echo "the model's stan
 example_session
 # The display: an X server of the walk's own, so that it can be killed.
 server() {
-  rm -f "$work/display"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3> "$work/display" 2> "$work/xvfb.log" &
-  xpid=$!
-  for _k in $(seq 1 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-  [ -s "$work/display" ] || fail "the X server did not start: $(cat "$work/xvfb.log")"
-  export DISPLAY=":$(cat "$work/display")"
+  x_server_start "$work" "-screen 0 1280x1024x24" 2> "$work/xserver.err" || fail "$(cat "$work/xserver.err")"
   openbox_started
 }
 trap 'kill $wmpid $xpid 2>/dev/null || true; [ -z "${dravolin:-}" ] || kill -9 "$dravolin" 2>/dev/null || true

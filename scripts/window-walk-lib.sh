@@ -197,7 +197,8 @@ example_session() {
 openbox_started() {
   openbox > "$work/wm.log" 2>&1 &
   wmpid=$!
-  for _k in $(seq 1 100); do xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break; sleep 0.1; done
+  for _k in $(seq 1 300); do xprop -root _NET_SUPPORTED >/dev/null 2>&1 && break; sleep 0.1; done
+  xprop -root _NET_SUPPORTED >/dev/null 2>&1 || fail "openbox did not start: $(tail -n 3 "$work/wm.log")"
 }
 # dravolin started on the example's folder (dravolin its process, win its
 # main window once the map names it with the example loaded, and, with

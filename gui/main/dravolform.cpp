@@ -165,15 +165,7 @@ void TDravolinForm::ShowJobStatus() {
   }
   const bool running = runeng::engine.BigJobDetails.Running;
   const bool cancel = running && b.CancelBigJobPanelVisible;
-  // While a job runs the run buttons and Help give way to Cancel Job: the
-  // labels take their room, up to the font size's control, so that a
-  // running part's whole description shows.
-  const wnd::TButton* before = running ? CancelBigJobPanel : RunAllPanel;
-  const int left = before->Left() + before->Width() + units_.U;
-  const int right = (running ? btnFontSize->Left() : HelpBtnPanel1->Left()) - units_.U;
-  for (wnd::TLabel* l : labels)
-    if (l->Left() != left || l->Width() != std::max(0, right - left))
-      l->SetBounds(left, l->Top(), std::max(0, right - left), l->Height());
+  PlaceJobLabels();
   for (wnd::TButton* r : {RunBaseCasePanel, ReRunBasePanel, RunPolicyPanel, RunAllPanel}) {
     const bool show = !running && b.RunButtonsVisible &&
                       (r != ReRunBasePanel || (b.RerunButtonVisible && !state.DoNotRerunBaseWithPolClosures));
@@ -188,6 +180,19 @@ void TDravolinForm::ShowJobStatus() {
     if (cancel) CancelBigJobPanel->SetFocus();
   }
   EnableForBigJob();
+}
+
+void TDravolinForm::PlaceJobLabels() {
+  // While a job runs the run buttons and Help give way to Cancel Job: the
+  // labels take their room, up to the font size's control, so that a
+  // running part's whole description shows. A layout while the job runs
+  // (a resize, another font) places them so too.
+  const bool running = runeng::engine.BigJobDetails.Running;
+  const wnd::TButton* before = running ? CancelBigJobPanel : RunAllPanel;
+  const int left = before->Left() + before->Width() + units_.U;
+  const int width = std::max(0, (running ? btnFontSize->Left() : HelpBtnPanel1->Left()) - units_.U - left);
+  for (wnd::TLabel* l : {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3})
+    if (l->Left() != left || l->Width() != width) l->SetBounds(left, l->Top(), width, l->Height());
 }
 
 void TDravolinForm::EnableForBigJob() {
@@ -703,15 +708,14 @@ void TDravolinForm::LayOut() {
   // The font size's up-down control at the right edge, half the panel's
   // height wide.
   btnFontSize->SetBounds(W - bh / 2, 0, bh / 2, bh);
-  const int jobLeft = RunAllPanel->Left() + RunAllPanel->Width() + U;
-  const int jobWidth = std::max(0, HelpBtnPanel1->Left() - U - jobLeft);
   const int jobTop = (bh - 3 * jobLine) / 2;
   wnd::TLabel* jobs[3] = {JobBottomLabel1, JobBottomLabel2, JobBottomLabel3};
   for (int i = 0; i < 3; ++i) {
     jobs[i]->SetFont(jf);
     jobs[i]->SetTextColour(kRgbBlue);
-    jobs[i]->SetBounds(jobLeft, jobTop + i * jobLine, jobWidth, jobLine);
+    jobs[i]->SetBounds(jobs[i]->Left(), jobTop + i * jobLine, jobs[i]->Width(), jobLine);
   }
+  PlaceJobLabels();
 
   // The pages' client area: the page control less its tabs and frame
   // (a page not shown yet has no size of its own).

@@ -309,6 +309,9 @@ class TDravolinForm : public wnd::TForm, public IDravolinForm {
   // One layout at the current size; SetSizes grows the window first when
   // the pages need more width than it has.
   void LayOut();
+  // The three job labels beside the run buttons, or beside Cancel Job
+  // while a job runs.
+  void PlaceJobLabels();
   void SetSizesAtPlace();
   // Moves the window back onto the work area where it reaches beyond it.
   void KeepOnWorkArea();

@@ -399,6 +399,10 @@ TEST_F(RunWindowTest, WhileAJobRunsCancelJobStandsAloneAndHasTheKeys) {
       EXPECT_GT(form->JobBottomLabel1->Left(), c.Left() + c.Width());
       EXPECT_LT(form->JobBottomLabel1->Left() + form->JobBottomLabel1->Width(), form->btnFontSize->Left());
       EXPECT_GT(form->JobBottomLabel1->Left() + form->JobBottomLabel1->Width(), form->HelpBtnPanel1->Left());
+      // A layout while the job runs (the window resized) keeps them so.
+      form->SetSizes();
+      EXPECT_GT(form->JobBottomLabel1->Left(), c.Left() + c.Width());
+      EXPECT_GT(form->JobBottomLabel1->Left() + form->JobBottomLabel1->Width(), form->HelpBtnPanel1->Left());
       const std::size_t shown = seam->Shown().size();
       wnd::TypeKey(*form, ' ', ' ');
       ASSERT_EQ(seam->Shown().size(), shown + 1) << "Space on the bottom panel reached no button";
